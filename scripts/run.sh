@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the editor on the bundled demo chart.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VORLANE_BUILD_TESTS="${VORLANE_BUILD_TESTS:-OFF}" "$root/scripts/build.sh"
+build="${VORLANE_BUILD_DIR:-$root/build}"
+chart="${1:-$root/examples/demo}"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display found, starting under Xvfb" >&2
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bin/vorlane" "$chart"
+fi
+exec "$build/bin/vorlane" "$chart"

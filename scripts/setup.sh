@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Prepares a Debian 12 machine for building Vorlane: system packages, the
+# Scintilla/Lexilla sources and the demo chart's generated track.
+# Safe to run again: it only does what is missing.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+packages=(
+  cmake ninja-build g++ ccache pkg-config dpkg-dev patch
+  qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev
+  qt6-multimedia-dev qt6-shadertools-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
+  qt6-l10n-tools
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtquick-window
+  qml6-module-qtquick-templates qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtmultimedia qml6-module-qt-labs-platform
+  libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev libswscale-dev
+  libswresample-dev ffmpeg
+  libzip-dev libsoundtouch-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri fonts-noto-cjk
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+apt_updated=0
+apt_update() {
+  if [ "$apt_updated" -eq 0 ]; then
+    as_root apt-get update -qq
+    apt_updated=1
+  fi
+}
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+  apt_update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Scintilla and Lexilla come from Debian's scite source package.
+scite_version="5.3.3"
+third="$root/third_party"
+if [ ! -f "$third/scite/.unpacked-$scite_version" ]; then
+  src_list=/etc/apt/sources.list.d/vorlane-deb-src.sources
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "setup: enabling source lists for the configured Debian mirror"
+    tmp="$(mktemp)"
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      awk 'BEGIN{RS=""; ORS="\n\n"} /Types:[^\n]*deb/ && /debian/ {sub(/Types:[^\n]*/, "Types: deb-src"); print}' "$f" >>"$tmp"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+      grep -E '^deb ' /etc/apt/sources.list | grep debian | sed 's/^deb /deb-src /' >"$tmp.list" || true
+    fi
+    [ -s "$tmp" ] && as_root cp "$tmp" "$src_list"
+    [ -s "$tmp.list" ] && as_root cp "$tmp.list" /etc/apt/sources.list.d/vorlane-deb-src.list
+    rm -f "$tmp" "$tmp.list"
+    apt_updated=0
+  fi
+  apt_update
+  work="$(mktemp -d)"
+  (cd "$work" && apt-get source --download-only -qq "scite=$scite_version-*" >/dev/null 2>&1 || \
+     (cd "$work" && apt-get source --download-only -qq scite >/dev/null))
+  dsc="$(ls "$work"/scite_*.dsc | head -n1)"
+  # dpkg-source checks the checksums listed in the .dsc before it unpacks.
+  rm -rf "$third/scite"
+  mkdir -p "$third"
+  (cd "$work" && dpkg-source --no-copy --skip-patches -x "$dsc" "$third/scite" >/dev/null)
+  touch "$third/scite/.unpacked-$scite_version"
+  rm -rf "$work"
+  echo "setup: Scintilla/Lexilla sources in third_party/scite"
+fi
+
+# The demo chart's track: a synthetic beat, made here instead of committed.
+demo_track="$root/examples/demo/track.mp3"
+if [ ! -f "$demo_track" ]; then
+  "$root/scripts/make-demo-track.sh" "$demo_track"
+fi

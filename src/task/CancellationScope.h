@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vorlane::task {
+
+// Thrown by the cancellation checks; the worker that installed the scope catches it
+// and discards any partial result.
+struct Cancelled {};
+
+using CancelFlag = std::atomic_bool;
+
+// Makes a fresh, unset cancel flag that the canceller and the worker share.
+std::shared_ptr<CancelFlag> makeCancelFlag();
+
+// The calling thread's cancellation scope while a cancellable task runs on it.
+// Scopes nest strictly per thread; the destructor restores the previous scope.
+struct CancellationScope {
+    explicit CancellationScope(std::shared_ptr<CancelFlag> sharedFlag);
+    ~CancellationScope();
+    CancellationScope(const CancellationScope&) = delete;
+    CancellationScope& operator=(const CancellationScope&) = delete;
+
+    CancelFlag* flag = nullptr;
+    std::shared_ptr<CancelFlag> owner;
+    CancellationScope* previous = nullptr;
+    std::uint32_t pollCounter = 0;
+    // Set by the check that is about to throw, so breadcrumbs can tell a
+    // cancellation from a failure.
+    bool observed = false;
+};
+
+// Innermost scope of this thread, or null on threads without a cancellable task.
+CancellationScope* currentScope() noexcept;
+
+// Throws Cancelled when the current scope's flag is set. For stage boundaries.
+void throwIfCancelled();
+
+// For hot loops: reads the flag only on the 1st, 257th, 513th ... call of a scope.
+inline void pollCancellation()
+{
+    CancellationScope* scope = currentScope();
+    if (!scope)
+        return;
+    const std::uint32_t old = scope->pollCounter++;
+    if ((old & 0xffu) != 0)
+        return;
+    if (scope->flag && scope->flag->load(std::memory_order_relaxed)) {
+        scope->observed = true;
+        throw Cancelled{};
+    }
+}
+
+} // namespace vorlane::task

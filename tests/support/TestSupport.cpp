@@ -1,0 +1,67 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace vorlane::test {
+
+QString chartsDir()
+{
+    QString dir = qEnvironmentVariable("VORLANE_CHARTS_DIR");
+    if (dir.isEmpty())
+        dir = QString::fromUtf8(VORLANE_CHARTS_DIR_DEFAULT);
+    QFileInfo info(dir);
+    return info.isDir() ? info.canonicalFilePath() : QString();
+}
+
+QStringList communityChartFolders()
+{
+    QStringList result;
+    const QString root = chartsDir();
+    if (root.isEmpty())
+        return result;
+    const QDir dir(root);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (QFileInfo::exists(dir.filePath(name + QStringLiteral("/maidata.txt"))))
+            result.append(dir.filePath(name));
+    }
+    return result;
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+QString firstDifference(const QString& expected, const QString& actual)
+{
+    const QStringList a = expected.split(QLatin1Char('\n'));
+    const QStringList b = actual.split(QLatin1Char('\n'));
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString left = i < a.size() ? a.at(i) : QStringLiteral("<missing>");
+        const QString right = i < b.size() ? b.at(i) : QStringLiteral("<missing>");
+        if (left != right)
+            return QStringLiteral("line %1\n  expected: %2\n  actual:   %3").arg(i + 1).arg(left, right);
+    }
+    return QStringLiteral("<no difference>");
+}
+
+} // namespace vorlane::test
