@@ -1,0 +1,183 @@
+// File and folder requests of UiRequestService, with the native several-folder pick.
+#include "app/services/requests/UiRequestService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane {
+
+namespace {
+
+QString cleanLocalPath(const QString& path)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+void applyStartLocation(QVariantMap& map, const FileRequest& request)
+{
+    const QString trimmed = request.startPath.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u':'))
+        return; // resource paths give no start location
+    const QString path = cleanLocalPath(trimmed);
+    const QFileInfo info(path);
+    if (request.selectFolder || info.isDir()) {
+        if (info.isAbsolute())
+            map.insert(u"startFolder"_s, QUrl::fromLocalFile(info.absoluteFilePath()));
+        return;
+    }
+    if (info.isAbsolute())
+        map.insert(u"startFolder"_s, QUrl::fromLocalFile(info.absolutePath()));
+    if (request.saveMode || info.isFile())
+        map.insert(u"startFile"_s, QUrl::fromLocalFile(path));
+}
+
+} // namespace
+
+QString UiRequestService::requestFile(FileRequest request, FileCallback callback)
+{
+    request.selectMultiple = false;
+    return postFileRequest(request, [callback = std::move(callback)](const QStringList& paths) {
+        if (callback)
+            callback(paths.isEmpty() ? QString() : paths.constFirst());
+    });
+}
+
+QString UiRequestService::requestFiles(FileRequest request, FilesCallback callback)
+{
+    request.selectMultiple = !request.saveMode;
+    return postFileRequest(request, std::move(callback));
+}
+
+void UiRequestService::setNativeFolderPicker(NativeFolderPicker picker)
+{
+    nativeFolderPicker = std::move(picker);
+}
+
+void UiRequestService::setDefaultStartFolderProvider(StartFolderProvider provider)
+{
+    defaultStartFolderProvider = std::move(provider);
+}
+
+QString UiRequestService::postFileRequest(const FileRequest& request, FilesCallback callback)
+{
+    const QString id = nextRequestId("file-%1");
+    fileCallbacks.insert(id, std::move(callback));
+
+    QVariantList filters;
+    for (const LocalizedText& filter : request.nameFilters)
+        filters.append(QVariant::fromValue(filter));
+    QVariantMap map{
+        {u"title"_s, QVariant::fromValue(request.title)},
+        {u"startPath"_s, request.startPath},
+        {u"nameFilters"_s, filters},
+        {u"saveMode"_s, request.saveMode},
+        {u"selectFolder"_s, request.selectFolder},
+        {u"selectMultiple"_s, request.selectMultiple},
+    };
+    applyStartLocation(map, request);
+    if (!map.contains(u"startFolder"_s)) {
+        const QString fallback = defaultStartFolderProvider ? defaultStartFolderProvider() : QString();
+        const QFileInfo info(fallback);
+        const bool usable = !fallback.isEmpty() && info.isAbsolute() && info.isDir();
+        map.insert(u"startFolder"_s, QUrl::fromLocalFile(usable ? info.absoluteFilePath() : QDir::homePath()));
+    }
+    fileRequests.insert(id, map);
+    emit fileRequested(id, renderRequestMap(map));
+    return id;
+}
+
+void UiRequestService::submitFileResult(const QString& requestId, const QUrl& fileUrl)
+{
+    submitFileResults(requestId, QList<QUrl>{fileUrl});
+}
+
+void UiRequestService::submitFileResults(const QString& requestId, const QList<QUrl>& fileUrls)
+{
+    const auto stored = fileRequests.constFind(requestId);
+    if (stored == fileRequests.constEnd())
+        return;
+    const bool multiple = stored.value().value(u"selectMultiple"_s).toBool();
+    QStringList paths;
+    for (const QUrl& url : fileUrls) {
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+            continue;
+        const QString path = cleanLocalPath(url.toLocalFile());
+        if (paths.contains(path))
+            continue;
+        paths.append(path);
+        if (!multiple)
+            break;
+    }
+    completeFileRequest(requestId, paths);
+}
+
+void UiRequestService::cancelFileRequest(const QString& requestId)
+{
+    completeFileRequest(requestId, {});
+}
+
+void UiRequestService::completeFileRequest(const QString& requestId, const QStringList& paths)
+{
+    fileRequests.remove(requestId);
+    const auto it = fileCallbacks.find(requestId);
+    if (it == fileCallbacks.end())
+        return;
+    FilesCallback callback = std::move(it.value());
+    fileCallbacks.erase(it);
+    // Deleting the context closes a picker that is still open and drops its scheduled start.
+    const QPointer<QObject> context = nativePickerContexts.take(requestId);
+    delete context.data();
+    if (callback)
+        callback(paths);
+}
+
+void UiRequestService::openNativeFolders(const QString& requestId, QObject* parentWindow)
+{
+    const QVariantMap rendered = renderRequestMap(fileRequests.value(requestId));
+    if (!fileCallbacks.contains(requestId) || nativePickerContexts.contains(requestId))
+        return;
+    if (!rendered.value(u"selectFolder"_s).toBool() || !rendered.value(u"selectMultiple"_s).toBool())
+        return;
+    auto* context = new QObject(this);
+    nativePickerContexts.insert(requestId, context);
+    const QPointer<QObject> window(parentWindow);
+    QTimer::singleShot(0, context, [this, context, window, requestId, rendered] {
+        runNativeFolderPicker(context, window, requestId, rendered);
+    });
+}
+
+void UiRequestService::runNativeFolderPicker(QObject* context, QPointer<QObject> parentWindow,
+                                             const QString& requestId, const QVariantMap& rendered)
+{
+    if (!nativeFolderPicker) {
+        finishNativeFolderPick(requestId, {}, u"Native folder picker is unavailable"_s);
+        return;
+    }
+    const QPointer<UiRequestService> self(this);
+    // Copy: the picker runs a modal loop in which the installed picker may be replaced.
+    const NativeFolderPicker picker = nativeFolderPicker;
+    picker(context, parentWindow.data(), rendered.value(u"title"_s).toString(),
+           rendered.value(u"startFolder"_s).toUrl(),
+           [self, requestId](const QList<QUrl>& folders, const QString& errorText) {
+               if (self)
+                   self->finishNativeFolderPick(requestId, folders, errorText);
+           });
+}
+
+void UiRequestService::finishNativeFolderPick(const QString& requestId, const QList<QUrl>& folders,
+                                              const QString& errorText)
+{
+    if (!fileCallbacks.contains(requestId))
+        return; // answered or cancelled meanwhile
+    if (!errorText.isEmpty()) {
+        postNotice(Error, LocalizedText::translated("dialog.batch_export.select_charts"),
+                   LocalizedText::translated("file_picker.native_failed"), LocalizedText(errorText), {}, QString(),
+                   false);
+    }
+    submitFileResults(requestId, folders);
+}
+
+} // namespace vorlane
