@@ -1,0 +1,79 @@
+#include "app/entry/StartupArguments.h"
+
+#include <QDir>
+
+namespace vorlane::app::entry {
+
+StartupModes startupModesFromArguments(const QStringList& arguments)
+{
+    StartupModes modes;
+    modes.exportMode = arguments.contains(QStringLiteral("--export-video"));
+    modes.workerMode = arguments.contains(QStringLiteral("--export-video-worker"));
+    modes.debugMode = arguments.contains(QStringLiteral("--debug"));
+    return modes;
+}
+
+QStringList processArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+bool optionTakesSeparateValue(const QString& option)
+{
+    if (option == QLatin1String("--rhi") || option == QLatin1String("--gpu-policy")
+        || option == QLatin1String("--gpu-adapter-luid"))
+        return true;
+    // The framework accepts its options with one dash or two.
+    QStringView name(option);
+    if (name.startsWith(QLatin1String("--")))
+        name = name.mid(2);
+    else if (name.startsWith(QLatin1Char('-')))
+        name = name.mid(1);
+    else
+        return false;
+    static const QStringList frameworkOptions = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("title"), QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"), QStringLiteral("session"), QStringLiteral("display"), QStringLiteral("name"),
+        QStringLiteral("style"), QStringLiteral("stylesheet"),
+    };
+    for (const QString& known : frameworkOptions) {
+        if (name == known)
+            return true;
+    }
+    return false;
+}
+
+QString startupChartPathFromArguments(const QStringList& arguments, const QString& baseDirectory)
+{
+    QString candidate;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString text = arguments.at(i).trimmed();
+        if (text.isEmpty())
+            continue;
+        if (text == QLatin1String("--")) {
+            if (i + 1 < arguments.size())
+                candidate = arguments.at(i + 1);
+            break;
+        }
+        if (optionTakesSeparateValue(text)) {
+            ++i;
+            continue;
+        }
+        if (!text.startsWith(QLatin1Char('-'))) {
+            candidate = arguments.at(i);
+            break;
+        }
+    }
+    candidate = QDir::fromNativeSeparators(candidate.trimmed());
+    if (candidate.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(candidate));
+}
+
+} // namespace vorlane::app::entry

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vorlane::app::entry {
+
+// The mode options, matched as whole, case-sensitive entries.
+struct StartupModes {
+    bool exportMode = false; // "--export-video"
+    bool workerMode = false; // "--export-video-worker"
+    bool debugMode = false; // "--debug"
+    bool headless() const { return exportMode || workerMode; }
+};
+
+StartupModes startupModesFromArguments(const QStringList& arguments);
+
+// Argument list of the process, program path first. This platform has no wide
+// command line: argv entries are decoded from the local 8-bit encoding.
+QStringList processArguments(int argc, char** argv);
+
+// True for an option that takes the next argument as its value when written
+// without "=": ours ("--rhi", "--gpu-policy", "--gpu-adapter-luid") and the
+// framework's own ("-platform", "-style", ... with one or two dashes).
+bool optionTakesSeparateValue(const QString& option);
+
+// The chart path on the command line made absolute against `baseDirectory`
+// and cleaned, or empty. The program path, options and their separate values
+// are never a chart; the argument after "--" always is.
+QString startupChartPathFromArguments(const QStringList& arguments, const QString& baseDirectory);
+
+} // namespace vorlane::app::entry

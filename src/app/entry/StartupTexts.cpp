@@ -1,0 +1,36 @@
+#include "app/entry/StartupTexts.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace vorlane::app::entry {
+
+namespace {
+
+struct EnglishText {
+    const char* id;
+    const char* text;
+};
+
+constexpr EnglishText kEnglish[] = {
+    {"cli.worker_error", "Worker error: %1"},
+    {"cli.argument_error", "CLI argument error: %1"},
+    {"startup.qml_failed", "Failed to start QML UI (v2)."},
+};
+
+} // namespace
+
+QString startupText(const char* id)
+{
+    const QString translated = qtTrId(id);
+    if (translated != QLatin1String(id))
+        return translated;
+    for (const EnglishText& entry : kEnglish) {
+        if (std::strcmp(entry.id, id) == 0)
+            return QString::fromUtf8(entry.text);
+    }
+    return translated;
+}
+
+} // namespace vorlane::app::entry

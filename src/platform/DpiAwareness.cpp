@@ -1,0 +1,10 @@
+#include "platform/DpiAwareness.h"
+
+namespace vorlane::platform {
+
+DpiAwarenessResult setPerMonitorDpiAwareness()
+{
+    return {};
+}
+
+} // namespace vorlane::platform

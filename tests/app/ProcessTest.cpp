@@ -1,0 +1,210 @@
+// Runs the vorlane executable as a user would and checks what they see: exit
+// codes, standard error and the graphics choice file beside the executable.
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    bool crashed = false;
+    QString standardError;
+};
+
+// A private copy of the executable, so that its ".vorlane_graphics.json" is
+// its own and tests can run side by side.
+class VorlaneInstall {
+public:
+    VorlaneInstall()
+    {
+        program_ = dir_.filePath(QStringLiteral("vorlane"));
+        if (!QFile::copy(QString::fromUtf8(VORLANE_EXECUTABLE), program_))
+            ADD_FAILURE() << "cannot copy the executable";
+        QFile::setPermissions(program_, QFile::permissions(program_) | QFileDevice::ExeOwner);
+    }
+
+    QString program() const { return program_; }
+    QString graphicsFile() const { return dir_.filePath(QStringLiteral(".vorlane_graphics.json")); }
+    QString directory() const { return dir_.path(); }
+
+    // A clean environment with a private log folder; the offscreen platform
+    // unless `platform` says otherwise.
+    QProcessEnvironment environment(std::optional<QString> platform = QStringLiteral("offscreen")) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : env.keys()) {
+            if (key.startsWith(QLatin1String("VORLANE_")) || key.startsWith(QLatin1String("QT_")))
+                env.remove(key);
+        }
+        env.insert(QStringLiteral("VORLANE_LOG_DIR"), dir_.filePath(QStringLiteral("logs")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        if (platform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), *platform);
+        return env;
+    }
+
+    RunResult run(const QStringList& arguments) const { return run(arguments, environment()); }
+
+    RunResult run(const QStringList& arguments, const QProcessEnvironment& env) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir_.path());
+        process.start(program_, arguments);
+        process.closeWriteChannel();
+        RunResult result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "vorlane did not finish";
+            return result;
+        }
+        result.crashed = process.exitStatus() != QProcess::NormalExit;
+        result.exitCode = process.exitCode();
+        result.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString program_;
+};
+
+const QString kExportUnavailable = QStringLiteral("Vorlane: video export is not available in this build.");
+const QString kWorkerUnavailable =
+    QStringLiteral("Vorlane export worker: video export is not available in this build.");
+const QString kEditorFailed = QStringLiteral("Failed to start QML UI (v2).");
+
+QByteArray storedFile(const char* backend)
+{
+    return QByteArray("{\r\n    \"backend\": \"") + backend + "\",\r\n    \"schema\": \"vorlane_graphics_v1\"\r\n}\r\n";
+}
+
+} // namespace
+
+TEST(VorlaneProcess, ModeOptionsChooseWhatRuns)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"editor", {}, kEditorFailed},
+        {"editor with a chart", {QStringLiteral("song/maidata.txt")}, kEditorFailed},
+        {"command-line export", {QStringLiteral("--export-video")}, kExportUnavailable},
+        {"export worker", {QStringLiteral("--export-video-worker")}, kWorkerUnavailable},
+        {"worker wins over export", {QStringLiteral("--export-video"), QStringLiteral("--export-video-worker")},
+         kWorkerUnavailable},
+        {"other letter case is the editor", {QStringLiteral("--Export-Video")}, kEditorFailed},
+    };
+    const VorlaneInstall install;
+    for (const Case& c : cases) {
+        const RunResult result = install.run(c.arguments);
+        EXPECT_FALSE(result.crashed) << c.name;
+        EXPECT_EQ(result.exitCode, 1) << c.name << " never reports success";
+        const QStringList lines = result.standardError.split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(c.expected)) << c.name << ": " << result.standardError.toStdString();
+        for (const QString& other : {kEditorFailed, kExportUnavailable, kWorkerUnavailable}) {
+            if (other != c.expected) {
+                EXPECT_FALSE(lines.contains(other)) << c.name;
+            }
+        }
+    }
+}
+
+TEST(VorlaneProcess, WindowlessModesRunWithoutADisplay)
+{
+    const VorlaneInstall install;
+    QProcessEnvironment env = install.environment(std::nullopt);
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const char* mode : {"--export-video", "--export-video-worker"}) {
+        const RunResult result = install.run({QString::fromUtf8(mode)}, env);
+        EXPECT_FALSE(result.crashed) << mode << ": " << result.standardError.toStdString();
+        EXPECT_EQ(result.exitCode, 1) << mode;
+        EXPECT_TRUE(result.standardError.contains(QLatin1String("not available in this build"))) << mode;
+    }
+}
+
+// A windowless mode whose standard error is a pipe nobody reads any more must
+// end with its own exit code, not be killed by the broken pipe.
+TEST(VorlaneProcess, WindowlessModesSurviveABrokenPipe)
+{
+    const VorlaneInstall install;
+    const QByteArray program = install.program().toLocal8Bit();
+    const QByteArray logDir = QDir(install.directory()).filePath(QStringLiteral("logs")).toLocal8Bit();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        dup2(fds[1], STDOUT_FILENO);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("VORLANE_LOG_DIR", logDir.constData(), 1);
+        execl(program.constData(), program.constData(), "--export-video-worker", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(VorlaneProcess, GraphicsChoiceFileBesideTheExecutable)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> before;
+        QStringList arguments;
+        std::optional<QByteArray> after;
+    };
+    const QByteArray opengl = storedFile("opengl");
+    const Case cases[] = {
+        {"rhi=OpenGL stores opengl", std::nullopt, {QStringLiteral("--rhi=OpenGL")}, opengl},
+        {"rhi DX11 stores d3d11", std::nullopt, {QStringLiteral("--rhi"), QStringLiteral("DX11"), QStringLiteral("c.txt")},
+         storedFile("d3d11")},
+        {"first rhi wins", std::nullopt, {QStringLiteral("--rhi=vulkan"), QStringLiteral("--rhi=opengl")},
+         storedFile("vulkan")},
+        {"rhi=auto deletes", opengl, {QStringLiteral("--rhi=auto")}, std::nullopt},
+        {"unknown rhi deletes", opengl, {QStringLiteral("--rhi=glide")}, std::nullopt},
+        {"empty rhi= keeps", opengl, {QStringLiteral("--rhi=")}, opengl},
+        {"no rhi keeps", opengl, {}, opengl},
+        {"stored auto is deleted", QByteArray("{\"backend\": \"auto\"}"), {}, std::nullopt},
+        {"stored number stays", QByteArray("{\"backend\": 1}"), {}, QByteArray("{\"backend\": 1}")},
+        {"windowless never touch it", opengl, {QStringLiteral("--export-video"), QStringLiteral("--rhi=vulkan")}, opengl},
+        {"windowless never create it", std::nullopt, {QStringLiteral("--export-video-worker"), QStringLiteral("--rhi=gl")},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const VorlaneInstall install;
+        if (c.before)
+            vorlane::test::writeFileBytes(install.graphicsFile(), *c.before);
+        const RunResult result = install.run(c.arguments);
+        EXPECT_FALSE(result.crashed) << c.name;
+        if (c.after) {
+            ASSERT_TRUE(QFile::exists(install.graphicsFile())) << c.name;
+            EXPECT_EQ(vorlane::test::readFileBytes(install.graphicsFile()), *c.after) << c.name;
+        } else {
+            EXPECT_FALSE(QFile::exists(install.graphicsFile())) << c.name;
+        }
+    }
+}
