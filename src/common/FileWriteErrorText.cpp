@@ -1,0 +1,101 @@
+#include "common/FileWriteErrorText.h"
+
+#include "common/UiLanguageProvider.h"
+
+#include <QFileDevice>
+#include <QStringList>
+
+#include <atomic>
+
+namespace vorlane {
+
+namespace {
+
+bool containsAny(const QString& text, const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        if (text.indexOf(pattern, 0, Qt::CaseInsensitive) >= 0)
+            return true;
+    }
+    return false;
+}
+
+const QStringList& diskFullPatterns()
+{
+    static const QStringList patterns = {
+        QStringLiteral("No space left on device"),
+        QStringLiteral("There is not enough space on the disk"),
+        QStringLiteral("The disk is full"),
+        QStringLiteral("磁盘空间不足"),
+        QStringLiteral("磁盘已满"),
+        QStringLiteral("ディスクに十分な空き領域がありません"),
+        QStringLiteral("ディスクがいっぱいです"),
+    };
+    return patterns;
+}
+
+const QStringList& inUsePatterns()
+{
+    static const QStringList patterns = {
+        QStringLiteral("being used by another process"),
+        QStringLiteral("另一个程序正在使用此文件"),
+        QStringLiteral("別のプロセスが使用中"),
+    };
+    return patterns;
+}
+
+const QStringList& accessDeniedPatterns()
+{
+    static const QStringList patterns = {
+        QStringLiteral("Access is denied"),
+        QStringLiteral("Permission denied"),
+        QStringLiteral("Read-only file system"),
+        QStringLiteral("Operation not permitted"),
+        QStringLiteral("拒绝访问"),
+        QStringLiteral("アクセスが拒否されました"),
+    };
+    return patterns;
+}
+
+std::atomic<const UiLanguageProvider*> g_languageProvider{nullptr};
+
+//% "Couldn't write %1: the disk is full."
+const char* const kDiskFullId = QT_TRID_NOOP("file_write.error.disk_full");
+//% "Couldn't write %1 because another app is using it."
+const char* const kInUseId = QT_TRID_NOOP("file_write.error.in_use");
+//% "Couldn't write %1: permission denied."
+const char* const kAccessDeniedId = QT_TRID_NOOP("file_write.error.access_denied");
+//% "Couldn't write %1: unknown reason."
+const char* const kGenericId = QT_TRID_NOOP("file_write.error.generic");
+
+} // namespace
+
+bool isDiskFullErrorText(const QString& errorText)
+{
+    return containsAny(errorText, diskFullPatterns());
+}
+
+LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const QString& errorText)
+{
+    const char* id = kGenericId;
+    if (isDiskFullErrorText(errorText))
+        id = kDiskFullId;
+    else if (containsAny(errorText, inUsePatterns()))
+        id = kInUseId;
+    else if (fileError == QFileDevice::PermissionsError || containsAny(errorText, accessDeniedPatterns()))
+        id = kAccessDeniedId;
+    return LocalizedText::translated(id).arg(fileName);
+}
+
+void setUiLanguageProvider(const UiLanguageProvider* provider)
+{
+    g_languageProvider.store(provider, std::memory_order_release);
+}
+
+QString currentUiLanguage()
+{
+    const UiLanguageProvider* provider = g_languageProvider.load(std::memory_order_acquire);
+    return provider ? provider->uiLanguage() : QString();
+}
+
+} // namespace vorlane

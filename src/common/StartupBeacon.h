@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace vorlane::logging {
+
+// Creates the start-up beacon "vorlane_startup_beacon_<pid>.txt" with its pid/utc and
+// logdir lines. Runs first in main, before the application object exists.
+void initEarlyLogging(const char* version);
+
+// Appends one line and syncs it to disk; nothing when there is no beacon.
+// Async-signal-safe (plain file calls, no allocation); lines over 4096 bytes are cut.
+void appendStartupBeaconLine(const char* line) noexcept;
+
+// Moves the beacon (copied with its content) and the crash shadow path into the folder.
+void rebindCrashBreadcrumbFiles(const QString& directory);
+
+// The current beacon file, empty when none.
+QString startupBeaconPath();
+
+} // namespace vorlane::logging
