@@ -32,6 +32,9 @@ TEST(SimaiProperties, SplitsPropertiesAsTheFileGrammarSays)
             { { u"a"_s, u"1\n&E\n&=3\nx &b=2"_s } } },
         { "vertical tab and form feed are blanks", u"\v\f&a=1"_s, false, { { u"a"_s, u"1"_s } } },
         { "byte-order mark before the first key", bom + u"&k=v"_s, true, { { u"k"_s, u"v"_s } } },
+        // Text that is not valid UTF-16 is matched with full checking.
+        { "lone surrogate in a value", u"&a=x"_s + QChar(0xD800) + u"\n&b=2"_s, false,
+            { { u"a"_s, u"x"_s + QChar(0xD800) }, { u"b"_s, u"2"_s } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

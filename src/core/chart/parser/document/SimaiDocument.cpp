@@ -26,11 +26,9 @@ QString withoutPropertyBreaks(const QString& value)
     if (!value.contains(u'\n'))
         return value;
     QList<qsizetype> breaks;
-    QRegularExpressionMatchIterator it = chartPropertyLinePattern().globalMatch(value);
-    while (it.hasNext()) {
-        const qsizetype start = it.next().capturedStart(0);
-        if (start > 0)
-            breaks.append(start - 1);
+    for (const internal::LineMatch& line : internal::findPropertyLines(value)) {
+        if (line.lineStart > 0)
+            breaks.append(line.lineStart - 1);
     }
     if (breaks.isEmpty())
         return value;

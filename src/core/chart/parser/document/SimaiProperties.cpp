@@ -29,6 +29,21 @@ const QRegularExpression& leadingPropertyPattern()
 [[maybe_unused]] const QRegularExpression& kPropertyLinePatternAtLoad = chartPropertyLinePattern();
 [[maybe_unused]] const QRegularExpression& kLeadingPropertyPatternAtLoad = leadingPropertyPattern();
 
+// Same length as text: each unpaired surrogate becomes U+FFFD.
+QString withoutUnpairedSurrogates(QStringView text)
+{
+    QString copy = text.toString();
+    QChar* data = copy.data();
+    const qsizetype n = copy.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i].isHighSurrogate() && i + 1 < n && data[i + 1].isLowSurrogate())
+            ++i;
+        else if (data[i].isSurrogate())
+            data[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return copy;
+}
+
 const QString& clockCountKey()
 {
     static const QString key = u"clock_count"_s;
@@ -56,18 +71,51 @@ bool isWhiteSpaceOnly(QStringView text)
     return true;
 }
 
+QList<LineMatch> findPropertyLines(QStringView text)
+{
+    // The matcher refuses text that is not valid UTF-16 (it would then find
+    // no line at all) and re-validates the subject on every step unless told
+    // not to. Matching on a copy whose unpaired surrogates are replaced one
+    // for one keeps every position valid for text and the scan linear.
+    QString repaired;
+    QStringView subject = text;
+    if (!text.isValidUtf16()) {
+        repaired = withoutUnpairedSurrogates(text);
+        subject = repaired;
+    }
+    QList<LineMatch> lines;
+    QRegularExpressionMatchIterator it = chartPropertyLinePattern().globalMatch(
+        subject, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        lines.append({ match.capturedStart(0), match.capturedStart(1), match.capturedEnd(1) });
+    }
+    return lines;
+}
+
+bool startsWithPropertyLine(QStringView text)
+{
+    QString repaired;
+    QStringView subject = text;
+    if (!text.isValidUtf16()) {
+        repaired = withoutUnpairedSurrogates(text);
+        subject = repaired;
+    }
+    return leadingPropertyPattern()
+        .match(subject, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption)
+        .hasMatch();
+}
+
 QList<PropertySpan> scanPropertyLines(const QString& text, qsizetype from)
 {
     QList<PropertySpan> spans;
     const QStringView view = QStringView(text).mid(from);
-    QRegularExpressionMatchIterator it = chartPropertyLinePattern().globalMatch(view);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
+    for (const LineMatch& line : findPropertyLines(view)) {
         PropertySpan span;
-        span.lineStart = from + match.capturedStart(0);
-        span.ampersand = from + match.capturedStart(1) - 1;
-        span.valueStart = from + match.capturedEnd(0);
-        span.key = match.captured(1);
+        span.lineStart = from + line.lineStart;
+        span.ampersand = from + line.keyStart - 1;
+        span.valueStart = from + line.keyEnd + 1;
+        span.key = view.sliced(line.keyStart, line.keyEnd - line.keyStart).toString();
         spans.append(std::move(span));
     }
     for (qsizetype i = 0; i < spans.size(); ++i) {
@@ -125,7 +173,7 @@ PropertyList splitProperties(const QString& text, bool keepLeadingText)
     QString prefixed;
     const QString* source = &text;
     qsizetype from = marks;
-    if (keepLeadingText && !leadingPropertyPattern().match(QStringView(text).mid(marks)).hasMatch()) {
+    if (keepLeadingText && !internal::startsWithPropertyLine(QStringView(text).mid(marks))) {
         prefixed = u"&dummy="_s;
         prefixed += QStringView(text).mid(marks);
         source = &prefixed;

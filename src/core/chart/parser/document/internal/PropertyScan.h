@@ -15,6 +15,20 @@ struct PropertySpan {
     QString key;
 };
 
+// One match of the property-line pattern; positions index the matched text.
+struct LineMatch {
+    qsizetype lineStart = 0;
+    qsizetype keyStart = 0; // just after the "&"
+    qsizetype keyEnd = 0; // the "="
+};
+
+// Every property line of text, in order; also for text that is not valid UTF-16.
+QList<LineMatch> findPropertyLines(QStringView text);
+
+// True when text, after any ASCII white space (line ends included), begins
+// with "&", a key and "=".
+bool startsWithPropertyLine(QStringView text);
+
 // Number of U+FEFF characters at the start of text. A byte-order mark left in
 // by decoding is not content, and must not hide a property on the first line.
 qsizetype leadingByteOrderMarks(QStringView text);
