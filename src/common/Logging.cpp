@@ -126,18 +126,26 @@ bool writeDurably(LogChannel channel, const QByteArray& bytes)
     return appendDurableFallback(bytes);
 }
 
-bool dispatchLogLine(LogChannel channel, const QByteArray& bytes, std::uint32_t flags, LogLevel level)
+bool isFatalLine(LogChannel channel, LogLevel level)
+{
+    return level == LogLevel::Fatal || channel == LogChannel::Fatal;
+}
+
+bool linePasses(LogChannel channel, std::uint32_t flags, LogLevel level)
 {
     const bool forced = (flags & LogFlag::Force) != 0;
-    const bool fatal = level == LogLevel::Fatal || channel == LogChannel::Fatal;
-    if (!isKnownChannel(channel)) {
-        // Outside the table only a forced fatal line is written (to the debug file);
-        // the writer's per-channel tables have no room for anything else.
-        if (!forced || !fatal)
-            return false;
-    } else if (!forced && !channelSwitchOn(channel)) {
+    // Outside the table only a forced fatal line is written (to the debug file);
+    // the writer's per-channel tables have no room for anything else.
+    if (!isKnownChannel(channel))
+        return forced && isFatalLine(channel, level);
+    return forced || channelSwitchOn(channel);
+}
+
+bool dispatchLogLine(LogChannel channel, const QByteArray& bytes, std::uint32_t flags, LogLevel level)
+{
+    if (!linePasses(channel, flags, level))
         return false;
-    }
+    const bool fatal = isFatalLine(channel, level);
 
     if (!asyncLogBypassed()) {
         if (!fatal) {
@@ -269,6 +277,9 @@ bool writeLogLine(LogChannel channel, const QString& tag, const QString& message
 {
     if (channel == LogChannel::Fatal)
         level = LogLevel::Fatal;
+    // A refused line is not even formatted.
+    if (!linePasses(channel, flags, level))
+        return false;
     const QByteArray bytes =
         internal::buildLogLineBytes(static_cast<int>(channel), tag, message, static_cast<int>(level));
     return dispatchLogLine(channel, bytes, flags, level);

@@ -144,6 +144,7 @@ bool AsyncLogWriter::enqueue(int channel, QByteArray bytes)
 
     const std::uint64_t begin = steadyNs();
     bool dropped = false;
+    bool wake = false;
     std::int32_t depth = 0;
     {
         std::unique_lock lock(mutex_);
@@ -158,8 +159,11 @@ bool AsyncLogWriter::enqueue(int channel, QByteArray bytes)
         }
         queue_.push_back(Entry{channel, std::move(bytes)});
         depth = static_cast<std::int32_t>(queue_.size());
+        wake = workerWaiting_;
     }
-    workCondition_.notify_one();
+    // A worker that is writing a batch picks the line up without a wake-up call.
+    if (wake)
+        workCondition_.notify_one();
 
     raiseMax(maxEnqueueNs_, steadyNs() - begin);
     enqueuedTotal_.fetch_add(1, std::memory_order_relaxed);
@@ -221,7 +225,9 @@ void AsyncLogWriter::run()
                 files.closeAll();
                 return;
             }
+            workerWaiting_ = true;
             workCondition_.wait(lock);
+            workerWaiting_ = false;
         }
         std::deque<Entry> batch;
         batch.swap(queue_);

@@ -78,6 +78,7 @@ private:
     bool stopping_ = false;
     std::atomic<bool> synchronousMode_{false};
     bool busy_ = false;
+    bool workerWaiting_ = false;
     std::atomic<bool> started_{false};
     std::function<void()> batchHook_;
 

@@ -1,0 +1,94 @@
+// Child process of the common tests: each mode does one thing a test cannot do
+// inside its own process (process-wide state read once, or a real crash) and
+// leaves files or printed facts for the parent test to check.
+
+#include "common/Logging.h"
+#include "common/OperationScope.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <latch>
+#include <thread>
+#include <vector>
+
+using namespace vorlane::logging;
+
+namespace {
+
+void nest(int depth, int target, const std::function<void()>& atBottom)
+{
+    static const char* const names[] = {"N00", "N01", "N02", "N03", "N04", "N05", "N06", "N07", "N08", "N09",
+                                        "N10", "N11", "N12", "N13", "N14", "N15", "N16", "N17", "N18", "N19"};
+    OperationScope scope(names[depth]);
+    if (depth + 1 < target)
+        nest(depth + 1, target, atBottom);
+    else
+        atBottom();
+}
+
+// Main thread 20 scopes deep (claiming the first row), then 40 more threads with
+// one scope each.
+int shadowThreads()
+{
+    armOperationShadow();
+    nest(0, 20, [] {
+        constexpr int kThreads = 40;
+        std::latch opened(kThreads);
+        std::latch release(1);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                OperationScope scope("Worker::run");
+                opened.count_down();
+                release.wait();
+            });
+        }
+        opened.wait();
+        writeOperationShadow();
+        release.count_down();
+        for (std::thread& t : threads)
+            t.join();
+    });
+    return 0;
+}
+
+int shadowEmpty()
+{
+    armOperationShadow();
+    {
+        OperationScope closed("Closed::before");
+    }
+    writeOperationShadow();
+    return 0;
+}
+
+int bypass()
+{
+    for (int i = 0; i < 3; ++i)
+        writeLogLine(LogChannel::Op, QStringLiteral("b"), QStringLiteral("n=%1").arg(i));
+    QFile file(channelLogPath(LogChannel::Op));
+    const int lines = file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : -1;
+    shutdownAsyncLog();
+    writeLogLine(LogChannel::Op, QStringLiteral("b"), QStringLiteral("after_shutdown"));
+    const AsyncLogStats stats = asyncLogStats();
+    std::printf("lines=%d enqueued=%llu running=%d\n", lines, static_cast<unsigned long long>(stats.enqueuedTotal),
+                stats.workerRunning ? 1 : 0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "shadow-threads") == 0)
+        return shadowThreads();
+    if (std::strcmp(mode, "shadow-empty") == 0)
+        return shadowEmpty();
+    if (std::strcmp(mode, "bypass") == 0)
+        return bypass();
+    std::fprintf(stderr, "unknown mode '%s'\n", mode);
+    return 2;
+}
