@@ -1,19 +1,33 @@
 #include "app/entry/CliVideoExport.h"
+#include "app/entry/DebugOutputSwitches.h"
 #include "app/entry/GraphicsBackendChoice.h"
+#include "app/entry/SceneGraphEnvironment.h"
+#include "app/entry/ShutdownDiagnostics.h"
 #include "app/entry/StartupArguments.h"
+#include "app/entry/StartupStopwatch.h"
 #include "app/entry/StartupTexts.h"
 #include "app/entry/WindowlessMode.h"
+#include "common/FlagText.h"
+#include "common/Logging.h"
+#include "common/OperationScope.h"
+#include "common/StartupBeacon.h"
+#include "platform/DpiAwareness.h"
+#include "platform/EmulationProbe.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickStyle>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 using namespace vorlane::app::entry;
+using vorlane::logging::appendStartupBeaconLine;
+using vorlane::logging::LogChannel;
+using vorlane::logging::LogSwitches;
 
 namespace {
 
@@ -28,9 +42,12 @@ void writeErrorLine(const QString& text)
 
 // The editor. Its UI bootstrap (services, windows, event loop) is not part of
 // this build, so the start ends as a failed bootstrap start does.
-int runEditor(QGuiApplication&, const QIcon&, const QString&)
+int runEditor(QGuiApplication& application, const QIcon&, const QString&, StartupStopwatch&)
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const auto watchdog = std::make_unique<LastWindowWatchdog>(application);
+    appendStartupBeaconLine("phase=before_qml_ui_bootstrap_start");
+    appendStartupBeaconLine("phase=qml_ui_bootstrap_failed");
     writeErrorLine(startupText("startup.qml_failed"));
     return 1;
 }
@@ -39,27 +56,101 @@ int runEditor(QGuiApplication&, const QIcon&, const QString&)
 
 int main(int argc, char** argv)
 {
+    vorlane::logging::initEarlyLogging(kApplicationVersion);
+    // No vectored exception handlers on this platform; fatal signals are the
+    // crash handler's.
+    appendStartupBeaconLine("phase=veh_skipped reason=unsupported_platform");
+    appendStartupBeaconLine("phase=bass_default_device_skipped reason=audio_backend_unavailable");
+
+    appendStartupBeaconLine("phase=pre_mc_op");
+    const vorlane::logging::OperationScope mainScope("main");
+
+    appendStartupBeaconLine("phase=before_crash_recovery_install");
+    if (envFlagEnabled("VORLANE_SKIP_CRASH_HANDLER"))
+        appendStartupBeaconLine("phase=crash_recovery_skipped");
+    else
+        appendStartupBeaconLine("phase=crash_recovery_unavailable");
+
+    const vorlane::platform::DpiAwarenessResult dpi = vorlane::platform::setPerMonitorDpiAwareness();
+    if (dpi.supported) {
+        char line[128];
+        std::snprintf(line, sizeof line, "phase=dpi_aware_set ok=%d err=%lu", dpi.ok ? 1 : 0, dpi.ok ? 0ul : dpi.error);
+        appendStartupBeaconLine(line);
+    } else {
+        appendStartupBeaconLine("phase=dpi_aware_skipped reason=unsupported_platform");
+    }
+
     const QStringList arguments = processArguments(argc, argv);
     const StartupModes modes = startupModesFromArguments(arguments);
     const QString startupChartPath =
         modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
     if (modes.headless())
         prepareWindowlessProcess(arguments);
+    appendStartupBeaconLine("phase=after_args_parsed");
+
+    LogSwitches::debugMode = modes.debugMode;
+    applyDebugOutputSwitches();
+    appendStartupBeaconLine(modes.debugMode ? "phase=debug_mode_set debug=1" : "phase=debug_mode_set debug=0");
+
+    if (modes.debugMode) {
+        appendStartupBeaconLine("phase=before_trim_debug_logs");
+        vorlane::logging::trimDebugLogs();
+        appendStartupBeaconLine("phase=after_trim_debug_logs");
+        vorlane::logging::logSessionStart();
+        if (LogSwitches::startupTiming) {
+            appendStartupBeaconLine("phase=before_init_startup_timing");
+            vorlane::logging::writeStartupSessionHeader();
+            appendStartupBeaconLine("phase=after_init_startup_timing");
+        }
+    }
+
+    appendStartupBeaconLine("phase=before_env_var_parse");
+    const SceneGraphSwitches sceneGraph = applySceneGraphEnvironment();
+    if (LogSwitches::runtimeDebugOutput) {
+        appendStartupBeaconLine("phase=before_first_runtime_log_append");
+        vorlane::logging::writeLogLine(LogChannel::Runtime, QStringLiteral("startup/qt_config"),
+                                       sceneGraphConfigMessage(sceneGraph));
+        appendStartupBeaconLine("phase=after_first_runtime_log_append");
+    }
+
+    appendStartupBeaconLine("phase=before_startup_timer_init");
+    StartupStopwatch stopwatch;
+    stopwatch.start();
+    stopwatch.mark(QStringLiteral("process_entry"));
+
+    const vorlane::platform::EmulationProbeResult emulation = vorlane::platform::probeArm64Emulation();
+    if (emulation.available) {
+        appendStartupBeaconLine("phase=before_arm64_probe");
+        if (emulation.emulated) {
+            vorlane::logging::logStartupStage(QStringLiteral("arm64_emulation_detected"), stopwatch.elapsed(), 0);
+            vorlane::logging::writeLogLine(LogChannel::Runtime, QStringLiteral("startup/preview_path"),
+                                           QStringLiteral("reason=arm64_windows_emulation"));
+        }
+        appendStartupBeaconLine("phase=after_arm64_probe");
+    } else {
+        appendStartupBeaconLine("phase=arm64_probe_skipped reason=unsupported_platform");
+    }
 
     QSurfaceFormat surfaceFormat = QSurfaceFormat::defaultFormat();
     surfaceFormat.setSwapBehavior(QSurfaceFormat::TripleBuffer);
     surfaceFormat.setSwapInterval(1);
     QSurfaceFormat::setDefaultFormat(surfaceFormat);
+    stopwatch.mark(QStringLiteral("surface_format_ready"));
 
+    appendStartupBeaconLine("phase=before_qapplication_construct");
     auto application = std::make_unique<QGuiApplication>(argc, argv);
+    appendStartupBeaconLine("phase=after_qapplication_construct");
 
-    const GraphicsBackendDecision graphics = decideGraphicsBackend(arguments, modes.headless(), false);
-    Q_UNUSED(graphics);
+    const GraphicsBackendDecision graphics =
+        decideGraphicsBackend(arguments, modes.headless(), sceneGraph.qsgFullDisable);
+    stopwatch.mark(QStringLiteral("qapplication_constructed"));
+    logGraphicsBackendDecision(graphics, modes.exportMode, modes.workerMode);
 
     QCoreApplication::setApplicationName(QStringLiteral("Vorlane"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
     auto windowIcon = std::make_unique<QIcon>(QStringLiteral(":/icons/app.png"));
     QGuiApplication::setWindowIcon(*windowIcon);
+    stopwatch.mark(QStringLiteral("gui_application_ready"));
 
     int exitCode = 0;
     QString errorText;
@@ -72,7 +163,7 @@ int main(int argc, char** argv)
         if (exitCode != 0 && !errorText.trimmed().isEmpty())
             writeErrorLine(startupText("cli.argument_error").arg(errorText));
     } else {
-        exitCode = runEditor(*application, *windowIcon, startupChartPath);
+        exitCode = runEditor(*application, *windowIcon, startupChartPath, stopwatch);
     }
 
     windowIcon.reset();

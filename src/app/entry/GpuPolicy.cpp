@@ -1,5 +1,6 @@
 #include "app/entry/GpuPolicy.h"
 
+#include "common/Logging.h"
 #include "platform/DxgiAdapters.h"
 
 #include <QCoreApplication>
@@ -283,6 +284,14 @@ QString gpuPolicyResolutionLogMessage(const GpuPolicyResolution& resolution, con
              luidText(resolution.requestedLuid), gpuPolicyName(resolution.resolvedPolicy),
              orNone(resolution.resolvedAdapterDescription), luidText(resolution.resolvedLuid),
              orNone(resolution.fallbackReason));
+}
+
+void logGpuPolicyResolution(const GpuPolicyResolution& resolution, const QString& processRole)
+{
+    if (!logging::LogSwitches::runtimeDebugOutput)
+        return;
+    logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/gpu_policy"),
+                          gpuPolicyResolutionLogMessage(resolution, processRole));
 }
 
 } // namespace vorlane::gpu

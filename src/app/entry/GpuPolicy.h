@@ -98,6 +98,10 @@ void exportGpuPolicyEnvironment(QProcessEnvironment& environment, const GpuPolic
 // The message of the resolution's log line for a process role.
 QString gpuPolicyResolutionLogMessage(const GpuPolicyResolution& resolution, const QString& processRole);
 
+// The resolution's runtime line for a process role ("gui", "cli_export",
+// "export_worker"); nothing while runtime debug output is off.
+void logGpuPolicyResolution(const GpuPolicyResolution& resolution, const QString& processRole);
+
 // Value of "--name=value" or "--name value" (first match), empty when absent.
 QString commandLineOptionValue(const QStringList& arguments, const QString& optionName);
 

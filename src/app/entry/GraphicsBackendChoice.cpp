@@ -1,5 +1,8 @@
 #include "app/entry/GraphicsBackendChoice.h"
 
+#include "common/Logging.h"
+#include "common/StartupBeacon.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,6 +10,8 @@
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <cstdio>
 
 namespace vorlane::app::entry {
 
@@ -193,6 +198,32 @@ GraphicsBackendDecision decideGraphicsBackend(const QStringList& arguments, bool
         // A stored choice counts as persisted only when it was actually applied.
         decision.source = decision.applied.isEmpty() ? QStringLiteral("platform_default") : QStringLiteral("persisted");
     return decision;
+}
+
+void logGraphicsBackendDecision(const GraphicsBackendDecision& decision, bool exportMode, bool workerMode)
+{
+    const QString applied = decision.applied.isEmpty() ? QStringLiteral("(qt_default)") : decision.applied;
+    char line[256];
+    std::snprintf(line, sizeof line, "phase=graphics_api_applied backend=%.64s source=%.64s",
+                  applied.toUtf8().constData(), decision.source.toUtf8().constData());
+    logging::appendStartupBeaconLine(line);
+
+    if (!logging::LogSwitches::runtimeDebugOutput)
+        return;
+    const QString tag = QStringLiteral("startup/graphics_backend");
+    logging::writeLogLine(logging::LogChannel::Runtime, tag,
+                          QStringLiteral("applied=%1 source=%2 persisted_path=%3")
+                              .arg(applied, decision.source, graphicsChoiceFilePath()));
+    if (!decision.requested.isEmpty() && decision.requested != decision.applied)
+        logging::writeLogLine(logging::LogChannel::Runtime, tag,
+                              QStringLiteral("requested=%1 applied=%2 reason=not_available_on_this_platform")
+                                  .arg(decision.requested, applied));
+    const bool headless = exportMode || workerMode;
+    logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/qt_config"),
+                          QStringLiteral("graphics_api=%1 cli_export=%2 cli_export_worker=%3")
+                              .arg(headless ? applied : QStringLiteral("PlatformDefault"),
+                                   exportMode ? QStringLiteral("1") : QStringLiteral("0"),
+                                   workerMode ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 } // namespace vorlane::app::entry

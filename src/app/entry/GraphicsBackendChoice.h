@@ -63,4 +63,8 @@ GraphicsBackendDecision decideGraphicsBackend(const QStringList& arguments, bool
 GraphicsBackendDecision decideGraphicsBackend(const QStringList& arguments, bool headless, bool qsgFullDisable,
                                               const QString& filePath);
 
+// The start-up's beacon line and, with runtime debug output, its runtime lines
+// (including a note when the requested API does not exist on this platform).
+void logGraphicsBackendDecision(const GraphicsBackendDecision& decision, bool exportMode, bool workerMode);
+
 } // namespace vorlane::app::entry

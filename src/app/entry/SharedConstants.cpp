@@ -22,11 +22,11 @@ const ClipboardFormat lineCopyClipboardFormat =
 
 const QRegularExpression chartPropertyLinePattern(QStringLiteral("(?m)^[^\\S\\r\\n]*&([^\\r\\n=]+)="));
 
-const QRgbaFloat32 effectTintA = {1.0f, 0.99438930f, 0.46698111f, 1.0f};
-const QRgbaFloat32 effectTintB = {1.0f, 0.90004742f, 0.46666670f, 1.0f};
-const QColor noteLayerColourC(247, 234, 99, 255);
-const QColor noteLayerColourCSecond(247, 234, 99, 255);
-const QRgbaFloat32 noteLayerColourD = {1.0f, 0.995f, 0.35f, 1.0f};
+const ColourF effectTintA = {1.0f, 0.99438930f, 0.46698111f, 1.0f};
+const ColourF effectTintB = {1.0f, 0.90004742f, 0.46666670f, 1.0f};
+const Colour8 noteLayerColourC = {247, 234, 99, 255};
+const Colour8 noteLayerColourCSecond = {247, 234, 99, 255};
+const ColourF noteLayerColourD = {1.0f, 0.995f, 0.35f, 1.0f};
 
 const QList<ChartDownloadResource> chartDownloadResources = {
     {QStringLiteral("track"), QStringLiteral("track"), QStringLiteral("track.mp3")},

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
-#include <QtGui/qrgbafloat.h>
 
 // Constant objects shared by several areas. They are built during static
 // initialisation (before main) and destroyed after main returns; never use
@@ -16,6 +14,23 @@ namespace vorlane::shared {
 struct ClipboardFormat {
     QString mimeType;
     QString windowsMimeType;
+};
+
+// A colour of single-precision components 0..1 (kept as given, not rounded
+// to 8 or 16 bits per channel).
+struct ColourF {
+    float red = 0;
+    float green = 0;
+    float blue = 0;
+    float alpha = 1;
+};
+
+// A colour of 8-bit components.
+struct Colour8 {
+    quint8 red = 0;
+    quint8 green = 0;
+    quint8 blue = 0;
+    quint8 alpha = 255;
 };
 
 // One downloadable resource of a shared chart: requested as the chart's
@@ -40,11 +55,13 @@ extern const ClipboardFormat lineCopyClipboardFormat;
 // Finds "&key=" property lines in chart text; capture 1 is the key.
 extern const QRegularExpression chartPropertyLinePattern;
 
-extern const QRgbaFloat32 effectTintA;
-extern const QRgbaFloat32 effectTintB;
-extern const QColor noteLayerColourC;
-extern const QColor noteLayerColourCSecond;
-extern const QRgbaFloat32 noteLayerColourD;
+// Tints of the preview's effect textures.
+extern const ColourF effectTintA;
+extern const ColourF effectTintB;
+// Painted sprites of the preview's note layers (C: two separate constants of one value).
+extern const Colour8 noteLayerColourC;
+extern const Colour8 noteLayerColourCSecond;
+extern const ColourF noteLayerColourD;
 
 // "track", "image", "chart", "video", in this order.
 extern const QList<ChartDownloadResource> chartDownloadResources;

@@ -39,6 +39,20 @@ public:
     QString program() const { return program_; }
     QString graphicsFile() const { return dir_.filePath(QStringLiteral(".vorlane_graphics.json")); }
     QString directory() const { return dir_.path(); }
+    QString logDirectory() const { return dir_.filePath(QStringLiteral("logs")); }
+
+    // The start-up beacon of the one run made with this install.
+    QStringList beaconLines() const
+    {
+        const QStringList files =
+            QDir(logDirectory()).entryList({QStringLiteral("vorlane_startup_beacon_*.txt")}, QDir::Files);
+        if (files.size() != 1) {
+            ADD_FAILURE() << "expected one beacon file, found " << files.size();
+            return {};
+        }
+        return QString::fromUtf8(vorlane::test::readFileBytes(QDir(logDirectory()).filePath(files.at(0))))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 
     // A clean environment with a private log folder; the offscreen platform
     // unless `platform` says otherwise.
@@ -49,7 +63,7 @@ public:
             if (key.startsWith(QLatin1String("VORLANE_")) || key.startsWith(QLatin1String("QT_")))
                 env.remove(key);
         }
-        env.insert(QStringLiteral("VORLANE_LOG_DIR"), dir_.filePath(QStringLiteral("logs")));
+        env.insert(QStringLiteral("VORLANE_LOG_DIR"), logDirectory());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
         if (platform)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), *platform);
@@ -207,4 +221,114 @@ TEST(VorlaneProcess, GraphicsChoiceFileBesideTheExecutable)
             EXPECT_FALSE(QFile::exists(install.graphicsFile())) << c.name;
         }
     }
+}
+
+TEST(VorlaneProcess, GraphicsChoiceIsReportedWithItsSource)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> before;
+        QStringList arguments;
+        QList<std::pair<QString, QString>> env;
+        const char* beaconLine;
+    };
+    const Case cases[] = {
+        {"platform default", std::nullopt, {}, {}, "phase=graphics_api_applied backend=(qt_default) source=platform_default"},
+        {"command line", std::nullopt, {QStringLiteral("--rhi=vulkan")}, {},
+         "phase=graphics_api_applied backend=vulkan source=cli_override"},
+        {"command line Direct3D 11 runs OpenGL", std::nullopt, {QStringLiteral("--rhi=dx11")}, {},
+         "phase=graphics_api_applied backend=opengl source=cli_override"},
+        {"cleared", storedFile("vulkan"), {QStringLiteral("--rhi=none")}, {},
+         "phase=graphics_api_applied backend=(qt_default) source=cli_cleared"},
+        {"persisted", storedFile("vulkan"), {}, {}, "phase=graphics_api_applied backend=vulkan source=persisted"},
+        {"persisted alias is applied", QByteArray("{\"backend\": \"vk\"}"), {}, {},
+         "phase=graphics_api_applied backend=vulkan source=persisted"},
+        {"software forced", storedFile("vulkan"), {QStringLiteral("--rhi=opengl")},
+         {{QStringLiteral("VORLANE_PREVIEW_QSG_FULL_DISABLE"), QStringLiteral(" TRUE ")}},
+         "phase=graphics_api_applied backend=software source=qsg_full_disable_forced"},
+        {"export default", std::nullopt, {QStringLiteral("--export-video")}, {},
+         "phase=graphics_api_applied backend=opengl source=cli_video_export_default_d3d11_qrhi"},
+        {"worker with the variable", std::nullopt, {QStringLiteral("--export-video-worker")},
+         {{QStringLiteral("VORLANE_EXPORT_RENDER_BACKEND"), QStringLiteral("d3d11_qrhi")}},
+         "phase=graphics_api_applied backend=opengl source=cli_video_export_env_d3d11_qrhi"},
+        {"worker forced to OpenGL", std::nullopt, {QStringLiteral("--export-video-worker")},
+         {{QStringLiteral("VORLANE_EXPORT_RENDER_BACKEND"), QStringLiteral("gl")}},
+         "phase=graphics_api_applied backend=opengl source=cli_video_export_force"},
+    };
+    for (const Case& c : cases) {
+        const VorlaneInstall install;
+        if (c.before)
+            vorlane::test::writeFileBytes(install.graphicsFile(), *c.before);
+        QProcessEnvironment env = install.environment();
+        for (const auto& [name, value] : c.env)
+            env.insert(name, value);
+        const RunResult result = install.run(c.arguments, env);
+        EXPECT_FALSE(result.crashed) << c.name;
+        const QStringList beacon = install.beaconLines();
+        EXPECT_EQ(beacon.filter(QStringLiteral("phase=graphics_api_applied")), QStringList{QString::fromUtf8(c.beaconLine)})
+            << c.name;
+        if (std::string(c.name) == "software forced") {
+            EXPECT_EQ(vorlane::test::readFileBytes(install.graphicsFile()), storedFile("vulkan")) << "file not rewritten";
+        }
+    }
+}
+
+// Start-up steps that exist only on Windows say so in the beacon instead of
+// claiming they ran; the steps keep their order.
+TEST(VorlaneProcess, BeaconTracesTheStartUpInOrder)
+{
+    const VorlaneInstall install;
+    const RunResult result = install.run({});
+    EXPECT_EQ(result.exitCode, 1);
+    const QStringList beacon = install.beaconLines();
+    ASSERT_GE(beacon.size(), 3);
+    EXPECT_TRUE(beacon.at(0).startsWith(QLatin1String("pid="))) << beacon.at(0).toStdString();
+    EXPECT_TRUE(beacon.at(0).endsWith(QLatin1String(" version=2.1.0")));
+    EXPECT_EQ(beacon.at(1), QStringLiteral("logdir=") + install.logDirectory());
+
+    const QStringList inOrder = {
+        QStringLiteral("phase=veh_skipped reason=unsupported_platform"),
+        QStringLiteral("phase=pre_mc_op"),
+        QStringLiteral("phase=before_crash_recovery_install"),
+        QStringLiteral("phase=dpi_aware_skipped reason=unsupported_platform"),
+        QStringLiteral("phase=after_args_parsed"),
+        QStringLiteral("phase=debug_mode_set debug=0"),
+        QStringLiteral("phase=before_env_var_parse"),
+        QStringLiteral("phase=before_startup_timer_init"),
+        QStringLiteral("phase=arm64_probe_skipped reason=unsupported_platform"),
+        QStringLiteral("phase=before_qapplication_construct"),
+        QStringLiteral("phase=after_qapplication_construct"),
+        QStringLiteral("phase=graphics_api_applied backend=(qt_default) source=platform_default"),
+        QStringLiteral("phase=before_qml_ui_bootstrap_start"),
+        QStringLiteral("phase=qml_ui_bootstrap_failed"),
+    };
+    qsizetype from = 0;
+    for (const QString& expected : inOrder) {
+        const qsizetype at = beacon.indexOf(expected, from);
+        EXPECT_GE(at, from) << "missing or out of order: " << expected.toStdString();
+        if (at >= 0)
+            from = at + 1;
+    }
+    for (const char* faked : {"phase=veh_installed", "phase=dpi_aware_set", "phase=before_arm64_probe",
+                              "phase=after_crash_recovery_install"})
+        EXPECT_TRUE(beacon.filter(QString::fromUtf8(faked)).isEmpty()) << faked;
+}
+
+TEST(VorlaneProcess, DebugRunLogsTheSubstitutedBackend)
+{
+    const VorlaneInstall install;
+    const QString runtimeLog = QDir(install.directory()).filePath(QStringLiteral("runtime.log"));
+    QProcessEnvironment env = install.environment();
+    env.insert(QStringLiteral("VORLANE_RUNTIME_LOG_PATH"), runtimeLog);
+    install.run({QStringLiteral("--debug"), QStringLiteral("--rhi=d3d11")}, env);
+    const QString log = QString::fromUtf8(vorlane::test::readFileBytes(runtimeLog));
+    EXPECT_TRUE(log.contains(QStringLiteral("[runtime/startup/graphics_backend] applied=opengl source=cli_override persisted_path=")
+                             + install.graphicsFile() + QLatin1Char('\n')))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String(
+        "[runtime/startup/graphics_backend] requested=d3d11 applied=opengl reason=not_available_on_this_platform\n")));
+    EXPECT_TRUE(log.contains(QLatin1String(
+        "[runtime/startup/qt_config] graphics_api=PlatformDefault cli_export=0 cli_export_worker=0\n")));
+    EXPECT_TRUE(log.contains(QLatin1String(
+        "[runtime/startup/qt_config] qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)\n")));
 }
