@@ -1,4 +1,4 @@
-#include "app/entry/GpuPolicy.h"
+#include "common/GpuPolicy.h"
 
 #include "platform/DxgiAdapters.h"
 

@@ -1,4 +1,4 @@
-#include "app/entry/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/entry/GpuPolicy.h"
+#include "common/GpuPolicy.h"
 
 #include "common/Logging.h"
 #include "platform/DxgiAdapters.h"
