@@ -1,12 +1,13 @@
 #include "app/services/workspace/WorkspaceLog.h"
 
-#include <QDebug>
+#include "common/Logging.h"
 
 namespace vorlane {
 
 void logWorkspaceError(const QString& tag, const QString& message)
 {
-    qWarning().noquote() << tag << message;
+    logging::writeLogLine(logging::LogChannel::Runtime, tag, message, logging::LogFlag::Force,
+                          logging::LogLevel::Error);
 }
 
 } // namespace vorlane
