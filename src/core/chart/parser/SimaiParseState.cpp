@@ -1,0 +1,59 @@
+#include "core/chart/parser/SimaiParseState.h"
+
+#include "core/chart/parser/internal/ParserMessages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+SimaiParseDiagnostic makeDiagnostic(qint32 line, qint32 column, const QString& message, qint32 endColumn)
+{
+    SimaiParseDiagnostic diagnostic;
+    diagnostic.line = std::max(line, 1);
+    diagnostic.column = std::max(column, 1);
+    diagnostic.endColumn = endColumn >= 0 ? std::max(diagnostic.column, endColumn) : diagnostic.column;
+    diagnostic.message = message;
+    return diagnostic;
+}
+
+} // namespace
+
+void SimaiParseState::appendNote(const TimelineNoteMarker& marker, QList<qint32>* groupIndices)
+{
+    const qint32 index = qint32(result.notes.size());
+    result.notes.append(marker);
+    TimelineNoteMarker& note = result.notes.last();
+    note.insertionIndex = index;
+    note.hiSpeed = hiSpeed;
+    if (groupIndices)
+        groupIndices->append(index);
+    result.endTime = std::max({result.endTime, note.time, note.endTime, note.slideStartTime});
+}
+
+void SimaiParseState::addError(qint32 line, qint32 column, const QString& message, qint32 endColumn)
+{
+    result.errors.append(makeDiagnostic(line, column, message, endColumn));
+    result.ok = false;
+}
+
+void SimaiParseState::addWarning(qint32 line, qint32 column, const QString& message, qint32 endColumn)
+{
+    result.warnings.append(makeDiagnostic(line, column, message, endColumn));
+}
+
+void SimaiParseState::appendBarTime(double t)
+{
+    if (!result.barTimes.isEmpty() && std::abs(result.barTimes.last() - t) <= 1e-6)
+        return;
+    result.barTimes.append(t);
+}
+
+void SimaiParseState::flushPendingSubdivision()
+{
+    if (!strict || !subdivisionPending)
+        return;
+    addWarning(pendingLine, pendingColumn, vorlane::simai::messages::subdivisionUnspecified(),
+               pendingEndColumn);
+    subdivisionPending = false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/chart/parser/SimaiParseResult.h"
+
+#include <QList>
+#include <QString>
+
+// The mutable state of one parse, shared by the driver and the note parsers.
+struct SimaiParseState {
+    double bpm = 120.0;
+    qint32 divisor = 4;
+    double cursorTime = 0.0; // time of the current beat; every note of a group takes it
+    qint32 groupCounter = 0;
+    qint32 numerator = 4;
+    qint32 denominator = 4;
+    double barAnchorTime = 0.0;
+    bool subdivisionPending = false; // strict: a tempo change still waits for its "{N}"
+    qint32 pendingLine = 1;
+    qint32 pendingColumn = 1;
+    qint32 pendingEndColumn = 1;
+    double hiSpeed = 1.0;
+    bool strict = false;
+    SimaiParseResult result;
+
+    // The only way notes enter the result: stamps insertion index and hi-speed,
+    // records the note in the open beat group (when given) and raises endTime.
+    void appendNote(const TimelineNoteMarker& marker, QList<qint32>* groupIndices);
+    // endColumn < 0 means no range (the diagnostic covers column only).
+    void addError(qint32 line, qint32 column, const QString& message, qint32 endColumn = -1);
+    void addWarning(qint32 line, qint32 column, const QString& message, qint32 endColumn = -1);
+    // Appends t unless it lies within 1e-6 of the last bar time.
+    void appendBarTime(double t);
+    // Strict: reports a tempo change that never got its subdivision.
+    void flushPendingSubdivision();
+};

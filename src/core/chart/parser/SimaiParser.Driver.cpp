@@ -1,0 +1,627 @@
+#include "core/chart/parser/SimaiParser.h"
+
+#include "core/chart/parser/NoteTokenChecks.h"
+#include "core/chart/parser/NoteTokens.h"
+#include "core/chart/parser/internal/ParserMessages.h"
+#include "task/CancellationScope.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using vorlane::task::pollCancellation;
+namespace messages = vorlane::simai::messages;
+
+namespace {
+
+std::atomic_bool gNegativeHiSpeedAllowed{true};
+
+// Tempos outside this range cannot give a usable time line (a beat or bar
+// would be 0, infinite or far below the bar tolerance) and are refused.
+constexpr double kMinBpm = 1e-3;
+constexpr double kMaxBpm = 1e6;
+// Bars shorter than this are not gridded; the bar tolerance is 1e-6 s.
+constexpr double kMinBarSeconds = 1e-4;
+// Upper bound of bar steps per parse, so that no signature or tempo can keep
+// the bar loop running; far beyond any real chart (tens of hours of bars).
+constexpr qint64 kMaxBarSteps = 100000;
+
+struct LineSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+QStringView lineAt(QStringView text, const LineSpan& span)
+{
+    QStringView line = text.sliced(span.start, span.length);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
+// Scanner of one parse: walks the lines and characters, keeps the note group
+// being collected and the separator bookkeeping.
+class Driver {
+public:
+    Driver(SimaiParseState& state, QStringView text)
+        : state(state)
+        , text(text)
+    {
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype feed = text.indexOf(u'\n', start);
+            if (feed < 0) {
+                lines.push_back({start, text.size() - start});
+                break;
+            }
+            lines.push_back({start, feed - start});
+            start = feed + 1;
+        }
+    }
+
+    void run();
+
+private:
+    void scanLine();
+    void flushNoteGroup();
+    void closeGroup();
+    void warnDirectiveInGroup(QStringView block, qint32 openColumn, qint32 closeColumn);
+    QString nextLineDirective() const;
+    void advanceBeat();
+    // Each returns the index to resume at, or -1 when the rest of the line is dropped.
+    qsizetype bpmBlock(qsizetype n);
+    qsizetype divisorBlock(qsizetype n);
+    qsizetype hiSpeedBlock(qsizetype n);
+    void checkBrackets();
+
+    SimaiParseState& state;
+    QStringView text;
+    std::vector<LineSpan> lines;
+
+    size_t lineIndex = 0;
+    qint32 lineNumber = 1;
+    QStringView line;
+    qsizetype bufferStart = 0;
+    qsizetype bufferLength = 0;
+    QList<qint32> groupIndices;
+    qint32 lastGroupStart = -1;
+    qint32 lastGroupEnd = -1;
+    bool noteTextPending = false;
+    bool contentSinceSeparator = false;
+    qint32 awaitingNoteColumn = -1;
+    bool lineHadComma = false;
+    bool firstLineSeen = false;
+    qint64 barSteps = 0;
+};
+
+void Driver::run()
+{
+    for (lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
+        pollCancellation();
+        lineNumber = qint32(lineIndex + 1);
+        line = lineAt(text, lines[lineIndex]);
+        lastGroupStart = -1;
+        lastGroupEnd = -1;
+        if (vorlane::simai::isEndMarker(line)) {
+            state.flushPendingSubdivision();
+            continue;
+        }
+        awaitingNoteColumn = -1;
+        lineHadComma = false;
+        if (!firstLineSeen) {
+            state.appendBarTime(state.barAnchorTime);
+            firstLineSeen = true;
+        }
+        contentSinceSeparator = false;
+        scanLine();
+
+        if (state.strict && awaitingNoteColumn >= 0)
+            state.addError(lineNumber, awaitingNoteColumn, messages::separatorMissingNote());
+        flushNoteGroup();
+        if (state.strict && lineHadComma && lastGroupStart >= 0) {
+            const QString directive = nextLineDirective();
+            if (directive.isEmpty())
+                state.addWarning(lineNumber, lastGroupStart, messages::lineEndMissingComma(), lastGroupEnd);
+            else
+                state.addWarning(lineNumber, lastGroupStart,
+                                 messages::missingCommaBeforeDirectivePrefix() + directive, lastGroupEnd);
+            noteTextPending = false;
+        }
+        closeGroup();
+    }
+    state.flushPendingSubdivision();
+    if (state.strict)
+        checkBrackets();
+}
+
+void Driver::scanLine()
+{
+    const qsizetype length = line.size();
+    qsizetype n = 0;
+    while (n < length) {
+        pollCancellation();
+        const QChar c = line.at(n);
+        const qint32 column = qint32(n + 1);
+        if (c == u'|' && n + 1 < length && line.at(n + 1) == u'|') {
+            flushNoteGroup();
+            qint32 numerator = 0;
+            qint32 denominator = 0;
+            if (vorlane::simai::parseTimeSignatureComment(line.toString(), int(n), &numerator, &denominator)) {
+                state.numerator = numerator;
+                state.denominator = denominator;
+                state.barAnchorTime = state.cursorTime;
+                state.appendBarTime(state.cursorTime);
+            }
+            return;
+        }
+        if (c.isSpace()) {
+            flushNoteGroup();
+            ++n;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'(':
+            n = bpmBlock(n);
+            break;
+        case u'{':
+            n = divisorBlock(n);
+            break;
+        case u'<':
+            if (line.sliced(n).startsWith(u"<HS*")) {
+                n = hiSpeedBlock(n);
+                break;
+            }
+            goto noteText;
+        case u'/':
+            flushNoteGroup();
+            lastGroupStart = -1;
+            lastGroupEnd = -1;
+            if (state.strict) {
+                if (n + 1 < length && line.at(n + 1) == u'/') {
+                    state.addError(lineNumber, column, messages::repeatedSeparator(), column + 1);
+                    contentSinceSeparator = false;
+                    awaitingNoteColumn = -1;
+                    ++n;
+                } else if (!contentSinceSeparator) {
+                    state.addError(lineNumber, column, messages::separatorMissingNote());
+                    awaitingNoteColumn = -1;
+                } else {
+                    contentSinceSeparator = false;
+                    awaitingNoteColumn = column;
+                }
+            }
+            ++n;
+            break;
+        case u'`': {
+            qsizetype end = n;
+            while (end < length && line.at(end) == u'`') {
+                pollCancellation();
+                ++end;
+            }
+            flushNoteGroup();
+            if (!state.strict || contentSinceSeparator) {
+                lastGroupStart = -1;
+                lastGroupEnd = -1;
+                closeGroup();
+                if (state.strict) {
+                    contentSinceSeparator = false;
+                    awaitingNoteColumn = column;
+                }
+            } else {
+                state.addError(lineNumber, column, messages::separatorMissingNote());
+                closeGroup();
+                awaitingNoteColumn = -1;
+            }
+            n = end;
+            break;
+        }
+        case u',':
+            if (state.strict && awaitingNoteColumn >= 0)
+                state.addError(lineNumber, awaitingNoteColumn, messages::separatorMissingNote());
+            noteTextPending = false;
+            state.flushPendingSubdivision();
+            flushNoteGroup();
+            lastGroupStart = -1;
+            lastGroupEnd = -1;
+            closeGroup();
+            state.result.beatMarks.append({state.cursorTime, false, std::max(lineNumber, 1), column});
+            state.result.endTime = std::max(state.result.endTime, state.cursorTime);
+            advanceBeat();
+            contentSinceSeparator = false;
+            awaitingNoteColumn = -1;
+            lineHadComma = true;
+            ++n;
+            break;
+        case u'E':
+        case u'e':
+            if (bufferLength == 0) {
+                QStringView rest = line.sliced(n);
+                const qsizetype comment = rest.indexOf(u"||");
+                if (comment >= 0)
+                    rest = rest.first(comment);
+                if (vorlane::simai::isEndMarker(rest)) {
+                    state.flushPendingSubdivision();
+                    state.hiSpeed = 1.0;
+                    return;
+                }
+            }
+            goto noteText;
+        default:
+        noteText:
+            if (bufferLength == 0)
+                bufferStart = n;
+            ++bufferLength;
+            contentSinceSeparator = true;
+            noteTextPending = true;
+            awaitingNoteColumn = -1;
+            ++n;
+            break;
+        }
+        if (n < 0)
+            return;
+    }
+}
+
+void Driver::flushNoteGroup()
+{
+    if (bufferLength == 0)
+        return;
+    const qsizetype before = state.result.notes.size();
+    const QString noteText = line.sliced(bufferStart, bufferLength).toString();
+    const qint32 startColumn = qint32(bufferStart + 1);
+    bufferLength = 0;
+    SimaiParser::parseNoteGroup(state, noteText, lineNumber, startColumn, &groupIndices);
+    if (state.result.notes.size() > before) {
+        state.flushPendingSubdivision();
+        lastGroupStart = startColumn;
+        lastGroupEnd = startColumn + qint32(noteText.size()) - 1;
+    }
+}
+
+void Driver::closeGroup()
+{
+    SimaiParser::closeBeatGroup(state, groupIndices);
+    groupIndices.clear();
+}
+
+void Driver::warnDirectiveInGroup(QStringView block, qint32 openColumn, qint32 closeColumn)
+{
+    if (!state.strict || !noteTextPending)
+        return;
+    state.addWarning(lineNumber, lastGroupStart >= 0 ? lastGroupStart : openColumn,
+                     messages::missingCommaBeforeDirectivePrefix() + block.toString(),
+                     lastGroupEnd >= 0 ? lastGroupEnd : closeColumn);
+    noteTextPending = false;
+    lastGroupStart = -1;
+    lastGroupEnd = -1;
+}
+
+QString Driver::nextLineDirective() const
+{
+    for (size_t k = lineIndex + 1; k < lines.size(); ++k) {
+        pollCancellation();
+        const QStringView next = lineAt(text, lines[k]).trimmed();
+        if (next.isEmpty() || next.startsWith(u"||"))
+            continue;
+        qsizetype close = -1;
+        if (next.startsWith(u'('))
+            close = next.indexOf(u')');
+        else if (next.startsWith(u'{'))
+            close = next.indexOf(u'}');
+        else if (next.startsWith(u"<HS*"))
+            close = next.indexOf(u'>', 4);
+        return close >= 0 ? next.first(close + 1).toString() : QString();
+    }
+    return {};
+}
+
+void Driver::advanceBeat()
+{
+    const double b = state.bpm > 0.0 ? state.bpm : 120.0;
+    const double d = state.divisor >= 2 ? double(state.divisor) : 1.0;
+    state.cursorTime += 240.0 / (d * b);
+
+    const double n = state.numerator >= 2 ? double(state.numerator) : 1.0;
+    const double m = state.denominator >= 2 ? double(state.denominator) : 1.0;
+    const double barLength = n * 240.0 / (m * b);
+    if (!std::isfinite(barLength) || barLength < kMinBarSeconds || barSteps >= kMaxBarSteps) {
+        // No usable grid: the anchor follows the cursor, so a later sane
+        // signature or tempo starts its bars from there.
+        state.barAnchorTime = state.cursorTime;
+        return;
+    }
+    while (state.barAnchorTime + barLength <= state.cursorTime + 1e-6) {
+        pollCancellation();
+        if (++barSteps > kMaxBarSteps) {
+            state.barAnchorTime = state.cursorTime;
+            break;
+        }
+        state.barAnchorTime += barLength;
+        state.appendBarTime(state.barAnchorTime);
+    }
+}
+
+qsizetype Driver::bpmBlock(qsizetype n)
+{
+    flushNoteGroup();
+    const qint32 openColumn = qint32(n + 1);
+    const qsizetype close = line.indexOf(u')', n + 1);
+    if (close < 0) {
+        state.addError(lineNumber, openColumn, messages::unterminatedBpm());
+        return -1;
+    }
+    const qint32 closeColumn = qint32(close + 1);
+    warnDirectiveInGroup(line.sliced(n, close - n + 1), openColumn, closeColumn);
+    double value = 0.0;
+    if (!vorlane::simai::readFiniteDecimal(line.sliced(n + 1, close - n - 1).trimmed(), &value)
+        || !(value >= kMinBpm && value <= kMaxBpm)) {
+        state.addError(lineNumber, openColumn, messages::invalidBpm());
+        return close + 1;
+    }
+    state.flushPendingSubdivision();
+    state.barAnchorTime = state.cursorTime;
+    state.appendBarTime(state.cursorTime);
+    state.bpm = value;
+    if (state.strict) {
+        state.subdivisionPending = true;
+        state.pendingLine = lineNumber;
+        state.pendingColumn = openColumn;
+        state.pendingEndColumn = std::max(openColumn, closeColumn);
+    }
+    return close + 1;
+}
+
+qsizetype Driver::divisorBlock(qsizetype n)
+{
+    flushNoteGroup();
+    const qint32 openColumn = qint32(n + 1);
+    const qsizetype close = line.indexOf(u'}', n + 1);
+    if (close < 0) {
+        state.addError(lineNumber, openColumn, messages::unterminatedBeat());
+        state.subdivisionPending = false;
+        return -1;
+    }
+    warnDirectiveInGroup(line.sliced(n, close - n + 1), openColumn, qint32(close + 1));
+    state.subdivisionPending = false;
+    bool ok = false;
+    const QStringView body = line.sliced(n + 1, close - n - 1).trimmed();
+    const qint32 value = body.toInt(&ok, 10);
+    if (!ok || value <= 0) {
+        state.addError(lineNumber, openColumn, messages::invalidBeat());
+        return close + 1;
+    }
+    state.divisor = value;
+    if (state.strict && value > 384) {
+        qsizetype last = close;
+        while (last + 1 < line.size() && line.at(last + 1) == u',') {
+            pollCancellation();
+            ++last;
+        }
+        state.addWarning(lineNumber, openColumn, messages::beatAbove384Prefix() + QString::number(value),
+                         qint32(last + 1));
+    } else if (state.strict && 384 % value != 0) {
+        state.addWarning(lineNumber, openColumn,
+                         messages::strictBeatPrefix() + QString::number(value) + messages::strictBeatSuffix());
+    }
+    return close + 1;
+}
+
+qsizetype Driver::hiSpeedBlock(qsizetype n)
+{
+    flushNoteGroup();
+    const qint32 openColumn = qint32(n + 1);
+    const qsizetype close = line.indexOf(u'>', n + 4);
+    if (close < 0) {
+        state.addError(lineNumber, openColumn, messages::unterminatedHiSpeed());
+        return -1;
+    }
+    warnDirectiveInGroup(line.sliced(n, close - n + 1), openColumn, qint32(close + 1));
+    double value = 0.0;
+    const bool number = vorlane::simai::readFiniteDecimal(line.sliced(n + 4, close - n - 4).trimmed(), &value);
+    if (number && value != 0.0 && (value > 0.0 || vorlane::simai::negativeHiSpeedAllowed()))
+        state.hiSpeed = value;
+    else
+        state.addError(lineNumber, openColumn, messages::invalidHiSpeed());
+    return close + 1;
+}
+
+// Drops "(...)", "{...}" and "<HS*...>"; an opener without its closer drops the rest.
+QString stripDirectives(QStringView line)
+{
+    QString out;
+    out.reserve(line.size());
+    qsizetype n = 0;
+    while (n < line.size()) {
+        pollCancellation();
+        const QChar c = line.at(n);
+        QChar closer;
+        qsizetype from = n + 1;
+        if (c == u'(') {
+            closer = u')';
+        } else if (c == u'{') {
+            closer = u'}';
+        } else if (c == u'<' && line.sliced(n).startsWith(u"<HS*")) {
+            closer = u'>';
+        } else {
+            out.append(c);
+            ++n;
+            continue;
+        }
+        const qsizetype close = line.indexOf(closer, from);
+        if (close < 0)
+            break;
+        n = close + 1;
+    }
+    return out;
+}
+
+void Driver::checkBrackets()
+{
+    struct Open {
+        QChar bracket;
+        qint32 line;
+        qint32 column;
+    };
+    QList<Open> stack;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        pollCancellation();
+        const qint32 number = qint32(k + 1);
+        QStringView current = lineAt(text, lines[k]);
+        const QStringView trimmed = current.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u"||"))
+            continue;
+        const qsizetype comment = current.indexOf(u"||");
+        if (comment >= 0)
+            current = current.first(comment);
+        if (current.trimmed().isEmpty())
+            continue;
+        const QString stripped = stripDirectives(current).trimmed();
+        if (stripped.compare(u"E"_s, Qt::CaseInsensitive) != 0 && !stripped.contains(u',')) {
+            const bool noteLike = std::any_of(stripped.cbegin(), stripped.cend(), [](QChar c) {
+                const char16_t u = c.unicode();
+                return (u >= u'1' && u <= u'8') || (u >= u'A' && u <= u'E') || (u >= u'a' && u <= u'e');
+            });
+            if (noteLike)
+                state.addError(number, 1, messages::missingBeatSeparator(), 1);
+        }
+        for (qsizetype n = 0; n < current.size(); ++n) {
+            pollCancellation();
+            const QChar c = current.at(n);
+            const qint32 column = qint32(n + 1);
+            switch (c.unicode()) {
+            case u'(':
+            case u'[':
+            case u'{':
+                stack.append({c, number, column});
+                break;
+            case u')':
+            case u']':
+            case u'}': {
+                const QChar opener = c == u')' ? u'(' : (c == u']' ? u'[' : u'{');
+                if (!stack.isEmpty() && stack.last().bracket == opener)
+                    stack.removeLast();
+                else
+                    state.addError(number, column, messages::unmatchedClosingPrefix() + c + u'\'');
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+        pollCancellation();
+        state.addError(stack.at(i).line, stack.at(i).column,
+                       messages::unclosedPrefix() + stack.at(i).bracket + u'\'');
+    }
+}
+
+// Orders notes by fuzzy time, then button, then line. Times are first ranked
+// so that the fuzzy equality becomes a proper equivalence (a chain of nearly
+// equal times would otherwise break the sort's ordering contract).
+void sortNotes(QList<TimelineNoteMarker>& notes)
+{
+    const qsizetype count = notes.size();
+    std::vector<qsizetype> byTime(static_cast<size_t>(count));
+    std::iota(byTime.begin(), byTime.end(), qsizetype(0));
+    std::sort(byTime.begin(), byTime.end(), [&notes](qsizetype a, qsizetype b) {
+        pollCancellation();
+        const double ta = notes.at(a).time;
+        const double tb = notes.at(b).time;
+        return ta < tb || (ta == tb && a < b);
+    });
+    std::vector<qint64> rank(static_cast<size_t>(count), 0);
+    qint64 currentRank = 0;
+    double rankTime = 0.0;
+    for (qsizetype k = 0; k < count; ++k) {
+        pollCancellation();
+        const double t = notes.at(byTime[size_t(k)]).time;
+        if (k == 0 || !vorlane::simai::noteTimesEqual(rankTime, t)) {
+            currentRank = k;
+            rankTime = t;
+        }
+        rank[size_t(byTime[size_t(k)])] = currentRank;
+    }
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        pollCancellation();
+        const qint64 ra = rank[size_t(a)];
+        const qint64 rb = rank[size_t(b)];
+        if (ra != rb)
+            return ra < rb;
+        const TimelineNoteMarker& na = notes.at(a);
+        const TimelineNoteMarker& nb = notes.at(b);
+        if (na.startPosition != nb.startPosition)
+            return na.startPosition < nb.startPosition;
+        if (na.sourceLine != nb.sourceLine)
+            return na.sourceLine < nb.sourceLine;
+        return a < b;
+    });
+    QList<TimelineNoteMarker> sorted;
+    sorted.reserve(count);
+    for (const qsizetype index : order)
+        sorted.append(std::move(notes[index]));
+    notes = std::move(sorted);
+}
+
+} // namespace
+
+namespace vorlane::simai {
+
+void setNegativeHiSpeedAllowed(bool allowed)
+{
+    gNegativeHiSpeedAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool negativeHiSpeedAllowed()
+{
+    return gNegativeHiSpeedAllowed.load(std::memory_order_relaxed);
+}
+
+bool noteTimesEqual(double a, double b)
+{
+    const double x = a + 1.0;
+    const double y = b + 1.0;
+    return std::abs(x - y) * 1e12 <= std::min(std::abs(x), std::abs(y));
+}
+
+bool noteTimeLess(const TimelineNoteMarker& a, const TimelineNoteMarker& b)
+{
+    pollCancellation();
+    if (!noteTimesEqual(a.time, b.time))
+        return a.time < b.time;
+    if (a.startPosition != b.startPosition)
+        return a.startPosition < b.startPosition;
+    return a.sourceLine < b.sourceLine;
+}
+
+} // namespace vorlane::simai
+
+SimaiParseResult SimaiParser::parseForTimeline(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing)
+{
+    return parseChart(text, false, timing);
+}
+
+SimaiParseResult SimaiParser::parseChart(const QString& text, bool strict,
+                                         const vorlane::simai::SimaiTimingMetadata& timing)
+{
+    SimaiParseState state;
+    state.strict = strict;
+    if (timing.present) {
+        state.numerator = timing.numerator;
+        state.denominator = timing.denominator;
+    }
+    Driver driver(state, text);
+    driver.run();
+    sortNotes(state.result.notes);
+    markNoteRelations(state);
+    if (!state.result.notes.isEmpty())
+        state.result.endTime = std::max(state.result.endTime, state.result.notes.last().time);
+    return std::move(state.result);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QDebug;
+
+// One "pad_enter_times" entry: the sensor pad a star enters and the fraction
+// (0..1) of the movement at which it does.
+struct SlidePadEnterTime {
+    QString area;
+    double t = 0.0;
+};
+
+bool operator==(const SlidePadEnterTime& a, const SlidePadEnterTime& b);
+
+// One parsed note. A plain record handed unchanged to every consumer of a
+// parsed chart; times are seconds from the first beat of the difficulty text.
+// Fields a kind does not use keep their defaults.
+struct TimelineNoteMarker {
+    double time = 0.0;
+    double endTime = -1.0;
+    double slideStartTime = -1.0;
+    double headTime = -1.0;
+    qint32 insertionIndex = -1;
+    qint32 groupId = -1;
+    qint32 sourceLine = 1;
+    qint32 sourceColumn = 1;
+    qint32 startPosition = 1;
+    qint32 endPosition = 1;
+    QString kind;
+    QString slideText;
+    QString shapeKey;
+    QList<QString> segmentShapeKeys;
+    QList<double> segmentStartTimes;
+    QList<double> segmentDurations;
+    QList<QList<SlidePadEnterTime>> segmentPadEnterTimes;
+    QList<double> segmentCriticalProportions;
+    QList<QList<QPointF>> segmentSamplePoints;
+    QList<QList<double>> segmentSampleAngles;
+    QList<QList<QPointF>> laneSamplePoints;
+    QList<QList<double>> laneSampleAngles;
+    QList<QList<QList<QPointF>>> segmentArrowPoints;
+    QList<QList<QList<double>>> segmentArrowRotations;
+    QList<QList<double>> segmentTrackThresholds;
+    QList<QList<QList<double>>> segmentTrackCheckpoints;
+    QList<QList<QList<qint32>>> segmentTrackCutIndices;
+    QList<QList<QPointF>> wifiArrowPoints;
+    QList<QList<double>> wifiArrowRotations;
+    QList<QList<qint32>> wifiArrowImageIndices;
+    QList<double> wifiTrackThresholds;
+    QList<QList<double>> wifiTrackCheckpoints;
+    QList<SlidePadEnterTime> wifiPadEnterTimes;
+    double wifiCriticalProportion = 1.0;
+    double arrowCount = 0.0;
+    double judgeAreaCount = 0.0;
+    double touchX = 0.0;
+    double touchY = 0.0;
+    QString touchArea;
+    bool tapStar = false;
+    bool tapStarSpin = false;
+    bool each = false;
+    bool isBreak = false;
+    bool isEx = false;
+    bool firework = false;
+    bool mine = false;
+    bool nearSlidePath = false;
+    bool atSlideStart = false;
+    bool holdEndAtSlideStart = false;
+    bool slideEach = false;
+    bool sharedStarHead = false;
+    bool endAtSlideStart = false;
+    bool startAtSlideEnd = false;
+    bool headEach = false;
+    bool breakHead = false;
+    bool exHead = false;
+    bool tapHead = false;
+    bool breakBody = false;
+    bool mineBody = false;
+    bool mineHead = false;
+    bool hasStarHead = true;
+    bool headlessNoFade = false;
+    double hiSpeed = 1.0;
+};
+
+// Short form for test output and logs: kind, position, times and source position.
+QDebug operator<<(QDebug debug, const TimelineNoteMarker& note);
