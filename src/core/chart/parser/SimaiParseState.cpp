@@ -19,10 +19,10 @@ SimaiParseDiagnostic makeDiagnostic(qint32 line, qint32 column, const QString& m
 
 } // namespace
 
-void SimaiParseState::appendNote(const TimelineNoteMarker& marker, QList<qint32>* groupIndices)
+void SimaiParseState::appendNote(TimelineNoteMarker marker, QList<qint32>* groupIndices)
 {
     const qint32 index = qint32(result.notes.size());
-    result.notes.append(marker);
+    result.notes.append(std::move(marker));
     TimelineNoteMarker& note = result.notes.last();
     note.insertionIndex = index;
     note.hiSpeed = hiSpeed;

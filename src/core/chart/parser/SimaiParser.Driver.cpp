@@ -563,11 +563,22 @@ void sortNotes(QList<TimelineNoteMarker>& notes)
             return na.sourceLine < nb.sourceLine;
         return a < b;
     });
-    QList<TimelineNoteMarker> sorted;
-    sorted.reserve(count);
-    for (const qsizetype index : order)
-        sorted.append(std::move(notes[index]));
-    notes = std::move(sorted);
+    // Apply the permutation in place by walking its cycles: no second list of
+    // these large records is allocated.
+    std::vector<bool> placed(static_cast<size_t>(count), false);
+    for (qsizetype start = 0; start < count; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        qsizetype target = start;
+        for (;;) {
+            placed[size_t(target)] = true;
+            const qsizetype source = order[size_t(target)];
+            if (source == start)
+                break;
+            std::swap(notes[target], notes[source]);
+            target = source;
+        }
+    }
 }
 
 } // namespace
@@ -617,6 +628,8 @@ SimaiParseResult SimaiParser::parseChart(const QString& text, bool strict,
         state.numerator = timing.numerator;
         state.denominator = timing.denominator;
     }
+    // Roughly one note per separator; avoids regrowing the large note records.
+    state.result.notes.reserve(text.count(u',') + text.count(u'/') + 16);
     Driver driver(state, text);
     driver.run();
     sortNotes(state.result.notes);

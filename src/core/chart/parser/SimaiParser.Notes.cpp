@@ -170,14 +170,14 @@ void SimaiParser::parseTapOrHold(SimaiParseState& state, const QString& text, qi
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && bracketed && !after.isEmpty())
             state.addWarning(line, column, messages::holdModifierPlacementPrefix() + text);
-        state.appendNote(note, groupIndices);
+        state.appendNote(std::move(note), groupIndices);
         return;
     }
     if (bracketed) {
         state.addError(line, column, messages::invalidHoldDurationPrefix() + text);
         return;
     }
-    state.appendNote(note, groupIndices);
+    state.appendNote(std::move(note), groupIndices);
 }
 
 void SimaiParser::parseTouch(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
@@ -227,5 +227,5 @@ void SimaiParser::parseTouch(SimaiParseState& state, const QString& text, qint32
         if (state.strict && parts.modifiersAfterBracket)
             state.addWarning(line, column, messages::holdModifierPlacementPrefix() + text);
     }
-    state.appendNote(note, groupIndices);
+    state.appendNote(std::move(note), groupIndices);
 }

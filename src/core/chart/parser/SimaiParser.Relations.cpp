@@ -3,6 +3,7 @@
 #include "task/CancellationScope.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <bit>
@@ -72,8 +73,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
     qint32 counted = 0;
     quint32 headButtons = 0; // bit per start button of a visible star head
     qint32 headOthers = 0;   // visible heads outside buttons 1..8, each distinct enough to count
-    QList<qint32> members;   // counted notes: taps, holds, touches
-    QList<qint32> slides;
+    QVarLengthArray<qint32, 16> members; // counted notes: taps, holds, touches
+    QVarLengthArray<qint32, 16> slides;
     for (const qint32 index : groupIndices) {
         pollCancellation();
         if (index < 0 || index >= notes.size())

@@ -84,5 +84,9 @@ struct TimelineNoteMarker {
     double hiSpeed = 1.0;
 };
 
+// Every member is a Qt container or a scalar, so notes may be moved in memory.
+Q_DECLARE_TYPEINFO(SlidePadEnterTime, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TimelineNoteMarker, Q_RELOCATABLE_TYPE);
+
 // Short form for test output and logs: kind, position, times and source position.
 QDebug operator<<(QDebug debug, const TimelineNoteMarker& note);
