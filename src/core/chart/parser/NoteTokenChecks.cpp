@@ -1,6 +1,6 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 
-#include "core/chart/parser/internal/ParserMessages.h"
+#include "core/chart/parser/document/SimaiMessageCatalogue.h"
 #include "task/CancellationScope.h"
 
 using namespace Qt::StringLiterals;
@@ -51,7 +51,7 @@ QString fullwidthCharacterMessage(const QString& token)
         case FullwidthClass::Digit:
             return messages::fullwidthDigitPrefix() + token;
         case FullwidthClass::TouchRegion:
-            return messages::fullwidthTouchRegionPrefix() + token;
+            return messages::fullwidthTouchRegionLetterPrefix() + token;
         case FullwidthClass::Modifier:
             return messages::fullwidthModifierPrefix() + token;
         case FullwidthClass::Bracket:
@@ -61,7 +61,7 @@ QString fullwidthCharacterMessage(const QString& token)
         case FullwidthClass::SlideSymbol:
             return messages::fullwidthSlideSymbolPrefix() + token;
         case FullwidthClass::Latin:
-            return messages::fullwidthLatinPrefix() + token;
+            return messages::fullwidthLatinLetterPrefix() + token;
         }
     }
     return {};
@@ -70,7 +70,7 @@ QString fullwidthCharacterMessage(const QString& token)
 QString invalidNoteMessage(const QString& token)
 {
     if (token.compare(u"E"_s, Qt::CaseInsensitive) == 0)
-        return messages::terminalMarkerPrefix() + token;
+        return messages::terminalMarkerPlacementPrefix() + token;
     QString fullwidth = fullwidthCharacterMessage(token);
     if (!fullwidth.isEmpty())
         return fullwidth;

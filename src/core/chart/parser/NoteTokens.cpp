@@ -1,7 +1,7 @@
 #include "core/chart/parser/NoteTokens.h"
 
 #include "core/chart/parser/NoteTokenChecks.h"
-#include "core/chart/parser/internal/ParserMessages.h"
+#include "core/chart/parser/document/SimaiMessageCatalogue.h"
 #include "task/CancellationScope.h"
 
 #include <QList>
@@ -178,7 +178,7 @@ TouchTokenParts splitTouchToken(const QString& text)
             return parts;
     }
     if (bracketed && !parts.hold) {
-        parts.error = messages::touchDurationNeedsHoldPrefix() + text;
+        parts.error = messages::touchDurationRequiresHPrefix() + text;
         return parts;
     }
     parts.ok = true;
@@ -237,7 +237,7 @@ QString shortHoldMessage(const QString& token)
     TapModifierFlags flags;
     if (!parseTapModifiers(flags, rest) || !flags.hold || flags.star)
         return {};
-    return messages::shortHoldPrefix() + token;
+    return messages::shortHoldWithoutHPrefix() + token;
 }
 
 bool isValidDurationText(const QString& text)

@@ -13,14 +13,6 @@ bool operator==(const SimaiParseDiagnostic& a, const SimaiParseDiagnostic& b)
         && a.message == b.message;
 }
 
-QDebug operator<<(QDebug debug, const SimaiParseDiagnostic& diagnostic)
-{
-    QDebugStateSaver saver(debug);
-    debug.nospace() << diagnostic.line << ':' << diagnostic.column << '-' << diagnostic.endColumn
-                    << ' ' << diagnostic.message;
-    return debug;
-}
-
 QDebug operator<<(QDebug debug, const TimelineNoteMarker& note)
 {
     QDebugStateSaver saver(debug);

@@ -1,22 +1,14 @@
 #pragma once
 
 #include "core/chart/parser/TimelineNoteMarker.h"
+#include "core/chart/parser/document/SimaiParseDiagnostic.h"
 
 #include <QList>
 #include <QString>
 
 class QDebug;
 
-// One error or warning of a parse; columns count UTF-16 units, both 1-based.
-struct SimaiParseDiagnostic {
-    qint32 line = 1;
-    qint32 column = 1;
-    qint32 endColumn = 1; // last column of the marked range, never below column
-    QString message;      // English, from the fixed catalogue
-};
-
 bool operator==(const SimaiParseDiagnostic& a, const SimaiParseDiagnostic& b);
-QDebug operator<<(QDebug debug, const SimaiParseDiagnostic& diagnostic);
 
 // One "," of the note text: the cursor time at the comma (the start of the beat
 // it closes) and the comma's position.

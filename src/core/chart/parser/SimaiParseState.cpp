@@ -1,6 +1,6 @@
 #include "core/chart/parser/SimaiParseState.h"
 
-#include "core/chart/parser/internal/ParserMessages.h"
+#include "core/chart/parser/document/SimaiMessageCatalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +53,7 @@ void SimaiParseState::flushPendingSubdivision()
 {
     if (!strict || !subdivisionPending)
         return;
-    addWarning(pendingLine, pendingColumn, vorlane::simai::messages::subdivisionUnspecified(),
+    addWarning(pendingLine, pendingColumn, vorlane::simai::messages::noteSubdivisionUnspecified(),
                pendingEndColumn);
     subdivisionPending = false;
 }

@@ -2,7 +2,7 @@
 
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
-#include "core/chart/parser/internal/ParserMessages.h"
+#include "core/chart/parser/document/SimaiMessageCatalogue.h"
 #include "task/CancellationScope.h"
 
 #include <QVarLengthArray>
@@ -121,12 +121,12 @@ void Driver::run()
         scanLine();
 
         if (state.strict && awaitingNoteColumn >= 0)
-            state.addError(lineNumber, awaitingNoteColumn, messages::separatorMissingNote());
+            state.addError(lineNumber, awaitingNoteColumn, messages::separatorMissingAdjacentNote());
         flushNoteGroup();
         if (state.strict && lineHadComma && lastGroupStart >= 0) {
             const QString directive = nextLineDirective();
             if (directive.isEmpty())
-                state.addWarning(lineNumber, lastGroupStart, messages::lineEndMissingComma(), lastGroupEnd);
+                state.addWarning(lineNumber, lastGroupStart, messages::lineEndNoteMissingComma(), lastGroupEnd);
             else
                 state.addWarning(lineNumber, lastGroupStart,
                                  messages::missingCommaBeforeDirectivePrefix() + directive, lastGroupEnd);
@@ -151,7 +151,7 @@ void Driver::scanLine()
             flushNoteGroup();
             qint32 numerator = 0;
             qint32 denominator = 0;
-            if (vorlane::simai::parseTimeSignatureComment(line.toString(), int(n), &numerator, &denominator)) {
+            if (vorlane::simai::parseTimeSignatureComment(line, n, &numerator, &denominator)) {
                 state.numerator = numerator;
                 state.denominator = denominator;
                 state.barAnchorTime = state.cursorTime;
@@ -188,7 +188,7 @@ void Driver::scanLine()
                     awaitingNoteColumn = -1;
                     ++n;
                 } else if (!contentSinceSeparator) {
-                    state.addError(lineNumber, column, messages::separatorMissingNote());
+                    state.addError(lineNumber, column, messages::separatorMissingAdjacentNote());
                     awaitingNoteColumn = -1;
                 } else {
                     contentSinceSeparator = false;
@@ -213,7 +213,7 @@ void Driver::scanLine()
                     awaitingNoteColumn = column;
                 }
             } else {
-                state.addError(lineNumber, column, messages::separatorMissingNote());
+                state.addError(lineNumber, column, messages::separatorMissingAdjacentNote());
                 closeGroup();
                 awaitingNoteColumn = -1;
             }
@@ -222,7 +222,7 @@ void Driver::scanLine()
         }
         case u',':
             if (state.strict && awaitingNoteColumn >= 0)
-                state.addError(lineNumber, awaitingNoteColumn, messages::separatorMissingNote());
+                state.addError(lineNumber, awaitingNoteColumn, messages::separatorMissingAdjacentNote());
             noteTextPending = false;
             state.flushPendingSubdivision();
             flushNoteGroup();
@@ -352,7 +352,7 @@ qsizetype Driver::bpmBlock(qsizetype n)
     const qint32 openColumn = qint32(n + 1);
     const qsizetype close = line.indexOf(u')', n + 1);
     if (close < 0) {
-        state.addError(lineNumber, openColumn, messages::unterminatedBpm());
+        state.addError(lineNumber, openColumn, messages::unterminatedBpmBlock());
         return -1;
     }
     const qint32 closeColumn = qint32(close + 1);
@@ -360,7 +360,7 @@ qsizetype Driver::bpmBlock(qsizetype n)
     double value = 0.0;
     if (!vorlane::simai::readFiniteDecimal(line.sliced(n + 1, close - n - 1).trimmed(), &value)
         || !(value >= kMinBpm && value <= kMaxBpm)) {
-        state.addError(lineNumber, openColumn, messages::invalidBpm());
+        state.addError(lineNumber, openColumn, messages::invalidBpmValue());
         return close + 1;
     }
     state.flushPendingSubdivision();
@@ -382,7 +382,7 @@ qsizetype Driver::divisorBlock(qsizetype n)
     const qint32 openColumn = qint32(n + 1);
     const qsizetype close = line.indexOf(u'}', n + 1);
     if (close < 0) {
-        state.addError(lineNumber, openColumn, messages::unterminatedBeat());
+        state.addError(lineNumber, openColumn, messages::unterminatedBeatBlock());
         state.subdivisionPending = false;
         return -1;
     }
@@ -392,7 +392,7 @@ qsizetype Driver::divisorBlock(qsizetype n)
     const QStringView body = line.sliced(n + 1, close - n - 1).trimmed();
     const qint32 value = body.toInt(&ok, 10);
     if (!ok || value <= 0) {
-        state.addError(lineNumber, openColumn, messages::invalidBeat());
+        state.addError(lineNumber, openColumn, messages::invalidBeatValue());
         return close + 1;
     }
     state.divisor = value;
@@ -402,11 +402,11 @@ qsizetype Driver::divisorBlock(qsizetype n)
             pollCancellation();
             ++last;
         }
-        state.addWarning(lineNumber, openColumn, messages::beatAbove384Prefix() + QString::number(value),
+        state.addWarning(lineNumber, openColumn, messages::beatValueAbove384Prefix() + QString::number(value),
                          qint32(last + 1));
     } else if (state.strict && 384 % value != 0) {
         state.addWarning(lineNumber, openColumn,
-                         messages::strictBeatPrefix() + QString::number(value) + messages::strictBeatSuffix());
+                         messages::strictBeatValuePrefix() + QString::number(value) + messages::strictBeatValueSuffix());
     }
     return close + 1;
 }
@@ -417,7 +417,7 @@ qsizetype Driver::hiSpeedBlock(qsizetype n)
     const qint32 openColumn = qint32(n + 1);
     const qsizetype close = line.indexOf(u'>', n + 4);
     if (close < 0) {
-        state.addError(lineNumber, openColumn, messages::unterminatedHiSpeed());
+        state.addError(lineNumber, openColumn, messages::unterminatedHiSpeedBracket());
         return -1;
     }
     warnDirectiveInGroup(line.sliced(n, close - n + 1), openColumn, qint32(close + 1));
@@ -426,7 +426,7 @@ qsizetype Driver::hiSpeedBlock(qsizetype n)
     if (number && value != 0.0 && (value > 0.0 || vorlane::simai::negativeHiSpeedAllowed()))
         state.hiSpeed = value;
     else
-        state.addError(lineNumber, openColumn, messages::invalidHiSpeed());
+        state.addError(lineNumber, openColumn, messages::invalidHiSpeedValue());
     return close + 1;
 }
 
@@ -506,7 +506,7 @@ void Driver::checkBrackets()
                 if (!stack.isEmpty() && stack.last().bracket == opener)
                     stack.removeLast();
                 else
-                    state.addError(number, column, messages::unmatchedClosingPrefix() + c + u'\'');
+                    state.addError(number, column, messages::unmatchedClosingBracketPrefix() + c + u'\'');
                 break;
             }
             default:
@@ -517,7 +517,7 @@ void Driver::checkBrackets()
     for (qsizetype i = stack.size() - 1; i >= 0; --i) {
         pollCancellation();
         state.addError(stack.at(i).line, stack.at(i).column,
-                       messages::unclosedPrefix() + stack.at(i).bracket + u'\'');
+                       messages::unclosedBracketPrefix() + stack.at(i).bracket + u'\'');
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
-#include "core/chart/parser/internal/ParserMessages.h"
+#include "core/chart/parser/document/SimaiMessageCatalogue.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ void SimaiParser::parseNoteGroup(SimaiParseState& state, const QString& text, qi
         if (text.contains(u'$')
             && (!simai::isButtonDigit(text.at(0)) || simai::hasSlideShapeAfterHead(text) || text.contains(u'[')
                 || containsHoldLetter(text)))
-            state.addError(line, column, messages::tapStarPrefix() + text, lastColumn);
+            state.addError(line, column, messages::tapStarModifierPrefix() + text, lastColumn);
         const QString shortHold = simai::shortHoldMessage(text);
         if (!shortHold.isEmpty())
             state.addWarning(line, column, shortHold, lastColumn);
@@ -147,7 +147,7 @@ void SimaiParser::parseTapOrHold(SimaiParseState& state, const QString& text, qi
         || after.contains(u'X');
     if (containsHoldLetter(after) || upperBreakOrEx || !simai::parseTapModifiers(flags, before)
         || !simai::parseTapModifiers(flags, after) || (flags.hold && flags.star)) {
-        state.addError(line, column, messages::invalidHoldModifiersPrefix() + text);
+        state.addError(line, column, messages::invalidHoldModifierSequencePrefix() + text);
         return;
     }
     note.tapStar = flags.star;
@@ -169,7 +169,7 @@ void SimaiParser::parseTapOrHold(SimaiParseState& state, const QString& text, qi
         note.kind = u"hold"_s;
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && bracketed && !after.isEmpty())
-            state.addWarning(line, column, messages::holdModifierPlacementPrefix() + text);
+            state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + text);
         state.appendNote(std::move(note), groupIndices);
         return;
     }
@@ -192,7 +192,7 @@ void SimaiParser::parseTouch(SimaiParseState& state, const QString& text, qint32
     if (token.size() >= 2 && token.at(0).toUpper() == u'C' && (token.at(1) == u'1' || token.at(1) == u'2')) {
         token.remove(1, 1);
         if (state.strict)
-            state.addWarning(line, column, messages::centerTouchTokenPrefix() + text);
+            state.addWarning(line, column, messages::nonCanonicalCenterTouchPrefix() + text);
     }
     const simai::TouchTokenParts parts = simai::splitTouchToken(token);
     if (!parts.ok) {
@@ -225,7 +225,7 @@ void SimaiParser::parseTouch(SimaiParseState& state, const QString& text, qint32
         note.kind = u"touch_hold"_s;
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && parts.modifiersAfterBracket)
-            state.addWarning(line, column, messages::holdModifierPlacementPrefix() + text);
+            state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + text);
     }
     state.appendNote(std::move(note), groupIndices);
 }
