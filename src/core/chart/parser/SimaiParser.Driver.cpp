@@ -1,5 +1,6 @@
 #include "core/chart/parser/SimaiParser.h"
 
+#include "common/OperationScope.h"
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
@@ -616,6 +617,8 @@ bool noteTimeLess(const TimelineNoteMarker& a, const TimelineNoteMarker& b)
 
 SimaiParseResult SimaiParser::parseForTimeline(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing)
 {
+    vorlane::logging::OperationScope scope("SimaiParser::parseForTimeline");
+    scope.addNote(u"text_len=%1"_s.arg(text.size()));
     return parseChart(text, false, timing);
 }
 

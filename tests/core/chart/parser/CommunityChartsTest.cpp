@@ -1,34 +1,16 @@
 #include "ParserTestSupport.h"
 
+#include "core/chart/parser/document/SimaiDocument.h"
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QMap>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The note texts of a maidata file by difficulty ("&inote_N=" up to the next "&" line).
-QMap<int, QString> noteTexts(const QString& maidata)
-{
-    QMap<int, QString> texts;
-    static const QRegularExpression field(u"^&inote_(\\d+)=([^&]*)"_s, QRegularExpression::MultilineOption);
-    auto it = field.globalMatch(maidata);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        QString value = match.captured(2);
-        if (value.endsWith(u'\n'))
-            value.chop(1);
-        if (value.endsWith(u'\r'))
-            value.chop(1);
-        texts.insert(match.captured(1).toInt(), value);
-    }
-    return texts;
-}
 
 TEST(CommunityCharts, EveryDifficultyParsesInBothModes)
 {
@@ -37,14 +19,16 @@ TEST(CommunityCharts, EveryDifficultyParsesInBothModes)
     QStringList findings;
     for (const QString& folder : vorlane::test::communityChartFolders()) {
         const QString maidata = QString::fromUtf8(vorlane::test::readFileBytes(folder + u"/maidata.txt"_s));
-        const QMap<int, QString> texts = noteTexts(maidata);
-        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-            if (it.value().trimmed().isEmpty())
+        const vorlane::simai::SimaiDocument document = vorlane::simai::SimaiDocument::parse(maidata);
+        const vorlane::simai::SimaiTimingMetadata timing = vorlane::simai::timingMetadataFromDocument(document);
+        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+            const QString& chart = it.value().chart;
+            if (chart.trimmed().isEmpty())
                 continue;
             ++difficulties;
             const QString where = QDir(folder).dirName() + u" inote_"_s + QString::number(it.key());
-            const SimaiParseResult lenient = SimaiParser::parseForTimeline(it.value());
-            const SimaiParseResult strict = SimaiParser::parseChart(it.value(), true);
+            const SimaiParseResult lenient = SimaiParser::parseForTimeline(chart, timing);
+            const SimaiParseResult strict = SimaiParser::parseChart(chart, true, timing);
             EXPECT_FALSE(lenient.notes.isEmpty()) << where.toStdString();
             EXPECT_GT(lenient.endTime, 0.0) << where.toStdString();
             for (qsizetype i = 1; i < lenient.notes.size(); ++i)
