@@ -82,8 +82,8 @@ int main(int argc, char** argv)
 
     const QStringList arguments = processArguments(argc, argv);
     const StartupModes modes = startupModesFromArguments(arguments);
-    const QString startupChartPath =
-        modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
+    const QString startupChartPath
+        = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
     if (modes.headless())
         prepareWindowlessProcess(arguments);
     appendStartupBeaconLine("phase=after_args_parsed");
@@ -108,8 +108,8 @@ int main(int argc, char** argv)
     const SceneGraphSwitches sceneGraph = applySceneGraphEnvironment();
     if (LogSwitches::runtimeDebugOutput) {
         appendStartupBeaconLine("phase=before_first_runtime_log_append");
-        vorlane::logging::writeLogLine(LogChannel::Runtime, QStringLiteral("startup/qt_config"),
-                                       sceneGraphConfigMessage(sceneGraph));
+        vorlane::logging::writeLogLine(
+            LogChannel::Runtime, QStringLiteral("startup/qt_config"), sceneGraphConfigMessage(sceneGraph));
         appendStartupBeaconLine("phase=after_first_runtime_log_append");
     }
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         if (emulation.emulated) {
             vorlane::logging::logStartupStage(QStringLiteral("arm64_emulation_detected"), stopwatch.elapsed(), 0);
             vorlane::logging::writeLogLine(LogChannel::Runtime, QStringLiteral("startup/preview_path"),
-                                           QStringLiteral("reason=arm64_windows_emulation"));
+                QStringLiteral("reason=arm64_windows_emulation"));
         }
         appendStartupBeaconLine("phase=after_arm64_probe");
     } else {
@@ -141,8 +141,8 @@ int main(int argc, char** argv)
     auto application = std::make_unique<QGuiApplication>(argc, argv);
     appendStartupBeaconLine("phase=after_qapplication_construct");
 
-    const GraphicsBackendDecision graphics =
-        decideGraphicsBackend(arguments, modes.headless(), sceneGraph.qsgFullDisable);
+    const GraphicsBackendDecision graphics
+        = decideGraphicsBackend(arguments, modes.headless(), sceneGraph.qsgFullDisable);
     stopwatch.mark(QStringLiteral("qapplication_constructed"));
     logGraphicsBackendDecision(graphics, modes.exportMode, modes.workerMode);
 

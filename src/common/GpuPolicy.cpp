@@ -21,10 +21,10 @@ TextWithSource requestText(const QStringList& arguments, const QString& option, 
 {
     const QString fromOption = commandLineOptionValue(arguments, option).trimmed();
     if (!fromOption.isEmpty())
-        return {fromOption, QStringLiteral("cli:") + option};
+        return { fromOption, QStringLiteral("cli:") + option };
     const QString fromEnvironment = qEnvironmentVariable(variable).trimmed();
     if (!fromEnvironment.isEmpty())
-        return {fromEnvironment, QStringLiteral("env:") + QLatin1String(variable)};
+        return { fromEnvironment, QStringLiteral("env:") + QLatin1String(variable) };
     return {};
 }
 
@@ -61,8 +61,7 @@ QString orNone(const QString& text)
 
 const GpuPolicyResolution& resolvedGpuPolicy()
 {
-    static const GpuPolicyResolution resolution =
-        resolveGpuPolicy(readGpuPolicyRequest(QCoreApplication::arguments()));
+    static const GpuPolicyResolution resolution = resolveGpuPolicy(readGpuPolicyRequest(QCoreApplication::arguments()));
     return resolution;
 }
 
@@ -84,10 +83,9 @@ QString commandLineOptionValue(const QStringList& arguments, const QString& opti
 GpuPolicyRequest readGpuPolicyRequest(const QStringList& arguments)
 {
     GpuPolicyRequest request;
-    const TextWithSource policyText =
-        requestText(arguments, QStringLiteral("--gpu-policy"), "VORLANE_GPU_POLICY");
-    const TextWithSource luidText =
-        requestText(arguments, QStringLiteral("--gpu-adapter-luid"), "VORLANE_GPU_ADAPTER_LUID");
+    const TextWithSource policyText = requestText(arguments, QStringLiteral("--gpu-policy"), "VORLANE_GPU_POLICY");
+    const TextWithSource luidText
+        = requestText(arguments, QStringLiteral("--gpu-adapter-luid"), "VORLANE_GPU_ADAPTER_LUID");
 
     if (!luidText.text.isEmpty())
         request.luid = parseAdapterLuid(luidText.text);
@@ -145,15 +143,16 @@ GpuPolicyResolution resolveGpuPolicy(const GpuPolicyRequest& request, const Hard
         const QList<GpuAdapterInfo> adapters = enumerate(&diagnostic);
         bool found = false;
         for (const GpuAdapterInfo& adapter : adapters) {
-            if (adapter.luid.valid && adapter.luid.high == request.luid->high && adapter.luid.low == request.luid->low) {
+            if (adapter.luid.valid && adapter.luid.high == request.luid->high
+                && adapter.luid.low == request.luid->low) {
                 choose(GpuPolicy::adapter_luid, adapter);
                 found = true;
                 break;
             }
         }
         if (!found)
-            resolution.fallbackReason =
-                bracketed(QStringLiteral("adapter_luid_not_found_among_hw_adapters"), diagnostic);
+            resolution.fallbackReason
+                = bracketed(QStringLiteral("adapter_luid_not_found_among_hw_adapters"), diagnostic);
         break;
     }
     case GpuPolicy::software:
@@ -191,13 +190,13 @@ QList<GpuAdapterInfo> hardwareAdaptersFromSnapshot(const platform::DxgiAdapterSn
         info.description = entry.description;
         info.vendorId = entry.vendorId;
         info.deviceId = entry.deviceId;
-        info.luid = {entry.luidHigh, entry.luidLow, true};
+        info.luid = { entry.luidHigh, entry.luidLow, true };
         info.dedicatedVideoMemory = entry.dedicatedVideoMemory;
         info.sharedSystemMemory = entry.sharedSystemMemory;
         result.append(info);
         trace.append(QStringLiteral("hw[%1]=%2(luid=%3,vram_mb=%4)")
                          .arg(QString::number(index), info.description, formatAdapterLuid(info.luid),
-                              QString::number(info.dedicatedVideoMemory >> 20)));
+                             QString::number(info.dedicatedVideoMemory >> 20)));
     }
     if (diagnostic)
         *diagnostic = trace.join(QLatin1String("; "));
@@ -210,7 +209,7 @@ std::optional<GpuAdapterLuid> defaultAdapterLuid()
     if (!snapshot.factoryCreated || snapshot.adapters.isEmpty() || !snapshot.adapters.constFirst().descriptionReadable)
         return std::nullopt;
     const platform::DxgiAdapterEntry& entry = snapshot.adapters.constFirst();
-    return GpuAdapterLuid{entry.luidHigh, entry.luidLow, true};
+    return GpuAdapterLuid { entry.luidHigh, entry.luidLow, true };
 }
 
 QString gpuPolicyName(GpuPolicy policy)
@@ -254,7 +253,7 @@ std::optional<GpuAdapterLuid> parseAdapterLuid(const QString& text)
     const auto low = parseLuidHalf(luid.mid(colon + 1));
     if (!high || !low)
         return std::nullopt;
-    return GpuAdapterLuid{static_cast<qint32>(*high), *low, true};
+    return GpuAdapterLuid { static_cast<qint32>(*high), *low, true };
 }
 
 QString formatAdapterLuid(const GpuAdapterLuid& luid)
@@ -281,9 +280,9 @@ QString gpuPolicyResolutionLogMessage(const GpuPolicyResolution& resolution, con
                           "resolved_policy=%5 resolved_adapter=\"%6\" resolved_luid=%7 fallback_reason=%8 "
                           "note=diagnostic_skeleton_no_device_binding_yet")
         .arg(processRole, gpuPolicyName(resolution.requestedPolicy), resolution.requestSource,
-             luidText(resolution.requestedLuid), gpuPolicyName(resolution.resolvedPolicy),
-             orNone(resolution.resolvedAdapterDescription), luidText(resolution.resolvedLuid),
-             orNone(resolution.fallbackReason));
+            luidText(resolution.requestedLuid), gpuPolicyName(resolution.resolvedPolicy),
+            orNone(resolution.resolvedAdapterDescription), luidText(resolution.resolvedLuid),
+            orNone(resolution.fallbackReason));
 }
 
 void logGpuPolicyResolution(const GpuPolicyResolution& resolution, const QString& processRole)
@@ -291,7 +290,7 @@ void logGpuPolicyResolution(const GpuPolicyResolution& resolution, const QString
     if (!logging::LogSwitches::runtimeDebugOutput)
         return;
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/gpu_policy"),
-                          gpuPolicyResolutionLogMessage(resolution, processRole));
+        gpuPolicyResolutionLogMessage(resolution, processRole));
 }
 
 } // namespace vorlane::gpu

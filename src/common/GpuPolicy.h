@@ -73,14 +73,12 @@ GpuPolicyRequest readGpuPolicyRequest(const QStringList& arguments);
 // Resolves a request against the platform's hardware adapters.
 GpuPolicyResolution resolveGpuPolicy(const GpuPolicyRequest& request);
 // Same against a given enumeration (enumerated at most once, only when needed).
-GpuPolicyResolution resolveGpuPolicy(const GpuPolicyRequest& request,
-                                     const HardwareAdapterEnumerator& enumerate);
+GpuPolicyResolution resolveGpuPolicy(const GpuPolicyRequest& request, const HardwareAdapterEnumerator& enumerate);
 
 // Hardware adapters of the platform; software adapters are left out.
 QList<GpuAdapterInfo> enumerateHardwareAdapters(QString* diagnostic = nullptr);
 // The filtering and trace over one snapshot of the adapter factory.
-QList<GpuAdapterInfo> hardwareAdaptersFromSnapshot(const platform::DxgiAdapterSnapshot& snapshot,
-                                                   QString* diagnostic);
+QList<GpuAdapterInfo> hardwareAdaptersFromSnapshot(const platform::DxgiAdapterSnapshot& snapshot, QString* diagnostic);
 
 // LUID of the system's default adapter, absent when it cannot be had.
 std::optional<GpuAdapterLuid> defaultAdapterLuid();

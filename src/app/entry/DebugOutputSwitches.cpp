@@ -9,9 +9,7 @@ void applyDebugOutputSwitches()
 {
     using vorlane::logging::LogSwitches;
     const bool debug = LogSwitches::debugMode;
-    const auto enabled = [debug](const char* disablingVariable) {
-        return debug && !envFlagEnabled(disablingVariable);
-    };
+    const auto enabled = [debug](const char* disablingVariable) { return debug && !envFlagEnabled(disablingVariable); };
     LogSwitches::startupTiming = enabled("VORLANE_DISABLE_STARTUP_TIMING");
     LogSwitches::runtimeDebugOutput = enabled("VORLANE_DISABLE_RUNTIME_DEBUG_OUTPUT");
     LogSwitches::audioDebugOutput = enabled("VORLANE_DISABLE_AUDIO_DEBUG_OUTPUT");

@@ -164,8 +164,8 @@ GraphicsBackendDecision decideGraphicsBackend(const QStringList& arguments, bool
     return decideGraphicsBackend(arguments, headless, qsgFullDisable, graphicsChoiceFilePath());
 }
 
-GraphicsBackendDecision decideGraphicsBackend(const QStringList& arguments, bool headless, bool qsgFullDisable,
-                                              const QString& filePath)
+GraphicsBackendDecision decideGraphicsBackend(
+    const QStringList& arguments, bool headless, bool qsgFullDisable, const QString& filePath)
 {
     GraphicsBackendDecision decision;
     if (headless) {
@@ -205,25 +205,25 @@ void logGraphicsBackendDecision(const GraphicsBackendDecision& decision, bool ex
     const QString applied = decision.applied.isEmpty() ? QStringLiteral("(qt_default)") : decision.applied;
     char line[256];
     std::snprintf(line, sizeof line, "phase=graphics_api_applied backend=%.64s source=%.64s",
-                  applied.toUtf8().constData(), decision.source.toUtf8().constData());
+        applied.toUtf8().constData(), decision.source.toUtf8().constData());
     logging::appendStartupBeaconLine(line);
 
     if (!logging::LogSwitches::runtimeDebugOutput)
         return;
     const QString tag = QStringLiteral("startup/graphics_backend");
     logging::writeLogLine(logging::LogChannel::Runtime, tag,
-                          QStringLiteral("applied=%1 source=%2 persisted_path=%3")
-                              .arg(applied, decision.source, graphicsChoiceFilePath()));
+        QStringLiteral("applied=%1 source=%2 persisted_path=%3")
+            .arg(applied, decision.source, graphicsChoiceFilePath()));
     if (!decision.requested.isEmpty() && decision.requested != decision.applied)
         logging::writeLogLine(logging::LogChannel::Runtime, tag,
-                              QStringLiteral("requested=%1 applied=%2 reason=not_available_on_this_platform")
-                                  .arg(decision.requested, applied));
+            QStringLiteral("requested=%1 applied=%2 reason=not_available_on_this_platform")
+                .arg(decision.requested, applied));
     const bool headless = exportMode || workerMode;
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/qt_config"),
-                          QStringLiteral("graphics_api=%1 cli_export=%2 cli_export_worker=%3")
-                              .arg(headless ? applied : QStringLiteral("PlatformDefault"),
-                                   exportMode ? QStringLiteral("1") : QStringLiteral("0"),
-                                   workerMode ? QStringLiteral("1") : QStringLiteral("0")));
+        QStringLiteral("graphics_api=%1 cli_export=%2 cli_export_worker=%3")
+            .arg(headless ? applied : QStringLiteral("PlatformDefault"),
+                exportMode ? QStringLiteral("1") : QStringLiteral("0"),
+                workerMode ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 } // namespace vorlane::app::entry

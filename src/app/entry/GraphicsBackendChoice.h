@@ -60,8 +60,8 @@ ExportRenderBackend exportRenderBackendFromEnvironment();
 // editor by software forcing, --rhi, the choice file or the platform default.
 // Applies the result to the process.
 GraphicsBackendDecision decideGraphicsBackend(const QStringList& arguments, bool headless, bool qsgFullDisable);
-GraphicsBackendDecision decideGraphicsBackend(const QStringList& arguments, bool headless, bool qsgFullDisable,
-                                              const QString& filePath);
+GraphicsBackendDecision decideGraphicsBackend(
+    const QStringList& arguments, bool headless, bool qsgFullDisable, const QString& filePath);
 
 // The start-up's beacon line and, with runtime debug output, its runtime lines
 // (including a note when the requested API does not exist on this platform).

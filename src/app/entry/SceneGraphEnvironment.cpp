@@ -8,8 +8,8 @@ SceneGraphSwitches applySceneGraphEnvironment()
 {
     SceneGraphSwitches switches;
     switches.qsgFullDisable = envFlagEnabled("VORLANE_PREVIEW_QSG_FULL_DISABLE");
-    switches.forceBasicRenderLoop =
-        switches.qsgFullDisable || envFlagEnabled("VORLANE_PREVIEW_FORCE_BASIC_RENDER_LOOP");
+    switches.forceBasicRenderLoop
+        = switches.qsgFullDisable || envFlagEnabled("VORLANE_PREVIEW_FORCE_BASIC_RENDER_LOOP");
 
     if (switches.forceBasicRenderLoop && qEnvironmentVariable("QSG_RENDER_LOOP").trimmed().isEmpty())
         qputenv("QSG_RENDER_LOOP", "basic");

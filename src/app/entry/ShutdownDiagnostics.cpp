@@ -47,9 +47,9 @@ void LastWindowWatchdog::onLastWindowClosed()
     heartbeatCount_ = 0;
     sinceLastWindowClosed_.restart();
     logShutdownEvent(QStringLiteral("last_window_closed"),
-                     QStringLiteral("quit_on_last_window_closed=%1 top_level_windows=%2 windows={%3}")
-                         .arg(QGuiApplication::quitOnLastWindowClosed() ? QStringLiteral("1") : QStringLiteral("0"),
-                              topLevelWindowCount(), describeTopLevelWindows()));
+        QStringLiteral("quit_on_last_window_closed=%1 top_level_windows=%2 windows={%3}")
+            .arg(QGuiApplication::quitOnLastWindowClosed() ? QStringLiteral("1") : QStringLiteral("0"),
+                topLevelWindowCount(), describeTopLevelWindows()));
     heartbeat_.start();
 }
 
@@ -59,19 +59,19 @@ void LastWindowWatchdog::onHeartbeat()
         return;
     ++heartbeatCount_;
     logShutdownEvent(QStringLiteral("last_window_closed_heartbeat"),
-                     QStringLiteral("count=%1 elapsed_ms=%2 closing_down=%3 top_level_windows=%4 windows={%5}")
-                         .arg(QString::number(heartbeatCount_), QString::number(millisecondsSinceLastWindowClosed()),
-                              QCoreApplication::closingDown() ? QStringLiteral("1") : QStringLiteral("0"),
-                              topLevelWindowCount(), describeTopLevelWindows()));
+        QStringLiteral("count=%1 elapsed_ms=%2 closing_down=%3 top_level_windows=%4 windows={%5}")
+            .arg(QString::number(heartbeatCount_), QString::number(millisecondsSinceLastWindowClosed()),
+                QCoreApplication::closingDown() ? QStringLiteral("1") : QStringLiteral("0"), topLevelWindowCount(),
+                describeTopLevelWindows()));
 }
 
 void LastWindowWatchdog::onAboutToQuit()
 {
     heartbeat_.stop();
     logShutdownEvent(QStringLiteral("about_to_quit"),
-                     QStringLiteral("after_last_window_closed_ms=%1 top_level_windows=%2 windows={%3}")
-                         .arg(QString::number(millisecondsSinceLastWindowClosed()), topLevelWindowCount(),
-                              describeTopLevelWindows()));
+        QStringLiteral("after_last_window_closed_ms=%1 top_level_windows=%2 windows={%3}")
+            .arg(QString::number(millisecondsSinceLastWindowClosed()), topLevelWindowCount(),
+                describeTopLevelWindows()));
 }
 
 } // namespace vorlane::app::entry

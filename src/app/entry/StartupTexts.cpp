@@ -14,9 +14,9 @@ struct EnglishText {
 };
 
 constexpr EnglishText kEnglish[] = {
-    {"cli.worker_error", "Worker error: %1"},
-    {"cli.argument_error", "CLI argument error: %1"},
-    {"startup.qml_failed", "Failed to start QML UI (v2)."},
+    { "cli.worker_error", "Worker error: %1" },
+    { "cli.argument_error", "CLI argument error: %1" },
+    { "startup.qml_failed", "Failed to start QML UI (v2)." },
 };
 
 } // namespace

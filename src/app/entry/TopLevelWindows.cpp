@@ -15,7 +15,7 @@ QString describeTopLevelWindows()
         const QString title = window->title().trimmed();
         parts.append(QStringLiteral("%1(vis=%2 title=%3)")
                          .arg(className, window->isVisible() ? QStringLiteral("1") : QStringLiteral("0"),
-                              title.isEmpty() ? QStringLiteral("(empty)") : title));
+                             title.isEmpty() ? QStringLiteral("(empty)") : title));
     }
     return parts.join(QLatin1String("; "));
 }

@@ -9,11 +9,11 @@ namespace vorlane::app::entry {
 QStringList uiFontCandidates(const QString& language)
 {
     if (language.startsWith(QLatin1String("zh")))
-        return {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("PingFang SC"),
-                QStringLiteral("Noto Sans CJK SC")};
+        return { QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("PingFang SC"),
+            QStringLiteral("Noto Sans CJK SC") };
     if (language.startsWith(QLatin1String("ja")))
-        return {QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("Meiryo"),
-                QStringLiteral("Noto Sans CJK JP")};
+        return { QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("Meiryo"),
+            QStringLiteral("Noto Sans CJK JP") };
     return {};
 }
 

@@ -14,7 +14,10 @@ namespace {
 
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, std::optional<QByteArray> value)
+        : name_(name)
+        , old_(qgetenv(name))
+        , had_(qEnvironmentVariableIsSet(name))
     {
         if (value)
             qputenv(name, *value);
@@ -37,14 +40,14 @@ private:
 
 QStringList withProgram(const QStringList& arguments)
 {
-    return QStringList{QStringLiteral("vorlane")} + arguments;
+    return QStringList { QStringLiteral("vorlane") } + arguments;
 }
 
 GpuAdapterInfo adapter(const char* description, qint32 high, quint32 low)
 {
     GpuAdapterInfo info;
     info.description = QString::fromUtf8(description);
-    info.luid = {high, low, true};
+    info.luid = { high, low, true };
     return info;
 }
 
@@ -71,29 +74,29 @@ TEST(GpuPolicyRequest, FromOptionsAndEnvironment)
         std::optional<GpuAdapterLuid> luid;
         const char* source;
     };
-    const GpuAdapterLuid luid7_31{7, 31, true};
+    const GpuAdapterLuid luid7_31 { 7, 31, true };
     const Case cases[] = {
-        {"nothing", {}, std::nullopt, std::nullopt, GpuPolicy::auto_high_performance, std::nullopt, "default"},
-        {"option with =", {QStringLiteral("--gpu-policy=HP")}, std::nullopt, std::nullopt,
-         GpuPolicy::auto_high_performance, std::nullopt, "cli:--gpu-policy"},
-        {"option pair", {QStringLiteral("--gpu-policy"), QStringLiteral("platform")}, QByteArray("sw"), std::nullopt,
-         GpuPolicy::platform_default, std::nullopt, "cli:--gpu-policy"},
-        {"empty option falls back to env", {QStringLiteral("--gpu-policy=")}, QByteArray(" Software "), std::nullopt,
-         GpuPolicy::software, std::nullopt, "env:VORLANE_GPU_POLICY"},
-        {"option last falls back to env", {QStringLiteral("--gpu-policy")}, QByteArray("default"), std::nullopt,
-         GpuPolicy::platform_default, std::nullopt, "env:VORLANE_GPU_POLICY"},
-        {"next option taken as the value", {QStringLiteral("--gpu-policy"), QStringLiteral("--debug")}, std::nullopt,
-         std::nullopt, GpuPolicy::auto_high_performance, std::nullopt, "default(invalid_policy='--debug')"},
-        {"luid alone, hex", {QStringLiteral("--gpu-adapter-luid=0x7:0x1F")}, std::nullopt, std::nullopt,
-         GpuPolicy::adapter_luid, luid7_31, "cli:--gpu-adapter-luid"},
-        {"luid alone, decimal from env", {}, std::nullopt, QByteArray(" 7:31 "), GpuPolicy::adapter_luid, luid7_31,
-         "env:VORLANE_GPU_ADAPTER_LUID"},
-        {"malformed luid still asks for a luid", {QStringLiteral("--gpu-adapter-luid=7:")}, std::nullopt, std::nullopt,
-         GpuPolicy::adapter_luid, std::nullopt, "cli:--gpu-adapter-luid"},
-        {"invalid policy keeps default but keeps the luid", {QStringLiteral("--gpu-policy=Fastest")}, std::nullopt,
-         QByteArray("7:31"), GpuPolicy::auto_high_performance, luid7_31, "default(invalid_policy='Fastest')"},
-        {"policy from option, luid from env", {QStringLiteral("--gpu-policy=luid")}, std::nullopt, QByteArray("0x7:31"),
-         GpuPolicy::adapter_luid, luid7_31, "cli:--gpu-policy"},
+        { "nothing", {}, std::nullopt, std::nullopt, GpuPolicy::auto_high_performance, std::nullopt, "default" },
+        { "option with =", { QStringLiteral("--gpu-policy=HP") }, std::nullopt, std::nullopt,
+            GpuPolicy::auto_high_performance, std::nullopt, "cli:--gpu-policy" },
+        { "option pair", { QStringLiteral("--gpu-policy"), QStringLiteral("platform") }, QByteArray("sw"), std::nullopt,
+            GpuPolicy::platform_default, std::nullopt, "cli:--gpu-policy" },
+        { "empty option falls back to env", { QStringLiteral("--gpu-policy=") }, QByteArray(" Software "), std::nullopt,
+            GpuPolicy::software, std::nullopt, "env:VORLANE_GPU_POLICY" },
+        { "option last falls back to env", { QStringLiteral("--gpu-policy") }, QByteArray("default"), std::nullopt,
+            GpuPolicy::platform_default, std::nullopt, "env:VORLANE_GPU_POLICY" },
+        { "next option taken as the value", { QStringLiteral("--gpu-policy"), QStringLiteral("--debug") }, std::nullopt,
+            std::nullopt, GpuPolicy::auto_high_performance, std::nullopt, "default(invalid_policy='--debug')" },
+        { "luid alone, hex", { QStringLiteral("--gpu-adapter-luid=0x7:0x1F") }, std::nullopt, std::nullopt,
+            GpuPolicy::adapter_luid, luid7_31, "cli:--gpu-adapter-luid" },
+        { "luid alone, decimal from env", {}, std::nullopt, QByteArray(" 7:31 "), GpuPolicy::adapter_luid, luid7_31,
+            "env:VORLANE_GPU_ADAPTER_LUID" },
+        { "malformed luid still asks for a luid", { QStringLiteral("--gpu-adapter-luid=7:") }, std::nullopt,
+            std::nullopt, GpuPolicy::adapter_luid, std::nullopt, "cli:--gpu-adapter-luid" },
+        { "invalid policy keeps default but keeps the luid", { QStringLiteral("--gpu-policy=Fastest") }, std::nullopt,
+            QByteArray("7:31"), GpuPolicy::auto_high_performance, luid7_31, "default(invalid_policy='Fastest')" },
+        { "policy from option, luid from env", { QStringLiteral("--gpu-policy=luid") }, std::nullopt,
+            QByteArray("0x7:31"), GpuPolicy::adapter_luid, luid7_31, "cli:--gpu-policy" },
     };
     for (const Case& c : cases) {
         const ScopedEnv policyEnv("VORLANE_GPU_POLICY", c.policyEnv);
@@ -108,18 +111,26 @@ TEST(GpuPolicyRequest, FromOptionsAndEnvironment)
 TEST(GpuPolicyNames, ParseAndPrint)
 {
     const std::pair<const char*, std::optional<GpuPolicy>> cases[] = {
-        {"auto_high_performance", GpuPolicy::auto_high_performance}, {" AUTO ", GpuPolicy::auto_high_performance},
-        {"high_performance", GpuPolicy::auto_high_performance}, {"hp", GpuPolicy::auto_high_performance},
-        {"platform_default", GpuPolicy::platform_default}, {"Platform", GpuPolicy::platform_default},
-        {"default", GpuPolicy::platform_default}, {"adapter_luid", GpuPolicy::adapter_luid},
-        {"luid", GpuPolicy::adapter_luid}, {"software", GpuPolicy::software}, {"SW", GpuPolicy::software},
-        {"", std::nullopt}, {"high performance", std::nullopt}, {"gpu", std::nullopt},
+        { "auto_high_performance", GpuPolicy::auto_high_performance },
+        { " AUTO ", GpuPolicy::auto_high_performance },
+        { "high_performance", GpuPolicy::auto_high_performance },
+        { "hp", GpuPolicy::auto_high_performance },
+        { "platform_default", GpuPolicy::platform_default },
+        { "Platform", GpuPolicy::platform_default },
+        { "default", GpuPolicy::platform_default },
+        { "adapter_luid", GpuPolicy::adapter_luid },
+        { "luid", GpuPolicy::adapter_luid },
+        { "software", GpuPolicy::software },
+        { "SW", GpuPolicy::software },
+        { "", std::nullopt },
+        { "high performance", std::nullopt },
+        { "gpu", std::nullopt },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(parseGpuPolicyName(QString::fromUtf8(text)), expected) << text;
 
-    for (GpuPolicy policy : {GpuPolicy::auto_high_performance, GpuPolicy::platform_default, GpuPolicy::adapter_luid,
-                             GpuPolicy::software})
+    for (GpuPolicy policy :
+        { GpuPolicy::auto_high_performance, GpuPolicy::platform_default, GpuPolicy::adapter_luid, GpuPolicy::software })
         EXPECT_EQ(parseGpuPolicyName(gpuPolicyName(policy)), policy);
     EXPECT_EQ(gpuPolicyName(static_cast<GpuPolicy>(9)), QStringLiteral("platform_default"));
 }
@@ -127,32 +138,33 @@ TEST(GpuPolicyNames, ParseAndPrint)
 TEST(GpuAdapterLuidText, ParseAndFormat)
 {
     const std::pair<const char*, std::optional<GpuAdapterLuid>> cases[] = {
-        {"0x7:0x1F", GpuAdapterLuid{7, 31, true}},
-        {"7:31", GpuAdapterLuid{7, 31, true}},
-        {" 0X7 : 31 ", GpuAdapterLuid{7, 31, true}},
-        {"0xffffffff:0", GpuAdapterLuid{-1, 0, true}},
-        {":5", std::nullopt},
-        {"5:", std::nullopt},
-        {"57", std::nullopt},
-        {"x:5", std::nullopt},
-        {"0x:5", std::nullopt},
-        {"5:-1", std::nullopt},
-        {"4294967296:1", std::nullopt},
+        { "0x7:0x1F", GpuAdapterLuid { 7, 31, true } },
+        { "7:31", GpuAdapterLuid { 7, 31, true } },
+        { " 0X7 : 31 ", GpuAdapterLuid { 7, 31, true } },
+        { "0xffffffff:0", GpuAdapterLuid { -1, 0, true } },
+        { ":5", std::nullopt },
+        { "5:", std::nullopt },
+        { "57", std::nullopt },
+        { "x:5", std::nullopt },
+        { "0x:5", std::nullopt },
+        { "5:-1", std::nullopt },
+        { "4294967296:1", std::nullopt },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(parseAdapterLuid(QString::fromUtf8(text)), expected) << text;
 
-    EXPECT_EQ(formatAdapterLuid({0, 255, true}), QStringLiteral("0x0:0xff"));
-    EXPECT_EQ(formatAdapterLuid({-1, 0x1f, true}), QStringLiteral("0xffffffff:0x1f"));
-    EXPECT_EQ(formatAdapterLuid({3, 4, false}), QStringLiteral("(none)"));
-    const GpuAdapterLuid luid{-2, 4000000000u, true};
+    EXPECT_EQ(formatAdapterLuid({ 0, 255, true }), QStringLiteral("0x0:0xff"));
+    EXPECT_EQ(formatAdapterLuid({ -1, 0x1f, true }), QStringLiteral("0xffffffff:0x1f"));
+    EXPECT_EQ(formatAdapterLuid({ 3, 4, false }), QStringLiteral("(none)"));
+    const GpuAdapterLuid luid { -2, 4000000000u, true };
     EXPECT_EQ(parseAdapterLuid(formatAdapterLuid(luid)), luid) << "the printed form reads back";
 }
 
 TEST(GpuPolicyResolutionTable, AgainstEnumeratedAdapters)
 {
-    const QList<GpuAdapterInfo> twoAdapters = {adapter("Fast GPU", 0, 0x1f), adapter("Slow GPU", 1, 2)};
-    const QString twoTrace = QStringLiteral("factory6=1; hw[0]=Fast GPU(luid=0x0:0x1f,vram_mb=4); hw[1]=Slow GPU(luid=0x1:0x2,vram_mb=0)");
+    const QList<GpuAdapterInfo> twoAdapters = { adapter("Fast GPU", 0, 0x1f), adapter("Slow GPU", 1, 2) };
+    const QString twoTrace
+        = QStringLiteral("factory6=1; hw[0]=Fast GPU(luid=0x0:0x1f,vram_mb=4); hw[1]=Slow GPU(luid=0x1:0x2,vram_mb=0)");
     const QString softwareTrace = QStringLiteral("factory6=1; skip[0]=software:Basic Render Driver");
 
     struct Case {
@@ -167,29 +179,34 @@ TEST(GpuPolicyResolutionTable, AgainstEnumeratedAdapters)
         int enumerations;
     };
     const Case cases[] = {
-        {"auto picks the first", {GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default")}, twoAdapters,
-         twoTrace, GpuPolicy::auto_high_performance, GpuAdapterLuid{0, 0x1f, true}, "Fast GPU", {}, 1},
-        {"auto with only software", {GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default")}, {},
-         softwareTrace, GpuPolicy::platform_default, std::nullopt, "",
-         QStringLiteral("no_hardware_adapter_enumerated[") + softwareTrace + QLatin1Char(']'), 1},
-        {"auto, nothing and no trace", {GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default")}, {}, {},
-         GpuPolicy::platform_default, std::nullopt, "", QStringLiteral("no_hardware_adapter_enumerated"), 1},
-        {"platform default never enumerates", {GpuPolicy::platform_default, std::nullopt, QStringLiteral("x")}, twoAdapters,
-         twoTrace, GpuPolicy::platform_default, std::nullopt, "", {}, 0},
-        {"software never enumerates", {GpuPolicy::software, std::nullopt, QStringLiteral("x")}, twoAdapters, twoTrace,
-         GpuPolicy::software, std::nullopt, "", {}, 0},
-        {"luid matches the second", {GpuPolicy::adapter_luid, GpuAdapterLuid{1, 2, true}, QStringLiteral("x")}, twoAdapters,
-         twoTrace, GpuPolicy::adapter_luid, GpuAdapterLuid{1, 2, true}, "Slow GPU", {}, 1},
-        {"luid needs both halves", {GpuPolicy::adapter_luid, GpuAdapterLuid{0, 2, true}, QStringLiteral("x")}, twoAdapters,
-         twoTrace, GpuPolicy::platform_default, std::nullopt, "",
-         QStringLiteral("adapter_luid_not_found_among_hw_adapters[") + twoTrace + QLatin1Char(']'), 1},
-        {"luid not found, no trace", {GpuPolicy::adapter_luid, GpuAdapterLuid{5, 5, true}, QStringLiteral("x")}, {}, {},
-         GpuPolicy::platform_default, std::nullopt, "", QStringLiteral("adapter_luid_not_found_among_hw_adapters"), 1},
-        {"luid missing", {GpuPolicy::adapter_luid, std::nullopt, QStringLiteral("x")}, twoAdapters, twoTrace,
-         GpuPolicy::platform_default, std::nullopt, "", QStringLiteral("adapter_luid_missing_or_invalid"), 0},
-        {"invalid policy with a luid uses auto", {GpuPolicy::auto_high_performance, GpuAdapterLuid{1, 2, true},
-                                                 QStringLiteral("default(invalid_policy='x')")},
-         twoAdapters, twoTrace, GpuPolicy::auto_high_performance, GpuAdapterLuid{0, 0x1f, true}, "Fast GPU", {}, 1},
+        { "auto picks the first", { GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default") },
+            twoAdapters, twoTrace, GpuPolicy::auto_high_performance, GpuAdapterLuid { 0, 0x1f, true }, "Fast GPU", {},
+            1 },
+        { "auto with only software", { GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default") }, {},
+            softwareTrace, GpuPolicy::platform_default, std::nullopt, "",
+            QStringLiteral("no_hardware_adapter_enumerated[") + softwareTrace + QLatin1Char(']'), 1 },
+        { "auto, nothing and no trace", { GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default") },
+            {}, {}, GpuPolicy::platform_default, std::nullopt, "", QStringLiteral("no_hardware_adapter_enumerated"),
+            1 },
+        { "platform default never enumerates", { GpuPolicy::platform_default, std::nullopt, QStringLiteral("x") },
+            twoAdapters, twoTrace, GpuPolicy::platform_default, std::nullopt, "", {}, 0 },
+        { "software never enumerates", { GpuPolicy::software, std::nullopt, QStringLiteral("x") }, twoAdapters,
+            twoTrace, GpuPolicy::software, std::nullopt, "", {}, 0 },
+        { "luid matches the second", { GpuPolicy::adapter_luid, GpuAdapterLuid { 1, 2, true }, QStringLiteral("x") },
+            twoAdapters, twoTrace, GpuPolicy::adapter_luid, GpuAdapterLuid { 1, 2, true }, "Slow GPU", {}, 1 },
+        { "luid needs both halves", { GpuPolicy::adapter_luid, GpuAdapterLuid { 0, 2, true }, QStringLiteral("x") },
+            twoAdapters, twoTrace, GpuPolicy::platform_default, std::nullopt, "",
+            QStringLiteral("adapter_luid_not_found_among_hw_adapters[") + twoTrace + QLatin1Char(']'), 1 },
+        { "luid not found, no trace", { GpuPolicy::adapter_luid, GpuAdapterLuid { 5, 5, true }, QStringLiteral("x") },
+            {}, {}, GpuPolicy::platform_default, std::nullopt, "",
+            QStringLiteral("adapter_luid_not_found_among_hw_adapters"), 1 },
+        { "luid missing", { GpuPolicy::adapter_luid, std::nullopt, QStringLiteral("x") }, twoAdapters, twoTrace,
+            GpuPolicy::platform_default, std::nullopt, "", QStringLiteral("adapter_luid_missing_or_invalid"), 0 },
+        { "invalid policy with a luid uses auto",
+            { GpuPolicy::auto_high_performance, GpuAdapterLuid { 1, 2, true },
+                QStringLiteral("default(invalid_policy='x')") },
+            twoAdapters, twoTrace, GpuPolicy::auto_high_performance, GpuAdapterLuid { 0, 0x1f, true }, "Fast GPU", {},
+            1 },
     };
     for (const Case& c : cases) {
         int calls = 0;
@@ -219,15 +236,16 @@ TEST(GpuAdapterEnumeration, FiltersSoftwareAndTracesEachAdapter)
     vorlane::platform::DxgiAdapterEntry software;
     software.description = QStringLiteral("Basic Render Driver");
     software.software = true;
-    snapshot.adapters = {gpu, unreadable, software};
+    snapshot.adapters = { gpu, unreadable, software };
 
     QString trace;
     const QList<GpuAdapterInfo> adapters = hardwareAdaptersFromSnapshot(snapshot, &trace);
     ASSERT_EQ(adapters.size(), 1);
     EXPECT_EQ(adapters.at(0).description, QStringLiteral("Fast GPU"));
-    EXPECT_EQ(adapters.at(0).luid, (GpuAdapterLuid{0, 0x1f, true}));
+    EXPECT_EQ(adapters.at(0).luid, (GpuAdapterLuid { 0, 0x1f, true }));
     EXPECT_FALSE(adapters.at(0).software);
-    EXPECT_EQ(trace, QStringLiteral("factory6=1; hw[0]=Fast GPU(luid=0x0:0x1f,vram_mb=4); skip[2]=software:Basic Render Driver"));
+    EXPECT_EQ(trace,
+        QStringLiteral("factory6=1; hw[0]=Fast GPU(luid=0x0:0x1f,vram_mb=4); skip[2]=software:Basic Render Driver"));
 
     snapshot.preferenceOrder = false;
     snapshot.adapters = QList<vorlane::platform::DxgiAdapterEntry>(70, gpu);
@@ -245,7 +263,7 @@ TEST(GpuAdapterEnumeration, ThisPlatformHasNoFactory)
     EXPECT_EQ(trace, QStringLiteral("create_dxgi_factory_failed"));
     EXPECT_FALSE(defaultAdapterLuid().has_value());
 
-    const GpuPolicyResolution r = resolveGpuPolicy(GpuPolicyRequest{});
+    const GpuPolicyResolution r = resolveGpuPolicy(GpuPolicyRequest {});
     EXPECT_EQ(r.resolvedPolicy, GpuPolicy::platform_default);
     EXPECT_EQ(r.fallbackReason, QStringLiteral("no_hardware_adapter_enumerated[create_dxgi_factory_failed]"));
 }
@@ -259,13 +277,15 @@ TEST(GpuPolicyChildEnvironment, PassesTheRequestOn)
         std::optional<QString> luid;
     };
     const Case cases[] = {
-        {"default request adds nothing", {}, std::nullopt, std::nullopt},
-        {"luid request", {GpuPolicy::adapter_luid, GpuAdapterLuid{7, 9, true}, QStringLiteral("cli:--gpu-adapter-luid")},
-         QStringLiteral("adapter_luid"), QStringLiteral("0x7:0x9")},
-        {"software", {GpuPolicy::software, std::nullopt, QStringLiteral("env:VORLANE_GPU_POLICY")},
-         QStringLiteral("software"), std::nullopt},
-        {"default policy with a luid", {GpuPolicy::auto_high_performance, GpuAdapterLuid{1, 2, true}, QStringLiteral("x")},
-         QStringLiteral("auto_high_performance"), QStringLiteral("0x1:0x2")},
+        { "default request adds nothing", {}, std::nullopt, std::nullopt },
+        { "luid request",
+            { GpuPolicy::adapter_luid, GpuAdapterLuid { 7, 9, true }, QStringLiteral("cli:--gpu-adapter-luid") },
+            QStringLiteral("adapter_luid"), QStringLiteral("0x7:0x9") },
+        { "software", { GpuPolicy::software, std::nullopt, QStringLiteral("env:VORLANE_GPU_POLICY") },
+            QStringLiteral("software"), std::nullopt },
+        { "default policy with a luid",
+            { GpuPolicy::auto_high_performance, GpuAdapterLuid { 1, 2, true }, QStringLiteral("x") },
+            QStringLiteral("auto_high_performance"), QStringLiteral("0x1:0x2") },
     };
     for (const Case& c : cases) {
         int calls = 0;
@@ -289,33 +309,34 @@ TEST(GpuPolicyLogLine, NamesEveryField)
 {
     int calls = 0;
     const GpuPolicyResolution chosen = resolveGpuPolicy(
-        {GpuPolicy::adapter_luid, GpuAdapterLuid{1, 2, true}, QStringLiteral("cli:--gpu-adapter-luid")},
-        fixedAdapters({adapter("Slow GPU", 1, 2)}, {}, &calls));
+        { GpuPolicy::adapter_luid, GpuAdapterLuid { 1, 2, true }, QStringLiteral("cli:--gpu-adapter-luid") },
+        fixedAdapters({ adapter("Slow GPU", 1, 2) }, {}, &calls));
     EXPECT_EQ(gpuPolicyResolutionLogMessage(chosen, QStringLiteral("gui")),
-              QStringLiteral("process_role=gui requested_policy=adapter_luid request_source=cli:--gpu-adapter-luid "
-                             "requested_luid=0x1:0x2 resolved_policy=adapter_luid resolved_adapter=\"Slow GPU\" "
-                             "resolved_luid=0x1:0x2 fallback_reason=(none) "
-                             "note=diagnostic_skeleton_no_device_binding_yet"));
+        QStringLiteral("process_role=gui requested_policy=adapter_luid request_source=cli:--gpu-adapter-luid "
+                       "requested_luid=0x1:0x2 resolved_policy=adapter_luid resolved_adapter=\"Slow GPU\" "
+                       "resolved_luid=0x1:0x2 fallback_reason=(none) "
+                       "note=diagnostic_skeleton_no_device_binding_yet"));
 
     // User text inside the source is printed as given, never filled in.
     const GpuPolicyResolution fallback = resolveGpuPolicy(
-        {GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default(invalid_policy='%5')")},
+        { GpuPolicy::auto_high_performance, std::nullopt, QStringLiteral("default(invalid_policy='%5')") },
         fixedAdapters({}, {}, &calls));
     EXPECT_EQ(gpuPolicyResolutionLogMessage(fallback, QStringLiteral("export_worker")),
-              QStringLiteral("process_role=export_worker requested_policy=auto_high_performance "
-                             "request_source=default(invalid_policy='%5') requested_luid=(none) "
-                             "resolved_policy=platform_default resolved_adapter=\"(none)\" resolved_luid=(none) "
-                             "fallback_reason=no_hardware_adapter_enumerated "
-                             "note=diagnostic_skeleton_no_device_binding_yet"));
+        QStringLiteral("process_role=export_worker requested_policy=auto_high_performance "
+                       "request_source=default(invalid_policy='%5') requested_luid=(none) "
+                       "resolved_policy=platform_default resolved_adapter=\"(none)\" resolved_luid=(none) "
+                       "fallback_reason=no_hardware_adapter_enumerated "
+                       "note=diagnostic_skeleton_no_device_binding_yet"));
 }
 
 TEST(GpuPolicyOptionLookup, FirstMatchAndSeparateValues)
 {
     const QString option = QStringLiteral("--gpu-policy");
-    EXPECT_EQ(commandLineOptionValue({QStringLiteral("--gpu-policy=hp")}, option), QString()) << "program path";
-    EXPECT_EQ(commandLineOptionValue(withProgram({QStringLiteral("--gpu-policy=a"), QStringLiteral("--gpu-policy=b")}), option),
-              QStringLiteral("a"));
-    EXPECT_EQ(commandLineOptionValue(withProgram({QStringLiteral("--gpu-policy"), QStringLiteral(" b ")}), option),
-              QStringLiteral(" b "));
-    EXPECT_EQ(commandLineOptionValue(withProgram({QStringLiteral("--gpu-policyx=c")}), option), QString());
+    EXPECT_EQ(commandLineOptionValue({ QStringLiteral("--gpu-policy=hp") }, option), QString()) << "program path";
+    EXPECT_EQ(commandLineOptionValue(
+                  withProgram({ QStringLiteral("--gpu-policy=a"), QStringLiteral("--gpu-policy=b") }), option),
+        QStringLiteral("a"));
+    EXPECT_EQ(commandLineOptionValue(withProgram({ QStringLiteral("--gpu-policy"), QStringLiteral(" b ") }), option),
+        QStringLiteral(" b "));
+    EXPECT_EQ(commandLineOptionValue(withProgram({ QStringLiteral("--gpu-policyx=c") }), option), QString());
 }

@@ -44,8 +44,8 @@ public:
     // The start-up beacon of the one run made with this install.
     QStringList beaconLines() const
     {
-        const QStringList files =
-            QDir(logDirectory()).entryList({QStringLiteral("vorlane_startup_beacon_*.txt")}, QDir::Files);
+        const QStringList files
+            = QDir(logDirectory()).entryList({ QStringLiteral("vorlane_startup_beacon_*.txt") }, QDir::Files);
         if (files.size() != 1) {
             ADD_FAILURE() << "expected one beacon file, found " << files.size();
             return {};
@@ -98,8 +98,8 @@ private:
 };
 
 const QString kExportUnavailable = QStringLiteral("Vorlane: video export is not available in this build.");
-const QString kWorkerUnavailable =
-    QStringLiteral("Vorlane export worker: video export is not available in this build.");
+const QString kWorkerUnavailable
+    = QStringLiteral("Vorlane export worker: video export is not available in this build.");
 const QString kEditorFailed = QStringLiteral("Failed to start QML UI (v2).");
 
 QByteArray storedFile(const char* backend)
@@ -117,13 +117,13 @@ TEST(VorlaneProcess, ModeOptionsChooseWhatRuns)
         QString expected;
     };
     const Case cases[] = {
-        {"editor", {}, kEditorFailed},
-        {"editor with a chart", {QStringLiteral("song/maidata.txt")}, kEditorFailed},
-        {"command-line export", {QStringLiteral("--export-video")}, kExportUnavailable},
-        {"export worker", {QStringLiteral("--export-video-worker")}, kWorkerUnavailable},
-        {"worker wins over export", {QStringLiteral("--export-video"), QStringLiteral("--export-video-worker")},
-         kWorkerUnavailable},
-        {"other letter case is the editor", {QStringLiteral("--Export-Video")}, kEditorFailed},
+        { "editor", {}, kEditorFailed },
+        { "editor with a chart", { QStringLiteral("song/maidata.txt") }, kEditorFailed },
+        { "command-line export", { QStringLiteral("--export-video") }, kExportUnavailable },
+        { "export worker", { QStringLiteral("--export-video-worker") }, kWorkerUnavailable },
+        { "worker wins over export", { QStringLiteral("--export-video"), QStringLiteral("--export-video-worker") },
+            kWorkerUnavailable },
+        { "other letter case is the editor", { QStringLiteral("--Export-Video") }, kEditorFailed },
     };
     const VorlaneInstall install;
     for (const Case& c : cases) {
@@ -132,7 +132,7 @@ TEST(VorlaneProcess, ModeOptionsChooseWhatRuns)
         EXPECT_EQ(result.exitCode, 1) << c.name << " never reports success";
         const QStringList lines = result.standardError.split(QLatin1Char('\n'));
         EXPECT_TRUE(lines.contains(c.expected)) << c.name << ": " << result.standardError.toStdString();
-        for (const QString& other : {kEditorFailed, kExportUnavailable, kWorkerUnavailable}) {
+        for (const QString& other : { kEditorFailed, kExportUnavailable, kWorkerUnavailable }) {
             if (other != c.expected) {
                 EXPECT_FALSE(lines.contains(other)) << c.name;
             }
@@ -146,8 +146,8 @@ TEST(VorlaneProcess, WindowlessModesRunWithoutADisplay)
     QProcessEnvironment env = install.environment(std::nullopt);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    for (const char* mode : {"--export-video", "--export-video-worker"}) {
-        const RunResult result = install.run({QString::fromUtf8(mode)}, env);
+    for (const char* mode : { "--export-video", "--export-video-worker" }) {
+        const RunResult result = install.run({ QString::fromUtf8(mode) }, env);
         EXPECT_FALSE(result.crashed) << mode << ": " << result.standardError.toStdString();
         EXPECT_EQ(result.exitCode, 1) << mode;
         EXPECT_TRUE(result.standardError.contains(QLatin1String("not available in this build"))) << mode;
@@ -193,20 +193,21 @@ TEST(VorlaneProcess, GraphicsChoiceFileBesideTheExecutable)
     };
     const QByteArray opengl = storedFile("opengl");
     const Case cases[] = {
-        {"rhi=OpenGL stores opengl", std::nullopt, {QStringLiteral("--rhi=OpenGL")}, opengl},
-        {"rhi DX11 stores d3d11", std::nullopt, {QStringLiteral("--rhi"), QStringLiteral("DX11"), QStringLiteral("c.txt")},
-         storedFile("d3d11")},
-        {"first rhi wins", std::nullopt, {QStringLiteral("--rhi=vulkan"), QStringLiteral("--rhi=opengl")},
-         storedFile("vulkan")},
-        {"rhi=auto deletes", opengl, {QStringLiteral("--rhi=auto")}, std::nullopt},
-        {"unknown rhi deletes", opengl, {QStringLiteral("--rhi=glide")}, std::nullopt},
-        {"empty rhi= keeps", opengl, {QStringLiteral("--rhi=")}, opengl},
-        {"no rhi keeps", opengl, {}, opengl},
-        {"stored auto is deleted", QByteArray("{\"backend\": \"auto\"}"), {}, std::nullopt},
-        {"stored number stays", QByteArray("{\"backend\": 1}"), {}, QByteArray("{\"backend\": 1}")},
-        {"windowless never touch it", opengl, {QStringLiteral("--export-video"), QStringLiteral("--rhi=vulkan")}, opengl},
-        {"windowless never create it", std::nullopt, {QStringLiteral("--export-video-worker"), QStringLiteral("--rhi=gl")},
-         std::nullopt},
+        { "rhi=OpenGL stores opengl", std::nullopt, { QStringLiteral("--rhi=OpenGL") }, opengl },
+        { "rhi DX11 stores d3d11", std::nullopt,
+            { QStringLiteral("--rhi"), QStringLiteral("DX11"), QStringLiteral("c.txt") }, storedFile("d3d11") },
+        { "first rhi wins", std::nullopt, { QStringLiteral("--rhi=vulkan"), QStringLiteral("--rhi=opengl") },
+            storedFile("vulkan") },
+        { "rhi=auto deletes", opengl, { QStringLiteral("--rhi=auto") }, std::nullopt },
+        { "unknown rhi deletes", opengl, { QStringLiteral("--rhi=glide") }, std::nullopt },
+        { "empty rhi= keeps", opengl, { QStringLiteral("--rhi=") }, opengl },
+        { "no rhi keeps", opengl, {}, opengl },
+        { "stored auto is deleted", QByteArray("{\"backend\": \"auto\"}"), {}, std::nullopt },
+        { "stored number stays", QByteArray("{\"backend\": 1}"), {}, QByteArray("{\"backend\": 1}") },
+        { "windowless never touch it", opengl, { QStringLiteral("--export-video"), QStringLiteral("--rhi=vulkan") },
+            opengl },
+        { "windowless never create it", std::nullopt,
+            { QStringLiteral("--export-video-worker"), QStringLiteral("--rhi=gl") }, std::nullopt },
     };
     for (const Case& c : cases) {
         const VorlaneInstall install;
@@ -233,27 +234,28 @@ TEST(VorlaneProcess, GraphicsChoiceIsReportedWithItsSource)
         const char* beaconLine;
     };
     const Case cases[] = {
-        {"platform default", std::nullopt, {}, {}, "phase=graphics_api_applied backend=(qt_default) source=platform_default"},
-        {"command line", std::nullopt, {QStringLiteral("--rhi=vulkan")}, {},
-         "phase=graphics_api_applied backend=vulkan source=cli_override"},
-        {"command line Direct3D 11 runs OpenGL", std::nullopt, {QStringLiteral("--rhi=dx11")}, {},
-         "phase=graphics_api_applied backend=opengl source=cli_override"},
-        {"cleared", storedFile("vulkan"), {QStringLiteral("--rhi=none")}, {},
-         "phase=graphics_api_applied backend=(qt_default) source=cli_cleared"},
-        {"persisted", storedFile("vulkan"), {}, {}, "phase=graphics_api_applied backend=vulkan source=persisted"},
-        {"persisted alias is applied", QByteArray("{\"backend\": \"vk\"}"), {}, {},
-         "phase=graphics_api_applied backend=vulkan source=persisted"},
-        {"software forced", storedFile("vulkan"), {QStringLiteral("--rhi=opengl")},
-         {{QStringLiteral("VORLANE_PREVIEW_QSG_FULL_DISABLE"), QStringLiteral(" TRUE ")}},
-         "phase=graphics_api_applied backend=software source=qsg_full_disable_forced"},
-        {"export default", std::nullopt, {QStringLiteral("--export-video")}, {},
-         "phase=graphics_api_applied backend=opengl source=cli_video_export_default_d3d11_qrhi"},
-        {"worker with the variable", std::nullopt, {QStringLiteral("--export-video-worker")},
-         {{QStringLiteral("VORLANE_EXPORT_RENDER_BACKEND"), QStringLiteral("d3d11_qrhi")}},
-         "phase=graphics_api_applied backend=opengl source=cli_video_export_env_d3d11_qrhi"},
-        {"worker forced to OpenGL", std::nullopt, {QStringLiteral("--export-video-worker")},
-         {{QStringLiteral("VORLANE_EXPORT_RENDER_BACKEND"), QStringLiteral("gl")}},
-         "phase=graphics_api_applied backend=opengl source=cli_video_export_force"},
+        { "platform default", std::nullopt, {}, {},
+            "phase=graphics_api_applied backend=(qt_default) source=platform_default" },
+        { "command line", std::nullopt, { QStringLiteral("--rhi=vulkan") }, {},
+            "phase=graphics_api_applied backend=vulkan source=cli_override" },
+        { "command line Direct3D 11 runs OpenGL", std::nullopt, { QStringLiteral("--rhi=dx11") }, {},
+            "phase=graphics_api_applied backend=opengl source=cli_override" },
+        { "cleared", storedFile("vulkan"), { QStringLiteral("--rhi=none") }, {},
+            "phase=graphics_api_applied backend=(qt_default) source=cli_cleared" },
+        { "persisted", storedFile("vulkan"), {}, {}, "phase=graphics_api_applied backend=vulkan source=persisted" },
+        { "persisted alias is applied", QByteArray("{\"backend\": \"vk\"}"), {}, {},
+            "phase=graphics_api_applied backend=vulkan source=persisted" },
+        { "software forced", storedFile("vulkan"), { QStringLiteral("--rhi=opengl") },
+            { { QStringLiteral("VORLANE_PREVIEW_QSG_FULL_DISABLE"), QStringLiteral(" TRUE ") } },
+            "phase=graphics_api_applied backend=software source=qsg_full_disable_forced" },
+        { "export default", std::nullopt, { QStringLiteral("--export-video") }, {},
+            "phase=graphics_api_applied backend=opengl source=cli_video_export_default_d3d11_qrhi" },
+        { "worker with the variable", std::nullopt, { QStringLiteral("--export-video-worker") },
+            { { QStringLiteral("VORLANE_EXPORT_RENDER_BACKEND"), QStringLiteral("d3d11_qrhi") } },
+            "phase=graphics_api_applied backend=opengl source=cli_video_export_env_d3d11_qrhi" },
+        { "worker forced to OpenGL", std::nullopt, { QStringLiteral("--export-video-worker") },
+            { { QStringLiteral("VORLANE_EXPORT_RENDER_BACKEND"), QStringLiteral("gl") } },
+            "phase=graphics_api_applied backend=opengl source=cli_video_export_force" },
     };
     for (const Case& c : cases) {
         const VorlaneInstall install;
@@ -265,10 +267,12 @@ TEST(VorlaneProcess, GraphicsChoiceIsReportedWithItsSource)
         const RunResult result = install.run(c.arguments, env);
         EXPECT_FALSE(result.crashed) << c.name;
         const QStringList beacon = install.beaconLines();
-        EXPECT_EQ(beacon.filter(QStringLiteral("phase=graphics_api_applied")), QStringList{QString::fromUtf8(c.beaconLine)})
+        EXPECT_EQ(beacon.filter(QStringLiteral("phase=graphics_api_applied")),
+            QStringList { QString::fromUtf8(c.beaconLine) })
             << c.name;
         if (std::string(c.name) == "software forced") {
-            EXPECT_EQ(vorlane::test::readFileBytes(install.graphicsFile()), storedFile("vulkan")) << "file not rewritten";
+            EXPECT_EQ(vorlane::test::readFileBytes(install.graphicsFile()), storedFile("vulkan"))
+                << "file not rewritten";
         }
     }
 }
@@ -309,8 +313,8 @@ TEST(VorlaneProcess, BeaconTracesTheStartUpInOrder)
         if (at >= 0)
             from = at + 1;
     }
-    for (const char* faked : {"phase=veh_installed", "phase=dpi_aware_set", "phase=before_arm64_probe",
-                              "phase=after_crash_recovery_install"})
+    for (const char* faked : { "phase=veh_installed", "phase=dpi_aware_set", "phase=before_arm64_probe",
+             "phase=after_crash_recovery_install" })
         EXPECT_TRUE(beacon.filter(QString::fromUtf8(faked)).isEmpty()) << faked;
 }
 
@@ -320,15 +324,16 @@ TEST(VorlaneProcess, DebugRunLogsTheSubstitutedBackend)
     const QString runtimeLog = QDir(install.directory()).filePath(QStringLiteral("runtime.log"));
     QProcessEnvironment env = install.environment();
     env.insert(QStringLiteral("VORLANE_RUNTIME_LOG_PATH"), runtimeLog);
-    install.run({QStringLiteral("--debug"), QStringLiteral("--rhi=d3d11")}, env);
+    install.run({ QStringLiteral("--debug"), QStringLiteral("--rhi=d3d11") }, env);
     const QString log = QString::fromUtf8(vorlane::test::readFileBytes(runtimeLog));
-    EXPECT_TRUE(log.contains(QStringLiteral("[runtime/startup/graphics_backend] applied=opengl source=cli_override persisted_path=")
-                             + install.graphicsFile() + QLatin1Char('\n')))
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("[runtime/startup/graphics_backend] applied=opengl source=cli_override persisted_path=")
+        + install.graphicsFile() + QLatin1Char('\n')))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String(
         "[runtime/startup/graphics_backend] requested=d3d11 applied=opengl reason=not_available_on_this_platform\n")));
-    EXPECT_TRUE(log.contains(QLatin1String(
-        "[runtime/startup/qt_config] graphics_api=PlatformDefault cli_export=0 cli_export_worker=0\n")));
+    EXPECT_TRUE(log.contains(
+        QLatin1String("[runtime/startup/qt_config] graphics_api=PlatformDefault cli_export=0 cli_export_worker=0\n")));
     EXPECT_TRUE(log.contains(QLatin1String(
         "[runtime/startup/qt_config] qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)\n")));
 }

@@ -27,6 +27,7 @@ TEST(ChartPropertyLinePattern, FindsKeysAtLineStarts)
     auto it = chartPropertyLinePattern.globalMatch(chart);
     while (it.hasNext())
         keys.append(it.next().captured(1));
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("title"), QStringLiteral("lv_5"), QStringLiteral("first")}));
-    EXPECT_FALSE(chartPropertyLinePattern.match(QStringLiteral("\n\n&ti\ntle=1")).hasMatch()) << "a key never spans lines";
+    EXPECT_EQ(keys, (QStringList { QStringLiteral("title"), QStringLiteral("lv_5"), QStringLiteral("first") }));
+    EXPECT_FALSE(chartPropertyLinePattern.match(QStringLiteral("\n\n&ti\ntle=1")).hasMatch())
+        << "a key never spans lines";
 }

@@ -35,7 +35,8 @@ QStringList messagesWithAction(const QString& log, const QString& action)
         if (at < 0)
             continue;
         const QString message = line.mid(at + prefix.size()).trimmed();
-        if (message.size() == start.size() - prefix.size() || message.at(start.size() - prefix.size()) == QLatin1Char(' '))
+        if (message.size() == start.size() - prefix.size()
+            || message.at(start.size() - prefix.size()) == QLatin1Char(' '))
             result.append(message);
     }
     return result;
@@ -75,12 +76,14 @@ TEST(LastWindowWatchdog, HeartbeatsFromLastWindowClosedUntilAboutToQuit)
     const QString log = QString::fromUtf8(vorlane::test::readFileBytes(logPath));
     const QStringList closed = messagesWithAction(log, QStringLiteral("last_window_closed"));
     ASSERT_EQ(closed.size(), 1) << log.toStdString();
-    EXPECT_EQ(closed.at(0), QStringLiteral("action=last_window_closed quit_on_last_window_closed=1 top_level_windows=0 windows={}"));
+    EXPECT_EQ(closed.at(0),
+        QStringLiteral("action=last_window_closed quit_on_last_window_closed=1 top_level_windows=0 windows={}"));
 
     const QStringList heartbeats = messagesWithAction(log, QStringLiteral("last_window_closed_heartbeat"));
     ASSERT_EQ(heartbeats.size(), beats);
     for (int i = 0; i < beats; ++i)
-        EXPECT_TRUE(heartbeats.at(i).startsWith(QStringLiteral("action=last_window_closed_heartbeat count=%1 elapsed_ms=").arg(i + 1)))
+        EXPECT_TRUE(heartbeats.at(i).startsWith(
+            QStringLiteral("action=last_window_closed_heartbeat count=%1 elapsed_ms=").arg(i + 1)))
             << heartbeats.at(i).toStdString();
     EXPECT_TRUE(heartbeats.constLast().endsWith(QLatin1String("closing_down=0 top_level_windows=0 windows={}")));
 

@@ -16,7 +16,7 @@ struct ChartPathCase {
 
 QStringList withProgram(const QStringList& arguments)
 {
-    return QStringList{QStringLiteral("/opt/vorlane/vorlane")} + arguments;
+    return QStringList { QStringLiteral("/opt/vorlane/vorlane") } + arguments;
 }
 
 } // namespace
@@ -25,33 +25,40 @@ TEST(StartupChartPath, ResolvesTheCommandLineChart)
 {
     const QString base = QStringLiteral("/home/user/charts");
     const ChartPathCase cases[] = {
-        {"no arguments", {}, {}},
-        {"relative file", {QStringLiteral("song/maidata.txt")}, QStringLiteral("/home/user/charts/song/maidata.txt")},
-        {"absolute stays", {QStringLiteral("/data/a/maidata.txt")}, QStringLiteral("/data/a/maidata.txt")},
-        {"cleaned", {QStringLiteral("./a//b/../maidata.txt")}, QStringLiteral("/home/user/charts/a/maidata.txt")},
-        {"trimmed", {QStringLiteral("  song  ")}, QStringLiteral("/home/user/charts/song")},
+        { "no arguments", {}, {} },
+        { "relative file", { QStringLiteral("song/maidata.txt") },
+            QStringLiteral("/home/user/charts/song/maidata.txt") },
+        { "absolute stays", { QStringLiteral("/data/a/maidata.txt") }, QStringLiteral("/data/a/maidata.txt") },
+        { "cleaned", { QStringLiteral("./a//b/../maidata.txt") }, QStringLiteral("/home/user/charts/a/maidata.txt") },
+        { "trimmed", { QStringLiteral("  song  ") }, QStringLiteral("/home/user/charts/song") },
         // "/" is this platform's only separator; a backslash is part of a name.
-        {"backslash is a name character", {QStringLiteral("a\\b.txt")}, QStringLiteral("/home/user/charts/a\\b.txt")},
-        {"blank entries skipped", {QStringLiteral("  "), QStringLiteral("x.txt")}, QStringLiteral("/home/user/charts/x.txt")},
-        {"rhi value is not the chart",
-         {QStringLiteral("--rhi"), QStringLiteral("opengl"), QStringLiteral("chart.txt")},
-         QStringLiteral("/home/user/charts/chart.txt")},
-        {"rhi= form", {QStringLiteral("--rhi=gl"), QStringLiteral("c.txt")}, QStringLiteral("/home/user/charts/c.txt")},
-        {"after double dash even with a dash", {QStringLiteral("--"), QStringLiteral("-weird-name.txt")},
-         QStringLiteral("/home/user/charts/-weird-name.txt")},
-        {"double dash last", {QStringLiteral("--")}, {}},
-        {"first candidate wins", {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, QStringLiteral("/home/user/charts/a.txt")},
-        {"options skipped", {QStringLiteral("--debug"), QStringLiteral("-x"), QStringLiteral("d.txt")},
-         QStringLiteral("/home/user/charts/d.txt")},
+        { "backslash is a name character", { QStringLiteral("a\\b.txt") },
+            QStringLiteral("/home/user/charts/a\\b.txt") },
+        { "blank entries skipped", { QStringLiteral("  "), QStringLiteral("x.txt") },
+            QStringLiteral("/home/user/charts/x.txt") },
+        { "rhi value is not the chart",
+            { QStringLiteral("--rhi"), QStringLiteral("opengl"), QStringLiteral("chart.txt") },
+            QStringLiteral("/home/user/charts/chart.txt") },
+        { "rhi= form", { QStringLiteral("--rhi=gl"), QStringLiteral("c.txt") },
+            QStringLiteral("/home/user/charts/c.txt") },
+        { "after double dash even with a dash", { QStringLiteral("--"), QStringLiteral("-weird-name.txt") },
+            QStringLiteral("/home/user/charts/-weird-name.txt") },
+        { "double dash last", { QStringLiteral("--") }, {} },
+        { "first candidate wins", { QStringLiteral("a.txt"), QStringLiteral("b.txt") },
+            QStringLiteral("/home/user/charts/a.txt") },
+        { "options skipped", { QStringLiteral("--debug"), QStringLiteral("-x"), QStringLiteral("d.txt") },
+            QStringLiteral("/home/user/charts/d.txt") },
         // Options that take a separate value: the value is never the chart.
-        {"gpu policy value", {QStringLiteral("--gpu-policy"), QStringLiteral("hp"), QStringLiteral("e.txt")},
-         QStringLiteral("/home/user/charts/e.txt")},
-        {"gpu luid value", {QStringLiteral("--gpu-adapter-luid"), QStringLiteral("7:9")}, {}},
-        {"framework platform value", {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("f.txt")},
-         QStringLiteral("/home/user/charts/f.txt")},
-        {"framework style value, two dashes", {QStringLiteral("--style"), QStringLiteral("Fusion")}, {}},
-        {"framework option last", {QStringLiteral("g.txt"), QStringLiteral("-style")}, QStringLiteral("/home/user/charts/g.txt")},
-        {"rhi last", {QStringLiteral("--rhi")}, {}},
+        { "gpu policy value", { QStringLiteral("--gpu-policy"), QStringLiteral("hp"), QStringLiteral("e.txt") },
+            QStringLiteral("/home/user/charts/e.txt") },
+        { "gpu luid value", { QStringLiteral("--gpu-adapter-luid"), QStringLiteral("7:9") }, {} },
+        { "framework platform value",
+            { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("f.txt") },
+            QStringLiteral("/home/user/charts/f.txt") },
+        { "framework style value, two dashes", { QStringLiteral("--style"), QStringLiteral("Fusion") }, {} },
+        { "framework option last", { QStringLiteral("g.txt"), QStringLiteral("-style") },
+            QStringLiteral("/home/user/charts/g.txt") },
+        { "rhi last", { QStringLiteral("--rhi") }, {} },
     };
     for (const ChartPathCase& c : cases)
         EXPECT_EQ(startupChartPathFromArguments(withProgram(c.arguments), base), c.expected) << c.name;
@@ -59,21 +66,21 @@ TEST(StartupChartPath, ResolvesTheCommandLineChart)
 
 TEST(StartupChartPath, ProgramPathIsNeverTheChart)
 {
-    EXPECT_EQ(startupChartPathFromArguments({QStringLiteral("maidata.txt")}, QStringLiteral("/x")), QString());
+    EXPECT_EQ(startupChartPathFromArguments({ QStringLiteral("maidata.txt") }, QStringLiteral("/x")), QString());
 }
 
 TEST(StartupModes, MatchWholeCaseSensitiveEntries)
 {
     const StartupModes both = startupModesFromArguments(
-        withProgram({QStringLiteral("--export-video"), QStringLiteral("--export-video-worker")}));
+        withProgram({ QStringLiteral("--export-video"), QStringLiteral("--export-video-worker") }));
     EXPECT_TRUE(both.exportMode);
     EXPECT_TRUE(both.workerMode);
     EXPECT_TRUE(both.headless());
 
     const StartupModes other = startupModesFromArguments(withProgram(
-        {QStringLiteral("--Export-Video"), QStringLiteral("--export-video=1"), QStringLiteral("--debug=1")}));
+        { QStringLiteral("--Export-Video"), QStringLiteral("--export-video=1"), QStringLiteral("--debug=1") }));
     EXPECT_FALSE(other.headless());
     EXPECT_FALSE(other.debugMode);
 
-    EXPECT_TRUE(startupModesFromArguments(withProgram({QStringLiteral("--debug")})).debugMode);
+    EXPECT_TRUE(startupModesFromArguments(withProgram({ QStringLiteral("--debug") })).debugMode);
 }

@@ -22,7 +22,8 @@ public:
     explicit ScopedEnvironment(const EnvList& values)
     {
         for (const auto& [name, value] : values) {
-            saved_.append({name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt});
+            saved_.append(
+                { name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt });
             set(name, value);
         }
     }
@@ -55,8 +56,8 @@ std::ostream& operator<<(std::ostream& out, const Switches& s)
 
 Switches currentSwitches()
 {
-    return {LogSwitches::startupTiming, LogSwitches::runtimeDebugOutput, LogSwitches::audioDebugOutput,
-            LogSwitches::exportDebugOutput, LogSwitches::previewProfileOutput};
+    return { LogSwitches::startupTiming, LogSwitches::runtimeDebugOutput, LogSwitches::audioDebugOutput,
+        LogSwitches::exportDebugOutput, LogSwitches::previewProfileOutput };
 }
 
 } // namespace
@@ -70,19 +71,21 @@ TEST(DebugOutputSwitches, DebugModeAndDisablingVariables)
         Switches expected;
     };
     const Case cases[] = {
-        {"off without debug", false, {}, {false, false, false, false, false}},
-        {"a falsy disabling variable changes nothing without debug", false,
-         {{"VORLANE_DISABLE_RUNTIME_DEBUG_OUTPUT", QByteArray("0")}}, {false, false, false, false, false}},
-        {"all on with debug", true, {}, {true, true, true, true, true}},
-        {"only audio off", true, {{"VORLANE_DISABLE_AUDIO_DEBUG_OUTPUT", QByteArray("  Yes  ")}},
-         {true, true, false, true, true}},
-        {"each variable its own switch", true,
-         {{"VORLANE_DISABLE_STARTUP_TIMING", QByteArray("on")}, {"VORLANE_DISABLE_EXPORT_DEBUG_OUTPUT", QByteArray("1")},
-          {"VORLANE_DISABLE_PREVIEW_PROFILE_OUTPUT", QByteArray("true")}},
-         {false, true, true, false, false}},
-        {"non-truthy values do not disable", true,
-         {{"VORLANE_DISABLE_RUNTIME_DEBUG_OUTPUT", QByteArray("2")}, {"VORLANE_DISABLE_AUDIO_DEBUG_OUTPUT", QByteArray("")}},
-         {true, true, true, true, true}},
+        { "off without debug", false, {}, { false, false, false, false, false } },
+        { "a falsy disabling variable changes nothing without debug", false,
+            { { "VORLANE_DISABLE_RUNTIME_DEBUG_OUTPUT", QByteArray("0") } }, { false, false, false, false, false } },
+        { "all on with debug", true, {}, { true, true, true, true, true } },
+        { "only audio off", true, { { "VORLANE_DISABLE_AUDIO_DEBUG_OUTPUT", QByteArray("  Yes  ") } },
+            { true, true, false, true, true } },
+        { "each variable its own switch", true,
+            { { "VORLANE_DISABLE_STARTUP_TIMING", QByteArray("on") },
+                { "VORLANE_DISABLE_EXPORT_DEBUG_OUTPUT", QByteArray("1") },
+                { "VORLANE_DISABLE_PREVIEW_PROFILE_OUTPUT", QByteArray("true") } },
+            { false, true, true, false, false } },
+        { "non-truthy values do not disable", true,
+            { { "VORLANE_DISABLE_RUNTIME_DEBUG_OUTPUT", QByteArray("2") },
+                { "VORLANE_DISABLE_AUDIO_DEBUG_OUTPUT", QByteArray("") } },
+            { true, true, true, true, true } },
     };
     for (const Case& c : cases) {
         const ScopedEnvironment env(c.env);
@@ -106,36 +109,39 @@ TEST(SceneGraphEnvironment, SwitchesAndFrameworkVariables)
         const char* message;
     };
     const Case cases[] = {
-        {"nothing set", {}, false, false, std::nullopt, std::nullopt,
-         "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)"},
-        {"full disable forces basic", {{"VORLANE_PREVIEW_QSG_FULL_DISABLE", QByteArray("1")}}, true, true,
-         QByteArray("basic"), std::nullopt, "qsg_full_disable=1 force_basic_render_loop=1 qsg_render_loop=basic"},
-        {"user render loop stays", {{"VORLANE_PREVIEW_QSG_FULL_DISABLE", QByteArray("yes")},
-                                    {"QSG_RENDER_LOOP", QByteArray("threaded")}},
-         true, true, QByteArray("threaded"), std::nullopt,
-         "qsg_full_disable=1 force_basic_render_loop=1 qsg_render_loop=threaded"},
-        {"blank render loop counts as unset", {{"VORLANE_PREVIEW_FORCE_BASIC_RENDER_LOOP", QByteArray("on")},
-                                               {"QSG_RENDER_LOOP", QByteArray("  ")}},
-         false, true, QByteArray("basic"), std::nullopt,
-         "qsg_full_disable=0 force_basic_render_loop=1 qsg_render_loop=basic"},
-        {"render timing appends to rules", {{"VORLANE_PREVIEW_QSG_RENDER_TIMING", QByteArray("true")},
-                                            {"QT_LOGGING_RULES", QByteArray("a.b=true")}},
-         false, false, std::nullopt, QByteArray("a.b=true;qt.scenegraph.time.*=true"),
-         "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)"},
-        {"render timing with rules ending in ;", {{"VORLANE_PREVIEW_QSG_RENDER_TIMING", QByteArray("1")},
-                                                  {"QT_LOGGING_RULES", QByteArray("a.b=true;")}},
-         false, false, std::nullopt, QByteArray("a.b=true;qt.scenegraph.time.*=true"),
-         "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)"},
-        {"render timing alone", {{"VORLANE_PREVIEW_QSG_RENDER_TIMING", QByteArray("1")}}, false, false, std::nullopt,
-         QByteArray("qt.scenegraph.time.*=true"), "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)"},
+        { "nothing set", {}, false, false, std::nullopt, std::nullopt,
+            "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)" },
+        { "full disable forces basic", { { "VORLANE_PREVIEW_QSG_FULL_DISABLE", QByteArray("1") } }, true, true,
+            QByteArray("basic"), std::nullopt, "qsg_full_disable=1 force_basic_render_loop=1 qsg_render_loop=basic" },
+        { "user render loop stays",
+            { { "VORLANE_PREVIEW_QSG_FULL_DISABLE", QByteArray("yes") },
+                { "QSG_RENDER_LOOP", QByteArray("threaded") } },
+            true, true, QByteArray("threaded"), std::nullopt,
+            "qsg_full_disable=1 force_basic_render_loop=1 qsg_render_loop=threaded" },
+        { "blank render loop counts as unset",
+            { { "VORLANE_PREVIEW_FORCE_BASIC_RENDER_LOOP", QByteArray("on") },
+                { "QSG_RENDER_LOOP", QByteArray("  ") } },
+            false, true, QByteArray("basic"), std::nullopt,
+            "qsg_full_disable=0 force_basic_render_loop=1 qsg_render_loop=basic" },
+        { "render timing appends to rules",
+            { { "VORLANE_PREVIEW_QSG_RENDER_TIMING", QByteArray("true") },
+                { "QT_LOGGING_RULES", QByteArray("a.b=true") } },
+            false, false, std::nullopt, QByteArray("a.b=true;qt.scenegraph.time.*=true"),
+            "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)" },
+        { "render timing with rules ending in ;",
+            { { "VORLANE_PREVIEW_QSG_RENDER_TIMING", QByteArray("1") },
+                { "QT_LOGGING_RULES", QByteArray("a.b=true;") } },
+            false, false, std::nullopt, QByteArray("a.b=true;qt.scenegraph.time.*=true"),
+            "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)" },
+        { "render timing alone", { { "VORLANE_PREVIEW_QSG_RENDER_TIMING", QByteArray("1") } }, false, false,
+            std::nullopt, QByteArray("qt.scenegraph.time.*=true"),
+            "qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)" },
     };
     for (const Case& c : cases) {
-        EnvList env = {{"VORLANE_PREVIEW_QSG_FULL_DISABLE", std::nullopt},
-                       {"VORLANE_PREVIEW_FORCE_BASIC_RENDER_LOOP", std::nullopt},
-                       {"VORLANE_PREVIEW_QSG_RENDER_TIMING", std::nullopt},
-                       {"QSG_RENDER_LOOP", std::nullopt},
-                       {"QSG_RENDER_TIMING", std::nullopt},
-                       {"QT_LOGGING_RULES", std::nullopt}};
+        EnvList env = { { "VORLANE_PREVIEW_QSG_FULL_DISABLE", std::nullopt },
+            { "VORLANE_PREVIEW_FORCE_BASIC_RENDER_LOOP", std::nullopt },
+            { "VORLANE_PREVIEW_QSG_RENDER_TIMING", std::nullopt }, { "QSG_RENDER_LOOP", std::nullopt },
+            { "QSG_RENDER_TIMING", std::nullopt }, { "QT_LOGGING_RULES", std::nullopt } };
         env += c.env;
         const ScopedEnvironment scoped(env);
         const SceneGraphSwitches switches = applySceneGraphEnvironment();

@@ -19,14 +19,14 @@ TEST(UiFontChoice, FirstInstalledCandidateOfTheLanguage)
         const char* expected;
     };
     const Case cases[] = {
-        {"zh_TW", {QStringLiteral("noto sans cjk sc"), QStringLiteral("PingFang SC")}, "PingFang SC"},
-        {"zh_CN", {QStringLiteral("DejaVu Sans"), QStringLiteral("noto sans cjk sc")}, "noto sans cjk sc"},
-        {"ja_JP", {QStringLiteral("Meiryo"), QStringLiteral("Meiryo UI")}, "Meiryo UI"},
-        {"ja", {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK SC")}, "Noto Sans CJK JP"},
-        {"zh_CN", {QStringLiteral("DejaVu Sans")}, ""},
-        {"en_US", {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Meiryo")}, ""},
-        {"ZH", {QStringLiteral("Noto Sans CJK SC")}, ""},
-        {"", {QStringLiteral("Noto Sans CJK SC")}, ""},
+        { "zh_TW", { QStringLiteral("noto sans cjk sc"), QStringLiteral("PingFang SC") }, "PingFang SC" },
+        { "zh_CN", { QStringLiteral("DejaVu Sans"), QStringLiteral("noto sans cjk sc") }, "noto sans cjk sc" },
+        { "ja_JP", { QStringLiteral("Meiryo"), QStringLiteral("Meiryo UI") }, "Meiryo UI" },
+        { "ja", { QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK SC") }, "Noto Sans CJK JP" },
+        { "zh_CN", { QStringLiteral("DejaVu Sans") }, "" },
+        { "en_US", { QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Meiryo") }, "" },
+        { "ZH", { QStringLiteral("Noto Sans CJK SC") }, "" },
+        { "", { QStringLiteral("Noto Sans CJK SC") }, "" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(chooseUiFontFamily(QString::fromUtf8(c.language), c.installed), QString::fromUtf8(c.expected))
