@@ -12,8 +12,6 @@ enum class ChartMediaKind : int { Image = 0, Video = 1 };
 inline constexpr QStringView chartDocumentFileName = u"maidata.txt";
 // Per-chart side folder; its files are addressed as ".vorlane/<name>".
 inline constexpr QStringView chartSideFolderName = u".vorlane";
-// Where save-as would put a referenced video from outside the chart folder.
-inline constexpr QStringView outsideMediaFolderName = u"media";
 
 // Each call returns a fresh list.
 // Lower-cased suffixes of chart files: "txt", "simai".

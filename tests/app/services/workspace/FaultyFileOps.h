@@ -71,8 +71,10 @@ public:
             m_failed = true;
             return false;
         }
-        if (m_fault == WriterFault::Write)
+        if (m_fault == WriterFault::Write) {
             m_short.open(QIODevice::WriteOnly);
+            m_failed = true;
+        }
         return m_real->open(mode);
     }
     QIODevice& device() override { return m_fault == WriterFault::Write ? m_short : m_real->device(); }

@@ -1,0 +1,224 @@
+#include "app/services/workspace/ChartWorkspaceFileService.h"
+
+#include "app/services/workspace/ChartFileLookup.h"
+#include "app/services/workspace/ChartFolderLayout.h"
+#include "app/services/workspace/ChartTextDecoding.h"
+#include "app/services/workspace/SaveAsResourceTransaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using vorlane::simai::SimaiDocument;
+
+namespace vorlane {
+
+ChartWorkspaceFileService::ChartWorkspaceFileService(ChartWorkspace& workspace, const ChartFileOps& ops)
+    : workspace(&workspace)
+    , ops(ops)
+{
+}
+
+ChartWorkspaceFileService::ChartWorkspaceFileService(ChartWorkspace* workspace, const ChartFileOps& ops)
+    : workspace(workspace)
+    , ops(ops)
+{
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::refusal(const QString& code) const
+{
+    WorkspaceSaveResult result;
+    result.code = code;
+    result.revision = workspace ? workspace->state().revision : 0;
+    return result;
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(const QString& code, const QString& path,
+                                                                   const AtomicFileWriter& writer) const
+{
+    WorkspaceSaveResult result = refusal(code);
+    result.path = path;
+    result.fileError = writer.error();
+    result.errorString = writer.errorString();
+    return result;
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::openChart(const QString& path, ChartDocumentOrigin origin,
+                                                         int preferredDifficulty)
+{
+    if (!workspace)
+        return refusal(u"workspace_unavailable"_s);
+    QString filePath = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    if (filePath.isEmpty())
+        return refusal(u"path_empty"_s);
+    const QFileInfo given(filePath);
+    if (given.isDir()) {
+        // Folders from Windows may spell the chart file in any case.
+        const QString folder = given.absoluteFilePath();
+        const QString found = findFolderEntryIgnoringCase(folder, chartDocumentFileName.toString());
+        filePath = found.isEmpty() ? QDir(folder).filePath(chartDocumentFileName.toString()) : found;
+    }
+    if (!chartFileSuffixes().contains(QFileInfo(filePath).suffix().toLower()))
+        return refusal(u"unsupported_file_type"_s);
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return refusal(u"open_failed"_s);
+    const QByteArray bytes = file.readAll();
+    bool systemCodePageUsed = false;
+    const std::optional<QString> text = decodeChartText(bytes, &systemCodePageUsed);
+    if (!text || file.error() != QFileDevice::NoError)
+        return refusal(u"decode_failed"_s);
+
+    const WorkspaceEditResult loaded = workspace->loadDocument(*text, filePath, preferredDifficulty, origin);
+    if (!loaded.applied)
+        return refusal(u"open_failed"_s);
+    WorkspaceSaveResult result;
+    result.ok = true;
+    result.revision = loaded.revision;
+    result.diagnostics = loaded.diagnostics;
+    result.systemCodePageUsed = systemCodePageUsed;
+    return result;
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::save(int saveScope)
+{
+    if (!workspace)
+        return refusal(u"workspace_unavailable"_s);
+    const ChartWorkspaceState state = workspace->state();
+    if (state.origin == ChartDocumentOrigin::NetPreview)
+        return refusal(u"save_as_required"_s);
+    return saveToPath(state.filePath, saveScope);
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::saveAs(const QString& path, int saveScope)
+{
+    return saveToPath(path, saveScope);
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, int saveScope)
+{
+    if (!workspace)
+        return refusal(u"workspace_unavailable"_s);
+    const QString target = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    const ChartWorkspaceState state = workspace->state();
+    if (!state.hasDocument)
+        return refusal(u"document_unavailable"_s);
+    if (saveScope != 0 && saveScope != -1 && !workspace->document().difficulty(saveScope))
+        return refusal(u"difficulty_unavailable"_s);
+    if (target.isEmpty())
+        return refusal(u"path_empty"_s);
+    if (state.origin == ChartDocumentOrigin::NetPreview) {
+        const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+        if (state.filePath == target
+            || (!canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(state.filePath).canonicalFilePath()))
+            return refusal(u"save_as_required"_s);
+    }
+
+    SimaiDocument written = workspace->documentForSave(saveScope);
+    QString workingVideo = workspace->document().video;
+
+    const QString sourceFolder = QFileInfo(state.filePath).absolutePath();
+    const QString targetFolder = QFileInfo(target).absolutePath();
+    const bool carryResources = !state.filePath.isEmpty()
+        && QFileInfo(sourceFolder).canonicalFilePath() != QFileInfo(targetFolder).canonicalFilePath();
+
+    if (!QDir().mkpath(targetFolder))
+        return refusal(u"mkpath_failed"_s);
+
+    std::unique_ptr<AtomicFileWriter> writer = ops.createWriter(target);
+    if (!writer->open(QIODevice::WriteOnly | QIODevice::Text))
+        return makeFileErrorResult(u"open_failed"_s, target, *writer);
+
+    std::unique_ptr<SaveAsResourceTransaction> transaction;
+    if (carryResources) {
+        transaction = std::make_unique<SaveAsResourceTransaction>(targetFolder, ops);
+        QString documentVideo = written.video;
+        const bool carried = stageChartFolderResources(*transaction, sourceFolder, targetFolder)
+            && stageVideoReference(*transaction, sourceFolder, documentVideo)
+            && stageVideoReference(*transaction, sourceFolder, workingVideo) && transaction->commit();
+        if (!carried) {
+            // Rolls back what was applied; the chart file's temporary file goes with the writer.
+            transaction.reset();
+            writer.reset();
+            return refusal(u"resource_copy_failed"_s);
+        }
+        written.video = documentVideo;
+    }
+
+    const QByteArray bytes = written.toText().toUtf8();
+    if (writer->device().write(bytes) != bytes.size()) {
+        WorkspaceSaveResult failure = makeFileErrorResult(u"write_failed"_s, target, *writer);
+        writer->cancelWriting();
+        return failure;
+    }
+    if (!writer->commit())
+        return makeFileErrorResult(u"commit_failed"_s, target, *writer);
+    if (transaction)
+        transaction->markCommitted();
+    workspace->markSaved(written, target, workingVideo);
+
+    WorkspaceSaveResult result;
+    result.ok = true;
+    result.revision = workspace->state().revision;
+    return result;
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::writeDocumentFile(const QString& path, const SimaiDocument& document)
+{
+    WorkspaceSaveResult result;
+    const QString target = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    if (target.isEmpty()) {
+        result.code = u"path_empty"_s;
+        return result;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        result.code = u"mkpath_failed"_s;
+        return result;
+    }
+    const QByteArray bytes = document.toText().toUtf8();
+    std::unique_ptr<AtomicFileWriter> writer = ops.createWriter(target);
+    if (!writer->open(QIODevice::WriteOnly | QIODevice::Text)) {
+        result.code = u"open_failed"_s;
+        return result;
+    }
+    if (writer->device().write(bytes) != bytes.size()) {
+        writer->cancelWriting();
+        result.code = u"write_failed"_s;
+        return result;
+    }
+    if (!writer->commit()) {
+        result.code = u"commit_failed"_s;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+ChartMediaResult ChartWorkspaceFileService::importChartMedia(const QString& chartFilePath, const QString& sourcePath,
+                                                             ChartMediaKind kind)
+{
+    const QString folder = chartFilePath.isEmpty() ? QString() : QFileInfo(chartFilePath).absolutePath();
+    return importMediaIntoChartFolder(sourcePath, folder, kind, ops);
+}
+
+ChartMediaResult ChartWorkspaceFileService::removeChartPv(const QString& chartFilePath,
+                                                          const QString& currentVideoPath)
+{
+    return removeChartVideoFiles(chartFilePath, currentVideoPath, ops);
+}
+
+QDebug operator<<(QDebug debug, const WorkspaceSaveResult& result)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "WorkspaceSaveResult(ok=" << result.ok << " revision=" << result.revision
+                    << " code=" << result.code << " path=" << result.path << " fileError=" << result.fileError
+                    << " error=" << result.errorString << ')';
+    return debug;
+}
+
+} // namespace vorlane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/services/workspace/ChartFileOps.h"
+#include "app/services/workspace/ChartMediaImport.h"
+#include "app/services/workspace/ChartWorkspace.h"
+
+#include <QDebug>
+#include <QFileDevice>
+#include <QString>
+
+#include <optional>
+
+namespace vorlane {
+
+// Outcome of opening or saving a chart file.
+struct WorkspaceSaveResult {
+    bool ok = false;
+    // The workspace revision the operation produced, else the current one; 0 without a workspace.
+    quint64 revision = 0;
+    // Empty on success, else an error token.
+    QString code;
+    // The loaded text's findings (open only).
+    QList<WorkspaceDiagnostic> diagnostics;
+    // The file was not UTF-8 and was decoded with the system code page.
+    bool systemCodePageUsed = false;
+    // Target, device error number and text of a file-level save failure.
+    QString path;
+    int fileError = QFileDevice::NoError;
+    QString errorString;
+};
+
+// The file side of the open chart: opens chart files into the workspace,
+// writes them back atomically (carrying the chart folder's resources on a
+// save into another folder), and imports or removes background media.
+// GUI thread; synchronous.
+class ChartWorkspaceFileService {
+public:
+    explicit ChartWorkspaceFileService(ChartWorkspace& workspace, const ChartFileOps& ops = ChartFileOps::system());
+    // Without a workspace every operation that needs one answers "workspace_unavailable".
+    explicit ChartWorkspaceFileService(ChartWorkspace* workspace, const ChartFileOps& ops = ChartFileOps::system());
+
+    // `path` is a chart file, or a chart folder whose maidata.txt is opened.
+    WorkspaceSaveResult openChart(const QString& path, ChartDocumentOrigin origin, int preferredDifficulty);
+    // Writes to the chart's own file; a document opened as a preview must be saved as.
+    WorkspaceSaveResult save(int saveScope);
+    WorkspaceSaveResult saveAs(const QString& path, int saveScope);
+    // Writes `document` to a new file; the workspace is not involved. Revision always 0.
+    WorkspaceSaveResult writeDocumentFile(const QString& path, const simai::SimaiDocument& document);
+
+    ChartMediaResult importChartMedia(const QString& chartFilePath, const QString& sourcePath, ChartMediaKind kind);
+    ChartMediaResult removeChartPv(const QString& chartFilePath, const QString& currentVideoPath);
+
+private:
+    WorkspaceSaveResult saveToPath(const QString& path, int saveScope);
+    WorkspaceSaveResult refusal(const QString& code) const;
+    WorkspaceSaveResult makeFileErrorResult(const QString& code, const QString& path,
+                                            const AtomicFileWriter& writer) const;
+
+    ChartWorkspace* workspace;
+    const ChartFileOps& ops;
+};
+
+QDebug operator<<(QDebug debug, const WorkspaceSaveResult& result);
+
+} // namespace vorlane

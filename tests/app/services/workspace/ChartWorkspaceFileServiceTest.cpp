@@ -1,0 +1,282 @@
+#include "app/services/workspace/ChartWorkspaceFileService.h"
+
+#include "FaultyFileOps.h"
+#include "WorkspaceTestFiles.h"
+#include "platform/SystemCodePage.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using namespace vorlane::test;
+
+using Files = QMap<QString, QByteArray>;
+
+namespace vorlane {
+inline void PrintTo(const WorkspaceSaveResult& result, std::ostream* out)
+{
+    QString text;
+    QDebug(&text) << result;
+    *out << text.toStdString();
+}
+} // namespace vorlane
+
+namespace {
+
+const QByteArray chartBytes = "&title=Song\n&des=Main\n&lv_3=7\n&inote_3=(120){4}1,2,E\n&lv_5=12\n&inote_5=(120){4}1,E\n";
+
+class ChartWorkspaceFileServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        chartFolder = dir.filePath(u"song"_s);
+        chartFile = putFile(chartFolder, u"maidata.txt"_s, chartBytes);
+    }
+    QString path(const QString& relative) const { return QDir::cleanPath(dir.filePath(relative)); }
+
+    QTemporaryDir dir;
+    QString chartFolder;
+    QString chartFile;
+    ChartWorkspace workspace;
+};
+
+TEST_F(ChartWorkspaceFileServiceTest, OpenAcceptsChartFilesAndFoldersAndRefusesTheRest)
+{
+    putFile(dir.path(), u"Windows/MAIDATA.TXT"_s, chartBytes);
+    putFile(dir.path(), u"Chart.TXT"_s, chartBytes);
+    putFile(dir.path(), u"a.SIMAI"_s, chartBytes);
+    putFile(dir.path(), u"chart.txt.bak"_s, chartBytes);
+    putFile(dir.path(), u"noSuffix"_s, chartBytes);
+    QDir().mkpath(path(u"emptyFolder"_s));
+    const struct {
+        QString path;
+        QString code;
+        QString openedFile;
+    } cases[] = {
+        { chartFolder, QString(), chartFile },
+        { path(u"Windows"_s), QString(), path(u"Windows/MAIDATA.TXT"_s) },
+        { path(u"Chart.TXT"_s), QString(), path(u"Chart.TXT"_s) },
+        { path(u"a.SIMAI"_s), QString(), path(u"a.SIMAI"_s) },
+        { path(u"emptyFolder"_s), u"open_failed"_s, QString() },
+        { path(u"missing.txt"_s), u"open_failed"_s, QString() },
+        { path(u"chart.txt.bak"_s), u"unsupported_file_type"_s, QString() },
+        { path(u"noSuffix"_s), u"unsupported_file_type"_s, QString() },
+        { QString(), u"path_empty"_s, QString() },
+    };
+    ChartWorkspaceFileService service(workspace);
+    for (const auto& c : cases) {
+        const ChartWorkspaceState before = workspace.state();
+        const WorkspaceSaveResult result = service.openChart(c.path, ChartDocumentOrigin::LocalFile, 0);
+        EXPECT_EQ(result.code, c.code) << c.path.toStdString();
+        EXPECT_EQ(result.ok, c.code.isEmpty()) << c.path.toStdString();
+        EXPECT_EQ(result.revision, workspace.state().revision) << c.path.toStdString();
+        if (c.code.isEmpty()) {
+            EXPECT_EQ(workspace.state().filePath, c.openedFile);
+            EXPECT_EQ(workspace.document().title, u"Song"_s);
+        } else {
+            EXPECT_EQ(workspace.state().revision, before.revision) << c.path.toStdString();
+            EXPECT_EQ(workspace.state().generation, before.generation) << c.path.toStdString();
+        }
+    }
+    ChartWorkspaceFileService detached(nullptr);
+    EXPECT_EQ(detached.openChart(chartFile, {}, 0).code, u"workspace_unavailable"_s);
+    EXPECT_EQ(detached.save(0).code, u"workspace_unavailable"_s);
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, OpenDecodesLineEndsByteOrderMarksAndOtherEncodings)
+{
+    QStringEncoder gb18030("GB18030");
+    const QString chinese = u"&title=天空之城\n&inote_5=1,E\n"_s;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString code;
+        bool codePage;
+        QString title;
+    } cases[] = {
+        { "crlf", "&title=A\r\n&inote_5=1,\r\nE\r\n", QString(), false, u"A"_s },
+        { "bom", "\xEF\xBB\xBF&title=B\n&inote_5=1,E\n", QString(), false, u"B"_s },
+        { "empty", QByteArray(), QString(), false, QString() },
+        { "bom with invalid utf-8", "\xEF\xBB\xBF&title=\xC3(\n", u"decode_failed"_s, false, QString() },
+        { "gb18030", gb18030.encode(chinese), QString(), true, u"天空之城"_s },
+    };
+    ChartWorkspaceFileService service(workspace);
+    for (const auto& c : cases) {
+        const QString file = putFile(dir.path(), u"%1.txt"_s.arg(QString::fromLatin1(c.name).replace(u' ', u'_')),
+                                     c.bytes.isEmpty() ? QByteArray(" ") : c.bytes);
+        if (c.bytes.isEmpty())
+            QFile(file).resize(0);
+        // The fallback of this machine must be GB18030 for the last case.
+        if (c.codePage && platform::systemCodePageName() != "GB18030")
+            continue;
+        const WorkspaceSaveResult result = service.openChart(file, {}, 0);
+        EXPECT_EQ(result.code, c.code) << c.name;
+        EXPECT_EQ(result.systemCodePageUsed, c.codePage) << c.name;
+        if (!c.code.isEmpty())
+            continue;
+        EXPECT_EQ(workspace.document().title, c.title) << c.name;
+        EXPECT_FALSE(workspace.state().renderedText.contains(u'\r')) << c.name;
+        EXPECT_FALSE(workspace.state().renderedText.contains(QChar(0xFEFF))) << c.name;
+    }
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, OpenReportsPositionedDiagnostics)
+{
+    const QString file = putFile(dir.path(), u"bad.txt"_s, "&title=x\n&inote_5=1,\n2,Q,E\n");
+    ChartWorkspaceFileService service(workspace);
+    QSignalSpy spy(&workspace, &ChartWorkspace::changed);
+    const WorkspaceSaveResult result = service.openChart(file, {}, 0);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(spy.count(), 1);
+    ASSERT_EQ(result.diagnostics.size(), 1);
+    EXPECT_EQ(result.diagnostics[0].line, 3);
+    EXPECT_EQ(result.diagnostics[0].column, 3);
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, SavesWriteUtf8AndRespectTheOriginAndScope)
+{
+    ChartWorkspaceFileService service(workspace);
+    ASSERT_TRUE(service.openChart(chartFile, ChartDocumentOrigin::NetPreview, 5).ok);
+    ASSERT_TRUE(workspace.setMetadataField(0, u"曲"_s));
+    EXPECT_EQ(service.save(0).code, u"save_as_required"_s);
+    EXPECT_EQ(service.saveAs(chartFolder + u"/../song/maidata.txt"_s, 0).code, u"save_as_required"_s);
+    EXPECT_EQ(readFileBytes(chartFile), chartBytes);
+
+    const QString copy = chartFolder + u"/copy.txt"_s;
+    const WorkspaceSaveResult savedAs = service.saveAs(copy, 0);
+    ASSERT_TRUE(savedAs.ok) << ::testing::PrintToString(savedAs);
+    EXPECT_EQ(savedAs.revision, workspace.state().revision);
+    EXPECT_EQ(workspace.state().filePath, copy);
+    EXPECT_EQ(workspace.state().origin, ChartDocumentOrigin::LocalFile);
+    EXPECT_FALSE(workspace.state().dirty);
+    const QByteArray written = readFileBytes(copy);
+    EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(written), workspace.state().renderedText);
+
+    ASSERT_TRUE(workspace.setMetadataField(1, u"Artist"_s));
+    ASSERT_TRUE(service.save(0).ok);
+    EXPECT_TRUE(QString::fromUtf8(readFileBytes(copy)).contains(u"&artist=Artist"_s));
+    EXPECT_EQ(readFileBytes(chartFile), chartBytes);
+
+    ASSERT_TRUE(workspace.removeDifficulty(3));
+    EXPECT_EQ(service.save(3).code, u"difficulty_unavailable"_s);
+    EXPECT_TRUE(service.save(-1).ok);
+    EXPECT_EQ(service.saveAs(QString(), 0).code, u"path_empty"_s);
+    workspace.closeDocument();
+    EXPECT_EQ(service.save(0).code, u"document_unavailable"_s);
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, AFailedWriteLeavesFileAndWorkspaceAsTheyWere)
+{
+    for (WriterFault fault : { WriterFault::Open, WriterFault::Write, WriterFault::Commit }) {
+        FaultyFileOps faulty;
+        faulty.writerFault = [fault](const QString&, int) { return fault; };
+        const ChartFileOps ops = faulty.ops();
+        ChartWorkspaceFileService service(workspace, ops);
+        ASSERT_TRUE(service.openChart(chartFile, {}, 0).ok);
+        ASSERT_TRUE(workspace.setMetadataField(0, u"Edited"_s));
+        const ChartWorkspaceState before = workspace.state();
+        QSignalSpy spy(&workspace, &ChartWorkspace::changed);
+
+        const WorkspaceSaveResult result = service.save(0);
+        const QString expected[] = { u"open_failed"_s, u"write_failed"_s, u"commit_failed"_s };
+        EXPECT_EQ(result.code, expected[int(fault) - 1]);
+        EXPECT_EQ(result.path, chartFile);
+        EXPECT_NE(result.fileError, 0);
+        EXPECT_FALSE(result.errorString.isEmpty());
+        EXPECT_EQ(result.revision, before.revision);
+        EXPECT_EQ(spy.count(), 0);
+        EXPECT_TRUE(workspace.state().dirty);
+        EXPECT_EQ(workspace.state().revision, before.revision);
+        EXPECT_EQ(folderSnapshot(chartFolder), (Files { { u"maidata.txt"_s, chartBytes } }));
+
+        const WorkspaceSaveResult created = service.writeDocumentFile(path(u"new/maidata.txt"_s), workspace.document());
+        EXPECT_EQ(created.code, expected[int(fault) - 1]);
+        EXPECT_EQ(created.revision, 0u);
+        EXPECT_TRUE(folderSnapshot(path(u"new"_s)).isEmpty());
+    }
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, SaveAsCarriesTheChartFolderAllOrNothing)
+{
+    putFile(chartFolder, u"track.mp3"_s, "track");
+    putFile(chartFolder, u"BG.PNG"_s, "image");
+    putFile(chartFolder, u"clips/intro.mp4"_s, "video");
+    putFile(chartFolder, u".vorlane/prefs.json"_s, "prefs");
+    const QString outside = putFile(dir.path(), u"downloads/secret.mp4"_s, "not the chart's");
+    const QString target = path(u"existing"_s);
+    putFile(target, u"bg.jpg"_s, "their jpg");
+    putFile(target, u"maidata.txt"_s, "their chart");
+    const Files targetBefore = folderSnapshot(target);
+
+    for (const QString& video : { u"clips/intro.mp4"_s, outside }) {
+        // The chart file's commit is the last writer and fails: nothing may stay changed.
+        FaultyFileOps faulty;
+        faulty.writerFault = [&target](const QString& path, int) {
+            return path == target + u"/maidata.txt"_s ? WriterFault::Commit : WriterFault::None;
+        };
+        const ChartFileOps ops = faulty.ops();
+        ChartWorkspaceFileService failing(workspace, ops);
+        ASSERT_TRUE(failing.openChart(chartFile, {}, 0).ok);
+        ASSERT_TRUE(workspace.setMetadataField(4, video));
+        const ChartWorkspaceState before = workspace.state();
+        EXPECT_EQ(failing.saveAs(target + u"/maidata.txt"_s, 0).code, u"commit_failed"_s);
+        EXPECT_EQ(folderSnapshot(target), targetBefore);
+        EXPECT_EQ(workspace.state().revision, before.revision);
+        EXPECT_EQ(workspace.state().filePath, chartFile);
+    }
+
+    ChartWorkspaceFileService service(workspace);
+    ASSERT_TRUE(workspace.setMetadataField(4, u"clips/intro.mp4"_s));
+    ASSERT_TRUE(service.saveAs(target + u"/maidata.txt"_s, 0).ok);
+    const Files after = folderSnapshot(target);
+    EXPECT_EQ(after.value(u"track.mp3"_s), "track");
+    EXPECT_EQ(after.value(u"BG.PNG"_s), "image");
+    EXPECT_EQ(after.value(u"clips/intro.mp4"_s), "video");
+    EXPECT_EQ(after.value(u".vorlane/prefs.json"_s), "prefs");
+    EXPECT_EQ(after.value(u"bg_bak.jpg"_s), "their jpg"); // removed from use, kept
+    EXPECT_FALSE(after.contains(u"bg.jpg"_s));
+    EXPECT_EQ(workspace.document().video, u"clips/intro.mp4"_s);
+    EXPECT_EQ(workspace.state().filePath, target + u"/maidata.txt"_s);
+
+    // A video outside the chart folder is never carried; the field stays as written.
+    const QString third = path(u"third"_s);
+    ASSERT_TRUE(workspace.setMetadataField(4, outside));
+    ASSERT_TRUE(service.saveAs(third + u"/maidata.txt"_s, 0).ok);
+    EXPECT_EQ(workspace.document().video, outside);
+    EXPECT_FALSE(folderSnapshot(third).contains(u"media/secret.mp4"_s));
+    EXPECT_EQ(folderSnapshot(third).keys(), (QStringList { u".vorlane/prefs.json"_s, u"BG.PNG"_s, u"maidata.txt"_s, u"track.mp3"_s }));
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, SaveAsInTheSameFolderCarriesNothing)
+{
+    putFile(chartFolder, u"track.mp3"_s, "track");
+    ChartWorkspaceFileService service(workspace);
+    ASSERT_TRUE(service.openChart(chartFile, {}, 0).ok);
+    ASSERT_TRUE(service.saveAs(chartFolder + u"/other.simai"_s, 0).ok);
+    EXPECT_EQ(QDir(chartFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList { u"maidata.txt"_s, u"other.simai"_s, u"track.mp3"_s }));
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, CommunityChartsOpenAndSaveUnchanged)
+{
+    VORLANE_REQUIRE_CHARTS();
+    ChartWorkspaceFileService service(workspace);
+    for (const QString& folder : communityChartFolders()) {
+        const WorkspaceSaveResult opened = service.openChart(folder, {}, 0);
+        ASSERT_TRUE(opened.ok) << folder.toStdString() << ' ' << opened.code.toStdString();
+        EXPECT_FALSE(opened.systemCodePageUsed);
+        EXPECT_GT(workspace.state().selectedDifficulty, 0) << folder.toStdString();
+        const QString copy = dir.filePath(u"copies/%1.txt"_s.arg(QFileInfo(folder).fileName()));
+        ASSERT_TRUE(service.writeDocumentFile(copy, workspace.document()).ok);
+        EXPECT_EQ(QString::fromUtf8(readFileBytes(copy)), workspace.state().renderedText) << folder.toStdString();
+    }
+}
+
+} // namespace
