@@ -231,8 +231,17 @@ TEST_F(LogPathTest, LogDirectoryPrecedence)
 
 TEST_F(LogPathTest, PrivateFolderIsOwnedAndClosedToOthers)
 {
-    const QString expected = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/vorlane-%1").arg(::geteuid()));
-    QDir(expected).removeRecursively();
+    // A shared temp folder of its own, so other tests' private folders stay untouched.
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const QString sharedTemp = logPath(QStringLiteral("shared-tmp"));
+    QDir().mkpath(sharedTemp);
+    qputenv("TMPDIR", QFile::encodeName(sharedTemp));
+    struct RestoreTemp {
+        QByteArray value;
+        ~RestoreTemp() { qputenv("TMPDIR", value); }
+    } restore{savedTemp};
+
+    const QString expected = QDir::cleanPath(sharedTemp + QStringLiteral("/vorlane-%1").arg(::geteuid()));
     EXPECT_EQ(privateLogDirectory(), expected);
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(expected).constData(), &info), 0);

@@ -2,12 +2,23 @@
 // inside its own process (process-wide state read once, or a real crash) and
 // leaves files or printed facts for the parent test to check.
 
+#include "common/CrashRecovery.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
+#include "common/SessionMarkers.h"
+#include "common/StartupBeacon.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <cstring>
 #include <latch>
 #include <thread>
@@ -78,11 +89,81 @@ int bypass()
     return 0;
 }
 
+volatile int g_zero = 0;
+
+void throwEscaping()
+{
+    throw std::runtime_error("escaped");
+}
+void (*volatile g_thrower)() = throwEscaping;
+
+// An exception leaving a noexcept function ends in std::terminate.
+void throwThroughNoexcept() noexcept
+{
+    g_thrower();
+}
+
+// Really faults in the requested way; none of these return.
+void crashWith(const char* kind)
+{
+    if (std::strcmp(kind, "segv") == 0) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    } else if (std::strcmp(kind, "bus") == 0) {
+        // Touching a mapping beyond the end of its (empty) file.
+        char name[] = "/tmp/vorlane-bus-XXXXXX";
+        const int fd = ::mkstemp(name);
+        ::unlink(name);
+        auto* page = static_cast<volatile char*>(::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
+        g_zero = page[0];
+    } else if (std::strcmp(kind, "fpe") == 0) {
+        g_zero = 7 / g_zero;
+    } else if (std::strcmp(kind, "ill") == 0) {
+        __builtin_trap();
+    } else if (std::strcmp(kind, "abort") == 0) {
+        std::abort();
+    } else if (std::strcmp(kind, "terminate") == 0) {
+        throwThroughNoexcept();
+    }
+}
+
+// crash <kind> <chart path> <text, or "-" for no snapshot>
+int crash(int argc, char** argv)
+{
+    if (argc < 5)
+        return 2;
+    initEarlyLogging("test");
+    vorlane::crash_recovery::install();
+    if (std::strcmp(argv[4], "-") != 0)
+        vorlane::crash_recovery::updateSnapshot(QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
+    OperationScope scope("Child::crash");
+    appendStartupBeaconLine("phase=before_crash");
+    crashWith(argv[2]);
+    return 3;
+}
+
+// marker <application name> <chart path>: leaves its marker and dies without cleanup.
+int markerThenKilled(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    QCoreApplication::setApplicationName(QString::fromUtf8(argv[2]));
+    vorlane::crash_recovery::setSessionMarkersEnabled(true);
+    vorlane::crash_recovery::writeSessionMarker(QString::fromUtf8(argv[3]));
+    std::fflush(stdout);
+    ::kill(::getpid(), SIGKILL);
+    return 3;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "crash") == 0)
+        return crash(argc, argv);
+    if (std::strcmp(mode, "marker") == 0)
+        return markerThenKilled(argc, argv);
     if (std::strcmp(mode, "shadow-threads") == 0)
         return shadowThreads();
     if (std::strcmp(mode, "shadow-empty") == 0)

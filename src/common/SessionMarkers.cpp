@@ -1,0 +1,224 @@
+#include "common/SessionMarkers.h"
+
+#include "common/CrashRecovery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <signal.h>
+#include <unistd.h>
+
+namespace vorlane::crash_recovery {
+
+namespace {
+
+std::atomic<bool> g_markersEnabled{false};
+
+QByteArray readProcFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The fields of /proc/<pid>/stat after the command name, starting with the state.
+QList<QByteArray> statFieldsAfterName(qint64 pid)
+{
+    const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    return stat.mid(close + 1).simplified().split(' ');
+}
+
+std::uint64_t bootTimeSeconds()
+{
+    const QList<QByteArray> lines = readProcFile(QStringLiteral("/proc/stat")).split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("btime "))
+            return line.mid(6).trimmed().toULongLong();
+    }
+    return 0;
+}
+
+enum class Liveness { Alive, Stale };
+
+// kill(pid, 0) tells whether the id exists; /proc/<pid>/stat tells a zombie and
+// the start time, which reveals a reused id.
+Liveness markerProcessLiveness(qint64 pid, std::uint64_t recordedCreation)
+{
+    if (pid <= 0)
+        return Liveness::Stale;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return Liveness::Stale;
+    const QList<QByteArray> fields = statFieldsAfterName(pid);
+    if (!fields.isEmpty() && (fields[0] == "Z" || fields[0] == "X"))
+        return Liveness::Stale;
+    if (recordedCreation == 0)
+        return Liveness::Alive;
+    const std::uint64_t running = processCreationTime(pid);
+    if (running == 0)
+        return Liveness::Alive;
+    return running == recordedCreation ? Liveness::Alive : Liveness::Stale;
+}
+
+std::mutex& abandonedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+std::uint64_t processCreationTime(qint64 pid)
+{
+    const QList<QByteArray> fields = statFieldsAfterName(pid);
+    // Field 22 of the stat line (start time in clock ticks since boot) is index 19 here.
+    if (fields.size() < 20)
+        return 0;
+    bool ok = false;
+    const std::uint64_t ticks = fields[19].toULongLong(&ok);
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    const std::uint64_t boot = bootTimeSeconds();
+    if (!ok || ticksPerSecond <= 0 || boot == 0)
+        return 0;
+    constexpr std::uint64_t kUnixEpochIn1601Units = 116444736000000000ull;
+    const std::uint64_t tps = static_cast<std::uint64_t>(ticksPerSecond);
+    const std::uint64_t sinceBoot = (ticks / tps) * 10000000ull + (ticks % tps) * 10000000ull / tps;
+    return kUnixEpochIn1601Units + boot * 10000000ull + sinceBoot;
+}
+
+void setSessionMarkersEnabled(bool enabled)
+{
+    g_markersEnabled.store(enabled, std::memory_order_release);
+}
+
+QString sessionsDirectory()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (config.isEmpty())
+        return QString();
+    return QDir(config).filePath(QStringLiteral("sessions"));
+}
+
+QString sessionMarkerPath()
+{
+    const QString directory = sessionsDirectory();
+    if (directory.isEmpty())
+        return QString();
+    return QDir(directory).filePath(QStringLiteral("session-%1.marker").arg(::getpid()));
+}
+
+QByteArray sessionMarkerContent(const QString& chartFilePath)
+{
+    QByteArray content = "pid=" + QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    content += "created=" + QByteArray::number(static_cast<qulonglong>(processCreationTime(::getpid()))) + '\n';
+    content += "chart=" + chartFilePath.toUtf8() + '\n';
+    return content;
+}
+
+void writeSessionMarker(const QString& chartFilePath)
+{
+    if (!g_markersEnabled.load(std::memory_order_acquire))
+        return;
+    if (chartFilePath.isEmpty()) {
+        deleteSessionMarker();
+        return;
+    }
+    abandonedSessionCharts();
+    const QString path = sessionMarkerPath();
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    const QByteArray content = sessionMarkerContent(chartFilePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        logEvent("session_marker_write_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
+        file.cancelWriting();
+    }
+}
+
+void deleteSessionMarker()
+{
+    if (!g_markersEnabled.load(std::memory_order_acquire))
+        return;
+    abandonedSessionCharts();
+    const QString path = sessionMarkerPath();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        logEvent("session_marker_delete_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
+}
+
+QSet<QString> scanAbandonedSessionMarkers()
+{
+    QSet<QString> charts;
+    const QString directory = sessionsDirectory();
+    if (directory.isEmpty())
+        return charts;
+    const QStringList names =
+        QDir(directory).entryList({QStringLiteral("session-*.marker")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QString& name : names) {
+        const QString path = QDir(directory).filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        file.close();
+        qint64 pid = 0;
+        std::uint64_t created = 0;
+        QString chart;
+        for (const QString& raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1StringView("pid=")))
+                pid = line.mid(4).toLongLong();
+            else if (line.startsWith(QLatin1StringView("created=")))
+                created = line.mid(8).toULongLong();
+            else if (line.startsWith(QLatin1StringView("chart=")))
+                chart = line.mid(6);
+        }
+        if (markerProcessLiveness(pid, created) == Liveness::Alive)
+            continue;
+        // Removing the file is the claim: of several scanning processes one wins.
+        if (file.remove()) {
+            if (!chart.isEmpty())
+                charts.insert(QDir::cleanPath(chart));
+            logEvent("abandoned_session_marker_found", QStringLiteral("chart=%1 pid=%2").arg(chart).arg(pid));
+        } else {
+            logEvent("session_marker_claim_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
+        }
+    }
+    return charts;
+}
+
+QSet<QString>& abandonedSessionCharts()
+{
+    static QSet<QString> charts = scanAbandonedSessionMarkers();
+    return charts;
+}
+
+bool consumeAbandonedSessionMarker(const QString& chartFilePath)
+{
+    if (!g_markersEnabled.load(std::memory_order_acquire) || chartFilePath.isEmpty())
+        return false;
+    QSet<QString>& charts = abandonedSessionCharts();
+    std::lock_guard lock(abandonedMutex());
+    if (charts.isEmpty())
+        return false;
+    // Linux paths differ by letter case, so only the exact cleaned path matches.
+    if (!charts.remove(QDir::cleanPath(chartFilePath)))
+        return false;
+    logEvent("abandoned_session_marker_consumed", QStringLiteral("chart=%1").arg(chartFilePath));
+    return true;
+}
+
+} // namespace vorlane::crash_recovery

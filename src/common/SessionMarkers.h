@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+
+namespace vorlane::crash_recovery {
+
+// Editor mode only; without it no marker is scanned, written or deleted.
+void setSessionMarkersEnabled(bool enabled);
+
+// Writes (atomically) this process's marker naming the open chart; an empty path removes it.
+void writeSessionMarker(const QString& chartFilePath);
+void deleteSessionMarker();
+
+// Claims (removes) the markers of processes that no longer run and returns the cleaned
+// chart paths they named.
+QSet<QString> scanAbandonedSessionMarkers();
+
+// The scan's result, computed on the first call of the process.
+QSet<QString>& abandonedSessionCharts();
+
+// True once when the chart (compared exactly after cleaning) was open in an abandoned session.
+bool consumeAbandonedSessionMarker(const QString& chartFilePath);
+
+QString sessionsDirectory();
+QString sessionMarkerPath();
+QByteArray sessionMarkerContent(const QString& chartFilePath);
+
+// Start time of a process as 100-ns intervals since 1601-01-01 UTC; 0 when unknown.
+std::uint64_t processCreationTime(qint64 pid);
+
+} // namespace vorlane::crash_recovery

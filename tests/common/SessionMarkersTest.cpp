@@ -1,0 +1,142 @@
+#include "ChildProcess.h"
+#include "LogTestSupport.h"
+
+#include "common/SessionMarkers.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+using namespace vorlane::crash_recovery;
+using vorlane::test::fileBytesOrEmpty;
+using vorlane::test::runCommonChild;
+
+namespace {
+
+// Each test has its own application name and so its own sessions folder.
+class SessionMarkersTest : public vorlane::test::LogFolderTest {
+protected:
+    void SetUp() override
+    {
+        LogFolderTest::SetUp();
+        savedName = QCoreApplication::applicationName();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        appName = QStringLiteral("vorlane-markers-%1").arg(QString::fromLatin1(info->name()));
+        QCoreApplication::setApplicationName(appName);
+        QDir(sessionsDirectory()).removeRecursively();
+        vorlane::logging::LogSwitches::runtimeDebugOutput = true;
+    }
+    void TearDown() override
+    {
+        setSessionMarkersEnabled(false);
+        QDir(sessionsDirectory()).removeRecursively();
+        QCoreApplication::setApplicationName(savedName);
+        LogFolderTest::TearDown();
+    }
+    QString markerFile(const QString& name) const { return QDir(sessionsDirectory()).filePath(name); }
+    void writeMarker(const QString& name, const QByteArray& content) const
+    {
+        vorlane::test::writeFileBytes(markerFile(name), content);
+    }
+    // Pid of a process that has ended.
+    static qint64 endedPid()
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/true"), {});
+        process.waitForFinished();
+        return process.processId() ? process.processId() : 999999;
+    }
+
+    QString savedName;
+    QString appName;
+};
+
+TEST_F(SessionMarkersTest, ScanClaimsMarkersOfEndedOrReplacedProcessesOnly)
+{
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    const QByteArray selfCreated = QByteArray::number(static_cast<qulonglong>(processCreationTime(::getpid())));
+    ASSERT_NE(processCreationTime(::getpid()), 0u);
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const QByteArray running = QByteArray::number(sleeper.processId());
+
+    struct Case {
+        const char* file;
+        QByteArray content;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {"session-1.marker", "pid=" + QByteArray::number(endedPid()) + "\ncreated=5\nchart=/songs/Ended/./maidata.txt\n", true},
+        {"session-2.marker", "created=5\nchart=/songs/NoPid/maidata.txt\n", true},
+        {"session-3.marker", "pid=" + self + "\ncreated=12345\nchart=/songs/Reused/maidata.txt\n", true},
+        {"session-4.marker", "pid=" + self + "\ncreated=" + selfCreated + "\nchart=/songs/Self/maidata.txt\n", false},
+        {"session-5.marker", "pid=" + running + "\ncreated=0\nchart=/songs/Running/maidata.txt\n", false},
+        {"session-6.marker", "pid=" + QByteArray::number(endedPid()) + "\ncreated=1\nchart=\n", true},
+        {"session-7.marker", "  pid=abc \nchart=/a\nchart=/songs/Later/maidata.txt\n", true},
+        {"other.txt", "pid=-1\nchart=/songs/NotAMarker\n", false},
+    };
+    for (const Case& c : cases)
+        writeMarker(QString::fromLatin1(c.file), c.content);
+
+    const QSet<QString> charts = scanAbandonedSessionMarkers();
+    sleeper.kill();
+    sleeper.waitForFinished();
+    EXPECT_EQ(charts, (QSet<QString>{QStringLiteral("/songs/Ended/maidata.txt"), QStringLiteral("/songs/NoPid/maidata.txt"),
+                                     QStringLiteral("/songs/Reused/maidata.txt"), QStringLiteral("/songs/Later/maidata.txt")}));
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(markerFile(QString::fromLatin1(c.file))), !c.claimed) << c.file;
+    const QString log = QString::fromUtf8(readLog(QStringLiteral("vorlane_runtime_debug.log")));
+    EXPECT_EQ(log.count(QStringLiteral("action=abandoned_session_marker_found")), 5);
+    EXPECT_TRUE(log.contains(QStringLiteral("action=abandoned_session_marker_found chart= pid=")));
+}
+
+TEST_F(SessionMarkersTest, MarkerOfAKilledEditorIsFoundAtTheNextStartOnce)
+{
+    const QString chart = logPath(QStringLiteral("Song/maidata.txt"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORLANE_LOG_DIR"), dir.path());
+    const auto run = runCommonChild({QStringLiteral("marker"), appName, chart}, env);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, QProcess::CrashExit);
+    const QStringList markers = QDir(sessionsDirectory()).entryList({QStringLiteral("session-*.marker")});
+    ASSERT_EQ(markers.size(), 1);
+    const QByteArray content = fileBytesOrEmpty(markerFile(markers.first()));
+    EXPECT_TRUE(content.startsWith("pid="));
+    EXPECT_TRUE(content.contains("\ncreated="));
+    EXPECT_TRUE(content.endsWith("\nchart=" + chart.toUtf8() + "\n"));
+
+    EXPECT_FALSE(consumeAbandonedSessionMarker(chart)) << "markers are off";
+    setSessionMarkersEnabled(true);
+    EXPECT_FALSE(consumeAbandonedSessionMarker(logPath(QStringLiteral("song/maidata.txt")))) << "letter case counts";
+    EXPECT_TRUE(consumeAbandonedSessionMarker(logPath(QStringLiteral("Song/./maidata.txt"))));
+    EXPECT_FALSE(consumeAbandonedSessionMarker(chart)) << "reported once";
+    EXPECT_TRUE(QDir(sessionsDirectory()).entryList({QStringLiteral("session-*.marker")}).isEmpty());
+}
+
+TEST_F(SessionMarkersTest, OwnMarkerIsWrittenReplacedAndRemoved)
+{
+    const QString own = sessionMarkerPath();
+    EXPECT_EQ(QFileInfo(own).fileName(), QStringLiteral("session-%1.marker").arg(::getpid()));
+    writeSessionMarker(QStringLiteral("/songs/a/maidata.txt"));
+    EXPECT_FALSE(QFileInfo::exists(own)) << "markers are off";
+
+    setSessionMarkersEnabled(true);
+    writeSessionMarker(QStringLiteral("/songs/a/maidata.txt"));
+    EXPECT_EQ(fileBytesOrEmpty(own), sessionMarkerContent(QStringLiteral("/songs/a/maidata.txt")));
+    EXPECT_EQ(fileBytesOrEmpty(own), QByteArray("pid=") + QByteArray::number(qint64(::getpid())) + "\ncreated="
+                                         + QByteArray::number(static_cast<qulonglong>(processCreationTime(::getpid())))
+                                         + "\nchart=/songs/a/maidata.txt\n");
+    writeSessionMarker(QStringLiteral("/songs/b/maidata.txt"));
+    EXPECT_TRUE(fileBytesOrEmpty(own).endsWith("chart=/songs/b/maidata.txt\n"));
+    writeSessionMarker(QString());
+    EXPECT_FALSE(QFileInfo::exists(own));
+    writeSessionMarker(QStringLiteral("/songs/c/maidata.txt"));
+    deleteSessionMarker();
+    EXPECT_FALSE(QFileInfo::exists(own));
+}
+
+} // namespace
