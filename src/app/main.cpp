@@ -11,6 +11,7 @@
 #include "common/Logging.h"
 #include "common/OperationScope.h"
 #include "common/StartupBeacon.h"
+#include "core/chart/parser/SimaiParser.h"
 #include "platform/DpiAwareness.h"
 #include "platform/EmulationProbe.h"
 
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
 
     appendStartupBeaconLine("phase=pre_mc_op");
     const vorlane::logging::OperationScope mainScope("main");
+
+    // Negative hi-speed values are accepted unless the switch rejects them.
+    vorlane::simai::setNegativeHiSpeedAllowed(!envFlagEnabled("VORLANE_PREVIEW_REJECT_NEGATIVE_HS"));
 
     appendStartupBeaconLine("phase=before_crash_recovery_install");
     if (envFlagEnabled("VORLANE_SKIP_CRASH_HANDLER"))
