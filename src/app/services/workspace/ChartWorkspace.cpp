@@ -28,8 +28,8 @@ WorkspaceDiagnostic shifted(const SimaiParseDiagnostic& found, qint32 severity, 
 
 DifficultyFieldPositions locateDifficultyFields(const QString& text)
 {
-    static const QRegularExpression pattern(u"^[^\\S\\r\\n]*&(inote|lv)_(\\d+)="_s,
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression pattern(
+        u"^[^\\S\\r\\n]*&(inote|lv)_(\\d+)="_s, QRegularExpression::MultilineOption);
     DifficultyFieldPositions positions;
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
@@ -104,8 +104,8 @@ WorkspaceEditResult ChartWorkspace::result(bool applied, QList<WorkspaceDiagnost
     return WorkspaceEditResult { applied, m_revision, std::move(diagnostics) };
 }
 
-WorkspaceEditResult ChartWorkspace::loadDocument(const QString& text, const QString& path, int preferredDifficulty,
-                                                 ChartDocumentOrigin origin)
+WorkspaceEditResult ChartWorkspace::loadDocument(
+    const QString& text, const QString& path, int preferredDifficulty, ChartDocumentOrigin origin)
 {
     ParsedChartDocument parsed = parseChartDocument(text);
     m_document = std::move(parsed.document);

@@ -83,8 +83,8 @@ public:
     // Parses the text (a text with errors loads all the same; its
     // diagnostics are reported) and makes it the document and the baseline.
     // preferredDifficulty <= 0 keeps the current selection if the document has it.
-    WorkspaceEditResult loadDocument(const QString& text, const QString& path, int preferredDifficulty,
-                                     ChartDocumentOrigin origin);
+    WorkspaceEditResult loadDocument(
+        const QString& text, const QString& path, int preferredDifficulty, ChartDocumentOrigin origin);
     WorkspaceEditResult closeDocument();
     bool selectDifficulty(int id);
     ChartWorkspaceState state() const;

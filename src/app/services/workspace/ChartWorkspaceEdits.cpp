@@ -70,9 +70,8 @@ bool ChartWorkspace::setExtraField(const QString& key, const QString& value)
     if (!m_hasDocument || key.trimmed().isEmpty())
         return false;
     simai::PropertyList fields = m_document.extraProperties;
-    auto found = std::find_if(fields.begin(), fields.end(), [&key](const QPair<QString, QString>& entry) {
-        return entry.first.compare(key, Qt::CaseInsensitive) == 0;
-    });
+    auto found = std::find_if(fields.begin(), fields.end(),
+        [&key](const QPair<QString, QString>& entry) { return entry.first.compare(key, Qt::CaseInsensitive) == 0; });
     if (found != fields.end()) {
         if (found->second == value)
             return false;
@@ -97,8 +96,8 @@ WorkspaceEditResult ChartWorkspace::setExtraFieldsText(const QString& text, cons
     if (!problems.isEmpty()) {
         QList<WorkspaceDiagnostic> diagnostics;
         for (const SimaiParseDiagnostic& problem : problems) {
-            diagnostics.append(WorkspaceDiagnostic { problem.line, problem.column, problem.endColumn, 0,
-                                                     extraFieldFormatMessage(), problem.message });
+            diagnostics.append(WorkspaceDiagnostic {
+                problem.line, problem.column, problem.endColumn, 0, extraFieldFormatMessage(), problem.message });
         }
         return result(false, diagnostics);
     }

@@ -36,8 +36,8 @@ WorkspaceSaveResult ChartWorkspaceFileService::refusal(const QString& code) cons
     return result;
 }
 
-WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(const QString& code, const QString& path,
-                                                                   const AtomicFileWriter& writer) const
+WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(
+    const QString& code, const QString& path, const AtomicFileWriter& writer) const
 {
     WorkspaceSaveResult result = refusal(code);
     result.path = path;
@@ -46,8 +46,8 @@ WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(const QString
     return result;
 }
 
-WorkspaceSaveResult ChartWorkspaceFileService::openChart(const QString& path, ChartDocumentOrigin origin,
-                                                         int preferredDifficulty)
+WorkspaceSaveResult ChartWorkspaceFileService::openChart(
+    const QString& path, ChartDocumentOrigin origin, int preferredDifficulty)
 {
     if (!workspace)
         return refusal(u"workspace_unavailable"_s);
@@ -199,15 +199,14 @@ WorkspaceSaveResult ChartWorkspaceFileService::writeDocumentFile(const QString& 
     return result;
 }
 
-ChartMediaResult ChartWorkspaceFileService::importChartMedia(const QString& chartFilePath, const QString& sourcePath,
-                                                             ChartMediaKind kind)
+ChartMediaResult ChartWorkspaceFileService::importChartMedia(
+    const QString& chartFilePath, const QString& sourcePath, ChartMediaKind kind)
 {
     const QString folder = chartFilePath.isEmpty() ? QString() : QFileInfo(chartFilePath).absolutePath();
     return importMediaIntoChartFolder(sourcePath, folder, kind, ops);
 }
 
-ChartMediaResult ChartWorkspaceFileService::removeChartPv(const QString& chartFilePath,
-                                                          const QString& currentVideoPath)
+ChartMediaResult ChartWorkspaceFileService::removeChartPv(const QString& chartFilePath, const QString& currentVideoPath)
 {
     return removeChartVideoFiles(chartFilePath, currentVideoPath, ops);
 }

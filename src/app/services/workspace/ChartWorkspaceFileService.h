@@ -53,8 +53,8 @@ public:
 private:
     WorkspaceSaveResult saveToPath(const QString& path, int saveScope);
     WorkspaceSaveResult refusal(const QString& code) const;
-    WorkspaceSaveResult makeFileErrorResult(const QString& code, const QString& path,
-                                            const AtomicFileWriter& writer) const;
+    WorkspaceSaveResult makeFileErrorResult(
+        const QString& code, const QString& path, const AtomicFileWriter& writer) const;
 
     ChartWorkspace* workspace;
     const ChartFileOps& ops;

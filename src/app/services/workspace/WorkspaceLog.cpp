@@ -6,8 +6,8 @@ namespace vorlane {
 
 void logWorkspaceError(const QString& tag, const QString& message)
 {
-    logging::writeLogLine(logging::LogChannel::Runtime, tag, message, logging::LogFlag::Force,
-                          logging::LogLevel::Error);
+    logging::writeLogLine(
+        logging::LogChannel::Runtime, tag, message, logging::LogFlag::Force, logging::LogLevel::Error);
 }
 
 } // namespace vorlane

@@ -28,7 +28,8 @@ inline void PrintTo(const WorkspaceSaveResult& result, std::ostream* out)
 
 namespace {
 
-const QByteArray chartBytes = "&title=Song\n&des=Main\n&lv_3=7\n&inote_3=(120){4}1,2,E\n&lv_5=12\n&inote_5=(120){4}1,E\n";
+const QByteArray chartBytes
+    = "&title=Song\n&des=Main\n&lv_3=7\n&inote_3=(120){4}1,2,E\n&lv_5=12\n&inote_5=(120){4}1,E\n";
 
 class ChartWorkspaceFileServiceTest : public ::testing::Test {
 protected:
@@ -109,7 +110,7 @@ TEST_F(ChartWorkspaceFileServiceTest, OpenDecodesLineEndsByteOrderMarksAndOtherE
     ChartWorkspaceFileService service(workspace);
     for (const auto& c : cases) {
         const QString file = putFile(dir.path(), u"%1.txt"_s.arg(QString::fromLatin1(c.name).replace(u' ', u'_')),
-                                     c.bytes.isEmpty() ? QByteArray(" ") : c.bytes);
+            c.bytes.isEmpty() ? QByteArray(" ") : c.bytes);
         if (c.bytes.isEmpty())
             QFile(file).resize(0);
         // The fallback of this machine must be GB18030 for the last case.
@@ -251,7 +252,8 @@ TEST_F(ChartWorkspaceFileServiceTest, SaveAsCarriesTheChartFolderAllOrNothing)
     ASSERT_TRUE(service.saveAs(third + u"/maidata.txt"_s, 0).ok);
     EXPECT_EQ(workspace.document().video, outside);
     EXPECT_FALSE(folderSnapshot(third).contains(u"media/secret.mp4"_s));
-    EXPECT_EQ(folderSnapshot(third).keys(), (QStringList { u".vorlane/prefs.json"_s, u"BG.PNG"_s, u"maidata.txt"_s, u"track.mp3"_s }));
+    EXPECT_EQ(folderSnapshot(third).keys(),
+        (QStringList { u".vorlane/prefs.json"_s, u"BG.PNG"_s, u"maidata.txt"_s, u"track.mp3"_s }));
 }
 
 TEST_F(ChartWorkspaceFileServiceTest, SaveAsInTheSameFolderCarriesNothing)
@@ -261,7 +263,7 @@ TEST_F(ChartWorkspaceFileServiceTest, SaveAsInTheSameFolderCarriesNothing)
     ASSERT_TRUE(service.openChart(chartFile, {}, 0).ok);
     ASSERT_TRUE(service.saveAs(chartFolder + u"/other.simai"_s, 0).ok);
     EXPECT_EQ(QDir(chartFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList { u"maidata.txt"_s, u"other.simai"_s, u"track.mp3"_s }));
+        (QStringList { u"maidata.txt"_s, u"other.simai"_s, u"track.mp3"_s }));
 }
 
 TEST_F(ChartWorkspaceFileServiceTest, CommunityChartsOpenAndSaveUnchanged)

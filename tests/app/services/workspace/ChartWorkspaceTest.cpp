@@ -40,7 +40,12 @@ TEST(ChartWorkspaceTest, EveryAcceptedChangeRaisesTheRevisionByOneWithOneSignal)
         { "edit without document", [&] { return workspace.setMetadataField(0, u"x"_s); }, false },
         { "unified mode without document", [&] { return workspace.setUnifiedDesignerEnabled(true); }, true },
         { "unified mode again", [&] { return workspace.setUnifiedDesignerEnabled(true); }, false },
-        { "close without document", [&] { workspace.closeDocument(); return false; }, false },
+        { "close without document",
+            [&] {
+                workspace.closeDocument();
+                return false;
+            },
+            false },
         { "load", [&] { return applied(workspace.loadDocument(sampleChart, u"/c/maidata.txt"_s, 0, {})); }, true },
         { "select same", [&] { return workspace.selectDifficulty(5); }, false },
         { "select absent", [&] { return workspace.selectDifficulty(3); }, false },
@@ -144,8 +149,13 @@ TEST(ChartWorkspaceTest, SelectionFallsBackByPreferenceOrder)
         int requested;
         int expected;
     } cases[] = {
-        { { 2, 6 }, 3, 6 }, { { 1, 2 }, 3, 2 }, { { 1, 2 }, 1, 1 }, { { 4, 7 }, 0, 4 }, { {}, 5, 0 },
-        { { 3, 5 }, 5, 5 }, { { 7 }, 2, 7 },
+        { { 2, 6 }, 3, 6 },
+        { { 1, 2 }, 3, 2 },
+        { { 1, 2 }, 1, 1 },
+        { { 4, 7 }, 0, 4 },
+        { {}, 5, 0 },
+        { { 3, 5 }, 5, 5 },
+        { { 7 }, 2, 7 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(resolveSelectedDifficulty(documentWith(c.ids), c.requested), c.expected) << c.requested;
@@ -260,7 +270,7 @@ TEST(ChartWorkspaceEditsTest, ExtraFieldsKeepOneClockCount)
     workspace.loadDocument(u"&title=x\n&WholeBpm=120\n&inote_5=1,E\n"_s, QString(), 0, {});
     const auto count = [&](const QString& key) {
         return std::count_if(workspace.document().extraProperties.cbegin(), workspace.document().extraProperties.cend(),
-                             [&key](const auto& entry) { return entry.first == key; });
+            [&key](const auto& entry) { return entry.first == key; });
     };
     ASSERT_TRUE(workspace.setExtraField(u"wholebpm"_s, u"150"_s));
     EXPECT_EQ(count(u"WholeBpm"_s), 1);
@@ -281,11 +291,10 @@ TEST(ChartWorkspaceEditsTest, ExtraFieldsKeepOneClockCount)
     EXPECT_EQ(workspace.state().revision, revision);
 
     ASSERT_TRUE(workspace.setExtraFieldsText(QString(), QString()).applied);
-    EXPECT_EQ(workspace.document().extraProperties,
-              (simai::PropertyList { { u"clock_count"_s, u"4"_s } }));
+    EXPECT_EQ(workspace.document().extraProperties, (simai::PropertyList { { u"clock_count"_s, u"4"_s } }));
     ASSERT_TRUE(workspace.setExtraFieldsText(u"&a=1\n\n&clock_count=9\n"_s, u"3"_s).applied);
     EXPECT_EQ(workspace.document().extraProperties,
-              (simai::PropertyList { { u"a"_s, u"1"_s }, { u"clock_count"_s, u"3"_s } }));
+        (simai::PropertyList { { u"a"_s, u"1"_s }, { u"clock_count"_s, u"3"_s } }));
 }
 
 TEST(ChartWorkspaceEditsTest, UnifiedDesignerSetsOneNameEverywhere)
