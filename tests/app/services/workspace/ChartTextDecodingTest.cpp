@@ -69,6 +69,8 @@ TEST(ChartTextDecodingTest, SystemCodePageFollowsTheLocale)
     for (const auto& c : cases) {
         EXPECT_EQ(platform::codePageForLocale(QString::fromLatin1(c.locale), c.codeset), c.expected)
             << c.locale << ' ' << c.codeset;
+        // Each answer must name a decoder this Qt really has.
+        EXPECT_TRUE(QStringDecoder(c.expected.constData()).isValid()) << c.expected.constData();
     }
     // Whatever the machine's locale, the answer is a decoder that exists.
     EXPECT_TRUE(QStringDecoder(platform::systemCodePageName().constData()).isValid());
