@@ -1,0 +1,49 @@
+#include "app/services/ApplicationServices.h"
+
+#include "app/ui/settings/UiLanguage.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane {
+
+analysis::ReportLocale validationLocaleForLanguageToken(const QString& token)
+{
+    if (token.startsWith(u"zh"_s))
+        return 1;
+    if (token.startsWith(u"ja"_s))
+        return 2;
+    return 0;
+}
+
+analysis::ReportLocale validationLocaleForUiLanguage()
+{
+    return validationLocaleForLanguageToken(app_preferences::effectiveUiLanguage());
+}
+
+ApplicationServices::ApplicationServices(QObject* parent)
+    : QObject(parent)
+    , workspace(this)
+    , fileService(workspace)
+    , validationLocale(validationLocaleForUiLanguage())
+    , analysis(workspace, validationLocale, AnalysisOptions{}, this, -1.0)
+    , editorSync(this)
+    , uiRequests(this)
+    , jobProgress(this)
+    , previewAppearance(this)
+    , shell(this)
+{
+}
+
+// Members go in reverse order (the factory first, the workspace last); nothing
+// behind the slots is released here.
+ApplicationServices::~ApplicationServices() = default;
+
+void ApplicationServices::retranslate()
+{
+    uiRequests.retranslate();
+    jobProgress.retranslate();
+    validationLocale = validationLocaleForUiLanguage();
+    analysis.setValidationLocale(validationLocale);
+}
+
+} // namespace vorlane

@@ -1,0 +1,386 @@
+#include "app/services/analysis/AnalysisService.h"
+
+#include "app/services/workspace/ChartWorkspace.h"
+#include "core/chart/parser/SimaiParser.h"
+
+#include <QMetaObject>
+#include <QThreadPool>
+
+#include <cmath>
+#include <mutex>
+
+namespace vorlane {
+
+// The only path from a pool run back to the service. Posting happens under the
+// lock, and the service detaches under the same lock before it is destroyed;
+// events posted earlier die with the service's QObject, so a delivery runs only
+// on a live service.
+class AnalysisService::ResultRelay {
+public:
+    explicit ResultRelay(AnalysisService* service) : m_service(service) {}
+
+    void post(std::function<void(AnalysisService&)> delivery)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_service)
+            return;
+        AnalysisService* service = m_service;
+        QMetaObject::invokeMethod(
+            service, [service, delivery = std::move(delivery)] { delivery(*service); }, Qt::QueuedConnection);
+    }
+
+    void detach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_service = nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    AnalysisService* m_service;
+};
+
+namespace {
+
+void setFlag(const std::shared_ptr<task::CancelFlag>& flag)
+{
+    if (flag)
+        flag->store(true, std::memory_order_relaxed);
+}
+
+bool isSet(const std::shared_ptr<task::CancelFlag>& flag)
+{
+    return flag && flag->load(std::memory_order_relaxed);
+}
+
+double normalizedFactor(double factor)
+{
+    return factor < 0.0 ? 0.2 : factor;
+}
+
+// Relative equality of two factors, shifted by one so that 0 compares sanely.
+bool factorsEqual(double oldFactor, double newFactor)
+{
+    const double a = normalizedFactor(oldFactor) + 1.0;
+    const double b = normalizedFactor(newFactor) + 1.0;
+    return std::abs(b - a) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
+double offsetFromFirst(const QString& first)
+{
+    bool ok = false;
+    const double value = first.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+AnalysisService::Work AnalysisService::defaultWork()
+{
+    Work work;
+    work.parse = [](AnalysisRequest& request) {
+        request.parseResult = SimaiParser::parseForTimeline(request.chartText, request.timing);
+        task::throwIfCancelled();
+        analysis::TimelineNotes notes = analysis::timelineNotesFor(request.parseResult, request.firstOffsetSeconds);
+        request.timelineNotes = std::move(notes.notes);
+        request.noteSignature = std::move(notes.signature);
+    };
+    work.analyze = &analysis::runPlayabilityAnalysis;
+    return work;
+}
+
+AnalysisService::AnalysisService(ChartWorkspace& workspace, analysis::ReportLocale validationLocale,
+                                 AnalysisOptions options, QObject* parent, double handRadiusFactor)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_validationLocale(validationLocale)
+    , m_options(options)
+    , m_handRadiusFactor(handRadiusFactor)
+    , m_work(defaultWork())
+    , m_relay(std::make_shared<ResultRelay>(this))
+{
+    m_snapshot.validationLocale = validationLocale;
+    m_debounceTimer.setSingleShot(true);
+    m_debounceTimer.setInterval(debounceIntervalMs);
+    connect(&m_debounceTimer, &QTimer::timeout, this, &AnalysisService::dispatchDiagnostics);
+    connect(&m_workspace, &ChartWorkspace::changed, this, [this] { onWorkspaceChanged(); });
+    if (m_workspace.state().hasDocument)
+        onWorkspaceChanged();
+}
+
+AnalysisService::~AnalysisService()
+{
+    shutdown();
+    m_relay->detach();
+}
+
+void AnalysisService::setWork(Work work)
+{
+    m_work = std::move(work);
+}
+
+void AnalysisService::cancelRuns()
+{
+    setFlag(m_parseCancelFlag);
+    setFlag(m_diagnosticsCancelFlag);
+    ++m_generation;
+    m_debounceTimer.stop();
+    m_diagnosticsPending = false;
+    m_pendingParse.reset();
+}
+
+void AnalysisService::shutdown()
+{
+    m_shutDown = true;
+    cancelRuns();
+}
+
+AnalysisRequest AnalysisService::makeRequest() const
+{
+    const ChartWorkspaceState state = m_workspace.state();
+    AnalysisRequest request;
+    request.revision = state.revision;
+    request.generation = state.generation;
+    request.difficultyId = state.selectedDifficulty;
+    const simai::SimaiDifficulty* difficulty =
+        state.hasDocument ? m_workspace.document().difficulty(state.selectedDifficulty) : nullptr;
+    if (!difficulty) {
+        request.difficultyId = 0;
+        return request;
+    }
+    request.chartText = difficulty->chart;
+    request.firstOffsetSeconds = offsetFromFirst(m_workspace.document().first);
+    request.timing = simai::timingMetadataFromDocument(m_workspace.document());
+    return request;
+}
+
+bool AnalysisService::isCurrent(int difficultyId, quint64 revision) const
+{
+    const ChartWorkspaceState state = m_workspace.state();
+    return state.hasDocument && state.selectedDifficulty == difficultyId && state.revision == revision;
+}
+
+void AnalysisService::onWorkspaceChanged()
+{
+    if (m_shutDown)
+        return;
+    AnalysisRequest request = makeRequest();
+    const bool reuseParse = m_current.parsed && request.generation == m_current.generation
+        && request.difficultyId == m_current.difficultyId && request.chartText == m_current.chartText
+        && request.firstOffsetSeconds == m_current.firstOffsetSeconds && request.timing == m_current.timing;
+    const bool reuseAll = reuseParse && m_snapshot.analysisReady;
+
+    cancelRuns();
+
+    if (reuseAll) {
+        // Only the revision moved (a metadata edit, say): nothing needs to run.
+        m_current.revision = request.revision;
+        m_snapshot.revision = request.revision;
+        emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
+        emit parseReady(m_current.difficultyId, qulonglong(m_current.revision));
+        emit analysisReady(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
+        return;
+    }
+
+    m_snapshot = AnalysisSnapshot{};
+    m_snapshot.revision = request.revision;
+    m_snapshot.difficultyId = request.difficultyId;
+    m_snapshot.validationLocale = m_validationLocale;
+    m_snapshot.pending = request.difficultyId > 0;
+    if (!reuseParse)
+        m_current = AnalysisRequest{};
+    emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
+
+    if (!m_snapshot.pending)
+        return;
+    if (reuseParse) {
+        m_current.revision = request.revision;
+        emit parseReady(m_current.difficultyId, qulonglong(m_current.revision));
+        scheduleDiagnostics();
+    } else {
+        m_pendingParse = std::move(request);
+        dispatchParse();
+    }
+}
+
+void AnalysisService::dispatchParse()
+{
+    if (m_shutDown || m_parseRunning || !m_pendingParse)
+        return;
+    AnalysisRequest request = std::move(*m_pendingParse);
+    m_pendingParse.reset();
+    m_parseRunning = true;
+    m_parseCancelFlag = task::makeCancelFlag();
+
+    QThreadPool::globalInstance()->start(
+        [relay = m_relay, flag = m_parseCancelFlag, request = std::move(request), parse = m_work.parse]() mutable {
+            task::CancellationScope scope(flag);
+            std::optional<AnalysisRequest> result;
+            try {
+                task::throwIfCancelled();
+                parse(request);
+                request.parsed = true;
+                task::throwIfCancelled();
+                result = std::move(request);
+            } catch (const task::Cancelled&) {
+                // A cancelled run reports back without a result.
+            }
+            request = AnalysisRequest{};
+            relay->post([flag, result = std::move(result)](AnalysisService& service) mutable {
+                service.applyParseResult(flag, std::move(result));
+            });
+        },
+        0);
+}
+
+void AnalysisService::applyParseResult(const Flag& flag, std::optional<AnalysisRequest> result)
+{
+    m_parseRunning = false;
+    if (result && !isSet(flag) && isCurrent(result->difficultyId, result->revision)) {
+        m_current = std::move(*result);
+        emit parseReady(m_current.difficultyId, qulonglong(m_current.revision));
+        scheduleDiagnostics();
+    }
+    dispatchParse();
+}
+
+void AnalysisService::scheduleDiagnostics()
+{
+    if (m_shutDown || !m_current.parsed || !isCurrent(m_current.difficultyId, m_current.revision))
+        return;
+    setFlag(m_diagnosticsCancelFlag); // the run under way is obsolete now
+    ++m_generation;
+    m_diagnosticsPending = true;
+
+    m_snapshot = AnalysisSnapshot{};
+    m_snapshot.pending = true;
+    m_snapshot.revision = m_current.revision;
+    m_snapshot.difficultyId = m_current.difficultyId;
+    m_snapshot.validationLocale = m_validationLocale;
+    emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
+
+    if (!m_suspended)
+        m_debounceTimer.start();
+}
+
+void AnalysisService::dispatchDiagnostics()
+{
+    if (m_shutDown || m_suspended || m_diagnosticsRunning || !m_diagnosticsPending || m_debounceTimer.isActive()
+        || !m_current.parsed)
+        return;
+    m_diagnosticsPending = false;
+    m_diagnosticsRunning = true;
+    m_diagnosticsCancelFlag = task::makeCancelFlag();
+
+    analysis::PlayabilityInput input;
+    input.revision = m_current.revision;
+    input.difficultyId = m_current.difficultyId;
+    input.chartText = m_current.chartText;
+    input.locale = m_validationLocale;
+    input.timing = m_current.timing;
+    input.noteSignature = m_current.noteSignature;
+    input.notes = m_current.timelineNotes;
+    input.options = m_options;
+    input.handRadiusFactor = normalizedFactor(m_handRadiusFactor);
+
+    QThreadPool::globalInstance()->start(
+        [relay = m_relay, flag = m_diagnosticsCancelFlag, generation = m_generation, input = std::move(input),
+         analyze = m_work.analyze]() mutable {
+            task::CancellationScope scope(flag);
+            std::optional<AnalysisSnapshot> result;
+            try {
+                task::throwIfCancelled();
+                const int difficultyId = input.difficultyId;
+                const quint64 revision = input.revision;
+                const analysis::ReportCallback onReport = [relay, flag, generation, difficultyId,
+                                                           revision](const analysis::ValidationReport& report) {
+                    relay->post([flag, generation, difficultyId, revision, report](AnalysisService& service) {
+                        service.applyEarlyReport(flag, generation, difficultyId, revision, report);
+                    });
+                };
+                analysis::PlayabilityOutcome outcome = analyze(input, onReport);
+                AnalysisSnapshot snapshot;
+                snapshot.revision = input.revision;
+                snapshot.difficultyId = input.difficultyId;
+                snapshot.analysisReady = true;
+                snapshot.reportReady = true;
+                snapshot.pending = false;
+                snapshot.validationLocale = input.locale;
+                snapshot.report = std::move(outcome.report);
+                snapshot.analysis = std::move(outcome.analysis);
+                snapshot.staticReferences = std::move(outcome.staticReferences);
+                snapshot.timelineNotes = input.notes;
+                snapshot.noteSignature = input.noteSignature;
+                snapshot.issueRows = std::move(outcome.issueRows);
+                task::throwIfCancelled();
+                result = std::move(snapshot);
+            } catch (const task::Cancelled&) {
+                // A cancelled run reports back without a result.
+            }
+            input = analysis::PlayabilityInput{};
+            relay->post([flag, generation, result = std::move(result)](AnalysisService& service) mutable {
+                service.applyDiagnosticsResult(flag, std::move(result), generation);
+            });
+        },
+        0);
+}
+
+void AnalysisService::applyEarlyReport(const Flag& flag, quint64 generation, int difficultyId, quint64 revision,
+                                       analysis::ValidationReport report)
+{
+    if (isSet(flag) || generation != m_generation || !isCurrent(difficultyId, revision))
+        return;
+    analysis::localizeReport(report, m_validationLocale);
+    m_snapshot.report = std::move(report);
+    m_snapshot.reportReady = true;
+    emit snapshotChanged(difficultyId, qulonglong(revision));
+}
+
+void AnalysisService::applyDiagnosticsResult(const Flag& flag, std::optional<AnalysisSnapshot> result,
+                                             quint64 generation)
+{
+    m_diagnosticsRunning = false;
+    if (result && !isSet(flag) && generation == m_generation && isCurrent(result->difficultyId, result->revision)) {
+        result->validationLocale = m_validationLocale;
+        analysis::localizeReport(result->report, m_validationLocale);
+        m_snapshot = std::move(*result);
+        emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
+        emit analysisReady(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
+    }
+    dispatchDiagnostics();
+}
+
+void AnalysisService::setSuspended(bool suspended)
+{
+    if (suspended == m_suspended)
+        return;
+    m_suspended = suspended;
+    if (suspended)
+        m_debounceTimer.stop();
+    else if (m_diagnosticsPending && !m_shutDown)
+        m_debounceTimer.start(); // a full interval from now
+}
+
+void AnalysisService::setValidationLocale(analysis::ReportLocale locale)
+{
+    if (locale == m_validationLocale)
+        return;
+    m_validationLocale = locale;
+    m_snapshot.validationLocale = locale;
+    analysis::localizeReport(m_snapshot.report, locale);
+    emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
+}
+
+void AnalysisService::setAnalysisOptions(const AnalysisOptions& options, double handRadiusFactor)
+{
+    // Only the switches and values the analysis itself reads count as a change.
+    const bool changed = !(options.flags[7] == m_options.flags[7] && options.flags[8] == m_options.flags[8]
+                           && options.tapOnSlideThresholdMs == m_options.tapOnSlideThresholdMs
+                           && factorsEqual(m_handRadiusFactor, handRadiusFactor));
+    m_options = options;
+    m_handRadiusFactor = handRadiusFactor;
+    if (changed && m_current.parsed)
+        scheduleDiagnostics();
+}
+
+} // namespace vorlane

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/services/analysis/AnalysisOptions.h"
+#include "app/services/analysis/AnalysisRequest.h"
+#include "app/services/analysis/AnalysisSnapshot.h"
+#include "task/CancellationScope.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vorlane {
+
+class ChartWorkspace;
+
+// Keeps a background analysis of the open chart's selected difficulty up to
+// date. Every workspace change starts a parse run at once; the diagnostics run
+// (syntax report and playability analysis) follows 180 ms after the last parse
+// or option change, never while suspended. Both run on the global thread pool
+// and report back by queued calls; results that no longer describe the
+// workspace's current revision are dropped, cancelled runs leave no result.
+// Members run on the GUI thread only.
+class AnalysisService : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int debounceIntervalMs = 180;
+
+    // The two kinds of work a run does, replaceable so that tests can hold a
+    // run open. Both run on a pool thread and may throw task::Cancelled.
+    struct Work {
+        // Fills parseResult, timelineNotes and noteSignature of the request.
+        std::function<void(AnalysisRequest& request)> parse;
+        std::function<analysis::PlayabilityOutcome(const analysis::PlayabilityInput&, const analysis::ReportCallback&)>
+            analyze;
+    };
+    static Work defaultWork();
+
+    AnalysisService(ChartWorkspace& workspace, analysis::ReportLocale validationLocale, AnalysisOptions options,
+                    QObject* parent, double handRadiusFactor);
+    ~AnalysisService() override;
+
+    AnalysisSnapshot snapshot() const { return m_snapshot; }
+    // The parse in force.
+    const AnalysisRequest& current() const { return m_current; }
+    analysis::ReportLocale validationLocale() const { return m_validationLocale; }
+    const AnalysisOptions& options() const { return m_options; }
+    double handRadiusFactor() const { return m_handRadiusFactor; }
+
+    // Holds diagnostics back (parsing continues); resuming restarts the full debounce.
+    void setSuspended(bool suspended);
+    void setValidationLocale(analysis::ReportLocale locale);
+    void setAnalysisOptions(const AnalysisOptions& options, double handRadiusFactor);
+    // Every entry point does nothing afterwards; runs in flight are dropped.
+    void shutdown();
+
+    void setWork(Work work);
+
+signals:
+    void parseReady(int difficultyId, qulonglong revision);
+    void snapshotChanged(int difficultyId, qulonglong revision);
+    void analysisReady(int difficultyId, qulonglong revision);
+
+private:
+    class ResultRelay;
+    using Flag = std::shared_ptr<task::CancelFlag>;
+
+    AnalysisRequest makeRequest() const;
+    bool isCurrent(int difficultyId, quint64 revision) const;
+    void onWorkspaceChanged();
+    void dispatchParse();
+    void applyParseResult(const Flag& flag, std::optional<AnalysisRequest> result);
+    void scheduleDiagnostics();
+    void dispatchDiagnostics();
+    void applyEarlyReport(const Flag& flag, quint64 generation, int difficultyId, quint64 revision,
+                          analysis::ValidationReport report);
+    void applyDiagnosticsResult(const Flag& flag, std::optional<AnalysisSnapshot> result, quint64 generation);
+    void cancelRuns();
+
+    ChartWorkspace& m_workspace;
+    analysis::ReportLocale m_validationLocale;
+    AnalysisOptions m_options;
+    double m_handRadiusFactor;
+    AnalysisRequest m_current;
+    AnalysisSnapshot m_snapshot;
+    std::optional<AnalysisRequest> m_pendingParse;
+    QTimer m_debounceTimer;
+    Flag m_parseCancelFlag;
+    Flag m_diagnosticsCancelFlag;
+    quint64 m_generation = 0;
+    bool m_parseRunning = false;
+    bool m_diagnosticsRunning = false;
+    bool m_diagnosticsPending = false;
+    bool m_suspended = false;
+    bool m_shutDown = false;
+
+    Work m_work;
+    // Pool runs post their results through this; it forgets the service when
+    // the service goes, so no run ever reaches a destroyed service.
+    std::shared_ptr<ResultRelay> m_relay;
+};
+
+} // namespace vorlane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/services/analysis/ChartAnalysisSeam.h"
+
+namespace vorlane {
+
+// The published analysis state. Valid for display when analysisReady is set,
+// pending is clear and difficultyId/revision match the workspace.
+struct AnalysisSnapshot {
+    quint64 revision = 0;
+    qint32 difficultyId = 0;
+    bool analysisReady = false; // a diagnostics result for this revision is in place
+    bool pending = false;       // an analysis of this revision is expected
+    bool reportReady = false;   // the validation report is in place
+    analysis::ReportLocale validationLocale = 0;
+    analysis::ValidationReport report;
+    QList<TimelineNoteMarker> timelineNotes;
+    QByteArray noteSignature;
+    analysis::PlayabilityResult analysis;
+    QList<analysis::StaticReferencePair> staticReferences;
+    QList<analysis::IssueRow> issueRows;
+};
+
+} // namespace vorlane
