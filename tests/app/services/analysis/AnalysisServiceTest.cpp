@@ -255,6 +255,41 @@ TEST(AnalysisService, CancelledDiagnosticsRunLeavesNoResult)
     EXPECT_EQ(f.service.snapshot().revision, second);
 }
 
+TEST(AnalysisService, StaleResultsAreDropped)
+{
+    // A run that finished just before an edit: its result is already posted
+    // when the edit comes, and must be dropped on delivery.
+    Fixture f;
+    f.probe->parseGate = std::make_shared<Gate>();
+    f.useWork();
+    ASSERT_TRUE(f.workspace.setSelectedChartText(u"1"_s).applied);
+    const quint64 first = f.revision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.probe->parseStarted > 0; }, 5000));
+    f.probe->parseGate->open();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)); // posted, not delivered
+    ASSERT_TRUE(f.workspace.setSelectedChartText(u"1,2"_s).applied);
+    const quint64 second = f.revision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(second)); }, 5000));
+    EXPECT_FALSE(f.rec.has(u"parse 5 %1"_s.arg(first)));
+    EXPECT_TRUE(f.rec.has(u"parse 5 %1"_s.arg(second)));
+    drainRuns();
+
+    f.probe->parseGate.reset();
+    f.probe->analyzeGate = std::make_shared<Gate>();
+    f.useWork();
+    ASSERT_TRUE(f.workspace.setSelectedChartText(u"1,2,3"_s).applied);
+    const quint64 third = f.revision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.probe->lastAnalyzedRevision == third; }, 5000));
+    f.probe->analyzeGate->open();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(f.workspace.setSelectedChartText(u"1,2,3,4"_s).applied);
+    const quint64 fourth = f.revision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(fourth)); }, 5000));
+    drainRuns();
+    EXPECT_FALSE(f.rec.has(u"ready 5 %1"_s.arg(third)));
+    EXPECT_EQ(f.service.snapshot().revision, fourth);
+}
+
 TEST(AnalysisService, MetadataEditReusesParseAndAnalysis)
 {
     Fixture f;
@@ -436,4 +471,21 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     probe->analyzeGate->open();
     drainRuns();
     EXPECT_EQ(probe->analyzeStarted, 1);
+
+    // A result already posted when the service goes is never delivered.
+    probe->parseGate = std::make_shared<Gate>();
+    const int finishedBefore = probe->parseFinished;
+    int delivered = 0;
+    {
+        AnalysisService service(workspace, 0, AnalysisOptions{}, nullptr, -1.0);
+        service.setWork(probedWork(probe));
+        QObject::connect(&service, &AnalysisService::parseReady, [&] { ++delivered; });
+        ASSERT_TRUE(workspace.setSelectedChartText(u"1,2"_s).applied);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe->parseStarted == 2; }, 5000));
+        probe->parseGate->open();
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    }
+    drainRuns();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(probe->parseFinished, finishedBefore + 1);
 }
