@@ -1,7 +1,7 @@
 // The judge, arrow and pad records of the slide entries.
 #include "SlideCatalogueTestSupport.h"
 
-#include "core/chart/transform/SlideDataJson.h"
+#include "core/chart/transform/SlideData.h"
 
 #include <QRegularExpression>
 #include <QtMath>

@@ -1,7 +1,7 @@
 // The catalogue's keys and the paths of its shapes.
 #include "SlideCatalogueTestSupport.h"
 
-#include "core/chart/transform/SlideDataJson.h"
+#include "core/chart/transform/SlideData.h"
 
 #include <QMap>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "SlideCatalogueTestSupport.h"
 
-#include "core/chart/transform/SlideDataJson.h"
+#include "core/chart/transform/SlideData.h"
 
 #include <QtMath>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The wifi entries of the catalogue.
 #include "SlideCatalogueTestSupport.h"
 
-#include "core/chart/transform/SlideDataJson.h"
+#include "core/chart/transform/SlideData.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/chart/transform/SlideDataJson.h"
+#include "core/chart/transform/SlideData.h"
 
 #include "support/TestSupport.h"
 
