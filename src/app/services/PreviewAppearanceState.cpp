@@ -4,7 +4,10 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane {
 
-PreviewAppearanceState::PreviewAppearanceState(QObject* parent) : QObject(parent) {}
+PreviewAppearanceState::PreviewAppearanceState(QObject* parent)
+    : QObject(parent)
+{
+}
 
 PreviewAppearanceState::~PreviewAppearanceState() = default;
 

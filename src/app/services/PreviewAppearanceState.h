@@ -21,10 +21,10 @@ public:
     bool setIntroSound(const QString& sound);
 
     QString skin = QStringLiteral("skinSD");
-    bool dxSkin = false;             // skin equals "skinDX" ignoring case
-    qint32 judgeEffectStyle = 0;     // 0 standard, 1 starry
-    qint32 outlineVariant = 1;       // 0 point, 1 line, 2 judge area, 3 labelled judge area
-    bool slideEarlierOnTop = true;   // draw order of overlapping slides
+    bool dxSkin = false; // skin equals "skinDX" ignoring case
+    qint32 judgeEffectStyle = 0; // 0 standard, 1 starry
+    qint32 outlineVariant = 1; // 0 point, 1 line, 2 judge area, 3 labelled judge area
+    bool slideEarlierOnTop = true; // draw order of overlapping slides
     qint32 tapJudgeTextDistance = 0; // 0 inner, 1 middle, 2 outer
     qint32 centerDisplay = 0;
     QString introSound;

@@ -2,7 +2,10 @@
 
 namespace vorlane {
 
-ShellNotifications::ShellNotifications(QObject* parent) : QObject(parent) {}
+ShellNotifications::ShellNotifications(QObject* parent)
+    : QObject(parent)
+{
+}
 
 ShellNotifications::~ShellNotifications() = default;
 

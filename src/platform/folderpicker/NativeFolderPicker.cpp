@@ -55,7 +55,7 @@ public slots:
 } // namespace
 
 void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
-                       FolderPickCompletion completion)
+    FolderPickCompletion completion)
 {
     const QPointer<QObject> guard(context);
     auto finish = [&](const QList<QUrl>& folders, const QString& error) {
@@ -77,14 +77,14 @@ void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& t
     const QString requestPath = portalPath + u"/request/"_s + sender + u'/' + token;
 
     PortalResponse response;
-    bus.connect(portalService, requestPath, requestInterface, u"Response"_s, &response,
-                SLOT(onResponse(uint, QVariantMap)));
+    bus.connect(
+        portalService, requestPath, requestInterface, u"Response"_s, &response, SLOT(onResponse(uint, QVariantMap)));
 
-    QVariantMap options{
-        {u"handle_token"_s, token},
-        {u"modal"_s, true},
-        {u"multiple"_s, true},
-        {u"directory"_s, true},
+    QVariantMap options {
+        { u"handle_token"_s, token },
+        { u"modal"_s, true },
+        { u"multiple"_s, true },
+        { u"directory"_s, true },
     };
     if (startFolder.isLocalFile())
         options.insert(u"current_folder"_s, QByteArray(startFolder.toLocalFile().toUtf8() + '\0'));
@@ -94,7 +94,7 @@ void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& t
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         bus.disconnect(portalService, requestPath, requestInterface, u"Response"_s, &response,
-                       SLOT(onResponse(uint, QVariantMap)));
+            SLOT(onResponse(uint, QVariantMap)));
         finish({}, u"xdg-desktop-portal: %1: %2"_s.arg(reply.errorName(), reply.errorMessage()));
         return;
     }
@@ -104,9 +104,9 @@ void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& t
     if (handle != requestPath) {
         // Older portals choose their own path.
         bus.disconnect(portalService, requestPath, requestInterface, u"Response"_s, &response,
-                       SLOT(onResponse(uint, QVariantMap)));
-        bus.connect(portalService, handle, requestInterface, u"Response"_s, &response,
-                    SLOT(onResponse(uint, QVariantMap)));
+            SLOT(onResponse(uint, QVariantMap)));
+        bus.connect(
+            portalService, handle, requestInterface, u"Response"_s, &response, SLOT(onResponse(uint, QVariantMap)));
     }
 
     QMetaObject::Connection closeOnDestroy;
@@ -119,8 +119,8 @@ void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& t
     if (!response.received && guard)
         response.loop.exec(QEventLoop::DialogExec);
     QObject::disconnect(closeOnDestroy);
-    bus.disconnect(portalService, handle, requestInterface, u"Response"_s, &response,
-                   SLOT(onResponse(uint, QVariantMap)));
+    bus.disconnect(
+        portalService, handle, requestInterface, u"Response"_s, &response, SLOT(onResponse(uint, QVariantMap)));
 
     if (!guard)
         return; // closed because the request went away

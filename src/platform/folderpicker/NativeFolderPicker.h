@@ -18,6 +18,6 @@ using FolderPickCompletion = std::function<void(const QList<QUrl>& folders, cons
 // nothing and a description otherwise. Destroying `context` while the dialog is
 // open closes the dialog and suppresses the completion.
 void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
-                       FolderPickCompletion completion);
+    FolderPickCompletion completion);
 
 } // namespace vorlane::platform

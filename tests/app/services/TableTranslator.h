@@ -10,7 +10,8 @@ namespace vorlane::test {
 // language switch without .qm files.
 class ScopedTranslations {
 public:
-    explicit ScopedTranslations(QHash<QString, QString> table) : m_translator(std::move(table))
+    explicit ScopedTranslations(QHash<QString, QString> table)
+        : m_translator(std::move(table))
     {
         QCoreApplication::installTranslator(&m_translator);
     }
@@ -19,7 +20,10 @@ public:
 private:
     class Table : public QTranslator {
     public:
-        explicit Table(QHash<QString, QString> table) : m_table(std::move(table)) {}
+        explicit Table(QHash<QString, QString> table)
+            : m_table(std::move(table))
+        {
+        }
         QString translate(const char*, const char* sourceText, const char*, int) const override
         {
             return m_table.value(QString::fromUtf8(sourceText));

@@ -12,14 +12,14 @@ TEST(NativeFolderPicker, ReportsMissingPortalOnceAsFailure)
         GTEST_SKIP() << "a session bus is present; the portal dialog would open";
     QObject context;
     int calls = 0;
-    QList<QUrl> folders{QUrl(u"file:///x"_s)};
+    QList<QUrl> folders { QUrl(u"file:///x"_s) };
     QString error;
-    vorlane::platform::pickNativeFolders(&context, nullptr, u"Pick"_s, QUrl::fromLocalFile(u"/"_s),
-                                         [&](const QList<QUrl>& f, const QString& e) {
-                                             ++calls;
-                                             folders = f;
-                                             error = e;
-                                         });
+    vorlane::platform::pickNativeFolders(
+        &context, nullptr, u"Pick"_s, QUrl::fromLocalFile(u"/"_s), [&](const QList<QUrl>& f, const QString& e) {
+            ++calls;
+            folders = f;
+            error = e;
+        });
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(folders.isEmpty());
     EXPECT_FALSE(error.isEmpty());

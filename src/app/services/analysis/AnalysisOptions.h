@@ -11,7 +11,7 @@ namespace vorlane {
 // compares them.
 struct AnalysisOptions {
     qint32 mode = 0;
-    std::array<quint8, 9> flags{1, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<quint8, 9> flags { 1, 0, 0, 1, 0, 0, 0, 0, 1 };
     qint32 tapOnSlideThresholdMs = 30;
 
     friend bool operator==(const AnalysisOptions&, const AnalysisOptions&) = default;

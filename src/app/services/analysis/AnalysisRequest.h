@@ -11,10 +11,10 @@ namespace vorlane {
 
 // One unit of analysis work, and the record of the parse in force.
 struct AnalysisRequest {
-    quint64 revision = 0;   // workspace revision it was built from
+    quint64 revision = 0; // workspace revision it was built from
     quint64 generation = 0; // workspace load generation
     qint32 difficultyId = 0; // 0 when there is nothing to analyse
-    bool parsed = false;     // the last three fields are filled
+    bool parsed = false; // the last three fields are filled
     QString chartText;
     double firstOffsetSeconds = 0.0;
     vorlane::simai::SimaiTimingMetadata timing;

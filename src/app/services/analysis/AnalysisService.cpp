@@ -17,7 +17,10 @@ namespace vorlane {
 // on a live service.
 class AnalysisService::ResultRelay {
 public:
-    explicit ResultRelay(AnalysisService* service) : m_service(service) {}
+    explicit ResultRelay(AnalysisService* service)
+        : m_service(service)
+    {
+    }
 
     void post(std::function<void(AnalysisService&)> delivery)
     {
@@ -90,7 +93,7 @@ AnalysisService::Work AnalysisService::defaultWork()
 }
 
 AnalysisService::AnalysisService(ChartWorkspace& workspace, analysis::ReportLocale validationLocale,
-                                 AnalysisOptions options, QObject* parent, double handRadiusFactor)
+    AnalysisOptions options, QObject* parent, double handRadiusFactor)
     : QObject(parent)
     , m_workspace(workspace)
     , m_validationLocale(validationLocale)
@@ -142,8 +145,8 @@ AnalysisRequest AnalysisService::makeRequest() const
     request.revision = state.revision;
     request.generation = state.generation;
     request.difficultyId = state.selectedDifficulty;
-    const simai::SimaiDifficulty* difficulty =
-        state.hasDocument ? m_workspace.document().difficulty(state.selectedDifficulty) : nullptr;
+    const simai::SimaiDifficulty* difficulty
+        = state.hasDocument ? m_workspace.document().difficulty(state.selectedDifficulty) : nullptr;
     if (!difficulty) {
         request.difficultyId = 0;
         return request;
@@ -182,13 +185,13 @@ void AnalysisService::onWorkspaceChanged()
         return;
     }
 
-    m_snapshot = AnalysisSnapshot{};
+    m_snapshot = AnalysisSnapshot {};
     m_snapshot.revision = request.revision;
     m_snapshot.difficultyId = request.difficultyId;
     m_snapshot.validationLocale = m_validationLocale;
     m_snapshot.pending = request.difficultyId > 0;
     if (!reuseParse)
-        m_current = AnalysisRequest{};
+        m_current = AnalysisRequest {};
     emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
 
     if (!m_snapshot.pending)
@@ -225,10 +228,9 @@ void AnalysisService::dispatchParse()
             } catch (const task::Cancelled&) {
                 // A cancelled run reports back without a result.
             }
-            request = AnalysisRequest{};
-            relay->post([flag, result = std::move(result)](AnalysisService& service) mutable {
-                service.applyParseResult(flag, std::move(result));
-            });
+            request = AnalysisRequest {};
+            relay->post([flag, result = std::move(result)](
+                            AnalysisService& service) mutable { service.applyParseResult(flag, std::move(result)); });
         },
         0);
 }
@@ -252,7 +254,7 @@ void AnalysisService::scheduleDiagnostics()
     ++m_generation;
     m_diagnosticsPending = true;
 
-    m_snapshot = AnalysisSnapshot{};
+    m_snapshot = AnalysisSnapshot {};
     m_snapshot.pending = true;
     m_snapshot.revision = m_current.revision;
     m_snapshot.difficultyId = m_current.difficultyId;
@@ -285,19 +287,19 @@ void AnalysisService::dispatchDiagnostics()
 
     QThreadPool::globalInstance()->start(
         [relay = m_relay, flag = m_diagnosticsCancelFlag, generation = m_generation, input = std::move(input),
-         analyze = m_work.analyze]() mutable {
+            analyze = m_work.analyze]() mutable {
             task::CancellationScope scope(flag);
             std::optional<AnalysisSnapshot> result;
             try {
                 task::throwIfCancelled();
                 const int difficultyId = input.difficultyId;
                 const quint64 revision = input.revision;
-                const analysis::ReportCallback onReport = [relay, flag, generation, difficultyId,
-                                                           revision](const analysis::ValidationReport& report) {
-                    relay->post([flag, generation, difficultyId, revision, report](AnalysisService& service) {
-                        service.applyEarlyReport(flag, generation, difficultyId, revision, report);
-                    });
-                };
+                const analysis::ReportCallback onReport
+                    = [relay, flag, generation, difficultyId, revision](const analysis::ValidationReport& report) {
+                          relay->post([flag, generation, difficultyId, revision, report](AnalysisService& service) {
+                              service.applyEarlyReport(flag, generation, difficultyId, revision, report);
+                          });
+                      };
                 analysis::PlayabilityOutcome outcome = analyze(input, onReport);
                 AnalysisSnapshot snapshot;
                 snapshot.revision = input.revision;
@@ -317,7 +319,7 @@ void AnalysisService::dispatchDiagnostics()
             } catch (const task::Cancelled&) {
                 // A cancelled run reports back without a result.
             }
-            input = analysis::PlayabilityInput{};
+            input = analysis::PlayabilityInput {};
             relay->post([flag, generation, result = std::move(result)](AnalysisService& service) mutable {
                 service.applyDiagnosticsResult(flag, std::move(result), generation);
             });
@@ -325,8 +327,8 @@ void AnalysisService::dispatchDiagnostics()
         0);
 }
 
-void AnalysisService::applyEarlyReport(const Flag& flag, quint64 generation, int difficultyId, quint64 revision,
-                                       analysis::ValidationReport report)
+void AnalysisService::applyEarlyReport(
+    const Flag& flag, quint64 generation, int difficultyId, quint64 revision, analysis::ValidationReport report)
 {
     if (isSet(flag) || generation != m_generation || !isCurrent(difficultyId, revision))
         return;
@@ -336,8 +338,8 @@ void AnalysisService::applyEarlyReport(const Flag& flag, quint64 generation, int
     emit snapshotChanged(difficultyId, qulonglong(revision));
 }
 
-void AnalysisService::applyDiagnosticsResult(const Flag& flag, std::optional<AnalysisSnapshot> result,
-                                             quint64 generation)
+void AnalysisService::applyDiagnosticsResult(
+    const Flag& flag, std::optional<AnalysisSnapshot> result, quint64 generation)
 {
     m_diagnosticsRunning = false;
     if (result && !isSet(flag) && generation == m_generation && isCurrent(result->difficultyId, result->revision)) {
@@ -375,8 +377,8 @@ void AnalysisService::setAnalysisOptions(const AnalysisOptions& options, double 
 {
     // Only the switches and values the analysis itself reads count as a change.
     const bool changed = !(options.flags[7] == m_options.flags[7] && options.flags[8] == m_options.flags[8]
-                           && options.tapOnSlideThresholdMs == m_options.tapOnSlideThresholdMs
-                           && factorsEqual(m_handRadiusFactor, handRadiusFactor));
+        && options.tapOnSlideThresholdMs == m_options.tapOnSlideThresholdMs
+        && factorsEqual(m_handRadiusFactor, handRadiusFactor));
     m_options = options;
     m_handRadiusFactor = handRadiusFactor;
     if (changed && m_current.parsed)

@@ -40,7 +40,7 @@ public:
     static Work defaultWork();
 
     AnalysisService(ChartWorkspace& workspace, analysis::ReportLocale validationLocale, AnalysisOptions options,
-                    QObject* parent, double handRadiusFactor);
+        QObject* parent, double handRadiusFactor);
     ~AnalysisService() override;
 
     AnalysisSnapshot snapshot() const { return m_snapshot; }
@@ -75,8 +75,8 @@ private:
     void applyParseResult(const Flag& flag, std::optional<AnalysisRequest> result);
     void scheduleDiagnostics();
     void dispatchDiagnostics();
-    void applyEarlyReport(const Flag& flag, quint64 generation, int difficultyId, quint64 revision,
-                          analysis::ValidationReport report);
+    void applyEarlyReport(
+        const Flag& flag, quint64 generation, int difficultyId, quint64 revision, analysis::ValidationReport report);
     void applyDiagnosticsResult(const Flag& flag, std::optional<AnalysisSnapshot> result, quint64 generation);
     void cancelRuns();
 

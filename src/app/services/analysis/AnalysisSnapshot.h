@@ -10,8 +10,8 @@ struct AnalysisSnapshot {
     quint64 revision = 0;
     qint32 difficultyId = 0;
     bool analysisReady = false; // a diagnostics result for this revision is in place
-    bool pending = false;       // an analysis of this revision is expected
-    bool reportReady = false;   // the validation report is in place
+    bool pending = false; // an analysis of this revision is expected
+    bool reportReady = false; // the validation report is in place
     analysis::ReportLocale validationLocale = 0;
     analysis::ValidationReport report;
     QList<TimelineNoteMarker> timelineNotes;

@@ -54,11 +54,11 @@ void appendInt(QByteArray& out, qint64 value)
 void appendSignatureLine(QByteArray& out, const TimelineNoteMarker& note)
 {
     const char sep = '|';
-    for (qint32 v : {note.sourceLine, note.sourceColumn, note.startPosition, note.endPosition}) {
+    for (qint32 v : { note.sourceLine, note.sourceColumn, note.startPosition, note.endPosition }) {
         appendInt(out, v);
         out += sep;
     }
-    for (double v : {note.time, note.endTime, note.slideStartTime}) {
+    for (double v : { note.time, note.endTime, note.slideStartTime }) {
         appendNumber(out, v);
         out += sep;
     }
@@ -73,7 +73,7 @@ void appendSignatureLine(QByteArray& out, const TimelineNoteMarker& note)
         out += ',';
     }
     out += sep;
-    for (const QList<double>* list : {&note.segmentStartTimes, &note.segmentDurations}) {
+    for (const QList<double>* list : { &note.segmentStartTimes, &note.segmentDurations }) {
         appendInt(out, list->size());
         out += sep;
         for (double v : *list) {
@@ -84,11 +84,10 @@ void appendSignatureLine(QByteArray& out, const TimelineNoteMarker& note)
     }
     appendInt(out, note.groupId);
     out += sep;
-    for (bool flag : {note.tapStar, note.tapStarSpin, note.each, note.isBreak, note.isEx, note.firework, note.mine,
-                      note.breakHead, note.breakBody, note.exHead, note.headEach, note.tapHead, note.slideEach,
-                      note.sharedStarHead, note.nearSlidePath, note.holdEndAtSlideStart, note.atSlideStart,
-                      note.endAtSlideStart, note.startAtSlideEnd, note.hasStarHead, note.headlessNoFade,
-                      note.mineBody, note.mineHead}) {
+    for (bool flag : { note.tapStar, note.tapStarSpin, note.each, note.isBreak, note.isEx, note.firework, note.mine,
+             note.breakHead, note.breakBody, note.exHead, note.headEach, note.tapHead, note.slideEach,
+             note.sharedStarHead, note.nearSlidePath, note.holdEndAtSlideStart, note.atSlideStart, note.endAtSlideStart,
+             note.startAtSlideEnd, note.hasStarHead, note.headlessNoFade, note.mineBody, note.mineHead }) {
         out += flag ? '1' : '0';
         out += sep;
     }

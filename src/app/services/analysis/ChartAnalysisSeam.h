@@ -25,7 +25,7 @@ struct ReportIssue {
     qint32 column = 1;
     qint32 endColumn = 1;
     qint32 severity = 0; // 0 error, 1 warning
-    QString message;     // English as raised
+    QString message; // English as raised
     QString displayText; // localised for the report's locale
 };
 
@@ -43,9 +43,9 @@ struct ValidationReport {
 // The playability findings of one analysis, the static reference pairs found
 // beside them and the rows the analysis page shows. Empty until the playability
 // analysis is part of the program.
-struct PlayabilityResult {};
-struct StaticReferencePair {};
-struct IssueRow {};
+struct PlayabilityResult { };
+struct StaticReferencePair { };
+struct IssueRow { };
 
 // What one diagnostics run hands to the analysis.
 struct PlayabilityInput {

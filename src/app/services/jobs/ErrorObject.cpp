@@ -6,10 +6,10 @@ namespace vorlane {
 
 QJsonObject makeErrorObject(const QString& code, const QString& message, bool retryable)
 {
-    return QJsonObject{
-        {u"code"_s, code},
-        {u"message"_s, message.isEmpty() ? code : message},
-        {u"retryable"_s, retryable},
+    return QJsonObject {
+        { u"code"_s, code },
+        { u"message"_s, message.isEmpty() ? code : message },
+        { u"retryable"_s, retryable },
     };
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 QJsonObject errorAnswer(const QString& code)
 {
-    return QJsonObject{{u"error"_s, makeErrorObject(code, {}, false)}};
+    return QJsonObject { { u"error"_s, makeErrorObject(code, {}, false) } };
 }
 
 quint64 eventSequence(const QJsonObject& event)
@@ -67,10 +67,10 @@ QJsonObject JobRegistry::events(const QString& jobId, const QString& ownerKey, q
         if (page.size() >= limit)
             break;
     }
-    return QJsonObject{
-        {u"events"_s, page},
-        {u"nextAfter"_s, QString::number(nextAfter)},
-        {u"snapshotVersion"_s, QString::number(entry->version)},
+    return QJsonObject {
+        { u"events"_s, page },
+        { u"nextAfter"_s, QString::number(nextAfter) },
+        { u"snapshotVersion"_s, QString::number(entry->version) },
     };
 }
 

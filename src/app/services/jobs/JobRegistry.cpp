@@ -33,10 +33,14 @@ QJsonObject countItems(const QJsonArray& items)
         else
             ++pending;
     }
-    return QJsonObject{
-        {u"total"_s, items.size()},   {u"succeeded"_s, succeeded}, {u"failed"_s, failed},
-        {u"pending"_s, pending},      {u"cancelled"_s, cancelled}, {u"skipped"_s, skipped},
-        {u"unknown"_s, unknown},
+    return QJsonObject {
+        { u"total"_s, items.size() },
+        { u"succeeded"_s, succeeded },
+        { u"failed"_s, failed },
+        { u"pending"_s, pending },
+        { u"cancelled"_s, cancelled },
+        { u"skipped"_s, skipped },
+        { u"unknown"_s, unknown },
     };
 }
 
@@ -51,7 +55,10 @@ int findItem(const QJsonArray& items, const QString& itemId)
 
 } // namespace
 
-JobRegistry::JobRegistry(QObject* parent) : QObject(parent) {}
+JobRegistry::JobRegistry(QObject* parent)
+    : QObject(parent)
+{
+}
 
 JobRegistry::~JobRegistry() = default;
 
@@ -73,8 +80,8 @@ JobRegistry::EntryPtr JobRegistry::ownedEntry(const QString& jobId, const QStrin
     return entry;
 }
 
-JobToken JobRegistry::createJob(const QString& ownerKey, const QString& kind, const QJsonArray& inputs,
-                                const QString& parentJobId)
+JobToken JobRegistry::createJob(
+    const QString& ownerKey, const QString& kind, const QJsonArray& inputs, const QString& parentJobId)
 {
     if (ownerKey.isEmpty() || kind.isEmpty() || inputs.size() > maxItemsPerJob)
         return {};
@@ -87,18 +94,18 @@ JobToken JobRegistry::createJob(const QString& ownerKey, const QString& kind, co
 
     for (qsizetype i = 0; i < inputs.size(); ++i) {
         const QJsonObject input = inputs.at(i).toObject(); // a non-object reads as {}
-        QJsonObject item{
-            {u"itemId"_s, makePrefixedId(u"item_"_s)},
-            {u"inputOrder"_s, int(i)},
-            {u"state"_s, u"pending"_s},
-            {u"phase"_s, u"queued"_s},
-            {u"attempt"_s, 0},
-            {u"bytesReceived"_s, u"0"_s},
-            {u"bytesTotal"_s, QJsonValue::Null},
-            {u"artifacts"_s, QJsonArray()},
-            {u"error"_s, QJsonValue::Null},
+        QJsonObject item {
+            { u"itemId"_s, makePrefixedId(u"item_"_s) },
+            { u"inputOrder"_s, int(i) },
+            { u"state"_s, u"pending"_s },
+            { u"phase"_s, u"queued"_s },
+            { u"attempt"_s, 0 },
+            { u"bytesReceived"_s, u"0"_s },
+            { u"bytesTotal"_s, QJsonValue::Null },
+            { u"artifacts"_s, QJsonArray() },
+            { u"error"_s, QJsonValue::Null },
         };
-        for (const QString& key : {u"chartRef"_s, u"materialRef"_s, u"parentItemId"_s}) {
+        for (const QString& key : { u"chartRef"_s, u"materialRef"_s, u"parentItemId"_s }) {
             const QJsonValue value = input.value(key);
             if (value.isString())
                 item.insert(key, value);
@@ -107,16 +114,16 @@ JobToken JobRegistry::createJob(const QString& ownerKey, const QString& kind, co
     }
 
     const QString now = currentJobTimestamp();
-    entry->record = QJsonObject{
-        {u"jobId"_s, jobId},
-        {u"kind"_s, kind},
-        {u"state"_s, u"queued"_s},
-        {u"phase"_s, u"queued"_s},
-        {u"createdAt"_s, now},
-        {u"updatedAt"_s, now},
-        {u"result"_s, QJsonValue::Null},
-        {u"error"_s, QJsonValue::Null},
-        {u"progress"_s, QJsonObject{{u"bytesReceived"_s, u"0"_s}, {u"bytesTotal"_s, QJsonValue::Null}}},
+    entry->record = QJsonObject {
+        { u"jobId"_s, jobId },
+        { u"kind"_s, kind },
+        { u"state"_s, u"queued"_s },
+        { u"phase"_s, u"queued"_s },
+        { u"createdAt"_s, now },
+        { u"updatedAt"_s, now },
+        { u"result"_s, QJsonValue::Null },
+        { u"error"_s, QJsonValue::Null },
+        { u"progress"_s, QJsonObject { { u"bytesReceived"_s, u"0"_s }, { u"bytesTotal"_s, QJsonValue::Null } } },
     };
     if (!parentJobId.isEmpty())
         entry->record.insert(u"parentJobId"_s, parentJobId);
@@ -124,7 +131,7 @@ JobToken JobRegistry::createJob(const QString& ownerKey, const QString& kind, co
     m_jobs.insert(jobId, entry);
     m_creationOrder.append(jobId);
     publish(jobId, *entry, u"job.updated"_s, {});
-    return JobToken{jobId, 1};
+    return JobToken { jobId, 1 };
 }
 
 bool JobRegistry::isActive(const JobToken& token) const
@@ -141,8 +148,8 @@ bool JobRegistry::setCancelHandler(const JobToken& token, CancelHandler handler)
     return true;
 }
 
-bool JobRegistry::updateState(const JobToken& token, const QString& state, const QString& phase,
-                              const QJsonObject& error)
+bool JobRegistry::updateState(
+    const JobToken& token, const QString& state, const QString& phase, const QJsonObject& error)
 {
     const EntryPtr entry = activeEntry(token);
     if (!entry || !isAllowedJobStateMove(entry->record.value(u"state"_s).toString(), state))
@@ -154,9 +161,8 @@ bool JobRegistry::updateState(const JobToken& token, const QString& state, const
     return true;
 }
 
-bool JobRegistry::updateItem(const JobToken& token, const QString& itemId, const QString& state,
-                             const QString& phase, const QJsonObject& error, const QJsonObject& fields,
-                             const QJsonArray& artifacts)
+bool JobRegistry::updateItem(const JobToken& token, const QString& itemId, const QString& state, const QString& phase,
+    const QJsonObject& error, const QJsonObject& fields, const QJsonArray& artifacts)
 {
     const EntryPtr entry = activeEntry(token);
     if (!entry || !isItemState(state))
@@ -179,8 +185,7 @@ bool JobRegistry::updateItem(const JobToken& token, const QString& itemId, const
         item.remove(u"retryAt"_s);
     item.remove(u"fileProgress"_s);
     // Runners re-supply "retryAt" and "fileProgress" with every update that should keep them.
-    for (const QString& key :
-         {u"bytesReceived"_s, u"bytesTotal"_s, u"attempt"_s, u"retryAt"_s, u"fileProgress"_s}) {
+    for (const QString& key : { u"bytesReceived"_s, u"bytesTotal"_s, u"attempt"_s, u"retryAt"_s, u"fileProgress"_s }) {
         const auto it = fields.constFind(key);
         if (it != fields.constEnd())
             item.insert(key, it.value());
@@ -251,7 +256,7 @@ bool JobRegistry::requestCancel(const QString& jobId, const QString& ownerKey)
     if (isTerminalJobState(state) || state == u"cancelling"_s)
         return true;
 
-    const JobToken token{jobId, entry->generation};
+    const JobToken token { jobId, entry->generation };
     // A copy keeps the callable alive even when complete() drops the stored one during the call.
     const CancelHandler handler = entry->cancelHandler;
     entry->record.insert(u"state"_s, u"cancelling"_s);
@@ -278,8 +283,7 @@ void JobRegistry::cancelAll()
 JobToken JobRegistry::resumeBlocked(const QString& jobId, const QString& ownerKey, quint64 expectedVersion)
 {
     const EntryPtr entry = ownedEntry(jobId, ownerKey);
-    if (!entry || entry->version != expectedVersion
-        || entry->record.value(u"state"_s).toString() != u"blocked"_s)
+    if (!entry || entry->version != expectedVersion || entry->record.value(u"state"_s).toString() != u"blocked"_s)
         return {};
 
     ++entry->generation;
@@ -292,7 +296,7 @@ JobToken JobRegistry::resumeBlocked(const QString& jobId, const QString& ownerKe
         item.insert(u"state"_s, u"pending"_s);
         entry->items.replace(i, item);
     }
-    const JobToken token{jobId, entry->generation};
+    const JobToken token { jobId, entry->generation };
     publish(jobId, *entry, u"job.updated"_s, {});
     return token;
 }
@@ -307,12 +311,12 @@ void JobRegistry::publish(const QString& jobId, JobEntry& entry, const QString& 
     entry.record.insert(u"updatedAt"_s, now);
     entry.record.insert(u"counts"_s, countItems(entry.items));
 
-    QJsonObject event{
-        {u"jobId"_s, jobId},
-        {u"sequence"_s, QString::number(entry.sequence)},
-        {u"type"_s, type},
-        {u"at"_s, now},
-        {u"payload"_s, entry.record},
+    QJsonObject event {
+        { u"jobId"_s, jobId },
+        { u"sequence"_s, QString::number(entry.sequence) },
+        { u"type"_s, type },
+        { u"at"_s, now },
+        { u"payload"_s, entry.record },
     };
     if (!itemId.isEmpty()) {
         event.insert(u"itemId"_s, itemId);

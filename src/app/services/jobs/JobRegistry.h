@@ -35,15 +35,15 @@ public:
 
     // Refused (empty token, nothing published) for an empty owner or kind, more
     // than 500 inputs, or a parent id that names no job of the same owner.
-    JobToken createJob(const QString& ownerKey, const QString& kind, const QJsonArray& inputs,
-                       const QString& parentJobId = {});
+    JobToken createJob(
+        const QString& ownerKey, const QString& kind, const QJsonArray& inputs, const QString& parentJobId = {});
 
     // The token is current and its job is not terminal.
     bool isActive(const JobToken& token) const;
     bool setCancelHandler(const JobToken& token, CancelHandler handler);
     bool updateState(const JobToken& token, const QString& state, const QString& phase, const QJsonObject& error);
     bool updateItem(const JobToken& token, const QString& itemId, const QString& state, const QString& phase,
-                    const QJsonObject& error, const QJsonObject& fields, const QJsonArray& artifacts);
+        const QJsonObject& error, const QJsonObject& fields, const QJsonArray& artifacts);
     bool complete(const JobToken& token, const QJsonValue& result, const QJsonObject& error);
     // Item ids in item order while the token is current (finished jobs included).
     QStringList itemIds(const JobToken& token) const;

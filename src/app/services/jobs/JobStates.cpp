@@ -17,8 +17,8 @@ bool isTerminalItemState(const QString& state)
 
 bool isItemState(const QString& state)
 {
-    return isTerminalItemState(state) || state == u"pending"_s || state == u"running"_s
-        || state == u"retry_wait"_s || state == u"blocked"_s;
+    return isTerminalItemState(state) || state == u"pending"_s || state == u"running"_s || state == u"retry_wait"_s
+        || state == u"blocked"_s;
 }
 
 bool isAllowedJobStateMove(const QString& current, const QString& next)

@@ -4,12 +4,15 @@
 
 namespace vorlane {
 
-JobProgressService::JobProgressService(QObject* parent) : QObject(parent) {}
+JobProgressService::JobProgressService(QObject* parent)
+    : QObject(parent)
+{
+}
 
 JobProgressService::~JobProgressService() = default;
 
 qulonglong JobProgressService::begin(const LocalizedText& title, const LocalizedText& label, bool cancellable,
-                                     TaskType taskType, Presentation presentation)
+    TaskType taskType, Presentation presentation)
 {
     m_cancellable = cancellable;
     m_taskType = taskType;

@@ -45,7 +45,7 @@ public:
 
     // Shows a new task (replacing any shown one without `finished`) and returns its token.
     qulonglong begin(const LocalizedText& title, const LocalizedText& label, bool cancellable,
-                     TaskType taskType = Generic, Presentation presentation = Dialog);
+        TaskType taskType = Generic, Presentation presentation = Dialog);
     // Determinate progress, clamped to 0..100.
     void setProgress(int percent, const LocalizedText& label);
     void setIndeterminate(const LocalizedText& label);

@@ -69,13 +69,13 @@ QString UiRequestService::postFileRequest(const FileRequest& request, FilesCallb
     QVariantList filters;
     for (const LocalizedText& filter : request.nameFilters)
         filters.append(QVariant::fromValue(filter));
-    QVariantMap map{
-        {u"title"_s, QVariant::fromValue(request.title)},
-        {u"startPath"_s, request.startPath},
-        {u"nameFilters"_s, filters},
-        {u"saveMode"_s, request.saveMode},
-        {u"selectFolder"_s, request.selectFolder},
-        {u"selectMultiple"_s, request.selectMultiple},
+    QVariantMap map {
+        { u"title"_s, QVariant::fromValue(request.title) },
+        { u"startPath"_s, request.startPath },
+        { u"nameFilters"_s, filters },
+        { u"saveMode"_s, request.saveMode },
+        { u"selectFolder"_s, request.selectFolder },
+        { u"selectMultiple"_s, request.selectMultiple },
     };
     applyStartLocation(map, request);
     if (!map.contains(u"startFolder"_s)) {
@@ -91,7 +91,7 @@ QString UiRequestService::postFileRequest(const FileRequest& request, FilesCallb
 
 void UiRequestService::submitFileResult(const QString& requestId, const QUrl& fileUrl)
 {
-    submitFileResults(requestId, QList<QUrl>{fileUrl});
+    submitFileResults(requestId, QList<QUrl> { fileUrl });
 }
 
 void UiRequestService::submitFileResults(const QString& requestId, const QList<QUrl>& fileUrls)
@@ -144,13 +144,12 @@ void UiRequestService::openNativeFolders(const QString& requestId, QObject* pare
     auto* context = new QObject(this);
     nativePickerContexts.insert(requestId, context);
     const QPointer<QObject> window(parentWindow);
-    QTimer::singleShot(0, context, [this, context, window, requestId, rendered] {
-        runNativeFolderPicker(context, window, requestId, rendered);
-    });
+    QTimer::singleShot(0, context,
+        [this, context, window, requestId, rendered] { runNativeFolderPicker(context, window, requestId, rendered); });
 }
 
-void UiRequestService::runNativeFolderPicker(QObject* context, QPointer<QObject> parentWindow,
-                                             const QString& requestId, const QVariantMap& rendered)
+void UiRequestService::runNativeFolderPicker(
+    QObject* context, QPointer<QObject> parentWindow, const QString& requestId, const QVariantMap& rendered)
 {
     if (!nativeFolderPicker) {
         finishNativeFolderPick(requestId, {}, u"Native folder picker is unavailable"_s);
@@ -160,22 +159,21 @@ void UiRequestService::runNativeFolderPicker(QObject* context, QPointer<QObject>
     // Copy: the picker runs a modal loop in which the installed picker may be replaced.
     const NativeFolderPicker picker = nativeFolderPicker;
     picker(context, parentWindow.data(), rendered.value(u"title"_s).toString(),
-           rendered.value(u"startFolder"_s).toUrl(),
-           [self, requestId](const QList<QUrl>& folders, const QString& errorText) {
-               if (self)
-                   self->finishNativeFolderPick(requestId, folders, errorText);
-           });
+        rendered.value(u"startFolder"_s).toUrl(),
+        [self, requestId](const QList<QUrl>& folders, const QString& errorText) {
+            if (self)
+                self->finishNativeFolderPick(requestId, folders, errorText);
+        });
 }
 
-void UiRequestService::finishNativeFolderPick(const QString& requestId, const QList<QUrl>& folders,
-                                              const QString& errorText)
+void UiRequestService::finishNativeFolderPick(
+    const QString& requestId, const QList<QUrl>& folders, const QString& errorText)
 {
     if (!fileCallbacks.contains(requestId))
         return; // answered or cancelled meanwhile
     if (!errorText.isEmpty()) {
         postNotice(Error, LocalizedText::translated("dialog.batch_export.select_charts"),
-                   LocalizedText::translated("file_picker.native_failed"), LocalizedText(errorText), {}, QString(),
-                   false);
+            LocalizedText::translated("file_picker.native_failed"), LocalizedText(errorText), {}, QString(), false);
     }
     submitFileResults(requestId, folders);
 }

@@ -42,7 +42,10 @@ QVariantMap renderRequestMap(const QVariantMap& map)
     return rendered;
 }
 
-UiRequestService::UiRequestService(QObject* parent) : QObject(parent) {}
+UiRequestService::UiRequestService(QObject* parent)
+    : QObject(parent)
+{
+}
 
 // Pending continuations are destroyed without being called.
 UiRequestService::~UiRequestService() = default;
@@ -67,39 +70,37 @@ QString UiRequestService::nextRequestId(const char* pattern)
 }
 
 QString UiRequestService::postNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
-                                     const LocalizedText& details, const LocalizedText& actionLabel,
-                                     const QString& requestId, bool confirmation)
+    const LocalizedText& details, const LocalizedText& actionLabel, const QString& requestId, bool confirmation)
 {
-    const QVariantMap notice{
-        {u"confirmation"_s, confirmation},
-        {u"severity"_s, severityName(severity)},
-        {u"title"_s, QVariant::fromValue(title)},
-        {u"text"_s, QVariant::fromValue(text)},
-        {u"details"_s, QVariant::fromValue(details)},
-        {u"actionLabel"_s, QVariant::fromValue(actionLabel)},
+    const QVariantMap notice {
+        { u"confirmation"_s, confirmation },
+        { u"severity"_s, severityName(severity) },
+        { u"title"_s, QVariant::fromValue(title) },
+        { u"text"_s, QVariant::fromValue(text) },
+        { u"details"_s, QVariant::fromValue(details) },
+        { u"actionLabel"_s, QVariant::fromValue(actionLabel) },
     };
     notices.insert(requestId, notice);
     emit noticeRequested(requestId, renderRequestMap(notice));
     return requestId;
 }
 
-void UiRequestService::showNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
-                                  const LocalizedText& details)
+void UiRequestService::showNotice(
+    Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details)
 {
     postNotice(severity, title, text, details, {}, QString(), false);
 }
 
 QString UiRequestService::requestNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
-                                        const LocalizedText& details, const LocalizedText& actionLabel,
-                                        NoticeCallback callback)
+    const LocalizedText& details, const LocalizedText& actionLabel, NoticeCallback callback)
 {
     const QString id = nextRequestId("notice-%1");
     noticeCallbacks.insert(id, std::move(callback));
     return postNotice(severity, title, text, details, actionLabel, id, false);
 }
 
-QString UiRequestService::requestConfirmation(const LocalizedText& title, const LocalizedText& text,
-                                              const LocalizedText& actionLabel, NoticeCallback callback)
+QString UiRequestService::requestConfirmation(
+    const LocalizedText& title, const LocalizedText& text, const LocalizedText& actionLabel, NoticeCallback callback)
 {
     const QString id = nextRequestId("confirm-%1");
     noticeCallbacks.insert(id, std::move(callback));
@@ -107,8 +108,7 @@ QString UiRequestService::requestConfirmation(const LocalizedText& title, const 
 }
 
 QString UiRequestService::requestChoice(const LocalizedText& title, const LocalizedText& text,
-                                        const QVariantList& choices, const QString& dismissChoiceId,
-                                        ChoiceCallback callback)
+    const QVariantList& choices, const QString& dismissChoiceId, ChoiceCallback callback)
 {
     const QString id = nextRequestId("choice-%1");
     PendingChoice pending;
@@ -119,11 +119,11 @@ QString UiRequestService::requestChoice(const LocalizedText& title, const Locali
         if (!choiceId.isEmpty())
             pending.choiceIds.append(choiceId);
     }
-    pending.request = QVariantMap{
-        {u"title"_s, QVariant::fromValue(title)},
-        {u"text"_s, QVariant::fromValue(text)},
-        {u"choices"_s, choices},
-        {u"dismissChoiceId"_s, dismissChoiceId},
+    pending.request = QVariantMap {
+        { u"title"_s, QVariant::fromValue(title) },
+        { u"text"_s, QVariant::fromValue(text) },
+        { u"choices"_s, choices },
+        { u"dismissChoiceId"_s, dismissChoiceId },
     };
     const QVariantMap rendered = renderRequestMap(pending.request);
     pendingChoices.insert(id, std::move(pending));
@@ -147,7 +147,7 @@ void UiRequestService::retranslate()
         emit noticeUpdated(it.key(), renderRequestMap(it.value()));
     QList<QPair<QString, QVariantMap>> choices;
     for (auto it = pendingChoices.cbegin(); it != pendingChoices.cend(); ++it)
-        choices.append({it.key(), it.value().request});
+        choices.append({ it.key(), it.value().request });
     for (const auto& [id, request] : choices)
         emit choiceUpdated(id, renderRequestMap(request));
 }

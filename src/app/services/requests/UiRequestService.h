@@ -37,23 +37,23 @@ public:
     // `context` still exists it calls the completion exactly once; when `context`
     // is destroyed meanwhile it closes the dialog and does not call it.
     using NativeFolderPicker = std::function<void(QObject* context, QObject* parentWindow, const QString& title,
-                                                  const QUrl& startFolder, FolderPickCompletion completion)>;
+        const QUrl& startFolder, FolderPickCompletion completion)>;
     using StartFolderProvider = std::function<QString()>;
 
     explicit UiRequestService(QObject* parent = nullptr);
     ~UiRequestService() override;
 
     // A notice that expects no answer, stored under the empty id (replacing an earlier one).
-    void showNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
-                    const LocalizedText& details = {});
+    void showNotice(
+        Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details = {});
     QString requestNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
-                          const LocalizedText& details, const LocalizedText& actionLabel, NoticeCallback callback);
-    QString requestConfirmation(const LocalizedText& title, const LocalizedText& text,
-                                const LocalizedText& actionLabel, NoticeCallback callback);
+        const LocalizedText& details, const LocalizedText& actionLabel, NoticeCallback callback);
+    QString requestConfirmation(const LocalizedText& title, const LocalizedText& text, const LocalizedText& actionLabel,
+        NoticeCallback callback);
     // Each choice is a map with "id", "label" (usually a LocalizedText) and "role".
     // An answer that was not offered is delivered as `dismissChoiceId`.
     QString requestChoice(const LocalizedText& title, const LocalizedText& text, const QVariantList& choices,
-                          const QString& dismissChoiceId, ChoiceCallback callback);
+        const QString& dismissChoiceId, ChoiceCallback callback);
     void showToast(Severity severity, const LocalizedText& text);
     // Re-sends every pending request rendered in the current language.
     void retranslate();
@@ -93,12 +93,11 @@ private:
 
     QString nextRequestId(const char* pattern);
     QString postNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
-                       const LocalizedText& details, const LocalizedText& actionLabel, const QString& requestId,
-                       bool confirmation);
+        const LocalizedText& details, const LocalizedText& actionLabel, const QString& requestId, bool confirmation);
     QString postFileRequest(const FileRequest& request, FilesCallback callback);
     void completeFileRequest(const QString& requestId, const QStringList& paths);
-    void runNativeFolderPicker(QObject* context, QPointer<QObject> parentWindow, const QString& requestId,
-                               const QVariantMap& rendered);
+    void runNativeFolderPicker(
+        QObject* context, QPointer<QObject> parentWindow, const QString& requestId, const QVariantMap& rendered);
     void finishNativeFolderPick(const QString& requestId, const QList<QUrl>& folders, const QString& errorText);
 
     QHash<QString, QVariantMap> fileRequests;

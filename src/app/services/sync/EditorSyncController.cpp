@@ -6,7 +6,10 @@
 
 namespace vorlane {
 
-EditorSyncController::EditorSyncController(QObject* parent) : QObject(parent) {}
+EditorSyncController::EditorSyncController(QObject* parent)
+    : QObject(parent)
+{
+}
 
 EditorSyncController::~EditorSyncController() = default;
 
@@ -82,8 +85,8 @@ void EditorSyncController::finishPendingNavigation()
     queueNavigationFinished(m_navigation.value.sequence, false);
 }
 
-qulonglong EditorSyncController::requestNavigation(int difficultyId, qulonglong revision, int start, int end,
-                                                   bool focus, bool reveal)
+qulonglong EditorSyncController::requestNavigation(
+    int difficultyId, qulonglong revision, int start, int end, bool focus, bool reveal)
 {
     if (!isReady(difficultyId, revision) || start < 0 || end < start)
         return 0;
@@ -91,7 +94,7 @@ qulonglong EditorSyncController::requestNavigation(int difficultyId, qulonglong 
     m_lastCaretValid = false;
     finishPendingNavigation(); // a newer request replaces a pending one
     ++m_lastSequence;
-    m_navigation.value = Navigation{m_lastSequence, difficultyId, revision, start, end, focus, reveal};
+    m_navigation.value = Navigation { m_lastSequence, difficultyId, revision, start, end, focus, reveal };
     m_navigation.pending = true;
     // An outstanding request's acknowledgement releases the next delivery.
     if (m_outstandingSequence == 0)
@@ -111,7 +114,7 @@ void EditorSyncController::deliverNavigation()
     }
     m_outstandingSequence = request.sequence;
     emit navigationRequested(request.sequence, request.difficultyId, request.revision, request.start, request.end,
-                             request.focus, request.reveal);
+        request.focus, request.reveal);
 }
 
 void EditorSyncController::acknowledgeNavigation(qulonglong sequence, bool applied)
@@ -126,8 +129,7 @@ void EditorSyncController::acknowledgeNavigation(qulonglong sequence, bool appli
 
 void EditorSyncController::setEditorReadiness(int difficultyId, qulonglong revision, bool visible)
 {
-    const bool changed =
-        difficultyId != m_readyDifficulty || revision != m_readyRevision || visible != m_editorVisible;
+    const bool changed = difficultyId != m_readyDifficulty || revision != m_readyRevision || visible != m_editorVisible;
     m_readyDifficulty = difficultyId;
     m_readyRevision = revision;
     m_editorVisible = visible;
@@ -157,7 +159,7 @@ void EditorSyncController::setEditorReadiness(int difficultyId, qulonglong revis
 }
 
 void EditorSyncController::setEditorContext(int difficultyId, qulonglong revision, int anchor, int position,
-                                            bool focused, bool imeComposing, int line, int column, bool publishCaret)
+    bool focused, bool imeComposing, int line, int column, bool publishCaret)
 {
     const bool contextChanged = difficultyId != m_contextDifficulty || revision != m_contextRevision
         || focused != m_focused || imeComposing != m_imeComposing;
@@ -181,7 +183,7 @@ void EditorSyncController::setEditorContext(int difficultyId, qulonglong revisio
         scheduleHoldEvaluation();
     }
     if (publishCaret && !imeComposing && isReady(difficultyId, revision)) {
-        m_caret.value = Location{difficultyId, revision, std::max(1, line), std::max(1, column)};
+        m_caret.value = Location { difficultyId, revision, std::max(1, line), std::max(1, column) };
         m_caret.pending = true;
         scheduleCaretDelivery();
     }
@@ -206,7 +208,7 @@ bool EditorSyncController::beginPointerInteraction(int difficultyId, qulonglong 
 {
     if (!isReady(difficultyId, revision))
         return false;
-    m_pointer.value = Location{difficultyId, revision, 1, 1};
+    m_pointer.value = Location { difficultyId, revision, 1, 1 };
     m_pointer.pending = true;
     schedule(m_pointerQueued, [this] {
         if (!m_pointer.pending)
@@ -223,7 +225,7 @@ bool EditorSyncController::seekPreviewToEditorLocation(int difficultyId, qulongl
 {
     if (!isReady(difficultyId, revision))
         return false;
-    m_previewSeek.value = Location{difficultyId, revision, std::max(1, line), std::max(1, column)};
+    m_previewSeek.value = Location { difficultyId, revision, std::max(1, line), std::max(1, column) };
     m_previewSeek.pending = true;
     schedule(m_previewSeekQueued, [this] {
         if (!m_previewSeek.pending)
@@ -240,7 +242,7 @@ bool EditorSyncController::publishTouchPadPreviewAnchor(int difficultyId, qulong
 {
     if (!isReady(difficultyId, revision))
         return false;
-    m_previewAnchor.value = Location{difficultyId, revision, std::max(1, line), std::max(1, column)};
+    m_previewAnchor.value = Location { difficultyId, revision, std::max(1, line), std::max(1, column) };
     m_previewAnchor.pending = true;
     schedule(m_previewAnchorQueued, [this] {
         if (!m_previewAnchor.pending)
@@ -253,12 +255,12 @@ bool EditorSyncController::publishTouchPadPreviewAnchor(int difficultyId, qulong
     return true;
 }
 
-bool EditorSyncController::requestSelectionRangeExport(int difficultyId, qulonglong revision, int selectionStart,
-                                                       int selectionEnd, bool asGif)
+bool EditorSyncController::requestSelectionRangeExport(
+    int difficultyId, qulonglong revision, int selectionStart, int selectionEnd, bool asGif)
 {
     if (!isReady(difficultyId, revision))
         return false;
-    m_selectionExport.value = SelectionExport{difficultyId, revision, selectionStart, selectionEnd, asGif};
+    m_selectionExport.value = SelectionExport { difficultyId, revision, selectionStart, selectionEnd, asGif };
     m_selectionExport.pending = true;
     schedule(m_selectionExportQueued, [this] {
         if (!m_selectionExport.pending)
@@ -275,8 +277,8 @@ bool EditorSyncController::requestSelectionRangeExport(int difficultyId, qulongl
     return true;
 }
 
-bool EditorSyncController::requestSelectionRangeExport(int difficultyId, qulonglong revision, int selectionStart,
-                                                       int selectionEnd)
+bool EditorSyncController::requestSelectionRangeExport(
+    int difficultyId, qulonglong revision, int selectionStart, int selectionEnd)
 {
     return requestSelectionRangeExport(difficultyId, revision, selectionStart, selectionEnd, false);
 }
@@ -301,7 +303,7 @@ bool EditorSyncController::requestTouchPadAuthoring(const QString& pad, QChar se
     if (!touchPadAuthoringAvailable() || pad.trimmed().isEmpty())
         return false;
     m_touchPadQueue.append(
-        TouchPadRequest{pad, separator, m_contextDifficulty, m_contextRevision, m_anchor, m_position});
+        TouchPadRequest { pad, separator, m_contextDifficulty, m_contextRevision, m_anchor, m_position });
     scheduleTouchPadDelivery();
     return true;
 }
@@ -313,8 +315,8 @@ void EditorSyncController::deliverTouchPadRequest()
     const TouchPadRequest request = m_touchPadQueue.takeFirst();
     if (m_editorVisible && request.difficultyId > 0 && request.difficultyId == m_readyDifficulty
         && request.revision == m_readyRevision && !m_imeComposing) {
-        emit touchPadAuthoringRequested(request.pad, request.separator, request.difficultyId, request.revision,
-                                        request.anchor, request.position);
+        emit touchPadAuthoringRequested(
+            request.pad, request.separator, request.difficultyId, request.revision, request.anchor, request.position);
     }
     // One request per turn of the event loop.
     if (!m_touchPadQueue.isEmpty())

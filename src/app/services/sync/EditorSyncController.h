@@ -46,19 +46,19 @@ public:
 
     // Returns the request's sequence number, 0 when refused. Each accepted request
     // ends exactly once with navigationFinished.
-    Q_INVOKABLE qulonglong requestNavigation(int difficultyId, qulonglong revision, int start, int end, bool focus,
-                                             bool reveal);
+    Q_INVOKABLE qulonglong requestNavigation(
+        int difficultyId, qulonglong revision, int start, int end, bool focus, bool reveal);
     Q_INVOKABLE void setEditorReadiness(int difficultyId, qulonglong revision, bool visible);
     Q_INVOKABLE void setEditorContext(int difficultyId, qulonglong revision, int anchor, int position, bool focused,
-                                      bool imeComposing, int line, int column, bool publishCaret);
+        bool imeComposing, int line, int column, bool publishCaret);
     Q_INVOKABLE void acknowledgeNavigation(qulonglong sequence, bool applied);
     Q_INVOKABLE void setTouchPadControlHold(bool active);
     Q_INVOKABLE bool beginPointerInteraction(int difficultyId, qulonglong revision);
     Q_INVOKABLE bool seekPreviewToEditorLocation(int difficultyId, qulonglong revision, int line, int column);
-    Q_INVOKABLE bool requestSelectionRangeExport(int difficultyId, qulonglong revision, int selectionStart,
-                                                 int selectionEnd, bool asGif);
-    Q_INVOKABLE bool requestSelectionRangeExport(int difficultyId, qulonglong revision, int selectionStart,
-                                                 int selectionEnd);
+    Q_INVOKABLE bool requestSelectionRangeExport(
+        int difficultyId, qulonglong revision, int selectionStart, int selectionEnd, bool asGif);
+    Q_INVOKABLE bool requestSelectionRangeExport(
+        int difficultyId, qulonglong revision, int selectionStart, int selectionEnd);
 
     void setFollowState(const EditorFollowState& state);
     void setFollowPlaybackActive(bool active);
@@ -69,11 +69,11 @@ public:
 
 signals:
     void followChanged();
-    void navigationRequested(qulonglong sequence, int difficultyId, qulonglong revision, int start, int end,
-                             bool focus, bool reveal);
+    void navigationRequested(
+        qulonglong sequence, int difficultyId, qulonglong revision, int start, int end, bool focus, bool reveal);
     void navigationFinished(qulonglong sequence, bool applied);
-    void touchPadAuthoringRequested(const QString& pad, QChar separator, int difficultyId, qulonglong revision,
-                                    int anchor, int position);
+    void touchPadAuthoringRequested(
+        const QString& pad, QChar separator, int difficultyId, qulonglong revision, int anchor, int position);
     void caretLocationPublished(int difficultyId, qulonglong revision, int line, int column);
     void pointerInteractionStarted(int difficultyId);
     void touchPadControlHoldChanged(bool active);
@@ -115,9 +115,8 @@ private:
         int anchor = 0;
         int position = 0;
     };
-    template <typename T>
-    struct Pending {
-        T value{};
+    template <typename T> struct Pending {
+        T value {};
         bool pending = false;
     };
 

@@ -61,12 +61,12 @@ private:
 // Counts the runs and lets a test hold them open. Shared with the pool runs,
 // which may outlive the service under test.
 struct Probe {
-    std::atomic<int> parseStarted{0};
-    std::atomic<int> parseCancelled{0};
-    std::atomic<int> parseFinished{0};
-    std::atomic<int> analyzeStarted{0};
-    std::atomic<int> analyzeCancelled{0};
-    std::atomic<quint64> lastAnalyzedRevision{0};
+    std::atomic<int> parseStarted { 0 };
+    std::atomic<int> parseCancelled { 0 };
+    std::atomic<int> parseFinished { 0 };
+    std::atomic<int> analyzeStarted { 0 };
+    std::atomic<int> analyzeCancelled { 0 };
+    std::atomic<quint64> lastAnalyzedRevision { 0 };
     std::shared_ptr<Gate> parseGate;
     std::shared_ptr<Gate> analyzeGate;
     // A report with one issue, handed over early, when set.
@@ -92,8 +92,8 @@ AnalysisService::Work probedWork(const std::shared_ptr<Probe>& probe)
         ++probe->parseFinished;
     };
     const bool reportIssue = probe->reportIssue;
-    work.analyze = [probe, analyzeGate, real, reportIssue](const analysis::PlayabilityInput& input,
-                                                           const analysis::ReportCallback& onReport) {
+    work.analyze = [probe, analyzeGate, real, reportIssue](
+                       const analysis::PlayabilityInput& input, const analysis::ReportCallback& onReport) {
         ++probe->analyzeStarted;
         probe->lastAnalyzedRevision = input.revision;
         try {
@@ -101,7 +101,7 @@ AnalysisService::Work probedWork(const std::shared_ptr<Probe>& probe)
                 analysis::ValidationReport report;
                 report.ok = false;
                 report.errorCount = 1;
-                report.issues.append(analysis::ReportIssue{1, 3, 3, 0, u"Invalid note: x"_s, {}});
+                report.issues.append(analysis::ReportIssue { 1, 3, 3, 0, u"Invalid note: x"_s, {} });
                 if (onReport)
                     onReport(report);
                 if (analyzeGate)
@@ -133,9 +133,9 @@ struct Recorder {
     explicit Recorder(AnalysisService& service)
     {
         QObject::connect(&service, &AnalysisService::parseReady,
-                         [this](int d, qulonglong r) { log << u"parse %1 %2"_s.arg(d).arg(r); });
+            [this](int d, qulonglong r) { log << u"parse %1 %2"_s.arg(d).arg(r); });
         QObject::connect(&service, &AnalysisService::snapshotChanged,
-                         [this](int d, qulonglong r) { log << u"snap %1 %2"_s.arg(d).arg(r); });
+            [this](int d, qulonglong r) { log << u"snap %1 %2"_s.arg(d).arg(r); });
         QObject::connect(&service, &AnalysisService::analysisReady, [this](int d, qulonglong r) {
             log << u"ready %1 %2"_s.arg(d).arg(r);
             readyAt = clock.elapsed();
@@ -160,16 +160,13 @@ struct Fixture {
         drainRuns();
         rec.log.clear();
     }
-    void useWork()
-    {
-        service.setWork(probedWork(probe));
-    }
+    void useWork() { service.setWork(probedWork(probe)); }
     quint64 revision() const { return workspace.state().revision; }
 
     ChartWorkspace workspace;
-    AnalysisService service{workspace, 0, AnalysisOptions{}, nullptr, -1.0};
+    AnalysisService service { workspace, 0, AnalysisOptions {}, nullptr, -1.0 };
     std::shared_ptr<Probe> probe = std::make_shared<Probe>();
-    Recorder rec{service};
+    Recorder rec { service };
 };
 
 } // namespace
@@ -231,7 +228,7 @@ TEST(AnalysisService, QuickSecondEditCancelsRunningParse)
     f.probe->parseGate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(second)); }, 5000));
     drainRuns();
-    EXPECT_EQ(f.rec.log.filter(u"parse "_s), QStringList{u"parse 5 %1"_s.arg(second)});
+    EXPECT_EQ(f.rec.log.filter(u"parse "_s), QStringList { u"parse 5 %1"_s.arg(second) });
     EXPECT_FALSE(f.rec.has(u"ready 5 %1"_s.arg(first)));
     EXPECT_EQ(f.service.current().chartText, u"1,2"_s);
 }
@@ -298,7 +295,7 @@ TEST(AnalysisService, MetadataEditReusesParseAndAnalysis)
     ASSERT_TRUE(f.workspace.setMetadataField(0, u"Another title"_s));
     const quint64 r = f.revision();
     const QString d = u"5 %1"_s.arg(r);
-    EXPECT_EQ(f.rec.log, (QStringList{u"snap "_s + d, u"parse "_s + d, u"ready "_s + d}));
+    EXPECT_EQ(f.rec.log, (QStringList { u"snap "_s + d, u"parse "_s + d, u"ready "_s + d }));
     drainRuns();
     QTest::qWait(AnalysisService::debounceIntervalMs + 40);
     EXPECT_EQ(f.probe->parseStarted, parses);
@@ -313,7 +310,7 @@ TEST(AnalysisService, SelectingAnotherDifficultyParsesAgain)
     const int parses = f.probe->parseStarted;
     ASSERT_TRUE(f.workspace.selectDifficulty(4));
     const quint64 r = f.revision();
-    EXPECT_EQ(f.rec.log, QStringList{u"snap 4 %1"_s.arg(r)});
+    EXPECT_EQ(f.rec.log, QStringList { u"snap 4 %1"_s.arg(r) });
     EXPECT_TRUE(f.service.snapshot().pending);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 4 %1"_s.arg(r)); }, 5000));
     EXPECT_EQ(f.probe->parseStarted, parses + 1);
@@ -346,14 +343,19 @@ TEST(AnalysisService, OnlyAnalysisRelevantOptionsRestart)
         double factor;
         bool restarts;
     };
-    const QList<Case> cases{
-        {"mode", [](AnalysisOptions& o) { o.mode = 3; }, -1.0, false},
-        {"first seven switches", [](AnalysisOptions& o) { o.flags[0] = 0; o.flags[6] = 1; }, -1.0, false},
-        {"factor -1 equals 0.2", [](AnalysisOptions&) {}, 0.2, false},
-        {"threshold", [](AnalysisOptions& o) { o.tapOnSlideThresholdMs = 45; }, -1.0, true},
-        {"eighth switch", [](AnalysisOptions& o) { o.flags[7] = 1; }, -1.0, true},
-        {"ninth switch", [](AnalysisOptions& o) { o.flags[8] = 0; }, -1.0, true},
-        {"factor", [](AnalysisOptions&) {}, 0.35, true},
+    const QList<Case> cases {
+        { "mode", [](AnalysisOptions& o) { o.mode = 3; }, -1.0, false },
+        { "first seven switches",
+            [](AnalysisOptions& o) {
+                o.flags[0] = 0;
+                o.flags[6] = 1;
+            },
+            -1.0, false },
+        { "factor -1 equals 0.2", [](AnalysisOptions&) {}, 0.2, false },
+        { "threshold", [](AnalysisOptions& o) { o.tapOnSlideThresholdMs = 45; }, -1.0, true },
+        { "eighth switch", [](AnalysisOptions& o) { o.flags[7] = 1; }, -1.0, true },
+        { "ninth switch", [](AnalysisOptions& o) { o.flags[8] = 0; }, -1.0, true },
+        { "factor", [](AnalysisOptions&) {}, 0.35, true },
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -397,7 +399,7 @@ TEST(AnalysisService, EarlyReportAndLocale)
 
     f.rec.log.clear();
     f.service.setValidationLocale(2);
-    EXPECT_EQ(f.rec.log, QStringList{u"snap 5 %1"_s.arg(r)});
+    EXPECT_EQ(f.rec.log, QStringList { u"snap 5 %1"_s.arg(r) });
     EXPECT_EQ(f.service.snapshot().validationLocale, 2);
     f.service.setValidationLocale(2);
     EXPECT_EQ(f.rec.log.size(), 1);
@@ -406,10 +408,10 @@ TEST(AnalysisService, EarlyReportAndLocale)
 TEST(AnalysisService, LocaleChangeWithoutDocumentStillAnnounced)
 {
     ChartWorkspace workspace;
-    AnalysisService service(workspace, 0, AnalysisOptions{}, nullptr, -1.0);
+    AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
     Recorder rec(service);
     service.setValidationLocale(1);
-    EXPECT_EQ(rec.log, QStringList{u"snap 0 0"_s});
+    EXPECT_EQ(rec.log, QStringList { u"snap 0 0"_s });
     EXPECT_EQ(service.snapshot().validationLocale, 1);
 }
 
@@ -418,7 +420,7 @@ TEST(AnalysisService, NothingToAnalyseWithoutDocument)
     Fixture f;
     ASSERT_TRUE(f.workspace.closeDocument().applied);
     const quint64 r = f.revision();
-    EXPECT_EQ(f.rec.log, QStringList{u"snap 0 %1"_s.arg(r)});
+    EXPECT_EQ(f.rec.log, QStringList { u"snap 0 %1"_s.arg(r) });
     const vorlane::AnalysisSnapshot s = f.service.snapshot();
     EXPECT_FALSE(s.pending);
     EXPECT_FALSE(s.analysisReady);
@@ -451,7 +453,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     probe->analyzeGate = std::make_shared<Gate>();
     ChartWorkspace workspace;
     {
-        AnalysisService service(workspace, 0, AnalysisOptions{}, nullptr, -1.0);
+        AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         workspace.loadDocument(chart, QString(), 0, ChartDocumentOrigin::LocalFile);
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe->parseStarted == 1; }, 5000));
@@ -464,7 +466,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     // The same with a diagnostics run in flight.
     probe->parseGate.reset();
     {
-        AnalysisService service(workspace, 0, AnalysisOptions{}, nullptr, -1.0);
+        AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe->analyzeStarted == 1; }, 5000));
     }
@@ -477,7 +479,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     const int finishedBefore = probe->parseFinished;
     int delivered = 0;
     {
-        AnalysisService service(workspace, 0, AnalysisOptions{}, nullptr, -1.0);
+        AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         QObject::connect(&service, &AnalysisService::parseReady, [&] { ++delivered; });
         ASSERT_TRUE(workspace.setSelectedChartText(u"1,2"_s).applied);

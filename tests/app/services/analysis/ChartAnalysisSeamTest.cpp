@@ -29,8 +29,8 @@ TEST(TimelineNotes, ShiftsDefinedTimesByTheOffset)
     TimelineNoteMarker slide = hold();
     slide.kind = u"slide"_s;
     slide.slideStartTime = 1.25;
-    slide.segmentStartTimes = {1.25, 1.75};
-    parse.notes = {hold(), slide};
+    slide.segmentStartTimes = { 1.25, 1.75 };
+    parse.notes = { hold(), slide };
 
     const analysis::TimelineNotes shifted = analysis::timelineNotesFor(parse, 0.5);
     ASSERT_EQ(shifted.notes.size(), 2);
@@ -39,20 +39,20 @@ TEST(TimelineNotes, ShiftsDefinedTimesByTheOffset)
     EXPECT_DOUBLE_EQ(shifted.notes[0].slideStartTime, -1.0); // "no value" stays
     EXPECT_DOUBLE_EQ(shifted.notes[0].headTime, -1.0);
     EXPECT_DOUBLE_EQ(shifted.notes[1].slideStartTime, 1.75);
-    EXPECT_EQ(shifted.notes[1].segmentStartTimes, (QList<double>{1.75, 2.25}));
+    EXPECT_EQ(shifted.notes[1].segmentStartTimes, (QList<double> { 1.75, 2.25 }));
     EXPECT_DOUBLE_EQ(parse.notes[0].time, 1.0); // the parse result is untouched
 
     const analysis::TimelineNotes same = analysis::timelineNotesFor(parse, 0.0);
     EXPECT_TRUE(std::as_const(same.notes).isSharedWith(std::as_const(parse.notes)));
     EXPECT_DOUBLE_EQ(same.notes.at(0).time, 1.0);
     EXPECT_FALSE(same.signature.isEmpty());
-    EXPECT_TRUE(analysis::timelineNotesFor(SimaiParseResult{}, 0.5).signature.isEmpty());
+    EXPECT_TRUE(analysis::timelineNotesFor(SimaiParseResult {}, 0.5).signature.isEmpty());
 }
 
 TEST(TimelineNotes, SignatureFollowsWhatConsumersDraw)
 {
     SimaiParseResult base;
-    base.notes = {hold()};
+    base.notes = { hold() };
     const QByteArray reference = analysis::timelineNotesFor(base, 0.0).signature;
     EXPECT_TRUE(reference.endsWith('\n'));
 
@@ -61,14 +61,14 @@ TEST(TimelineNotes, SignatureFollowsWhatConsumersDraw)
         std::function<void(TimelineNoteMarker&)> change;
         bool differs;
     };
-    const QList<Case> cases{
-        {"hi-speed", [](TimelineNoteMarker& n) { n.hiSpeed = 2.0; }, false},
-        {"insertion index", [](TimelineNoteMarker& n) { n.insertionIndex = 9; }, false},
-        {"ex", [](TimelineNoteMarker& n) { n.isEx = true; }, true},
-        {"time", [](TimelineNoteMarker& n) { n.time = 1.000001; }, true},
-        {"position", [](TimelineNoteMarker& n) { n.startPosition = 4; }, true},
-        {"touch area", [](TimelineNoteMarker& n) { n.touchArea = u"C"_s; }, true},
-        {"segment duration", [](TimelineNoteMarker& n) { n.segmentDurations = {0.5}; }, true},
+    const QList<Case> cases {
+        { "hi-speed", [](TimelineNoteMarker& n) { n.hiSpeed = 2.0; }, false },
+        { "insertion index", [](TimelineNoteMarker& n) { n.insertionIndex = 9; }, false },
+        { "ex", [](TimelineNoteMarker& n) { n.isEx = true; }, true },
+        { "time", [](TimelineNoteMarker& n) { n.time = 1.000001; }, true },
+        { "position", [](TimelineNoteMarker& n) { n.startPosition = 4; }, true },
+        { "touch area", [](TimelineNoteMarker& n) { n.touchArea = u"C"_s; }, true },
+        { "segment duration", [](TimelineNoteMarker& n) { n.segmentDurations = { 0.5 }; }, true },
     };
     for (const Case& c : cases) {
         SimaiParseResult changed = base;
@@ -83,19 +83,19 @@ TEST(PlayabilitySeam, CancelledBeforeTheReport)
     flag->store(true);
     task::CancellationScope scope(flag);
     int reports = 0;
-    EXPECT_THROW(analysis::runPlayabilityAnalysis({}, [&](const analysis::ValidationReport&) { ++reports; }),
-                 task::Cancelled);
+    EXPECT_THROW(
+        analysis::runPlayabilityAnalysis({}, [&](const analysis::ValidationReport&) { ++reports; }), task::Cancelled);
     EXPECT_EQ(reports, 0);
 }
 
 TEST(PlayabilitySeam, HandsTheReportOverBeforeReturning)
 {
     int reports = 0;
-    const analysis::PlayabilityOutcome outcome =
-        analysis::runPlayabilityAnalysis({}, [&](const analysis::ValidationReport& report) {
-            ++reports;
-            EXPECT_TRUE(report.ok);
-        });
+    const analysis::PlayabilityOutcome outcome
+        = analysis::runPlayabilityAnalysis({}, [&](const analysis::ValidationReport& report) {
+              ++reports;
+              EXPECT_TRUE(report.ok);
+          });
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(outcome.report.ok);
     EXPECT_NO_THROW(analysis::runPlayabilityAnalysis({}, {}));

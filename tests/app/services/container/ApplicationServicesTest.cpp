@@ -12,9 +12,16 @@ using vorlane::ApplicationServices;
 
 TEST(ApplicationServices, ReportLocaleFromLanguageToken)
 {
-    const QList<QPair<QString, int>> cases{
-        {u"zh"_s, 1}, {u"zh_CN"_s, 1}, {u"ja"_s, 2}, {u"ja_JP"_s, 2}, {u"en"_s, 0},
-        {u"ZH"_s, 0}, {u"Ja"_s, 0},    {u""_s, 0},   {u"system"_s, 0},
+    const QList<QPair<QString, int>> cases {
+        { u"zh"_s, 1 },
+        { u"zh_CN"_s, 1 },
+        { u"ja"_s, 2 },
+        { u"ja_JP"_s, 2 },
+        { u"en"_s, 0 },
+        { u"ZH"_s, 0 },
+        { u"Ja"_s, 0 },
+        { u""_s, 0 },
+        { u"system"_s, 0 },
     };
     for (const auto& [token, expected] : cases)
         EXPECT_EQ(vorlane::validationLocaleForLanguageToken(token), expected) << qPrintable(token);
@@ -24,9 +31,9 @@ TEST(ApplicationServices, MembersAreParentedAndSlotsStartEmpty)
 {
     ApplicationServices services;
     EXPECT_EQ(services.parent(), nullptr);
-    for (QObject* member : std::initializer_list<QObject*>{&services.workspace, &services.analysis, &services.editorSync,
-                                                           &services.uiRequests, &services.jobProgress,
-                                                           &services.previewAppearance, &services.shell})
+    for (QObject* member :
+        std::initializer_list<QObject*> { &services.workspace, &services.analysis, &services.editorSync,
+            &services.uiRequests, &services.jobProgress, &services.previewAppearance, &services.shell })
         EXPECT_EQ(member->parent(), &services);
     EXPECT_EQ(services.exportEngine, nullptr);
     EXPECT_EQ(services.previewSurface, nullptr);
@@ -54,8 +61,8 @@ TEST(ApplicationServices, ConsumersReadTheSlotEachTime)
 TEST(ApplicationServices, AnalysisFollowsTheWorkspace)
 {
     ApplicationServices services;
-    services.workspace.loadDocument(u"&title=T\n&inote_5=1,2,E\n"_s, QString(), 0,
-                                    vorlane::ChartDocumentOrigin::LocalFile);
+    services.workspace.loadDocument(
+        u"&title=T\n&inote_5=1,2,E\n"_s, QString(), 0, vorlane::ChartDocumentOrigin::LocalFile);
     const quint64 revision = services.workspace.state().revision;
     ASSERT_TRUE(QTest::qWaitFor([&] { return services.analysis.snapshot().analysisReady; }, 5000));
     EXPECT_EQ(services.analysis.snapshot().revision, revision);
@@ -65,13 +72,13 @@ TEST(ApplicationServices, AnalysisFollowsTheWorkspace)
 TEST(ApplicationServices, LanguageChangeReachesRequestsProgressAndAnalysis)
 {
     ApplicationServices services;
-    services.uiRequests.requestConfirmation(vorlane::LocalizedText::translated("test.ask"), u"x"_s, u"Go"_s,
-                                            [](bool) {});
+    services.uiRequests.requestConfirmation(
+        vorlane::LocalizedText::translated("test.ask"), u"x"_s, u"Go"_s, [](bool) {});
     services.jobProgress.begin(vorlane::LocalizedText::translated("test.task"), u"l"_s, false);
     QSignalSpy noticeUpdated(&services.uiRequests, &vorlane::UiRequestService::noticeUpdated);
     QSignalSpy progressChanged(&services.jobProgress, &vorlane::JobProgressService::changed);
 
-    vorlane::test::ScopedTranslations ja({{u"test.ask"_s, u"続けますか"_s}, {u"test.task"_s, u"書き出し"_s}});
+    vorlane::test::ScopedTranslations ja({ { u"test.ask"_s, u"続けますか"_s }, { u"test.task"_s, u"書き出し"_s } });
     services.retranslate();
     ASSERT_EQ(noticeUpdated.count(), 1);
     EXPECT_EQ(noticeUpdated.at(0).at(1).toMap().value(u"title"_s).toString(), u"続けますか"_s);

@@ -28,12 +28,12 @@ TEST(PreviewAppearanceState, SkinComparesIgnoringCase)
         bool dxAfter;
     };
     // Applied in order to one state that starts at "skinSD".
-    const QList<Step> steps{
-        {u"SKINsd"_s, false, u"skinSD"_s, false},
-        {u"SKINdx"_s, true, u"SKINdx"_s, true},
-        {u"skindx"_s, false, u"SKINdx"_s, true},
-        {u"custom"_s, true, u"custom"_s, false},
-        {u"custom"_s, false, u"custom"_s, false},
+    const QList<Step> steps {
+        { u"SKINsd"_s, false, u"skinSD"_s, false },
+        { u"SKINdx"_s, true, u"SKINdx"_s, true },
+        { u"skindx"_s, false, u"SKINdx"_s, true },
+        { u"custom"_s, true, u"custom"_s, false },
+        { u"custom"_s, false, u"custom"_s, false },
     };
     PreviewAppearanceState state;
     EXPECT_EQ(state.skin, u"skinSD"_s);
@@ -44,7 +44,7 @@ TEST(PreviewAppearanceState, SkinComparesIgnoringCase)
         EXPECT_EQ(state.setSkin(step.name), step.changes) << qPrintable(step.name);
         EXPECT_EQ(state.skin, step.skinAfter);
         EXPECT_EQ(state.dxSkin, step.dxAfter);
-        EXPECT_EQ(log, step.changes ? (QStringList{u"changed"_s, u"skin"_s}) : QStringList{});
+        EXPECT_EQ(log, step.changes ? (QStringList { u"changed"_s, u"skin"_s }) : QStringList {});
     }
 }
 
@@ -56,11 +56,11 @@ TEST(PreviewAppearanceState, JudgeStyleAndIntroSound)
     EXPECT_FALSE(state.setJudgeEffectStyle(0));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_TRUE(state.setJudgeEffectStyle(1));
-    EXPECT_EQ(log, (QStringList{u"changed"_s, u"judge"_s}));
+    EXPECT_EQ(log, (QStringList { u"changed"_s, u"judge"_s }));
     log.clear();
     EXPECT_FALSE(state.setIntroSound(QString()));
     EXPECT_TRUE(state.setIntroSound(u"intro.wav"_s));
     EXPECT_FALSE(state.setIntroSound(u"intro.wav"_s));
     EXPECT_TRUE(state.setIntroSound(u"Intro.wav"_s)); // exact comparison
-    EXPECT_EQ(log, (QStringList{u"changed"_s, u"intro"_s, u"changed"_s, u"intro"_s}));
+    EXPECT_EQ(log, (QStringList { u"changed"_s, u"intro"_s, u"changed"_s, u"intro"_s }));
 }

@@ -38,20 +38,20 @@ TEST(JobQueries, EventPagingOnFreshJob)
         QStringList events;
         QString nextAfter;
     };
-    const QList<Case> cases{
-        {0, 10, {}, {u"1"_s}, u"1"_s},
-        {1, 10, {}, {}, u"1"_s},
-        {2, 10, u"request.invalid"_s, {}, {}},
-        {0, 0, u"request.invalid"_s, {}, {}},
-        {0, 201, u"request.invalid"_s, {}, {}},
-        {0, 200, {}, {u"1"_s}, u"1"_s},
-        {0, -1, u"request.invalid"_s, {}, {}},
+    const QList<Case> cases {
+        { 0, 10, {}, { u"1"_s }, u"1"_s },
+        { 1, 10, {}, {}, u"1"_s },
+        { 2, 10, u"request.invalid"_s, {}, {} },
+        { 0, 0, u"request.invalid"_s, {}, {} },
+        { 0, 201, u"request.invalid"_s, {}, {} },
+        { 0, 200, {}, { u"1"_s }, u"1"_s },
+        { 0, -1, u"request.invalid"_s, {}, {} },
     };
     for (const Case& c : cases) {
         const QJsonObject page = registry.events(token.jobId, owner, c.after, c.limit);
         EXPECT_EQ(errorCode(page), c.error) << c.after << " " << c.limit;
         if (!c.error.isEmpty()) {
-            EXPECT_EQ(page.keys(), QStringList{u"error"_s});
+            EXPECT_EQ(page.keys(), QStringList { u"error"_s });
             const QJsonObject error = page.value(u"error"_s).toObject();
             EXPECT_EQ(error.value(u"message"_s).toString(), c.error);
             EXPECT_FALSE(error.value(u"retryable"_s).toBool(true));
@@ -72,9 +72,9 @@ TEST(JobQueries, CursorExpiresOnlyWhenEventsWereDropped)
     for (int i = 0; i < 1002; ++i)
         ASSERT_TRUE(registry.updateState(token, u"running"_s, QString::number(i), {}));
 
-    EXPECT_EQ(sequences(registry.events(token.jobId, owner, 4, 2)), (QStringList{u"5"_s, u"6"_s}));
+    EXPECT_EQ(sequences(registry.events(token.jobId, owner, 4, 2)), (QStringList { u"5"_s, u"6"_s }));
     EXPECT_EQ(errorCode(registry.events(token.jobId, owner, 3, 2)), u"job.cursor_expired"_s);
-    EXPECT_EQ(sequences(registry.events(token.jobId, owner, 0, 2)), (QStringList{u"5"_s, u"6"_s}));
+    EXPECT_EQ(sequences(registry.events(token.jobId, owner, 0, 2)), (QStringList { u"5"_s, u"6"_s }));
 
     // Walking with nextAfter visits every retained event once, in order.
     quint64 after = 0;
@@ -99,8 +99,8 @@ TEST(JobQueries, CursorExpiresOnlyWhenEventsWereDropped)
 TEST(JobQueries, OtherOwnersSeeNothing)
 {
     JobRegistry registry;
-    const JobToken token = registry.createJob(owner, u"download"_s, QJsonArray{QJsonObject{}});
-    for (const QString& jobId : {token.jobId, u"job_missing"_s}) {
+    const JobToken token = registry.createJob(owner, u"download"_s, QJsonArray { QJsonObject {} });
+    for (const QString& jobId : { token.jobId, u"job_missing"_s }) {
         EXPECT_TRUE(registry.job(jobId, u"intruder"_s).isEmpty());
         EXPECT_TRUE(registry.items(jobId, u"intruder"_s).isEmpty());
         EXPECT_EQ(errorCode(registry.events(jobId, u"intruder"_s, 0, 10)), u"permission.denied"_s);
@@ -119,13 +119,14 @@ TEST(JobQueries, ListJobsNewestFirstPerOwner)
     QStringList ids;
     for (const QJsonValue& record : registry.listJobs(owner))
         ids.append(record.toObject().value(u"jobId"_s).toString());
-    EXPECT_EQ(ids, (QStringList{c.jobId, b.jobId, a.jobId}));
+    EXPECT_EQ(ids, (QStringList { c.jobId, b.jobId, a.jobId }));
     EXPECT_TRUE(registry.listJobs(u"nobody"_s).isEmpty());
 }
 
 TEST(JobQueries, ErrorObject)
 {
     EXPECT_EQ(vorlane::makeErrorObject(u"net.timeout"_s, {}, true),
-              (QJsonObject{{u"code"_s, u"net.timeout"_s}, {u"message"_s, u"net.timeout"_s}, {u"retryable"_s, true}}));
+        (QJsonObject {
+            { u"code"_s, u"net.timeout"_s }, { u"message"_s, u"net.timeout"_s }, { u"retryable"_s, true } }));
     EXPECT_EQ(vorlane::makeErrorObject(u"a.b"_s, u"Broken"_s, false).value(u"message"_s).toString(), u"Broken"_s);
 }

@@ -18,7 +18,7 @@ QJsonArray inputs(int count)
 {
     QJsonArray list;
     for (int i = 0; i < count; ++i)
-        list.append(QJsonObject{{u"chartRef"_s, QString::number(i)}});
+        list.append(QJsonObject { { u"chartRef"_s, QString::number(i) } });
     return list;
 }
 
@@ -32,8 +32,8 @@ QJsonObject itemRecord(const JobRegistry& registry, const JobToken& token, int i
     return registry.items(token.jobId, owner).at(index).toObject();
 }
 
-bool setItem(JobRegistry& registry, const JobToken& token, int index, const QString& state,
-             const QJsonObject& fields = {})
+bool setItem(
+    JobRegistry& registry, const JobToken& token, int index, const QString& state, const QJsonObject& fields = {})
 {
     return registry.updateItem(token, registry.itemIds(token).value(index), state, u"phase"_s, {}, fields, {});
 }
@@ -65,7 +65,7 @@ JobToken jobIn(JobRegistry& registry, const QString& state, int items = 1)
         setItem(registry, token, 0, u"succeeded"_s);
     } else if (state == u"partial"_s) {
         setItem(registry, token, 0, u"succeeded"_s);
-        registry.complete(token, {}, QJsonObject{{u"code"_s, u"x"_s}});
+        registry.complete(token, {}, QJsonObject { { u"code"_s, u"x"_s } });
         return token;
     }
     registry.complete(token, {}, {});
@@ -76,12 +76,16 @@ JobToken jobIn(JobRegistry& registry, const QString& state, int items = 1)
 
 TEST(JobRegistry, JobStateMachine)
 {
-    const QStringList states{u"queued"_s,     u"running"_s,   u"retry_wait"_s, u"awaiting_user"_s, u"blocked"_s,
-                             u"cancelling"_s, u"succeeded"_s, u"partial"_s,    u"failed"_s,        u"cancelled"_s};
+    const QStringList states { u"queued"_s, u"running"_s, u"retry_wait"_s, u"awaiting_user"_s, u"blocked"_s,
+        u"cancelling"_s, u"succeeded"_s, u"partial"_s, u"failed"_s, u"cancelled"_s };
     // The only moves updateState accepts; everything else is refused.
-    const QSet<QString> allowed{
-        u"queued>running"_s,     u"running>running"_s,       u"running>retry_wait"_s,
-        u"running>awaiting_user"_s, u"running>blocked"_s,    u"retry_wait>running"_s,
+    const QSet<QString> allowed {
+        u"queued>running"_s,
+        u"running>running"_s,
+        u"running>retry_wait"_s,
+        u"running>awaiting_user"_s,
+        u"running>blocked"_s,
+        u"retry_wait>running"_s,
         u"awaiting_user>running"_s,
     };
     for (const QString& from : states) {
@@ -120,8 +124,9 @@ TEST(JobRegistry, CreatesJobRecordsAndEnforcesLimits)
     const JobToken other = registry.createJob(u"owner-b"_s, u"upload"_s, {});
     EXPECT_TRUE(registry.createJob(owner, u"download"_s, {}, other.jobId).isEmpty());
 
-    QJsonArray mixed{QJsonObject{{u"chartRef"_s, u"c1"_s}, {u"materialRef"_s, 7}, {u"parentItemId"_s, u"p"_s}},
-                     u"not an object"_s};
+    QJsonArray mixed { QJsonObject {
+                           { u"chartRef"_s, u"c1"_s }, { u"materialRef"_s, 7 }, { u"parentItemId"_s, u"p"_s } },
+        u"not an object"_s };
     const JobToken child = registry.createJob(owner, u"download"_s, mixed, big.jobId);
     ASSERT_FALSE(child.isEmpty());
     EXPECT_EQ(child.generation, 1u);
@@ -137,7 +142,7 @@ TEST(JobRegistry, CreatesJobRecordsAndEnforcesLimits)
     EXPECT_TRUE(record.value(u"result"_s).isNull());
     EXPECT_TRUE(record.value(u"error"_s).isNull());
     EXPECT_EQ(record.value(u"progress"_s).toObject(),
-              (QJsonObject{{u"bytesReceived"_s, u"0"_s}, {u"bytesTotal"_s, QJsonValue::Null}}));
+        (QJsonObject { { u"bytesReceived"_s, u"0"_s }, { u"bytesTotal"_s, QJsonValue::Null } }));
     EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"_s)
                     .match(record.value(u"createdAt"_s).toString())
                     .hasMatch());
@@ -179,14 +184,12 @@ TEST(JobRegistry, ItemUpdates)
     EXPECT_FALSE(registry.updateItem(token, u"item_unknown"_s, u"running"_s, u"x"_s, {}, {}, {}));
     EXPECT_EQ(published.count(), 0);
 
-    const QJsonArray artifacts{u"a.zip"_s};
-    ASSERT_TRUE(registry.updateItem(token, ids[0], u"retry_wait"_s, u"backoff"_s, QJsonObject{{u"code"_s, u"net"_s}},
-                                    QJsonObject{{u"retryAt"_s, u"t1"_s},
-                                                {u"fileProgress"_s, 0.5},
-                                                {u"attempt"_s, 2},
-                                                {u"bytesReceived"_s, u"10"_s},
-                                                {u"ignored"_s, true}},
-                                    artifacts));
+    const QJsonArray artifacts { u"a.zip"_s };
+    ASSERT_TRUE(
+        registry.updateItem(token, ids[0], u"retry_wait"_s, u"backoff"_s, QJsonObject { { u"code"_s, u"net"_s } },
+            QJsonObject { { u"retryAt"_s, u"t1"_s }, { u"fileProgress"_s, 0.5 }, { u"attempt"_s, 2 },
+                { u"bytesReceived"_s, u"10"_s }, { u"ignored"_s, true } },
+            artifacts));
     QJsonObject item = itemRecord(registry, token, 0);
     EXPECT_EQ(item.value(u"state"_s).toString(), u"retry_wait"_s);
     EXPECT_EQ(item.value(u"phase"_s).toString(), u"backoff"_s);
@@ -203,7 +206,8 @@ TEST(JobRegistry, ItemUpdates)
     EXPECT_EQ(event.value(u"item"_s).toObject(), item);
 
     // retry_wait keeps a re-supplied retryAt; every update drops fileProgress unless re-supplied.
-    ASSERT_TRUE(registry.updateItem(token, ids[0], u"retry_wait"_s, u"b"_s, {}, QJsonObject{{u"retryAt"_s, u"t2"_s}}, {}));
+    ASSERT_TRUE(
+        registry.updateItem(token, ids[0], u"retry_wait"_s, u"b"_s, {}, QJsonObject { { u"retryAt"_s, u"t2"_s } }, {}));
     item = itemRecord(registry, token, 0);
     EXPECT_EQ(item.value(u"retryAt"_s).toString(), u"t2"_s);
     EXPECT_FALSE(item.contains(u"fileProgress"_s));
@@ -211,7 +215,7 @@ TEST(JobRegistry, ItemUpdates)
     EXPECT_EQ(item.value(u"artifacts"_s).toArray(), artifacts); // empty array keeps them
     ASSERT_TRUE(registry.updateItem(token, ids[0], u"retry_wait"_s, u"b"_s, {}, {}, {}));
     EXPECT_EQ(itemRecord(registry, token, 0).value(u"retryAt"_s).toString(), u"t2"_s);
-    ASSERT_TRUE(setItem(registry, token, 0, u"running"_s, QJsonObject{}));
+    ASSERT_TRUE(setItem(registry, token, 0, u"running"_s, QJsonObject {}));
     EXPECT_FALSE(itemRecord(registry, token, 0).contains(u"retryAt"_s));
 
     // Finished items never change.
@@ -243,16 +247,16 @@ TEST(JobRegistry, CompletionOutcome)
         bool withError;
         const char* expected;
     };
-    const QList<Case> cases{
-        {"all skipped", {u"skipped"_s, u"skipped"_s}, false, "succeeded"},
-        {"no items", {}, false, "succeeded"},
-        {"no items with error", {}, true, "failed"},
-        {"one succeeded one failed", {u"succeeded"_s, u"failed"_s}, false, "partial"},
-        {"error without success", {u"cancelled"_s}, true, "failed"},
-        {"error with success", {u"succeeded"_s}, true, "partial"},
-        {"item still running", {u"succeeded"_s, u"running"_s}, false, "partial"},
-        {"outcome unknown only", {u"outcome_unknown"_s}, false, "failed"},
-        {"succeeded and cancelled", {u"succeeded"_s, u"cancelled"_s}, false, "succeeded"},
+    const QList<Case> cases {
+        { "all skipped", { u"skipped"_s, u"skipped"_s }, false, "succeeded" },
+        { "no items", {}, false, "succeeded" },
+        { "no items with error", {}, true, "failed" },
+        { "one succeeded one failed", { u"succeeded"_s, u"failed"_s }, false, "partial" },
+        { "error without success", { u"cancelled"_s }, true, "failed" },
+        { "error with success", { u"succeeded"_s }, true, "partial" },
+        { "item still running", { u"succeeded"_s, u"running"_s }, false, "partial" },
+        { "outcome unknown only", { u"outcome_unknown"_s }, false, "failed" },
+        { "succeeded and cancelled", { u"succeeded"_s, u"cancelled"_s }, false, "succeeded" },
     };
     for (const Case& c : cases) {
         JobRegistry registry;
@@ -260,8 +264,8 @@ TEST(JobRegistry, CompletionOutcome)
         for (int i = 0; i < c.itemStates.size(); ++i)
             ASSERT_TRUE(setItem(registry, token, i, c.itemStates[i])) << c.name;
         registry.setCancelHandler(token, [] {});
-        const QJsonObject error = c.withError ? QJsonObject{{u"code"_s, u"boom"_s}} : QJsonObject{};
-        ASSERT_TRUE(registry.complete(token, QJsonObject{{u"n"_s, 1}}, error)) << c.name;
+        const QJsonObject error = c.withError ? QJsonObject { { u"code"_s, u"boom"_s } } : QJsonObject {};
+        ASSERT_TRUE(registry.complete(token, QJsonObject { { u"n"_s, 1 } }, error)) << c.name;
         const QJsonObject record = registry.job(token.jobId, owner);
         EXPECT_EQ(record.value(u"state"_s).toString(), QString::fromLatin1(c.expected)) << c.name;
         EXPECT_EQ(record.value(u"phase"_s).toString(), u"finished"_s);
@@ -281,7 +285,7 @@ TEST(JobRegistry, CancelWithoutHandlerCompletesAtOnce)
 {
     JobRegistry registry;
     const JobToken token = jobIn(registry, u"running"_s, 2);
-    ASSERT_TRUE(setItem(registry, token, 0, u"running"_s, QJsonObject{{u"fileProgress"_s, 0.3}}));
+    ASSERT_TRUE(setItem(registry, token, 0, u"running"_s, QJsonObject { { u"fileProgress"_s, 0.3 } }));
     QSignalSpy published(&registry, &JobRegistry::eventPublished);
 
     EXPECT_FALSE(registry.requestCancel(token.jobId, u"intruder"_s));
@@ -321,7 +325,7 @@ TEST(JobRegistry, CancelHandlerRunsAfterCancellingEventAndMayComplete)
     });
     ASSERT_TRUE(registry.requestCancel(token.jobId, owner));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seen, (QStringList{u"cancelling"_s, u"cancelled"_s}));
+    EXPECT_EQ(seen, (QStringList { u"cancelling"_s, u"cancelled"_s }));
     EXPECT_TRUE(registry.requestCancel(token.jobId, owner));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(registry.setCancelHandler(token, [] {}));
@@ -339,7 +343,7 @@ TEST(JobRegistry, CancelAllCancelsLiveJobsInCreationOrder)
             order.append(id);
     });
     registry.cancelAll();
-    EXPECT_EQ(order, (QStringList{a.jobId, b.jobId}));
+    EXPECT_EQ(order, (QStringList { a.jobId, b.jobId }));
     EXPECT_EQ(registry.job(a.jobId, u"x"_s).value(u"state"_s).toString(), u"cancelled"_s);
     EXPECT_EQ(registry.job(b.jobId, u"y"_s).value(u"state"_s).toString(), u"cancelled"_s);
     EXPECT_EQ(jobState(registry, done), u"succeeded"_s);
@@ -351,7 +355,7 @@ TEST(JobRegistry, ResumeBlockedIssuesNewGeneration)
     const JobToken token = jobIn(registry, u"running"_s, 2);
     ASSERT_TRUE(setItem(registry, token, 0, u"blocked"_s));
     ASSERT_TRUE(setItem(registry, token, 1, u"succeeded"_s));
-    ASSERT_TRUE(registry.updateState(token, u"blocked"_s, u"needs_login"_s, QJsonObject{{u"code"_s, u"auth"_s}}));
+    ASSERT_TRUE(registry.updateState(token, u"blocked"_s, u"needs_login"_s, QJsonObject { { u"code"_s, u"auth"_s } }));
     const quint64 version = registry.job(token.jobId, owner).value(u"version"_s).toString().toULongLong();
 
     EXPECT_TRUE(registry.resumeBlocked(token.jobId, owner, version - 1).isEmpty());

@@ -17,8 +17,8 @@ TEST(JobProgressService, ProgressClampsAndSkipsUnchangedRenderings)
     progress.setProgress(50, u"ignored"_s); // nothing shown
     EXPECT_EQ(changed.count(), 0);
 
-    const qulonglong token = progress.begin(u"Export"_s, u"Starting"_s, true, JobProgressService::ChartExport,
-                                            JobProgressService::Toast);
+    const qulonglong token
+        = progress.begin(u"Export"_s, u"Starting"_s, true, JobProgressService::ChartExport, JobProgressService::Toast);
     EXPECT_EQ(token, 1u);
     EXPECT_TRUE(progress.active());
     EXPECT_TRUE(progress.chartExport());
@@ -32,9 +32,12 @@ TEST(JobProgressService, ProgressClampsAndSkipsUnchangedRenderings)
         int expectedPercent;
         bool emits;
     };
-    const QList<Step> steps{
-        {150, u"Frames"_s, 100, true}, {-3, u"Frames"_s, 0, true},  {0, u"Frames"_s, 0, false},
-        {0, u"Audio"_s, 0, true},      {40, u"Audio"_s, 40, true},
+    const QList<Step> steps {
+        { 150, u"Frames"_s, 100, true },
+        { -3, u"Frames"_s, 0, true },
+        { 0, u"Frames"_s, 0, false },
+        { 0, u"Audio"_s, 0, true },
+        { 40, u"Audio"_s, 40, true },
     };
     for (const Step& step : steps) {
         const int before = int(changed.count());
@@ -82,7 +85,7 @@ TEST(JobProgressService, FinishEndsOnlyTheLiveTask)
     QSignalSpy finished(&progress, &JobProgressService::finished);
     bool idleWhenFinished = false;
     QObject::connect(&progress, &JobProgressService::finished, &progress,
-                     [&] { idleWhenFinished = !progress.active() && progress.title().isEmpty(); });
+        [&] { idleWhenFinished = !progress.active() && progress.title().isEmpty(); });
 
     const qulonglong first = progress.begin(u"First"_s, u"a"_s, true);
     const qulonglong second = progress.begin(u"Second"_s, u"b"_s, true, JobProgressService::ChartExport);
@@ -97,7 +100,7 @@ TEST(JobProgressService, FinishEndsOnlyTheLiveTask)
 
     progress.finish(second);
     ASSERT_EQ(finished.count(), 1);
-    EXPECT_EQ(finished.at(0), (QVariantList{QVariant::fromValue(second), u""_s}));
+    EXPECT_EQ(finished.at(0), (QVariantList { QVariant::fromValue(second), u""_s }));
     EXPECT_TRUE(idleWhenFinished);
     EXPECT_FALSE(progress.chartExport());
     EXPECT_EQ(progress.token(), second); // the token keeps its value
@@ -111,10 +114,10 @@ TEST(JobProgressService, TextsFollowTheLanguage)
     QSignalSpy changed(&progress, &JobProgressService::changed);
     progress.retranslate(); // idle: nothing to re-read
     EXPECT_EQ(changed.count(), 0);
-    const qulonglong token =
-        progress.begin(LocalizedText::translated("test.export"), LocalizedText::translated("test.frame").arg(3), false);
+    const qulonglong token = progress.begin(
+        LocalizedText::translated("test.export"), LocalizedText::translated("test.frame").arg(3), false);
     EXPECT_EQ(progress.title(), u"test.export"_s);
-    vorlane::test::ScopedTranslations zh({{u"test.export"_s, u"导出"_s}, {u"test.frame"_s, u"第%1帧"_s}});
+    vorlane::test::ScopedTranslations zh({ { u"test.export"_s, u"导出"_s }, { u"test.frame"_s, u"第%1帧"_s } });
     progress.retranslate();
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(progress.title(), u"导出"_s);

@@ -58,20 +58,20 @@ TEST(FileRequests, StartLocation)
         QUrl startFolder;
         QUrl startFile;
     };
-    const QList<Case> cases{
-        {"resource path", u":/data/x.txt"_s, false, false, folder, localUrl(folder), {}},
-        {"existing file, open", u"  "_s + file + u" "_s, false, false, u"-"_s, localUrl(folder), localUrl(file)},
-        {"missing file, save", missing, true, false, u"-"_s, localUrl(folder), localUrl(missing)},
-        {"missing file, open", missing, false, false, u"-"_s, localUrl(folder), {}},
-        {"existing folder", folder + u"/./"_s, false, false, u"-"_s, localUrl(folder), {}},
-        {"folder mode, missing folder", folder + u"/sub/../other"_s, false, true, u"-"_s,
-         localUrl(folder + u"/other"_s), {}},
-        {"relative folder", u"."_s, false, false, u"-"_s, home, {}},
-        {"relative file in save mode", u"out/x.mp4"_s, true, false, u"-"_s, home, localUrl(u"out/x.mp4"_s)},
-        {"empty, no provider", u""_s, false, false, u"-"_s, home, {}},
-        {"provider names a file", u""_s, false, false, file, home, {}},
-        {"provider names a relative path", u""_s, false, false, u"."_s, home, {}},
-        {"provider names a folder", u""_s, false, false, folder, localUrl(folder), {}},
+    const QList<Case> cases {
+        { "resource path", u":/data/x.txt"_s, false, false, folder, localUrl(folder), {} },
+        { "existing file, open", u"  "_s + file + u" "_s, false, false, u"-"_s, localUrl(folder), localUrl(file) },
+        { "missing file, save", missing, true, false, u"-"_s, localUrl(folder), localUrl(missing) },
+        { "missing file, open", missing, false, false, u"-"_s, localUrl(folder), {} },
+        { "existing folder", folder + u"/./"_s, false, false, u"-"_s, localUrl(folder), {} },
+        { "folder mode, missing folder", folder + u"/sub/../other"_s, false, true, u"-"_s,
+            localUrl(folder + u"/other"_s), {} },
+        { "relative folder", u"."_s, false, false, u"-"_s, home, {} },
+        { "relative file in save mode", u"out/x.mp4"_s, true, false, u"-"_s, home, localUrl(u"out/x.mp4"_s) },
+        { "empty, no provider", u""_s, false, false, u"-"_s, home, {} },
+        { "provider names a file", u""_s, false, false, file, home, {} },
+        { "provider names a relative path", u""_s, false, false, u"."_s, home, {} },
+        { "provider names a folder", u""_s, false, false, folder, localUrl(folder), {} },
     };
     for (const Case& c : cases) {
         UiRequestService service;
@@ -98,7 +98,7 @@ TEST(FileRequests, RenderedMapAndMultipleFlag)
     QSignalSpy requested(&service, &UiRequestService::fileRequested);
     FileRequest request;
     request.title = LocalizedText::translated("dialog.open_chart");
-    request.nameFilters = {LocalizedText(u"Charts (maidata.txt)"_s), LocalizedText::translated("qml.all_files")};
+    request.nameFilters = { LocalizedText(u"Charts (maidata.txt)"_s), LocalizedText::translated("qml.all_files") };
     request.selectMultiple = true; // ignored by requestFile
     service.requestFile(request, [](const QString&) {});
     request.saveMode = true;
@@ -110,8 +110,8 @@ TEST(FileRequests, RenderedMapAndMultipleFlag)
     const QVariantMap first = requested.at(0).at(1).toMap();
     EXPECT_EQ(first.value(u"title"_s), QVariant(u"dialog.open_chart"_s));
     EXPECT_EQ(first.value(u"nameFilters"_s).metaType(), QMetaType::fromType<QStringList>());
-    EXPECT_EQ(first.value(u"nameFilters"_s).toStringList(),
-              (QStringList{u"Charts (maidata.txt)"_s, u"qml.all_files"_s}));
+    EXPECT_EQ(
+        first.value(u"nameFilters"_s).toStringList(), (QStringList { u"Charts (maidata.txt)"_s, u"qml.all_files"_s }));
     EXPECT_FALSE(first.value(u"selectMultiple"_s).toBool());
     EXPECT_FALSE(requested.at(1).at(1).toMap().value(u"selectMultiple"_s).toBool()); // save dialogs pick one
     EXPECT_TRUE(requested.at(2).at(1).toMap().value(u"selectMultiple"_s).toBool());
@@ -132,12 +132,13 @@ TEST(FileRequests, AnswersAreCleanedLocalPaths)
         QList<QUrl> urls;
         QStringList delivered;
     };
-    const QList<Case> cases{
-        {"single takes first", false, {a, b}, {u"/charts/song/maidata.txt"_s}},
-        {"single skips remote", false, {remote, b}, {u"/charts/other/maidata.txt"_s}},
-        {"multiple keeps order", true, {b, remote, a}, {u"/charts/other/maidata.txt"_s, u"/charts/song/maidata.txt"_s}},
-        {"duplicates once", true, {a, localUrl(u"/charts/song/maidata.txt"_s)}, {u"/charts/song/maidata.txt"_s}},
-        {"nothing usable", true, {remote, QUrl()}, {}},
+    const QList<Case> cases {
+        { "single takes first", false, { a, b }, { u"/charts/song/maidata.txt"_s } },
+        { "single skips remote", false, { remote, b }, { u"/charts/other/maidata.txt"_s } },
+        { "multiple keeps order", true, { b, remote, a },
+            { u"/charts/other/maidata.txt"_s, u"/charts/song/maidata.txt"_s } },
+        { "duplicates once", true, { a, localUrl(u"/charts/song/maidata.txt"_s) }, { u"/charts/song/maidata.txt"_s } },
+        { "nothing usable", true, { remote, QUrl() }, {} },
     };
     for (const Case& c : cases) {
         UiRequestService service;
@@ -146,12 +147,12 @@ TEST(FileRequests, AnswersAreCleanedLocalPaths)
         if (c.multiple) {
             id = service.requestFiles({}, [&](const QStringList& paths) { answers.append(paths); });
         } else {
-            id = service.requestFile({}, [&](const QString& path) { answers.append(QStringList{path}); });
+            id = service.requestFile({}, [&](const QString& path) { answers.append(QStringList { path }); });
         }
         service.submitFileResults(id, c.urls);
         service.submitFileResults(id, c.urls);
         ASSERT_EQ(answers.size(), 1) << c.name;
-        EXPECT_EQ(answers[0], c.multiple || !c.delivered.isEmpty() ? c.delivered : QStringList{QString()}) << c.name;
+        EXPECT_EQ(answers[0], c.multiple || !c.delivered.isEmpty() ? c.delivered : QStringList { QString() }) << c.name;
     }
 }
 
@@ -163,7 +164,7 @@ TEST(FileRequests, CancelCompletesOnce)
     service.cancelFileRequest(id);
     service.cancelFileRequest(id);
     service.submitFileResult(id, localUrl(u"/x"_s));
-    EXPECT_EQ(answers, QStringList{QString()});
+    EXPECT_EQ(answers, QStringList { QString() });
     QSignalSpy updated(&service, &UiRequestService::fileUpdated);
     service.retranslate();
     EXPECT_EQ(updated.count(), 0);
@@ -198,10 +199,10 @@ TEST(NativeFolderPick, PickerOutcomes)
         QStringList delivered;
         int notices;
     };
-    const QList<Case> cases{
-        {"success", {localUrl(u"/a"_s), localUrl(u"/b/"_s)}, {}, {u"/a"_s, u"/b"_s}, 0},
-        {"user cancel", {}, {}, {}, 0},
-        {"failure", {}, u"portal: denied"_s, {}, 1},
+    const QList<Case> cases {
+        { "success", { localUrl(u"/a"_s), localUrl(u"/b/"_s) }, {}, { u"/a"_s, u"/b"_s }, 0 },
+        { "user cancel", {}, {}, {}, 0 },
+        { "failure", {}, u"portal: denied"_s, {}, 1 },
     };
     for (const Case& c : cases) {
         UiRequestService service;
@@ -241,8 +242,8 @@ TEST(NativeFolderPick, OnlyForPendingSeveralFolderRequests)
 {
     UiRequestService service;
     int calls = 0;
-    service.setNativeFolderPicker([&](QObject*, QObject*, const QString&, const QUrl&,
-                                      UiRequestService::FolderPickCompletion) { ++calls; });
+    service.setNativeFolderPicker(
+        [&](QObject*, QObject*, const QString&, const QUrl&, UiRequestService::FolderPickCompletion) { ++calls; });
     int answered = 0;
     const QString files = service.requestFiles({}, [&](const QStringList&) { ++answered; });
     const QString oneFolder = service.requestFile(folderRequest(), [&](const QString&) { ++answered; });
@@ -271,14 +272,14 @@ TEST(NativeFolderPick, AnswerDuringOpenPickerClosesItAndDropsLateCompletion)
     QList<QStringList> answers;
     QString id;
     bool contextGone = false;
-    service.setNativeFolderPicker([&](QObject* context, QObject*, const QString&, const QUrl&,
-                                      UiRequestService::FolderPickCompletion done) {
-        QPointer<QObject> guard(context);
-        // While the modal dialog is open the host cancels the request.
-        service.cancelFileRequest(id);
-        contextGone = guard.isNull();
-        done({localUrl(u"/late"_s)}, u"late error"_s); // a misbehaving picker: must be ignored
-    });
+    service.setNativeFolderPicker(
+        [&](QObject* context, QObject*, const QString&, const QUrl&, UiRequestService::FolderPickCompletion done) {
+            QPointer<QObject> guard(context);
+            // While the modal dialog is open the host cancels the request.
+            service.cancelFileRequest(id);
+            contextGone = guard.isNull();
+            done({ localUrl(u"/late"_s) }, u"late error"_s); // a misbehaving picker: must be ignored
+        });
     id = service.requestFiles(folderRequest(), [&](const QStringList& p) { answers.append(p); });
     service.openNativeFolders(id, nullptr);
     turnEventLoop();
@@ -300,5 +301,5 @@ TEST(NativeFolderPick, CompletionAfterServiceIsGoneIsHarmless)
         turnEventLoop();
     }
     ASSERT_TRUE(bool(kept));
-    kept({localUrl(u"/x"_s)}, u"e"_s);
+    kept({ localUrl(u"/x"_s) }, u"e"_s);
 }

@@ -15,7 +15,7 @@ namespace {
 
 QVariantMap choice(const QString& id, const LocalizedText& label, const QString& role)
 {
-    return QVariantMap{{u"id"_s, id}, {u"label"_s, QVariant::fromValue(label)}, {u"role"_s, role}};
+    return QVariantMap { { u"id"_s, id }, { u"label"_s, QVariant::fromValue(label) }, { u"role"_s, role } };
 }
 
 } // namespace
@@ -27,8 +27,8 @@ TEST(UiRequestService, IdsShareOneCounterAcrossKinds)
     EXPECT_EQ(service.requestChoice(u"t"_s, u"x"_s, {}, u"no"_s, [](const QString&) {}), u"choice-2"_s);
     EXPECT_EQ(service.requestFile({}, [](const QString&) {}), u"file-3"_s);
     service.showNotice(UiRequestService::Warning, u"plain"_s, u"x"_s);
-    EXPECT_EQ(service.requestNotice(UiRequestService::Error, u"t"_s, u"x"_s, {}, u"Retry"_s, [](bool) {}),
-              u"notice-4"_s);
+    EXPECT_EQ(
+        service.requestNotice(UiRequestService::Error, u"t"_s, u"x"_s, {}, u"Retry"_s, [](bool) {}), u"notice-4"_s);
 }
 
 TEST(UiRequestService, NoticesAreRenderedAndAnsweredOnce)
@@ -42,12 +42,8 @@ TEST(UiRequestService, NoticesAreRenderedAndAnsweredOnce)
     EXPECT_EQ(requested.at(1).at(0).toString(), QString());
     const QVariantMap notice = requested.at(1).at(1).toMap();
     EXPECT_EQ(notice,
-              (QVariantMap{{u"confirmation"_s, false},
-                           {u"severity"_s, u"error"_s},
-                           {u"title"_s, u"Second"_s},
-                           {u"text"_s, u"two"_s},
-                           {u"details"_s, u"why"_s},
-                           {u"actionLabel"_s, u""_s}}));
+        (QVariantMap { { u"confirmation"_s, false }, { u"severity"_s, u"error"_s }, { u"title"_s, u"Second"_s },
+            { u"text"_s, u"two"_s }, { u"details"_s, u"why"_s }, { u"actionLabel"_s, u""_s } }));
 
     // The second plain notice replaced the first; closing it removes it.
     QSignalSpy updated(&service, &UiRequestService::noticeUpdated);
@@ -59,14 +55,15 @@ TEST(UiRequestService, NoticesAreRenderedAndAnsweredOnce)
     EXPECT_EQ(updated.count(), 1);
 
     QList<bool> answers;
-    const QString id = service.requestConfirmation(u"Delete?"_s, u"x"_s, u"Delete"_s, [&](bool yes) { answers.append(yes); });
+    const QString id
+        = service.requestConfirmation(u"Delete?"_s, u"x"_s, u"Delete"_s, [&](bool yes) { answers.append(yes); });
     const QVariantMap confirmation = requested.last().at(1).toMap();
     EXPECT_TRUE(confirmation.value(u"confirmation"_s).toBool());
     EXPECT_EQ(confirmation.value(u"severity"_s).toString(), u"information"_s);
     service.submitNoticeResult(id, true);
     service.submitNoticeResult(id, false);
     service.submitNoticeResult(u"confirm-99"_s, true);
-    EXPECT_EQ(answers, QList<bool>{true});
+    EXPECT_EQ(answers, QList<bool> { true });
 }
 
 TEST(UiRequestService, HostMayAnswerInsideTheSignal)
@@ -74,10 +71,10 @@ TEST(UiRequestService, HostMayAnswerInsideTheSignal)
     UiRequestService service;
     QList<bool> answers;
     QObject::connect(&service, &UiRequestService::noticeRequested, &service,
-                     [&](const QString& id, const QVariantMap&) { service.submitNoticeResult(id, true); });
-    service.requestNotice(UiRequestService::Information, u"t"_s, u"x"_s, {}, u"Open"_s,
-                          [&](bool chosen) { answers.append(chosen); });
-    EXPECT_EQ(answers, QList<bool>{true});
+        [&](const QString& id, const QVariantMap&) { service.submitNoticeResult(id, true); });
+    service.requestNotice(
+        UiRequestService::Information, u"t"_s, u"x"_s, {}, u"Open"_s, [&](bool chosen) { answers.append(chosen); });
+    EXPECT_EQ(answers, QList<bool> { true });
 }
 
 TEST(UiRequestService, ChoicesMapUnofferedAnswersToDismiss)
@@ -87,22 +84,21 @@ TEST(UiRequestService, ChoicesMapUnofferedAnswersToDismiss)
         QString dismiss;
         QString delivered;
     };
-    const QList<Case> cases{
-        {u"keep"_s, u"cancel"_s, u"keep"_s},
-        {u"Keep"_s, u"cancel"_s, u"cancel"_s}, // case-sensitive
-        {u"bogus"_s, u"cancel"_s, u"cancel"_s},
-        {u"bogus"_s, u""_s, u""_s},
-        {u""_s, u"cancel"_s, u"cancel"_s}, // an element with an empty id is never accepted
+    const QList<Case> cases {
+        { u"keep"_s, u"cancel"_s, u"keep"_s }, { u"Keep"_s, u"cancel"_s, u"cancel"_s }, // case-sensitive
+        { u"bogus"_s, u"cancel"_s, u"cancel"_s }, { u"bogus"_s, u""_s, u""_s },
+        { u""_s, u"cancel"_s, u"cancel"_s }, // an element with an empty id is never accepted
     };
     for (const Case& c : cases) {
         UiRequestService service;
         QStringList delivered;
-        const QVariantList choices{choice(u"keep"_s, u"Keep"_s, u"accept"_s), choice(u""_s, u"Blank"_s, u"reject"_s)};
-        const QString id = service.requestChoice(u"t"_s, u"x"_s, choices, c.dismiss,
-                                                 [&](const QString& picked) { delivered.append(picked); });
+        const QVariantList choices { choice(u"keep"_s, u"Keep"_s, u"accept"_s),
+            choice(u""_s, u"Blank"_s, u"reject"_s) };
+        const QString id = service.requestChoice(
+            u"t"_s, u"x"_s, choices, c.dismiss, [&](const QString& picked) { delivered.append(picked); });
         service.submitChoiceResult(id, c.answer);
         service.submitChoiceResult(id, u"keep"_s);
-        EXPECT_EQ(delivered, QStringList{c.delivered}) << qPrintable(c.answer);
+        EXPECT_EQ(delivered, QStringList { c.delivered }) << qPrintable(c.answer);
     }
 }
 
@@ -112,11 +108,8 @@ TEST(UiRequestService, ContinuationMayPostTheNextChoice)
     QSignalSpy requested(&service, &UiRequestService::choiceRequested);
     QSignalSpy updated(&service, &UiRequestService::choiceUpdated);
     QString second;
-    const QString first = service.requestChoice(u"t"_s, u"x"_s, {choice(u"a"_s, u"A"_s, u"accept"_s)}, u"z"_s,
-                                                [&](const QString&) {
-                                                    second = service.requestChoice(u"t2"_s, u"y"_s, {}, u"z"_s,
-                                                                                   [](const QString&) {});
-                                                });
+    const QString first = service.requestChoice(u"t"_s, u"x"_s, { choice(u"a"_s, u"A"_s, u"accept"_s) }, u"z"_s,
+        [&](const QString&) { second = service.requestChoice(u"t2"_s, u"y"_s, {}, u"z"_s, [](const QString&) {}); });
     service.submitChoiceResult(first, u"a"_s);
     EXPECT_EQ(second, u"choice-2"_s);
     ASSERT_EQ(requested.count(), 2);
@@ -132,19 +125,15 @@ TEST(UiRequestService, RetranslateRendersPendingRequestsInNewLanguage)
     UiRequestService service;
     QSignalSpy choiceRequested(&service, &UiRequestService::choiceRequested);
     service.requestNotice(UiRequestService::Warning, LocalizedText::translated("test.title"),
-                          LocalizedText::translated("test.body").arg(3), {}, LocalizedText::translated("action.retry"),
-                          [](bool) {});
+        LocalizedText::translated("test.body").arg(3), {}, LocalizedText::translated("action.retry"), [](bool) {});
     service.requestChoice(LocalizedText::translated("test.title"), u"plain"_s,
-                          {choice(u"c"_s, LocalizedText::translated("action.cancel"), u"reject"_s)}, u"c"_s,
-                          [](const QString&) {});
+        { choice(u"c"_s, LocalizedText::translated("action.cancel"), u"reject"_s) }, u"c"_s, [](const QString&) {});
     // Sent before any translation: ids render as themselves.
     EXPECT_EQ(choiceRequested.at(0).at(1).toMap().value(u"choices"_s).toList().at(0).toMap().value(u"label"_s),
-              QVariant(u"action.cancel"_s));
+        QVariant(u"action.cancel"_s));
 
-    ScopedTranslations ja({{u"test.title"_s, u"題"_s},
-                           {u"test.body"_s, u"残り%1"_s},
-                           {u"action.retry"_s, u"再試行"_s},
-                           {u"action.cancel"_s, u"キャンセル"_s}});
+    ScopedTranslations ja({ { u"test.title"_s, u"題"_s }, { u"test.body"_s, u"残り%1"_s },
+        { u"action.retry"_s, u"再試行"_s }, { u"action.cancel"_s, u"キャンセル"_s } });
     QSignalSpy noticeUpdated(&service, &UiRequestService::noticeUpdated);
     QSignalSpy choiceUpdated(&service, &UiRequestService::choiceUpdated);
     service.retranslate();
@@ -170,7 +159,7 @@ TEST(UiRequestService, ToastSeverityNames)
     service.showToast(UiRequestService::Warning, u"w"_s);
     service.showToast(static_cast<UiRequestService::Severity>(7), u"odd"_s);
     ASSERT_EQ(toasts.count(), 3);
-    EXPECT_EQ(toasts.at(0), (QVariantList{u"error"_s, u"Saved"_s}));
+    EXPECT_EQ(toasts.at(0), (QVariantList { u"error"_s, u"Saved"_s }));
     EXPECT_EQ(toasts.at(1).at(0).toString(), u"warning"_s);
     EXPECT_EQ(toasts.at(2).at(0).toString(), u"information"_s);
     // Toasts are not stored, so a language change re-sends nothing.

@@ -37,30 +37,29 @@ public:
         using C = EditorSyncController;
         QObject::connect(&c, &C::followChanged, [this] { log << u"follow"_s; });
         QObject::connect(&c, &C::editorContextChanged, [this] { log << u"context"_s; });
-        QObject::connect(&c, &C::navigationRequested,
-                         [this](qulonglong s, int d, qulonglong r, int a, int b, bool f, bool v) {
-                             log << u"nav %1 d%2 r%3 %4-%5 %6%7"_s.arg(s).arg(d).arg(r).arg(a).arg(b).arg(int(f)).arg(
-                                 int(v));
-                         });
+        QObject::connect(
+            &c, &C::navigationRequested, [this](qulonglong s, int d, qulonglong r, int a, int b, bool f, bool v) {
+                log << u"nav %1 d%2 r%3 %4-%5 %6%7"_s.arg(s).arg(d).arg(r).arg(a).arg(b).arg(int(f)).arg(int(v));
+            });
         QObject::connect(&c, &C::navigationFinished,
-                         [this](qulonglong s, bool ok) { log << u"finished %1 %2"_s.arg(s).arg(int(ok)); });
+            [this](qulonglong s, bool ok) { log << u"finished %1 %2"_s.arg(s).arg(int(ok)); });
         QObject::connect(&c, &C::caretLocationPublished, [this](int d, qulonglong r, int l, int col) {
             log << u"caret d%1 r%2 %3:%4"_s.arg(d).arg(r).arg(l).arg(col);
         });
         QObject::connect(&c, &C::pointerInteractionStarted, [this](int d) { log << u"pointer d%1"_s.arg(d); });
         QObject::connect(&c, &C::touchPadControlHoldChanged, [this](bool on) { log << u"hold %1"_s.arg(int(on)); });
         QObject::connect(&c, &C::touchPadPreviewAnchorPublished,
-                         [this](int d, int l, int col) { log << u"anchor d%1 %2:%3"_s.arg(d).arg(l).arg(col); });
+            [this](int d, int l, int col) { log << u"anchor d%1 %2:%3"_s.arg(d).arg(l).arg(col); });
         QObject::connect(&c, &C::previewSeekPublished,
-                         [this](int d, int l, int col) { log << u"seek d%1 %2:%3"_s.arg(d).arg(l).arg(col); });
+            [this](int d, int l, int col) { log << u"seek d%1 %2:%3"_s.arg(d).arg(l).arg(col); });
         QObject::connect(&c, &C::selectionRangeExportRequested,
-                         [this](int d, int a, int b) { log << u"export d%1 %2-%3"_s.arg(d).arg(a).arg(b); });
+            [this](int d, int a, int b) { log << u"export d%1 %2-%3"_s.arg(d).arg(a).arg(b); });
         QObject::connect(&c, &C::selectionRangeGifExportRequested,
-                         [this](int d, int a, int b) { log << u"gif d%1 %2-%3"_s.arg(d).arg(a).arg(b); });
+            [this](int d, int a, int b) { log << u"gif d%1 %2-%3"_s.arg(d).arg(a).arg(b); });
         QObject::connect(&c, &C::touchPadAuthoringRequested,
-                         [this](const QString& pad, QChar sep, int d, qulonglong r, int a, int p) {
-                             log << u"pad %1%2 d%3 r%4 %5,%6"_s.arg(pad, QString(sep)).arg(d).arg(r).arg(a).arg(p);
-                         });
+            [this](const QString& pad, QChar sep, int d, qulonglong r, int a, int p) {
+                log << u"pad %1%2 d%3 r%4 %5,%6"_s.arg(pad, QString(sep)).arg(d).arg(r).arg(a).arg(p);
+            });
     }
     QStringList take()
     {
@@ -81,7 +80,7 @@ struct Fixture {
         rec.take();
     }
     EditorSyncController sync;
-    Recorder rec{sync};
+    Recorder rec { sync };
 };
 
 } // namespace
@@ -95,12 +94,12 @@ TEST(EditorSync, NavigationRefusals)
         int start;
         int end;
     };
-    const QList<Case> cases{
-        {"end before start", 5, 7, 4, 3},
-        {"negative start", 5, 7, -1, 3},
-        {"no difficulty", 0, 7, 0, 0},
-        {"other difficulty", 4, 7, 0, 0},
-        {"other revision", 5, 8, 0, 0},
+    const QList<Case> cases {
+        { "end before start", 5, 7, 4, 3 },
+        { "negative start", 5, 7, -1, 3 },
+        { "no difficulty", 0, 7, 0, 0 },
+        { "other difficulty", 4, 7, 0, 0 },
+        { "other revision", 5, 8, 0, 0 },
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -120,7 +119,7 @@ TEST(EditorSync, NewerPendingRequestReplacesOlder)
     EXPECT_EQ(f.sync.requestNavigation(5, 7, 3, 4, false, true), 2u);
     EXPECT_TRUE(f.rec.log.isEmpty()); // nothing inside the calls
     settle();
-    EXPECT_EQ(f.rec.take(), (QStringList{u"nav 2 d5 r7 3-4 01"_s, u"finished 1 0"_s}));
+    EXPECT_EQ(f.rec.take(), (QStringList { u"nav 2 d5 r7 3-4 01"_s, u"finished 1 0"_s }));
 }
 
 TEST(EditorSync, OutstandingRequestHoldsTheNextUntilAcknowledged)
@@ -128,7 +127,7 @@ TEST(EditorSync, OutstandingRequestHoldsTheNextUntilAcknowledged)
     Fixture f;
     const qulonglong first = f.sync.requestNavigation(5, 7, 0, 5, true, true);
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"nav 1 d5 r7 0-5 11"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"nav 1 d5 r7 0-5 11"_s });
 
     const qulonglong second = f.sync.requestNavigation(5, 7, 6, 9, true, true);
     settle();
@@ -141,11 +140,11 @@ TEST(EditorSync, OutstandingRequestHoldsTheNextUntilAcknowledged)
 
     f.sync.acknowledgeNavigation(first, true);
     settle();
-    EXPECT_EQ(f.rec.take(), (QStringList{u"finished 1 1"_s, u"nav 2 d5 r7 6-9 11"_s}));
+    EXPECT_EQ(f.rec.take(), (QStringList { u"finished 1 1"_s, u"nav 2 d5 r7 6-9 11"_s }));
     f.sync.acknowledgeNavigation(first, true);
     f.sync.acknowledgeNavigation(second, false);
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"finished 2 0"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"finished 2 0"_s });
 }
 
 TEST(EditorSync, ReadinessChanges)
@@ -165,7 +164,7 @@ TEST(EditorSync, ReadinessChanges)
         f.sync.setEditorReadiness(5, 8, true);
         f.sync.acknowledgeNavigation(seq, true);
         settle();
-        EXPECT_EQ(f.rec.take(), (QStringList{u"finished 1 0"_s, u"context"_s, u"follow"_s}));
+        EXPECT_EQ(f.rec.take(), (QStringList { u"finished 1 0"_s, u"context"_s, u"follow"_s }));
     }
     {
         // Hiding the editor ends a pending request and drops queued touch-pad requests.
@@ -174,7 +173,7 @@ TEST(EditorSync, ReadinessChanges)
         f.sync.requestNavigation(5, 7, 0, 1, false, false);
         f.sync.setEditorReadiness(5, 7, false);
         settle();
-        EXPECT_EQ(f.rec.take(), (QStringList{u"finished 1 0"_s, u"context"_s}));
+        EXPECT_EQ(f.rec.take(), (QStringList { u"finished 1 0"_s, u"context"_s }));
     }
     {
         // Readiness re-checked at delivery: a publication made before the change is dropped.
@@ -183,7 +182,7 @@ TEST(EditorSync, ReadinessChanges)
         EXPECT_TRUE(f.sync.beginPointerInteraction(5, 7));
         f.sync.setEditorReadiness(5, 8, true);
         settle();
-        EXPECT_EQ(f.rec.take(), (QStringList{u"context"_s, u"follow"_s}));
+        EXPECT_EQ(f.rec.take(), (QStringList { u"context"_s, u"follow"_s }));
     }
 }
 
@@ -192,7 +191,7 @@ TEST(EditorSync, CaretPublication)
     Fixture f;
     f.sync.setEditorContext(5, 7, -3, 4, true, false, 0, -5, true);
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"caret d5 r7 1:1"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"caret d5 r7 1:1"_s });
     f.sync.setEditorContext(5, 7, -3, 4, true, false, 0, -5, true);
     settle();
     EXPECT_TRUE(f.rec.take().isEmpty()); // same caret twice: once
@@ -201,7 +200,7 @@ TEST(EditorSync, CaretPublication)
     f.sync.setEditorContext(5, 7, 1, 1, true, false, 2, 3, true);
     f.sync.setEditorContext(5, 7, 2, 2, true, false, 4, 5, true);
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"caret d5 r7 4:5"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"caret d5 r7 4:5"_s });
 
     // A navigation request forgets the last caret, so the same caret is sent again.
     const qulonglong seq = f.sync.requestNavigation(5, 7, 0, 0, false, false);
@@ -211,19 +210,19 @@ TEST(EditorSync, CaretPublication)
     f.rec.take();
     f.sync.setEditorContext(5, 7, 2, 2, true, false, 4, 5, true);
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"caret d5 r7 4:5"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"caret d5 r7 4:5"_s });
 
     // So does a readiness change.
     f.sync.setEditorReadiness(5, 8, true);
     f.sync.setEditorContext(5, 8, 2, 2, true, false, 4, 5, true);
     settle();
-    EXPECT_EQ(f.rec.take(), (QStringList{u"context"_s, u"follow"_s, u"caret d5 r8 4:5"_s}));
+    EXPECT_EQ(f.rec.take(), (QStringList { u"context"_s, u"follow"_s, u"caret d5 r8 4:5"_s }));
 
     // A caret for something the editor does not show, or during IME composition, is not published.
     f.sync.setEditorContext(5, 7, 0, 0, true, false, 9, 9, true);
     f.sync.setEditorContext(5, 8, 0, 0, true, true, 9, 9, true);
     settle();
-    EXPECT_EQ(f.rec.take(), (QStringList{u"context"_s}));
+    EXPECT_EQ(f.rec.take(), (QStringList { u"context"_s }));
 }
 
 TEST(EditorSync, SimplePublicationsMergeAndRoute)
@@ -237,11 +236,11 @@ TEST(EditorSync, SimplePublicationsMergeAndRoute)
     EXPECT_TRUE(f.sync.beginPointerInteraction(5, 7));
     EXPECT_TRUE(f.rec.log.isEmpty());
     settle();
-    EXPECT_EQ(f.rec.take(),
-              (QStringList{u"seek d5 1:8"_s, u"anchor d5 1:2"_s, u"export d5 9-3"_s, u"pointer d5"_s}));
+    EXPECT_EQ(
+        f.rec.take(), (QStringList { u"seek d5 1:8"_s, u"anchor d5 1:2"_s, u"export d5 9-3"_s, u"pointer d5"_s }));
     EXPECT_TRUE(f.sync.requestSelectionRangeExport(5, 7, 1, 2, true));
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"gif d5 1-2"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"gif d5 1-2"_s });
 }
 
 TEST(EditorSync, TouchPadAuthoringAndHold)
@@ -250,28 +249,28 @@ TEST(EditorSync, TouchPadAuthoringAndHold)
     f.sync.setEditorContext(5, 7, -2, 6, true, false, 1, 1, false);
     EXPECT_TRUE(f.sync.touchPadAuthoringAvailable());
     EXPECT_FALSE(f.sync.requestTouchPadAuthoring(u"   "_s, u','));
-    for (const QString& pad : {u"A1"_s, u"B2"_s, u"C"_s})
+    for (const QString& pad : { u"A1"_s, u"B2"_s, u"C"_s })
         ASSERT_TRUE(f.sync.requestTouchPadAuthoring(pad, u'/'));
     f.sync.setTouchPadControlHold(true);
     // One authoring request per turn, in order.
     turn();
-    EXPECT_EQ(f.rec.take(), (QStringList{u"pad A1/ d5 r7 0,6"_s, u"hold 1"_s}));
+    EXPECT_EQ(f.rec.take(), (QStringList { u"pad A1/ d5 r7 0,6"_s, u"hold 1"_s }));
     turn();
-    EXPECT_EQ(f.rec.take(), QStringList{u"pad B2/ d5 r7 0,6"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"pad B2/ d5 r7 0,6"_s });
     turn();
-    EXPECT_EQ(f.rec.take(), QStringList{u"pad C/ d5 r7 0,6"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"pad C/ d5 r7 0,6"_s });
 
     // IME composition turns the hold off and refuses authoring.
     f.sync.setEditorContext(5, 7, 0, 6, true, true, 1, 1, false);
     EXPECT_FALSE(f.sync.touchPadAuthoringAvailable());
     EXPECT_FALSE(f.sync.requestTouchPadAuthoring(u"A1"_s, u','));
     settle();
-    EXPECT_EQ(f.rec.take(), (QStringList{u"context"_s, u"hold 0"_s}));
+    EXPECT_EQ(f.rec.take(), (QStringList { u"context"_s, u"hold 0"_s }));
     // The hold request was cleared, so ending the composition does not bring it back.
     f.sync.setEditorContext(5, 7, 0, 6, true, false, 1, 1, false);
     f.sync.setTouchPadControlHold(false);
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"context"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"context"_s });
 }
 
 TEST(EditorSync, FollowStateChangesMergeWithinOneTurn)
@@ -289,7 +288,7 @@ TEST(EditorSync, FollowStateChangesMergeWithinOneTurn)
     f.sync.setFollowState(state);
     f.sync.setFollowPlaybackActive(true);
     settle();
-    EXPECT_EQ(f.rec.take(), QStringList{u"follow"_s});
+    EXPECT_EQ(f.rec.take(), QStringList { u"follow"_s });
     EXPECT_TRUE(f.sync.followActive());
     EXPECT_EQ(f.sync.followCaret(), 12);
     EXPECT_TRUE(f.sync.followPlaybackActive());
