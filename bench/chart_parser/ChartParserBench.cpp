@@ -70,4 +70,27 @@ void strictParse(benchmark::State& state)
 }
 BENCHMARK(strictParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+void strictReportWithSlides(benchmark::State& state)
+{
+    const QString text = generatedChart(int(state.range(0)), true);
+    qint32 notes = 0;
+    for (auto _ : state) {
+        const SimaiValidationReport report = SimaiParser::buildValidationReport(text, SimaiValidationLocale::Chinese);
+        notes = report.noteCount;
+        benchmark::DoNotOptimize(report.issues.constData());
+    }
+    state.counters["notes"] = double(notes);
+}
+BENCHMARK(strictReportWithSlides)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void lenientParseWithSlides(benchmark::State& state)
+{
+    const QString text = generatedChart(int(state.range(0)), true);
+    for (auto _ : state) {
+        const SimaiParseResult result = SimaiParser::parseForTimeline(text);
+        benchmark::DoNotOptimize(result.notes.constData());
+    }
+}
+BENCHMARK(lenientParseWithSlides)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <array>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -24,28 +25,85 @@ bool isSlideKind(const QString& kind)
 }
 
 using TimedList = QList<SimaiParser::TimedIndex>;
-using ButtonMap = std::map<qint32, TimedList>;
+
+// Timed lists keyed by button; buttons 0..9 live in place, anything else in a map.
+struct ButtonMap {
+    std::array<TimedList, 10> buttons;
+    std::map<qint32, TimedList> others;
+
+    TimedList& operator[](qint32 key) { return key >= 0 && key < 10 ? buttons[size_t(key)] : others[key]; }
+    const TimedList* find(qint32 key) const
+    {
+        if (key >= 0 && key < 10)
+            return &buttons[size_t(key)];
+        const auto found = others.find(key);
+        return found == others.end() ? nullptr : &found->second;
+    }
+    template <typename F>
+    void forEach(F&& f) const
+    {
+        for (size_t k = 0; k < buttons.size(); ++k) {
+            if (!buttons[k].isEmpty())
+                f(qint32(k), buttons[k]);
+        }
+        for (const auto& [key, list] : others)
+            f(key, list);
+    }
+    void sortAll()
+    {
+        for (TimedList& list : buttons)
+            vorlane::simai::sortTimedIndices(list);
+        for (auto& [key, list] : others)
+            vorlane::simai::sortTimedIndices(list);
+    }
+};
 
 struct AreaLists {
+    TimedList touches;
     TimedList areaSlideStarts;
     TimedList areaWifiStarts;
     TimedList areaPadPassages;
 };
 
-void sortAll(ButtonMap& map)
-{
-    for (auto& [key, list] : map)
-        vorlane::simai::sortTimedIndices(list);
-}
+// Sensor areas by name, compared ignoring case: A1..E8 and C in place, other names in a hash.
+struct AreaMap {
+    std::array<AreaLists, 41> known; // 0: C, 1 + letter * 8 + (digit - 1)
+    QHash<QString, AreaLists> others;
+
+    static int indexOf(const QString& area)
+    {
+        if (area.size() == 1 && (area.at(0) == u'C' || area.at(0) == u'c'))
+            return 0;
+        if (area.size() != 2)
+            return -1;
+        const char16_t letter = area.at(0).toUpper().unicode();
+        const char16_t digit = area.at(1).unicode();
+        if (letter < u'A' || letter > u'E' || digit < u'1' || digit > u'8')
+            return -1;
+        return 1 + (letter - u'A') * 8 + (digit - u'1');
+    }
+    AreaLists& operator[](const QString& area)
+    {
+        const int index = indexOf(area);
+        return index >= 0 ? known[size_t(index)] : others[area.toUpper()];
+    }
+    template <typename F>
+    void forEach(F&& f)
+    {
+        for (AreaLists& lists : known)
+            f(lists);
+        for (auto it = others.begin(); it != others.end(); ++it)
+            f(it.value());
+    }
+};
 
 void markByKey(const ButtonMap& query, const ButtonMap& reference, SimaiParseState& state, bool excludeSelf,
                double before, double after, bool TimelineNoteMarker::*flag)
 {
-    for (const auto& [key, list] : query) {
-        const auto found = reference.find(key);
-        if (found != reference.end())
-            SimaiParser::markProximity(found->second, list, state, excludeSelf, before, after, flag);
-    }
+    query.forEach([&](qint32 key, const TimedList& list) {
+        if (const TimedList* found = reference.find(key))
+            SimaiParser::markProximity(*found, list, state, excludeSelf, before, after, flag);
+    });
 }
 
 } // namespace
@@ -174,8 +232,9 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     ButtonMap holdEnds;
     ButtonMap slideStarts;
     ButtonMap slideEnds;
-    QHash<QString, TimedList> touches;
-    QHash<QString, AreaLists> areas;
+    AreaMap areas;
+    static const QString startAreaNames[8] = {u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s,
+                                              u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s};
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
@@ -186,14 +245,14 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                 holdEnds[note.startPosition].append({k, note.endTime});
         } else if (note.kind == u"touch") {
             if (!note.touchArea.isEmpty())
-                touches[note.touchArea.toUpper()].append({k, note.time});
+                areas[note.touchArea].touches.append({k, note.time});
         } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
             const bool wifi = note.kind == u"wifi";
             slideStarts[note.startPosition].append({k, note.slideStartTime});
             if (note.hasStarHead)
                 taps[note.startPosition].append({k, note.time});
             if (note.startPosition >= 1 && note.startPosition <= 8) {
-                AreaLists& lists = areas[u"A"_s + QString::number(note.startPosition)];
+                AreaLists& lists = areas[startAreaNames[note.startPosition - 1]];
                 (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).append({k, note.slideStartTime});
             }
             if (note.endTime >= note.slideStartTime)
@@ -206,7 +265,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                         pollCancellation();
                         if (pad.area.isEmpty())
                             continue;
-                        areas[pad.area.toUpper()].areaPadPassages.append(
+                        areas[pad.area].areaPadPassages.append(
                             {k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s)});
                     }
                 }
@@ -215,34 +274,31 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                 for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes) {
                     pollCancellation();
                     if (!pad.area.isEmpty())
-                        areas[pad.area.toUpper()].areaPadPassages.append({k, note.slideStartTime + pad.t * span});
+                        areas[pad.area].areaPadPassages.append({k, note.slideStartTime + pad.t * span});
                 }
             }
         }
     }
 
-    sortAll(taps);
-    sortAll(holdEnds);
-    sortAll(slideStarts);
-    sortAll(slideEnds);
-    for (auto it = touches.begin(); it != touches.end(); ++it)
-        vorlane::simai::sortTimedIndices(it.value());
-    for (auto it = areas.begin(); it != areas.end(); ++it) {
-        vorlane::simai::sortTimedIndices(it->areaSlideStarts);
-        vorlane::simai::sortTimedIndices(it->areaWifiStarts);
-        vorlane::simai::sortTimedIndices(it->areaPadPassages);
-    }
+    taps.sortAll();
+    holdEnds.sortAll();
+    slideStarts.sortAll();
+    slideEnds.sortAll();
+    areas.forEach([](AreaLists& lists) {
+        vorlane::simai::sortTimedIndices(lists.touches);
+        vorlane::simai::sortTimedIndices(lists.areaSlideStarts);
+        vorlane::simai::sortTimedIndices(lists.areaWifiStarts);
+        vorlane::simai::sortTimedIndices(lists.areaPadPassages);
+    });
 
     markByKey(taps, slideStarts, state, false, kSameMoment, kSameMoment, &TimelineNoteMarker::atSlideStart);
     markByKey(holdEnds, slideStarts, state, false, kSameMoment, kSameMoment,
               &TimelineNoteMarker::holdEndAtSlideStart);
+    // Touch rows in order; every area holds its touches and its references together.
     const auto markTouches = [&](TimedList AreaLists::*list, double before, double after) {
-        for (auto it = touches.cbegin(); it != touches.cend(); ++it) {
-            const auto found = areas.constFind(it.key());
-            if (found != areas.cend())
-                markProximity((*found).*list, it.value(), state, false, before, after,
-                              &TimelineNoteMarker::nearSlidePath);
-        }
+        areas.forEach([&](AreaLists& lists) {
+            markProximity(lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
+        });
     };
     markTouches(&AreaLists::areaSlideStarts, kNearWindow, kSameMoment);
     markTouches(&AreaLists::areaWifiStarts, kNearWindow, kNearWindow);

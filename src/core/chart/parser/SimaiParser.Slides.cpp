@@ -1,10 +1,239 @@
 #include "core/chart/parser/SimaiParser.h"
 
 #include "core/chart/parser/NoteTokenChecks.h"
+#include "core/chart/parser/SlideGeometryCatalogue.h"
+#include "core/chart/parser/SlideTokens.h"
+#include "core/chart/parser/document/SimaiMessageCatalogue.h"
+#include "task/CancellationScope.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using vorlane::task::pollCancellation;
+namespace messages = vorlane::simai::messages;
+namespace simai = vorlane::simai;
+
+namespace {
+
+constexpr double kMinimumSegmentSeconds = 0.001;
+
+// Appends one entry per per-segment list from a template (an empty one where
+// the template has none), so element j of every list stays with segment j.
+void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& geometry)
+{
+    if (note.segmentPadEnterTimes.isEmpty() && geometry.segmentSamplePoints.size() == 1) {
+        // First segment of a complete template: share its lists instead of copying entries.
+        note.segmentPadEnterTimes = geometry.segmentPadEnterTimes;
+        note.segmentCriticalProportions = geometry.segmentCriticalProportions;
+        note.segmentSamplePoints = geometry.segmentSamplePoints;
+        note.segmentSampleAngles = geometry.segmentSampleAngles;
+        note.segmentArrowPoints = geometry.segmentArrowPoints;
+        note.segmentArrowRotations = geometry.segmentArrowRotations;
+        note.segmentTrackThresholds = geometry.segmentTrackThresholds;
+        note.segmentTrackCheckpoints = geometry.segmentTrackCheckpoints;
+        note.segmentTrackCutIndices = geometry.segmentTrackCutIndices;
+        return;
+    }
+    note.segmentPadEnterTimes.append(geometry.segmentPadEnterTimes.value(0));
+    note.segmentCriticalProportions.append(geometry.segmentCriticalProportions.value(0, 1.0));
+    note.segmentSamplePoints.append(geometry.segmentSamplePoints.value(0));
+    note.segmentSampleAngles.append(geometry.segmentSampleAngles.value(0));
+    note.segmentArrowPoints.append(geometry.segmentArrowPoints.value(0));
+    note.segmentArrowRotations.append(geometry.segmentArrowRotations.value(0));
+    note.segmentTrackThresholds.append(geometry.segmentTrackThresholds.value(0));
+    note.segmentTrackCheckpoints.append(geometry.segmentTrackCheckpoints.value(0));
+    note.segmentTrackCutIndices.append(geometry.segmentTrackCutIndices.value(0));
+}
+
+// A single-segment note whose template left per-segment lists empty (every
+// wifi, a slide entry without samples) gets one empty entry in each.
+void padSingleSegmentGeometry(TimelineNoteMarker& note)
+{
+    const auto pad = [](auto& list, auto empty) {
+        if (list.isEmpty())
+            list.append(empty);
+    };
+    pad(note.segmentPadEnterTimes, QList<SlidePadEnterTime>());
+    pad(note.segmentCriticalProportions,
+        note.kind == u"wifi" ? note.wifiCriticalProportion : 1.0);
+    pad(note.segmentSamplePoints, QList<QPointF>());
+    pad(note.segmentSampleAngles, QList<double>());
+    pad(note.segmentArrowPoints, QList<QList<QPointF>>());
+    pad(note.segmentArrowRotations, QList<QList<double>>());
+    pad(note.segmentTrackThresholds, QList<double>());
+    pad(note.segmentTrackCheckpoints, QList<QList<double>>());
+    pad(note.segmentTrackCutIndices, QList<QList<qint32>>());
+}
+
+bool isForbiddenInBody(QChar c)
+{
+    switch (c.unicode()) {
+    case u'x': case u'X': case u'h': case u'H': case u'@': case u'!': case u'$': case u'?':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 void SimaiParser::parseSlide(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
                              QList<qint32>* groupIndices)
 {
-    // Slides are not read yet: report them rather than drop them silently.
-    state.addError(line, column, vorlane::simai::invalidNoteMessage(text));
+    if (text.isEmpty() || !simai::isButtonDigit(text.at(0)))
+        return;
+    const qint32 lastColumn = column + qint32(text.size()) - 1;
+    const simai::SlideHeadModifiers head = simai::parseSlideHeadModifiers(text);
+    if (!head.ok) {
+        state.addError(line, column, simai::invalidNoteMessage(text));
+        return;
+    }
+    const QChar headDigit = text.at(0);
+    const QString body = headDigit + text.sliced(1 + head.count);
+
+    if (body.contains(u'*')) {
+        const QList<QStringView> parts = QStringView(body).split(u'*');
+        bool branchErrorReported = false;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            pollCancellation();
+            QStringView part = parts.at(i);
+            if (part.isEmpty()) {
+                if (state.strict && !branchErrorReported)
+                    state.addError(line, column, messages::emptySlideBranchPrefix() + text, lastColumn);
+                branchErrorReported = true;
+                continue;
+            }
+            QString branch;
+            if (simai::isButtonDigit(part.at(0))) {
+                if (i > 0) {
+                    if (state.strict && !branchErrorReported)
+                        state.addError(line, column, messages::invalidSlideBranchPrefix() + text, lastColumn);
+                    branchErrorReported = true;
+                }
+                branch = headDigit + head.text + part.sliced(1).toString();
+            } else {
+                branch = headDigit + head.text + part.toString();
+            }
+            parseSlide(state, branch, line, column, groupIndices);
+        }
+        return;
+    }
+
+    for (qsizetype i = 1; i < body.size(); ++i) {
+        pollCancellation();
+        const QChar c = body.at(i);
+        if (isForbiddenInBody(c)) {
+            state.addError(line, column, simai::invalidNoteMessage(text));
+            return;
+        }
+        if (c == u'M') {
+            state.addError(line, column, simai::invalidNoteMessage(text), lastColumn);
+            return;
+        }
+    }
+
+    TimelineNoteMarker note;
+    const qsizetype firstBracket = body.indexOf(u'[');
+    bool misplacedBreak = false;
+    QString clean;
+    clean.reserve(body.size());
+    clean.append(headDigit);
+    for (qsizetype i = 1; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c == u'b') {
+            note.breakBody = true;
+            if (firstBracket < 0 || i != firstBracket - 1)
+                misplacedBreak = true;
+        } else if (c == u'm') {
+            note.mineBody = true;
+        } else {
+            clean.append(c);
+        }
+    }
+    if (state.strict && misplacedBreak)
+        state.addWarning(line, column, messages::breakSlideModifierPositionPrefix() + text);
+    if (state.strict) {
+        if (!simai::isValidSlideChain(clean))
+            state.addError(line, column, messages::invalidSlideChainPrefix() + text, lastColumn);
+        const int placement = simai::slideDurationPlacement(clean);
+        if (placement == 2)
+            state.addError(line, column, messages::slideDurationPlacementPrefix() + text, lastColumn);
+        else if (placement == 1)
+            state.addWarning(line, column, messages::slideDurationPlacementPrefix() + text, lastColumn);
+    }
+
+    note.kind = clean.contains(u'w') || clean.contains(u'W') ? u"wifi"_s : u"slide"_s;
+    note.time = state.cursorTime;
+    note.headTime = state.cursorTime;
+    note.sourceLine = line;
+    note.sourceColumn = std::max(column, 1);
+    note.startPosition = headDigit.unicode() - u'0';
+    note.endPosition = note.startPosition;
+    note.slideText = simai::slideShapeText(clean);
+    note.breakHead = head.breakHead;
+    note.exHead = head.exHead;
+    note.mineHead = head.mineHead;
+    note.tapHead = head.tapHead;
+    note.hasStarHead = head.headMode == 0;
+    note.headlessNoFade = head.headMode == 2;
+    note.isBreak = note.breakHead || note.breakBody;
+    note.isEx = false;
+
+    if (note.kind == u"slide") {
+        const simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
+        if (chain.ok) {
+            QList<QString> keys;
+            keys.reserve(chain.keys.size());
+            for (const QString& key : chain.keys)
+                keys.append(simai::canonicalSlideKey(key));
+            note.slideStartTime = note.time + std::max(chain.wait, 0.0);
+            note.shapeKey = keys.first();
+            note.segmentShapeKeys = keys;
+            note.segmentDurations = chain.movements;
+            double u = note.slideStartTime;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                pollCancellation();
+                const std::optional<TimelineNoteMarker> geometry = simai::cachedSlideGeometry(keys.at(i), note.kind);
+                if (!geometry) {
+                    state.addError(line, column, messages::invalidNotePrefix() + text + u" unknown shape "_s + keys.at(i));
+                    return;
+                }
+                note.segmentStartTimes.append(u);
+                note.endPosition = geometry->endPosition;
+                appendSegmentGeometry(note, *geometry);
+                u += std::max(chain.movements.value(i, kMinimumSegmentSeconds), kMinimumSegmentSeconds);
+            }
+            note.endTime = u;
+            simai::computeSlideJudgeCounts(note);
+            state.appendNote(std::move(note), groupIndices);
+            return;
+        }
+    }
+
+    note.endPosition = simai::lastButtonDigit(clean, note.startPosition);
+    QStringView durationText;
+    const qsizetype open = clean.indexOf(u'[');
+    const qsizetype close = open >= 0 ? clean.indexOf(u']', open + 1) : -1;
+    if (close > open)
+        durationText = QStringView(clean).sliced(open + 1, close - open - 1);
+    const simai::SlideDuration duration = simai::parseSlideDuration(durationText, state.bpm);
+    if (!duration.ok) {
+        state.addError(line, column, messages::invalidSlideDurationPrefix() + text);
+        return;
+    }
+    note.slideStartTime = note.time + std::max(duration.wait, 0.0);
+    note.endTime = note.slideStartTime + std::max(duration.movement, 0.0);
+    const QString shape = simai::slideShapeText(clean);
+    const QString key = simai::canonicalSlideKey(shape.isEmpty() ? clean : shape);
+    note.shapeKey = key;
+    note.segmentShapeKeys = {key};
+    note.segmentStartTimes = {note.slideStartTime};
+    note.segmentDurations = {std::max(duration.movement, kMinimumSegmentSeconds)};
+    if (!simai::applySlideGeometry(key, note)) {
+        state.addError(line, column, simai::invalidNoteMessage(text));
+        return;
+    }
+    padSingleSegmentGeometry(note);
+    simai::computeSlideJudgeCounts(note);
+    state.appendNote(std::move(note), groupIndices);
 }

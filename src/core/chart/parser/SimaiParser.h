@@ -2,6 +2,7 @@
 
 #include "core/chart/parser/SimaiParseResult.h"
 #include "core/chart/parser/SimaiParseState.h"
+#include "core/chart/parser/SimaiValidationReport.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 
 #include <QList>
@@ -21,6 +22,19 @@ public:
     // The parser core; strict adds the validation checks (mostly warnings).
     static SimaiParseResult parseChart(const QString& text, bool strict,
                                        const vorlane::simai::SimaiTimingMetadata& timing = {});
+
+    // The strict check of one difficulty text with findings localised for
+    // locale; a blank text gives the single "Chart is empty." error.
+    static SimaiValidationReport buildValidationReport(const QString& text, SimaiValidationLocale locale,
+                                                       const vorlane::simai::SimaiTimingMetadata& timing = {});
+    // The strict parse behind the report.
+    static SimaiParseResult validateSyntax(const QString& text,
+                                           const vorlane::simai::SimaiTimingMetadata& timing = {});
+    // Rewrites every issue's display text for locale; the English messages stay.
+    static void localizeValidationReport(SimaiValidationReport& report, SimaiValidationLocale locale);
+    static QString localizeMessage(QString message, SimaiValidationLocale locale);
+    // Bracketed severity prefix: 0 error, anything else warning.
+    static QString severityPrefix(qint32 severity, SimaiValidationLocale locale);
 
     // One note group as cut by the driver: taps, holds, touches, slides and the
     // digit-run shorthand. groupIndices may be null (no beat-group membership).

@@ -1,0 +1,123 @@
+#include "ParserTestSupport.h"
+
+#include "task/CancellationScope.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describeIssues(const SimaiValidationReport& report)
+{
+    QStringList parts;
+    for (const SimaiValidationIssue& issue : report.issues)
+        parts.append(QString::number(issue.line) + u':' + QString::number(issue.column) + u'-'
+                     + QString::number(issue.endColumn) + u' ' + issue.displayText);
+    return parts.join(u" | "_s);
+}
+
+TEST(ValidationReport, BlankTextIsOneError)
+{
+    for (const QString& blank : {QString(), u" \t\r\n \n"_s}) {
+        const SimaiValidationReport report = SimaiParser::buildValidationReport(blank, SimaiValidationLocale::English);
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.errorCount, 1);
+        EXPECT_EQ(report.warningCount, 0);
+        EXPECT_EQ(report.noteCount, 0);
+        EXPECT_EQ(report.parserErrorCount, 1);
+        EXPECT_EQ(describeIssues(report), u"1:1-1 [ERROR] Chart is empty."_s);
+        EXPECT_EQ(report.issues.value(0).message, u"Chart is empty."_s);
+    }
+}
+
+TEST(ValidationReport, CountsPositionsAndOrder)
+{
+    const QString chart = u"(150)1,2/,\n1-5[8:1]**,\n{7}3,E\n"_s;
+    const SimaiValidationReport report = SimaiParser::buildValidationReport(chart, SimaiValidationLocale::English);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.errorCount, 2);
+    EXPECT_EQ(report.parserErrorCount, 2);
+    EXPECT_EQ(report.warningCount, 2);
+    EXPECT_EQ(report.noteCount, 4);
+    // Errors first, each group in the parser's order, whatever their lines.
+    EXPECT_EQ(describeIssues(report),
+              u"1:9-9 [ERROR] Separator '/' or '`' is missing an adjacent note | "
+              u"2:1-10 [ERROR] Invalid empty '*' slide branch: 1-5[8:1]** | "
+              u"1:1-5 [WARNING] Note subdivision is unspecified | "
+              u"3:1-1 [WARNING] Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s);
+    EXPECT_EQ(report.issues.at(0).severity, 0);
+    EXPECT_EQ(report.issues.at(3).severity, 1);
+
+    const SimaiValidationReport warningsOnly =
+        SimaiParser::buildValidationReport(u"(150)1,"_s, SimaiValidationLocale::Japanese);
+    EXPECT_TRUE(warningsOnly.ok);
+    EXPECT_EQ(describeIssues(warningsOnly), u"1:1-5 [警告] ノートに分音が指定されていません"_s);
+}
+
+TEST(ValidationReport, MessagesInEachLanguage)
+{
+    struct Case {
+        QString message;
+        qint32 severity;
+        SimaiValidationLocale locale;
+        QString display;
+    };
+    using L = SimaiValidationLocale;
+    const QList<Case> cases = {
+        {u"Invalid BPM value"_s, 0, L::English, u"[ERROR] Invalid BPM value"_s},
+        {u"Note subdivision is unspecified"_s, 1, L::English, u"[WARNING] Note subdivision is unspecified"_s},
+        {u"Invalid hold duration: 1h[4:"_s, 0, L::Chinese, u"[错误] Hold 时值无效：1h[4:"_s},
+        {u"Line-end note is missing trailing ','"_s, 1, L::Japanese, u"[警告] 行末のノーツに終わりの ',' がありません"_s},
+        {u"Line-end note is missing trailing ','"_s, 1, L::Chinese, u"[警告] 行尾音符缺少结尾 ','"_s},
+        {u"Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s, 1, L::Chinese,
+         u"[警告] 分拍数值可能导致转谱错误：7（必须是 384 的正整数约数）"_s},
+        {u"Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s, 1, L::Japanese,
+         u"[警告] 分音数の値により譜面変換でエラーになる可能性があります：7（384 の正の約数である必要があります）"_s},
+        {u"Unclosed bracket '['"_s, 0, L::Japanese, u"[エラー] 閉じられていない開き括弧 '['"_s},
+        {u"Invalid note: 1^5[8:1] unknown shape 1^5"_s, 0, L::Chinese, u"[错误] 音符无效：1^5[8:1] unknown shape 1^5"_s},
+        {u"Chart is empty."_s, 0, L::Chinese, u"[错误] 谱面为空。"_s},
+        {u"Separator '/' or '`' is missing an adjacent note"_s, 0, L::Japanese,
+         u"[エラー] 区切り記号 '/' または '`' の隣にノーツがありません"_s},
+        {u"Beat value above 384 may cause transfer issues: 500"_s, 1, L::Chinese,
+         u"[警告] 分拍数值大于 384，可能导致转谱错误：500"_s},
+        {u"Invalid note: %1%2"_s, 0, L::Chinese, u"[错误] 音符无效：%1%2"_s},
+        {u"Something outside the catalogue"_s, 1, L::Japanese, u"[警告] Something outside the catalogue"_s},
+    };
+    for (const Case& c : cases) {
+        SimaiValidationReport report;
+        SimaiValidationIssue issue;
+        issue.severity = c.severity;
+        issue.message = c.message;
+        report.issues.append(issue);
+        SimaiParser::localizeValidationReport(report, c.locale);
+        EXPECT_EQ(report.issues.at(0).displayText, c.display) << c.message.toStdString();
+        EXPECT_EQ(report.issues.at(0).message, c.message);
+    }
+}
+
+TEST(ValidationReport, LocalisingAgainReplacesOnlyDisplayTexts)
+{
+    SimaiValidationReport report = SimaiParser::buildValidationReport(u"1bb,"_s, SimaiValidationLocale::Chinese);
+    ASSERT_EQ(report.issues.size(), 1);
+    EXPECT_EQ(report.issues.at(0).displayText, u"[错误] Hold 修饰符顺序无效：1bb"_s);
+    const SimaiValidationReport shared = report;
+    SimaiParser::localizeValidationReport(report, SimaiValidationLocale::Japanese);
+    EXPECT_EQ(report.issues.at(0).displayText, u"[エラー] Hold の修飾子の順序が無効です：1bb"_s);
+    EXPECT_EQ(report.issues.at(0).message, u"Invalid hold modifier sequence: 1bb"_s);
+    // A copy taken before is not touched.
+    EXPECT_EQ(shared.issues.at(0).displayText, u"[错误] Hold 修饰符顺序无效：1bb"_s);
+}
+
+TEST(ValidationReport, CancellationThrows)
+{
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += u"1bb,2/,"_s;
+    auto flag = vorlane::task::makeCancelFlag();
+    flag->store(true);
+    vorlane::task::CancellationScope scope(flag);
+    EXPECT_THROW(SimaiParser::buildValidationReport(text, SimaiValidationLocale::English), vorlane::task::Cancelled);
+}
+
+} // namespace
