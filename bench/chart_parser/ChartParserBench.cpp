@@ -73,6 +73,7 @@ BENCHMARK(strictParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 void strictReportWithSlides(benchmark::State& state)
 {
     const QString text = generatedChart(int(state.range(0)), true);
+    SimaiParser::parseForTimeline(text); // loads the slide catalogue and fills the geometry cache
     qint32 notes = 0;
     for (auto _ : state) {
         const SimaiValidationReport report = SimaiParser::buildValidationReport(text, SimaiValidationLocale::Chinese);
@@ -86,6 +87,7 @@ BENCHMARK(strictReportWithSlides)->Arg(2000)->Unit(benchmark::kMillisecond);
 void lenientParseWithSlides(benchmark::State& state)
 {
     const QString text = generatedChart(int(state.range(0)), true);
+    SimaiParser::parseForTimeline(text);
     for (auto _ : state) {
         const SimaiParseResult result = SimaiParser::parseForTimeline(text);
         benchmark::DoNotOptimize(result.notes.constData());

@@ -89,7 +89,7 @@ void SimaiParser::parseSlide(SimaiParseState& state, const QString& text, qint32
         return;
     }
     const QChar headDigit = text.at(0);
-    const QString body = headDigit + text.sliced(1 + head.count);
+    const QString body = head.count == 0 ? text : headDigit + text.sliced(1 + head.count);
 
     if (body.contains(u'*')) {
         const QList<QStringView> parts = QStringView(body).split(u'*');
@@ -135,19 +135,22 @@ void SimaiParser::parseSlide(SimaiParseState& state, const QString& text, qint32
     TimelineNoteMarker note;
     const qsizetype firstBracket = body.indexOf(u'[');
     bool misplacedBreak = false;
-    QString clean;
-    clean.reserve(body.size());
-    clean.append(headDigit);
-    for (qsizetype i = 1; i < body.size(); ++i) {
-        const QChar c = body.at(i);
-        if (c == u'b') {
-            note.breakBody = true;
-            if (firstBracket < 0 || i != firstBracket - 1)
-                misplacedBreak = true;
-        } else if (c == u'm') {
-            note.mineBody = true;
-        } else {
-            clean.append(c);
+    const bool hasBodyModifiers = body.indexOf(u'b', 1) >= 0 || body.indexOf(u'm', 1) >= 0;
+    QString clean = hasBodyModifiers ? QString() : body;
+    if (hasBodyModifiers) {
+        clean.reserve(body.size());
+        clean.append(headDigit);
+        for (qsizetype i = 1; i < body.size(); ++i) {
+            const QChar c = body.at(i);
+            if (c == u'b') {
+                note.breakBody = true;
+                if (firstBracket < 0 || i != firstBracket - 1)
+                    misplacedBreak = true;
+            } else if (c == u'm') {
+                note.mineBody = true;
+            } else {
+                clean.append(c);
+            }
         }
     }
     if (state.strict && misplacedBreak)

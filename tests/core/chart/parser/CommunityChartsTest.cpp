@@ -16,6 +16,7 @@ TEST(CommunityCharts, EveryDifficultyParsesInBothModes)
 {
     VORLANE_REQUIRE_CHARTS();
     int difficulties = 0;
+    qsizetype lenientErrors = 0;
     QStringList findings;
     for (const QString& folder : vorlane::test::communityChartFolders()) {
         const QString maidata = QString::fromUtf8(vorlane::test::readFileBytes(folder + u"/maidata.txt"_s));
@@ -30,6 +31,7 @@ TEST(CommunityCharts, EveryDifficultyParsesInBothModes)
             const SimaiParseResult lenient = SimaiParser::parseForTimeline(chart, timing);
             const SimaiParseResult strict = SimaiParser::parseChart(chart, true, timing);
             EXPECT_FALSE(lenient.notes.isEmpty()) << where.toStdString();
+            lenientErrors += lenient.errors.size();
             EXPECT_GT(lenient.endTime, 0.0) << where.toStdString();
             for (qsizetype i = 1; i < lenient.notes.size(); ++i)
                 ASSERT_LE(lenient.notes.at(i - 1).time, lenient.notes.at(i).time + 1e-9) << where.toStdString();
@@ -47,6 +49,9 @@ TEST(CommunityCharts, EveryDifficultyParsesInBothModes)
         }
     }
     EXPECT_GE(difficulties, 30);
+    // Three faults of the charts themselves: a stray "b" (marbleblue) and two
+    // holds followed by taps without a separator ("5h[4:1]87", third-time-unlucky).
+    EXPECT_EQ(lenientErrors, 3);
     if (qEnvironmentVariableIsSet("VORLANE_PRINT_CHART_FINDINGS")) {
         for (const QString& line : findings)
             std::printf("%s\n", line.toUtf8().constData());
