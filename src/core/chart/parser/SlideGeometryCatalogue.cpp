@@ -1,6 +1,6 @@
 #include "core/chart/parser/SlideGeometryCatalogue.h"
 
-#include "core/chart/transform/SlideDataJson.h"
+#include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/SlideGeometryCatalogue.h"
-#include "core/chart/transform/SlideDataJson.h"
+#include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
