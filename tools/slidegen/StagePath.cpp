@@ -31,20 +31,20 @@ int wrapButton(int button) { return ((button - 1) % 8 + 8) % 8 + 1; }
 
 void StagePath::addLine(QPointF from, QPointF to)
 {
-    Piece p;
+    Leg p;
     p.from = from;
     p.to = to;
     p.start = m_length;
     p.length = std::hypot(to.x() - from.x(), to.y() - from.y());
     if (p.length <= 0)
         return;
-    m_pieces.append(p);
+    m_legs.append(p);
     m_length += p.length;
 }
 
 void StagePath::addArc(QPointF centre, double radius, double startClock, double sweepDegrees)
 {
-    Piece p;
+    Leg p;
     p.arc = true;
     p.centre = centre;
     p.radius = radius;
@@ -54,20 +54,20 @@ void StagePath::addArc(QPointF centre, double radius, double startClock, double 
     p.length = radius * qDegreesToRadians(std::abs(sweepDegrees));
     if (p.length <= 0)
         return;
-    m_pieces.append(p);
+    m_legs.append(p);
     m_length += p.length;
 }
 
-const StagePath::Piece& StagePath::pieceAt(double distance, double* local) const
+const StagePath::Leg& StagePath::legAt(double distance, double* local) const
 {
-    // The last piece whose start is not after the distance, so a joint belongs to
-    // the piece that leaves it.
+    // The last leg whose start is not after the distance, so a joint belongs to
+    // the leg that leaves it.
     int index = 0;
-    for (int i = 0; i < m_pieces.size(); ++i) {
-        if (m_pieces[i].start <= distance)
+    for (int i = 0; i < m_legs.size(); ++i) {
+        if (m_legs[i].start <= distance)
             index = i;
     }
-    const Piece& p = m_pieces[index];
+    const Leg& p = m_legs[index];
     *local = std::clamp(distance - p.start, 0.0, p.length);
     return p;
 }
@@ -75,7 +75,7 @@ const StagePath::Piece& StagePath::pieceAt(double distance, double* local) const
 QPointF StagePath::pointAt(double distance) const
 {
     double local = 0;
-    const Piece& p = pieceAt(distance, &local);
+    const Leg& p = legAt(distance, &local);
     if (!p.arc) {
         if (local >= p.length)
             return p.to;
@@ -88,7 +88,7 @@ QPointF StagePath::pointAt(double distance) const
 QPointF StagePath::directionAt(double distance) const
 {
     double local = 0;
-    const Piece& p = pieceAt(distance, &local);
+    const Leg& p = legAt(distance, &local);
     if (!p.arc)
         return (p.to - p.from) / p.length;
     const double sign = p.sweep > 0 ? 1.0 : -1.0;

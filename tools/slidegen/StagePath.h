@@ -20,7 +20,7 @@ double clockAngleOf(QPointF p, QPointF centre = {});
 // Buttons counted modulo 8 into 1..8.
 int wrapButton(int button);
 
-// A path made of straight pieces and circular arcs, walked by length.
+// A path made of straight legs and circular arcs, walked by length.
 class StagePath {
 public:
     void addLine(QPointF from, QPointF to);
@@ -29,11 +29,11 @@ public:
 
     double length() const { return m_length; }
     QPointF pointAt(double distance) const;
-    // Unit direction of travel; at a joint the piece that leaves it counts.
+    // Unit direction of travel; at a joint the leg that leaves it counts.
     QPointF directionAt(double distance) const;
 
 private:
-    struct Piece {
+    struct Leg {
         bool arc = false;
         QPointF from;
         QPointF to;
@@ -41,12 +41,12 @@ private:
         double radius = 0;
         double startClock = 0;
         double sweep = 0;
-        double start = 0; // distance of the piece's start along the path
+        double start = 0; // distance of the leg's start along the path
         double length = 0;
     };
-    const Piece& pieceAt(double distance, double* local) const;
+    const Leg& legAt(double distance, double* local) const;
 
-    QList<Piece> m_pieces;
+    QList<Leg> m_legs;
     double m_length = 0;
 };
 

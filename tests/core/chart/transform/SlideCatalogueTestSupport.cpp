@@ -62,10 +62,10 @@ double distanceAlong(const QList<QPointF>& polyline, QPointF p, double from)
     for (int i = 1; i < polyline.size(); ++i) {
         const QPointF a = polyline[i - 1];
         const QPointF b = polyline[i];
-        const double piece = distance(a, b);
-        if (walked + piece >= from - 1e-9 && piece > 0) {
-            const QPointF d = (b - a) / piece;
-            const double along = std::clamp((p - a).x() * d.x() + (p - a).y() * d.y(), 0.0, piece);
+        const double leg = distance(a, b);
+        if (walked + leg >= from - 1e-9 && leg > 0) {
+            const QPointF d = (b - a) / leg;
+            const double along = std::clamp((p - a).x() * d.x() + (p - a).y() * d.y(), 0.0, leg);
             const double off = distance(a + d * along, p);
             // Only the stretch right after `from` counts, so a later pass of a
             // loop over the same spot is not taken for this one.
@@ -74,7 +74,7 @@ double distanceAlong(const QList<QPointF>& polyline, QPointF p, double from)
                 bestAt = walked + along;
             }
         }
-        walked += piece;
+        walked += leg;
     }
     return bestAt;
 }
