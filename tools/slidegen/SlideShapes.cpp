@@ -55,7 +55,9 @@ double tangentClock(QPointF outside, QPointF centre, double radius, bool clockwi
 }
 
 // Start button, tangent onto a circle, around it, tangent off to the end
-// button. A loop whose two tangent points meet goes once all the way round.
+// button. A loop never turns less than a sixteenth of the circle: where the
+// two tangent points (nearly) meet, it goes once more all the way round, so
+// that the shape keeps its loop instead of passing the circle in a line.
 StagePath loopPath(int start, int end, QPointF centre, double radius, bool clockwise)
 {
     const QPointF from = buttonPoint(start);
@@ -63,8 +65,10 @@ StagePath loopPath(int start, int end, QPointF centre, double radius, bool clock
     const double in = tangentClock(from, centre, radius, clockwise, true);
     const double out = tangentClock(to, centre, radius, clockwise, false);
     double sweep = std::fmod((clockwise ? out - in : in - out) + 720.0, 360.0);
-    if (sweep < 1e-6 || sweep > 360.0 - 1e-6)
-        sweep = 360.0;
+    if (sweep > 360.0 - 1e-6)
+        sweep = 0;
+    if (sweep <= 22.5)
+        sweep += 360.0;
     StagePath path;
     path.addLine(from, clockPoint(in, radius, centre));
     path.addArc(centre, radius, in, clockwise ? sweep : -sweep);
