@@ -17,8 +17,9 @@ constexpr int kFileRate = 44100;
 constexpr int kAnalysisRate = 24000;
 
 // A click track: a short decaying 1.5 kHz burst on every beat from `offset` on,
-// the first beat of every bar of four louder, over faint noise.
-QVector<float> clickTrack(double bpm, double offset, double seconds, int rate)
+// every `accentEvery`-th beat louder (`accentGain`), over faint noise.
+QVector<float> clickTrack(double bpm, double offset, double seconds, int rate, int accentEvery = 4,
+                          float accentGain = 0.9f)
 {
     QVector<float> samples(qsizetype(seconds * rate));
     quint32 noise = 12345;
@@ -33,7 +34,7 @@ QVector<float> clickTrack(double bpm, double offset, double seconds, int rate)
         const qsizetype start = qsizetype(std::llround(t * rate));
         if (start >= samples.size())
             break;
-        const float gain = k % 4 == 0 ? 0.9f : 0.55f;
+        const float gain = k % accentEvery == 0 ? accentGain : 0.55f;
         for (qsizetype i = 0; i < burst && start + i < samples.size(); ++i) {
             const double time = double(i) / rate;
             samples[start + i] += gain * float(std::exp(-time * 160.0) * std::sin(2.0 * M_PI * 1500.0 * time));
@@ -169,16 +170,33 @@ TEST(TempoDetection, InterpolationClampsAtTheEnds)
 
 TEST(TempoDetection, TripleMetreHintsPreferTripleTempoCandidates)
 {
-    // A click every 0.2 s with an accent every third click: 300 BPM in threes,
-    // or 100 BPM felt in one. With "3/4" the triple tempo wins.
-    const QVector<float> samples = clickTrack(300.0 / 1.0, 0.05, 20.0, kAnalysisRate);
+    // Clicks every 0.2 s with a strong accent on every third: felt in one at
+    // 100 BPM, or 300 BPM in threes.
+    const QVector<float> samples = clickTrack(300.0, 0.05, 20.0, kAnalysisRate, 3, 1.0f);
     const OnsetEnvelope coarse = computeOnsetEnvelope(samples, kAnalysisRate);
-    const TempoEstimate three = estimateTempo(coarse, u"3/4"_s);
-    EXPECT_GE(three.bpm, 150.0);
-    EXPECT_EQ(three.meter, u"3/4"_s);
-    const TempoEstimate unknown = estimateTempo(coarse, u"5/4"_s);
-    EXPECT_FALSE(unknown.meterDetected); // no profile for the hint: no metre scan
-    EXPECT_GT(unknown.bpm, 0.0);
+    struct HintCase {
+        QString hint;
+        double minimumBpm;
+        double maximumBpm;
+        QString meter;
+        bool detected;
+    };
+    const QList<HintCase> cases = {
+        {u"4/4"_s, 99.9, 100.1, u"4/4"_s, true},
+        // Triple hints let a triple-tempo candidate take over from 150 (140) BPM up.
+        {u"3/4"_s, 150.0, 300.0, u"3/4"_s, true},
+        {u"6/8"_s, 140.0, 300.0, u"6/8"_s, true},
+        // A hint without a profile: no metre scan.
+        {u"5/4"_s, 99.9, 100.1, u"4/4"_s, false},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        const TempoEstimate e = estimateTempo(coarse, c.hint);
+        EXPECT_GE(e.bpm, c.minimumBpm);
+        EXPECT_LE(e.bpm, c.maximumBpm);
+        EXPECT_EQ(e.meter, c.meter);
+        EXPECT_EQ(e.meterDetected, c.detected);
+    }
 }
 
 TEST(TempoDetection, CandidateSummaryIsDistinctAndShort)
