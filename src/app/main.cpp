@@ -7,10 +7,16 @@
 #include "app/entry/StartupStopwatch.h"
 #include "app/entry/StartupTexts.h"
 #include "app/entry/WindowlessMode.h"
+#include "common/CrashRecovery.h"
 #include "common/FlagText.h"
+#include "common/GuiHangWatchdog.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
+#include "common/ProcessIdentity.h"
+#include "common/ResourceGauge.h"
+#include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
+#include "common/StartupDiagnostics.h"
 #include "core/chart/parser/SimaiParser.h"
 #include "platform/DpiAwareness.h"
 #include "platform/EmulationProbe.h"
@@ -45,6 +51,7 @@ void writeErrorLine(const QString& text)
 // this build, so the start ends as a failed bootstrap start does.
 int runEditor(QGuiApplication& application, const QIcon&, const QString&, StartupStopwatch&)
 {
+    vorlane::crash_recovery::setSessionMarkersEnabled(true);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const auto watchdog = std::make_unique<LastWindowWatchdog>(application);
     appendStartupBeaconLine("phase=before_qml_ui_bootstrap_start");
@@ -61,6 +68,7 @@ int main(int argc, char** argv)
     // No vectored exception handlers on this platform; fatal signals are the
     // crash handler's.
     appendStartupBeaconLine("phase=veh_skipped reason=unsupported_platform");
+    runStartupDiagnostics();
     appendStartupBeaconLine("phase=bass_default_device_skipped reason=audio_backend_unavailable");
 
     appendStartupBeaconLine("phase=pre_mc_op");
@@ -70,10 +78,12 @@ int main(int argc, char** argv)
     vorlane::simai::setNegativeHiSpeedAllowed(!envFlagEnabled("VORLANE_PREVIEW_REJECT_NEGATIVE_HS"));
 
     appendStartupBeaconLine("phase=before_crash_recovery_install");
-    if (envFlagEnabled("VORLANE_SKIP_CRASH_HANDLER"))
+    if (envFlagEnabled("VORLANE_SKIP_CRASH_HANDLER")) {
         appendStartupBeaconLine("phase=crash_recovery_skipped");
-    else
-        appendStartupBeaconLine("phase=crash_recovery_unavailable");
+    } else {
+        vorlane::crash_recovery::install();
+        appendStartupBeaconLine("phase=after_crash_recovery_install");
+    }
 
     const vorlane::platform::DpiAwarenessResult dpi = vorlane::platform::setPerMonitorDpiAwareness();
     if (dpi.supported) {
@@ -143,6 +153,8 @@ int main(int argc, char** argv)
 
     appendStartupBeaconLine("phase=before_qapplication_construct");
     auto application = std::make_unique<QGuiApplication>(argc, argv);
+    vorlane::diag::installGuiHangWatchdog(application.get());
+    vorlane::diag::startResourceGauge(application.get());
     appendStartupBeaconLine("phase=after_qapplication_construct");
 
     const GraphicsBackendDecision graphics
@@ -150,6 +162,8 @@ int main(int argc, char** argv)
     stopwatch.mark(QStringLiteral("qapplication_constructed"));
     logGraphicsBackendDecision(graphics, modes.exportMode, modes.workerMode);
 
+    logProcessIdentity(QStringLiteral("boot"));
+    setAppUserModelId();
     QCoreApplication::setApplicationName(QStringLiteral("Vorlane"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
     auto windowIcon = std::make_unique<QIcon>(QStringLiteral(":/icons/app.png"));
@@ -171,6 +185,7 @@ int main(int argc, char** argv)
     }
 
     windowIcon.reset();
+    vorlane::diag::stopGuiHangWatchdog();
     application.reset();
     return exitCode;
 }

@@ -294,6 +294,7 @@ TEST(VorlaneProcess, BeaconTracesTheStartUpInOrder)
         QStringLiteral("phase=veh_skipped reason=unsupported_platform"),
         QStringLiteral("phase=pre_mc_op"),
         QStringLiteral("phase=before_crash_recovery_install"),
+        QStringLiteral("phase=after_crash_recovery_install"),
         QStringLiteral("phase=dpi_aware_skipped reason=unsupported_platform"),
         QStringLiteral("phase=after_args_parsed"),
         QStringLiteral("phase=debug_mode_set debug=0"),
@@ -313,9 +314,22 @@ TEST(VorlaneProcess, BeaconTracesTheStartUpInOrder)
         if (at >= 0)
             from = at + 1;
     }
-    for (const char* faked : { "phase=veh_installed", "phase=dpi_aware_set", "phase=before_arm64_probe",
-             "phase=after_crash_recovery_install" })
+    for (const char* faked : { "phase=veh_installed", "phase=dpi_aware_set", "phase=before_arm64_probe" })
         EXPECT_TRUE(beacon.filter(QString::fromUtf8(faked)).isEmpty()) << faked;
+}
+
+TEST(VorlaneProcess, CrashHandlerCanBeSkipped)
+{
+    const VorlaneInstall install;
+    QProcessEnvironment env = install.environment();
+    env.insert(QStringLiteral("VORLANE_SKIP_CRASH_HANDLER"), QStringLiteral(" yes "));
+    install.run({ QStringLiteral("--export-video") }, env);
+    const QStringList beacon = install.beaconLines();
+    const qsizetype before = beacon.indexOf(QStringLiteral("phase=before_crash_recovery_install"));
+    ASSERT_GE(before, 0);
+    ASSERT_LT(before + 1, beacon.size());
+    EXPECT_EQ(beacon.at(before + 1), QStringLiteral("phase=crash_recovery_skipped"));
+    EXPECT_FALSE(beacon.contains(QStringLiteral("phase=after_crash_recovery_install")));
 }
 
 TEST(VorlaneProcess, DebugRunLogsTheSubstitutedBackend)
@@ -336,4 +350,11 @@ TEST(VorlaneProcess, DebugRunLogsTheSubstitutedBackend)
         QLatin1String("[runtime/startup/qt_config] graphics_api=PlatformDefault cli_export=0 cli_export_worker=0\n")));
     EXPECT_TRUE(log.contains(QLatin1String(
         "[runtime/startup/qt_config] qsg_full_disable=0 force_basic_render_loop=0 qsg_render_loop=(default)\n")));
+    // No DXGI here: the default request falls back honestly to the platform's choice.
+    EXPECT_TRUE(log.contains(QLatin1String(
+        "[runtime/startup/gpu_policy] process_role=gui requested_policy=auto_high_performance request_source=default "
+        "requested_luid=(none) resolved_policy=platform_default resolved_adapter=\"(none)\" resolved_luid=(none) "
+        "fallback_reason=no_hardware_adapter_enumerated[create_dxgi_factory_failed] "
+        "note=diagnostic_skeleton_no_device_binding_yet\n")))
+        << log.toStdString();
 }
