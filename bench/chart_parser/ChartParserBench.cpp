@@ -13,11 +13,28 @@ namespace {
 QString generatedChart(int noteCount, bool withSlides)
 {
     static const QList<QString> tokens = {
-        u"1"_s,        u"2/7"_s,     u"3h[4:1]"_s,     u"C"_s,          u"4b"_s,  u"B2/E6"_s, u"5x"_s,
-        u"6h[8:3]"_s,  u"A3f"_s,     u"Ch[2:1]"_s,     u"8$"_s,         u"1`2"_s, u"D4"_s,    u"7bx"_s,
+        u"1"_s,
+        u"2/7"_s,
+        u"3h[4:1]"_s,
+        u"C"_s,
+        u"4b"_s,
+        u"B2/E6"_s,
+        u"5x"_s,
+        u"6h[8:3]"_s,
+        u"A3f"_s,
+        u"Ch[2:1]"_s,
+        u"8$"_s,
+        u"1`2"_s,
+        u"D4"_s,
+        u"7bx"_s,
     };
     static const QList<QString> slideTokens = {
-        u"1-5[8:1]"_s, u"3>7[4:1]"_s, u"5w1[4:1]"_s, u"2-6-8[4:1]"_s, u"4q8[8:3]"_s, u"6V82[4:1]"_s,
+        u"1-5[8:1]"_s,
+        u"3>7[4:1]"_s,
+        u"5w1[4:1]"_s,
+        u"2-6-8[4:1]"_s,
+        u"4q8[8:3]"_s,
+        u"6V82[4:1]"_s,
         u"8^2[8:1]*-4[8:1]"_s,
     };
     QString text = u"(180){8}\n"_s;

@@ -18,15 +18,46 @@ FullwidthClass classifyFullwidth(char16_t c)
     if ((c >= 0xFF21 && c <= 0xFF25) || (c >= 0xFF41 && c <= 0xFF45))
         return FullwidthClass::TouchRegion;
     switch (c) {
-    case u'ｂ': case u'ｘ': case u'ｈ': case u'ｆ': case u'ｍ':
-    case u'Ｂ': case u'Ｘ': case u'Ｈ': case u'Ｆ': case u'Ｍ':
+    case u'ｂ':
+    case u'ｘ':
+    case u'ｈ':
+    case u'ｆ':
+    case u'ｍ':
+    case u'Ｂ':
+    case u'Ｘ':
+    case u'Ｈ':
+    case u'Ｆ':
+    case u'Ｍ':
         return FullwidthClass::Modifier;
-    case u'（': case u'）': case u'［': case u'］': case u'｛': case u'｝': case u'【': case u'】':
+    case u'（':
+    case u'）':
+    case u'［':
+    case u'］':
+    case u'｛':
+    case u'｝':
+    case u'【':
+    case u'】':
         return FullwidthClass::Bracket;
-    case u'，': case u'：': case u'／': case u'；': case u'＃':
+    case u'，':
+    case u'：':
+    case u'／':
+    case u'；':
+    case u'＃':
         return FullwidthClass::Separator;
-    case u'－': case u'＜': case u'＞': case u'＾': case u'ｖ': case u'Ｖ': case u'ｐ':
-    case u'ｑ': case u'ｓ': case u'ｚ': case u'ｗ': case u'＊': case u'？': case u'！':
+    case u'－':
+    case u'＜':
+    case u'＞':
+    case u'＾':
+    case u'ｖ':
+    case u'Ｖ':
+    case u'ｐ':
+    case u'ｑ':
+    case u'ｓ':
+    case u'ｚ':
+    case u'ｗ':
+    case u'＊':
+    case u'？':
+    case u'！':
         return FullwidthClass::SlideSymbol;
     default:
         break;
@@ -109,8 +140,18 @@ QString slideHeadModifierMessage(const QString& token)
 bool isSlideShapeChar(QChar c)
 {
     switch (c.unicode()) {
-    case u'-': case u'^': case u'v': case u'<': case u'>': case u'V':
-    case u'p': case u'q': case u's': case u'z': case u'w': case u'W':
+    case u'-':
+    case u'^':
+    case u'v':
+    case u'<':
+    case u'>':
+    case u'V':
+    case u'p':
+    case u'q':
+    case u's':
+    case u'z':
+    case u'w':
+    case u'W':
         return true;
     default:
         return false;

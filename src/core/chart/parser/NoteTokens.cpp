@@ -53,7 +53,7 @@ DurationSeconds finiteSeconds(double seconds)
 {
     if (!std::isfinite(seconds))
         return {};
-    return {true, seconds};
+    return { true, seconds };
 }
 
 } // namespace
@@ -71,13 +71,16 @@ bool parseTapModifiers(TapModifierFlags& flags, QStringView text)
         const QChar c = text.at(i);
         bool ok = false;
         switch (c.unicode()) {
-        case u'b': case u'B':
+        case u'b':
+        case u'B':
             ok = setOnce(flags.breakNote);
             break;
-        case u'x': case u'X':
+        case u'x':
+        case u'X':
             ok = setOnce(flags.ex);
             break;
-        case u'h': case u'H':
+        case u'h':
+        case u'H':
             ok = setOnce(flags.hold);
             break;
         case u'm':
@@ -212,7 +215,7 @@ DurationSeconds parseHoldDuration(QStringView text, double bpm)
     if (parts.at(0).isEmpty()) {
         if (!readFiniteDecimal(parts.at(1), &value))
             return {};
-        return {true, std::max(value, 0.0)};
+        return { true, std::max(value, 0.0) };
     }
     double tempo = 0.0;
     if (!readFiniteDecimal(parts.at(0), &tempo))
@@ -222,7 +225,7 @@ DurationSeconds parseHoldDuration(QStringView text, double bpm)
         return fraction;
     if (!readFiniteDecimal(parts.at(1), &value))
         return {};
-    return {true, std::max(value, 0.0)};
+    return { true, std::max(value, 0.0) };
 }
 
 QString shortHoldMessage(const QString& token)

@@ -28,7 +28,7 @@ void SimaiParseState::appendNote(TimelineNoteMarker marker, QList<qint32>* group
     note.hiSpeed = hiSpeed;
     if (groupIndices)
         groupIndices->append(index);
-    result.endTime = std::max({result.endTime, note.time, note.endTime, note.slideStartTime});
+    result.endTime = std::max({ result.endTime, note.time, note.endTime, note.slideStartTime });
 }
 
 void SimaiParseState::addError(qint32 line, qint32 column, const QString& message, qint32 endColumn)
@@ -53,7 +53,6 @@ void SimaiParseState::flushPendingSubdivision()
 {
     if (!strict || !subdivisionPending)
         return;
-    addWarning(pendingLine, pendingColumn, vorlane::simai::messages::noteSubdivisionUnspecified(),
-               pendingEndColumn);
+    addWarning(pendingLine, pendingColumn, vorlane::simai::messages::noteSubdivisionUnspecified(), pendingEndColumn);
     subdivisionPending = false;
 }

@@ -20,7 +20,7 @@ namespace messages = vorlane::simai::messages;
 
 namespace {
 
-std::atomic_bool gNegativeHiSpeedAllowed{true};
+std::atomic_bool gNegativeHiSpeedAllowed { true };
 
 // Tempos outside this range cannot give a usable time line (a beat or bar
 // would be 0, infinite or far below the bar tolerance) and are refused.
@@ -57,10 +57,10 @@ public:
         for (;;) {
             const qsizetype feed = text.indexOf(u'\n', start);
             if (feed < 0) {
-                lines.push_back({start, text.size() - start});
+                lines.push_back({ start, text.size() - start });
                 break;
             }
-            lines.push_back({start, feed - start});
+            lines.push_back({ start, feed - start });
             start = feed + 1;
         }
     }
@@ -129,8 +129,8 @@ void Driver::run()
             if (directive.isEmpty())
                 state.addWarning(lineNumber, lastGroupStart, messages::lineEndNoteMissingComma(), lastGroupEnd);
             else
-                state.addWarning(lineNumber, lastGroupStart,
-                                 messages::missingCommaBeforeDirectivePrefix() + directive, lastGroupEnd);
+                state.addWarning(lineNumber, lastGroupStart, messages::missingCommaBeforeDirectivePrefix() + directive,
+                    lastGroupEnd);
             noteTextPending = false;
         }
         closeGroup();
@@ -230,7 +230,7 @@ void Driver::scanLine()
             lastGroupStart = -1;
             lastGroupEnd = -1;
             closeGroup();
-            state.result.beatMarks.append({state.cursorTime, false, std::max(lineNumber, 1), column});
+            state.result.beatMarks.append({ state.cursorTime, false, std::max(lineNumber, 1), column });
             state.result.endTime = std::max(state.result.endTime, state.cursorTime);
             advanceBeat();
             contentSinceSeparator = false;
@@ -295,8 +295,8 @@ void Driver::warnDirectiveInGroup(QStringView block, qint32 openColumn, qint32 c
     if (!state.strict || !noteTextPending)
         return;
     state.addWarning(lineNumber, lastGroupStart >= 0 ? lastGroupStart : openColumn,
-                     messages::missingCommaBeforeDirectivePrefix() + block.toString(),
-                     lastGroupEnd >= 0 ? lastGroupEnd : closeColumn);
+        messages::missingCommaBeforeDirectivePrefix() + block.toString(),
+        lastGroupEnd >= 0 ? lastGroupEnd : closeColumn);
     noteTextPending = false;
     lastGroupStart = -1;
     lastGroupEnd = -1;
@@ -403,11 +403,11 @@ qsizetype Driver::divisorBlock(qsizetype n)
             pollCancellation();
             ++last;
         }
-        state.addWarning(lineNumber, openColumn, messages::beatValueAbove384Prefix() + QString::number(value),
-                         qint32(last + 1));
+        state.addWarning(
+            lineNumber, openColumn, messages::beatValueAbove384Prefix() + QString::number(value), qint32(last + 1));
     } else if (state.strict && 384 % value != 0) {
         state.addWarning(lineNumber, openColumn,
-                         messages::strictBeatValuePrefix() + QString::number(value) + messages::strictBeatValueSuffix());
+            messages::strictBeatValuePrefix() + QString::number(value) + messages::strictBeatValueSuffix());
     }
     return close + 1;
 }
@@ -498,7 +498,7 @@ void Driver::checkBrackets()
             case u'(':
             case u'[':
             case u'{':
-                stack.append({c, number, column});
+                stack.append({ c, number, column });
                 break;
             case u')':
             case u']':
@@ -517,8 +517,8 @@ void Driver::checkBrackets()
     }
     for (qsizetype i = stack.size() - 1; i >= 0; --i) {
         pollCancellation();
-        state.addError(stack.at(i).line, stack.at(i).column,
-                       messages::unclosedBracketPrefix() + stack.at(i).bracket + u'\'');
+        state.addError(
+            stack.at(i).line, stack.at(i).column, messages::unclosedBracketPrefix() + stack.at(i).bracket + u'\'');
     }
 }
 
@@ -622,8 +622,8 @@ SimaiParseResult SimaiParser::parseForTimeline(const QString& text, const vorlan
     return parseChart(text, false, timing);
 }
 
-SimaiParseResult SimaiParser::parseChart(const QString& text, bool strict,
-                                         const vorlane::simai::SimaiTimingMetadata& timing)
+SimaiParseResult SimaiParser::parseChart(
+    const QString& text, bool strict, const vorlane::simai::SimaiTimingMetadata& timing)
 {
     SimaiParseState state;
     state.strict = strict;

@@ -26,7 +26,7 @@ struct AreaCentre {
 AreaCentre touchAreaCentre(QChar letter, int number)
 {
     if (letter == u'C')
-        return {270.0, 270.0};
+        return { 270.0, 270.0 };
     double radius = 0.0;
     double offset = 0.0;
     switch (letter.unicode()) {
@@ -52,7 +52,7 @@ AreaCentre touchAreaCentre(QChar letter, int number)
     if (number < 1 || number > 8)
         return {};
     const double angle = ((number - 1) * 45.0 - offset) * kDegreesToRadians;
-    return {270.0 + radius * std::cos(angle), 270.0 + radius * std::sin(angle)};
+    return { 270.0 + radius * std::cos(angle), 270.0 + radius * std::sin(angle) };
 }
 
 bool containsHoldLetter(QStringView text)
@@ -71,8 +71,8 @@ TimelineNoteMarker baseNote(const SimaiParseState& state, qint32 line, qint32 co
 
 } // namespace
 
-void SimaiParser::parseNoteGroup(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                                 QList<qint32>* groupIndices)
+void SimaiParser::parseNoteGroup(
+    SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices)
 {
     if (text.isEmpty())
         return;
@@ -116,8 +116,8 @@ void SimaiParser::parseNoteGroup(SimaiParseState& state, const QString& text, qi
     state.addError(line, column, simai::invalidNoteMessage(text));
 }
 
-void SimaiParser::parseTapOrHold(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                                 QList<qint32>* groupIndices)
+void SimaiParser::parseTapOrHold(
+    SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices)
 {
     if (simai::hasSlideShapeAfterHead(text)) {
         parseSlide(state, text, line, column, groupIndices);
@@ -143,8 +143,8 @@ void SimaiParser::parseTapOrHold(SimaiParseState& state, const QString& text, qi
     const QStringView after = bracketed ? body.sliced(close + 1) : QStringView();
 
     simai::TapModifierFlags flags;
-    const bool upperBreakOrEx = before.contains(u'B') || before.contains(u'X') || after.contains(u'B')
-        || after.contains(u'X');
+    const bool upperBreakOrEx
+        = before.contains(u'B') || before.contains(u'X') || after.contains(u'B') || after.contains(u'X');
     if (containsHoldLetter(after) || upperBreakOrEx || !simai::parseTapModifiers(flags, before)
         || !simai::parseTapModifiers(flags, after) || (flags.hold && flags.star)) {
         state.addError(line, column, messages::invalidHoldModifierSequencePrefix() + text);
@@ -180,8 +180,8 @@ void SimaiParser::parseTapOrHold(SimaiParseState& state, const QString& text, qi
     state.appendNote(std::move(note), groupIndices);
 }
 
-void SimaiParser::parseTouch(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                             QList<qint32>* groupIndices)
+void SimaiParser::parseTouch(
+    SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices)
 {
     const QString fullwidth = simai::fullwidthCharacterMessage(text);
     if (!fullwidth.isEmpty()) {

@@ -6,9 +6,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
-#include <array>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -39,8 +39,7 @@ struct ButtonMap {
         const auto found = others.find(key);
         return found == others.end() ? nullptr : &found->second;
     }
-    template <typename F>
-    void forEach(F&& f) const
+    template <typename F> void forEach(F&& f) const
     {
         for (size_t k = 0; k < buttons.size(); ++k) {
             if (!buttons[k].isEmpty())
@@ -87,8 +86,7 @@ struct AreaMap {
         const int index = indexOf(area);
         return index >= 0 ? known[size_t(index)] : others[area.toUpper()];
     }
-    template <typename F>
-    void forEach(F&& f)
+    template <typename F> void forEach(F&& f)
     {
         for (AreaLists& lists : known)
             f(lists);
@@ -98,7 +96,7 @@ struct AreaMap {
 };
 
 void markByKey(const ButtonMap& query, const ButtonMap& reference, SimaiParseState& state, bool excludeSelf,
-               double before, double after, bool TimelineNoteMarker::*flag)
+    double before, double after, bool TimelineNoteMarker::*flag)
 {
     query.forEach([&](qint32 key, const TimedList& list) {
         if (const TimedList* found = reference.find(key))
@@ -130,7 +128,7 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
     QList<TimelineNoteMarker>& notes = state.result.notes;
     qint32 counted = 0;
     quint32 headButtons = 0; // bit per start button of a visible star head
-    qint32 headOthers = 0;   // visible heads outside buttons 1..8, each distinct enough to count
+    qint32 headOthers = 0; // visible heads outside buttons 1..8, each distinct enough to count
     QVarLengthArray<qint32, 16> members; // counted notes: taps, holds, touches
     QVarLengthArray<qint32, 16> slides;
     for (const qint32 index : groupIndices) {
@@ -149,8 +147,7 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
                 else
                     ++headOthers;
             }
-        } else if (note.kind == u"tap" || note.kind == u"hold" || note.kind == u"touch"
-                   || note.kind == u"touch_hold") {
+        } else if (note.kind == u"tap" || note.kind == u"hold" || note.kind == u"touch" || note.kind == u"touch_hold") {
             members.append(index);
         }
     }
@@ -179,8 +176,7 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
 }
 
 void SimaiParser::markProximity(const QList<TimedIndex>& reference, const QList<TimedIndex>& query,
-                                SimaiParseState& state, bool excludeSelf, double before, double after,
-                                bool TimelineNoteMarker::*flag)
+    SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
 {
     if (reference.isEmpty() || query.isEmpty())
         return;
@@ -233,40 +229,39 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     ButtonMap slideStarts;
     ButtonMap slideEnds;
     AreaMap areas;
-    static const QString startAreaNames[8] = {u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s,
-                                              u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s};
+    static const QString startAreaNames[8] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s };
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
         if (note.kind == u"tap") {
-            taps[note.startPosition].append({k, note.time});
+            taps[note.startPosition].append({ k, note.time });
         } else if (note.kind == u"hold") {
             if (note.endTime >= 0.0)
-                holdEnds[note.startPosition].append({k, note.endTime});
+                holdEnds[note.startPosition].append({ k, note.endTime });
         } else if (note.kind == u"touch") {
             if (!note.touchArea.isEmpty())
-                areas[note.touchArea].touches.append({k, note.time});
+                areas[note.touchArea].touches.append({ k, note.time });
         } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
             const bool wifi = note.kind == u"wifi";
-            slideStarts[note.startPosition].append({k, note.slideStartTime});
+            slideStarts[note.startPosition].append({ k, note.slideStartTime });
             if (note.hasStarHead)
-                taps[note.startPosition].append({k, note.time});
+                taps[note.startPosition].append({ k, note.time });
             if (note.startPosition >= 1 && note.startPosition <= 8) {
                 AreaLists& lists = areas[startAreaNames[note.startPosition - 1]];
-                (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).append({k, note.slideStartTime});
+                (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).append({ k, note.slideStartTime });
             }
             if (note.endTime >= note.slideStartTime)
-                slideEnds[note.endPosition].append({k, note.endTime});
+                slideEnds[note.endPosition].append({ k, note.endTime });
             if (!wifi) {
-                const qsizetype segments = std::min({note.segmentStartTimes.size(), note.segmentDurations.size(),
-                                                     note.segmentPadEnterTimes.size()});
+                const qsizetype segments = std::min(
+                    { note.segmentStartTimes.size(), note.segmentDurations.size(), note.segmentPadEnterTimes.size() });
                 for (qsizetype s = 0; s < segments; ++s) {
                     for (const SlidePadEnterTime& pad : note.segmentPadEnterTimes.at(s)) {
                         pollCancellation();
                         if (pad.area.isEmpty())
                             continue;
                         areas[pad.area].areaPadPassages.append(
-                            {k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s)});
+                            { k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s) });
                     }
                 }
             } else if (note.endTime >= note.slideStartTime) {
@@ -274,7 +269,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                 for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes) {
                     pollCancellation();
                     if (!pad.area.isEmpty())
-                        areas[pad.area].areaPadPassages.append({k, note.slideStartTime + pad.t * span});
+                        areas[pad.area].areaPadPassages.append({ k, note.slideStartTime + pad.t * span });
                 }
             }
         }
@@ -292,8 +287,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     });
 
     markByKey(taps, slideStarts, state, false, kSameMoment, kSameMoment, &TimelineNoteMarker::atSlideStart);
-    markByKey(holdEnds, slideStarts, state, false, kSameMoment, kSameMoment,
-              &TimelineNoteMarker::holdEndAtSlideStart);
+    markByKey(holdEnds, slideStarts, state, false, kSameMoment, kSameMoment, &TimelineNoteMarker::holdEndAtSlideStart);
     // Touch rows in order; every area holds its touches and its references together.
     const auto markTouches = [&](TimedList AreaLists::*list, double before, double after) {
         areas.forEach([&](AreaLists& lists) {

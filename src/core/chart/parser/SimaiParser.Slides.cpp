@@ -54,8 +54,7 @@ void padSingleSegmentGeometry(TimelineNoteMarker& note)
             list.append(empty);
     };
     pad(note.segmentPadEnterTimes, QList<SlidePadEnterTime>());
-    pad(note.segmentCriticalProportions,
-        note.kind == u"wifi" ? note.wifiCriticalProportion : 1.0);
+    pad(note.segmentCriticalProportions, note.kind == u"wifi" ? note.wifiCriticalProportion : 1.0);
     pad(note.segmentSamplePoints, QList<QPointF>());
     pad(note.segmentSampleAngles, QList<double>());
     pad(note.segmentArrowPoints, QList<QList<QPointF>>());
@@ -68,7 +67,14 @@ void padSingleSegmentGeometry(TimelineNoteMarker& note)
 bool isForbiddenInBody(QChar c)
 {
     switch (c.unicode()) {
-    case u'x': case u'X': case u'h': case u'H': case u'@': case u'!': case u'$': case u'?':
+    case u'x':
+    case u'X':
+    case u'h':
+    case u'H':
+    case u'@':
+    case u'!':
+    case u'$':
+    case u'?':
         return true;
     default:
         return false;
@@ -77,8 +83,8 @@ bool isForbiddenInBody(QChar c)
 
 } // namespace
 
-void SimaiParser::parseSlide(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                             QList<qint32>* groupIndices)
+void SimaiParser::parseSlide(
+    SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices)
 {
     if (text.isEmpty() || !simai::isButtonDigit(text.at(0)))
         return;
@@ -198,7 +204,8 @@ void SimaiParser::parseSlide(SimaiParseState& state, const QString& text, qint32
                 pollCancellation();
                 const std::optional<TimelineNoteMarker> geometry = simai::cachedSlideGeometry(keys.at(i), note.kind);
                 if (!geometry) {
-                    state.addError(line, column, messages::invalidNotePrefix() + text + u" unknown shape "_s + keys.at(i));
+                    state.addError(
+                        line, column, messages::invalidNotePrefix() + text + u" unknown shape "_s + keys.at(i));
                     return;
                 }
                 note.segmentStartTimes.append(u);
@@ -229,9 +236,9 @@ void SimaiParser::parseSlide(SimaiParseState& state, const QString& text, qint32
     const QString shape = simai::slideShapeText(clean);
     const QString key = simai::canonicalSlideKey(shape.isEmpty() ? clean : shape);
     note.shapeKey = key;
-    note.segmentShapeKeys = {key};
-    note.segmentStartTimes = {note.slideStartTime};
-    note.segmentDurations = {std::max(duration.movement, kMinimumSegmentSeconds)};
+    note.segmentShapeKeys = { key };
+    note.segmentStartTimes = { note.slideStartTime };
+    note.segmentDurations = { std::max(duration.movement, kMinimumSegmentSeconds) };
     if (!simai::applySlideGeometry(key, note)) {
         state.addError(line, column, simai::invalidNoteMessage(text));
         return;

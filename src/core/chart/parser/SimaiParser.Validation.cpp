@@ -44,8 +44,8 @@ SimaiParseResult SimaiParser::validateSyntax(const QString& text, const vorlane:
     return parseChart(text, true, timing);
 }
 
-SimaiValidationReport SimaiParser::buildValidationReport(const QString& text, SimaiValidationLocale locale,
-                                                         const vorlane::simai::SimaiTimingMetadata& timing)
+SimaiValidationReport SimaiParser::buildValidationReport(
+    const QString& text, SimaiValidationLocale locale, const vorlane::simai::SimaiTimingMetadata& timing)
 {
     vorlane::logging::OperationScope scope("SimaiParser::buildValidationReport");
     scope.addNote(u"text_len=%1 locale=%2"_s.arg(text.size()).arg(qint32(locale)));

@@ -16,20 +16,19 @@ class SimaiParser {
 public:
     // Lenient parse of one difficulty's note text for the timeline, preview,
     // analysis and export.
-    static SimaiParseResult parseForTimeline(const QString& text,
-                                             const vorlane::simai::SimaiTimingMetadata& timing = {});
+    static SimaiParseResult parseForTimeline(
+        const QString& text, const vorlane::simai::SimaiTimingMetadata& timing = {});
 
     // The parser core; strict adds the validation checks (mostly warnings).
-    static SimaiParseResult parseChart(const QString& text, bool strict,
-                                       const vorlane::simai::SimaiTimingMetadata& timing = {});
+    static SimaiParseResult parseChart(
+        const QString& text, bool strict, const vorlane::simai::SimaiTimingMetadata& timing = {});
 
     // The strict check of one difficulty text with findings localised for
     // locale; a blank text gives the single "Chart is empty." error.
-    static SimaiValidationReport buildValidationReport(const QString& text, SimaiValidationLocale locale,
-                                                       const vorlane::simai::SimaiTimingMetadata& timing = {});
+    static SimaiValidationReport buildValidationReport(
+        const QString& text, SimaiValidationLocale locale, const vorlane::simai::SimaiTimingMetadata& timing = {});
     // The strict parse behind the report.
-    static SimaiParseResult validateSyntax(const QString& text,
-                                           const vorlane::simai::SimaiTimingMetadata& timing = {});
+    static SimaiParseResult validateSyntax(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing = {});
     // Rewrites every issue's display text for locale; the English messages stay.
     static void localizeValidationReport(SimaiValidationReport& report, SimaiValidationLocale locale);
     static QString localizeMessage(QString message, SimaiValidationLocale locale);
@@ -38,14 +37,14 @@ public:
 
     // One note group as cut by the driver: taps, holds, touches, slides and the
     // digit-run shorthand. groupIndices may be null (no beat-group membership).
-    static void parseNoteGroup(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                               QList<qint32>* groupIndices);
-    static void parseTapOrHold(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                               QList<qint32>* groupIndices);
-    static void parseTouch(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                           QList<qint32>* groupIndices);
-    static void parseSlide(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
-                           QList<qint32>* groupIndices);
+    static void parseNoteGroup(
+        SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices);
+    static void parseTapOrHold(
+        SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices);
+    static void parseTouch(
+        SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices);
+    static void parseSlide(
+        SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices);
 
     // Numbers the beat group of groupIndices and sets each, headEach, slideEach
     // and sharedStarHead.
@@ -61,8 +60,7 @@ public:
     // (time - before, time + after); both lists sorted by time. With excludeSelf
     // a note is never marked because of itself alone.
     static void markProximity(const QList<TimedIndex>& reference, const QList<TimedIndex>& query,
-                              SimaiParseState& state, bool excludeSelf, double before, double after,
-                              bool TimelineNoteMarker::*flag);
+        SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag);
 };
 
 namespace vorlane::simai {

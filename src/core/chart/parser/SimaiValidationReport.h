@@ -16,7 +16,7 @@ struct SimaiValidationIssue {
     qint32 column = 1;
     qint32 endColumn = 1;
     qint32 severity = 0; // 0 error, 1 warning
-    QString message;     // English, as raised
+    QString message; // English, as raised
     QString displayText; // severity prefix and localised message, once localised
 };
 

@@ -193,25 +193,25 @@ bool resolveSlideGeometry(const QString& key, TimelineNoteMarker& geometry)
         return false;
 
     geometry.shapeKey = key;
-    geometry.segmentShapeKeys = {key};
+    geometry.segmentShapeKeys = { key };
     geometry.endPosition = readEnd(entry);
     const QList<SlidePadEnterTime> pads = readPadEnterTimes(entry.value(u"pad_enter_times"_s).toArray());
     const ArrowGroups arrows = readArrows(entry.value(u"track_arrows"_s));
     if (!wifi) {
-        geometry.segmentPadEnterTimes = {pads};
-        geometry.segmentCriticalProportions = {readCriticalProportion(entry)};
+        geometry.segmentPadEnterTimes = { pads };
+        geometry.segmentCriticalProportions = { readCriticalProportion(entry) };
         QList<QPointF> points;
         QList<double> angles;
         readPathSamples(entry.value(u"samples"_s).toArray(), points, angles);
         if (!points.isEmpty()) {
-            geometry.segmentSamplePoints = {points};
-            geometry.segmentSampleAngles = {angles};
+            geometry.segmentSamplePoints = { points };
+            geometry.segmentSampleAngles = { angles };
         }
-        geometry.segmentArrowPoints = {arrows.points};
-        geometry.segmentArrowRotations = {arrows.rotations};
-        geometry.segmentTrackThresholds = {readNumbers(entry.value(u"track_thresholds"_s))};
-        geometry.segmentTrackCheckpoints = {readNumberLists(entry.value(u"track_checkpoints"_s))};
-        geometry.segmentTrackCutIndices = {readIntegerLists(entry.value(u"track_cut_indices"_s))};
+        geometry.segmentArrowPoints = { arrows.points };
+        geometry.segmentArrowRotations = { arrows.rotations };
+        geometry.segmentTrackThresholds = { readNumbers(entry.value(u"track_thresholds"_s)) };
+        geometry.segmentTrackCheckpoints = { readNumberLists(entry.value(u"track_checkpoints"_s)) };
+        geometry.segmentTrackCutIndices = { readIntegerLists(entry.value(u"track_cut_indices"_s)) };
         return true;
     }
     geometry.wifiPadEnterTimes = pads;

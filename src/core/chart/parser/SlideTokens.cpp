@@ -24,8 +24,16 @@ namespace {
 bool isChainShape(QChar c)
 {
     switch (c.unicode()) {
-    case u'-': case u'^': case u'v': case u'<': case u'>': case u'V':
-    case u'p': case u'q': case u's': case u'z':
+    case u'-':
+    case u'^':
+    case u'v':
+    case u'<':
+    case u'>':
+    case u'V':
+    case u'p':
+    case u'q':
+    case u's':
+    case u'z':
         return true;
     default:
         return false;
@@ -86,7 +94,11 @@ SlideHeadModifiers parseSlideHeadModifiers(const QString& text)
         bool ok = true;
         bool modifier = true;
         switch (c.unicode()) {
-        case u'B': case u'X': case u'M': case u'h': case u'H':
+        case u'B':
+        case u'X':
+        case u'M':
+        case u'h':
+        case u'H':
             ok = false;
             break;
         case u'b':
@@ -139,7 +151,7 @@ PositiveSeconds positiveBeatFractionSeconds(QStringView text, double tempo)
     const double seconds = double(m) * 240.0 / (double(n) * tempo);
     if (!(seconds > 0.0) || !std::isfinite(seconds))
         return {};
-    return {true, seconds};
+    return { true, seconds };
 }
 
 SlideDuration parseSlideDuration(QStringView text, double bpm)
@@ -264,7 +276,7 @@ SlideChain parseSlideChain(const QString& body, double bpm)
         if (durations.size() != chain.keys.size())
             return {};
         if (chain.keys.size() == 1) {
-            chain.movements = {durations.first().movement};
+            chain.movements = { durations.first().movement };
         } else {
             double total = 0.0;
             for (const SlideDuration& duration : durations)
@@ -290,8 +302,17 @@ QString slideShapeText(const QString& body)
         if (c == u'[')
             break;
         switch (c.unicode()) {
-        case u'-': case u'<': case u'>': case u'V': case u'^': case u'p': case u'q':
-        case u's': case u'v': case u'w': case u'z':
+        case u'-':
+        case u'<':
+        case u'>':
+        case u'V':
+        case u'^':
+        case u'p':
+        case u'q':
+        case u's':
+        case u'v':
+        case u'w':
+        case u'z':
             shape.append(c);
             break;
         default:
@@ -318,7 +339,7 @@ QString canonicalSlideKey(const QString& key)
     QString canonical = key;
     const QJsonValue entry = slides.value(key);
     if (entry.isObject()) {
-        for (const QChar arc : {u'<', u'>'}) {
+        for (const QChar arc : { u'<', u'>' }) {
             QString candidate = key;
             candidate.replace(u'^', arc);
             if (slides.value(candidate) == entry) {
@@ -348,7 +369,14 @@ qsizetype skipSlideSegment(const QString& body, qsizetype position)
         if (position + 1 < body.size() && body.at(position + 1) == c && digitAt(position + 2))
             return position + 3;
         return -1;
-    case u'-': case u'^': case u'v': case u'<': case u'>': case u's': case u'z': case u'w':
+    case u'-':
+    case u'^':
+    case u'v':
+    case u'<':
+    case u'>':
+    case u's':
+    case u'z':
+    case u'w':
         return digitAt(position + 1) ? position + 2 : -1;
     default:
         return -1;

@@ -35,17 +35,17 @@ TEST(CommunityCharts, EveryDifficultyParsesInBothModes)
             EXPECT_GT(lenient.endTime, 0.0) << where.toStdString();
             for (qsizetype i = 1; i < lenient.notes.size(); ++i)
                 ASSERT_LE(lenient.notes.at(i - 1).time, lenient.notes.at(i).time + 1e-9) << where.toStdString();
-            const SimaiValidationReport report = SimaiParser::buildValidationReport(
-                chart, SimaiValidationLocale::Chinese, timing);
+            const SimaiValidationReport report
+                = SimaiParser::buildValidationReport(chart, SimaiValidationLocale::Chinese, timing);
             EXPECT_EQ(report.errorCount, strict.errors.size()) << where.toStdString();
             for (const SimaiValidationIssue& issue : report.issues)
                 EXPECT_TRUE(issue.displayText.startsWith(u'[')) << where.toStdString();
             for (const SimaiParseDiagnostic& d : strict.errors)
-                findings.append(where + u" error "_s + QString::number(d.line) + u':' + QString::number(d.column)
-                                + u' ' + d.message);
+                findings.append(where + u" error "_s + QString::number(d.line) + u':' + QString::number(d.column) + u' '
+                    + d.message);
             for (const SimaiParseDiagnostic& d : strict.warnings)
-                findings.append(where + u" warning "_s + QString::number(d.line) + u':'
-                                + QString::number(d.column) + u' ' + d.message);
+                findings.append(where + u" warning "_s + QString::number(d.line) + u':' + QString::number(d.column)
+                    + u' ' + d.message);
         }
     }
     EXPECT_GE(difficulties, 30);

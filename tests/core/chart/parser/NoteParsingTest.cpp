@@ -33,71 +33,71 @@ void expectCases(const QList<NoteCase>& cases)
 TEST(NoteParsing, TapsAndTheirModifiers)
 {
     expectCases({
-        {u"1,"_s, false, u"tap@1 t=0 1:1"_s, {}, {}},
-        {u"18,"_s, false, u"tap@1 t=0 1:1 [each]; tap@8 t=0 1:2 [each]"_s, {}, {}},
-        {u"19,"_s, false, {}, u"1:1-1 Invalid hold modifier sequence: 19"_s, {}},
-        {u"1b,1x,1bx,1m,1$,1$$,"_s, true,
-         u"tap@1 t=0 1:1 [break]; tap@1 t=0.5 1:4 [ex]; tap@1 t=1 1:7 [break,ex]; "
-         u"tap@1 t=1.5 1:11 [mine]; tap@1 t=2 1:14 [star]; tap@1 t=2.5 1:17 [star,spin]"_s,
-         {}, {}},
-        {u"1bb,1B,1$h,1k,1|,"_s, false, {},
-         u"1:1-1 Invalid hold modifier sequence: 1bb | 1:5-5 Invalid hold modifier sequence: 1B | "
-         u"1:8-8 Invalid hold modifier sequence: 1$h | 1:12-12 Invalid hold modifier sequence: 1k | "
-         u"1:15-15 Invalid hold modifier sequence: 1|"_s,
-         {}},
+        { u"1,"_s, false, u"tap@1 t=0 1:1"_s, {}, {} },
+        { u"18,"_s, false, u"tap@1 t=0 1:1 [each]; tap@8 t=0 1:2 [each]"_s, {}, {} },
+        { u"19,"_s, false, {}, u"1:1-1 Invalid hold modifier sequence: 19"_s, {} },
+        { u"1b,1x,1bx,1m,1$,1$$,"_s, true,
+            u"tap@1 t=0 1:1 [break]; tap@1 t=0.5 1:4 [ex]; tap@1 t=1 1:7 [break,ex]; "
+            u"tap@1 t=1.5 1:11 [mine]; tap@1 t=2 1:14 [star]; tap@1 t=2.5 1:17 [star,spin]"_s,
+            {}, {} },
+        { u"1bb,1B,1$h,1k,1|,"_s, false, {},
+            u"1:1-1 Invalid hold modifier sequence: 1bb | 1:5-5 Invalid hold modifier sequence: 1B | "
+            u"1:8-8 Invalid hold modifier sequence: 1$h | 1:12-12 Invalid hold modifier sequence: 1k | "
+            u"1:15-15 Invalid hold modifier sequence: 1|"_s,
+            {} },
         // The star check needs a "$"; holds and bracketed text alone are not stars.
-        {u"1$h,"_s, true, {},
-         u"1:1-3 Tap-star modifier ($) may only appear within a tap: 1$h | 1:1-1 Invalid hold modifier sequence: 1$h"_s,
-         {}},
-        {u"1h[4:1],1bh,"_s, true, u"hold@1 t=0 end=0.5 1:1; hold@1 t=0.5 end=0.5 1:9 [break]"_s, {}, {}},
-        {u"1hb,"_s, true, u"hold@1 t=0 end=0 1:1 [break]"_s, {},
-         u"1:1-3 Short hold must end with 'h' for previewer compatibility: 1hb"_s},
-        {u"1ｈ,"_s, false, {}, u"1:1-2 Fullwidth modifier detected, use halfwidth modifiers: 1ｈ"_s, {}},
-        {u"１２,"_s, false, {}, u"1:1-2 Fullwidth digit detected, use halfwidth digits: １２"_s, {}},
-        {u"1/E,A9,A,c,"_s, false, u"tap@1 t=0 1:1"_s,
-         u"1:3-3 Invalid terminal marker placement: E | 1:5-5 Invalid note: A9 | 1:8-8 Invalid note: A | "
-         u"1:10-10 Invalid note: c"_s,
-         {}},
+        { u"1$h,"_s, true, {},
+            u"1:1-3 Tap-star modifier ($) may only appear within a tap: 1$h | 1:1-1 Invalid hold modifier sequence: 1$h"_s,
+            {} },
+        { u"1h[4:1],1bh,"_s, true, u"hold@1 t=0 end=0.5 1:1; hold@1 t=0.5 end=0.5 1:9 [break]"_s, {}, {} },
+        { u"1hb,"_s, true, u"hold@1 t=0 end=0 1:1 [break]"_s, {},
+            u"1:1-3 Short hold must end with 'h' for previewer compatibility: 1hb"_s },
+        { u"1ｈ,"_s, false, {}, u"1:1-2 Fullwidth modifier detected, use halfwidth modifiers: 1ｈ"_s, {} },
+        { u"１２,"_s, false, {}, u"1:1-2 Fullwidth digit detected, use halfwidth digits: １２"_s, {} },
+        { u"1/E,A9,A,c,"_s, false, u"tap@1 t=0 1:1"_s,
+            u"1:3-3 Invalid terminal marker placement: E | 1:5-5 Invalid note: A9 | 1:8-8 Invalid note: A | "
+            u"1:10-10 Invalid note: c"_s,
+            {} },
     });
 }
 
 TEST(NoteParsing, HoldDurations)
 {
     expectCases({
-        {u"1h,1h[4:1],1h[8:3],1h[#2.5],1h[180#4:1],1h[180#2],1h[4:0],"_s, false,
-         u"hold@1 t=0 end=0 1:1; hold@1 t=0.5 end=1 1:4; hold@1 t=1 end=1.75 1:12; hold@1 t=1.5 end=4 1:20; "
-         u"hold@1 t=2 end=2.333333333 1:29; hold@1 t=2.5 end=4.5 1:41; hold@1 t=3 end=3 1:51"_s,
-         {}, {}},
+        { u"1h,1h[4:1],1h[8:3],1h[#2.5],1h[180#4:1],1h[180#2],1h[4:0],"_s, false,
+            u"hold@1 t=0 end=0 1:1; hold@1 t=0.5 end=1 1:4; hold@1 t=1 end=1.75 1:12; hold@1 t=1.5 end=4 1:20; "
+            u"hold@1 t=2 end=2.333333333 1:29; hold@1 t=2.5 end=4.5 1:41; hold@1 t=3 end=3 1:51"_s,
+            {}, {} },
         // A "-" anywhere after the head makes the token a slide, even inside brackets.
-        {u"1h[4:-1],"_s, false, {}, u"1:1-1 Invalid note: 1h[4:-1]"_s, {}},
-        {u"1h[4:1]b,"_s, true, u"hold@1 t=0 end=0.5 1:1 [break]"_s, {},
-         u"1:1-1 Non-canonical hold modifier placement: 1h[4:1]b"_s},
-        {u"1h[4:1]b,"_s, false, u"hold@1 t=0 end=0.5 1:1 [break]"_s, {}, {}},
+        { u"1h[4:-1],"_s, false, {}, u"1:1-1 Invalid note: 1h[4:-1]"_s, {} },
+        { u"1h[4:1]b,"_s, true, u"hold@1 t=0 end=0.5 1:1 [break]"_s, {},
+            u"1:1-1 Non-canonical hold modifier placement: 1h[4:1]b"_s },
+        { u"1h[4:1]b,"_s, false, u"hold@1 t=0 end=0.5 1:1 [break]"_s, {}, {} },
         // Durations must read as finite numbers and give a finite length.
-        {u"1[4:1]h,1[4:1],1h[4],1h[0:4],1h[a#b#c],1h[#inf],1h[#nan],1h[inf#4:1],1h[4:1"_s, false, {},
-         u"1:1-1 Invalid hold modifier sequence: 1[4:1]h | 1:9-9 Invalid hold duration: 1[4:1] | "
-         u"1:16-16 Invalid hold duration: 1h[4] | 1:22-22 Invalid hold duration: 1h[0:4] | "
-         u"1:30-30 Invalid hold duration: 1h[a#b#c] | 1:40-40 Invalid hold duration: 1h[#inf] | "
-         u"1:49-49 Invalid hold duration: 1h[#nan] | 1:58-58 Invalid hold duration: 1h[inf#4:1] | "
-         u"1:70-70 Invalid hold duration: 1h[4:1"_s,
-         {}},
+        { u"1[4:1]h,1[4:1],1h[4],1h[0:4],1h[a#b#c],1h[#inf],1h[#nan],1h[inf#4:1],1h[4:1"_s, false, {},
+            u"1:1-1 Invalid hold modifier sequence: 1[4:1]h | 1:9-9 Invalid hold duration: 1[4:1] | "
+            u"1:16-16 Invalid hold duration: 1h[4] | 1:22-22 Invalid hold duration: 1h[0:4] | "
+            u"1:30-30 Invalid hold duration: 1h[a#b#c] | 1:40-40 Invalid hold duration: 1h[#inf] | "
+            u"1:49-49 Invalid hold duration: 1h[#nan] | 1:58-58 Invalid hold duration: 1h[inf#4:1] | "
+            u"1:70-70 Invalid hold duration: 1h[4:1"_s,
+            {} },
     });
 }
 
 TEST(NoteParsing, TouchesAndTouchHolds)
 {
     expectCases({
-        {u"C,C1,C2,"_s, true, u"touch@9 t=0 1:1; touch@9 t=0.5 1:3; touch@9 t=1 1:6"_s, {},
-         u"1:3-3 Non-canonical center touch token (use C): C1 | 1:6-6 Non-canonical center touch token (use C): C2"_s},
-        {u"C3,"_s, false, {}, u"1:1-1 Invalid touch modifier: C3"_s, {}},
-        {u"Bh[4:1],B1h[4:1]f,B1[4:1],B1]h,B1h[4:1,"_s, true, u"touch_hold@9 t=0.5 end=1 1:9 [firework]"_s,
-         u"1:1-1 Invalid note: Bh[4:1] | 1:19-19 Touch duration requires 'h': B1[4:1] | "
-         u"1:27-27 Invalid touch token: B1]h | 1:32-32 Invalid touch-hold duration: B1h[4:1 | "
-         u"1:29-29 Unmatched closing bracket ']' | 1:35-35 Unclosed bracket '['"_s,
-         u"1:9-9 Non-canonical hold modifier placement: B1h[4:1]f"_s},
-        {u"Chf,E1bm,D8h[#1],"_s, false,
-         u"touch_hold@9 t=0 end=0 1:1 [firework]; touch@9 t=0.5 1:5 [break,mine]; touch_hold@9 t=1 end=2 1:10"_s,
-         {}, {}},
+        { u"C,C1,C2,"_s, true, u"touch@9 t=0 1:1; touch@9 t=0.5 1:3; touch@9 t=1 1:6"_s, {},
+            u"1:3-3 Non-canonical center touch token (use C): C1 | 1:6-6 Non-canonical center touch token (use C): C2"_s },
+        { u"C3,"_s, false, {}, u"1:1-1 Invalid touch modifier: C3"_s, {} },
+        { u"Bh[4:1],B1h[4:1]f,B1[4:1],B1]h,B1h[4:1,"_s, true, u"touch_hold@9 t=0.5 end=1 1:9 [firework]"_s,
+            u"1:1-1 Invalid note: Bh[4:1] | 1:19-19 Touch duration requires 'h': B1[4:1] | "
+            u"1:27-27 Invalid touch token: B1]h | 1:32-32 Invalid touch-hold duration: B1h[4:1 | "
+            u"1:29-29 Unmatched closing bracket ']' | 1:35-35 Unclosed bracket '['"_s,
+            u"1:9-9 Non-canonical hold modifier placement: B1h[4:1]f"_s },
+        { u"Chf,E1bm,D8h[#1],"_s, false,
+            u"touch_hold@9 t=0 end=0 1:1 [firework]; touch@9 t=0.5 1:5 [break,mine]; touch_hold@9 t=1 end=2 1:10"_s, {},
+            {} },
     });
 }
 
@@ -110,11 +110,11 @@ TEST(NoteParsing, TouchAreaCentres)
         double y;
     };
     const QList<Centre> centres = {
-        {u"C"_s, u"C"_s, 270.0, 270.0},
-        {u"A1"_s, u"A1"_s, 346.5366864730, 85.2240934977},
-        {u"E5"_s, u"E5"_s, 270.0, 425.0},
-        {u"B3"_s, u"B3"_s, 270.0 + 110.0 * 0.9238795325, 270.0 + 110.0 * 0.3826834324},
-        {u"D1"_s, u"D1"_s, 270.0, 65.0},
+        { u"C"_s, u"C"_s, 270.0, 270.0 },
+        { u"A1"_s, u"A1"_s, 346.5366864730, 85.2240934977 },
+        { u"E5"_s, u"E5"_s, 270.0, 425.0 },
+        { u"B3"_s, u"B3"_s, 270.0 + 110.0 * 0.9238795325, 270.0 + 110.0 * 0.3826834324 },
+        { u"D1"_s, u"D1"_s, 270.0, 65.0 },
     };
     for (const Centre& c : centres) {
         SCOPED_TRACE(c.text.toStdString());
@@ -129,9 +129,16 @@ TEST(NoteParsing, TouchAreaCentres)
 TEST(NoteParsing, DurationTextForInputAssistance)
 {
     const QList<std::pair<QString, bool>> cases = {
-        {u"4:1"_s, true},  {u"#2"_s, true},      {u"160#4:1"_s, true}, {u"0#4:1"_s, false},
-        {u"160#abc"_s, false}, {u"4:1#"_s, false}, {u""_s, false},      {u"#inf"_s, false},
-        {u"inf#4:1"_s, false}, {u"160#1.5"_s, true},
+        { u"4:1"_s, true },
+        { u"#2"_s, true },
+        { u"160#4:1"_s, true },
+        { u"0#4:1"_s, false },
+        { u"160#abc"_s, false },
+        { u"4:1#"_s, false },
+        { u""_s, false },
+        { u"#inf"_s, false },
+        { u"inf#4:1"_s, false },
+        { u"160#1.5"_s, true },
     };
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(vorlane::simai::isValidDurationText(text), valid) << text.toStdString();
@@ -139,9 +146,9 @@ TEST(NoteParsing, DurationTextForInputAssistance)
 
 TEST(NoteParsing, ShortHoldMessage)
 {
-    EXPECT_EQ(vorlane::simai::shortHoldMessage(u"1hb"_s),
-              u"Short hold must end with 'h' for previewer compatibility: 1hb"_s);
-    for (const QString& quiet : {u"1bh"_s, u"1h[4:1]"_s, u"1hB"_s, u"1h$"_s, u"1h"_s, u"Chb"_s})
+    EXPECT_EQ(
+        vorlane::simai::shortHoldMessage(u"1hb"_s), u"Short hold must end with 'h' for previewer compatibility: 1hb"_s);
+    for (const QString& quiet : { u"1bh"_s, u"1h[4:1]"_s, u"1hB"_s, u"1h$"_s, u"1h"_s, u"Chb"_s })
         EXPECT_TRUE(vorlane::simai::shortHoldMessage(quiet).isEmpty()) << quiet.toStdString();
 }
 

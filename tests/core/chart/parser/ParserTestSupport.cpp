@@ -61,8 +61,8 @@ QString describeDiagnostics(const QList<SimaiParseDiagnostic>& diagnostics)
 {
     QStringList parts;
     for (const SimaiParseDiagnostic& d : diagnostics)
-        parts.append(QString::number(d.line) + u':' + QString::number(d.column) + u'-'
-                     + QString::number(d.endColumn) + u' ' + d.message);
+        parts.append(QString::number(d.line) + u':' + QString::number(d.column) + u'-' + QString::number(d.endColumn)
+            + u' ' + d.message);
     return parts.join(u" | "_s);
 }
 

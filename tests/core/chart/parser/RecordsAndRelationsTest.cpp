@@ -26,11 +26,11 @@ TEST(ParsedRecords, DefaultsAndSharing)
     EXPECT_FALSE(note.each || note.isBreak || note.tapStar || note.headlessNoFade);
 
     TimelineNoteMarker slide;
-    slide.segmentDurations = {0.5, 0.25};
+    slide.segmentDurations = { 0.5, 0.25 };
     const TimelineNoteMarker copy = slide;
     EXPECT_TRUE(copy.segmentDurations.isSharedWith(slide.segmentDurations));
     TimelineNoteMarker moved = std::move(slide);
-    EXPECT_EQ(moved.segmentDurations, (QList<double>{0.5, 0.25}));
+    EXPECT_EQ(moved.segmentDurations, (QList<double> { 0.5, 0.25 }));
 
     const SimaiParseResult result;
     EXPECT_TRUE(result.ok);
@@ -78,21 +78,23 @@ TEST(BeatGroups, ProximityWindowIsOpenAndCanExcludeSelf)
     SimaiParseState state;
     state.result.notes.resize(4);
     using Timed = SimaiParser::TimedIndex;
-    const QList<Timed> reference = {{0, 1.0}, {1, 2.0}};
-    const QList<Timed> query = {{2, 1.0 - 0.1}, {3, 2.0 + 0.2}};
+    const QList<Timed> reference = { { 0, 1.0 }, { 1, 2.0 } };
+    const QList<Timed> query = { { 2, 1.0 - 0.1 }, { 3, 2.0 + 0.2 } };
     SimaiParser::markProximity(reference, query, state, false, 0.15, 0.15, &TimelineNoteMarker::nearSlidePath);
     EXPECT_TRUE(state.result.notes.at(2).nearSlidePath);
     EXPECT_FALSE(state.result.notes.at(3).nearSlidePath);
 
     // Exactly at the window's edge counts for nothing.
-    SimaiParser::markProximity({{0, 1.0}}, {{1, 1.5}}, state, false, 0.5, 0.5, &TimelineNoteMarker::atSlideStart);
+    SimaiParser::markProximity(
+        { { 0, 1.0 } }, { { 1, 1.5 } }, state, false, 0.5, 0.5, &TimelineNoteMarker::atSlideStart);
     EXPECT_FALSE(state.result.notes.at(1).atSlideStart);
 
     // A note alone in its own window is not marked with excludeSelf.
-    SimaiParser::markProximity({{0, 1.0}}, {{0, 1.0}}, state, true, 0.1, 0.1, &TimelineNoteMarker::startAtSlideEnd);
+    SimaiParser::markProximity(
+        { { 0, 1.0 } }, { { 0, 1.0 } }, state, true, 0.1, 0.1, &TimelineNoteMarker::startAtSlideEnd);
     EXPECT_FALSE(state.result.notes.at(0).startAtSlideEnd);
-    SimaiParser::markProximity({{0, 1.0}, {1, 1.0}}, {{0, 1.0}}, state, true, 0.1, 0.1,
-                               &TimelineNoteMarker::startAtSlideEnd);
+    SimaiParser::markProximity(
+        { { 0, 1.0 }, { 1, 1.0 } }, { { 0, 1.0 } }, state, true, 0.1, 0.1, &TimelineNoteMarker::startAtSlideEnd);
     EXPECT_TRUE(state.result.notes.at(0).startAtSlideEnd);
 }
 

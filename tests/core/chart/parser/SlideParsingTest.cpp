@@ -50,19 +50,19 @@ void expectParallelSegments(const TimelineNoteMarker& note)
 TEST(SlideParsing, DurationForms)
 {
     expectCases({
-        {u"1-5[8:1],"_s, true, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s, {}, {}},
-        {u"1-5[160#8:1],"_s, false, u"slide@1>5 t=0 end=0.5625 move=0.375 1:1"_s, {}, {}},
-        {u"1-5[160#2],"_s, false, u"slide@1>5 t=0 end=2.375 move=0.375 1:1"_s, {}, {}},
-        {u"1-5[0.2##1.5],"_s, false, u"slide@1>5 t=0 end=1.7 move=0.2 1:1"_s, {}, {}},
-        {u"1-5[-1##8:1],"_s, false, u"slide@1>5 t=0 end=0.25 move=0 1:1"_s, {}, {}},
-        {u"1-5[0.5##160#8:1],"_s, false, u"slide@1>5 t=0 end=0.6875 move=0.5 1:1"_s, {}, {}},
+        { u"1-5[8:1],"_s, true, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s, {}, {} },
+        { u"1-5[160#8:1],"_s, false, u"slide@1>5 t=0 end=0.5625 move=0.375 1:1"_s, {}, {} },
+        { u"1-5[160#2],"_s, false, u"slide@1>5 t=0 end=2.375 move=0.375 1:1"_s, {}, {} },
+        { u"1-5[0.2##1.5],"_s, false, u"slide@1>5 t=0 end=1.7 move=0.2 1:1"_s, {}, {} },
+        { u"1-5[-1##8:1],"_s, false, u"slide@1>5 t=0 end=0.25 move=0 1:1"_s, {}, {} },
+        { u"1-5[0.5##160#8:1],"_s, false, u"slide@1>5 t=0 end=0.6875 move=0.5 1:1"_s, {}, {} },
         // Every number must be finite; movements must be positive.
-        {u"1-5[#2],1-5[##8:1],1-5[8:0],1-5[inf#8:1],1-5[nan##8:1],1-5[0.5##inf],1-5[1###2],"_s, false, {},
-         u"1:1-1 Invalid slide duration: 1-5[#2] | 1:9-9 Invalid slide duration: 1-5[##8:1] | "
-         u"1:20-20 Invalid slide duration: 1-5[8:0] | 1:29-29 Invalid slide duration: 1-5[inf#8:1] | "
-         u"1:42-42 Invalid slide duration: 1-5[nan##8:1] | 1:56-56 Invalid slide duration: 1-5[0.5##inf] | "
-         u"1:70-70 Invalid slide duration: 1-5[1###2]"_s,
-         {}},
+        { u"1-5[#2],1-5[##8:1],1-5[8:0],1-5[inf#8:1],1-5[nan##8:1],1-5[0.5##inf],1-5[1###2],"_s, false, {},
+            u"1:1-1 Invalid slide duration: 1-5[#2] | 1:9-9 Invalid slide duration: 1-5[##8:1] | "
+            u"1:20-20 Invalid slide duration: 1-5[8:0] | 1:29-29 Invalid slide duration: 1-5[inf#8:1] | "
+            u"1:42-42 Invalid slide duration: 1-5[nan##8:1] | 1:56-56 Invalid slide duration: 1-5[0.5##inf] | "
+            u"1:70-70 Invalid slide duration: 1-5[1###2]"_s,
+            {} },
     });
 }
 
@@ -72,7 +72,7 @@ TEST(SlideParsing, ChainsAndTheirDurations)
     ASSERT_EQ(split.notes.size(), 1);
     EXPECT_TRUE(split.errors.isEmpty() && split.warnings.isEmpty());
     const TimelineNoteMarker& chain = split.notes.at(0);
-    EXPECT_EQ(chain.segmentShapeKeys, (QList<QString>{u"1-5"_s, u"5-7"_s}));
+    EXPECT_EQ(chain.segmentShapeKeys, (QList<QString> { u"1-5"_s, u"5-7"_s }));
     ASSERT_EQ(chain.segmentDurations.size(), 2);
     EXPECT_NEAR(chain.segmentDurations.at(0), 0.29289, 1e-5);
     EXPECT_NEAR(chain.segmentDurations.at(1), 0.20711, 1e-5);
@@ -90,12 +90,12 @@ TEST(SlideParsing, ChainsAndTheirDurations)
     expectParallelSegments(summed.notes.at(0));
 
     expectCases({
-        {u"1-3[8:1]-5,"_s, true, u"slide@1>3 t=0 end=0.75 move=0.5 1:1"_s,
-         u"1:1-10 Invalid slide duration placement: 1-3[8:1]-5"_s, {}},
-        {u"1^5[8:1],1-[8:1],"_s, true, {},
-         u"1:1-1 Invalid note: 1^5[8:1] unknown shape 1^5 | 1:10-16 Invalid slide chain syntax: 1-[8:1] | "
-         u"1:10-10 Invalid note: 1-[8:1]"_s,
-         {}},
+        { u"1-3[8:1]-5,"_s, true, u"slide@1>3 t=0 end=0.75 move=0.5 1:1"_s,
+            u"1:1-10 Invalid slide duration placement: 1-3[8:1]-5"_s, {} },
+        { u"1^5[8:1],1-[8:1],"_s, true, {},
+            u"1:1-1 Invalid note: 1^5[8:1] unknown shape 1^5 | 1:10-16 Invalid slide chain syntax: 1-[8:1] | "
+            u"1:10-10 Invalid note: 1-[8:1]"_s,
+            {} },
     });
 
     const SimaiParseResult arc = SimaiParser::parseForTimeline(u"1^4[8:1],"_s);
@@ -107,28 +107,31 @@ TEST(SlideParsing, ChainsAndTheirDurations)
 TEST(SlideParsing, HeadAndBodyModifiers)
 {
     expectCases({
-        {u"1?-5[8:1],1!-5[8:1],1bx-5[8:1],"_s, false,
-         u"slide@1>5 t=0 end=0.75 move=0.5 1:1 [headless]; slide@1>5 t=0.5 end=1.25 move=1 1:11 [headless,noFade]; "
-         u"slide@1>5 t=1 end=1.75 move=1.5 1:21 [break,breakHead,exHead]"_s,
-         {}, {}},
-        {u"1@?-5[8:1],1?\?-5[8:1],1-5$[8:1],1-5h[8:1],1-5M[8:1],"_s, false, {},
-         u"1:1-1 Invalid note: 1@?-5[8:1] | 1:12-12 Invalid note: 1?\?-5[8:1] | 1:23-23 Invalid note: 1-5$[8:1] | "
-         u"1:33-33 Invalid note: 1-5h[8:1] | 1:43-51 Invalid note: 1-5M[8:1]"_s,
-         {}},
-        {u"1-5b[8:1],1b-5[8:1],1-b5[8:1],1-5[8:1]b,1-5m[8:1],"_s, true,
-         u"slide@1>5 t=0 end=0.75 move=0.5 1:1 [break,breakBody]; slide@1>5 t=0.5 end=1.25 move=1 1:11 [break,breakHead]; "
-         u"slide@1>5 t=1 end=1.75 move=1.5 1:21 [break,breakBody]; slide@1>5 t=1.5 end=2.25 move=2 1:31 [break,breakBody]; "
-         u"slide@1>5 t=2 end=2.75 move=2.5 1:41 [mineBody]"_s,
-         {},
-         u"1:21-21 Invalid break slide modifier position: 1-b5[8:1] | 1:31-31 Invalid break slide modifier position: 1-5[8:1]b"_s},
+        { u"1?-5[8:1],1!-5[8:1],1bx-5[8:1],"_s, false,
+            u"slide@1>5 t=0 end=0.75 move=0.5 1:1 [headless]; slide@1>5 t=0.5 end=1.25 move=1 1:11 [headless,noFade]; "
+            u"slide@1>5 t=1 end=1.75 move=1.5 1:21 [break,breakHead,exHead]"_s,
+            {}, {} },
+        { u"1@?-5[8:1],1?\?-5[8:1],1-5$[8:1],1-5h[8:1],1-5M[8:1],"_s, false, {},
+            u"1:1-1 Invalid note: 1@?-5[8:1] | 1:12-12 Invalid note: 1?\?-5[8:1] | 1:23-23 Invalid note: 1-5$[8:1] | "
+            u"1:33-33 Invalid note: 1-5h[8:1] | 1:43-51 Invalid note: 1-5M[8:1]"_s,
+            {} },
+        { u"1-5b[8:1],1b-5[8:1],1-b5[8:1],1-5[8:1]b,1-5m[8:1],"_s, true,
+            u"slide@1>5 t=0 end=0.75 move=0.5 1:1 [break,breakBody]; slide@1>5 t=0.5 end=1.25 move=1 1:11 "
+            u"[break,breakHead]; "
+            u"slide@1>5 t=1 end=1.75 move=1.5 1:21 [break,breakBody]; slide@1>5 t=1.5 end=2.25 move=2 1:31 "
+            u"[break,breakBody]; "
+            u"slide@1>5 t=2 end=2.75 move=2.5 1:41 [mineBody]"_s,
+            {},
+            u"1:21-21 Invalid break slide modifier position: 1-b5[8:1] | 1:31-31 Invalid break slide modifier position: 1-5[8:1]b"_s },
     });
 }
 
 TEST(SlideParsing, BranchesShareTheHead)
 {
     const SimaiParseResult pair = SimaiParser::parseChart(u"1b-5[8:1]*-7[8:1],"_s, true);
-    EXPECT_EQ(describeNotes(pair), u"slide@1>5 t=0 end=0.75 move=0.5 1:1 [break,breakHead]; "
-                                   u"slide@1>7 t=0 end=0.75 move=0.5 1:1 [break,breakHead]"_s);
+    EXPECT_EQ(describeNotes(pair),
+        u"slide@1>5 t=0 end=0.75 move=0.5 1:1 [break,breakHead]; "
+        u"slide@1>7 t=0 end=0.75 move=0.5 1:1 [break,breakHead]"_s);
     EXPECT_TRUE(pair.errors.isEmpty());
     ASSERT_EQ(pair.notes.size(), 2);
     EXPECT_EQ(pair.notes.at(0).groupId, pair.notes.at(1).groupId);
@@ -137,12 +140,11 @@ TEST(SlideParsing, BranchesShareTheHead)
     EXPECT_FALSE(pair.notes.at(0).headEach); // one star head counts once
 
     expectCases({
-        {u"1-5[8:1]*3-7[8:1],"_s, true,
-         u"slide@1>5 t=0 end=0.75 move=0.5 1:1; slide@1>7 t=0 end=0.75 move=0.5 1:1"_s,
-         u"1:1-17 Invalid '*' slide branch (must omit the slide head): 1-5[8:1]*3-7[8:1]"_s, {}},
-        {u"1-5[8:1]**,"_s, true, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s,
-         u"1:1-10 Invalid empty '*' slide branch: 1-5[8:1]**"_s, {}},
-        {u"1-5[8:1]**,"_s, false, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s, {}, {}},
+        { u"1-5[8:1]*3-7[8:1],"_s, true, u"slide@1>5 t=0 end=0.75 move=0.5 1:1; slide@1>7 t=0 end=0.75 move=0.5 1:1"_s,
+            u"1:1-17 Invalid '*' slide branch (must omit the slide head): 1-5[8:1]*3-7[8:1]"_s, {} },
+        { u"1-5[8:1]**,"_s, true, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s,
+            u"1:1-10 Invalid empty '*' slide branch: 1-5[8:1]**"_s, {} },
+        { u"1-5[8:1]**,"_s, false, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s, {}, {} },
     });
 }
 
@@ -153,7 +155,7 @@ TEST(SlideParsing, WifiSlides)
     ASSERT_EQ(result.notes.size(), 1);
     const TimelineNoteMarker& wifi = result.notes.at(0);
     EXPECT_EQ(wifi.kind, u"wifi"_s);
-    EXPECT_EQ(wifi.segmentShapeKeys, QList<QString>{u"1w5"_s});
+    EXPECT_EQ(wifi.segmentShapeKeys, QList<QString> { u"1w5"_s });
     EXPECT_EQ(wifi.arrowCount, 20.0);
     EXPECT_EQ(wifi.judgeAreaCount, 20.0);
     EXPECT_EQ(wifi.laneSamplePoints.size(), 3);
@@ -192,18 +194,18 @@ TEST(SlideRelations, GroupsAndProximity)
 {
     const SimaiParseResult mixed = SimaiParser::parseForTimeline(u"2/1-5[8:1],3/1?-5[8:1],"_s);
     ASSERT_EQ(mixed.notes.size(), 4);
-    EXPECT_TRUE(mixed.notes.at(0).headEach);  // slide at 0 with a visible head
-    EXPECT_TRUE(mixed.notes.at(1).each);      // tap 2 beside it
-    EXPECT_FALSE(mixed.notes.at(3).each);     // tap 3 beside a headless slide
+    EXPECT_TRUE(mixed.notes.at(0).headEach); // slide at 0 with a visible head
+    EXPECT_TRUE(mixed.notes.at(1).each); // tap 2 beside it
+    EXPECT_FALSE(mixed.notes.at(3).each); // tap 3 beside a headless slide
 
     const SimaiParseResult atStart = SimaiParser::parseForTimeline(u"1-5[8:1],1,1,"_s);
     ASSERT_EQ(atStart.notes.size(), 3);
-    EXPECT_TRUE(atStart.notes.at(1).atSlideStart);  // tap at 0.5, when the star starts moving
+    EXPECT_TRUE(atStart.notes.at(1).atSlideStart); // tap at 0.5, when the star starts moving
     EXPECT_FALSE(atStart.notes.at(2).atSlideStart); // tap at 1.0
 
     const SimaiParseResult touches = SimaiParser::parseForTimeline(u"{20}3-7[8:1],,,,,,A3,A3,"_s);
     ASSERT_EQ(touches.notes.size(), 3);
-    EXPECT_TRUE(touches.notes.at(1).nearSlidePath);  // 0.1 s after the slide starts moving
+    EXPECT_TRUE(touches.notes.at(1).nearSlidePath); // 0.1 s after the slide starts moving
     EXPECT_FALSE(touches.notes.at(2).nearSlidePath); // 0.2 s after
 
     const SimaiParseResult handOver = SimaiParser::parseForTimeline(u"{8}1-5[8:1],5-1[8:1],"_s);

@@ -18,8 +18,8 @@ QString describeBeatMarks(const SimaiParseResult& result)
 {
     QStringList parts;
     for (const SimaiBeatMark& mark : result.beatMarks)
-        parts.append(QString::number(mark.time) + u'@' + QString::number(mark.line) + u':'
-                     + QString::number(mark.column));
+        parts.append(
+            QString::number(mark.time) + u'@' + QString::number(mark.line) + u':' + QString::number(mark.column));
     return parts.join(u' ');
 }
 
@@ -28,7 +28,7 @@ TEST(TimelineDriver, EmptyAndEndMarkerOnlyTexts)
     const SimaiParseResult empty = SimaiParser::parseForTimeline(QString());
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.notes.isEmpty());
-    EXPECT_EQ(empty.barTimes, QList<double>{0.0});
+    EXPECT_EQ(empty.barTimes, QList<double> { 0.0 });
     EXPECT_TRUE(empty.beatMarks.isEmpty());
     EXPECT_EQ(empty.endTime, 0.0);
 
@@ -40,7 +40,7 @@ TEST(TimelineDriver, BeatsBarsAndMarks)
     const SimaiParseResult result = SimaiParser::parseForTimeline(u"1,2,3,4,"_s);
     EXPECT_EQ(describeNotes(result), u"tap@1 t=0 1:1; tap@2 t=0.5 1:3; tap@3 t=1 1:5; tap@4 t=1.5 1:7"_s);
     EXPECT_EQ(describeBeatMarks(result), u"0@1:2 0.5@1:4 1@1:6 1.5@1:8"_s);
-    EXPECT_EQ(result.barTimes, (QList<double>{0.0, 2.0}));
+    EXPECT_EQ(result.barTimes, (QList<double> { 0.0, 2.0 }));
     EXPECT_EQ(result.endTime, 1.5);
 
     // CR LF line ends change nothing.
@@ -56,14 +56,15 @@ TEST(TimelineDriver, TempoDivisorAndSignature)
         QList<double> bars;
     };
     const QList<Case> cases = {
-        {u"(120){8}1,1,"_s, u"tap@1 t=0 1:9; tap@1 t=0.25 1:11"_s, {0.0}},
-        {u"(60){1}1,1,"_s, u"tap@1 t=0 1:8; tap@1 t=4 1:10"_s, {0.0, 4.0, 8.0}},
-        {u"||3/4\n1,1,1,1,1,1,"_s, u"tap@1 t=0 2:1; tap@1 t=0.5 2:3; tap@1 t=1 2:5; tap@1 t=1.5 2:7; "
-                                    u"tap@1 t=2 2:9; tap@1 t=2.5 2:11"_s,
-         {0.0, 1.5, 3.0}},
+        { u"(120){8}1,1,"_s, u"tap@1 t=0 1:9; tap@1 t=0.25 1:11"_s, { 0.0 } },
+        { u"(60){1}1,1,"_s, u"tap@1 t=0 1:8; tap@1 t=4 1:10"_s, { 0.0, 4.0, 8.0 } },
+        { u"||3/4\n1,1,1,1,1,1,"_s,
+            u"tap@1 t=0 2:1; tap@1 t=0.5 2:3; tap@1 t=1 2:5; tap@1 t=1.5 2:7; "
+            u"tap@1 t=2 2:9; tap@1 t=2.5 2:11"_s,
+            { 0.0, 1.5, 3.0 } },
         // A tempo change restarts the bar grid at the cursor.
-        {u"1,(60)1,"_s, u"tap@1 t=0 1:1; tap@1 t=0.5 1:7"_s, {0.0, 0.5}},
-        {u"1,2,|| swing 3/4\n3,"_s, u"tap@1 t=0 1:1; tap@2 t=0.5 1:3; tap@3 t=1 2:1"_s, {0.0}},
+        { u"1,(60)1,"_s, u"tap@1 t=0 1:1; tap@1 t=0.5 1:7"_s, { 0.0, 0.5 } },
+        { u"1,2,|| swing 3/4\n3,"_s, u"tap@1 t=0 1:1; tap@2 t=0.5 1:3; tap@3 t=1 2:1"_s, { 0.0 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -77,9 +78,9 @@ TEST(TimelineDriver, TempoDivisorAndSignature)
     threeFour.numerator = 3;
     threeFour.denominator = 4;
     threeFour.present = true;
-    EXPECT_EQ(SimaiParser::parseForTimeline(u"1,1,1,1,1,1,"_s, threeFour).barTimes, (QList<double>{0.0, 1.5, 3.0}));
+    EXPECT_EQ(SimaiParser::parseForTimeline(u"1,1,1,1,1,1,"_s, threeFour).barTimes, (QList<double> { 0.0, 1.5, 3.0 }));
     threeFour.present = false;
-    EXPECT_EQ(SimaiParser::parseForTimeline(u"1,1,1,1,1,1,"_s, threeFour).barTimes, (QList<double>{0.0, 2.0}));
+    EXPECT_EQ(SimaiParser::parseForTimeline(u"1,1,1,1,1,1,"_s, threeFour).barTimes, (QList<double> { 0.0, 2.0 }));
 }
 
 struct DiagnosticCase {
@@ -102,40 +103,40 @@ void expectDiagnostics(const QList<DiagnosticCase>& cases)
 TEST(TimelineDriver, DirectiveDiagnostics)
 {
     expectDiagnostics({
-        {u"(150)1,"_s, true, {}, u"1:1-5 Note subdivision is unspecified"_s},
-        {u"(150){4}1,"_s, true, {}, {}},
-        {u"(150)(160){4}1,"_s, true, {}, u"1:1-5 Note subdivision is unspecified"_s},
-        {u"(150)1,"_s, false, {}, {}},
-        {u"{7}"_s, false, {}, {}},
-        {u"{7}"_s, true, {}, u"1:1-1 Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s},
-        {u"{500},,"_s, true, {}, u"1:1-7 Beat value above 384 may cause transfer issues: 500"_s},
-        {u"(0)(abc){0}{8.5}{#2}<HS*0>"_s, false,
-         u"1:1-1 Invalid BPM value | 1:4-4 Invalid BPM value | 1:9-9 Invalid beat value | "
-         u"1:12-12 Invalid beat value | 1:17-17 Invalid beat value | 1:21-21 Invalid <HS*N> value"_s,
-         {}},
+        { u"(150)1,"_s, true, {}, u"1:1-5 Note subdivision is unspecified"_s },
+        { u"(150){4}1,"_s, true, {}, {} },
+        { u"(150)(160){4}1,"_s, true, {}, u"1:1-5 Note subdivision is unspecified"_s },
+        { u"(150)1,"_s, false, {}, {} },
+        { u"{7}"_s, false, {}, {} },
+        { u"{7}"_s, true, {}, u"1:1-1 Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s },
+        { u"{500},,"_s, true, {}, u"1:1-7 Beat value above 384 may cause transfer issues: 500"_s },
+        { u"(0)(abc){0}{8.5}{#2}<HS*0>"_s, false,
+            u"1:1-1 Invalid BPM value | 1:4-4 Invalid BPM value | 1:9-9 Invalid beat value | "
+            u"1:12-12 Invalid beat value | 1:17-17 Invalid beat value | 1:21-21 Invalid <HS*N> value"_s,
+            {} },
         // Tempos that cannot give a usable time line are refused.
-        {u"(inf)(nan)(1e300)(1e-9)"_s, false,
-         u"1:1-1 Invalid BPM value | 1:6-6 Invalid BPM value | 1:11-11 Invalid BPM value | "
-         u"1:18-18 Invalid BPM value"_s,
-         {}},
-        {u"<HS*inf>"_s, false, u"1:1-1 Invalid <HS*N> value"_s, {}},
-        {u"1,(120,\n{4,\n<HS*2,"_s, false,
-         u"1:3-3 Unterminated BPM block | 2:1-1 Unterminated beat block | 3:1-1 Unterminated <HS*> bracket"_s, {}},
-        {u"/1,"_s, true, u"1:1-1 Separator '/' or '`' is missing an adjacent note"_s, {}},
-        {u"1/,"_s, true, u"1:2-2 Separator '/' or '`' is missing an adjacent note"_s, {}},
-        {u"1//2,"_s, true, u"1:2-3 Repeated separator '//' is not allowed"_s, {}},
-        {u"`1,"_s, true, u"1:1-1 Separator '/' or '`' is missing an adjacent note"_s, {}},
-        {u"/1,1//2,"_s, false, {}, {}},
-        {u"1,2"_s, true, {}, u"1:3-3 Line-end note is missing trailing ','"_s},
-        {u"1,2\n\n||c\n(180){4}3,"_s, true, {}, u"1:3-3 Missing ',' between note and directive: (180)"_s},
-        {u"1(180){4}2,"_s, true, {}, u"1:1-1 Missing ',' between note and directive: (180)"_s},
-        {u"1"_s, true, u"1:1-1 Missing beat separator ','"_s, {}},
-        {u"1,)"_s, true, u"1:3-3 Invalid note: ) | 1:3-3 Unmatched closing bracket ')'"_s, {}},
-        {u"1[,\n2(,"_s, true,
-         u"1:1-1 Invalid hold duration: 1[ | 2:2-2 Unterminated BPM block | 2:1-1 Missing beat separator ',' | "
-         u"2:2-2 Unclosed bracket '(' | 1:2-2 Unclosed bracket '['"_s,
-         {}},
-        {u"1,E 3,"_s, false, u"1:3-3 Invalid terminal marker placement: E"_s, {}},
+        { u"(inf)(nan)(1e300)(1e-9)"_s, false,
+            u"1:1-1 Invalid BPM value | 1:6-6 Invalid BPM value | 1:11-11 Invalid BPM value | "
+            u"1:18-18 Invalid BPM value"_s,
+            {} },
+        { u"<HS*inf>"_s, false, u"1:1-1 Invalid <HS*N> value"_s, {} },
+        { u"1,(120,\n{4,\n<HS*2,"_s, false,
+            u"1:3-3 Unterminated BPM block | 2:1-1 Unterminated beat block | 3:1-1 Unterminated <HS*> bracket"_s, {} },
+        { u"/1,"_s, true, u"1:1-1 Separator '/' or '`' is missing an adjacent note"_s, {} },
+        { u"1/,"_s, true, u"1:2-2 Separator '/' or '`' is missing an adjacent note"_s, {} },
+        { u"1//2,"_s, true, u"1:2-3 Repeated separator '//' is not allowed"_s, {} },
+        { u"`1,"_s, true, u"1:1-1 Separator '/' or '`' is missing an adjacent note"_s, {} },
+        { u"/1,1//2,"_s, false, {}, {} },
+        { u"1,2"_s, true, {}, u"1:3-3 Line-end note is missing trailing ','"_s },
+        { u"1,2\n\n||c\n(180){4}3,"_s, true, {}, u"1:3-3 Missing ',' between note and directive: (180)"_s },
+        { u"1(180){4}2,"_s, true, {}, u"1:1-1 Missing ',' between note and directive: (180)"_s },
+        { u"1"_s, true, u"1:1-1 Missing beat separator ','"_s, {} },
+        { u"1,)"_s, true, u"1:3-3 Invalid note: ) | 1:3-3 Unmatched closing bracket ')'"_s, {} },
+        { u"1[,\n2(,"_s, true,
+            u"1:1-1 Invalid hold duration: 1[ | 2:2-2 Unterminated BPM block | 2:1-1 Missing beat separator ',' | "
+            u"2:2-2 Unclosed bracket '(' | 1:2-2 Unclosed bracket '['"_s,
+            {} },
+        { u"1,E 3,"_s, false, u"1:3-3 Invalid terminal marker placement: E"_s, {} },
     });
 }
 

@@ -13,13 +13,13 @@ QString describeIssues(const SimaiValidationReport& report)
     QStringList parts;
     for (const SimaiValidationIssue& issue : report.issues)
         parts.append(QString::number(issue.line) + u':' + QString::number(issue.column) + u'-'
-                     + QString::number(issue.endColumn) + u' ' + issue.displayText);
+            + QString::number(issue.endColumn) + u' ' + issue.displayText);
     return parts.join(u" | "_s);
 }
 
 TEST(ValidationReport, BlankTextIsOneError)
 {
-    for (const QString& blank : {QString(), u" \t\r\n \n"_s}) {
+    for (const QString& blank : { QString(), u" \t\r\n \n"_s }) {
         const SimaiValidationReport report = SimaiParser::buildValidationReport(blank, SimaiValidationLocale::English);
         EXPECT_FALSE(report.ok);
         EXPECT_EQ(report.errorCount, 1);
@@ -42,15 +42,15 @@ TEST(ValidationReport, CountsPositionsAndOrder)
     EXPECT_EQ(report.noteCount, 4);
     // Errors first, each group in the parser's order, whatever their lines.
     EXPECT_EQ(describeIssues(report),
-              u"1:9-9 [ERROR] Separator '/' or '`' is missing an adjacent note | "
-              u"2:1-10 [ERROR] Invalid empty '*' slide branch: 1-5[8:1]** | "
-              u"1:1-5 [WARNING] Note subdivision is unspecified | "
-              u"3:1-1 [WARNING] Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s);
+        u"1:9-9 [ERROR] Separator '/' or '`' is missing an adjacent note | "
+        u"2:1-10 [ERROR] Invalid empty '*' slide branch: 1-5[8:1]** | "
+        u"1:1-5 [WARNING] Note subdivision is unspecified | "
+        u"3:1-1 [WARNING] Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s);
     EXPECT_EQ(report.issues.at(0).severity, 0);
     EXPECT_EQ(report.issues.at(3).severity, 1);
 
-    const SimaiValidationReport warningsOnly =
-        SimaiParser::buildValidationReport(u"(150)1,"_s, SimaiValidationLocale::Japanese);
+    const SimaiValidationReport warningsOnly
+        = SimaiParser::buildValidationReport(u"(150)1,"_s, SimaiValidationLocale::Japanese);
     EXPECT_TRUE(warningsOnly.ok);
     EXPECT_EQ(describeIssues(warningsOnly), u"1:1-5 [警告] ノートに分音が指定されていません"_s);
 }
@@ -65,24 +65,26 @@ TEST(ValidationReport, MessagesInEachLanguage)
     };
     using L = SimaiValidationLocale;
     const QList<Case> cases = {
-        {u"Invalid BPM value"_s, 0, L::English, u"[ERROR] Invalid BPM value"_s},
-        {u"Note subdivision is unspecified"_s, 1, L::English, u"[WARNING] Note subdivision is unspecified"_s},
-        {u"Invalid hold duration: 1h[4:"_s, 0, L::Chinese, u"[错误] Hold 时值无效：1h[4:"_s},
-        {u"Line-end note is missing trailing ','"_s, 1, L::Japanese, u"[警告] 行末のノーツに終わりの ',' がありません"_s},
-        {u"Line-end note is missing trailing ','"_s, 1, L::Chinese, u"[警告] 行尾音符缺少结尾 ','"_s},
-        {u"Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s, 1, L::Chinese,
-         u"[警告] 分拍数值可能导致转谱错误：7（必须是 384 的正整数约数）"_s},
-        {u"Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s, 1, L::Japanese,
-         u"[警告] 分音数の値により譜面変換でエラーになる可能性があります：7（384 の正の約数である必要があります）"_s},
-        {u"Unclosed bracket '['"_s, 0, L::Japanese, u"[エラー] 閉じられていない開き括弧 '['"_s},
-        {u"Invalid note: 1^5[8:1] unknown shape 1^5"_s, 0, L::Chinese, u"[错误] 音符无效：1^5[8:1] unknown shape 1^5"_s},
-        {u"Chart is empty."_s, 0, L::Chinese, u"[错误] 谱面为空。"_s},
-        {u"Separator '/' or '`' is missing an adjacent note"_s, 0, L::Japanese,
-         u"[エラー] 区切り記号 '/' または '`' の隣にノーツがありません"_s},
-        {u"Beat value above 384 may cause transfer issues: 500"_s, 1, L::Chinese,
-         u"[警告] 分拍数值大于 384，可能导致转谱错误：500"_s},
-        {u"Invalid note: %1%2"_s, 0, L::Chinese, u"[错误] 音符无效：%1%2"_s},
-        {u"Something outside the catalogue"_s, 1, L::Japanese, u"[警告] Something outside the catalogue"_s},
+        { u"Invalid BPM value"_s, 0, L::English, u"[ERROR] Invalid BPM value"_s },
+        { u"Note subdivision is unspecified"_s, 1, L::English, u"[WARNING] Note subdivision is unspecified"_s },
+        { u"Invalid hold duration: 1h[4:"_s, 0, L::Chinese, u"[错误] Hold 时值无效：1h[4:"_s },
+        { u"Line-end note is missing trailing ','"_s, 1, L::Japanese,
+            u"[警告] 行末のノーツに終わりの ',' がありません"_s },
+        { u"Line-end note is missing trailing ','"_s, 1, L::Chinese, u"[警告] 行尾音符缺少结尾 ','"_s },
+        { u"Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s, 1, L::Chinese,
+            u"[警告] 分拍数值可能导致转谱错误：7（必须是 384 的正整数约数）"_s },
+        { u"Invalid beat value for strict mode: 7 (must be a positive divisor of 384)"_s, 1, L::Japanese,
+            u"[警告] 分音数の値により譜面変換でエラーになる可能性があります：7（384 の正の約数である必要があります）"_s },
+        { u"Unclosed bracket '['"_s, 0, L::Japanese, u"[エラー] 閉じられていない開き括弧 '['"_s },
+        { u"Invalid note: 1^5[8:1] unknown shape 1^5"_s, 0, L::Chinese,
+            u"[错误] 音符无效：1^5[8:1] unknown shape 1^5"_s },
+        { u"Chart is empty."_s, 0, L::Chinese, u"[错误] 谱面为空。"_s },
+        { u"Separator '/' or '`' is missing an adjacent note"_s, 0, L::Japanese,
+            u"[エラー] 区切り記号 '/' または '`' の隣にノーツがありません"_s },
+        { u"Beat value above 384 may cause transfer issues: 500"_s, 1, L::Chinese,
+            u"[警告] 分拍数值大于 384，可能导致转谱错误：500"_s },
+        { u"Invalid note: %1%2"_s, 0, L::Chinese, u"[错误] 音符无效：%1%2"_s },
+        { u"Something outside the catalogue"_s, 1, L::Japanese, u"[警告] Something outside the catalogue"_s },
     };
     for (const Case& c : cases) {
         SimaiValidationReport report;
