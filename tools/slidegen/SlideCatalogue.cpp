@@ -16,6 +16,9 @@ constexpr int kRealSampleCount = 257;
 constexpr double kScanStep = 0.05;
 constexpr int kMinArrowsPerGroup = 3;
 constexpr int kMaxJudgeSteps = 12;
+// A touch passing through an area for less than half an arrow spacing does not
+// register on its sensor.
+constexpr double kMinDwell = 12.0;
 
 double round6(double v) { return std::round(v * 1e6) / 1e6 + 0.0; }
 
@@ -45,20 +48,29 @@ QString areaName(const SensorArea& area) { return area.name(); }
 SensorArea endArea(int button) { return { AreaRing::A, button }; }
 
 // Every area the path enters, with the proportion at which it does; areas it
-// starts in are not entries. Entries at one moment are listed by name, except
-// that the end button's A area closes the list.
+// starts in are not entries, nor are areas it only grazes (leaves again within
+// kMinDwell). Entries at one moment are listed by name, except that the end
+// button's A area closes the list.
 QList<PadEntry> scanPadEntries(const StagePath& path, int end)
 {
     const double length = path.length();
     const int steps = static_cast<int>(std::ceil(length / kScanStep));
     QList<PadEntry> entries;
+    // Where the path entered each area it is in, and which entry that was.
+    double enteredAt[kSensorAreaCount];
+    qsizetype entryIndex[kSensorAreaCount];
+    std::fill(std::begin(entryIndex), std::end(entryIndex), -1);
+    QList<bool> grazed;
     AreaSet previous = areasAt(path.pointAt(0));
     double previousAt = 0;
     for (int i = 1; i <= steps; ++i) {
         const double at = length * i / steps;
         const AreaSet current = areasAt(path.pointAt(at));
         const AreaSet entered = current & ~previous;
+        const AreaSet left = previous & ~current;
         for (int bit = 0; bit < kSensorAreaCount; ++bit) {
+            if ((left & (AreaSet(1) << bit)) && entryIndex[bit] >= 0 && at - enteredAt[bit] < kMinDwell)
+                grazed[entryIndex[bit]] = true;
             if (!(entered & (AreaSet(1) << bit)))
                 continue;
             double lo = previousAt;
@@ -70,10 +82,17 @@ QList<PadEntry> scanPadEntries(const StagePath& path, int end)
                 else
                     lo = mid;
             }
+            enteredAt[bit] = hi;
+            entryIndex[bit] = entries.size();
             entries.append({ SensorArea::fromIndex(bit), round6(hi / length) });
+            grazed.append(false);
         }
         previous = current;
         previousAt = at;
+    }
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        if (grazed[i])
+            entries.removeAt(i);
     }
     const SensorArea last = endArea(end);
     std::stable_sort(entries.begin(), entries.end(), [&last](const PadEntry& a, const PadEntry& b) {

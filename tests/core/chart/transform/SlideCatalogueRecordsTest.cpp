@@ -227,6 +227,7 @@ TEST(SlideCatalogueRecords, EveryEntryKeepsTheRules)
         // Pad entries: ascending, closing on the end button.
         const QList<Pad> pads = padsOf(e);
         ASSERT_GE(pads.size(), 2);
+        EXPECT_LE(pads.size(), 16);
         EXPECT_EQ(pads.last().area, QStringLiteral("A%1").arg(end));
         for (int i = 0; i < pads.size(); ++i) {
             EXPECT_TRUE(padName.match(pads[i].area).hasMatch()) << qPrintable(pads[i].area);
