@@ -307,9 +307,14 @@ TEST(SlideCatalogueRecords, EveryEntryKeepsTheRules)
             }
             ASSERT_EQ(cuts[s].size(), checkpoints[s].size());
             for (int j = 0; j < checkpoints[s].size(); ++j) {
-                const int before = static_cast<int>(std::count_if(
-                    positions.cbegin(), positions.cend(), [&](double t) { return t < checkpoints[s][j]; }));
-                EXPECT_EQ(cuts[s][j], before) << "step " << s << " checkpoint " << j;
+                // Measured positions are good to about 1e-4 of the path, so
+                // an arrow that close to the checkpoint may count either way.
+                auto before = [&](double margin) {
+                    return static_cast<int>(std::count_if(positions.cbegin(), positions.cend(),
+                        [&](double t) { return t < checkpoints[s][j] + margin; }));
+                };
+                EXPECT_GE(cuts[s][j], before(-1e-4)) << "step " << s << " checkpoint " << j;
+                EXPECT_LE(cuts[s][j], before(1e-4)) << "step " << s << " checkpoint " << j;
                 EXPECT_GE(cuts[s][j], 2);
                 EXPECT_LE(cuts[s][j], 9);
             }
