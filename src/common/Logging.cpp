@@ -204,31 +204,61 @@ QByteArray utcTimestamp()
     return QByteArray(text, 24);
 }
 
+namespace {
+
+// UTF-8 of the text appended in place; plain ASCII needs no intermediate copy.
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* target = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out.resize(start + i);
+            out.append(text.mid(i).toUtf8());
+            return;
+        }
+        target[i] = static_cast<char>(c);
+    }
+}
+
+} // namespace
+
 QByteArray buildLogLineBytes(int channel, const QString& tag, const QString& message, int level)
 {
-    const QString trimmedTag = tag.trimmed();
-    QByteArray line;
-    line.reserve(80 + trimmedTag.size() + message.size() * 3);
-    char text[24];
-    raw::formatIsoUtcMillis(raw::utcNow(), text);
-    line.append(text, 24);
-    line.append(' ');
-    line.append(levelWord(static_cast<LogLevel>(level)));
-    line.append(" pid=");
+    const QStringView trimmedTag = QStringView(tag).trimmed();
+    // Time, level, ids and bracket name are ASCII of bounded length.
+    char header[128];
+    raw::formatIsoUtcMillis(raw::utcNow(), header);
+    std::size_t n = 24;
+    auto put = [&](const char* text, std::size_t length) {
+        std::memcpy(header + n, text, length);
+        n += length;
+    };
+    header[n++] = ' ';
+    const QLatin1StringView word = levelWord(static_cast<LogLevel>(level));
+    put(word.data(), std::size_t(word.size()));
+    put(" pid=", 5);
     char digits[20];
-    line.append(digits, static_cast<qsizetype>(raw::formatUnsigned(static_cast<std::uint64_t>(cachedProcessId()), digits)));
-    line.append(" tid=");
-    line.append(digits, static_cast<qsizetype>(raw::formatUnsigned(raw::currentThreadId(), digits)));
-    line.append(" [");
-    line.append(channelInfo(static_cast<LogChannel>(channel)).name);
+    put(digits, raw::formatUnsigned(static_cast<std::uint64_t>(cachedProcessId()), digits));
+    put(" tid=", 5);
+    put(digits, raw::formatUnsigned(raw::currentThreadId(), digits));
+    put(" [", 2);
+    const char* name = channelInfo(static_cast<LogChannel>(channel)).name;
+    put(name, std::strlen(name));
+
+    QByteArray line;
+    line.reserve(qsizetype(n) + trimmedTag.size() + message.size() + 8);
+    line.append(header, qsizetype(n));
     if (!trimmedTag.isEmpty()) {
         line.append('/');
-        line.append(trimmedTag.toUtf8());
+        appendUtf8(line, trimmedTag);
     }
     line.append(']');
     if (!isBlank(message)) {
         line.append(' ');
-        line.append(message.toUtf8());
+        appendUtf8(line, message);
     }
     if (!line.endsWith('\n'))
         line.append('\n');

@@ -61,6 +61,7 @@ TEST_F(LoggingLineTest, FormatsTimeLevelIdsBracketAndMessage)
         {LogChannel::Fatal, "boom", "what=x", 2, "vorlane_fatal.log", "FATAL %1 [fatal/boom] what=x"},
         {LogChannel::PvMemory, "pv", "mb=3", 2, "vorlane_pv_memory_debug.log", "INFO  %1 [pv_memory/pv] mb=3"},
         {LogChannel::Op, "failed", "op=a", 4, "vorlane_operation.log", "ERROR %1 [op/failed] op=a"},
+        {LogChannel::Op, " café ", "title=\"☆ 星\" n=1", 2, "vorlane_operation.log", "INFO  %1 [op/café] title=\"☆ 星\" n=1"},
     };
     for (const Case& c : cases) {
         removeLog(QString::fromLatin1(c.file));
@@ -72,7 +73,7 @@ TEST_F(LoggingLineTest, FormatsTimeLevelIdsBracketAndMessage)
         EXPECT_FALSE(bytes.contains('\r'));
         const QStringList lines = splitLines(bytes);
         ASSERT_EQ(lines.size(), 1) << c.expected;
-        EXPECT_EQ(withoutTime(lines.first()), QString::fromLatin1(c.expected).arg(ownIds()));
+        EXPECT_EQ(withoutTime(lines.first()), QString::fromUtf8(c.expected).arg(ownIds()));
     }
 }
 
