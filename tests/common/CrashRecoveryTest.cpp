@@ -161,6 +161,7 @@ TEST_F(CrashChildTest, EachFatalSignalLeavesTheChartTextBeaconLineAndShadow)
         {"fpe", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGFPE)}},
         {"ill", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGILL)}},
         {"abort", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGABRT)}},
+        {"stack", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGSEGV)}},
         {"terminate", {QStringLiteral("crash/terminate_handler"), QStringLiteral("crash/signal_handler sig=%1").arg(SIGABRT)}},
     };
     const QString text = QStringLiteral("&title=Crash ☆ test\n&inote_5=1,2,3,\nE\n");

@@ -103,6 +103,15 @@ void throwThroughNoexcept() noexcept
     g_thrower();
 }
 
+// Recursion without end, kept from becoming a loop by a frame that is really used.
+int (*volatile g_recurse)(int);
+int recurseForever(int depth)
+{
+    volatile char frame[256];
+    frame[depth % 256] = char(depth);
+    return g_recurse(depth + 1) + frame[(depth + 1) % 256];
+}
+
 // Really faults in the requested way; none of these return.
 void crashWith(const char* kind)
 {
@@ -122,6 +131,10 @@ void crashWith(const char* kind)
         __builtin_trap();
     } else if (std::strcmp(kind, "abort") == 0) {
         std::abort();
+    } else if (std::strcmp(kind, "stack") == 0) {
+        // Overflows the stack: only a handler on the alternate stack can still run.
+        g_recurse = recurseForever;
+        g_zero = g_recurse(0);
     } else if (std::strcmp(kind, "terminate") == 0) {
         throwThroughNoexcept();
     }
