@@ -6,16 +6,16 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane {
 
-analysis::ReportLocale validationLocaleForLanguageToken(const QString& token)
+SimaiValidationLocale validationLocaleForLanguageToken(const QString& token)
 {
     if (token.startsWith(u"zh"_s))
-        return 1;
+        return SimaiValidationLocale::Chinese;
     if (token.startsWith(u"ja"_s))
-        return 2;
-    return 0;
+        return SimaiValidationLocale::Japanese;
+    return SimaiValidationLocale::English;
 }
 
-analysis::ReportLocale validationLocaleForUiLanguage()
+SimaiValidationLocale validationLocaleForUiLanguage()
 {
     return validationLocaleForLanguageToken(app_preferences::effectiveUiLanguage());
 }

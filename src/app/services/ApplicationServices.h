@@ -36,9 +36,9 @@ class UpdateService;
 
 // Report language for a UI language token: 1 for a token starting with "zh", 2
 // for "ja" (both case-sensitive), else 0.
-analysis::ReportLocale validationLocaleForLanguageToken(const QString& token);
+SimaiValidationLocale validationLocaleForLanguageToken(const QString& token);
 // The report language for the UI language in force.
-analysis::ReportLocale validationLocaleForUiLanguage();
+SimaiValidationLocale validationLocaleForUiLanguage();
 
 // The one holder of the application's long-lived services, built first and
 // destroyed last. It owns its members by value (constructed in declaration
@@ -61,7 +61,7 @@ public:
 
     ChartWorkspace workspace;
     ChartWorkspaceFileService fileService;
-    analysis::ReportLocale validationLocale;
+    SimaiValidationLocale validationLocale;
     AnalysisService analysis;
     EditorSyncController editorSync;
     UiRequestService uiRequests;

@@ -92,7 +92,7 @@ AnalysisService::Work AnalysisService::defaultWork()
     return work;
 }
 
-AnalysisService::AnalysisService(ChartWorkspace& workspace, analysis::ReportLocale validationLocale,
+AnalysisService::AnalysisService(ChartWorkspace& workspace, SimaiValidationLocale validationLocale,
     AnalysisOptions options, QObject* parent, double handRadiusFactor)
     : QObject(parent)
     , m_workspace(workspace)
@@ -295,7 +295,7 @@ void AnalysisService::dispatchDiagnostics()
                 const int difficultyId = input.difficultyId;
                 const quint64 revision = input.revision;
                 const analysis::ReportCallback onReport
-                    = [relay, flag, generation, difficultyId, revision](const analysis::ValidationReport& report) {
+                    = [relay, flag, generation, difficultyId, revision](const SimaiValidationReport& report) {
                           relay->post([flag, generation, difficultyId, revision, report](AnalysisService& service) {
                               service.applyEarlyReport(flag, generation, difficultyId, revision, report);
                           });
@@ -328,11 +328,11 @@ void AnalysisService::dispatchDiagnostics()
 }
 
 void AnalysisService::applyEarlyReport(
-    const Flag& flag, quint64 generation, int difficultyId, quint64 revision, analysis::ValidationReport report)
+    const Flag& flag, quint64 generation, int difficultyId, quint64 revision, SimaiValidationReport report)
 {
     if (isSet(flag) || generation != m_generation || !isCurrent(difficultyId, revision))
         return;
-    analysis::localizeReport(report, m_validationLocale);
+    SimaiParser::localizeValidationReport(report, m_validationLocale);
     m_snapshot.report = std::move(report);
     m_snapshot.reportReady = true;
     emit snapshotChanged(difficultyId, qulonglong(revision));
@@ -344,7 +344,7 @@ void AnalysisService::applyDiagnosticsResult(
     m_diagnosticsRunning = false;
     if (result && !isSet(flag) && generation == m_generation && isCurrent(result->difficultyId, result->revision)) {
         result->validationLocale = m_validationLocale;
-        analysis::localizeReport(result->report, m_validationLocale);
+        SimaiParser::localizeValidationReport(result->report, m_validationLocale);
         m_snapshot = std::move(*result);
         emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
         emit analysisReady(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
@@ -363,13 +363,13 @@ void AnalysisService::setSuspended(bool suspended)
         m_debounceTimer.start(); // a full interval from now
 }
 
-void AnalysisService::setValidationLocale(analysis::ReportLocale locale)
+void AnalysisService::setValidationLocale(SimaiValidationLocale locale)
 {
     if (locale == m_validationLocale)
         return;
     m_validationLocale = locale;
     m_snapshot.validationLocale = locale;
-    analysis::localizeReport(m_snapshot.report, locale);
+    SimaiParser::localizeValidationReport(m_snapshot.report, locale);
     emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
 }
 

@@ -39,20 +39,20 @@ public:
     };
     static Work defaultWork();
 
-    AnalysisService(ChartWorkspace& workspace, analysis::ReportLocale validationLocale, AnalysisOptions options,
+    AnalysisService(ChartWorkspace& workspace, SimaiValidationLocale validationLocale, AnalysisOptions options,
         QObject* parent, double handRadiusFactor);
     ~AnalysisService() override;
 
     AnalysisSnapshot snapshot() const { return m_snapshot; }
     // The parse in force.
     const AnalysisRequest& current() const { return m_current; }
-    analysis::ReportLocale validationLocale() const { return m_validationLocale; }
+    SimaiValidationLocale validationLocale() const { return m_validationLocale; }
     const AnalysisOptions& options() const { return m_options; }
     double handRadiusFactor() const { return m_handRadiusFactor; }
 
     // Holds diagnostics back (parsing continues); resuming restarts the full debounce.
     void setSuspended(bool suspended);
-    void setValidationLocale(analysis::ReportLocale locale);
+    void setValidationLocale(SimaiValidationLocale locale);
     void setAnalysisOptions(const AnalysisOptions& options, double handRadiusFactor);
     // Every entry point does nothing afterwards; runs in flight are dropped.
     void shutdown();
@@ -76,12 +76,12 @@ private:
     void scheduleDiagnostics();
     void dispatchDiagnostics();
     void applyEarlyReport(
-        const Flag& flag, quint64 generation, int difficultyId, quint64 revision, analysis::ValidationReport report);
+        const Flag& flag, quint64 generation, int difficultyId, quint64 revision, SimaiValidationReport report);
     void applyDiagnosticsResult(const Flag& flag, std::optional<AnalysisSnapshot> result, quint64 generation);
     void cancelRuns();
 
     ChartWorkspace& m_workspace;
-    analysis::ReportLocale m_validationLocale;
+    SimaiValidationLocale m_validationLocale;
     AnalysisOptions m_options;
     double m_handRadiusFactor;
     AnalysisRequest m_current;

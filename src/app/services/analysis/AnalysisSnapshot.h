@@ -12,8 +12,8 @@ struct AnalysisSnapshot {
     bool analysisReady = false; // a diagnostics result for this revision is in place
     bool pending = false; // an analysis of this revision is expected
     bool reportReady = false; // the validation report is in place
-    analysis::ReportLocale validationLocale = 0;
-    analysis::ValidationReport report;
+    SimaiValidationLocale validationLocale = SimaiValidationLocale::English;
+    SimaiValidationReport report; // a valid report without issues when reset
     QList<TimelineNoteMarker> timelineNotes;
     QByteArray noteSignature;
     analysis::PlayabilityResult analysis;

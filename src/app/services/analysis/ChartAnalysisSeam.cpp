@@ -1,5 +1,6 @@
 #include "app/services/analysis/ChartAnalysisSeam.h"
 
+#include "core/chart/parser/SimaiParser.h"
 #include "task/CancellationScope.h"
 
 #include <cmath>
@@ -8,23 +9,15 @@ namespace vorlane::analysis {
 
 PlayabilityOutcome runPlayabilityAnalysis(const PlayabilityInput& input, const ReportCallback& onReport)
 {
-    Q_UNUSED(input);
     task::throwIfCancelled();
-    // No strict syntax report and no playability analysis exist in the program
-    // yet: the report stays the valid default and the analysis empty.
     PlayabilityOutcome outcome;
+    outcome.report = SimaiParser::buildValidationReport(input.chartText, input.locale, input.timing);
     task::throwIfCancelled();
     if (onReport)
         onReport(outcome.report);
+    // The playability analysis is not part of the program yet: its result, the
+    // static pairs and the issue rows stay empty.
     return outcome;
-}
-
-void localizeReport(ValidationReport& report, ReportLocale locale)
-{
-    // English is the only language of the messages until the report catalogue exists.
-    Q_UNUSED(locale);
-    for (ReportIssue& issue : report.issues)
-        issue.displayText = issue.message;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/services/analysis/AnalysisOptions.h"
 #include "core/chart/parser/SimaiParseResult.h"
+#include "core/chart/parser/SimaiValidationReport.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 
 #include <QByteArray>
@@ -15,30 +16,6 @@
 #include <functional>
 
 namespace vorlane::analysis {
-
-// Language of report texts: 0 English, 1 Chinese, 2 Japanese.
-using ReportLocale = qint32;
-
-// One positioned finding of the syntax report.
-struct ReportIssue {
-    qint32 line = 1;
-    qint32 column = 1;
-    qint32 endColumn = 1;
-    qint32 severity = 0; // 0 error, 1 warning
-    QString message; // English as raised
-    QString displayText; // localised for the report's locale
-};
-
-// The strict syntax report of one difficulty's chart text; a default report is
-// valid and holds no issues.
-struct ValidationReport {
-    bool ok = true;
-    qint32 errorCount = 0;
-    qint32 warningCount = 0;
-    qint32 noteCount = 0;
-    qint32 parserErrorCount = 0;
-    QList<ReportIssue> issues;
-};
 
 // The playability findings of one analysis, the static reference pairs found
 // beside them and the rows the analysis page shows. Empty until the playability
@@ -52,7 +29,7 @@ struct PlayabilityInput {
     quint64 revision = 0;
     qint32 difficultyId = 0;
     QString chartText;
-    ReportLocale locale = 0;
+    SimaiValidationLocale locale = SimaiValidationLocale::English;
     vorlane::simai::SimaiTimingMetadata timing;
     QByteArray noteSignature;
     QList<TimelineNoteMarker> notes; // already shifted by the chart offset
@@ -61,22 +38,19 @@ struct PlayabilityInput {
 };
 
 struct PlayabilityOutcome {
-    ValidationReport report;
+    SimaiValidationReport report;
     PlayabilityResult analysis;
     QList<StaticReferencePair> staticReferences;
     QList<IssueRow> issueRows;
 };
 
-using ReportCallback = std::function<void(const ValidationReport& report)>;
+using ReportCallback = std::function<void(const SimaiValidationReport& report)>;
 
 // Builds the syntax report of the input's chart text, hands it to `onReport`
 // (when set) on the calling thread, then runs the playability analysis of the
 // input's notes. Honours the thread's cancellation scope: throws
 // vorlane::task::Cancelled before the report and after it when cancelled.
 PlayabilityOutcome runPlayabilityAnalysis(const PlayabilityInput& input, const ReportCallback& onReport);
-
-// Rewrites every issue's display text for the locale; counts and positions stay.
-void localizeReport(ValidationReport& report, ReportLocale locale);
 
 // The parse result's notes on the track's clock (shifted by the chart offset)
 // and a byte signature that changes whenever a note changes in a way that

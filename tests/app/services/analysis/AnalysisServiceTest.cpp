@@ -1,6 +1,7 @@
 #include "app/services/analysis/AnalysisService.h"
 
 #include "app/services/workspace/ChartWorkspace.h"
+#include "core/chart/parser/SimaiParser.h"
 #include "task/CancellationScope.h"
 
 #include <QElapsedTimer>
@@ -98,10 +99,10 @@ AnalysisService::Work probedWork(const std::shared_ptr<Probe>& probe)
         probe->lastAnalyzedRevision = input.revision;
         try {
             if (reportIssue) {
-                analysis::ValidationReport report;
+                SimaiValidationReport report;
                 report.ok = false;
                 report.errorCount = 1;
-                report.issues.append(analysis::ReportIssue { 1, 3, 3, 0, u"Invalid note: x"_s, {} });
+                report.issues.append(SimaiValidationIssue { 1, 3, 3, 0, u"Invalid note: x"_s, {} });
                 if (onReport)
                     onReport(report);
                 if (analyzeGate)
@@ -164,7 +165,7 @@ struct Fixture {
     quint64 revision() const { return workspace.state().revision; }
 
     ChartWorkspace workspace;
-    AnalysisService service { workspace, 0, AnalysisOptions {}, nullptr, -1.0 };
+    AnalysisService service { workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0 };
     std::shared_ptr<Probe> probe = std::make_shared<Probe>();
     Recorder rec { service };
 };
@@ -208,6 +209,18 @@ TEST(AnalysisService, ParsePublishedAtOnceAnalysisAfterQuietInterval)
     EXPECT_DOUBLE_EQ(snapshot.timelineNotes[0].time, 0.5);
     EXPECT_EQ(snapshot.noteSignature, f.service.current().noteSignature);
     EXPECT_FALSE(snapshot.noteSignature.isEmpty());
+    EXPECT_TRUE(snapshot.reportReady);
+    EXPECT_TRUE(snapshot.report.ok);
+
+    // The real syntax report reaches the snapshot.
+    ASSERT_TRUE(f.workspace.setSelectedChartText(u"  "_s).applied);
+    const quint64 blank = f.revision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(blank)); }, 5000));
+    const vorlane::AnalysisSnapshot empty = f.service.snapshot();
+    EXPECT_FALSE(empty.report.ok);
+    ASSERT_EQ(empty.report.issues.size(), 1);
+    EXPECT_EQ(empty.report.issues[0].message, u"Chart is empty."_s);
+    EXPECT_FALSE(empty.report.issues[0].displayText.isEmpty());
 }
 
 TEST(AnalysisService, QuickSecondEditCancelsRunningParse)
@@ -397,22 +410,30 @@ TEST(AnalysisService, EarlyReportAndLocale)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(r)); }, 5000));
     EXPECT_EQ(f.service.snapshot().report.errorCount, 1);
 
+    const QString english = f.service.snapshot().report.issues.at(0).displayText;
+
+    // The displayed report follows the language at once.
     f.rec.log.clear();
-    f.service.setValidationLocale(2);
+    f.service.setValidationLocale(SimaiValidationLocale::Japanese);
     EXPECT_EQ(f.rec.log, QStringList { u"snap 5 %1"_s.arg(r) });
-    EXPECT_EQ(f.service.snapshot().validationLocale, 2);
-    f.service.setValidationLocale(2);
+    const vorlane::AnalysisSnapshot japanese = f.service.snapshot();
+    EXPECT_EQ(japanese.validationLocale, SimaiValidationLocale::Japanese);
+    EXPECT_NE(japanese.report.issues.at(0).displayText, english);
+    EXPECT_EQ(japanese.report.issues.at(0).displayText,
+        SimaiParser::severityPrefix(0, SimaiValidationLocale::Japanese) + u' '
+            + SimaiParser::localizeMessage(u"Invalid note: x"_s, SimaiValidationLocale::Japanese));
+    f.service.setValidationLocale(SimaiValidationLocale::Japanese);
     EXPECT_EQ(f.rec.log.size(), 1);
 }
 
 TEST(AnalysisService, LocaleChangeWithoutDocumentStillAnnounced)
 {
     ChartWorkspace workspace;
-    AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
+    AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
     Recorder rec(service);
-    service.setValidationLocale(1);
+    service.setValidationLocale(SimaiValidationLocale::Chinese);
     EXPECT_EQ(rec.log, QStringList { u"snap 0 0"_s });
-    EXPECT_EQ(service.snapshot().validationLocale, 1);
+    EXPECT_EQ(service.snapshot().validationLocale, SimaiValidationLocale::Chinese);
 }
 
 TEST(AnalysisService, NothingToAnalyseWithoutDocument)
@@ -453,7 +474,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     probe->analyzeGate = std::make_shared<Gate>();
     ChartWorkspace workspace;
     {
-        AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
+        AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         workspace.loadDocument(chart, QString(), 0, ChartDocumentOrigin::LocalFile);
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe->parseStarted == 1; }, 5000));
@@ -466,7 +487,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     // The same with a diagnostics run in flight.
     probe->parseGate.reset();
     {
-        AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
+        AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe->analyzeStarted == 1; }, 5000));
     }
@@ -479,7 +500,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     const int finishedBefore = probe->parseFinished;
     int delivered = 0;
     {
-        AnalysisService service(workspace, 0, AnalysisOptions {}, nullptr, -1.0);
+        AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         QObject::connect(&service, &AnalysisService::parseReady, [&] { ++delivered; });
         ASSERT_TRUE(workspace.setSelectedChartText(u"1,2"_s).applied);

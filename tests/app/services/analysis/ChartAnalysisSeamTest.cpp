@@ -84,19 +84,23 @@ TEST(PlayabilitySeam, CancelledBeforeTheReport)
     task::CancellationScope scope(flag);
     int reports = 0;
     EXPECT_THROW(
-        analysis::runPlayabilityAnalysis({}, [&](const analysis::ValidationReport&) { ++reports; }), task::Cancelled);
+        analysis::runPlayabilityAnalysis({}, [&](const SimaiValidationReport&) { ++reports; }), task::Cancelled);
     EXPECT_EQ(reports, 0);
 }
 
 TEST(PlayabilitySeam, HandsTheReportOverBeforeReturning)
 {
+    analysis::PlayabilityInput input;
+    input.chartText = u" "_s;
     int reports = 0;
     const analysis::PlayabilityOutcome outcome
-        = analysis::runPlayabilityAnalysis({}, [&](const analysis::ValidationReport& report) {
+        = analysis::runPlayabilityAnalysis(input, [&](const SimaiValidationReport& report) {
               ++reports;
-              EXPECT_TRUE(report.ok);
+              EXPECT_EQ(report.errorCount, 1);
           });
     EXPECT_EQ(reports, 1);
-    EXPECT_TRUE(outcome.report.ok);
+    EXPECT_FALSE(outcome.report.ok);
+    ASSERT_EQ(outcome.report.issues.size(), 1);
+    EXPECT_EQ(outcome.report.issues[0].message, u"Chart is empty."_s);
     EXPECT_NO_THROW(analysis::runPlayabilityAnalysis({}, {}));
 }

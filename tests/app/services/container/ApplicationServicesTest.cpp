@@ -12,16 +12,17 @@ using vorlane::ApplicationServices;
 
 TEST(ApplicationServices, ReportLocaleFromLanguageToken)
 {
-    const QList<QPair<QString, int>> cases {
-        { u"zh"_s, 1 },
-        { u"zh_CN"_s, 1 },
-        { u"ja"_s, 2 },
-        { u"ja_JP"_s, 2 },
-        { u"en"_s, 0 },
-        { u"ZH"_s, 0 },
-        { u"Ja"_s, 0 },
-        { u""_s, 0 },
-        { u"system"_s, 0 },
+    using L = SimaiValidationLocale;
+    const QList<QPair<QString, L>> cases {
+        { u"zh"_s, L::Chinese },
+        { u"zh_CN"_s, L::Chinese },
+        { u"ja"_s, L::Japanese },
+        { u"ja_JP"_s, L::Japanese },
+        { u"en"_s, L::English },
+        { u"ZH"_s, L::English },
+        { u"Ja"_s, L::English },
+        { u""_s, L::English },
+        { u"system"_s, L::English },
     };
     for (const auto& [token, expected] : cases)
         EXPECT_EQ(vorlane::validationLocaleForLanguageToken(token), expected) << qPrintable(token);
