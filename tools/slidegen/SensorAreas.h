@@ -36,11 +36,11 @@ double gapHalfWidth(double r);
 
 namespace layout {
 constexpr double kCentreRadius = 60.0;
-constexpr double kInnerFrom = 60.0;      // B starts at the centre disc
-constexpr double kInnerTo = 185.0;       // B ends well inside the outer band's reach
-constexpr double kOuterFrom = 125.0;     // A reaches down to here
-constexpr double kGapOuterFrom = 165.0;  // D stays near the ring
-constexpr double kGapInnerFrom = 160.0;  // E sits between the B and D areas
+constexpr double kInnerFrom = 60.0; // B starts at the centre disc
+constexpr double kInnerTo = 185.0; // B ends well inside the outer band's reach
+constexpr double kOuterFrom = 125.0; // A reaches down to here
+constexpr double kGapOuterFrom = 165.0; // D stays near the ring
+constexpr double kGapInnerFrom = 160.0; // E sits between the B and D areas
 constexpr double kGapInnerTo = 205.0;
 } // namespace layout
 

@@ -20,7 +20,10 @@ constexpr int kMaxJudgeSteps = 12;
 // register on its sensor.
 constexpr double kMinDwell = 12.0;
 
-double round6(double v) { return std::round(v * 1e6) / 1e6 + 0.0; }
+double round6(double v)
+{
+    return std::round(v * 1e6) / 1e6 + 0.0;
+}
 
 // Heading counted counter-clockwise from screen-up: travel up 360, right 270,
 // down 180, left 90; kept in [90, 450).
@@ -43,9 +46,15 @@ double rotationOf(QPointF direction)
     return round6(rotation);
 }
 
-QString areaName(const SensorArea& area) { return area.name(); }
+QString areaName(const SensorArea& area)
+{
+    return area.name();
+}
 
-SensorArea endArea(int button) { return { AreaRing::A, button }; }
+SensorArea endArea(int button)
+{
+    return { AreaRing::A, button };
+}
 
 // Every area the path enters, with the proportion at which it does; areas it
 // starts in are not entries, nor are areas it only grazes (leaves again within
@@ -162,9 +171,8 @@ QList<double> thresholdsOf(const QList<QList<SensorArea>>& groups, const QList<P
 {
     QList<double> thresholds { 0.0 };
     for (int i = 1; i < groups.size(); ++i) {
-        const auto next = std::find_if(entries.cbegin(), entries.cend(), [&](const PadEntry& e) {
-            return e.t > thresholds.last() && groups[i].contains(e.area);
-        });
+        const auto next = std::find_if(entries.cbegin(), entries.cend(),
+            [&](const PadEntry& e) { return e.t > thresholds.last() && groups[i].contains(e.area); });
         if (next == entries.cend())
             break;
         thresholds.append(next->t);
@@ -233,9 +241,8 @@ bool inCriticalWedge(QPointF p, int end)
     const QPointF axis(std::sin(axisAngle), -std::cos(axisAngle));
     const double u = p.x() * axis.x() + p.y() * axis.y();
     const double v = std::abs(p.x() * axis.y() - p.y() * axis.x());
-    auto side = [](double u, double v) {
-        return (v - edge.v1) * (edge.u2 - edge.u1) - (u - edge.u1) * (edge.v2 - edge.v1);
-    };
+    auto side
+        = [](double u, double v) { return (v - edge.v1) * (edge.u2 - edge.u1) - (u - edge.u1) * (edge.v2 - edge.v1); };
     const double buttonSide = side(kRingRadius, 0);
     return side(u, v) * buttonSide >= 0;
 }
@@ -291,7 +298,12 @@ void writePadEntries(JsonText& json, const QList<PadEntry>& entries)
 {
     json.beginArray();
     for (const PadEntry& entry : entries)
-        json.beginObject().key(QStringLiteral("pad")).value(entry.area.name()).key(QStringLiteral("t")).value(entry.t).endObject();
+        json.beginObject()
+            .key(QStringLiteral("pad"))
+            .value(entry.area.name())
+            .key(QStringLiteral("t"))
+            .value(entry.t)
+            .endObject();
     json.endArray();
 }
 
@@ -365,17 +377,33 @@ struct FanEntry {
     double t;
 };
 const FanEntry kFanEntries[] = {
-    { AreaRing::E, 1, 0.191789 }, { AreaRing::B, 1, 0.191789 }, { AreaRing::E, 2, 0.191789 },
-    { AreaRing::B, 2, 0.31 }, { AreaRing::B, 8, 0.31 }, { AreaRing::C, 0, 0.4 }, { AreaRing::B, 3, 0.5 },
-    { AreaRing::B, 7, 0.5 }, { AreaRing::B, 4, 0.618 }, { AreaRing::B, 6, 0.618 }, { AreaRing::B, 5, 0.666 },
-    { AreaRing::E, 5, 0.75 }, { AreaRing::E, 6, 0.75 }, { AreaRing::A, 4, 0.823636 }, { AreaRing::D, 5, 0.823636 },
-    { AreaRing::A, 5, 0.823636 }, { AreaRing::D, 6, 0.823636 }, { AreaRing::A, 6, 0.823636 },
+    { AreaRing::E, 1, 0.191789 },
+    { AreaRing::B, 1, 0.191789 },
+    { AreaRing::E, 2, 0.191789 },
+    { AreaRing::B, 2, 0.31 },
+    { AreaRing::B, 8, 0.31 },
+    { AreaRing::C, 0, 0.4 },
+    { AreaRing::B, 3, 0.5 },
+    { AreaRing::B, 7, 0.5 },
+    { AreaRing::B, 4, 0.618 },
+    { AreaRing::B, 6, 0.618 },
+    { AreaRing::B, 5, 0.666 },
+    { AreaRing::E, 5, 0.75 },
+    { AreaRing::E, 6, 0.75 },
+    { AreaRing::A, 4, 0.823636 },
+    { AreaRing::D, 5, 0.823636 },
+    { AreaRing::A, 5, 0.823636 },
+    { AreaRing::D, 6, 0.823636 },
+    { AreaRing::A, 6, 0.823636 },
 };
 // Lane judge steps of the fan from button 1, lanes towards buttons 4, 5, 6.
 const QList<QList<QList<SensorArea>>> kFanLanes = {
-    { { { AreaRing::A, 1 } }, { { AreaRing::B, 2 } }, { { AreaRing::B, 3 } }, { { AreaRing::D, 5 }, { AreaRing::A, 4 } } },
-    { { { AreaRing::A, 1 } }, { { AreaRing::B, 1 } }, { { AreaRing::C, 0 } }, { { AreaRing::A, 5 }, { AreaRing::B, 5 } } },
-    { { { AreaRing::A, 1 } }, { { AreaRing::B, 8 } }, { { AreaRing::B, 7 } }, { { AreaRing::D, 6 }, { AreaRing::A, 6 } } },
+    { { { AreaRing::A, 1 } }, { { AreaRing::B, 2 } }, { { AreaRing::B, 3 } },
+        { { AreaRing::D, 5 }, { AreaRing::A, 4 } } },
+    { { { AreaRing::A, 1 } }, { { AreaRing::B, 1 } }, { { AreaRing::C, 0 } },
+        { { AreaRing::A, 5 }, { AreaRing::B, 5 } } },
+    { { { AreaRing::A, 1 } }, { { AreaRing::B, 8 } }, { { AreaRing::B, 7 } },
+        { { AreaRing::D, 6 }, { AreaRing::A, 6 } } },
 };
 const QList<double> kFanThresholds = { 1.0, 0.191789, 0.5, 0.666 };
 constexpr double kFanCriticalProportion = 0.8371296141712933;
@@ -390,7 +418,10 @@ SensorArea turned(SensorArea area, int start)
 
 // The wifi arrows are drawn turned by -45 degrees per start button, kept
 // between -90 and 270; start 8 comes out as a negative zero.
-double fanRotation(int start) { return start <= 2 ? -45.0 * start : -(45.0 * start - 360.0); }
+double fanRotation(int start)
+{
+    return start <= 2 ? -45.0 * start : -(45.0 * start - 360.0);
+}
 
 QByteArray wifiEntryJson(int start)
 {
@@ -480,7 +511,10 @@ QByteArray wifiEntryJson(int start)
 
 } // namespace
 
-double arrowSpacing() { return kRingRadius * M_PI / 32.0; }
+double arrowSpacing()
+{
+    return kRingRadius * M_PI / 32.0;
+}
 
 bool buildSlideRecord(const SlideShape& shape, SlideRecord* record, QString* error)
 {
@@ -621,12 +655,14 @@ QByteArray buildCatalogueJson(QString* error, QStringList* summary)
     json.endObject();
     json.key(QStringLiteral("wifi")).beginObject();
     for (int start = 1; start <= 8; ++start)
-        json.key(QString::number(start) + QStringLiteral("w") + QString::number(wrapButton(start + 4))).raw(wifiEntryJson(start));
+        json.key(QString::number(start) + QStringLiteral("w") + QString::number(wrapButton(start + 4)))
+            .raw(wifiEntryJson(start));
     json.endObject();
     json.key(QStringLiteral("config")).beginObject().key(QStringLiteral("wifi_need_c")).value(false).endObject();
     json.endObject();
     if (summary) {
-        *summary << QStringLiteral("slides %1").arg(shapes.size()) << QStringLiteral("judge steps %1").arg(groups.text())
+        *summary << QStringLiteral("slides %1").arg(shapes.size())
+                 << QStringLiteral("judge steps %1").arg(groups.text())
                  << QStringLiteral("pad entries %1").arg(entries.text())
                  << QStringLiteral("pad entry t %1").arg(entryT.text())
                  << QStringLiteral("critical proportion %1").arg(critical.text())

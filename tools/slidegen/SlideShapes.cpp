@@ -6,11 +6,20 @@
 namespace vorlane::slidegen {
 
 namespace shape_sizes {
-double centreLoopRadius() { return kRingRadius * std::sin(qDegreesToRadians(22.5)); }
-double sideLoopRadius() { return 120.0 * std::cos(qDegreesToRadians(22.5)); }
+double centreLoopRadius()
+{
+    return kRingRadius * std::sin(qDegreesToRadians(22.5));
+}
+double sideLoopRadius()
+{
+    return 120.0 * std::cos(qDegreesToRadians(22.5));
+}
 } // namespace shape_sizes
 
-bool arcRunsClockwise(int start) { return start == 1 || start == 2 || start == 7 || start == 8; }
+bool arcRunsClockwise(int start)
+{
+    return start == 1 || start == 2 || start == 7 || start == 8;
+}
 
 namespace {
 
@@ -27,9 +36,15 @@ QPointF circleTangent(double clock, bool clockwise)
     return clockwise ? cw : -cw;
 }
 
-QPointF unit(QPointF v) { return v / std::hypot(v.x(), v.y()); }
+QPointF unit(QPointF v)
+{
+    return v / std::hypot(v.x(), v.y());
+}
 
-double dot(QPointF a, QPointF b) { return a.x() * b.x() + a.y() * b.y(); }
+double dot(QPointF a, QPointF b)
+{
+    return a.x() * b.x() + a.y() * b.y();
+}
 
 // Clock angle of the tangent point on the circle for a line from `outside`;
 // `arriving` picks the point where a line from outside runs on along the
@@ -125,7 +140,8 @@ QList<SlideShape> allSlideShapes()
             const int e = wrapButton(s + step);
             const bool shorterClockwise = step <= 3;
             SlideShape shape = make(s, QStringLiteral("^"), e, ringArc(s, e, shorterClockwise));
-            shape.sameAs = keyOf(s, shorterClockwise == arcRunsClockwise(s) ? QStringLiteral(">") : QStringLiteral("<"), e);
+            shape.sameAs
+                = keyOf(s, shorterClockwise == arcRunsClockwise(s) ? QStringLiteral(">") : QStringLiteral("<"), e);
             shapes.append(shape);
         }
         for (int e = 1; e <= 8; ++e) {

@@ -9,10 +9,10 @@ namespace vorlane::slidegen {
 
 // One slide shape between two buttons, with the path the star travels.
 struct SlideShape {
-    QString key;     // start digit, notation, end digit ("1-3", "1pp1", "1V35")
+    QString key; // start digit, notation, end digit ("1-3", "1pp1", "1V35")
     int start = 1;
     int end = 1;
-    bool isL = false;        // the "V" shapes
+    bool isL = false; // the "V" shapes
     bool isSpecialL = false; // "V" shapes whose end is four buttons from the start
     // For "^": the key of the "<" or ">" entry that takes the shorter arc; the
     // entry is that one's copy. Empty for every other shape.

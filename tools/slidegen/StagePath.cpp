@@ -6,7 +6,10 @@
 
 namespace vorlane::slidegen {
 
-double buttonClockAngle(int button) { return (wrapButton(button) - 1) * 45.0 + 22.5; }
+double buttonClockAngle(int button)
+{
+    return (wrapButton(button) - 1) * 45.0 + 22.5;
+}
 
 QPointF clockPoint(double clockDegrees, double radius, QPointF centre)
 {
@@ -14,7 +17,10 @@ QPointF clockPoint(double clockDegrees, double radius, QPointF centre)
     return centre + QPointF(radius * std::sin(a), -radius * std::cos(a));
 }
 
-QPointF buttonPoint(int button) { return clockPoint(buttonClockAngle(button), kRingRadius); }
+QPointF buttonPoint(int button)
+{
+    return clockPoint(buttonClockAngle(button), kRingRadius);
+}
 
 double clockAngleOf(QPointF p, QPointF centre)
 {
@@ -27,7 +33,10 @@ double clockAngleOf(QPointF p, QPointF centre)
     return a;
 }
 
-int wrapButton(int button) { return ((button - 1) % 8 + 8) % 8 + 1; }
+int wrapButton(int button)
+{
+    return ((button - 1) % 8 + 8) % 8 + 1;
+}
 
 void StagePath::addLine(QPointF from, QPointF to)
 {

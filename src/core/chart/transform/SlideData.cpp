@@ -25,7 +25,10 @@ QJsonObject readSlideDataObject(const QString& path)
     return document.object();
 }
 
-int slideDataLoadCount() { return loadCount.load(); }
+int slideDataLoadCount()
+{
+    return loadCount.load();
+}
 
 } // namespace detail
 

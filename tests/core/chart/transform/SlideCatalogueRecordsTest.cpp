@@ -52,7 +52,8 @@ QList<Pad> padsOf(const QJsonObject& entry)
 {
     QList<Pad> out;
     for (const QJsonValue& v : entry.value(QStringLiteral("pad_enter_times")).toArray())
-        out.append({ v.toObject().value(QStringLiteral("pad")).toString(), v.toObject().value(QStringLiteral("t")).toDouble() });
+        out.append({ v.toObject().value(QStringLiteral("pad")).toString(),
+            v.toObject().value(QStringLiteral("t")).toDouble() });
     return out;
 }
 
@@ -108,7 +109,8 @@ TEST(SlideCatalogueRecords, OneToThreeIsTheTellingRow)
     for (const QJsonValue& s : samples)
         EXPECT_EQ(s.toObject().value(QStringLiteral("angle")).toDouble(), 202.5);
     EXPECT_EQ(groupsOf(e),
-        (QList<QStringList> { { QStringLiteral("A1") }, { QStringLiteral("B2"), QStringLiteral("A2") }, { QStringLiteral("A3") } }));
+        (QList<QStringList> {
+            { QStringLiteral("A1") }, { QStringLiteral("B2"), QStringLiteral("A2") }, { QStringLiteral("A3") } }));
     QStringList pads;
     for (const Pad& p : padsOf(e))
         pads << QStringLiteral("%1 %2").arg(p.area).arg(p.t);
@@ -145,13 +147,15 @@ TEST(SlideCatalogueRecords, StatedFiguresOfOtherEntries)
         339.411, 1e-3);
 
     EXPECT_EQ(groupsOf(slideEntry(QStringLiteral("3-5"))),
-        (QList<QStringList> { { QStringLiteral("A3") }, { QStringLiteral("A4"), QStringLiteral("B4") }, { QStringLiteral("A5") } }));
+        (QList<QStringList> {
+            { QStringLiteral("A3") }, { QStringLiteral("A4"), QStringLiteral("B4") }, { QStringLiteral("A5") } }));
     const QJsonObject special = slideEntry(QStringLiteral("1V35"));
     EXPECT_EQ(groupsOf(special).size(), 5);
     EXPECT_TRUE(special.value(QStringLiteral("is_l")).toBool());
     EXPECT_TRUE(special.value(QStringLiteral("is_special_l")).toBool());
     EXPECT_FALSE(slideEntry(QStringLiteral("1-4")).value(QStringLiteral("is_l")).toBool());
-    EXPECT_EQ(pointsOf(slideEntry(QStringLiteral("1-3")).value(QStringLiteral("real_path_samples")).toArray()).size(), 257);
+    EXPECT_EQ(
+        pointsOf(slideEntry(QStringLiteral("1-3")).value(QStringLiteral("real_path_samples")).toArray()).size(), 257);
 }
 
 TEST(SlideCatalogueRecords, LFlagsMarkTheVShapes)
@@ -290,7 +294,8 @@ TEST(SlideCatalogueRecords, EveryEntryKeepsTheRules)
             QList<double> positions;
             for (int k = segment.size() - 1; k >= 0; --k) {
                 const QJsonObject arrow = segment[k].toObject();
-                const QPointF p(arrow.value(QStringLiteral("x")).toDouble(), arrow.value(QStringLiteral("y")).toDouble());
+                const QPointF p(
+                    arrow.value(QStringLiteral("x")).toDouble(), arrow.value(QStringLiteral("y")).toDouble());
                 along = distanceAlong(real, p, along);
                 ++index;
                 EXPECT_NEAR(along, index * kArrowSpacing, cornerAllowance) << "arrow " << index;

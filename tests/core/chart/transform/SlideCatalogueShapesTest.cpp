@@ -14,11 +14,20 @@ using namespace vorlane::test;
 
 namespace {
 
-QJsonObject slides() { return vorlane::simai::slideDataJson().value(QStringLiteral("slides")).toObject(); }
+QJsonObject slides()
+{
+    return vorlane::simai::slideDataJson().value(QStringLiteral("slides")).toObject();
+}
 
-int step(int from, int to) { return ((to - from) % 8 + 8) % 8; }
+int step(int from, int to)
+{
+    return ((to - from) % 8 + 8) % 8;
+}
 
-QList<QPointF> samplesOf(const QString& key) { return pointsOf(slideEntry(key).value(QStringLiteral("samples")).toArray()); }
+QList<QPointF> samplesOf(const QString& key)
+{
+    return pointsOf(slideEntry(key).value(QStringLiteral("samples")).toArray());
+}
 
 double minRadius(const QList<QPointF>& points)
 {
@@ -70,8 +79,8 @@ TEST(SlideCatalogueShapes, TopLevelHoldsSlidesWifiAndConfig)
 {
     const QJsonObject& doc = vorlane::simai::slideDataJson();
     EXPECT_EQ(doc.keys(), (QStringList { QStringLiteral("config"), QStringLiteral("slides"), QStringLiteral("wifi") }));
-    EXPECT_EQ(doc.value(QStringLiteral("config")).toObject(),
-        (QJsonObject { { QStringLiteral("wifi_need_c"), false } }));
+    EXPECT_EQ(
+        doc.value(QStringLiteral("config")).toObject(), (QJsonObject { { QStringLiteral("wifi_need_c"), false } }));
     EXPECT_EQ(slides().size(), 608);
     QStringList wifiKeys = doc.value(QStringLiteral("wifi")).toObject().keys();
     EXPECT_EQ(wifiKeys,
@@ -96,7 +105,8 @@ TEST(SlideCatalogueShapes, EveryNotationHasExactlyItsButtonPairs)
         { QStringLiteral("s"), { 4 } },
         { QStringLiteral("z"), { 4 } },
     };
-    const QSet<QPair<int, int>> lSteps { { 2, 4 }, { 2, 5 }, { 2, 6 }, { 2, 7 }, { 6, 1 }, { 6, 2 }, { 6, 3 }, { 6, 4 } };
+    const QSet<QPair<int, int>> lSteps { { 2, 4 }, { 2, 5 }, { 2, 6 }, { 2, 7 }, { 6, 1 }, { 6, 2 }, { 6, 3 },
+        { 6, 4 } };
     QMap<QString, int> perNotation;
     const QJsonObject all = slides();
     for (auto it = all.begin(); it != all.end(); ++it) {
@@ -116,9 +126,10 @@ TEST(SlideCatalogueShapes, EveryNotationHasExactlyItsButtonPairs)
             EXPECT_TRUE(endSteps[notation].contains(step(start, end))) << qPrintable(key);
         }
     }
-    const QMap<QString, int> expected { { QStringLiteral("-"), 40 }, { QStringLiteral("^"), 48 }, { QStringLiteral(">"), 64 },
-        { QStringLiteral("<"), 64 }, { QStringLiteral("v"), 56 }, { QStringLiteral("p"), 64 }, { QStringLiteral("q"), 64 },
-        { QStringLiteral("pp"), 64 }, { QStringLiteral("qq"), 64 }, { QStringLiteral("s"), 8 }, { QStringLiteral("z"), 8 },
+    const QMap<QString, int> expected { { QStringLiteral("-"), 40 }, { QStringLiteral("^"), 48 },
+        { QStringLiteral(">"), 64 }, { QStringLiteral("<"), 64 }, { QStringLiteral("v"), 56 },
+        { QStringLiteral("p"), 64 }, { QStringLiteral("q"), 64 }, { QStringLiteral("pp"), 64 },
+        { QStringLiteral("qq"), 64 }, { QStringLiteral("s"), 8 }, { QStringLiteral("z"), 8 },
         { QStringLiteral("V"), 64 } };
     EXPECT_EQ(perNotation, expected);
 
@@ -205,8 +216,9 @@ TEST(SlideCatalogueShapes, PathsFollowTheirNotation)
             EXPECT_EQ(turnAround(path, centre) < 0, pp);
         } else if (notation == QStringLiteral("s") || notation == QStringLiteral("z")) {
             const double first = startClock + (notation == QStringLiteral("s") ? -90.0 : 90.0);
-            expectCorners(path, { buttonPosition(start), clockPosition(first, 98.2), clockPosition(first + 180.0, 98.2),
-                                    buttonPosition(end) });
+            expectCorners(path,
+                { buttonPosition(start), clockPosition(first, 98.2), clockPosition(first + 180.0, 98.2),
+                    buttonPosition(end) });
         } else if (notation == QStringLiteral("V")) {
             const int turn = key.mid(2, 1).toInt();
             expectCorners(path, { buttonPosition(start), buttonPosition(turn), buttonPosition(end) });

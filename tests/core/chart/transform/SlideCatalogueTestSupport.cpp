@@ -15,7 +15,10 @@ QPointF clockPosition(double clockDegrees, double radius, QPointF centre)
     return centre + QPointF(radius * std::sin(a), -radius * std::cos(a));
 }
 
-QPointF buttonPosition(int n) { return clockPosition((((n - 1) % 8 + 8) % 8) * 45.0 + 22.5, 240.0); }
+QPointF buttonPosition(int n)
+{
+    return clockPosition((((n - 1) % 8 + 8) % 8) * 45.0 + 22.5, 240.0);
+}
 
 double clockAngleOf(QPointF p, QPointF centre)
 {
@@ -24,7 +27,10 @@ double clockAngleOf(QPointF p, QPointF centre)
     return a < 0 ? a + 360.0 : a;
 }
 
-double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 QJsonObject slideEntry(const QString& key)
 {

@@ -44,9 +44,12 @@ TEST(SlideCatalogueWifi, FanFromButtonOne)
     const QJsonArray lanes = e.value(QStringLiteral("tri_judge_sequence")).toArray();
     ASSERT_EQ(lanes.size(), 3);
     const QList<QStringList> expected[] = {
-        { { QStringLiteral("A1") }, { QStringLiteral("B2") }, { QStringLiteral("B3") }, { QStringLiteral("D5"), QStringLiteral("A4") } },
-        { { QStringLiteral("A1") }, { QStringLiteral("B1") }, { QStringLiteral("C") }, { QStringLiteral("A5"), QStringLiteral("B5") } },
-        { { QStringLiteral("A1") }, { QStringLiteral("B8") }, { QStringLiteral("B7") }, { QStringLiteral("D6"), QStringLiteral("A6") } },
+        { { QStringLiteral("A1") }, { QStringLiteral("B2") }, { QStringLiteral("B3") },
+            { QStringLiteral("D5"), QStringLiteral("A4") } },
+        { { QStringLiteral("A1") }, { QStringLiteral("B1") }, { QStringLiteral("C") },
+            { QStringLiteral("A5"), QStringLiteral("B5") } },
+        { { QStringLiteral("A1") }, { QStringLiteral("B8") }, { QStringLiteral("B7") },
+            { QStringLiteral("D6"), QStringLiteral("A6") } },
     };
     for (int lane = 0; lane < 3; ++lane) {
         QList<QStringList> steps;
@@ -66,10 +69,10 @@ TEST(SlideCatalogueWifi, EveryFanKeepsTheRules)
         SCOPED_TRACE(qPrintable(key));
         const QJsonObject e = wifiEntry(key);
         EXPECT_EQ(e.keys(),
-            (QStringList { QStringLiteral("critical_proportion"), QStringLiteral("di_real_path_samples"), QStringLiteral("end"),
-                QStringLiteral("lane_samples"), QStringLiteral("pad_enter_times"), QStringLiteral("start"),
-                QStringLiteral("track_arrows"), QStringLiteral("track_checkpoints"), QStringLiteral("track_thresholds"),
-                QStringLiteral("tri_judge_sequence") }));
+            (QStringList { QStringLiteral("critical_proportion"), QStringLiteral("di_real_path_samples"),
+                QStringLiteral("end"), QStringLiteral("lane_samples"), QStringLiteral("pad_enter_times"),
+                QStringLiteral("start"), QStringLiteral("track_arrows"), QStringLiteral("track_checkpoints"),
+                QStringLiteral("track_thresholds"), QStringLiteral("tri_judge_sequence") }));
         EXPECT_EQ(e.value(QStringLiteral("start")).toInt(), start);
         EXPECT_EQ(e.value(QStringLiteral("end")).toInt(), end);
 
@@ -103,7 +106,8 @@ TEST(SlideCatalogueWifi, EveryFanKeepsTheRules)
                 const QJsonObject arrow = v.toObject();
                 EXPECT_EQ(arrow.value(QStringLiteral("image_index")).toInt(), image++);
                 EXPECT_EQ(arrow.value(QStringLiteral("rotation")).toDouble(), rotations[start - 1]);
-                const QPointF p(arrow.value(QStringLiteral("x")).toDouble(), arrow.value(QStringLiteral("y")).toDouble());
+                const QPointF p(
+                    arrow.value(QStringLiteral("x")).toDouble(), arrow.value(QStringLiteral("y")).toDouble());
                 const double at = distanceAlong(middle, p, along);
                 EXPECT_GT(at, along);
                 EXPECT_LT(distance(middle.first() + (middle.last() - middle.first()) * (at / 480.0), p), 1e-4);
@@ -120,7 +124,8 @@ TEST(SlideCatalogueWifi, EveryFanKeepsTheRules)
         for (int i = 0; i < 18; ++i) {
             const QJsonObject pad = pads[i].toObject();
             const QJsonObject fromOne = one.value(QStringLiteral("pad_enter_times")).toArray()[i].toObject();
-            EXPECT_EQ(pad.value(QStringLiteral("pad")).toString(), turned(fromOne.value(QStringLiteral("pad")).toString(), start));
+            EXPECT_EQ(pad.value(QStringLiteral("pad")).toString(),
+                turned(fromOne.value(QStringLiteral("pad")).toString(), start));
             EXPECT_EQ(pad.value(QStringLiteral("t")), fromOne.value(QStringLiteral("t")));
             EXPECT_EQ(checkpoints[0].toArray()[i], pad.value(QStringLiteral("t")));
         }

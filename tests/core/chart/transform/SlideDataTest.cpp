@@ -52,8 +52,7 @@ TEST(SlideDataJson, ConcurrentFirstCallsShareOneLoad)
     for (int i = 0; i < threads; ++i) {
         workers.emplace_back([&, i] {
             ready.fetch_add(1);
-            while (ready.load() < threads) {
-            }
+            while (ready.load() < threads) { }
             seen[i] = &slideDataJson();
         });
     }
