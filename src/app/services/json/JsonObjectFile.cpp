@@ -1,0 +1,131 @@
+#include "app/services/json/JsonObjectFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane {
+
+namespace {
+
+constexpr unsigned kForceWrite = 1u;
+
+} // namespace
+
+void logPreferencesFileEvent(const QString& path, const QString& event, logging::LogLevel level)
+{
+    logging::writeLogLine(logging::LogChannel::Runtime, u"preferences"_s,
+                          u"path=%1 %2"_s.arg(path, event), kForceWrite, level);
+}
+
+JsonObjectFileRead readJsonObjectFile(const QString& path)
+{
+    JsonObjectFileRead result;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return result;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logPreferencesFileEvent(path, u"read-open-failed error=%1"_s.arg(file.errorString()),
+                                logging::LogLevel::Error);
+        result.status = JsonObjectFileStatus::ReadFailed;
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        logPreferencesFileEvent(path, u"read-failed error=%1"_s.arg(file.errorString()),
+                                logging::LogLevel::Error);
+        result.status = JsonObjectFileStatus::ReadFailed;
+        return result;
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error == QJsonParseError::NoError && document.isObject()) {
+        result.status = JsonObjectFileStatus::Ok;
+        result.object = document.object();
+        return result;
+    }
+    logPreferencesFileEvent(path,
+                            u"invalid-json offset=%1 error=%2 object=%3"_s.arg(
+                                QString::number(parseError.offset), parseError.errorString(),
+                                document.isObject() ? u"1"_s : u"0"_s),
+                            logging::LogLevel::Warn);
+    result.status = JsonObjectFileStatus::Invalid;
+    return result;
+}
+
+QString corruptJsonBackupPath(const QString& path)
+{
+    return u"%1.corrupt-%2-%3"_s.arg(
+        path, QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s),
+        QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+bool backupCorruptJsonFile(const QString& path)
+{
+    const QString copyPath = corruptJsonBackupPath(path);
+    QFile source(path);
+    if (!source.copy(copyPath)) {
+        logPreferencesFileEvent(
+            path, u"backup-failed original-preserved error=%1"_s.arg(source.errorString()),
+            logging::LogLevel::Error);
+        return false;
+    }
+    logPreferencesFileEvent(path, u"corrupt-backup=%1"_s.arg(copyPath), logging::LogLevel::Warn);
+    return true;
+}
+
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object)
+{
+    if (path.isEmpty()) {
+        logPreferencesFileEvent(QString(), u"write-failed empty-path"_s, logging::LogLevel::Error);
+        return false;
+    }
+
+    const JsonObjectFileStatus existing = readJsonObjectFile(path).status;
+    // A file we could not read may still hold data: never replace it blindly.
+    if (existing == JsonObjectFileStatus::ReadFailed)
+        return false;
+    if (existing == JsonObjectFileStatus::Invalid && !backupCorruptJsonFile(path))
+        return false;
+
+    const QDir parent = QFileInfo(path).absoluteDir();
+    if (!parent.exists() && !QDir().mkpath(parent.absolutePath())) {
+        logPreferencesFileEvent(path, u"write-failed cannot-create-parent"_s,
+                                logging::LogLevel::Error);
+        return false;
+    }
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logPreferencesFileEvent(path, u"write-open-failed error=%1"_s.arg(file.errorString()),
+                                logging::LogLevel::Error);
+        return false;
+    }
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size()) {
+        logPreferencesFileEvent(path, u"write-failed error=%1"_s.arg(file.errorString()),
+                                logging::LogLevel::Error);
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        logPreferencesFileEvent(path, u"commit-failed error=%1"_s.arg(file.errorString()),
+                                logging::LogLevel::Error);
+        return false;
+    }
+    if (existing == JsonObjectFileStatus::Invalid)
+        logPreferencesFileEvent(path, u"corrupt-file-rebuilt"_s, logging::LogLevel::Warn);
+    return true;
+}
+
+} // namespace vorlane

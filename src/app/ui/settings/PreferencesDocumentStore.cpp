@@ -1,0 +1,212 @@
+#include "app/ui/settings/PreferencesDocumentStore.h"
+
+#include "app/services/json/JsonObjectFile.h"
+#include "app/ui/settings/PreferencesDocument.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::app_preferences {
+
+namespace {
+
+using logging::LogLevel;
+
+const QString kStatusPending = u"pending"_s;
+const QString kStatusImported = u"imported"_s;
+
+} // namespace
+
+QString appConfigFilePath(const QString& fileName)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(fileName);
+}
+
+QString preferencesFilePath()
+{
+    return PreferencesDocumentStore::instance().filePath();
+}
+
+QStringList legacyPreferencesCandidates()
+{
+    QStringList candidates;
+    const QString configCandidate = appConfigFilePath(u"preferences.json"_s);
+    if (!configCandidate.isEmpty())
+        candidates.append(configCandidate);
+    candidates.append(
+        QDir(QCoreApplication::applicationDirPath()).filePath(u".vorlane_preferences.json"_s));
+    return candidates;
+}
+
+QJsonObject readPreferencesDocument()
+{
+    return PreferencesDocumentStore::instance().read();
+}
+
+bool writePreferencesDocument(const QJsonObject& document)
+{
+    return PreferencesDocumentStore::instance().write(document);
+}
+
+bool updatePreferencesDocument(const std::function<void(QJsonObject&)>& change)
+{
+    return PreferencesDocumentStore::instance().update(change);
+}
+
+QString preferenceMigrationStatus()
+{
+    return PreferencesDocumentStore::instance().migrationStatus();
+}
+
+PreferencesDocumentStore::PreferencesDocumentStore(const QString& filePath,
+                                                   const QStringList& legacyCandidates)
+    : m_filePath(filePath)
+    , m_legacyCandidates(legacyCandidates)
+{
+}
+
+PreferencesDocumentStore& PreferencesDocumentStore::instance()
+{
+    static PreferencesDocumentStore store(appConfigFilePath(u"preferences_v2.json"_s),
+                                          legacyPreferencesCandidates());
+    return store;
+}
+
+QJsonObject PreferencesDocumentStore::read()
+{
+    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    return m_document;
+}
+
+bool PreferencesDocumentStore::write(const QJsonObject& document)
+{
+    QMutexLocker lock(&m_mutex);
+    return replace(document);
+}
+
+bool PreferencesDocumentStore::update(const std::function<void(QJsonObject&)>& change)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    QJsonObject document = m_document;
+    if (change)
+        change(document);
+    return replace(document);
+}
+
+QString PreferencesDocumentStore::migrationStatus()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_migrationStatus;
+}
+
+void PreferencesDocumentStore::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    // Loaded once: a failure below is not retried while the program runs.
+    m_loaded = true;
+
+    const JsonObjectFileRead main = readJsonObjectFile(m_filePath);
+    JsonObjectFileStatus status = main.status;
+    QJsonObject working = main.object;
+    QString sourcePath = m_filePath;
+
+    if (main.status == JsonObjectFileStatus::Missing) {
+        for (const QString& candidate : m_legacyCandidates) {
+            if (candidate.isEmpty())
+                continue;
+            const JsonObjectFileRead legacy = readJsonObjectFile(candidate);
+            working = legacy.object;
+            sourcePath = candidate;
+            status = legacy.status;
+            if (legacy.status != JsonObjectFileStatus::Missing)
+                break;
+        }
+        if (status == JsonObjectFileStatus::Ok && !isSupportedPreferencesSchema(working)) {
+            // A legacy file written by a newer program: neither imported nor changed.
+            logPreferencesFileEvent(sourcePath, u"unsupported-schema migration-skipped"_s,
+                                    LogLevel::Warn);
+            working = QJsonObject();
+            status = JsonObjectFileStatus::Missing;
+            sourcePath = m_filePath;
+        }
+    }
+
+    m_sourceReadUnavailable = status == JsonObjectFileStatus::ReadFailed;
+    m_sourcePath = sourcePath;
+
+    m_readOnly = !isSupportedPreferencesSchema(working);
+    if (m_readOnly)
+        logPreferencesFileEvent(m_filePath, u"unsupported-schema read-only-for-session"_s,
+                                LogLevel::Warn);
+
+    if (main.status == JsonObjectFileStatus::Missing && status == JsonObjectFileStatus::Ok) {
+        m_migrationStatus = kStatusPending;
+        logPreferencesFileEvent(m_filePath, u"imported-from=%1"_s.arg(sourcePath),
+                                LogLevel::Info);
+    }
+
+    m_document = normalizePreferencesDocument(working);
+    m_dirty = !(main.status == JsonObjectFileStatus::Ok && m_document == main.object);
+
+    // A first start, an import and a corrupt main file all get a fresh main file now;
+    // a readable older main file is migrated in memory and saved with the next write.
+    if (!m_sourceReadUnavailable
+        && (main.status == JsonObjectFileStatus::Missing
+            || main.status == JsonObjectFileStatus::Invalid))
+        flush();
+}
+
+bool PreferencesDocumentStore::flush()
+{
+    if (m_readOnly) {
+        logPreferencesFileEvent(m_filePath, u"unsupported-schema save-blocked-for-session"_s,
+                                LogLevel::Error);
+        return false;
+    }
+    if (!m_dirty)
+        return true;
+    if (m_sourceReadUnavailable) {
+        logPreferencesFileEvent(m_sourcePath, u"source-read-unavailable save-blocked-for-session"_s,
+                                LogLevel::Error);
+        return false;
+    }
+    if (!writeJsonObjectFile(m_filePath, m_document))
+        return false;
+    m_dirty = false;
+    if (m_migrationStatus == kStatusPending)
+        m_migrationStatus = kStatusImported;
+    return true;
+}
+
+bool PreferencesDocumentStore::replace(const QJsonObject& document)
+{
+    ensureLoaded();
+    QJsonObject next;
+    if (m_readOnly) {
+        // Kept as given, but never under a schema other than the one read.
+        next = document;
+        const auto schema = m_document.constFind("schema"_L1);
+        if (schema != m_document.constEnd())
+            next.insert("schema"_L1, *schema);
+        else
+            next.remove("schema"_L1);
+    } else {
+        m_readOnly = !isSupportedPreferencesSchema(document);
+        next = normalizePreferencesDocument(document);
+    }
+    m_dirty = m_dirty || next != m_document;
+    m_document = next;
+    return flush();
+}
+
+} // namespace vorlane::app_preferences

@@ -1,0 +1,346 @@
+#include "app/ui/settings/PreferencesDocumentStore.h"
+
+#include "app/ui/settings/PreferencesDocument.h"
+
+#include "RuntimeLogProbe.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+namespace prefs = vorlane::app_preferences;
+using prefs::PreferencesDocumentStore;
+
+namespace {
+
+const QString kLogPath = vorlane::test::routeRuntimeLogToTestFile();
+
+QJsonObject object(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QJsonObject golden(const char* name)
+{
+    return object(vorlane::test::readFileBytes(
+        QStringLiteral(VORLANE_TEST_SOURCE_DIR "/data/normalize/") + QLatin1String(name)
+        + u"/expected.json"_s));
+}
+
+QJsonObject fileObject(const QString& path)
+{
+    return object(vorlane::test::readFileBytes(path));
+}
+
+bool containsEvent(const QStringList& events, const QString& wanted)
+{
+    return events.contains(wanted);
+}
+
+class PreferencesDocumentStoreTest : public ::testing::Test {
+protected:
+    PreferencesDocumentStoreTest()
+        : mainPath(dir.filePath(u"config/preferences_v2.json"_s))
+        , legacyConfigPath(dir.filePath(u"config/preferences.json"_s))
+        , legacyAppPath(dir.filePath(u"bin/.vorlane_preferences.json"_s))
+    {
+    }
+
+    PreferencesDocumentStore makeStore() const
+    {
+        return PreferencesDocumentStore(mainPath, {legacyConfigPath, legacyAppPath});
+    }
+
+    QString corruptCopies() const
+    {
+        return QDir(dir.filePath(u"config"_s))
+            .entryList({u"preferences_v2.json.corrupt-*"_s}, QDir::Files)
+            .join(u',');
+    }
+
+    QTemporaryDir dir;
+    const QString mainPath;
+    const QString legacyConfigPath;
+    const QString legacyAppPath;
+};
+
+TEST_F(PreferencesDocumentStoreTest, FirstStartWritesTheDefaultDocument)
+{
+    PreferencesDocumentStore store = makeStore();
+    EXPECT_EQ(store.read(), golden("empty"));
+    EXPECT_EQ(fileObject(mainPath), golden("empty"));
+    EXPECT_EQ(store.migrationStatus(), QString());
+}
+
+TEST_F(PreferencesDocumentStoreTest, ImportsOnlyTheFirstLegacyFileOnce)
+{
+    const QByteArray configLegacy(R"({"schema": "vorlane_preferences_v2", "ui_theme": "legacy", "ui_language": "ja", "updates": {"last_check": "2024-05-01"}})");
+    const QByteArray appLegacy(R"({"ui_language": "zh"})");
+    vorlane::test::writeFileBytes(legacyConfigPath, configLegacy);
+    vorlane::test::writeFileBytes(legacyAppPath, appLegacy);
+
+    {
+        const vorlane::test::RuntimeLogProbe log;
+        PreferencesDocumentStore store = makeStore();
+        EXPECT_EQ(store.read(), golden("v2_legacy_theme"));
+        EXPECT_EQ(store.migrationStatus(), u"imported"_s);
+        EXPECT_EQ(fileObject(mainPath), golden("v2_legacy_theme"));
+        EXPECT_TRUE(containsEvent(log.preferenceEvents(),
+                                  u"path=%1 imported-from=%2"_s.arg(mainPath, legacyConfigPath)));
+    }
+    EXPECT_EQ(vorlane::test::readFileBytes(legacyConfigPath), configLegacy);
+    EXPECT_EQ(vorlane::test::readFileBytes(legacyAppPath), appLegacy);
+
+    // The next start finds the main file and imports nothing.
+    vorlane::test::writeFileBytes(legacyConfigPath, R"({"ui_language": "en"})");
+    PreferencesDocumentStore nextStart = makeStore();
+    EXPECT_EQ(nextStart.read(), golden("v2_legacy_theme"));
+    EXPECT_EQ(nextStart.migrationStatus(), QString());
+}
+
+TEST_F(PreferencesDocumentStoreTest, ImportStaysPendingWhileTheMainFileCannotBeWritten)
+{
+    vorlane::test::writeFileBytes(legacyAppPath, R"({"ui_language": "zh"})");
+    // No configuration folder: the imported document lives in memory only.
+    PreferencesDocumentStore store(QString(), {legacyAppPath});
+    EXPECT_EQ(store.read().value("ui"_L1).toObject().value("language"_L1).toString(), u"zh"_s);
+    EXPECT_EQ(store.migrationStatus(), u"pending"_s);
+
+    const vorlane::test::RuntimeLogProbe log;
+    QJsonObject changed = store.read();
+    changed.insert("extra"_L1, 1);
+    EXPECT_FALSE(store.write(changed));
+    EXPECT_EQ(log.preferenceEvents(), QStringList{u"path= write-failed empty-path"_s});
+    EXPECT_EQ(store.read().value("extra"_L1).toInt(), 1);
+}
+
+TEST_F(PreferencesDocumentStoreTest, UnusableLegacyFilesAreLeftAloneAndDefaultsWritten)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* event; // expected event for the legacy path
+    };
+    const Case cases[] = {
+        {"newer schema", R"({"schema": "vorlane_preferences_v9", "ui_language": "ja"})",
+         "unsupported-schema migration-skipped"},
+        {"invalid json", "{\"ui_language\": ", "invalid-json offset="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(mainPath);
+        vorlane::test::writeFileBytes(legacyConfigPath, c.content);
+        vorlane::test::writeFileBytes(legacyAppPath, R"({"ui_language": "zh"})");
+
+        const vorlane::test::RuntimeLogProbe log;
+        PreferencesDocumentStore store = makeStore();
+        EXPECT_EQ(store.read(), golden("empty"));
+        EXPECT_EQ(fileObject(mainPath), golden("empty"));
+        EXPECT_EQ(store.migrationStatus(), QString());
+        EXPECT_EQ(vorlane::test::readFileBytes(legacyConfigPath), c.content);
+        const QStringList events = log.preferenceEvents();
+        const QString prefix = u"path=%1 %2"_s.arg(legacyConfigPath, QLatin1String(c.event));
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                                [&](const QString& e) { return e.startsWith(prefix); }))
+            << events.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(PreferencesDocumentStoreTest, CorruptMainFileIsKeptAsideAndRebuilt)
+{
+    const QByteArray damaged("{\"ui\": {\"language\": \"ja\"");
+    vorlane::test::writeFileBytes(mainPath, damaged);
+    // A corrupt main file is not a reason to import an older one.
+    vorlane::test::writeFileBytes(legacyConfigPath, R"({"ui_language": "zh"})");
+
+    const vorlane::test::RuntimeLogProbe log;
+    PreferencesDocumentStore store = makeStore();
+    EXPECT_EQ(store.read(), golden("empty"));
+    EXPECT_EQ(fileObject(mainPath), golden("empty"));
+    EXPECT_EQ(store.migrationStatus(), QString());
+
+    const QString copy = corruptCopies();
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_FALSE(copy.contains(u','));
+    EXPECT_EQ(vorlane::test::readFileBytes(dir.filePath(u"config/"_s + copy)), damaged);
+
+    QStringList events = log.preferenceEvents();
+    events.removeIf([&](const QString& e) { return !e.startsWith(u"path=%1 "_s.arg(mainPath)); });
+    ASSERT_GE(events.size(), 4) << events.join(u'\n').toStdString();
+    // The load's own read, then the writer's read, copy and rebuild.
+    EXPECT_TRUE(events[0].contains(u" invalid-json offset="_s));
+    EXPECT_TRUE(events[1].contains(u" invalid-json offset="_s));
+    EXPECT_TRUE(events[2].contains(u" corrupt-backup="_s + dir.filePath(u"config/"_s + copy)));
+    EXPECT_TRUE(events[3].endsWith(u" corrupt-file-rebuilt"_s));
+}
+
+TEST_F(PreferencesDocumentStoreTest, UnsupportedSchemaIsReadOnlyForTheSession)
+{
+    const QByteArray cases[] = {
+        R"({"schema":"vorlane_preferences_v5","ui_theme":"legacy","future":{"a":1}})",
+        R"({"schema":4,"ui":{"language":"ja"}})",
+    };
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.constData());
+        vorlane::test::writeFileBytes(mainPath, content);
+        const vorlane::test::RuntimeLogProbe log;
+        PreferencesDocumentStore store = makeStore();
+
+        // Kept exactly as read: no defaults added, no legacy key removed.
+        EXPECT_EQ(store.read(), object(content));
+
+        QJsonObject changed = store.read();
+        changed.insert("ui"_L1, QJsonObject{{"language"_L1, u"en"_s}});
+        changed.insert("schema"_L1, u"vorlane_preferences_v4"_s);
+        EXPECT_FALSE(store.write(changed));
+        EXPECT_FALSE(store.write(changed));
+
+        // The change lives in memory under the schema that was read.
+        const QJsonObject held = store.read();
+        EXPECT_EQ(held.value("ui"_L1).toObject().value("language"_L1).toString(), u"en"_s);
+        EXPECT_EQ(held.value("schema"_L1), object(content).value("schema"_L1));
+        EXPECT_EQ(vorlane::test::readFileBytes(mainPath), content);
+
+        const QStringList events = log.preferenceEvents();
+        EXPECT_EQ(events.count(u"path=%1 unsupported-schema read-only-for-session"_s.arg(mainPath)), 1);
+        EXPECT_EQ(events.count(u"path=%1 unsupported-schema save-blocked-for-session"_s.arg(mainPath)), 2);
+    }
+}
+
+TEST_F(PreferencesDocumentStoreTest, WritingAnUnsupportedDocumentBlocksLaterSaves)
+{
+    PreferencesDocumentStore store = makeStore();
+    QJsonObject future = store.read();
+    const QByteArray defaults = vorlane::test::readFileBytes(mainPath);
+    future.insert("schema"_L1, u"vorlane_preferences_v6"_s);
+    EXPECT_FALSE(store.write(future));
+    EXPECT_FALSE(store.write(golden("empty")));
+    EXPECT_EQ(store.read().value("schema"_L1).toString(), u"vorlane_preferences_v6"_s);
+    EXPECT_EQ(vorlane::test::readFileBytes(mainPath), defaults);
+}
+
+TEST_F(PreferencesDocumentStoreTest, UnreadableMainFileIsNeverOverwritten)
+{
+    // A folder in place of the file cannot be read, whatever the user's rights.
+    ASSERT_TRUE(QDir().mkpath(mainPath + u"/keep"_s));
+    vorlane::test::writeFileBytes(legacyConfigPath, R"({"ui_language": "zh"})");
+
+    const vorlane::test::RuntimeLogProbe log;
+    PreferencesDocumentStore store = makeStore();
+    EXPECT_EQ(store.read(), golden("empty"));
+    EXPECT_EQ(store.migrationStatus(), QString());
+
+    QJsonObject changed = store.read();
+    changed.insert("updates"_L1, QJsonObject{{"skipped_version"_L1, u"2.0"_s}});
+    EXPECT_FALSE(store.write(changed));
+    EXPECT_EQ(store.read().value("updates"_L1).toObject().value("skipped_version"_L1).toString(),
+              u"2.0"_s);
+    EXPECT_TRUE(QFileInfo(mainPath + u"/keep"_s).isDir());
+
+    const QStringList events = log.preferenceEvents();
+    EXPECT_TRUE(events.first().startsWith(u"path=%1 read-open-failed error="_s.arg(mainPath)));
+    EXPECT_EQ(events.last(),
+              u"path=%1 source-read-unavailable save-blocked-for-session"_s.arg(mainPath));
+}
+
+TEST_F(PreferencesDocumentStoreTest, OlderMainFileIsMigratedInMemoryAndSavedWithTheNextWrite)
+{
+    const QByteArray v3(R"({"schema":"vorlane_preferences_v3","ui_language":"ja","net_config":{"x":1}})");
+    vorlane::test::writeFileBytes(mainPath, v3);
+    PreferencesDocumentStore store = makeStore();
+    const QJsonObject document = store.read();
+    EXPECT_EQ(document.value("schema"_L1).toString(), u"vorlane_preferences_v4"_s);
+    EXPECT_EQ(vorlane::test::readFileBytes(mainPath), v3);
+
+    EXPECT_TRUE(store.write(document));
+    EXPECT_EQ(fileObject(mainPath), document);
+    EXPECT_TRUE(fileObject(mainPath).contains("net_config"_L1));
+}
+
+TEST_F(PreferencesDocumentStoreTest, WritesOnlyWhenSomethingChangedAndKeepsOtherOwnersKeys)
+{
+    // Compact on purpose: any rewrite by the store would indent it.
+    QByteArray normalised = QJsonDocument(golden("v4_normalised")).toJson(QJsonDocument::Compact);
+    vorlane::test::writeFileBytes(mainPath, normalised);
+    PreferencesDocumentStore store = makeStore();
+    QJsonObject document = store.read();
+    EXPECT_EQ(document, golden("v4_normalised"));
+    EXPECT_TRUE(store.write(document));
+    EXPECT_EQ(vorlane::test::readFileBytes(mainPath), normalised);
+
+    QJsonObject ui = document.value("ui"_L1).toObject();
+    ui.insert("language"_L1, u"ja"_s);
+    document.insert("ui"_L1, ui);
+    EXPECT_TRUE(store.write(document));
+    const QJsonObject saved = fileObject(mainPath);
+    EXPECT_EQ(saved, document);
+    EXPECT_EQ(saved.value("updates"_L1), golden("v4_normalised").value("updates"_L1));
+    EXPECT_EQ(saved.value("app"_L1), golden("v4_normalised").value("app"_L1));
+    EXPECT_TRUE(vorlane::test::readFileBytes(mainPath).startsWith("{\n    \"app\""));
+}
+
+TEST_F(PreferencesDocumentStoreTest, FailedSaveIsRetriedByTheNextWrite)
+{
+    // A plain file where the configuration folder should be.
+    const QString blocker = dir.filePath(u"config"_s);
+    vorlane::test::writeFileBytes(blocker, "not a folder");
+    PreferencesDocumentStore store = makeStore();
+    const QJsonObject document = store.read();
+    EXPECT_FALSE(store.write(document));
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    EXPECT_TRUE(store.write(document));
+    EXPECT_EQ(fileObject(mainPath), golden("empty"));
+}
+
+TEST_F(PreferencesDocumentStoreTest, ConcurrentWritersDoNotLoseEachOthersChanges)
+{
+    PreferencesDocumentStore store = makeStore();
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 40;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&store, w] {
+            const QString key = u"counter_%1"_s.arg(w);
+            for (int round = 0; round < kRounds; ++round) {
+                store.update([&key](QJsonObject& document) {
+                    QJsonObject app = document.value("app"_L1).toObject();
+                    app.insert(key, app.value(key).toInt() + 1);
+                    document.insert("app"_L1, app);
+                });
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+
+    const QJsonObject app = store.read().value("app"_L1).toObject();
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_EQ(app.value(u"counter_%1"_s.arg(w)).toInt(), kRounds) << w;
+    EXPECT_EQ(fileObject(mainPath), store.read());
+}
+
+TEST(PreferencesDocumentLocationTest, LivesInTheUsersConfigurationFolder)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    ASSERT_FALSE(config.isEmpty());
+    EXPECT_TRUE(config.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    EXPECT_EQ(prefs::preferencesFilePath(), config + u"/preferences_v2.json"_s);
+    EXPECT_EQ(prefs::appConfigFilePath(u"net_config.json"_s), config + u"/net_config.json"_s);
+    EXPECT_EQ(prefs::legacyPreferencesCandidates(),
+              QStringList({config + u"/preferences.json"_s,
+                           QCoreApplication::applicationDirPath() + u"/.vorlane_preferences.json"_s}));
+}
+
+} // namespace
