@@ -3,6 +3,22 @@
 <TS version="2.1" language="en_US" sourcelanguage="en_US">
 <context>
     <name></name>
+    <message id="cli.argument_error">
+        <source>CLI argument error: %1</source>
+        <translation>CLI argument error: %1</translation>
+    </message>
+    <message id="cli.worker_error">
+        <source>Worker error: %1</source>
+        <translation>Worker error: %1</translation>
+    </message>
+    <message id="crash_recovery.notice.snapshot_too_large">
+        <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
+        <translation>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</translation>
+    </message>
+    <message id="dialog.batch_export.select_charts">
+        <source>Select Chart Folders</source>
+        <translation>Select Chart Folders</translation>
+    </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
         <translation>Simplified Chinese</translation>
@@ -62,6 +78,34 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>Track</translation>
+    </message>
+    <message id="file_picker.native_failed">
+        <source>Could not open the system folder picker.</source>
+        <translation>Could not open the system folder picker.</translation>
+    </message>
+    <message id="file_write.error.access_denied">
+        <source>Couldn't write %1: permission denied.</source>
+        <translation>Couldn't write %1: permission denied.</translation>
+    </message>
+    <message id="file_write.error.disk_full">
+        <source>Couldn't write %1: the disk is full.</source>
+        <translation>Couldn't write %1: the disk is full.</translation>
+    </message>
+    <message id="file_write.error.generic">
+        <source>Couldn't write %1: unknown reason.</source>
+        <translation>Couldn't write %1: unknown reason.</translation>
+    </message>
+    <message id="file_write.error.in_use">
+        <source>Couldn't write %1 because another app is using it.</source>
+        <translation>Couldn't write %1 because another app is using it.</translation>
+    </message>
+    <message id="metadata.extra_field_format">
+        <source>Expected an extra field in the form &amp;key=value.</source>
+        <translation>Expected an extra field in the form &amp;key=value.</translation>
+    </message>
+    <message id="startup.qml_failed">
+        <source>Failed to start QML UI (v2).</source>
+        <translation>Failed to start QML UI (v2).</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,22 @@
 <TS version="2.1" language="ja_JP" sourcelanguage="en_US">
 <context>
     <name></name>
+    <message id="cli.argument_error">
+        <source>CLI argument error: %1</source>
+        <translation>コマンドライン引数のエラー: %1</translation>
+    </message>
+    <message id="cli.worker_error">
+        <source>Worker error: %1</source>
+        <translation>ワーカーエラー: %1</translation>
+    </message>
+    <message id="crash_recovery.notice.snapshot_too_large">
+        <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
+        <translation>%1 は大きすぎるため、クラッシュに備えた保護ができません（%2 MB、上限は %3 MB）。こまめに保存してください。</translation>
+    </message>
+    <message id="dialog.batch_export.select_charts">
+        <source>Select Chart Folders</source>
+        <translation>譜面フォルダーを選択</translation>
+    </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
         <translation>簡体字中国語</translation>
@@ -62,6 +78,34 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>楽曲</translation>
+    </message>
+    <message id="file_picker.native_failed">
+        <source>Could not open the system folder picker.</source>
+        <translation>システムのフォルダー選択を開けませんでした。</translation>
+    </message>
+    <message id="file_write.error.access_denied">
+        <source>Couldn't write %1: permission denied.</source>
+        <translation>%1 を書き込めませんでした: アクセスが拒否されました。</translation>
+    </message>
+    <message id="file_write.error.disk_full">
+        <source>Couldn't write %1: the disk is full.</source>
+        <translation>%1 を書き込めませんでした: ディスクがいっぱいです。</translation>
+    </message>
+    <message id="file_write.error.generic">
+        <source>Couldn't write %1: unknown reason.</source>
+        <translation>%1 を書き込めませんでした: 原因不明のエラーです。</translation>
+    </message>
+    <message id="file_write.error.in_use">
+        <source>Couldn't write %1 because another app is using it.</source>
+        <translation>%1 は別のアプリが使用中のため書き込めませんでした。</translation>
+    </message>
+    <message id="metadata.extra_field_format">
+        <source>Expected an extra field in the form &amp;key=value.</source>
+        <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
+    </message>
+    <message id="startup.qml_failed">
+        <source>Failed to start QML UI (v2).</source>
+        <translation>QML UI (v2) を起動できませんでした。</translation>
     </message>
 </context>
 </TS>

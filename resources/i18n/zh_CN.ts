@@ -3,6 +3,22 @@
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
 <context>
     <name></name>
+    <message id="cli.argument_error">
+        <source>CLI argument error: %1</source>
+        <translation>命令行参数错误：%1</translation>
+    </message>
+    <message id="cli.worker_error">
+        <source>Worker error: %1</source>
+        <translation>工作进程错误：%1</translation>
+    </message>
+    <message id="crash_recovery.notice.snapshot_too_large">
+        <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
+        <translation>%1 太大，无法在崩溃时得到保护（%2 MB，上限为 %3 MB）。请经常保存。</translation>
+    </message>
+    <message id="dialog.batch_export.select_charts">
+        <source>Select Chart Folders</source>
+        <translation>选择谱面文件夹</translation>
+    </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
         <translation>简体中文</translation>
@@ -62,6 +78,34 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>曲目</translation>
+    </message>
+    <message id="file_picker.native_failed">
+        <source>Could not open the system folder picker.</source>
+        <translation>无法打开系统文件夹选择器。</translation>
+    </message>
+    <message id="file_write.error.access_denied">
+        <source>Couldn't write %1: permission denied.</source>
+        <translation>无法写入 %1：权限不足。</translation>
+    </message>
+    <message id="file_write.error.disk_full">
+        <source>Couldn't write %1: the disk is full.</source>
+        <translation>无法写入 %1：磁盘已满。</translation>
+    </message>
+    <message id="file_write.error.generic">
+        <source>Couldn't write %1: unknown reason.</source>
+        <translation>无法写入 %1：原因未知。</translation>
+    </message>
+    <message id="file_write.error.in_use">
+        <source>Couldn't write %1 because another app is using it.</source>
+        <translation>无法写入 %1，因为另一个程序正在使用它。</translation>
+    </message>
+    <message id="metadata.extra_field_format">
+        <source>Expected an extra field in the form &amp;key=value.</source>
+        <translation>附加字段应为 &amp;key=value 格式。</translation>
+    </message>
+    <message id="startup.qml_failed">
+        <source>Failed to start QML UI (v2).</source>
+        <translation>无法启动 QML 界面 (v2)。</translation>
     </message>
 </context>
 </TS>

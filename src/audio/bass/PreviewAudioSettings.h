@@ -47,8 +47,8 @@ bool isSilentVolume(double volume);
 
 // One row of the channel table: a (volume, restore volume) pair of the settings.
 struct PreviewAudioChannel {
-    QLatin1StringView key;          // "global", "track", ..., "breakSlide", ...
-    const char* labelId;            // translation id of the label
+    QLatin1StringView key; // "global", "track", ..., "breakSlide", ...
+    const char* labelId; // translation id of the label
     QLatin1StringView auditionSound; // empty when the channel has no audition
     double PreviewAudioSettings::*volume;
     double PreviewAudioSettings::*restoreVolume;

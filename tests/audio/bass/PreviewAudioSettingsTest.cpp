@@ -45,10 +45,9 @@ TEST(PreviewAudioSettingsTest, OlderFormFallsBackToMasterAndSfxLevels)
     EXPECT_DOUBLE_EQ(s.global_restore_volume, 0.5);
     EXPECT_DOUBLE_EQ(s.track_volume, 1.0);
     EXPECT_DOUBLE_EQ(s.intro_volume, 1.0);
-    for (const double* level :
-         {&s.answer_volume, &s.answer_restore_volume, &s.tap_volume, &s.ex_volume, &s.break_volume,
-          &s.break_slide_volume, &s.break_slide_restore_volume, &s.slide_volume, &s.touch_volume,
-          &s.touch_restore_volume, &s.firework_volume, &s.firework_restore_volume})
+    for (const double* level : { &s.answer_volume, &s.answer_restore_volume, &s.tap_volume, &s.ex_volume,
+             &s.break_volume, &s.break_slide_volume, &s.break_slide_restore_volume, &s.slide_volume, &s.touch_volume,
+             &s.touch_restore_volume, &s.firework_volume, &s.firework_restore_volume })
         EXPECT_DOUBLE_EQ(*level, 0.2);
 }
 
@@ -60,26 +59,24 @@ TEST(PreviewAudioSettingsTest, TouchLevelDependsOnForm)
     };
     const Case cases[] = {
         // The older form merged touch holds into touches at the louder level.
-        {R"({"touchhold_volume": 0.6, "touch_volume": 0.4})", 0.6},
-        {R"({"touchhold_volume": 0.6, "touch_volume": 0.4, "tap_volume": 0.3})", 0.4},
-        {R"({"touchhold_volume": 0.6, "tap_volume": 0.3})", 0.6},
-        {R"({"touchhold_volume": 0, "touch_volume": 0, "touchhold_restore_volume": 0.7})", 0.0},
+        { R"({"touchhold_volume": 0.6, "touch_volume": 0.4})", 0.6 },
+        { R"({"touchhold_volume": 0.6, "touch_volume": 0.4, "tap_volume": 0.3})", 0.4 },
+        { R"({"touchhold_volume": 0.6, "tap_volume": 0.3})", 0.6 },
+        { R"({"touchhold_volume": 0, "touch_volume": 0, "touchhold_restore_volume": 0.7})", 0.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         EXPECT_DOUBLE_EQ(pa::previewAudioSettingsFromJson(parse(c.json)).touch_volume, c.touch);
     }
-    EXPECT_DOUBLE_EQ(
-        pa::previewAudioSettingsFromJson(
-            parse(R"({"touchhold_volume": 0, "touch_volume": 0, "touchhold_restore_volume": 0.7})"))
-            .touch_restore_volume,
+    EXPECT_DOUBLE_EQ(pa::previewAudioSettingsFromJson(
+                         parse(R"({"touchhold_volume": 0, "touch_volume": 0, "touchhold_restore_volume": 0.7})"))
+                         .touch_restore_volume,
         0.7);
 }
 
 TEST(PreviewAudioSettingsTest, ReadClampsAndKeepsAudibleRestoreLevels)
 {
-    const PreviewAudioSettings loud
-        = pa::previewAudioSettingsFromJson(parse(R"({"tap_volume": 1.7})"));
+    const PreviewAudioSettings loud = pa::previewAudioSettingsFromJson(parse(R"({"tap_volume": 1.7})"));
     EXPECT_DOUBLE_EQ(loud.tap_volume, 1.0);
     EXPECT_DOUBLE_EQ(loud.tap_restore_volume, 1.0);
 
@@ -111,13 +108,30 @@ TEST(PreviewAudioSettingsTest, WrittenObjectHasCurrentKeysAndReadsBack)
 
     const QJsonObject json = pa::previewAudioSettingsToJson(s);
     const QStringList expectedKeys = {
-        u"answer_restore_volume"_s, u"answer_volume"_s, u"break_restore_volume"_s,
-        u"break_slide_restore_volume"_s, u"break_slide_tail_cheer_muted"_s, u"break_slide_volume"_s,
-        u"break_volume"_s, u"ex_restore_volume"_s, u"ex_volume"_s, u"firework_restore_volume"_s,
-        u"firework_volume"_s, u"global_restore_volume"_s, u"global_volume"_s, u"intro_restore_volume"_s,
-        u"intro_volume"_s, u"mine_sfx_enabled"_s, u"slide_restore_volume"_s, u"slide_volume"_s,
-        u"tap_restore_volume"_s, u"tap_volume"_s, u"touch_restore_volume"_s, u"touch_volume"_s,
-        u"track_restore_volume"_s, u"track_volume"_s,
+        u"answer_restore_volume"_s,
+        u"answer_volume"_s,
+        u"break_restore_volume"_s,
+        u"break_slide_restore_volume"_s,
+        u"break_slide_tail_cheer_muted"_s,
+        u"break_slide_volume"_s,
+        u"break_volume"_s,
+        u"ex_restore_volume"_s,
+        u"ex_volume"_s,
+        u"firework_restore_volume"_s,
+        u"firework_volume"_s,
+        u"global_restore_volume"_s,
+        u"global_volume"_s,
+        u"intro_restore_volume"_s,
+        u"intro_volume"_s,
+        u"mine_sfx_enabled"_s,
+        u"slide_restore_volume"_s,
+        u"slide_volume"_s,
+        u"tap_restore_volume"_s,
+        u"tap_volume"_s,
+        u"touch_restore_volume"_s,
+        u"touch_volume"_s,
+        u"track_restore_volume"_s,
+        u"track_volume"_s,
     };
     EXPECT_EQ(json.keys(), expectedKeys);
     EXPECT_TRUE(json.value("mine_sfx_enabled"_L1).isBool());
@@ -135,7 +149,7 @@ TEST(PreviewAudioSettingsTest, VolumePercentRoundsHalfUp)
     const pa::PreviewAudioChannel& tap = channel("tap");
     PreviewAudioSettings s;
     for (const auto& [level, percent] :
-         {std::pair{0.125, 13}, std::pair{0.005, 1}, std::pair{1.2, 100}, std::pair{-1.0, 0}}) {
+        { std::pair { 0.125, 13 }, std::pair { 0.005, 1 }, std::pair { 1.2, 100 }, std::pair { -1.0, 0 } }) {
         s.tap_volume = level;
         EXPECT_EQ(tap.volumePercent(s), percent) << level;
     }
@@ -197,12 +211,12 @@ TEST(PreviewAudioSettingsTest, ChannelTableOrderKeysAndSounds)
         keys.append(row.key);
         sounds.append(row.auditionSound);
     }
-    EXPECT_EQ(keys, QStringList({u"global"_s, u"track"_s, u"answer"_s, u"tap"_s, u"ex"_s,
-                                 u"break"_s, u"breakSlide"_s, u"slide"_s, u"touch"_s,
-                                 u"firework"_s, u"intro"_s}));
-    EXPECT_EQ(sounds, QStringList({u"answer"_s, QString(), u"answer"_s, u"judge"_s, u"ex"_s,
-                                   u"break"_s, u"break_slide"_s, u"slide"_s, u"touch"_s,
-                                   u"firework"_s, u"track_start"_s}));
+    EXPECT_EQ(keys,
+        QStringList({ u"global"_s, u"track"_s, u"answer"_s, u"tap"_s, u"ex"_s, u"break"_s, u"breakSlide"_s, u"slide"_s,
+            u"touch"_s, u"firework"_s, u"intro"_s }));
+    EXPECT_EQ(sounds,
+        QStringList({ u"answer"_s, QString(), u"answer"_s, u"judge"_s, u"ex"_s, u"break"_s, u"break_slide"_s,
+            u"slide"_s, u"touch"_s, u"firework"_s, u"track_start"_s }));
     EXPECT_STREQ(channel("breakSlide").labelId, "dialog.render_settings.audio.break_slide");
     EXPECT_EQ(pa::findPreviewAudioChannel("break_slide"_L1), nullptr);
 

@@ -21,8 +21,8 @@ constexpr unsigned kForceWrite = 1u;
 
 void logPreferencesFileEvent(const QString& path, const QString& event, logging::LogLevel level)
 {
-    logging::writeLogLine(logging::LogChannel::Runtime, u"preferences"_s,
-                          u"path=%1 %2"_s.arg(path, event), kForceWrite, level);
+    logging::writeLogLine(
+        logging::LogChannel::Runtime, u"preferences"_s, u"path=%1 %2"_s.arg(path, event), kForceWrite, level);
 }
 
 JsonObjectFileRead readJsonObjectFile(const QString& path)
@@ -33,15 +33,13 @@ JsonObjectFileRead readJsonObjectFile(const QString& path)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        logPreferencesFileEvent(path, u"read-open-failed error=%1"_s.arg(file.errorString()),
-                                logging::LogLevel::Error);
+        logPreferencesFileEvent(path, u"read-open-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
         result.status = JsonObjectFileStatus::ReadFailed;
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        logPreferencesFileEvent(path, u"read-failed error=%1"_s.arg(file.errorString()),
-                                logging::LogLevel::Error);
+        logPreferencesFileEvent(path, u"read-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
         result.status = JsonObjectFileStatus::ReadFailed;
         return result;
     }
@@ -54,18 +52,16 @@ JsonObjectFileRead readJsonObjectFile(const QString& path)
         return result;
     }
     logPreferencesFileEvent(path,
-                            u"invalid-json offset=%1 error=%2 object=%3"_s.arg(
-                                QString::number(parseError.offset), parseError.errorString(),
-                                document.isObject() ? u"1"_s : u"0"_s),
-                            logging::LogLevel::Warn);
+        u"invalid-json offset=%1 error=%2 object=%3"_s.arg(
+            QString::number(parseError.offset), parseError.errorString(), document.isObject() ? u"1"_s : u"0"_s),
+        logging::LogLevel::Warn);
     result.status = JsonObjectFileStatus::Invalid;
     return result;
 }
 
 QString corruptJsonBackupPath(const QString& path)
 {
-    return u"%1.corrupt-%2-%3"_s.arg(
-        path, QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s),
+    return u"%1.corrupt-%2-%3"_s.arg(path, QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s),
         QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
@@ -75,8 +71,7 @@ bool backupCorruptJsonFile(const QString& path)
     QFile source(path);
     if (!source.copy(copyPath)) {
         logPreferencesFileEvent(
-            path, u"backup-failed original-preserved error=%1"_s.arg(source.errorString()),
-            logging::LogLevel::Error);
+            path, u"backup-failed original-preserved error=%1"_s.arg(source.errorString()), logging::LogLevel::Error);
         return false;
     }
     logPreferencesFileEvent(path, u"corrupt-backup=%1"_s.arg(copyPath), logging::LogLevel::Warn);
@@ -99,28 +94,25 @@ bool writeJsonObjectFile(const QString& path, const QJsonObject& object)
 
     const QDir parent = QFileInfo(path).absoluteDir();
     if (!parent.exists() && !QDir().mkpath(parent.absolutePath())) {
-        logPreferencesFileEvent(path, u"write-failed cannot-create-parent"_s,
-                                logging::LogLevel::Error);
+        logPreferencesFileEvent(path, u"write-failed cannot-create-parent"_s, logging::LogLevel::Error);
         return false;
     }
 
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        logPreferencesFileEvent(path, u"write-open-failed error=%1"_s.arg(file.errorString()),
-                                logging::LogLevel::Error);
+        logPreferencesFileEvent(
+            path, u"write-open-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
         return false;
     }
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     if (file.write(bytes) != bytes.size()) {
-        logPreferencesFileEvent(path, u"write-failed error=%1"_s.arg(file.errorString()),
-                                logging::LogLevel::Error);
+        logPreferencesFileEvent(path, u"write-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        logPreferencesFileEvent(path, u"commit-failed error=%1"_s.arg(file.errorString()),
-                                logging::LogLevel::Error);
+        logPreferencesFileEvent(path, u"commit-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
         return false;
     }
     if (existing == JsonObjectFileStatus::Invalid)

@@ -9,9 +9,9 @@ namespace vorlane {
 
 // Outcome of reading a file that should hold one JSON object.
 enum class JsonObjectFileStatus {
-    Missing = 0,    // empty path or nothing at the path; nothing logged
-    Ok = 1,         // a JSON object was read
-    Invalid = 2,    // read, but not JSON or not an object at the top level
+    Missing = 0, // empty path or nothing at the path; nothing logged
+    Ok = 1, // a JSON object was read
+    Invalid = 2, // read, but not JSON or not an object at the top level
     ReadFailed = 3, // exists, but could not be opened or read
 };
 

@@ -49,7 +49,10 @@ bool writeChartFolderPreferences(const QString& chartFilePath, const QJsonObject
 QString chartFileDialogKey(int kind)
 {
     static const std::array<QString, 5> keys = {
-        u"chart_image"_s, u"chart_video"_s, u"metadata_audio"_s, u"cover_image"_s,
+        u"chart_image"_s,
+        u"chart_video"_s,
+        u"metadata_audio"_s,
+        u"cover_image"_s,
         u"cover_background"_s,
     };
     if (kind < 0 || kind >= static_cast<int>(keys.size()))

@@ -92,8 +92,7 @@ void LocaleService::connectEngineRetranslate(LocaleService* service, QQmlEngine*
 {
     if (!service || !engine)
         return;
-    QObject::connect(service, &LocaleService::languageChanged, engine, &QQmlEngine::retranslate,
-                     Qt::UniqueConnection);
+    QObject::connect(service, &LocaleService::languageChanged, engine, &QQmlEngine::retranslate, Qt::UniqueConnection);
 }
 
 } // namespace vorlane

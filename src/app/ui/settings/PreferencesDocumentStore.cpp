@@ -40,8 +40,7 @@ QStringList legacyPreferencesCandidates()
     const QString configCandidate = appConfigFilePath(u"preferences.json"_s);
     if (!configCandidate.isEmpty())
         candidates.append(configCandidate);
-    candidates.append(
-        QDir(QCoreApplication::applicationDirPath()).filePath(u".vorlane_preferences.json"_s));
+    candidates.append(QDir(QCoreApplication::applicationDirPath()).filePath(u".vorlane_preferences.json"_s));
     return candidates;
 }
 
@@ -65,8 +64,7 @@ QString preferenceMigrationStatus()
     return PreferencesDocumentStore::instance().migrationStatus();
 }
 
-PreferencesDocumentStore::PreferencesDocumentStore(const QString& filePath,
-                                                   const QStringList& legacyCandidates)
+PreferencesDocumentStore::PreferencesDocumentStore(const QString& filePath, const QStringList& legacyCandidates)
     : m_filePath(filePath)
     , m_legacyCandidates(legacyCandidates)
 {
@@ -74,8 +72,7 @@ PreferencesDocumentStore::PreferencesDocumentStore(const QString& filePath,
 
 PreferencesDocumentStore& PreferencesDocumentStore::instance()
 {
-    static PreferencesDocumentStore store(appConfigFilePath(u"preferences_v2.json"_s),
-                                          legacyPreferencesCandidates());
+    static PreferencesDocumentStore store(appConfigFilePath(u"preferences_v2.json"_s), legacyPreferencesCandidates());
     return store;
 }
 
@@ -133,8 +130,7 @@ void PreferencesDocumentStore::ensureLoaded()
         }
         if (status == JsonObjectFileStatus::Ok && !isSupportedPreferencesSchema(working)) {
             // A legacy file written by a newer program: neither imported nor changed.
-            logPreferencesFileEvent(sourcePath, u"unsupported-schema migration-skipped"_s,
-                                    LogLevel::Warn);
+            logPreferencesFileEvent(sourcePath, u"unsupported-schema migration-skipped"_s, LogLevel::Warn);
             working = QJsonObject();
             status = JsonObjectFileStatus::Missing;
             sourcePath = m_filePath;
@@ -146,13 +142,11 @@ void PreferencesDocumentStore::ensureLoaded()
 
     m_readOnly = !isSupportedPreferencesSchema(working);
     if (m_readOnly)
-        logPreferencesFileEvent(m_filePath, u"unsupported-schema read-only-for-session"_s,
-                                LogLevel::Warn);
+        logPreferencesFileEvent(m_filePath, u"unsupported-schema read-only-for-session"_s, LogLevel::Warn);
 
     if (main.status == JsonObjectFileStatus::Missing && status == JsonObjectFileStatus::Ok) {
         m_migrationStatus = kStatusPending;
-        logPreferencesFileEvent(m_filePath, u"imported-from=%1"_s.arg(sourcePath),
-                                LogLevel::Info);
+        logPreferencesFileEvent(m_filePath, u"imported-from=%1"_s.arg(sourcePath), LogLevel::Info);
     }
 
     m_document = normalizePreferencesDocument(working);
@@ -161,23 +155,20 @@ void PreferencesDocumentStore::ensureLoaded()
     // A first start, an import and a corrupt main file all get a fresh main file now;
     // a readable older main file is migrated in memory and saved with the next write.
     if (!m_sourceReadUnavailable
-        && (main.status == JsonObjectFileStatus::Missing
-            || main.status == JsonObjectFileStatus::Invalid))
+        && (main.status == JsonObjectFileStatus::Missing || main.status == JsonObjectFileStatus::Invalid))
         flush();
 }
 
 bool PreferencesDocumentStore::flush()
 {
     if (m_readOnly) {
-        logPreferencesFileEvent(m_filePath, u"unsupported-schema save-blocked-for-session"_s,
-                                LogLevel::Error);
+        logPreferencesFileEvent(m_filePath, u"unsupported-schema save-blocked-for-session"_s, LogLevel::Error);
         return false;
     }
     if (!m_dirty)
         return true;
     if (m_sourceReadUnavailable) {
-        logPreferencesFileEvent(m_sourcePath, u"source-read-unavailable save-blocked-for-session"_s,
-                                LogLevel::Error);
+        logPreferencesFileEvent(m_sourcePath, u"source-read-unavailable save-blocked-for-session"_s, LogLevel::Error);
         return false;
     }
     if (!writeJsonObjectFile(m_filePath, m_document))

@@ -122,80 +122,70 @@ void normalizeUi(const QJsonObject& input, QJsonObject& ui)
 
     const QJsonValue autoCompletion = ui.value("editor_auto_completion"_L1);
     ui.insert("editor_auto_completion"_L1,
-              autoCompletion.isBool() ? autoCompletion
-                                      : boolOr(ui.value("editor_auto_close_brackets"_L1), true));
+        autoCompletion.isBool() ? autoCompletion : boolOr(ui.value("editor_auto_close_brackets"_L1), true));
     ui.insert("editor_half_width_input"_L1, boolOr(ui.value("editor_half_width_input"_L1), true));
     ui.insert("editor_overwrite_mode"_L1, boolOr(ui.value("editor_overwrite_mode"_L1), false));
-    ui.insert("editor_ime_input_disabled"_L1,
-              boolOr(ui.value("editor_ime_input_disabled"_L1), true));
+    ui.insert("editor_ime_input_disabled"_L1, boolOr(ui.value("editor_ime_input_disabled"_L1), true));
     ui.remove("editor_auto_close_brackets"_L1);
 
     if (!ui.contains("editor_scroll_past_end"_L1) && ui.contains("editor_scroll_beyond_last_line"_L1))
-        ui.insert("editor_scroll_past_end"_L1,
-                  boolOr(ui.value("editor_scroll_beyond_last_line"_L1), true));
+        ui.insert("editor_scroll_past_end"_L1, boolOr(ui.value("editor_scroll_beyond_last_line"_L1), true));
     ui.remove("editor_scroll_beyond_last_line"_L1);
 }
 
 void fillLegacyAudio(const QJsonObject& input, QJsonObject& audio, bool hadTouchVolume)
 {
     // Sets `key` from the legacy key of the same name, when audio lacks it.
-    const auto fillSameName = [&](QLatin1StringView key,
-                                  std::initializer_list<QLatin1StringView> sources) {
+    const auto fillSameName = [&](QLatin1StringView key, std::initializer_list<QLatin1StringView> sources) {
         if (!audio.contains(key) && input.contains(key))
             audio.insert(key, firstNumber(input, sources));
     };
 
     if (!audio.contains("global_volume"_L1) && input.contains("master_volume"_L1))
-        audio.insert("global_volume"_L1, firstNumber(input, {"master_volume"_L1}));
+        audio.insert("global_volume"_L1, firstNumber(input, { "master_volume"_L1 }));
     if (!audio.contains("global_restore_volume"_L1) && input.contains("master_restore_volume"_L1))
-        audio.insert("global_restore_volume"_L1, firstNumber(input, {"master_restore_volume"_L1}));
+        audio.insert("global_restore_volume"_L1, firstNumber(input, { "master_restore_volume"_L1 }));
 
     if (input.contains("bgm_volume"_L1)) {
-        const double level = firstNumber(input, {"bgm_volume"_L1});
+        const double level = firstNumber(input, { "bgm_volume"_L1 });
         if (!audio.contains("track_volume"_L1))
             audio.insert("track_volume"_L1, level);
         if (!audio.contains("bgm_volume"_L1))
             audio.insert("bgm_volume"_L1, level);
     }
 
-    fillSameName("answer_volume"_L1, {"answer_volume"_L1, "sfx_volume"_L1});
+    fillSameName("answer_volume"_L1, { "answer_volume"_L1, "sfx_volume"_L1 });
 
     if (input.contains("judge_volume"_L1)) {
-        const double level = firstNumber(input, {"judge_volume"_L1, "sfx_volume"_L1});
+        const double level = firstNumber(input, { "judge_volume"_L1, "sfx_volume"_L1 });
         if (!audio.contains("tap_volume"_L1))
             audio.insert("tap_volume"_L1, level);
         if (!audio.contains("judge_volume"_L1))
             audio.insert("judge_volume"_L1, level);
     }
 
-    fillSameName("slide_volume"_L1, {"slide_volume"_L1, "sfx_volume"_L1});
-    fillSameName("break_volume"_L1, {"break_volume"_L1, "sfx_volume"_L1});
-    fillSameName("break_slide_volume"_L1,
-                 {"break_slide_volume"_L1, "slide_volume"_L1, "sfx_volume"_L1});
+    fillSameName("slide_volume"_L1, { "slide_volume"_L1, "sfx_volume"_L1 });
+    fillSameName("break_volume"_L1, { "break_volume"_L1, "sfx_volume"_L1 });
+    fillSameName("break_slide_volume"_L1, { "break_slide_volume"_L1, "slide_volume"_L1, "sfx_volume"_L1 });
     fillSameName("break_slide_restore_volume"_L1,
-                 {"break_slide_restore_volume"_L1, "break_slide_volume"_L1, "slide_volume"_L1,
-                  "sfx_volume"_L1});
-    if (!audio.contains("break_slide_tail_cheer_muted"_L1)
-        && input.contains("break_slide_tail_cheer_muted"_L1))
-        audio.insert("break_slide_tail_cheer_muted"_L1,
-                     boolOr(input.value("break_slide_tail_cheer_muted"_L1), false));
-    fillSameName("ex_volume"_L1, {"ex_volume"_L1, "sfx_volume"_L1});
-    fillSameName("touch_volume"_L1, {"touch_volume"_L1, "sfx_volume"_L1});
+        { "break_slide_restore_volume"_L1, "break_slide_volume"_L1, "slide_volume"_L1, "sfx_volume"_L1 });
+    if (!audio.contains("break_slide_tail_cheer_muted"_L1) && input.contains("break_slide_tail_cheer_muted"_L1))
+        audio.insert("break_slide_tail_cheer_muted"_L1, boolOr(input.value("break_slide_tail_cheer_muted"_L1), false));
+    fillSameName("ex_volume"_L1, { "ex_volume"_L1, "sfx_volume"_L1 });
+    fillSameName("touch_volume"_L1, { "touch_volume"_L1, "sfx_volume"_L1 });
 
     if (input.contains("touchhold_volume"_L1)) {
-        const double level = firstNumber(input, {"touchhold_volume"_L1, "sfx_volume"_L1});
+        const double level = firstNumber(input, { "touchhold_volume"_L1, "sfx_volume"_L1 });
         if (!audio.contains("touchhold_volume"_L1))
             audio.insert("touchhold_volume"_L1, level);
         // Touch holds used to have their own level; touches now share the louder one.
         if (!hadTouchVolume)
-            audio.insert("touch_volume"_L1,
-                         std::max(level, audio.value("touch_volume"_L1).toDouble(0.0)));
+            audio.insert("touch_volume"_L1, std::max(level, audio.value("touch_volume"_L1).toDouble(0.0)));
     }
 
-    fillSameName("firework_volume"_L1, {"firework_volume"_L1, "sfx_volume"_L1});
+    fillSameName("firework_volume"_L1, { "firework_volume"_L1, "sfx_volume"_L1 });
     if (!audio.contains("firework_volume"_L1) && input.contains("hanabi_volume"_L1))
-        audio.insert("firework_volume"_L1,
-                     firstNumber(input, {"hanabi_volume"_L1, "sfx_volume"_L1}));
+        audio.insert("firework_volume"_L1, firstNumber(input, { "hanabi_volume"_L1, "sfx_volume"_L1 }));
 }
 
 void normalizeApp(const QJsonObject& input, QJsonObject& app)
@@ -208,19 +198,16 @@ void normalizeApp(const QJsonObject& input, QJsonObject& app)
         app.insert("show_slide_tracks"_L1, boolOr(input.value("show_slide_tracks"_L1), true));
 
     QJsonObject preview = app.value("preview"_L1).toObject();
-    const auto fillPreview = [&](QLatin1StringView key, QLatin1StringView legacyKey,
-                                 const QJsonValue& converted) {
+    const auto fillPreview = [&](QLatin1StringView key, QLatin1StringView legacyKey, const QJsonValue& converted) {
         if (!preview.contains(key) && input.contains(legacyKey))
             preview.insert(key, converted);
     };
-    fillPreview("show_judge_markers"_L1, "show_judge_markers"_L1,
-                boolOr(input.value("show_judge_markers"_L1), false));
-    fillPreview("show_touch_trail"_L1, "show_touch_trail"_L1,
-                boolOr(input.value("show_touch_trail"_L1), false));
+    fillPreview("show_judge_markers"_L1, "show_judge_markers"_L1, boolOr(input.value("show_judge_markers"_L1), false));
+    fillPreview("show_touch_trail"_L1, "show_touch_trail"_L1, boolOr(input.value("show_touch_trail"_L1), false));
     fillPreview("background_brightness"_L1, "preview_background_brightness"_L1,
-                numberOr(input.value("preview_background_brightness"_L1), 0.2));
-    fillPreview("show_debug_info"_L1, "preview_show_debug_info"_L1,
-                boolOr(input.value("preview_show_debug_info"_L1), false));
+        numberOr(input.value("preview_background_brightness"_L1), 0.2));
+    fillPreview(
+        "show_debug_info"_L1, "preview_show_debug_info"_L1, boolOr(input.value("preview_show_debug_info"_L1), false));
 
     QJsonObject audio = preview.value("audio"_L1).toObject();
     const bool hadTouchVolume = audio.contains("touch_volume"_L1);
@@ -235,8 +222,7 @@ void normalizeApp(const QJsonObject& input, QJsonObject& app)
     }
 
     const bool hasLegacyVolume = std::any_of(
-        kLegacyVolumeKeys.begin(), kLegacyVolumeKeys.end(),
-        [&](QLatin1StringView key) { return input.contains(key); });
+        kLegacyVolumeKeys.begin(), kLegacyVolumeKeys.end(), [&](QLatin1StringView key) { return input.contains(key); });
     if (hasLegacyVolume)
         fillLegacyAudio(input, audio, hadTouchVolume);
 

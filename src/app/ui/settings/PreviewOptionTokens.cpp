@@ -28,20 +28,20 @@ constexpr std::array<QLatin1StringView, 8> kCenterDisplayTokens = {
     "achievement_finale_plus"_L1,
 };
 
-constexpr std::array<TokenAlias, 5> kCenterDisplayAliases = {{
-    {"achievement_plus"_L1, 2},
-    {"achievement(+)"_L1, 2},
-    {"achievement_minus_100"_L1, 3},
-    {"achievement_minus_101"_L1, 4},
-    {"achievement(+) finale"_L1, 7},
-}};
+constexpr std::array<TokenAlias, 5> kCenterDisplayAliases = { {
+    { "achievement_plus"_L1, 2 },
+    { "achievement(+)"_L1, 2 },
+    { "achievement_minus_100"_L1, 3 },
+    { "achievement_minus_101"_L1, 4 },
+    { "achievement(+) finale"_L1, 7 },
+} };
 
-constexpr std::array<TokenAlias, 4> kTapJudgeDistanceTokens = {{
-    {"middle"_L1, 1},
-    {"mid"_L1, 1},
-    {"outer"_L1, 2},
-    {"far"_L1, 2},
-}};
+constexpr std::array<TokenAlias, 4> kTapJudgeDistanceTokens = { {
+    { "middle"_L1, 1 },
+    { "mid"_L1, 1 },
+    { "outer"_L1, 2 },
+    { "far"_L1, 2 },
+} };
 
 constexpr std::array<QLatin1StringView, 4> kTimingKeys = {
     "audio_offset_seconds"_L1,
@@ -52,8 +52,7 @@ constexpr std::array<QLatin1StringView, 4> kTimingKeys = {
 
 std::array<double*, 4> timingFields(TimingOffsets& o)
 {
-    return {&o.audioOffsetSeconds, &o.displayOffsetSeconds, &o.judgeOffsetSeconds,
-            &o.answerOffsetSeconds};
+    return { &o.audioOffsetSeconds, &o.displayOffsetSeconds, &o.judgeOffsetSeconds, &o.answerOffsetSeconds };
 }
 
 double finiteOrZero(double value)

@@ -5,9 +5,8 @@ namespace vorlane {
 QDebug operator<<(QDebug debug, const TimingOffsets& o)
 {
     QDebugStateSaver saver(debug);
-    debug.nospace() << "TimingOffsets(audio " << o.audioOffsetSeconds << ", display "
-                    << o.displayOffsetSeconds << ", judge " << o.judgeOffsetSeconds
-                    << ", answer " << o.answerOffsetSeconds << ')';
+    debug.nospace() << "TimingOffsets(audio " << o.audioOffsetSeconds << ", display " << o.displayOffsetSeconds
+                    << ", judge " << o.judgeOffsetSeconds << ", answer " << o.answerOffsetSeconds << ')';
     return debug;
 }
 

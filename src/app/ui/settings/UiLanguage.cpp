@@ -19,20 +19,20 @@ struct KnownToken {
     UiLanguage language;
 };
 
-constexpr std::array<KnownToken, 12> kKnownTokens = {{
-    {"system"_L1, UiLanguage::Undecided},
-    {"en"_L1, UiLanguage::English},
-    {"en_us"_L1, UiLanguage::English},
-    {"en_gb"_L1, UiLanguage::English},
-    {"zh"_L1, UiLanguage::SimplifiedChinese},
-    {"zh_cn"_L1, UiLanguage::SimplifiedChinese},
-    {"zh_hans"_L1, UiLanguage::SimplifiedChinese},
-    {"zh_hans_cn"_L1, UiLanguage::SimplifiedChinese},
-    {"cn"_L1, UiLanguage::SimplifiedChinese},
-    {"ja"_L1, UiLanguage::Japanese},
-    {"ja_jp"_L1, UiLanguage::Japanese},
-    {"jp"_L1, UiLanguage::Japanese},
-}};
+constexpr std::array<KnownToken, 12> kKnownTokens = { {
+    { "system"_L1, UiLanguage::Undecided },
+    { "en"_L1, UiLanguage::English },
+    { "en_us"_L1, UiLanguage::English },
+    { "en_gb"_L1, UiLanguage::English },
+    { "zh"_L1, UiLanguage::SimplifiedChinese },
+    { "zh_cn"_L1, UiLanguage::SimplifiedChinese },
+    { "zh_hans"_L1, UiLanguage::SimplifiedChinese },
+    { "zh_hans_cn"_L1, UiLanguage::SimplifiedChinese },
+    { "cn"_L1, UiLanguage::SimplifiedChinese },
+    { "ja"_L1, UiLanguage::Japanese },
+    { "ja_jp"_L1, UiLanguage::Japanese },
+    { "jp"_L1, UiLanguage::Japanese },
+} };
 
 const KnownToken* findKnown(const QString& normalized)
 {
@@ -153,8 +153,7 @@ QString effectiveUiLanguage()
 
 QString preferredUiLanguage()
 {
-    const QJsonValue stored
-        = readPreferencesDocument().value("ui"_L1).toObject().value("language"_L1);
+    const QJsonValue stored = readPreferencesDocument().value("ui"_L1).toObject().value("language"_L1);
     if (!stored.isString())
         return u"system"_s;
     return normalizeLanguageToken(stored.toString());
@@ -175,10 +174,10 @@ bool setPreferredUiLanguage(const QString& token)
 QList<UiLanguageOption> uiLanguageOptions()
 {
     return {
-        {u"system"_s, qtTrId("dialog.preferences.language.system")},
-        {u"en"_s, qtTrId("dialog.preferences.language.english")},
-        {u"zh"_s, qtTrId("dialog.preferences.language.chinese")},
-        {u"ja"_s, qtTrId("dialog.preferences.language.japanese")},
+        { u"system"_s, qtTrId("dialog.preferences.language.system") },
+        { u"en"_s, qtTrId("dialog.preferences.language.english") },
+        { u"zh"_s, qtTrId("dialog.preferences.language.chinese") },
+        { u"ja"_s, qtTrId("dialog.preferences.language.japanese") },
     };
 }
 

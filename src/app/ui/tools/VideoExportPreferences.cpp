@@ -20,7 +20,11 @@ constexpr int kVideoExportVersion = 2;
 
 // In HUD font area id order.
 constexpr std::array<QLatin1StringView, 5> kHudFontAreaKeys = {
-    "chart_info"_L1, "timestamp"_L1, "center_display"_L1, "object_stats"_L1, "debug_info"_L1,
+    "chart_info"_L1,
+    "timestamp"_L1,
+    "center_display"_L1,
+    "object_stats"_L1,
+    "debug_info"_L1,
 };
 
 QJsonObject videoExportSection(const QJsonObject& document)
@@ -38,18 +42,15 @@ bool isSupportedSchemaVersion(const QJsonObject& object, const QString& key, int
     if (!found->isDouble())
         return false;
     const double version = found->toDouble();
-    return std::isfinite(version) && version == std::floor(version) && version >= 1.0
-        && version <= maximum;
+    return std::isfinite(version) && version == std::floor(version) && version >= 1.0 && version <= maximum;
 }
 
-bool checkSchemaVersionForSave(const QJsonObject& object, const QString& key, int maximum,
-                               const QString& context)
+bool checkSchemaVersionForSave(const QJsonObject& object, const QString& key, int maximum, const QString& context)
 {
     if (isSupportedSchemaVersion(object, key, maximum))
         return true;
     logging::writeLogLine(logging::LogChannel::Runtime, u"preferences"_s,
-                          context + u" unsupported-version save-blocked"_s, kForceWrite,
-                          logging::LogLevel::Warn);
+        context + u" unsupported-version save-blocked"_s, kForceWrite, logging::LogLevel::Warn);
     return false;
 }
 
@@ -96,8 +97,8 @@ QJsonObject loadVideoExportSettings()
         document.insert("app"_L1, app);
     });
     logging::writeLogLine(logging::LogChannel::Runtime, u"hud_font_migration"_s,
-                          u"legacy-key-removed saved=%1"_s.arg(saved ? 1 : 0), kForceWrite,
-                          saved ? logging::LogLevel::Info : logging::LogLevel::Warn);
+        u"legacy-key-removed saved=%1"_s.arg(saved ? 1 : 0), kForceWrite,
+        saved ? logging::LogLevel::Info : logging::LogLevel::Warn);
     return migrated;
 }
 

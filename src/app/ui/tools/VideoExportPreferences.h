@@ -14,8 +14,7 @@ bool isSupportedSchemaVersion(const QJsonObject& object, const QString& key, int
 // isSupportedSchemaVersion; when that fails, logs "<context> unsupported-version
 // save-blocked" under "preferences" and answers false, so that a file of a newer
 // or broken version is never overwritten.
-bool checkSchemaVersionForSave(const QJsonObject& object, const QString& key, int maximum,
-                               const QString& context);
+bool checkSchemaVersionForSave(const QJsonObject& object, const QString& key, int maximum, const QString& context);
 
 // The absolute path of an existing .ttf or .otf file (suffix in any case), else empty.
 QString normalizeFontFilePath(const QString& path);

@@ -22,7 +22,7 @@ struct ReadCase {
     const char* name;
     const char* content; // null: create a folder at the path instead
     JsonObjectFileStatus status;
-    const char* logged;  // expected event prefix, or "" for no line
+    const char* logged; // expected event prefix, or "" for no line
 };
 
 class JsonObjectFileTest : public ::testing::Test {
@@ -34,11 +34,11 @@ protected:
 TEST_F(JsonObjectFileTest, ReadClassifiesEveryOutcome)
 {
     const ReadCase cases[] = {
-        {"object", R"({"b": 1, "a": {"x": true}})", JsonObjectFileStatus::Ok, ""},
-        {"array", "[1, 2]", JsonObjectFileStatus::Invalid, "invalid-json offset=0 error="},
-        {"empty", "", JsonObjectFileStatus::Invalid, "invalid-json offset=0 error="},
-        {"broken", "{\"a\": ", JsonObjectFileStatus::Invalid, "invalid-json offset=6 error="},
-        {"folder", nullptr, JsonObjectFileStatus::ReadFailed, "read-open-failed error="},
+        { "object", R"({"b": 1, "a": {"x": true}})", JsonObjectFileStatus::Ok, "" },
+        { "array", "[1, 2]", JsonObjectFileStatus::Invalid, "invalid-json offset=0 error=" },
+        { "empty", "", JsonObjectFileStatus::Invalid, "invalid-json offset=0 error=" },
+        { "broken", "{\"a\": ", JsonObjectFileStatus::Invalid, "invalid-json offset=6 error=" },
+        { "folder", nullptr, JsonObjectFileStatus::ReadFailed, "read-open-failed error=" },
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,8 +81,7 @@ TEST_F(JsonObjectFileTest, NonObjectDocumentIsReportedAsNoObject)
 TEST_F(JsonObjectFileTest, MissingFileOrEmptyPathIsMissingAndQuiet)
 {
     const vorlane::test::RuntimeLogProbe log;
-    EXPECT_EQ(vorlane::readJsonObjectFile(path(u"absent.json"_s)).status,
-              JsonObjectFileStatus::Missing);
+    EXPECT_EQ(vorlane::readJsonObjectFile(path(u"absent.json"_s)).status, JsonObjectFileStatus::Missing);
     EXPECT_EQ(vorlane::readJsonObjectFile(QString()).status, JsonObjectFileStatus::Missing);
     EXPECT_TRUE(log.preferenceEvents().isEmpty());
 }
@@ -92,10 +91,10 @@ TEST_F(JsonObjectFileTest, WriteCreatesFolderChainAndWritesSortedIndentedJson)
     const QString file = path(u"a/b/c/settings.json"_s);
     QJsonObject object;
     object.insert("zeta"_L1, 1);
-    object.insert("alpha"_L1, QJsonObject{{"inner"_L1, u"x"_s}});
+    object.insert("alpha"_L1, QJsonObject { { "inner"_L1, u"x"_s } });
     ASSERT_TRUE(vorlane::writeJsonObjectFile(file, object));
     EXPECT_EQ(vorlane::test::readFileBytes(file),
-              QByteArray("{\n    \"alpha\": {\n        \"inner\": \"x\"\n    },\n    \"zeta\": 1\n}\n"));
+        QByteArray("{\n    \"alpha\": {\n        \"inner\": \"x\"\n    },\n    \"zeta\": 1\n}\n"));
     EXPECT_EQ(vorlane::readJsonObjectFile(file).object, object);
 }
 
@@ -106,14 +105,13 @@ TEST_F(JsonObjectFileTest, WriteOverCorruptFileKeepsDatedCopyFirst)
     vorlane::test::writeFileBytes(file, damaged);
 
     const vorlane::test::RuntimeLogProbe log;
-    ASSERT_TRUE(vorlane::writeJsonObjectFile(file, QJsonObject{{"ok"_L1, true}}));
+    ASSERT_TRUE(vorlane::writeJsonObjectFile(file, QJsonObject { { "ok"_L1, true } }));
 
-    const QStringList copies
-        = QDir(dir.path()).entryList({u"prefs.json.corrupt-*"_s}, QDir::Files);
+    const QStringList copies = QDir(dir.path()).entryList({ u"prefs.json.corrupt-*"_s }, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     const QString copy = dir.filePath(copies[0]);
     EXPECT_EQ(vorlane::test::readFileBytes(copy), damaged);
-    EXPECT_EQ(vorlane::readJsonObjectFile(file).object, (QJsonObject{{"ok"_L1, true}}));
+    EXPECT_EQ(vorlane::readJsonObjectFile(file).object, (QJsonObject { { "ok"_L1, true } }));
 
     const QStringList events = log.preferenceEvents();
     ASSERT_EQ(events.size(), 3) << events.join(u'\n').toStdString();
@@ -125,8 +123,7 @@ TEST_F(JsonObjectFileTest, WriteOverCorruptFileKeepsDatedCopyFirst)
 TEST_F(JsonObjectFileTest, CopyNamesAreDatedAndUniqueWithinOneMillisecond)
 {
     const QString file = path(u"x.json"_s);
-    const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(file)
+    const QRegularExpression form(QRegularExpression::anchoredPattern(QRegularExpression::escape(file)
         + u"\\.corrupt-\\d{8}-\\d{6}-\\d{3}-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"_s));
     const QString first = vorlane::corruptJsonBackupPath(file);
     const QString second = vorlane::corruptJsonBackupPath(file);
@@ -140,7 +137,7 @@ TEST_F(JsonObjectFileTest, WriteRefusalsLeaveExistingDataAlone)
     // An existing target that cannot be read is never replaced.
     const QString unreadable = path(u"taken.json"_s);
     ASSERT_TRUE(QDir().mkpath(unreadable + u"/child"_s));
-    EXPECT_FALSE(vorlane::writeJsonObjectFile(unreadable, QJsonObject{{"a"_L1, 1}}));
+    EXPECT_FALSE(vorlane::writeJsonObjectFile(unreadable, QJsonObject { { "a"_L1, 1 } }));
     EXPECT_TRUE(QFileInfo(unreadable + u"/child"_s).isDir());
 
     // A parent folder that cannot be created: a plain file stands in its way.
@@ -150,14 +147,14 @@ TEST_F(JsonObjectFileTest, WriteRefusalsLeaveExistingDataAlone)
         const vorlane::test::RuntimeLogProbe log;
         EXPECT_FALSE(vorlane::writeJsonObjectFile(blocker + u"/sub/file.json"_s, QJsonObject()));
         EXPECT_EQ(log.preferenceEvents(),
-                  QStringList{u"path=%1/sub/file.json write-failed cannot-create-parent"_s.arg(blocker)});
+            QStringList { u"path=%1/sub/file.json write-failed cannot-create-parent"_s.arg(blocker) });
     }
     EXPECT_EQ(vorlane::test::readFileBytes(blocker), QByteArray("plain file"));
 
     {
         const vorlane::test::RuntimeLogProbe log;
         EXPECT_FALSE(vorlane::writeJsonObjectFile(QString(), QJsonObject()));
-        EXPECT_EQ(log.preferenceEvents(), QStringList{u"path= write-failed empty-path"_s});
+        EXPECT_EQ(log.preferenceEvents(), QStringList { u"path= write-failed empty-path"_s });
     }
 }
 

@@ -57,7 +57,7 @@ TEST_F(LocaleServiceTest, EveryTranslationHoldsEveryId)
         ids.append(it.next().captured(1));
     ASSERT_FALSE(ids.isEmpty());
 
-    for (const QString& token : {u"en"_s, u"ja"_s, u"zh"_s}) {
+    for (const QString& token : { u"en"_s, u"ja"_s, u"zh"_s }) {
         SCOPED_TRACE(token.toStdString());
         ASSERT_TRUE(service->loadLanguage(token));
         EXPECT_EQ(service->currentLanguage(), token);
@@ -94,7 +94,7 @@ TEST_F(LocaleServiceTest, UserChoiceIsStoredAndTakesEffectAtOnce)
     QStringList tokens;
     for (const prefs::UiLanguageOption& option : options)
         tokens.append(option.token);
-    EXPECT_EQ(tokens, QStringList({u"system"_s, u"en"_s, u"zh"_s, u"ja"_s}));
+    EXPECT_EQ(tokens, QStringList({ u"system"_s, u"en"_s, u"zh"_s, u"ja"_s }));
     EXPECT_EQ(options[3].label, u"日语"_s);
 
     // Blank choices change nothing.
@@ -128,7 +128,7 @@ TEST_F(LocaleServiceTest, SettingTheLanguageKeepsOtherKeys)
     QJsonObject ui = document.value("ui"_L1).toObject();
     ui.insert("sidebar_width"_L1, 312);
     document.insert("ui"_L1, ui);
-    document.insert("updates"_L1, QJsonObject{{"skipped_version"_L1, u"3.1"_s}});
+    document.insert("updates"_L1, QJsonObject { { "skipped_version"_L1, u"3.1"_s } });
     ASSERT_TRUE(prefs::writePreferencesDocument(document));
 
     ASSERT_TRUE(prefs::setPreferredUiLanguage(QString()));
@@ -162,7 +162,7 @@ QtObject {
     property var counter: ({ evaluations: 0 })
     property string label: { counter.evaluations += 1; return qsTrId("dialog.preferences.language.chinese") }
 })",
-                      QUrl());
+        QUrl());
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     std::unique_ptr<QObject> item(component.create());
     ASSERT_TRUE(item);
@@ -170,9 +170,8 @@ QtObject {
 
     LocaleService::connectEngineRetranslate(service, &engine);
     LocaleService::connectEngineRetranslate(service, &engine);
-    const auto evaluations = [&item] {
-        return qvariant_cast<QJSValue>(item->property("counter")).property(u"evaluations"_s).toInt();
-    };
+    const auto evaluations
+        = [&item] { return qvariant_cast<QJSValue>(item->property("counter")).property(u"evaluations"_s).toInt(); };
     const int before = evaluations();
 
     service->setLanguage(u"ja"_s);

@@ -34,8 +34,7 @@ QJsonObject object(const QByteArray& json)
 QJsonObject golden(const char* name)
 {
     return object(vorlane::test::readFileBytes(
-        QStringLiteral(VORLANE_TEST_SOURCE_DIR "/data/normalize/") + QLatin1String(name)
-        + u"/expected.json"_s));
+        QStringLiteral(VORLANE_TEST_SOURCE_DIR "/data/normalize/") + QLatin1String(name) + u"/expected.json"_s));
 }
 
 QJsonObject fileObject(const QString& path)
@@ -59,13 +58,13 @@ protected:
 
     PreferencesDocumentStore makeStore() const
     {
-        return PreferencesDocumentStore(mainPath, {legacyConfigPath, legacyAppPath});
+        return PreferencesDocumentStore(mainPath, { legacyConfigPath, legacyAppPath });
     }
 
     QString corruptCopies() const
     {
         return QDir(dir.filePath(u"config"_s))
-            .entryList({u"preferences_v2.json.corrupt-*"_s}, QDir::Files)
+            .entryList({ u"preferences_v2.json.corrupt-*"_s }, QDir::Files)
             .join(u',');
     }
 
@@ -85,7 +84,8 @@ TEST_F(PreferencesDocumentStoreTest, FirstStartWritesTheDefaultDocument)
 
 TEST_F(PreferencesDocumentStoreTest, ImportsOnlyTheFirstLegacyFileOnce)
 {
-    const QByteArray configLegacy(R"({"schema": "vorlane_preferences_v2", "ui_theme": "legacy", "ui_language": "ja", "updates": {"last_check": "2024-05-01"}})");
+    const QByteArray configLegacy(
+        R"({"schema": "vorlane_preferences_v2", "ui_theme": "legacy", "ui_language": "ja", "updates": {"last_check": "2024-05-01"}})");
     const QByteArray appLegacy(R"({"ui_language": "zh"})");
     vorlane::test::writeFileBytes(legacyConfigPath, configLegacy);
     vorlane::test::writeFileBytes(legacyAppPath, appLegacy);
@@ -96,8 +96,8 @@ TEST_F(PreferencesDocumentStoreTest, ImportsOnlyTheFirstLegacyFileOnce)
         EXPECT_EQ(store.read(), golden("v2_legacy_theme"));
         EXPECT_EQ(store.migrationStatus(), u"imported"_s);
         EXPECT_EQ(fileObject(mainPath), golden("v2_legacy_theme"));
-        EXPECT_TRUE(containsEvent(log.preferenceEvents(),
-                                  u"path=%1 imported-from=%2"_s.arg(mainPath, legacyConfigPath)));
+        EXPECT_TRUE(
+            containsEvent(log.preferenceEvents(), u"path=%1 imported-from=%2"_s.arg(mainPath, legacyConfigPath)));
     }
     EXPECT_EQ(vorlane::test::readFileBytes(legacyConfigPath), configLegacy);
     EXPECT_EQ(vorlane::test::readFileBytes(legacyAppPath), appLegacy);
@@ -113,7 +113,7 @@ TEST_F(PreferencesDocumentStoreTest, ImportStaysPendingWhileTheMainFileCannotBeW
 {
     vorlane::test::writeFileBytes(legacyAppPath, R"({"ui_language": "zh"})");
     // No configuration folder: the imported document lives in memory only.
-    PreferencesDocumentStore store(QString(), {legacyAppPath});
+    PreferencesDocumentStore store(QString(), { legacyAppPath });
     EXPECT_EQ(store.read().value("ui"_L1).toObject().value("language"_L1).toString(), u"zh"_s);
     EXPECT_EQ(store.migrationStatus(), u"pending"_s);
 
@@ -121,7 +121,7 @@ TEST_F(PreferencesDocumentStoreTest, ImportStaysPendingWhileTheMainFileCannotBeW
     QJsonObject changed = store.read();
     changed.insert("extra"_L1, 1);
     EXPECT_FALSE(store.write(changed));
-    EXPECT_EQ(log.preferenceEvents(), QStringList{u"path= write-failed empty-path"_s});
+    EXPECT_EQ(log.preferenceEvents(), QStringList { u"path= write-failed empty-path"_s });
     EXPECT_EQ(store.read().value("extra"_L1).toInt(), 1);
 }
 
@@ -133,9 +133,9 @@ TEST_F(PreferencesDocumentStoreTest, UnusableLegacyFilesAreLeftAloneAndDefaultsW
         const char* event; // expected event for the legacy path
     };
     const Case cases[] = {
-        {"newer schema", R"({"schema": "vorlane_preferences_v9", "ui_language": "ja"})",
-         "unsupported-schema migration-skipped"},
-        {"invalid json", "{\"ui_language\": ", "invalid-json offset="},
+        { "newer schema", R"({"schema": "vorlane_preferences_v9", "ui_language": "ja"})",
+            "unsupported-schema migration-skipped" },
+        { "invalid json", "{\"ui_language\": ", "invalid-json offset=" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,8 +151,7 @@ TEST_F(PreferencesDocumentStoreTest, UnusableLegacyFilesAreLeftAloneAndDefaultsW
         EXPECT_EQ(vorlane::test::readFileBytes(legacyConfigPath), c.content);
         const QStringList events = log.preferenceEvents();
         const QString prefix = u"path=%1 %2"_s.arg(legacyConfigPath, QLatin1String(c.event));
-        EXPECT_TRUE(std::any_of(events.begin(), events.end(),
-                                [&](const QString& e) { return e.startsWith(prefix); }))
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const QString& e) { return e.startsWith(prefix); }))
             << events.join(u'\n').toStdString();
     }
 }
@@ -201,7 +200,7 @@ TEST_F(PreferencesDocumentStoreTest, UnsupportedSchemaIsReadOnlyForTheSession)
         EXPECT_EQ(store.read(), object(content));
 
         QJsonObject changed = store.read();
-        changed.insert("ui"_L1, QJsonObject{{"language"_L1, u"en"_s}});
+        changed.insert("ui"_L1, QJsonObject { { "language"_L1, u"en"_s } });
         changed.insert("schema"_L1, u"vorlane_preferences_v4"_s);
         EXPECT_FALSE(store.write(changed));
         EXPECT_FALSE(store.write(changed));
@@ -242,16 +241,14 @@ TEST_F(PreferencesDocumentStoreTest, UnreadableMainFileIsNeverOverwritten)
     EXPECT_EQ(store.migrationStatus(), QString());
 
     QJsonObject changed = store.read();
-    changed.insert("updates"_L1, QJsonObject{{"skipped_version"_L1, u"2.0"_s}});
+    changed.insert("updates"_L1, QJsonObject { { "skipped_version"_L1, u"2.0"_s } });
     EXPECT_FALSE(store.write(changed));
-    EXPECT_EQ(store.read().value("updates"_L1).toObject().value("skipped_version"_L1).toString(),
-              u"2.0"_s);
+    EXPECT_EQ(store.read().value("updates"_L1).toObject().value("skipped_version"_L1).toString(), u"2.0"_s);
     EXPECT_TRUE(QFileInfo(mainPath + u"/keep"_s).isDir());
 
     const QStringList events = log.preferenceEvents();
     EXPECT_TRUE(events.first().startsWith(u"path=%1 read-open-failed error="_s.arg(mainPath)));
-    EXPECT_EQ(events.last(),
-              u"path=%1 source-read-unavailable save-blocked-for-session"_s.arg(mainPath));
+    EXPECT_EQ(events.last(), u"path=%1 source-read-unavailable save-blocked-for-session"_s.arg(mainPath));
 }
 
 TEST_F(PreferencesDocumentStoreTest, OlderMainFileIsMigratedInMemoryAndSavedWithTheNextWrite)
@@ -339,8 +336,8 @@ TEST(PreferencesDocumentLocationTest, LivesInTheUsersConfigurationFolder)
     EXPECT_EQ(prefs::preferencesFilePath(), config + u"/preferences_v2.json"_s);
     EXPECT_EQ(prefs::appConfigFilePath(u"net_config.json"_s), config + u"/net_config.json"_s);
     EXPECT_EQ(prefs::legacyPreferencesCandidates(),
-              QStringList({config + u"/preferences.json"_s,
-                           QCoreApplication::applicationDirPath() + u"/.vorlane_preferences.json"_s}));
+        QStringList({ config + u"/preferences.json"_s,
+            QCoreApplication::applicationDirPath() + u"/.vorlane_preferences.json"_s }));
 }
 
 } // namespace

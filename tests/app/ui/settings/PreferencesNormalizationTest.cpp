@@ -36,8 +36,7 @@ TEST(PreferencesNormalizationTest, GoldenDocuments)
         const QJsonObject input = readObject(root.filePath(name + u"/input.json"_s));
         const QJsonObject expected = readObject(root.filePath(name + u"/expected.json"_s));
         const QJsonObject actual = prefs::normalizePreferencesDocument(input);
-        EXPECT_EQ(actual, expected) << vorlane::test::firstDifference(pretty(expected), pretty(actual))
-                                           .toStdString();
+        EXPECT_EQ(actual, expected) << vorlane::test::firstDifference(pretty(expected), pretty(actual)).toStdString();
         // A normalised document is its own normal form, so rewriting it changes nothing.
         EXPECT_EQ(prefs::normalizePreferencesDocument(expected), expected);
     }
@@ -50,22 +49,21 @@ TEST(PreferencesNormalizationTest, SupportedSchemas)
         bool supported;
     };
     const Case cases[] = {
-        {R"({})", true},
-        {R"({"schema": "vorlane_preferences_v1"})", true},
-        {R"({"schema": "vorlane_preferences_v2"})", true},
-        {R"({"schema": "vorlane_preferences_v3"})", true},
-        {R"({"schema": "vorlane_preferences_v4"})", true},
-        {R"({"schema": "vorlane_preferences_v5"})", false},
-        {R"({"schema": "vorlane_preferences_v0"})", false},
-        {R"({"schema": "Vorlane_preferences_v4"})", false},
-        {R"({"schema": "vorlane_preferences_v4 "})", false},
-        {R"({"schema": 4})", false},
-        {R"({"schema": null})", false},
+        { R"({})", true },
+        { R"({"schema": "vorlane_preferences_v1"})", true },
+        { R"({"schema": "vorlane_preferences_v2"})", true },
+        { R"({"schema": "vorlane_preferences_v3"})", true },
+        { R"({"schema": "vorlane_preferences_v4"})", true },
+        { R"({"schema": "vorlane_preferences_v5"})", false },
+        { R"({"schema": "vorlane_preferences_v0"})", false },
+        { R"({"schema": "Vorlane_preferences_v4"})", false },
+        { R"({"schema": "vorlane_preferences_v4 "})", false },
+        { R"({"schema": 4})", false },
+        { R"({"schema": null})", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        EXPECT_EQ(prefs::isSupportedPreferencesSchema(QJsonDocument::fromJson(c.json).object()),
-                  c.supported);
+        EXPECT_EQ(prefs::isSupportedPreferencesSchema(QJsonDocument::fromJson(c.json).object()), c.supported);
     }
 }
 

@@ -31,15 +31,15 @@ TEST(VideoExportPreferencesTest, SchemaVersionGuard)
         bool supported;
     };
     const Case cases[] = {
-        {R"({})", true},
-        {R"({"v": 1})", true},
-        {R"({"v": 2})", true},
-        {R"({"v": 2.0})", true},
-        {R"({"v": 3})", false},
-        {R"({"v": 0})", false},
-        {R"({"v": 1.5})", false},
-        {R"({"v": "2"})", false},
-        {R"({"v": null})", false},
+        { R"({})", true },
+        { R"({"v": 1})", true },
+        { R"({"v": 2})", true },
+        { R"({"v": 2.0})", true },
+        { R"({"v": 3})", false },
+        { R"({"v": 0})", false },
+        { R"({"v": 1.5})", false },
+        { R"({"v": "2"})", false },
+        { R"({"v": null})", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -49,7 +49,7 @@ TEST(VideoExportPreferencesTest, SchemaVersionGuard)
     const vorlane::test::RuntimeLogProbe log;
     EXPECT_TRUE(prefs::checkSchemaVersionForSave(parse(R"({"schema": 1})"), u"schema"_s, 1, u"shortcuts"_s));
     EXPECT_FALSE(prefs::checkSchemaVersionForSave(parse(R"({"schema": 2})"), u"schema"_s, 1, u"shortcuts"_s));
-    EXPECT_EQ(log.preferenceEvents(), QStringList{u"shortcuts unsupported-version save-blocked"_s});
+    EXPECT_EQ(log.preferenceEvents(), QStringList { u"shortcuts unsupported-version save-blocked"_s });
 }
 
 TEST(VideoExportPreferencesTest, HudFontPathsKeepOnlyUsableFontFiles)
@@ -58,7 +58,7 @@ TEST(VideoExportPreferencesTest, HudFontPathsKeepOnlyUsableFontFiles)
     const QString ttf = dir.filePath(u"Round.TTF"_s);
     const QString otf = dir.filePath(u"mono.otf"_s);
     const QString woff = dir.filePath(u"web.woff"_s);
-    for (const QString& file : {ttf, otf, woff})
+    for (const QString& file : { ttf, otf, woff })
         vorlane::test::writeFileBytes(file, "font");
     ASSERT_TRUE(QDir().mkpath(dir.filePath(u"folder.ttf"_s)));
 
@@ -68,8 +68,8 @@ TEST(VideoExportPreferencesTest, HudFontPathsKeepOnlyUsableFontFiles)
     paths.insert("center_display"_L1, dir.filePath(u"folder.ttf"_s));
     paths.insert("object_stats"_L1, dir.filePath(u"gone.ttf"_s));
     paths.insert("debug_info"_L1, woff);
-    EXPECT_EQ(prefs::readHudFontPaths(QJsonObject{{"hud_font_paths"_L1, paths}}),
-              QStringList({ttf, otf, QString(), QString(), QString()}));
+    EXPECT_EQ(prefs::readHudFontPaths(QJsonObject { { "hud_font_paths"_L1, paths } }),
+        QStringList({ ttf, otf, QString(), QString(), QString() }));
     EXPECT_EQ(prefs::readHudFontPaths(QJsonObject()), QStringList(5, QString()));
 }
 
@@ -81,23 +81,22 @@ TEST(VideoExportPreferencesTest, LegacyHudFontIsMigratedAndSavedOnce)
     vorlane::test::writeFileBytes(legacy, "font");
     vorlane::test::writeFileBytes(own, "font");
 
-    QJsonObject videoExport{{"hud_font_path"_L1, legacy},
-                            {"hud_font_paths"_L1, QJsonObject{{"timestamp"_L1, own}}},
-                            {"fps"_L1, 60}};
+    QJsonObject videoExport { { "hud_font_path"_L1, legacy },
+        { "hud_font_paths"_L1, QJsonObject { { "timestamp"_L1, own } } }, { "fps"_L1, 60 } };
     // The store loads on first use, so the file is in place before anything reads it.
-    const QJsonObject document{{"schema"_L1, u"vorlane_preferences_v4"_s},
-                               {"app"_L1, QJsonObject{{"video_export"_L1, videoExport}}},
-                               {"updates"_L1, QJsonObject{{"skipped_version"_L1, u"1.0"_s}}}};
+    const QJsonObject document { { "schema"_L1, u"vorlane_preferences_v4"_s },
+        { "app"_L1, QJsonObject { { "video_export"_L1, videoExport } } },
+        { "updates"_L1, QJsonObject { { "skipped_version"_L1, u"1.0"_s } } } };
     vorlane::test::writeFileBytes(prefs::preferencesFilePath(), QJsonDocument(document).toJson());
 
     const vorlane::test::RuntimeLogProbe log;
     const QJsonObject loaded = prefs::loadVideoExportSettings();
     EXPECT_FALSE(loaded.contains("hud_font_path"_L1));
     EXPECT_EQ(loaded.value("fps"_L1).toInt(), 60);
-    EXPECT_EQ(prefs::readHudFontPaths(loaded), QStringList({legacy, own, legacy, legacy, legacy}));
+    EXPECT_EQ(prefs::readHudFontPaths(loaded), QStringList({ legacy, own, legacy, legacy, legacy }));
 
-    const QJsonObject saved = QJsonDocument::fromJson(
-        vorlane::test::readFileBytes(prefs::preferencesFilePath())).object();
+    const QJsonObject saved
+        = QJsonDocument::fromJson(vorlane::test::readFileBytes(prefs::preferencesFilePath())).object();
     EXPECT_EQ(saved.value("app"_L1).toObject().value("video_export"_L1).toObject(), loaded);
     EXPECT_EQ(saved.value("updates"_L1), document.value("updates"_L1));
 
@@ -110,13 +109,13 @@ TEST(VideoExportPreferencesTest, LegacyHudFontIsMigratedAndSavedOnce)
 
 TEST(VideoExportPreferencesTest, NewerVersionOrMissingLegacyFont)
 {
-    const QJsonObject newer{{"schema_version"_L1, 3}, {"hud_font_path"_L1, u"/x/a.ttf"_s}};
+    const QJsonObject newer { { "schema_version"_L1, 3 }, { "hud_font_path"_L1, u"/x/a.ttf"_s } };
     EXPECT_EQ(prefs::migrateLegacyHudFontPath(newer), newer);
 
-    const QJsonObject gone{{"hud_font_path"_L1, u"/no/such/font.ttf"_s},
-                           {"hud_font_paths"_L1, QJsonObject{{"timestamp"_L1, u"/x/b.otf"_s}}}};
+    const QJsonObject gone { { "hud_font_path"_L1, u"/no/such/font.ttf"_s },
+        { "hud_font_paths"_L1, QJsonObject { { "timestamp"_L1, u"/x/b.otf"_s } } } };
     EXPECT_EQ(prefs::migrateLegacyHudFontPath(gone),
-              (QJsonObject{{"hud_font_paths"_L1, QJsonObject{{"timestamp"_L1, u"/x/b.otf"_s}}}}));
+        (QJsonObject { { "hud_font_paths"_L1, QJsonObject { { "timestamp"_L1, u"/x/b.otf"_s } } } }));
 }
 
 } // namespace

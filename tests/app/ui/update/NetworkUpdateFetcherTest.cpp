@@ -25,7 +25,7 @@ FetchResult fetchAndWait(NetworkUpdateFetcher& fetcher, const QUrl& url, int lim
     FetchResult result;
     QEventLoop loop;
     fetcher.fetch(url, [&](bool ok, const QByteArray& body, const QString& error) {
-        result = {true, ok, body, error};
+        result = { true, ok, body, error };
         loop.quit();
     });
     QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);

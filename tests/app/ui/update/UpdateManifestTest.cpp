@@ -1,5 +1,5 @@
-#include "app/ui/update/UpdateEndpoint.h"
 #include "app/ui/update/UpdateManifest.h"
+#include "app/ui/update/UpdateEndpoint.h"
 
 #include <QJsonDocument>
 
@@ -16,19 +16,19 @@ TEST(UpdateVersion, ParsesAndRejects)
         const char* pre;
     };
     const Case cases[] = {
-        {"V2.1.0", true, 2, 1, 0, ""},
-        {" 2.1.0-beta.2+build.7 ", true, 2, 1, 0, "beta.2"},
-        {"1.0.0+", true, 1, 0, 0, ""},
-        {"0.0.0-0.x-y", true, 0, 0, 0, "0.x-y"},
-        {"2.1", false, 0, 0, 0, ""},
-        {"02.1.0", false, 0, 0, 0, ""},
-        {"2.1.0-", false, 0, 0, 0, ""},
-        {"2.1.0-beta..1", false, 0, 0, 0, ""},
-        {"2.1.0-01", false, 0, 0, 0, ""},
-        {"2..1", false, 0, 0, 0, ""},
-        {"2.1.0-be_ta", false, 0, 0, 0, ""},
-        {"2147483648.0.0", false, 0, 0, 0, ""},
-        {"", false, 0, 0, 0, ""},
+        { "V2.1.0", true, 2, 1, 0, "" },
+        { " 2.1.0-beta.2+build.7 ", true, 2, 1, 0, "beta.2" },
+        { "1.0.0+", true, 1, 0, 0, "" },
+        { "0.0.0-0.x-y", true, 0, 0, 0, "0.x-y" },
+        { "2.1", false, 0, 0, 0, "" },
+        { "02.1.0", false, 0, 0, 0, "" },
+        { "2.1.0-", false, 0, 0, 0, "" },
+        { "2.1.0-beta..1", false, 0, 0, 0, "" },
+        { "2.1.0-01", false, 0, 0, 0, "" },
+        { "2..1", false, 0, 0, 0, "" },
+        { "2.1.0-be_ta", false, 0, 0, 0, "" },
+        { "2147483648.0.0", false, 0, 0, 0, "" },
+        { "", false, 0, 0, 0, "" },
     };
     for (const Case& c : cases) {
         const auto v = parseVersion(QString::fromUtf8(c.text));
@@ -44,8 +44,8 @@ TEST(UpdateVersion, ParsesAndRejects)
 
 TEST(UpdateVersion, PrecedenceChain)
 {
-    const char* ordered[] = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
-        "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0", "1.0.1", "1.2.0", "2.0.0-0", "2.0.0"};
+    const char* ordered[] = { "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
+        "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0", "1.0.1", "1.2.0", "2.0.0-0", "2.0.0" };
     const int n = int(std::size(ordered));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
@@ -93,29 +93,30 @@ TEST(UpdateManifest, StepsInOrder)
     };
     const QString key = QStringLiteral("linux-x64");
     const Case cases[] = {
-        {"[1]", key, ManifestStatus::Invalid, "manifest is not a JSON object: no error occurred"},
-        {"{\"schema\":1.5}", key, ManifestStatus::Invalid, "manifest has no integral schema"},
-        {"{\"schema\":\"1\"}", key, ManifestStatus::Invalid, "manifest has no integral schema"},
-        {"{\"schema\":3}", key, ManifestStatus::NotApplicable, "manifest schema 3 is newer than this build understands"},
-        {"{\"schema\":1}", key, ManifestStatus::Invalid, "manifest has no integral major"},
-        {"{\"schema\":0,\"major\":3}", key, ManifestStatus::NotApplicable,
-            "manifest targets major 3, this build is major 2"},
-        {"{\"schema\":-1,\"major\":2,\"version\":7}", key, ManifestStatus::Invalid,
-            "manifest version is unparseable: ''"},
-        {"{\"schema\":1,\"major\":2,\"version\":\"2.2\"}", key, ManifestStatus::Invalid,
-            "manifest version is unparseable: '2.2'"},
-        {"{\"schema\":1.0,\"major\":2,\"version\":\"2.2.0\",\"platforms\":[]}", key, ManifestStatus::Invalid,
-            "manifest has no platforms object"},
-        {manifest(), QString(), ManifestStatus::NotApplicable, "the running platform has no release key"},
-        {manifest(), QStringLiteral("windows-arm64"), ManifestStatus::NotApplicable,
-            "no package for platform 'windows-arm64'"},
-        {manifest("", "{\"linux-x64\":3}"), key, ManifestStatus::NotApplicable,
-            "no package for platform 'linux-x64': the entry is not an object"},
-        {manifest("", "{\"linux-x64\":{\"file\":\"a\"}}"), key, ManifestStatus::NotApplicable,
-            "no package for platform 'linux-x64': the entry has no file or url"},
-        {manifest("", "{\"linux-x64\":{\"file\":\"a\",\"url\":\"http://example.invalid/a\"}}"), key,
-            ManifestStatus::Invalid, "package url is not https: 'http://example.invalid/a'"},
-        {manifest(), key, ManifestStatus::Found, ""},
+        { "[1]", key, ManifestStatus::Invalid, "manifest is not a JSON object: no error occurred" },
+        { "{\"schema\":1.5}", key, ManifestStatus::Invalid, "manifest has no integral schema" },
+        { "{\"schema\":\"1\"}", key, ManifestStatus::Invalid, "manifest has no integral schema" },
+        { "{\"schema\":3}", key, ManifestStatus::NotApplicable,
+            "manifest schema 3 is newer than this build understands" },
+        { "{\"schema\":1}", key, ManifestStatus::Invalid, "manifest has no integral major" },
+        { "{\"schema\":0,\"major\":3}", key, ManifestStatus::NotApplicable,
+            "manifest targets major 3, this build is major 2" },
+        { "{\"schema\":-1,\"major\":2,\"version\":7}", key, ManifestStatus::Invalid,
+            "manifest version is unparseable: ''" },
+        { "{\"schema\":1,\"major\":2,\"version\":\"2.2\"}", key, ManifestStatus::Invalid,
+            "manifest version is unparseable: '2.2'" },
+        { "{\"schema\":1.0,\"major\":2,\"version\":\"2.2.0\",\"platforms\":[]}", key, ManifestStatus::Invalid,
+            "manifest has no platforms object" },
+        { manifest(), QString(), ManifestStatus::NotApplicable, "the running platform has no release key" },
+        { manifest(), QStringLiteral("windows-arm64"), ManifestStatus::NotApplicable,
+            "no package for platform 'windows-arm64'" },
+        { manifest("", "{\"linux-x64\":3}"), key, ManifestStatus::NotApplicable,
+            "no package for platform 'linux-x64': the entry is not an object" },
+        { manifest("", "{\"linux-x64\":{\"file\":\"a\"}}"), key, ManifestStatus::NotApplicable,
+            "no package for platform 'linux-x64': the entry has no file or url" },
+        { manifest("", "{\"linux-x64\":{\"file\":\"a\",\"url\":\"http://example.invalid/a\"}}"), key,
+            ManifestStatus::Invalid, "package url is not https: 'http://example.invalid/a'" },
+        { manifest(), key, ManifestStatus::Found, "" },
     };
     for (const Case& c : cases) {
         const ManifestOutcome outcome = parseManifest(c.bytes, 2, c.key, QStringLiteral("en_US"));
@@ -147,8 +148,8 @@ TEST(UpdateManifest, PackageBytesAndNotesFallback)
     const struct {
         const char* json;
         qint64 bytes;
-    } sizes[] = {{"{\"bytes\":2.9}", 2}, {"{\"bytes\":-5}", 0}, {"{\"bytes\":0}", 0}, {"{\"bytes\":9e15}", 0},
-        {"{\"bytes\":\"12\"}", 0}, {"{\"bytes\":8999999999999999}", 8999999999999999}};
+    } sizes[] = { { "{\"bytes\":2.9}", 2 }, { "{\"bytes\":-5}", 0 }, { "{\"bytes\":0}", 0 }, { "{\"bytes\":9e15}", 0 },
+        { "{\"bytes\":\"12\"}", 0 }, { "{\"bytes\":8999999999999999}", 8999999999999999 } };
     for (const auto& s : sizes)
         EXPECT_EQ(parsePackage(QJsonDocument::fromJson(s.json).object()).bytes, s.bytes) << s.json;
 

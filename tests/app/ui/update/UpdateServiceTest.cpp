@@ -1,5 +1,5 @@
-#include "app/ui/update/UpdateFetcher.h"
 #include "app/ui/update/UpdateService.h"
+#include "app/ui/update/UpdateFetcher.h"
 #include "app/ui/update/UpdateStateStore.h"
 
 #include <QCoreApplication>
@@ -71,7 +71,7 @@ struct Fixture {
     void start(const char* running = "2.1.0")
     {
         service = std::make_unique<UpdateService>(fetcher, store,
-            UpdateBuildInfo{QString::fromUtf8(running), 2, QStringLiteral("linux-x64"), QStringLiteral("en_US")},
+            UpdateBuildInfo { QString::fromUtf8(running), 2, QStringLiteral("linux-x64"), QStringLiteral("en_US") },
             QStringLiteral("https://updates.example.invalid"));
         service->setClock([this]() { return now; });
     }
@@ -86,8 +86,8 @@ TEST(UpdateService, AutomaticCheckRespectsIntervals)
         qint64 ageSeconds;
         bool checks;
     };
-    const Case cases[] = {{"ok", 86399, false}, {"ok", 86400, true}, {"error", 14399, false}, {"error", 14400, true},
-        {"ok", -60, true}};
+    const Case cases[] = { { "ok", 86399, false }, { "ok", 86400, true }, { "error", 14399, false },
+        { "error", 14400, true }, { "ok", -60, true } };
     for (const Case& c : cases) {
         Fixture f;
         f.store.lastAt = f.now.addSecs(-c.ageSeconds);
@@ -112,7 +112,8 @@ TEST(UpdateService, ManualCheckIgnoresSwitchAndSkip)
     EXPECT_TRUE(f.fetcher.urls.isEmpty());
     f.service->checkNow(true);
     ASSERT_EQ(f.fetcher.urls.size(), 1);
-    EXPECT_EQ(f.fetcher.urls.first().toString(), QStringLiteral("https://updates.example.invalid/update/2/latest.json"));
+    EXPECT_EQ(
+        f.fetcher.urls.first().toString(), QStringLiteral("https://updates.example.invalid/update/2/latest.json"));
     EXPECT_TRUE(f.service->checkInFlight());
     f.service->checkNow(true); // ignored while one runs
     EXPECT_EQ(f.fetcher.urls.size(), 1);
@@ -137,13 +138,13 @@ TEST(UpdateService, OutcomesOfAFetch)
         bool available;
     };
     const Case cases[] = {
-        {false, {}, "failed", "error", false},
-        {true, "not json", "failed", "error", false},
-        {true, manifestFor("2.1.0"), "up-to-date", "ok", false},
-        {true, manifestFor("2.0.9"), "up-to-date", "ok", false},
-        {true, manifestFor("2.1.1-rc.1"), "available", "ok", true},
-        {true, "{\"schema\":1,\"major\":2,\"version\":\"3.0.0\",\"platforms\":{}}", "no-package", "ok", false},
-        {true, "{\"schema\":1,\"major\":3}", "up-to-date", "ok", false},
+        { false, {}, "failed", "error", false },
+        { true, "not json", "failed", "error", false },
+        { true, manifestFor("2.1.0"), "up-to-date", "ok", false },
+        { true, manifestFor("2.0.9"), "up-to-date", "ok", false },
+        { true, manifestFor("2.1.1-rc.1"), "available", "ok", true },
+        { true, "{\"schema\":1,\"major\":2,\"version\":\"3.0.0\",\"platforms\":{}}", "no-package", "ok", false },
+        { true, "{\"schema\":1,\"major\":3}", "up-to-date", "ok", false },
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -249,7 +250,7 @@ TEST(UpdateService, UnusableEndpointFailsWithoutNetwork)
     MemoryStore store;
     ManualFetcher fetcher;
     UpdateService service(fetcher, store,
-        UpdateBuildInfo{QStringLiteral("2.1.0"), 2, QStringLiteral("linux-x64"), QStringLiteral("en_US")},
+        UpdateBuildInfo { QStringLiteral("2.1.0"), 2, QStringLiteral("linux-x64"), QStringLiteral("en_US") },
         QStringLiteral("http://updates.example.invalid"));
     QSignalSpy finished(&service, &UpdateService::manualCheckFinished);
     service.checkNow(true);
