@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -522,6 +523,17 @@ void Driver::checkBrackets()
     }
 }
 
+// Notes are relocatable: exchanging their bytes swaps them without running
+// the move operations and destructors of every member.
+void swapRelocatable(TimelineNoteMarker& a, TimelineNoteMarker& b)
+{
+    static_assert(QTypeInfo<TimelineNoteMarker>::isRelocatable);
+    alignas(TimelineNoteMarker) unsigned char buffer[sizeof(TimelineNoteMarker)];
+    std::memcpy(buffer, static_cast<void*>(&a), sizeof(TimelineNoteMarker));
+    std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof(TimelineNoteMarker));
+    std::memcpy(static_cast<void*>(&b), buffer, sizeof(TimelineNoteMarker));
+}
+
 // Orders notes by fuzzy time, then button, then line. Times are first ranked
 // so that the fuzzy equality becomes a proper equivalence (a chain of nearly
 // equal times would otherwise break the sort's ordering contract).
@@ -576,7 +588,7 @@ void sortNotes(QList<TimelineNoteMarker>& notes)
             const qsizetype source = order[size_t(target)];
             if (source == start)
                 break;
-            std::swap(notes[target], notes[source]);
+            swapRelocatable(notes[target], notes[source]);
             target = source;
         }
     }
@@ -632,7 +644,7 @@ SimaiParseResult SimaiParser::parseChart(
         state.denominator = timing.denominator;
     }
     // Roughly one note per separator; avoids regrowing the large note records.
-    state.result.notes.reserve(text.count(u',') + text.count(u'/') + 16);
+    state.result.notes.reserve(text.count(u',') + text.count(u'/') + text.count(u'`') + text.count(u'*') + 16);
     Driver driver(state, text);
     driver.run();
     sortNotes(state.result.notes);

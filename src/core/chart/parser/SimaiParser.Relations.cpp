@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
@@ -209,19 +210,33 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
 {
     QList<TimelineNoteMarker>& notes = state.result.notes;
 
-    QHash<QPair<qint32, qint64>, QList<qint32>> moments;
+    // Slides keyed by (group, start in microseconds); a key held by two or more marks them all.
+    struct Moment {
+        qint32 groupId;
+        qint64 micros;
+        qint32 index;
+    };
+    std::vector<Moment> moments;
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
         if (isSlideKind(note.kind) && note.slideStartTime >= 0.0)
-            moments[qMakePair(note.groupId, qint64(std::llround(note.slideStartTime * 1e6)))].append(k);
+            moments.push_back({ note.groupId, qint64(std::llround(note.slideStartTime * 1e6)), k });
     }
-    for (auto it = moments.cbegin(); it != moments.cend(); ++it) {
+    std::sort(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) {
         pollCancellation();
-        if (it.value().size() < 2)
-            continue;
-        for (const qint32 index : it.value())
-            notes[index].slideEach = true;
+        return a.groupId != b.groupId ? a.groupId < b.groupId : a.micros < b.micros;
+    });
+    for (size_t first = 0; first < moments.size();) {
+        size_t last = first + 1;
+        while (last < moments.size() && moments[last].groupId == moments[first].groupId
+            && moments[last].micros == moments[first].micros)
+            ++last;
+        if (last - first >= 2) {
+            for (size_t m = first; m < last; ++m)
+                notes[moments[m].index].slideEach = true;
+        }
+        first = last;
     }
 
     ButtonMap taps;
