@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::describeDiagnostics;
 using vorlane::test::describeNotes;
@@ -213,6 +216,31 @@ TEST(SlideRelations, GroupsAndProximity)
     EXPECT_TRUE(handOver.notes.at(0).endAtSlideStart);
     EXPECT_TRUE(handOver.notes.at(1).startAtSlideEnd);
     EXPECT_FALSE(handOver.notes.at(0).startAtSlideEnd);
+}
+
+} // namespace
+
+namespace {
+
+// Parses share only the geometry cache; concurrent parses must agree with a lone one.
+TEST(SlideParsing, ConcurrentParsesAgree)
+{
+    const QString bar = u"7-2[8:1],3>6[4:1]*-8[4:1],6w2[4:1],2-7-3[4:1],4q1[8:3],1V35[4:1],8qq3[4:1],\n"_s;
+    QString chart;
+    for (int i = 0; i < 200; ++i)
+        chart += bar;
+    // Shapes no other test uses, so the threads resolve them into the cache together.
+    QList<QString> results(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] { results[t] = describeNotes(SimaiParser::parseChart(chart, t % 2 == 1)); });
+    for (std::thread& thread : threads)
+        thread.join();
+    const QString expected = describeNotes(SimaiParser::parseForTimeline(chart));
+    const SimaiParseResult one = SimaiParser::parseChart(bar, true);
+    EXPECT_TRUE(one.errors.isEmpty()) << describeDiagnostics(one.errors).toStdString();
+    for (const QString& result : results)
+        EXPECT_EQ(result, expected);
 }
 
 } // namespace
