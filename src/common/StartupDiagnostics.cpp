@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +79,42 @@ void versionFromPath(const char* path, char* out, std::size_t size)
     std::snprintf(out, size, "%s", so && so[4] ? so + 4 : "?");
 }
 
+sigjmp_buf g_probeJump;
+volatile sig_atomic_t g_probeActive = 0;
+
+void probeFaultHandler(int)
+{
+    if (g_probeActive)
+        siglongjmp(g_probeJump, 1);
+}
+
+constexpr int kProbeSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
 } // namespace
+
+bool runGuardedProbe(void (*probe)(), const char* faultLine)
+{
+    struct sigaction guard {};
+    guard.sa_handler = probeFaultHandler;
+    guard.sa_flags = SA_NODEFER;
+    sigemptyset(&guard.sa_mask);
+    struct sigaction previous[sizeof(kProbeSignals) / sizeof(kProbeSignals[0])];
+    for (std::size_t i = 0; i < sizeof(kProbeSignals) / sizeof(kProbeSignals[0]); ++i)
+        ::sigaction(kProbeSignals[i], &guard, &previous[i]);
+    bool completed = true;
+    if (sigsetjmp(g_probeJump, 1) == 0) {
+        g_probeActive = 1;
+        probe();
+    } else {
+        completed = false;
+    }
+    g_probeActive = 0;
+    for (std::size_t i = 0; i < sizeof(kProbeSignals) / sizeof(kProbeSignals[0]); ++i)
+        ::sigaction(kProbeSignals[i], &previous[i], nullptr);
+    if (!completed)
+        appendStartupBeaconLine(faultLine);
+    return completed;
+}
 
 void logOsVersion()
 {
@@ -170,18 +207,18 @@ void probeD3D11Device()
 void runStartupDiagnostics()
 {
     appendStartupBeaconLine("phase=diag_begin");
-    logOsVersion();
+    runGuardedProbe(logOsVersion, "diag/os seh_in_probe=1");
     appendStartupBeaconLine("phase=diag_modules");
-    logRuntimeDllVersions();
+    runGuardedProbe(logRuntimeDllVersions, "diag/modules seh_in_probe=1");
     if (environmentVariableExists("VORLANE_ENABLE_DIAG_MODULE_LIST")) {
         appendStartupBeaconLine("phase=diag_modlist");
-        logLoadedModules();
+        runGuardedProbe(logLoadedModules, "diag/modlist seh_in_probe=1");
     } else {
         appendStartupBeaconLine("phase=diag_modlist_skipped_default_safe");
     }
     if (environmentVariableExists("VORLANE_ENABLE_DIAG_D3D11")) {
         appendStartupBeaconLine("phase=diag_d3d11");
-        probeD3D11Device();
+        runGuardedProbe(probeD3D11Device, "diag/d3d11 seh_in_probe=1");
     } else {
         appendStartupBeaconLine("phase=diag_d3d11_skipped_default_safe");
     }

@@ -19,4 +19,9 @@ void logDllVersion(const char* libraryName);
 void logLoadedModules();
 void probeD3D11Device();
 
+// Runs one probe; when it faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL) the fault line is
+// written to the beacon in its place and false is returned. Main thread, before any
+// other thread exists.
+bool runGuardedProbe(void (*probe)(), const char* faultLine);
+
 } // namespace vorlane::app::entry

@@ -108,6 +108,17 @@ TEST_F(StartupDiagnosticsTest, LibraryProbeLoadsAndUnloadsOrNamesTheError)
     EXPECT_EQ(::dlopen(candidate.toLatin1().constData(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << "unloaded again";
 }
 
+volatile int* g_nowhere = nullptr;
+
+TEST_F(StartupDiagnosticsTest, FaultingProbeLeavesItsFaultLineAndTheSequenceGoesOn)
+{
+    EXPECT_FALSE(runGuardedProbe([] { *g_nowhere = 1; }, "diag/os seh_in_probe=1"));
+    EXPECT_TRUE(runGuardedProbe([] { vorlane::logging::appendStartupBeaconLine("diag/ok"); }, "diag/unused seh_in_probe=1"));
+    EXPECT_FALSE(runGuardedProbe([] { *g_nowhere = 2; }, "diag/modules seh_in_probe=1"));
+    EXPECT_EQ(beaconLines(), (QStringList{QStringLiteral("diag/os seh_in_probe=1"), QStringLiteral("diag/ok"),
+                                          QStringLiteral("diag/modules seh_in_probe=1")}));
+}
+
 TEST(ProcessIdentityText, RolesVersionLineAndQuotedArguments)
 {
     struct RoleCase {
