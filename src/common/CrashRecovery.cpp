@@ -32,12 +32,12 @@ struct CrashSnapshotBlock {
     std::atomic<int> active;
 };
 
-std::atomic<CrashSnapshotBlock*> g_block{nullptr};
-std::atomic<bool> g_installCalled{false};
-std::atomic<bool> g_tooLargeReported{false};
+std::atomic<CrashSnapshotBlock*> g_block { nullptr };
+std::atomic<bool> g_installCalled { false };
+std::atomic<bool> g_tooLargeReported { false };
 std::terminate_handler g_previousTerminate = nullptr;
 
-constexpr int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kFatalSignals[] = { SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL };
 struct sigaction g_previousActions[sizeof(kFatalSignals) / sizeof(kFatalSignals[0])];
 
 // Room for handlers to run after a stack overflow of the installing thread.
@@ -65,7 +65,7 @@ void reportTooLarge(std::uint64_t size, const QString& chartFilePath)
     if (g_tooLargeReported.exchange(true))
         return;
     logEvent("snapshot_invalidated_too_large",
-             QStringLiteral("size=%1 cap=%2 chart=%3").arg(size).arg(kSnapshotCapacity).arg(chartFilePath));
+        QStringLiteral("size=%1 cap=%2 chart=%3").arg(size).arg(kSnapshotCapacity).arg(chartFilePath));
     SnapshotNoticeHandler handler;
     {
         std::lock_guard lock(noticeMutex());
@@ -107,7 +107,7 @@ void logEvent(const char* action, const QString& detail)
     if (!detail.isEmpty())
         message += QLatin1Char(' ') + detail;
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("crash_recovery"), message,
-                          logging::LogFlag::None, logging::LogLevel::Info);
+        logging::LogFlag::None, logging::LogLevel::Info);
 }
 
 void setSnapshotNoticeHandler(SnapshotNoticeHandler handler)
@@ -124,8 +124,8 @@ void install()
 
     if (!g_block.load()) {
         // Anonymous pages arrive zeroed and are only backed once used.
-        void* memory = ::mmap(nullptr, sizeof(CrashSnapshotBlock), PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* memory
+            = ::mmap(nullptr, sizeof(CrashSnapshotBlock), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) {
             logEvent("install_failed", QStringLiteral("reason=alloc_failed"));
             return;
@@ -137,12 +137,12 @@ void install()
 
     g_previousTerminate = std::set_terminate(terminateHandler);
 
-    stack_t alternate{};
+    stack_t alternate {};
     alternate.ss_sp = g_alternateStack;
     alternate.ss_size = sizeof(g_alternateStack);
     ::sigaltstack(&alternate, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = signalHandler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -153,9 +153,10 @@ void install()
     const bool hadAbortHandler = (previousAbort.sa_flags & SA_SIGINFO)
         ? previousAbort.sa_sigaction != nullptr
         : (previousAbort.sa_handler != SIG_DFL && previousAbort.sa_handler != SIG_ERR);
-    logEvent("installed", QStringLiteral("prev_terminate=%1 prev_sigabrt=%2")
-                              .arg(g_previousTerminate ? 1 : 0)
-                              .arg(hadAbortHandler ? 1 : 0));
+    logEvent("installed",
+        QStringLiteral("prev_terminate=%1 prev_sigabrt=%2")
+            .arg(g_previousTerminate ? 1 : 0)
+            .arg(hadAbortHandler ? 1 : 0));
 }
 
 void signalHandler(int signalNumber, siginfo_t*, void*)
@@ -164,7 +165,7 @@ void signalHandler(int signalNumber, siginfo_t*, void*)
     writeActiveSnapshot();
     // With the default action restored, the pending signal (or the faulting
     // instruction run again) ends the process as it would have ended without us.
-    struct sigaction fallback {};
+    struct sigaction fallback { };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signalNumber, &fallback, nullptr);

@@ -57,7 +57,7 @@ const QStringList& accessDeniedPatterns()
     return patterns;
 }
 
-std::atomic<const UiLanguageProvider*> g_languageProvider{nullptr};
+std::atomic<const UiLanguageProvider*> g_languageProvider { nullptr };
 
 //% "Couldn't write %1: the disk is full."
 const char* const kDiskFullId = QT_TRID_NOOP("file_write.error.disk_full");

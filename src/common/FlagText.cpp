@@ -20,14 +20,14 @@ bool equalsAnyOf(const QString& text, std::initializer_list<QLatin1StringView> w
 
 bool isTruthyFlagText(const QString& text)
 {
-    return equalsAnyOf(text, {QLatin1StringView("1"), QLatin1StringView("true"), QLatin1StringView("yes"),
-                              QLatin1StringView("on")});
+    return equalsAnyOf(
+        text, { QLatin1StringView("1"), QLatin1StringView("true"), QLatin1StringView("yes"), QLatin1StringView("on") });
 }
 
 bool isFalsyFlagText(const QString& text)
 {
-    return equalsAnyOf(text, {QLatin1StringView("0"), QLatin1StringView("false"), QLatin1StringView("no"),
-                              QLatin1StringView("off")});
+    return equalsAnyOf(text,
+        { QLatin1StringView("0"), QLatin1StringView("false"), QLatin1StringView("no"), QLatin1StringView("off") });
 }
 
 bool envFlagEnabled(const char* name)

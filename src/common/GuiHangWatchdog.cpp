@@ -23,11 +23,11 @@ constexpr std::int64_t kStallThresholdMs = 1000;
 constexpr std::int64_t kRearmGapMs = 1000;
 constexpr std::int64_t kRepeatMs = 5000;
 
-std::atomic<bool> g_installed{false};
-std::atomic<bool> g_shutdownRequested{false};
-std::atomic<std::int64_t> g_lastHeartbeatMs{0};
-std::atomic<std::uint64_t> g_phaseGenerationCounter{0};
-std::atomic<bool> g_monitorStarted{false};
+std::atomic<bool> g_installed { false };
+std::atomic<bool> g_shutdownRequested { false };
+std::atomic<std::int64_t> g_lastHeartbeatMs { 0 };
+std::atomic<std::uint64_t> g_phaseGenerationCounter { 0 };
+std::atomic<bool> g_monitorStarted { false };
 
 std::mutex g_phaseMutex;
 GuiActivePhaseState g_phase;
@@ -47,7 +47,7 @@ std::int64_t timeoutFromEnvironment(const char* name, std::int64_t fallback)
 }
 
 void logWatchdog(const QString& message, std::uint32_t flags = logging::LogFlag::None,
-                 logging::LogLevel level = logging::LogLevel::Info)
+    logging::LogLevel level = logging::LogLevel::Info)
 {
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("ui/hang_watchdog"), message, flags, level);
 }
@@ -86,7 +86,7 @@ public:
             {
                 std::unique_lock lock(g_sleepMutex);
                 g_sleepCondition.wait_for(lock, std::chrono::milliseconds(kLoopMs),
-                                          [] { return g_shutdownRequested.load(std::memory_order_acquire); });
+                    [] { return g_shutdownRequested.load(std::memory_order_acquire); });
             }
             if (g_installed.load(std::memory_order_acquire))
                 pass();
@@ -121,8 +121,8 @@ private:
             stallStartHeartbeatMs_ = hb;
             logStallEdge("began", age, phase, trigger, QString());
         } else if ((hb == 0 || age < kStallThresholdMs) && stallOpen_) {
-            const std::int64_t stall =
-                (hb == 0 || stallStartHeartbeatMs_ == 0) ? 0 : std::max<std::int64_t>(0, hb - stallStartHeartbeatMs_);
+            const std::int64_t stall
+                = (hb == 0 || stallStartHeartbeatMs_ == 0) ? 0 : std::max<std::int64_t>(0, hb - stallStartHeartbeatMs_);
             logStallEdge("ended", age, phase, trigger, QStringLiteral(" stall_ms=%1").arg(stall));
             ++stallEpisode_;
             stallOpen_ = false;
@@ -149,7 +149,7 @@ private:
         }
         Suppression summary;
         if (suppressing_) {
-            summary = {suppressionEpisodeId_, suppressedCount_, suppressedTrigger_, true};
+            summary = { suppressionEpisodeId_, suppressedCount_, suppressedTrigger_, true };
             suppressing_ = false;
         }
         logWatchdog(QStringLiteral("action=report_gate trigger=%1 will_report=1 last_trigger=%2 last_reported_at_ms=%3 "
@@ -166,8 +166,8 @@ private:
         lastReportedAtMs_ = now;
     }
 
-    void logStallEdge(const char* edge, std::int64_t age, const GuiActivePhaseState& phase, HangTrigger trigger,
-                      const QString& extra)
+    void logStallEdge(
+        const char* edge, std::int64_t age, const GuiActivePhaseState& phase, HangTrigger trigger, const QString& extra)
     {
         logWatchdog(QStringLiteral("action=gui_thread_stall edge=%1 episode=%2 threshold_ms=%3 heartbeat_age_ms=%4 "
                                    "phase_active=%5 phase=%6 idle_timeout_ms=%7 hang_trigger=%8")
@@ -179,21 +179,22 @@ private:
                         .arg(phaseName(phase))
                         .arg(idleTimeout_)
                         .arg(hangTriggerName(trigger))
-                    + extra + writerSuffix());
+            + extra + writerSuffix());
     }
 
     void logStale(HangTrigger trigger, const GuiActivePhaseState& phase, std::int64_t activeMs, std::int64_t age,
-                  const Suppression& summary)
+        const Suppression& summary)
     {
         logging::writeOperationShadow();
-        QString message = QStringLiteral("action=gui_thread_stale trigger=%1 active=%2 active_ms=%3 heartbeat_age_ms=%4 "
-                                         "phase=%5 generation=%6")
-                              .arg(hangTriggerName(trigger))
-                              .arg(phase.active ? 1 : 0)
-                              .arg(activeMs)
-                              .arg(age)
-                              .arg(phaseName(phase))
-                              .arg(phase.generation);
+        QString message
+            = QStringLiteral("action=gui_thread_stale trigger=%1 active=%2 active_ms=%3 heartbeat_age_ms=%4 "
+                             "phase=%5 generation=%6")
+                  .arg(hangTriggerName(trigger))
+                  .arg(phase.active ? 1 : 0)
+                  .arg(activeMs)
+                  .arg(age)
+                  .arg(phaseName(phase))
+                  .arg(phase.generation);
         if (summary.present) {
             message += QStringLiteral(" suppressed_count=%1 episode_id=%2 trigger=%3")
                            .arg(summary.suppressedCount)
@@ -304,8 +305,9 @@ void installGuiHangWatchdog(QObject* parent)
         auto* heartbeat = new QTimer(owner);
         heartbeat->setObjectName(QStringLiteral("VorlaneGuiHangHeartbeat"));
         heartbeat->setInterval(int(kHeartbeatMs));
-        QObject::connect(heartbeat, &QTimer::timeout, heartbeat, [] { g_lastHeartbeatMs.store(steadyNowMs()); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            heartbeat, &QTimer::timeout, heartbeat, [] { g_lastHeartbeatMs.store(steadyNowMs()); },
+            Qt::DirectConnection);
         heartbeat->start();
     }
     if (!g_monitorStarted.exchange(true)) {
@@ -314,11 +316,13 @@ void installGuiHangWatchdog(QObject* parent)
         g_monitor = std::thread([] { Monitor().run(); });
     }
     if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { stopGuiHangWatchdog(); }, Qt::DirectConnection);
-    logWatchdog(QStringLiteral("action=installed heartbeat_ms=%1 active_phase_timeout_ms=%2 idle_heartbeat_timeout_ms=%3")
-                    .arg(kHeartbeatMs)
-                    .arg(activePhaseTimeoutMs())
-                    .arg(idleHeartbeatTimeoutMs()));
+        QObject::connect(
+            app, &QCoreApplication::aboutToQuit, app, [] { stopGuiHangWatchdog(); }, Qt::DirectConnection);
+    logWatchdog(
+        QStringLiteral("action=installed heartbeat_ms=%1 active_phase_timeout_ms=%2 idle_heartbeat_timeout_ms=%3")
+            .arg(kHeartbeatMs)
+            .arg(activePhaseTimeoutMs())
+            .arg(idleHeartbeatTimeoutMs()));
 }
 
 void stopGuiHangWatchdog()
@@ -342,7 +346,7 @@ GuiActivePhaseScope::GuiActivePhaseScope(const char* name, QString detail)
     std::lock_guard lock(g_phaseMutex);
     saved_ = g_phase;
     generation_ = ++g_phaseGenerationCounter;
-    g_phase = GuiActivePhaseState{true, QString::fromUtf8(name), std::move(detail), steadyNowMs(), generation_};
+    g_phase = GuiActivePhaseState { true, QString::fromUtf8(name), std::move(detail), steadyNowMs(), generation_ };
     entered_ = true;
 }
 

@@ -25,7 +25,7 @@ bool ensurePrivateDirectory(const QString& directory)
     if (!ensureDirectory(directory))
         return false;
     const QByteArray path = QFile::encodeName(directory);
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.constData(), &info) != 0)
         return false;
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
@@ -39,8 +39,8 @@ bool ensurePrivateDirectory(const QString& directory)
 
 QString privateLogDirectory()
 {
-    const QString inTemp =
-        QDir::cleanPath(QDir::tempPath() + QStringLiteral("/vorlane-%1").arg(static_cast<qulonglong>(::geteuid())));
+    const QString inTemp
+        = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/vorlane-%1").arg(static_cast<qulonglong>(::geteuid())));
     if (ensurePrivateDirectory(inTemp))
         return inTemp;
     // Someone else holds that name in the shared folder: use the user's cache instead.
@@ -98,8 +98,8 @@ QString resolveChannelOverridePath(LogChannel channel, const QString& value)
     const QString cleaned = QDir::cleanPath(trimmed);
     const QFileInfo info(cleaned);
     const bool exists = info.exists();
-    const bool isDirectory = endsInSeparator || (exists && info.isDir())
-        || (!exists && !info.fileName().contains(QLatin1Char('.')));
+    const bool isDirectory
+        = endsInSeparator || (exists && info.isDir()) || (!exists && !info.fileName().contains(QLatin1Char('.')));
     if (isDirectory)
         return cleaned + QLatin1Char('/') + channelFileName(channel);
     return cleaned;
@@ -132,7 +132,7 @@ bool ensureDirectory(const QString& directory)
         return false;
     const QString absolute = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
     const QByteArray path = QFile::encodeName(absolute);
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.constData(), &info) == 0)
         return S_ISDIR(info.st_mode);
     const QString parent = QFileInfo(absolute).path();
@@ -152,9 +152,8 @@ QString rotatedLogPath(const QString& path, int n)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix();
-    const QString name = suffix.isEmpty()
-        ? QStringLiteral("%1.%2").arg(info.completeBaseName()).arg(n)
-        : QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(n).arg(suffix);
+    const QString name = suffix.isEmpty() ? QStringLiteral("%1.%2").arg(info.completeBaseName()).arg(n)
+                                          : QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(n).arg(suffix);
     return info.dir().filePath(name);
 }
 

@@ -56,9 +56,8 @@ void drainAndStopWriter()
 
 void rotateAllChannelLogs()
 {
-    static constexpr LogChannel kRotated[] = {LogChannel::Runtime, LogChannel::Audio,  LogChannel::Export,
-                                              LogChannel::Startup, LogChannel::Fatal,  LogChannel::Op,
-                                              LogChannel::PvMemory, LogChannel::NetUpload};
+    static constexpr LogChannel kRotated[] = { LogChannel::Runtime, LogChannel::Audio, LogChannel::Export,
+        LogChannel::Startup, LogChannel::Fatal, LogChannel::Op, LogChannel::PvMemory, LogChannel::NetUpload };
     for (LogChannel channel : kRotated)
         rotateLogIfLarger(channelLogPath(channel), kRotateMaxBytes, kRotateKeep);
 }
@@ -108,19 +107,19 @@ bool writeStartupSessionHeader()
                                .arg(QString::fromLatin1(internal::utcTimestamp()))
                                .arg(cachedProcessId())
                                .arg(channelLogPath(LogChannel::Startup));
-    return resetChannelLog(LogChannel::Startup, QStringList{header});
+    return resetChannelLog(LogChannel::Startup, QStringList { header });
 }
 
 bool logSessionStart()
 {
     if (!LogSwitches::runtimeDebugOutput.load())
         return false;
-    if (!resetChannelLog(LogChannel::PvMemory, QStringList{}))
+    if (!resetChannelLog(LogChannel::PvMemory, QStringList {}))
         return false;
     return writeLogLine(LogChannel::PvMemory, QStringLiteral("pv_memory"),
-                        QStringLiteral("action=session_start pid=%1 log_path=%2")
-                            .arg(cachedProcessId())
-                            .arg(channelLogPath(LogChannel::PvMemory)));
+        QStringLiteral("action=session_start pid=%1 log_path=%2")
+            .arg(cachedProcessId())
+            .arg(channelLogPath(LogChannel::PvMemory)));
 }
 
 bool appendNetUploadLogLine(const QString& message)
@@ -179,18 +178,17 @@ void logProjectLogDirBinding(const QString& directory)
     if (runtimePath.isEmpty())
         runtimePath = logDirectory() + QStringLiteral("/vorlane_runtime_debug.log");
 
-    const QString message =
-        QStringLiteral("action=project_log_dir_bound pid=%1 project_log_dir=%2 runtime_log_path=%3 "
-                       "crash_path_source=%4 env_log_dir_present=%5 env_shadow_override_present=%6 "
-                       "startup_beacon_hint=%7 op_chain_hint=%8 "
-                       "note=shadow_path_is_captured_before_project_log_dir_bind "
-                       "future=crash_shadow_rebind_or_mirror")
-            .arg(pid, quoteForLog(directory), quoteForLog(runtimePath), source,
-                 logDirEnv.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"),
-                 shadowEnv.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"), quoteForLog(beacon),
-                 quoteForLog(opChain));
+    const QString message = QStringLiteral("action=project_log_dir_bound pid=%1 project_log_dir=%2 runtime_log_path=%3 "
+                                           "crash_path_source=%4 env_log_dir_present=%5 env_shadow_override_present=%6 "
+                                           "startup_beacon_hint=%7 op_chain_hint=%8 "
+                                           "note=shadow_path_is_captured_before_project_log_dir_bind "
+                                           "future=crash_shadow_rebind_or_mirror")
+                                .arg(pid, quoteForLog(directory), quoteForLog(runtimePath), source,
+                                    logDirEnv.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"),
+                                    shadowEnv.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"),
+                                    quoteForLog(beacon), quoteForLog(opChain));
     if (writeLogLine(LogChannel::Runtime, QStringLiteral("logging/crash_breadcrumb_hint"), message,
-                     diag ? LogFlag::Force : LogFlag::None, LogLevel::Info))
+            diag ? LogFlag::Force : LogFlag::None, LogLevel::Info))
         flushAsyncLog(100);
 }
 

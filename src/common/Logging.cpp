@@ -23,17 +23,17 @@ struct ChannelInfo {
 };
 
 constexpr ChannelInfo kChannels[kLogChannelCount] = {
-    {"runtime", "vorlane_runtime_debug.log", "VORLANE_RUNTIME_LOG_PATH"},
-    {"audio", "vorlane_audio_debug.log", "VORLANE_AUDIO_LOG_PATH"},
-    {"export", "vorlane_video_export.log", "VORLANE_EXPORT_LOG_PATH"},
-    {"startup", "vorlane_startup_timing.log", "VORLANE_STARTUP_LOG_PATH"},
-    {"fatal", "vorlane_fatal.log", "VORLANE_FATAL_LOG_PATH"},
-    {"preview_profile", "vorlane_preview_profile_summary.txt", "VORLANE_PREVIEW_PROFILE_PATH"},
-    {"op", "vorlane_operation.log", "VORLANE_OPERATION_LOG_PATH"},
-    {"pv_memory", "vorlane_pv_memory_debug.log", "VORLANE_PV_MEMORY_LOG_PATH"},
-    {"net_upload", "net-upload.log", nullptr},
+    { "runtime", "vorlane_runtime_debug.log", "VORLANE_RUNTIME_LOG_PATH" },
+    { "audio", "vorlane_audio_debug.log", "VORLANE_AUDIO_LOG_PATH" },
+    { "export", "vorlane_video_export.log", "VORLANE_EXPORT_LOG_PATH" },
+    { "startup", "vorlane_startup_timing.log", "VORLANE_STARTUP_LOG_PATH" },
+    { "fatal", "vorlane_fatal.log", "VORLANE_FATAL_LOG_PATH" },
+    { "preview_profile", "vorlane_preview_profile_summary.txt", "VORLANE_PREVIEW_PROFILE_PATH" },
+    { "op", "vorlane_operation.log", "VORLANE_OPERATION_LOG_PATH" },
+    { "pv_memory", "vorlane_pv_memory_debug.log", "VORLANE_PV_MEMORY_LOG_PATH" },
+    { "net_upload", "net-upload.log", nullptr },
 };
-constexpr ChannelInfo kUnknownChannel = {"unknown", "vorlane_debug.log", nullptr};
+constexpr ChannelInfo kUnknownChannel = { "unknown", "vorlane_debug.log", nullptr };
 
 const ChannelInfo& channelInfo(LogChannel channel)
 {
@@ -121,7 +121,7 @@ bool writeDurably(LogChannel channel, const QByteArray& bytes)
     lock.unlock();
     char note[1024];
     std::snprintf(note, sizeof(note), "durable/open_failed err=%d path=%.320s msg=%.320s", error,
-                  path.toUtf8().constData(), std::strerror(error));
+        path.toUtf8().constData(), std::strerror(error));
     appendStartupBeaconLine(note);
     return appendDurableFallback(bytes);
 }
@@ -302,21 +302,20 @@ QLatin1StringView levelWord(LogLevel level)
     return QLatin1StringView("INFO ");
 }
 
-bool writeLogLine(LogChannel channel, const QString& tag, const QString& message, std::uint32_t flags,
-                  LogLevel level)
+bool writeLogLine(LogChannel channel, const QString& tag, const QString& message, std::uint32_t flags, LogLevel level)
 {
     if (channel == LogChannel::Fatal)
         level = LogLevel::Fatal;
     // A refused line is not even formatted.
     if (!linePasses(channel, flags, level))
         return false;
-    const QByteArray bytes =
-        internal::buildLogLineBytes(static_cast<int>(channel), tag, message, static_cast<int>(level));
+    const QByteArray bytes
+        = internal::buildLogLineBytes(static_cast<int>(channel), tag, message, static_cast<int>(level));
     return dispatchLogLine(channel, bytes, flags, level);
 }
 
 bool writeStepLine(LogChannel channel, const QString& tag, const QString& step, std::int64_t elapsedMs,
-                   const QString& detail, std::uint32_t flags, LogLevel level)
+    const QString& detail, std::uint32_t flags, LogLevel level)
 {
     const QString trimmedStep = step.trimmed();
     QString message = QStringLiteral("step=%1 elapsed_ms=%2")
@@ -340,8 +339,8 @@ bool logStartupStage(const QString& stage, std::int64_t elapsedMs, std::int64_t 
     if (!LogSwitches::startupTiming.load(std::memory_order_relaxed))
         return false;
     return writeLogLine(LogChannel::Startup, QStringLiteral("stage"),
-                        QStringLiteral("stage=%1 elapsed_ms=%2 delta_ms=%3").arg(stage).arg(elapsedMs).arg(deltaMs),
-                        LogFlag::None, LogLevel::Info);
+        QStringLiteral("stage=%1 elapsed_ms=%2 delta_ms=%3").arg(stage).arg(elapsedMs).arg(deltaMs), LogFlag::None,
+        LogLevel::Info);
 }
 
 bool flushAsyncLog(int timeoutMs)

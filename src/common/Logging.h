@@ -42,12 +42,12 @@ inline constexpr std::uint32_t Force = 1u << 0;
 
 // Process-wide switches, all off until start-up sets them once; read without a lock.
 struct LogSwitches {
-    static inline std::atomic<bool> debugMode{false};
-    static inline std::atomic<bool> startupTiming{false};
-    static inline std::atomic<bool> runtimeDebugOutput{false};
-    static inline std::atomic<bool> audioDebugOutput{false};
-    static inline std::atomic<bool> exportDebugOutput{false};
-    static inline std::atomic<bool> previewProfileOutput{false};
+    static inline std::atomic<bool> debugMode { false };
+    static inline std::atomic<bool> startupTiming { false };
+    static inline std::atomic<bool> runtimeDebugOutput { false };
+    static inline std::atomic<bool> audioDebugOutput { false };
+    static inline std::atomic<bool> exportDebugOutput { false };
+    static inline std::atomic<bool> previewProfileOutput { false };
 };
 
 // Counters of the asynchronous writer; times are steady-clock nanoseconds.
@@ -77,13 +77,12 @@ QLatin1StringView levelWord(LogLevel level);
 // Formats "<utc> <level> pid=<pid> tid=<tid> [<channel>/<tag>] <message>" and writes it
 // to the channel: queued for the background writer, or synchronously and durably
 // for fatal lines. True when the line was queued or written.
-bool writeLogLine(LogChannel channel, const QString& tag, const QString& message,
-                  std::uint32_t flags = LogFlag::None, LogLevel level = LogLevel::Info);
+bool writeLogLine(LogChannel channel, const QString& tag, const QString& message, std::uint32_t flags = LogFlag::None,
+    LogLevel level = LogLevel::Info);
 
 // "step=<step> elapsed_ms=<ms>[ <detail>]" through writeLogLine.
 bool writeStepLine(LogChannel channel, const QString& tag, const QString& step, std::int64_t elapsedMs,
-                   const QString& detail, std::uint32_t flags = LogFlag::None,
-                   LogLevel level = LogLevel::Info);
+    const QString& detail, std::uint32_t flags = LogFlag::None, LogLevel level = LogLevel::Info);
 
 // A forced Fatal line with the calling thread's operation chain appended.
 bool writeFatalLine(const QString& tag, const QString& message);

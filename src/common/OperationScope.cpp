@@ -19,17 +19,17 @@ namespace vorlane::logging {
 namespace {
 
 struct ShadowSlot {
-    std::atomic<unsigned char> inUse{0};
-    std::atomic<std::uint64_t> threadId{0};
-    std::atomic<std::int32_t> depth{0};
+    std::atomic<unsigned char> inUse { 0 };
+    std::atomic<std::uint64_t> threadId { 0 };
+    std::atomic<std::int32_t> depth { 0 };
     std::atomic<char> names[kShadowDepth][kShadowNameBytes] = {};
 };
 
 // Static, zero-initialised; rows are claimed once per thread and never returned.
 struct ShadowTable {
     ShadowSlot rows[kShadowRows];
-    std::atomic<std::int32_t> claimCounter{0};
-    std::atomic<bool> armed{false};
+    std::atomic<std::int32_t> claimCounter { 0 };
+    std::atomic<bool> armed { false };
 };
 
 ShadowTable g_shadow;
@@ -124,10 +124,10 @@ void OperationScope::fail(QString reason)
     if (failed_)
         return;
     failed_ = true;
-    const QString message = QStringLiteral("op=%1 chain=%2 reason=%3%4%5")
-                                .arg(fromName(name_), currentOperationChain(),
-                                     reason.isEmpty() ? QStringLiteral("(unspecified)") : reason, locationText(),
-                                     notesText());
+    const QString message
+        = QStringLiteral("op=%1 chain=%2 reason=%3%4%5")
+              .arg(fromName(name_), currentOperationChain(),
+                  reason.isEmpty() ? QStringLiteral("(unspecified)") : reason, locationText(), notesText());
     writeLogLine(LogChannel::Op, QStringLiteral("failed"), message, LogFlag::Force, LogLevel::Error);
 }
 

@@ -15,8 +15,7 @@ namespace vorlane::logging {
 class OperationScope {
 public:
     // `name` must outlive the scope (a literal such as "SimaiParser::parseForTimeline").
-    explicit OperationScope(const char* name,
-                            std::source_location location = std::source_location::current()) noexcept;
+    explicit OperationScope(const char* name, std::source_location location = std::source_location::current()) noexcept;
     ~OperationScope();
     OperationScope(const OperationScope&) = delete;
     OperationScope& operator=(const OperationScope&) = delete;

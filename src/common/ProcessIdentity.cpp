@@ -84,7 +84,7 @@ void logProcessIdentityLine(const QStringList& arguments, const QString& role, c
     const bool launcher = parentName.compare(QStringLiteral("VorlaneLauncher.exe"), Qt::CaseInsensitive) == 0
         || parentName.compare(QStringLiteral("VorlaneLauncher"), Qt::CaseInsensitive) == 0;
     const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                      : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+                                                     : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     const QFileInfo exeInfo(exe);
     const QString exeDir = exeInfo.absolutePath();
     const bool packaged = QFileInfo(exeDir).fileName().compare(QStringLiteral("app"), Qt::CaseInsensitive) == 0;
@@ -98,15 +98,14 @@ void logProcessIdentityLine(const QStringList& arguments, const QString& role, c
         + QStringLiteral(" phase=%1 role=%2 pid=%3 ppid=%4 parent_process=%5 launched_by_launcher=%6 "
                          "packaged_app_dir=%7 package_root=%8 exe_dir=%9 exe=%10 cwd=%11 argv=[%12]")
               .arg(reason, role, QString::number(::getpid()), QString::number(parent), parentName,
-                   QString::number(launcher ? 1 : 0), QString::number(packaged ? 1 : 0), packageRoot, exeDir)
+                  QString::number(launcher ? 1 : 0), QString::number(packaged ? 1 : 0), packageRoot, exeDir)
               .arg(exeInfo.absoluteFilePath(), QDir::currentPath(), quotedArgumentsText(arguments));
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/process_identity"), message);
 }
 
 void logGpuHintExports(const QString& reason)
 {
-    logging::writeLogLine(
-        logging::LogChannel::Runtime, QStringLiteral("startup/gpu_hint"),
+    logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/gpu_hint"),
         QStringLiteral("phase=%1 nvidia_optimus=0x%2 amd_powerxpress=%3 exported=1 "
                        "note=process_level_preference_not_precise_binding")
             .arg(reason)

@@ -17,12 +17,12 @@ namespace vorlane::diag {
 
 namespace {
 
-std::atomic<std::uint64_t> g_presentCount{0};
-std::atomic<std::uint64_t> g_presentBaseline{0};
-std::atomic<std::int64_t> g_playStartPrivateBytes{-1};
-std::atomic<std::int64_t> g_baselinePrivateBytes{-1};
-std::atomic<std::uint64_t> g_baselineTransaction{0};
-std::atomic<bool> g_baselineReady{false};
+std::atomic<std::uint64_t> g_presentCount { 0 };
+std::atomic<std::uint64_t> g_presentBaseline { 0 };
+std::atomic<std::int64_t> g_playStartPrivateBytes { -1 };
+std::atomic<std::int64_t> g_baselinePrivateBytes { -1 };
+std::atomic<std::uint64_t> g_baselineTransaction { 0 };
+std::atomic<bool> g_baselineReady { false };
 std::int32_t g_inflightCount = 0;
 std::int32_t g_inflightPeak = 0;
 
@@ -79,7 +79,9 @@ std::int64_t pageFaultCount()
 std::int64_t openDescriptorCount()
 {
     // One entry is the listing's own descriptor.
-    const qsizetype n = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    const qsizetype n = QDir(QStringLiteral("/proc/self/fd"))
+                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                            .size();
     return n > 0 ? n - 1 : 0;
 }
 
@@ -103,20 +105,23 @@ void sampleResourceGauge(GaugeState& state)
 {
     const std::int64_t sample = state.samples++;
     const std::int64_t uptimeMs = std::max<std::int64_t>(0, (steadyNs() - state.startNs) / 1000000);
-    logRuntime(QStringLiteral("idle/resource_gauge"), QStringLiteral("action=sample sample=%1 uptime_ms=%2 app_state=%3 %4")
-                                                          .arg(sample)
-                                                          .arg(uptimeMs)
-                                                          .arg(applicationStateName(), processResourceSummary()));
+    logRuntime(QStringLiteral("idle/resource_gauge"),
+        QStringLiteral("action=sample sample=%1 uptime_ms=%2 app_state=%3 %4")
+            .arg(sample)
+            .arg(uptimeMs)
+            .arg(applicationStateName(), processResourceSummary()));
     const QList<AdapterVideoMemorySample> adapters = scanAdapterVideoMemory();
-    logRuntime(QStringLiteral("idle/vram_gauge"), QStringLiteral("action=adapter_scan sample=%1 uptime_ms=%2 adapter_count=%3")
-                                                      .arg(sample)
-                                                      .arg(uptimeMs)
-                                                      .arg(adapters.size()));
+    logRuntime(QStringLiteral("idle/vram_gauge"),
+        QStringLiteral("action=adapter_scan sample=%1 uptime_ms=%2 adapter_count=%3")
+            .arg(sample)
+            .arg(uptimeMs)
+            .arg(adapters.size()));
     for (const AdapterVideoMemorySample& adapter : adapters) {
-        logRuntime(QStringLiteral("idle/vram_gauge"), QStringLiteral("action=sample sample=%1 uptime_ms=%2 %3")
-                                                          .arg(sample)
-                                                          .arg(uptimeMs)
-                                                          .arg(formatAdapterVideoMemory(adapter)));
+        logRuntime(QStringLiteral("idle/vram_gauge"),
+            QStringLiteral("action=sample sample=%1 uptime_ms=%2 %3")
+                .arg(sample)
+                .arg(uptimeMs)
+                .arg(formatAdapterVideoMemory(adapter)));
     }
 }
 
@@ -193,13 +198,13 @@ QString formatAdapterVideoMemory(const AdapterVideoMemorySample& s)
                           "local_over_budget=%13 nonlocal_budget_mb=%14 nonlocal_usage_mb=%15 nonlocal_reserved_mb=%16 "
                           "nonlocal_over_budget=%17")
         .arg(QString::number(s.index), s.description.isEmpty() ? QStringLiteral("(unknown)") : s.description,
-             s.luidText.isEmpty() ? QStringLiteral("(none)") : s.luidText, hex4(s.vendorId), hex4(s.deviceId),
-             QString::number(s.software ? 1 : 0), QString::number(s.queried ? 1 : 0), QString::number(s.dedicatedMb),
-             QString::number(s.sharedMb))
+            s.luidText.isEmpty() ? QStringLiteral("(none)") : s.luidText, hex4(s.vendorId), hex4(s.deviceId),
+            QString::number(s.software ? 1 : 0), QString::number(s.queried ? 1 : 0), QString::number(s.dedicatedMb),
+            QString::number(s.sharedMb))
         .arg(QString::number(s.localBudgetMb), QString::number(s.localUsageMb), QString::number(s.localReservedMb),
-             QString::number(over(s.localBudgetMb, s.localUsageMb)), QString::number(s.nonlocalBudgetMb),
-             QString::number(s.nonlocalUsageMb), QString::number(s.nonlocalReservedMb),
-             QString::number(over(s.nonlocalBudgetMb, s.nonlocalUsageMb)));
+            QString::number(over(s.localBudgetMb, s.localUsageMb)), QString::number(s.nonlocalBudgetMb),
+            QString::number(s.nonlocalUsageMb), QString::number(s.nonlocalReservedMb),
+            QString::number(over(s.nonlocalBudgetMb, s.nonlocalUsageMb)));
 }
 
 std::int64_t adapterVideoMemoryUsageKb(void*)
@@ -281,10 +286,11 @@ MemoryStageLog::~MemoryStageLog()
     const std::int64_t current = processPrivateBytes();
     if (current < 0)
         return;
-    logRuntime(QString::fromUtf8(tag_ ? tag_ : ""), QStringLiteral("stage=%1 private_mb=%2 delta_kb=%3")
-                                                      .arg(QString::fromUtf8(stage_ ? stage_ : ""))
-                                                      .arg(current / 1048576)
-                                                      .arg((current - baselinePrivateBytes_) / 1024));
+    logRuntime(QString::fromUtf8(tag_ ? tag_ : ""),
+        QStringLiteral("stage=%1 private_mb=%2 delta_kb=%3")
+            .arg(QString::fromUtf8(stage_ ? stage_ : ""))
+            .arg(current / 1048576)
+            .arg((current - baselinePrivateBytes_) / 1024));
 }
 
 } // namespace vorlane::diag

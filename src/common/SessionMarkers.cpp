@@ -19,7 +19,7 @@ namespace vorlane::crash_recovery {
 
 namespace {
 
-std::atomic<bool> g_markersEnabled{false};
+std::atomic<bool> g_markersEnabled { false };
 
 QByteArray readProcFile(const QString& path)
 {
@@ -165,8 +165,8 @@ QSet<QString> scanAbandonedSessionMarkers()
     const QString directory = sessionsDirectory();
     if (directory.isEmpty())
         return charts;
-    const QStringList names =
-        QDir(directory).entryList({QStringLiteral("session-*.marker")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    const QStringList names
+        = QDir(directory).entryList({ QStringLiteral("session-*.marker") }, QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString& name : names) {
         const QString path = QDir(directory).filePath(name);
         QFile file(path);

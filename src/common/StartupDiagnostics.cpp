@@ -33,8 +33,7 @@ struct ModuleInfo {
 };
 
 // The loaded objects of the process; the main program has no name of its own.
-template <typename Visit>
-void forEachModule(Visit visit)
+template <typename Visit> void forEachModule(Visit visit)
 {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
@@ -88,13 +87,13 @@ void probeFaultHandler(int)
         siglongjmp(g_probeJump, 1);
 }
 
-constexpr int kProbeSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kProbeSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL };
 
 } // namespace
 
 bool runGuardedProbe(void (*probe)(), const char* faultLine)
 {
-    struct sigaction guard {};
+    struct sigaction guard { };
     guard.sa_handler = probeFaultHandler;
     guard.sa_flags = SA_NODEFER;
     sigemptyset(&guard.sa_mask);
@@ -123,18 +122,17 @@ void logOsVersion()
     if (::uname(&info) != 0) {
         std::snprintf(line, sizeof(line), "diag/os uname_status=-1");
     } else {
-        std::snprintf(line, sizeof(line), "diag/os uname_status=0 sysname=%.40s release=%.64s machine=%.16s version=%.64s",
-                      info.sysname, info.release, info.machine, info.version);
+        std::snprintf(line, sizeof(line),
+            "diag/os uname_status=0 sysname=%.40s release=%.64s machine=%.16s version=%.64s", info.sysname,
+            info.release, info.machine, info.version);
     }
     appendStartupBeaconLine(line);
 }
 
 void logRuntimeDllVersions()
 {
-    static const char* const libraries[] = {"libc.so.6",         "libstdc++.so.6",   "libgcc_s.so.1",
-                                            "libm.so.6",         "libQt6Core.so.6",  "libQt6Gui.so.6",
-                                            "libQt6Quick.so.6",  "libGL.so.1",       "libEGL.so.1",
-                                            "libvulkan.so.1"};
+    static const char* const libraries[] = { "libc.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libm.so.6",
+        "libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Quick.so.6", "libGL.so.1", "libEGL.so.1", "libvulkan.so.1" };
     for (const char* library : libraries)
         logDllVersion(library);
 }
@@ -162,8 +160,8 @@ void logDllVersion(const char* libraryName)
     if (!handle) {
         const char* error = ::dlerror();
         char line[256];
-        std::snprintf(line, sizeof(line), "diag/dll name=%s loaded=0 probe_loaded=0 err=\"%s\"", name,
-                      error ? error : "unknown");
+        std::snprintf(
+            line, sizeof(line), "diag/dll name=%s loaded=0 probe_loaded=0 err=\"%s\"", name, error ? error : "unknown");
         appendStartupBeaconLine(line);
         return;
     }
@@ -192,7 +190,7 @@ void logLoadedModules()
         if (listed++ >= kMaxListed)
             return false;
         std::snprintf(line, sizeof(line), "diag/mod base=0x%016llx end=0x%016llx size=0x%llx name=%s", module.base,
-                      module.end, module.end - module.base, module.name);
+            module.end, module.end - module.base, module.name);
         appendStartupBeaconLine(line);
         return true;
     });

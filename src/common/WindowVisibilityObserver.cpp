@@ -30,7 +30,7 @@ WindowVisibilityObserver::WindowVisibilityObserver(QWindow* window, const QStrin
     window->installEventFilter(this);
     logVisibilityLine(QStringLiteral("action=installed %1")
                           .arg(describeTransition(surfaceName_, lastVisibility_, lastVisibility_, window->isExposed(),
-                                                  window->isActive(), window->windowStates(), -1)));
+                              window->isActive(), window->windowStates(), -1)));
 }
 
 WindowVisibilityObserver::~WindowVisibilityObserver() = default;
@@ -86,8 +86,8 @@ void WindowVisibilityObserver::recordTransition(const char* reason, QWindow::Vis
     const Qt::WindowStates states = window_->windowStates();
     logVisibilityLine(QStringLiteral("action=%1 %2")
                           .arg(QString::fromLatin1(reason),
-                               describeTransition(surfaceName_, lastVisibility_, visibility, exposed,
-                                                  window_->isActive(), states, hiddenMs)));
+                              describeTransition(surfaceName_, lastVisibility_, visibility, exposed,
+                                  window_->isActive(), states, hiddenMs)));
     lastVisibility_ = visibility;
     lastExposed_ = exposed;
     lastWindowStates_ = states;
@@ -116,13 +116,13 @@ void logGraphicsPersistence(const QString& surfaceName, bool persistentGraphics,
 }
 
 QString describeTransition(const QString& surfaceName, QWindow::Visibility from, QWindow::Visibility to, bool exposed,
-                           bool active, Qt::WindowStates states, qint64 hiddenMs)
+    bool active, Qt::WindowStates states, qint64 hiddenMs)
 {
     QString text = QStringLiteral("surface=%1 from=%2 to=%3 exposed=%4 active=%5 state=%6 minimized=%7 occluded=%8")
                        .arg(surfaceName.isEmpty() ? QStringLiteral("(unnamed)") : surfaceName, visibilityName(from),
-                            visibilityName(to), QString::number(exposed ? 1 : 0), QString::number(active ? 1 : 0),
-                            windowStatesText(states), QString::number(states.testFlag(Qt::WindowMinimized) ? 1 : 0),
-                            QString::number(isHiddenVisibility(to) || !exposed ? 1 : 0));
+                           visibilityName(to), QString::number(exposed ? 1 : 0), QString::number(active ? 1 : 0),
+                           windowStatesText(states), QString::number(states.testFlag(Qt::WindowMinimized) ? 1 : 0),
+                           QString::number(isHiddenVisibility(to) || !exposed ? 1 : 0));
     if (hiddenMs >= 0)
         text += QStringLiteral(" occluded_for_ms=%1").arg(hiddenMs);
     return text;
@@ -164,7 +164,7 @@ QString windowStatesText(Qt::WindowStates states)
 void logVisibilityLine(const QString& text)
 {
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("window/visibility"), text,
-                          logging::LogFlag::None, logging::LogLevel::Info);
+        logging::LogFlag::None, logging::LogLevel::Info);
 }
 
 } // namespace vorlane::app::window_diag

@@ -39,7 +39,7 @@ QObject* installWindowVisibilityObserver(QObject* window, const QString& surface
 void logGraphicsPersistence(const QString& surfaceName, bool persistentGraphics, bool persistentSceneGraph);
 
 QString describeTransition(const QString& surfaceName, QWindow::Visibility from, QWindow::Visibility to, bool exposed,
-                           bool active, Qt::WindowStates states, qint64 hiddenMs);
+    bool active, Qt::WindowStates states, qint64 hiddenMs);
 QString visibilityName(int visibility);
 QString windowStatesText(Qt::WindowStates states);
 void logVisibilityLine(const QString& text);

@@ -26,11 +26,15 @@ TEST(CrashRecoveryPath, SitsInTheChartsAutosaveFolder)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("/songs/x/maidata.txt"), QStringLiteral("/songs/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery")},
-        {QStringLiteral("/songs//x/./sub/../chart.txt"), QStringLiteral("/songs/x/.vorlane/.autosave/chart.txt/chart.txt.crash_recovery")},
-        {QStringLiteral("/songs/x/   "), QStringLiteral("/songs/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery")},
-        {QStringLiteral("rel/maidata.txt"), cwd + QStringLiteral("/rel/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery")},
-        {QString(), QString()},
+        { QStringLiteral("/songs/x/maidata.txt"),
+            QStringLiteral("/songs/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
+        { QStringLiteral("/songs//x/./sub/../chart.txt"),
+            QStringLiteral("/songs/x/.vorlane/.autosave/chart.txt/chart.txt.crash_recovery") },
+        { QStringLiteral("/songs/x/   "),
+            QStringLiteral("/songs/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
+        { QStringLiteral("rel/maidata.txt"),
+            cwd + QStringLiteral("/rel/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
+        { QString(), QString() },
     };
     for (const Case& c : cases)
         EXPECT_EQ(recoveryFilePathForChart(c.chart), c.expected) << c.chart.toStdString();
@@ -65,9 +69,10 @@ TEST_F(CrashRecoveryTest, SnapshotsAlternateHalvesAndAreDisarmedWhenTheyCannotBe
         QString text;
     };
     const Case cases[] = {
-        {"empty chart path", QString(), QStringLiteral("x")},
-        {"empty text", chart, QString()},
-        {"path too long", logPath(QString(1100, QLatin1Char('p')) + QStringLiteral("/maidata.txt")), QStringLiteral("x")},
+        { "empty chart path", QString(), QStringLiteral("x") },
+        { "empty text", chart, QString() },
+        { "path too long", logPath(QString(1100, QLatin1Char('p')) + QStringLiteral("/maidata.txt")),
+            QStringLiteral("x") },
     };
     for (const Case& c : cases) {
         updateSnapshot(chart, QStringLiteral("&title=armed"));
@@ -84,7 +89,8 @@ TEST_F(CrashRecoveryTest, SnapshotsAlternateHalvesAndAreDisarmedWhenTheyCannotBe
 
     const QStringList lines = readLogLines(QStringLiteral("vorlane_runtime_debug.log"));
     ASSERT_EQ(lines.size(), 1) << "only the first install logs";
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("[runtime/crash_recovery] action=installed prev_terminate=1 prev_sigabrt=0")))
+    EXPECT_TRUE(
+        lines[0].endsWith(QStringLiteral("[runtime/crash_recovery] action=installed prev_terminate=1 prev_sigabrt=0")))
         << lines[0].toStdString();
 }
 
@@ -111,7 +117,8 @@ TEST_F(CrashRecoveryTest, OversizedChartIsDroppedAndReportedOnce)
     EXPECT_EQ(notices[0], QStringLiteral("crash_recovery.notice.snapshot_too_large"));
     const QString log = QString::fromUtf8(readLog(QStringLiteral("vorlane_runtime_debug.log")));
     EXPECT_EQ(log.count(QStringLiteral("snapshot_invalidated_too_large")), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("action=snapshot_invalidated_too_large size=4194305 cap=4194304 chart=%1").arg(chart)));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("action=snapshot_invalidated_too_large size=4194305 cap=4194304 chart=%1").arg(chart)));
 }
 
 TEST_F(CrashRecoveryTest, PrepareAndDeleteReportTheirFailures)
@@ -156,35 +163,38 @@ TEST_F(CrashChildTest, EachFatalSignalLeavesTheChartTextBeaconLineAndShadow)
         QStringList beaconTail;
     };
     const Case cases[] = {
-        {"segv", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGSEGV)}},
-        {"bus", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGBUS)}},
-        {"fpe", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGFPE)}},
-        {"ill", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGILL)}},
-        {"abort", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGABRT)}},
-        {"stack", {QStringLiteral("crash/signal_handler sig=%1").arg(SIGSEGV)}},
-        {"terminate", {QStringLiteral("crash/terminate_handler"), QStringLiteral("crash/signal_handler sig=%1").arg(SIGABRT)}},
+        { "segv", { QStringLiteral("crash/signal_handler sig=%1").arg(SIGSEGV) } },
+        { "bus", { QStringLiteral("crash/signal_handler sig=%1").arg(SIGBUS) } },
+        { "fpe", { QStringLiteral("crash/signal_handler sig=%1").arg(SIGFPE) } },
+        { "ill", { QStringLiteral("crash/signal_handler sig=%1").arg(SIGILL) } },
+        { "abort", { QStringLiteral("crash/signal_handler sig=%1").arg(SIGABRT) } },
+        { "stack", { QStringLiteral("crash/signal_handler sig=%1").arg(SIGSEGV) } },
+        { "terminate",
+            { QStringLiteral("crash/terminate_handler"), QStringLiteral("crash/signal_handler sig=%1").arg(SIGABRT) } },
     };
     const QString text = QStringLiteral("&title=Crash ☆ test\n&inote_5=1,2,3,\nE\n");
     for (const Case& c : cases) {
         const QString logs = dir.path() + QStringLiteral("/logs-") + QString::fromLatin1(c.kind);
-        const QString chart = dir.path() + QStringLiteral("/") + QString::fromLatin1(c.kind) + QStringLiteral("/maidata.txt");
+        const QString chart
+            = dir.path() + QStringLiteral("/") + QString::fromLatin1(c.kind) + QStringLiteral("/maidata.txt");
         QProcessEnvironment env;
         env.insert(QStringLiteral("VORLANE_LOG_DIR"), logs);
-        const auto run = runCommonChild({QStringLiteral("crash"), QString::fromLatin1(c.kind), chart, text}, env);
+        const auto run = runCommonChild({ QStringLiteral("crash"), QString::fromLatin1(c.kind), chart, text }, env);
         ASSERT_TRUE(run.finished) << c.kind;
         EXPECT_EQ(run.status, QProcess::CrashExit) << c.kind << " exit " << run.exitCode;
 
         EXPECT_EQ(QString::fromUtf8(fileBytesOrEmpty(recoveryFilePathForChart(chart))), text) << c.kind;
-        const QStringList beacons = QDir(logs).entryList({QStringLiteral("vorlane_startup_beacon_*.txt")});
+        const QStringList beacons = QDir(logs).entryList({ QStringLiteral("vorlane_startup_beacon_*.txt") });
         ASSERT_EQ(beacons.size(), 1) << c.kind;
         const QStringList lines = splitLines(fileBytesOrEmpty(logs + QLatin1Char('/') + beacons.first()));
         ASSERT_GE(lines.size(), 3 + c.beaconTail.size()) << c.kind;
         EXPECT_EQ(lines.mid(lines.size() - c.beaconTail.size()), c.beaconTail) << c.kind;
         EXPECT_EQ(lines[lines.size() - c.beaconTail.size() - 1], QStringLiteral("phase=before_crash")) << c.kind;
 
-        const QStringList shadows = QDir(logs).entryList({QStringLiteral("vorlane_op_chain_*.log")});
+        const QStringList shadows = QDir(logs).entryList({ QStringLiteral("vorlane_op_chain_*.log") });
         ASSERT_EQ(shadows.size(), 1) << c.kind;
-        EXPECT_TRUE(fileBytesOrEmpty(logs + QLatin1Char('/') + shadows.first()).contains("  [0] Child::crash\n")) << c.kind;
+        EXPECT_TRUE(fileBytesOrEmpty(logs + QLatin1Char('/') + shadows.first()).contains("  [0] Child::crash\n"))
+            << c.kind;
     }
 }
 
@@ -194,12 +204,13 @@ TEST_F(CrashChildTest, CrashWithoutSnapshotWritesOnlyTheBeaconLine)
     const QString chart = dir.path() + QStringLiteral("/song/maidata.txt");
     QProcessEnvironment env;
     env.insert(QStringLiteral("VORLANE_LOG_DIR"), logs);
-    const auto run = runCommonChild({QStringLiteral("crash"), QStringLiteral("segv"), chart, QStringLiteral("-")}, env);
+    const auto run
+        = runCommonChild({ QStringLiteral("crash"), QStringLiteral("segv"), chart, QStringLiteral("-") }, env);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, QProcess::CrashExit);
     EXPECT_FALSE(QFileInfo::exists(recoveryFilePathForChart(chart)));
-    EXPECT_TRUE(QDir(logs).entryList({QStringLiteral("vorlane_op_chain_*.log")}).isEmpty());
-    const QStringList beacons = QDir(logs).entryList({QStringLiteral("vorlane_startup_beacon_*.txt")});
+    EXPECT_TRUE(QDir(logs).entryList({ QStringLiteral("vorlane_op_chain_*.log") }).isEmpty());
+    const QStringList beacons = QDir(logs).entryList({ QStringLiteral("vorlane_startup_beacon_*.txt") });
     ASSERT_EQ(beacons.size(), 1);
     EXPECT_TRUE(fileBytesOrEmpty(logs + QLatin1Char('/') + beacons.first())
                     .endsWith(QStringLiteral("crash/signal_handler sig=%1\n").arg(SIGSEGV).toUtf8()));

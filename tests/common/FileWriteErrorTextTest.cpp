@@ -20,25 +20,24 @@ struct ClassificationCase {
 TEST(FileWriteErrorText, PicksTheFirstMatchingKindInAnyOfThreeLanguages)
 {
     const ClassificationCase cases[] = {
-        {QFileDevice::WriteError, "No space left on device", "file_write.error.disk_full"},
-        {QFileDevice::WriteError, "write failed: NO SPACE LEFT ON DEVICE (28)", "file_write.error.disk_full"},
-        {QFileDevice::PermissionsError, "Permission denied; no space left on device", "file_write.error.disk_full"},
-        {QFileDevice::WriteError, "保存失败：磁盘空间不足，请清理", "file_write.error.disk_full"},
-        {QFileDevice::WriteError, "ディスクがいっぱいです", "file_write.error.disk_full"},
-        {QFileDevice::PermissionsError, "The file is being used by another process.", "file_write.error.in_use"},
-        {QFileDevice::OpenError, "別のプロセスが使用中です", "file_write.error.in_use"},
-        {QFileDevice::PermissionsError, "", "file_write.error.access_denied"},
-        {QFileDevice::OpenError, "Read-only file system", "file_write.error.access_denied"},
-        {QFileDevice::OpenError, "拒绝访问。", "file_write.error.access_denied"},
-        {QFileDevice::OpenError, "アクセスが拒否されました", "file_write.error.access_denied"},
-        {QFileDevice::WriteError, "", "file_write.error.generic"},
-        {QFileDevice::ResizeError, "Input/output error", "file_write.error.generic"},
+        { QFileDevice::WriteError, "No space left on device", "file_write.error.disk_full" },
+        { QFileDevice::WriteError, "write failed: NO SPACE LEFT ON DEVICE (28)", "file_write.error.disk_full" },
+        { QFileDevice::PermissionsError, "Permission denied; no space left on device", "file_write.error.disk_full" },
+        { QFileDevice::WriteError, "保存失败：磁盘空间不足，请清理", "file_write.error.disk_full" },
+        { QFileDevice::WriteError, "ディスクがいっぱいです", "file_write.error.disk_full" },
+        { QFileDevice::PermissionsError, "The file is being used by another process.", "file_write.error.in_use" },
+        { QFileDevice::OpenError, "別のプロセスが使用中です", "file_write.error.in_use" },
+        { QFileDevice::PermissionsError, "", "file_write.error.access_denied" },
+        { QFileDevice::OpenError, "Read-only file system", "file_write.error.access_denied" },
+        { QFileDevice::OpenError, "拒绝访问。", "file_write.error.access_denied" },
+        { QFileDevice::OpenError, "アクセスが拒否されました", "file_write.error.access_denied" },
+        { QFileDevice::WriteError, "", "file_write.error.generic" },
+        { QFileDevice::ResizeError, "Input/output error", "file_write.error.generic" },
     };
     for (const ClassificationCase& c : cases) {
         // Without a translator an id renders as itself, which shows the chosen kind.
-        const QString rendered = fileWriteErrorText(QStringLiteral("maidata.txt"), c.fileError,
-                                                    QString::fromUtf8(c.errorText))
-                                     .toString();
+        const QString rendered
+            = fileWriteErrorText(QStringLiteral("maidata.txt"), c.fileError, QString::fromUtf8(c.errorText)).toString();
         EXPECT_EQ(rendered, QString::fromLatin1(c.expectedId)) << c.errorText;
     }
     EXPECT_TRUE(isDiskFullErrorText(QStringLiteral("There is not enough space on the disk.")));
@@ -48,7 +47,10 @@ TEST(FileWriteErrorText, PicksTheFirstMatchingKindInAnyOfThreeLanguages)
 // Stands in for a loaded translation file.
 class FixedTranslator : public QTranslator {
 public:
-    explicit FixedTranslator(QHash<QString, QString> texts) : texts_(std::move(texts)) {}
+    explicit FixedTranslator(QHash<QString, QString> texts)
+        : texts_(std::move(texts))
+    {
+    }
     bool isEmpty() const override { return false; }
     QString translate(const char*, const char* sourceText, const char*, int) const override
     {
@@ -61,11 +63,12 @@ private:
 
 TEST(FileWriteErrorText, NamesTheFileAndFollowsTheLanguageAtDisplayTime)
 {
-    const LocalizedText text = fileWriteErrorText(QStringLiteral("bg.mp4"), QFileDevice::WriteError,
-                                                  QStringLiteral("No space left on device"));
-    FixedTranslator english({{QStringLiteral("file_write.error.disk_full"),
-                              QStringLiteral("Couldn't write %1: the disk is full.")}});
-    FixedTranslator chinese({{QStringLiteral("file_write.error.disk_full"), QStringLiteral("无法写入 %1：磁盘空间不足。")}});
+    const LocalizedText text = fileWriteErrorText(
+        QStringLiteral("bg.mp4"), QFileDevice::WriteError, QStringLiteral("No space left on device"));
+    FixedTranslator english(
+        { { QStringLiteral("file_write.error.disk_full"), QStringLiteral("Couldn't write %1: the disk is full.") } });
+    FixedTranslator chinese(
+        { { QStringLiteral("file_write.error.disk_full"), QStringLiteral("无法写入 %1：磁盘空间不足。") } });
     QCoreApplication::installTranslator(&english);
     EXPECT_EQ(text.toString(), QStringLiteral("Couldn't write bg.mp4: the disk is full."));
     QCoreApplication::removeTranslator(&english);

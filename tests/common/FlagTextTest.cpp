@@ -17,11 +17,24 @@ struct FlagCase {
 TEST(FlagText, ReadsTheFourWordsOfEachSideAndNothingElse)
 {
     const FlagCase cases[] = {
-        {"1", true, false},       {"true", true, false},  {"Yes", true, false},  {"  ON  ", true, false},
-        {"\ttrue\n", true, false}, {"0", false, true},    {"false", false, true}, {"NO", false, true},
-        {"Off", false, true},     {" off ", false, true}, {"", false, false},     {"   ", false, false},
-        {"2", false, false},      {"enabled", false, false}, {"y", false, false}, {"10", false, false},
-        {"o n", false, false},    {"truee", false, false},
+        { "1", true, false },
+        { "true", true, false },
+        { "Yes", true, false },
+        { "  ON  ", true, false },
+        { "\ttrue\n", true, false },
+        { "0", false, true },
+        { "false", false, true },
+        { "NO", false, true },
+        { "Off", false, true },
+        { " off ", false, true },
+        { "", false, false },
+        { "   ", false, false },
+        { "2", false, false },
+        { "enabled", false, false },
+        { "y", false, false },
+        { "10", false, false },
+        { "o n", false, false },
+        { "truee", false, false },
     };
     for (const FlagCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -71,7 +71,8 @@ TEST_F(GuiHangWatchdogTest, TimeoutsComeFromTheEnvironmentWithSaneDefaults)
         const char* value;
         std::int64_t active;
     };
-    const Case cases[] = {{nullptr, 2000}, {"0", 2000}, {"-5", 2000}, {"abc", 2000}, {" 300 ", 300}, {"12x", 2000}};
+    const Case cases[]
+        = { { nullptr, 2000 }, { "0", 2000 }, { "-5", 2000 }, { "abc", 2000 }, { " 300 ", 300 }, { "12x", 2000 } };
     for (const Case& c : cases) {
         if (c.value)
             qputenv("VORLANE_UI_HANG_ACTIVE_PHASE_MS", c.value);
@@ -109,13 +110,15 @@ TEST_F(GuiHangWatchdogTest, StalledEventLoopIsReportedOnceThenSuppressedUntilItR
 
     const QStringList lines = watchdogLines();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines[0].endsWith(
-        QStringLiteral("action=installed heartbeat_ms=250 active_phase_timeout_ms=2000 idle_heartbeat_timeout_ms=1500")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(
+        "action=installed heartbeat_ms=250 active_phase_timeout_ms=2000 idle_heartbeat_timeout_ms=1500")));
     const int began = indexOf(lines, QStringLiteral("action=gui_thread_stall edge=began episode=0"));
-    const int gate = indexOf(lines, QStringLiteral("action=report_gate trigger=idle_heartbeat will_report=1 last_trigger=none"));
+    const int gate
+        = indexOf(lines, QStringLiteral("action=report_gate trigger=idle_heartbeat will_report=1 last_trigger=none"));
     const int stale = indexOf(lines, QStringLiteral("action=gui_thread_stale trigger=idle_heartbeat"));
     const int ended = indexOf(lines, QStringLiteral("action=gui_thread_stall edge=ended episode=0"));
-    const int suppressionEnd = indexOf(lines, QStringLiteral("action=report_gate_suppression_end reason=trigger_cleared"));
+    const int suppressionEnd
+        = indexOf(lines, QStringLiteral("action=report_gate_suppression_end reason=trigger_cleared"));
     ASSERT_GE(began, 0);
     ASSERT_GT(gate, began);
     ASSERT_EQ(stale, gate + 1);

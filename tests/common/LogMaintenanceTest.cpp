@@ -44,14 +44,14 @@ TEST_F(LogMaintenanceTest, ProjectFolderMovesChannelFilesAndHintsAtCrashFiles)
     ASSERT_EQ(lines.size(), 2);
     const QString pid = QString::number(::getpid());
     const QString base = privateLogDirectory();
-    EXPECT_TRUE(lines[0].endsWith(
-        QStringLiteral("[runtime/logging/crash_breadcrumb_hint] action=project_log_dir_bound pid=%1 "
-                       "project_log_dir=\"%2\" runtime_log_path=\"%2/vorlane_runtime_debug.log\" crash_path_source=TEMP "
-                       "env_log_dir_present=0 env_shadow_override_present=0 "
-                       "startup_beacon_hint=\"%3/vorlane_startup_beacon_%1.txt\" "
-                       "op_chain_hint=\"%3/vorlane_op_chain_%1.log\" "
-                       "note=shadow_path_is_captured_before_project_log_dir_bind future=crash_shadow_rebind_or_mirror")
-            .arg(pid, project, base)))
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(
+        "[runtime/logging/crash_breadcrumb_hint] action=project_log_dir_bound pid=%1 "
+        "project_log_dir=\"%2\" runtime_log_path=\"%2/vorlane_runtime_debug.log\" crash_path_source=TEMP "
+        "env_log_dir_present=0 env_shadow_override_present=0 "
+        "startup_beacon_hint=\"%3/vorlane_startup_beacon_%1.txt\" "
+        "op_chain_hint=\"%3/vorlane_op_chain_%1.log\" "
+        "note=shadow_path_is_captured_before_project_log_dir_bind future=crash_shadow_rebind_or_mirror")
+                                      .arg(pid, project, base)))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] after")));
     EXPECT_FALSE(fileBytesOrEmpty(before).contains("] after"));
@@ -103,8 +103,8 @@ TEST_F(LogMaintenanceTest, NetUploadLinesRotateInEveryModeAndCarryNoIds)
     EXPECT_EQ(QFileInfo(logPath(QStringLiteral("net-upload.1.log"))).size(), kRotateMaxBytes + 1);
     const QStringList lines = splitLines(fileBytesOrEmpty(path));
     ASSERT_EQ(lines.size(), 1);
-    const QRegularExpression form(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z INFO \\[net_upload\\] phase=upload item=3$"));
+    const QRegularExpression form(QStringLiteral(
+        "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z INFO \\[net_upload\\] phase=upload item=3$"));
     EXPECT_TRUE(form.match(lines[0]).hasMatch()) << lines[0].toStdString();
 
     writeBytes(path, QByteArray(kRotateMaxBytes, 'n'));
@@ -151,9 +151,8 @@ TEST_F(LogMaintenanceTest, SessionResetsFollowTheirSwitches)
 
     const QStringList pv = splitLines(fileBytesOrEmpty(pvMemory));
     ASSERT_EQ(pv.size(), 1);
-    EXPECT_TRUE(pv[0].endsWith(QStringLiteral("[pv_memory/pv_memory] action=session_start pid=%1 log_path=%2")
-                                   .arg(::getpid())
-                                   .arg(pvMemory)));
+    EXPECT_TRUE(pv[0].endsWith(
+        QStringLiteral("[pv_memory/pv_memory] action=session_start pid=%1 log_path=%2").arg(::getpid()).arg(pvMemory)));
 }
 
 TEST_F(LogMaintenanceTest, FailedResetLeavesABeaconNote)
@@ -161,8 +160,8 @@ TEST_F(LogMaintenanceTest, FailedResetLeavesABeaconNote)
     initEarlyLogging("t");
     writeBytes(logPath(QStringLiteral("blocker")), "");
     qputenv("VORLANE_STARTUP_LOG_PATH", QFile::encodeName(logPath(QStringLiteral("blocker/startup.log"))));
-    EXPECT_FALSE(resetChannelLog(LogChannel::Startup, {QStringLiteral("h")}, LogFlag::Force));
-    EXPECT_FALSE(resetChannelLog(static_cast<LogChannel>(12), {QStringLiteral("h")}, LogFlag::Force));
+    EXPECT_FALSE(resetChannelLog(LogChannel::Startup, { QStringLiteral("h") }, LogFlag::Force));
+    EXPECT_FALSE(resetChannelLog(static_cast<LogChannel>(12), { QStringLiteral("h") }, LogFlag::Force));
     EXPECT_TRUE(fileBytesOrEmpty(startupBeaconPath()).contains("reset/qfile_open_failed err=20 msg="));
 }
 

@@ -52,21 +52,23 @@ TEST_F(LoggingLineTest, FormatsTimeLevelIdsBracketAndMessage)
         const char* expected; // after "<level> <ids> "
     };
     const Case cases[] = {
-        {LogChannel::Runtime, "", "action=start", 2, "vorlane_runtime_debug.log", "INFO  %1 [runtime] action=start"},
-        {LogChannel::Runtime, " gpu ", "x=1", 3, "vorlane_runtime_debug.log", "WARN  %1 [runtime/gpu] x=1"},
-        {LogChannel::Runtime, "blank", "   ", 1, "vorlane_runtime_debug.log", "DEBUG %1 [runtime/blank]"},
-        {LogChannel::Runtime, "lf", "ends here\n", 0, "vorlane_runtime_debug.log", "TRACE %1 [runtime/lf] ends here"},
-        {LogChannel::Runtime, "odd", "lvl=9", 9, "vorlane_runtime_debug.log", "INFO  %1 [runtime/odd] lvl=9"},
-        {LogChannel::Audio, "dev", "  keep  inner ", 4, "vorlane_audio_debug.log", "ERROR %1 [audio/dev]   keep  inner "},
-        {LogChannel::Fatal, "boom", "what=x", 2, "vorlane_fatal.log", "FATAL %1 [fatal/boom] what=x"},
-        {LogChannel::PvMemory, "pv", "mb=3", 2, "vorlane_pv_memory_debug.log", "INFO  %1 [pv_memory/pv] mb=3"},
-        {LogChannel::Op, "failed", "op=a", 4, "vorlane_operation.log", "ERROR %1 [op/failed] op=a"},
-        {LogChannel::Op, " café ", "title=\"☆ 星\" n=1", 2, "vorlane_operation.log", "INFO  %1 [op/café] title=\"☆ 星\" n=1"},
+        { LogChannel::Runtime, "", "action=start", 2, "vorlane_runtime_debug.log", "INFO  %1 [runtime] action=start" },
+        { LogChannel::Runtime, " gpu ", "x=1", 3, "vorlane_runtime_debug.log", "WARN  %1 [runtime/gpu] x=1" },
+        { LogChannel::Runtime, "blank", "   ", 1, "vorlane_runtime_debug.log", "DEBUG %1 [runtime/blank]" },
+        { LogChannel::Runtime, "lf", "ends here\n", 0, "vorlane_runtime_debug.log", "TRACE %1 [runtime/lf] ends here" },
+        { LogChannel::Runtime, "odd", "lvl=9", 9, "vorlane_runtime_debug.log", "INFO  %1 [runtime/odd] lvl=9" },
+        { LogChannel::Audio, "dev", "  keep  inner ", 4, "vorlane_audio_debug.log",
+            "ERROR %1 [audio/dev]   keep  inner " },
+        { LogChannel::Fatal, "boom", "what=x", 2, "vorlane_fatal.log", "FATAL %1 [fatal/boom] what=x" },
+        { LogChannel::PvMemory, "pv", "mb=3", 2, "vorlane_pv_memory_debug.log", "INFO  %1 [pv_memory/pv] mb=3" },
+        { LogChannel::Op, "failed", "op=a", 4, "vorlane_operation.log", "ERROR %1 [op/failed] op=a" },
+        { LogChannel::Op, " café ", "title=\"☆ 星\" n=1", 2, "vorlane_operation.log",
+            "INFO  %1 [op/café] title=\"☆ 星\" n=1" },
     };
     for (const Case& c : cases) {
         removeLog(QString::fromLatin1(c.file));
         ASSERT_TRUE(writeLogLine(c.channel, QString::fromUtf8(c.tag), QString::fromUtf8(c.message), LogFlag::Force,
-                                 static_cast<LogLevel>(c.level)));
+            static_cast<LogLevel>(c.level)));
         const QByteArray bytes = readLog(QString::fromLatin1(c.file));
         ASSERT_TRUE(bytes.endsWith('\n')) << c.expected;
         EXPECT_FALSE(bytes.endsWith("\n\n")) << c.expected;
@@ -81,9 +83,9 @@ TEST_F(LoggingLineTest, StepFatalAndStartupStageLines)
 {
     LogSwitches::runtimeDebugOutput = true;
     ASSERT_TRUE(writeStepLine(LogChannel::Runtime, QStringLiteral("app_shutdown"), QStringLiteral("  "), 42,
-                              QStringLiteral("  exit_code=0  ")));
-    ASSERT_TRUE(writeStepLine(LogChannel::Runtime, QStringLiteral("app_shutdown"), QStringLiteral(" close "), -1,
-                              QString()));
+        QStringLiteral("  exit_code=0  ")));
+    ASSERT_TRUE(
+        writeStepLine(LogChannel::Runtime, QStringLiteral("app_shutdown"), QStringLiteral(" close "), -1, QString()));
     QStringList lines = readLogLines(QStringLiteral("vorlane_runtime_debug.log"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("[runtime/app_shutdown] step=unknown elapsed_ms=42 exit_code=0")))
@@ -117,15 +119,15 @@ TEST_F(LoggingLineTest, ChannelSwitchesDecideUnforcedLines)
         std::atomic<bool>* switchFlag; // null: always on
     };
     const Case cases[] = {
-        {LogChannel::Runtime, &LogSwitches::runtimeDebugOutput},
-        {LogChannel::Audio, &LogSwitches::audioDebugOutput},
-        {LogChannel::Export, &LogSwitches::exportDebugOutput},
-        {LogChannel::Startup, &LogSwitches::startupTiming},
-        {LogChannel::Fatal, nullptr},
-        {LogChannel::PreviewProfile, &LogSwitches::previewProfileOutput},
-        {LogChannel::Op, nullptr},
-        {LogChannel::PvMemory, &LogSwitches::runtimeDebugOutput},
-        {LogChannel::NetUpload, nullptr},
+        { LogChannel::Runtime, &LogSwitches::runtimeDebugOutput },
+        { LogChannel::Audio, &LogSwitches::audioDebugOutput },
+        { LogChannel::Export, &LogSwitches::exportDebugOutput },
+        { LogChannel::Startup, &LogSwitches::startupTiming },
+        { LogChannel::Fatal, nullptr },
+        { LogChannel::PreviewProfile, &LogSwitches::previewProfileOutput },
+        { LogChannel::Op, nullptr },
+        { LogChannel::PvMemory, &LogSwitches::runtimeDebugOutput },
+        { LogChannel::NetUpload, nullptr },
     };
     for (const Case& c : cases) {
         const QString file = channelFileName(c.channel);
@@ -153,15 +155,18 @@ TEST_F(LoggingLineTest, ChannelsOutsideTheTableOnlyTakeForcedFatalLines)
         bool accepted;
     };
     const Case cases[] = {
-        {9, LogFlag::None, LogLevel::Info, false},   {9, LogFlag::Force, LogLevel::Info, false},
-        {9, LogFlag::Force, LogLevel::Error, false}, {-1, LogFlag::Force, LogLevel::Warn, false},
-        {9, LogFlag::None, LogLevel::Fatal, false},  {42, LogFlag::Force, LogLevel::Fatal, true},
+        { 9, LogFlag::None, LogLevel::Info, false },
+        { 9, LogFlag::Force, LogLevel::Info, false },
+        { 9, LogFlag::Force, LogLevel::Error, false },
+        { -1, LogFlag::Force, LogLevel::Warn, false },
+        { 9, LogFlag::None, LogLevel::Fatal, false },
+        { 42, LogFlag::Force, LogLevel::Fatal, true },
     };
     const AsyncLogStats before = asyncLogStats();
     for (const Case& c : cases) {
         EXPECT_EQ(writeLogLine(static_cast<LogChannel>(c.channel), QStringLiteral("x"),
-                               QStringLiteral("ch=%1").arg(c.channel), c.flags, c.level),
-                  c.accepted)
+                      QStringLiteral("ch=%1").arg(c.channel), c.flags, c.level),
+            c.accepted)
             << c.channel << " " << static_cast<int>(c.level);
     }
     EXPECT_EQ(asyncLogStats().enqueuedTotal, before.enqueuedTotal) << "nothing may reach the queue";
@@ -175,8 +180,8 @@ TEST_F(LoggingLineTest, FatalLineWaitsForEarlierQueuedLinesOfItsFile)
 {
     for (int i = 0; i < 300; ++i)
         writeLogLine(LogChannel::Op, QStringLiteral("seq"), QStringLiteral("n=%1").arg(i));
-    ASSERT_TRUE(writeLogLine(LogChannel::Op, QStringLiteral("seq"), QStringLiteral("n=last"), LogFlag::None,
-                             LogLevel::Fatal));
+    ASSERT_TRUE(
+        writeLogLine(LogChannel::Op, QStringLiteral("seq"), QStringLiteral("n=last"), LogFlag::None, LogLevel::Fatal));
     // No flush: the fatal line is on disk when the call returns, after the queued ones.
     const QStringList lines = splitLines(fileBytesOrEmpty(logPath(QStringLiteral("vorlane_operation.log"))));
     ASSERT_EQ(lines.size(), 301);
@@ -195,11 +200,11 @@ TEST_F(LogPathTest, OverrideValueNamesAFolderOrTheFileItself)
         const char* expected; // relative to the test folder
     };
     const Case cases[] = {
-        {"existing.dir", "existing.dir/vorlane_runtime_debug.log"},
-        {"new.folder/", "new.folder/vorlane_runtime_debug.log"},
-        {"plainname", "plainname/vorlane_runtime_debug.log"},
-        {"sub/../custom.log", "custom.log"},
-        {"sub/runtime.txt", "sub/runtime.txt"},
+        { "existing.dir", "existing.dir/vorlane_runtime_debug.log" },
+        { "new.folder/", "new.folder/vorlane_runtime_debug.log" },
+        { "plainname", "plainname/vorlane_runtime_debug.log" },
+        { "sub/../custom.log", "custom.log" },
+        { "sub/runtime.txt", "sub/runtime.txt" },
     };
     for (const Case& c : cases) {
         const QString value = QStringLiteral("  %1/%2  ").arg(dir.path(), QString::fromLatin1(c.value));
@@ -240,11 +245,11 @@ TEST_F(LogPathTest, PrivateFolderIsOwnedAndClosedToOthers)
     struct RestoreTemp {
         QByteArray value;
         ~RestoreTemp() { qputenv("TMPDIR", value); }
-    } restore{savedTemp};
+    } restore { savedTemp };
 
     const QString expected = QDir::cleanPath(sharedTemp + QStringLiteral("/vorlane-%1").arg(::geteuid()));
     EXPECT_EQ(privateLogDirectory(), expected);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::lstat(QFile::encodeName(expected).constData(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -273,7 +278,7 @@ TEST_F(LogPathTest, NewLogFilesAreCreatedPrivate)
 {
     ASSERT_TRUE(writeLogLine(LogChannel::Op, QString(), QStringLiteral("a")));
     flushAsyncLog(-1);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(logPath(QStringLiteral("vorlane_operation.log"))).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -283,9 +288,9 @@ using LogRotationTest = LogFolderTest;
 TEST_F(LogRotationTest, RotatedCopyNames)
 {
     EXPECT_EQ(rotatedLogPath(QStringLiteral("/l/vorlane_runtime_debug.log"), 1),
-              QStringLiteral("/l/vorlane_runtime_debug.1.log"));
+        QStringLiteral("/l/vorlane_runtime_debug.1.log"));
     EXPECT_EQ(rotatedLogPath(QStringLiteral("/l/vorlane_runtime_debug.log"), 3),
-              QStringLiteral("/l/vorlane_runtime_debug.3.log"));
+        QStringLiteral("/l/vorlane_runtime_debug.3.log"));
     EXPECT_EQ(rotatedLogPath(QStringLiteral("/l/archive.tar.gz"), 2), QStringLiteral("/l/archive.tar.2.gz"));
     EXPECT_EQ(rotatedLogPath(QStringLiteral("/l/plain"), 2), QStringLiteral("/l/plain.2"));
 }
@@ -488,7 +493,8 @@ TEST_F(AsyncWriterTest, DurablePathFallsBackWhenTheChannelFileCannotOpen)
     const QString fallback = logPath(QStringLiteral("vorlane_durable_fallback_%1.log").arg(::getpid()));
     EXPECT_TRUE(fileBytesOrEmpty(fallback).contains("[fatal/cli] error=first\n"));
     const QByteArray beacon = fileBytesOrEmpty(startupBeaconPath());
-    EXPECT_TRUE(beacon.contains("durable/open_failed err=20 path=" + QFile::encodeName(logPath(QStringLiteral("blocker/fatal.log")))))
+    EXPECT_TRUE(beacon.contains(
+        "durable/open_failed err=20 path=" + QFile::encodeName(logPath(QStringLiteral("blocker/fatal.log")))))
         << beacon.constData();
 }
 

@@ -35,7 +35,8 @@ TEST_F(OperationScopeTest, ExplicitFailuresCarryChainLocationAndNotes)
     {
         OperationScope outer("Document::save");
         {
-            OperationScope inner("Document::writeFile"); lineA = __LINE__;
+            OperationScope inner("Document::writeFile");
+            lineA = __LINE__ - 1; // the scope opened on the line above
             inner.addNote(QStringLiteral("size=12"));
             inner.addNote(QString());
             inner.addNote(QStringLiteral("path=/x/maidata.txt"));
@@ -43,18 +44,21 @@ TEST_F(OperationScopeTest, ExplicitFailuresCarryChainLocationAndNotes)
             inner.fail(QStringLiteral("second call is ignored"));
             EXPECT_TRUE(inner.hasFailed());
         }
-        OperationScope sibling("Document::commit"); lineB = __LINE__;
+        OperationScope sibling("Document::commit");
+        lineB = __LINE__ - 1; // the scope opened on the line above
         sibling.fail(QString());
     }
     const QStringList lines = opLines(*this, logPath(QStringLiteral("vorlane_operation.log")));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(opMessage(lines[0]), QStringLiteral("op=Document::writeFile chain=Document::writeFile ← Document::save "
-                                                  "reason=write_failed at=OperationScopeTest.cpp:%1 "
-                                                  "notes=[size=12; path=/x/maidata.txt]")
-                                       .arg(lineA));
-    EXPECT_EQ(opMessage(lines[1]), QStringLiteral("op=Document::commit chain=Document::commit ← Document::save "
-                                                  "reason=(unspecified) at=OperationScopeTest.cpp:%1")
-                                       .arg(lineB));
+    EXPECT_EQ(opMessage(lines[0]),
+        QStringLiteral("op=Document::writeFile chain=Document::writeFile ← Document::save "
+                       "reason=write_failed at=OperationScopeTest.cpp:%1 "
+                       "notes=[size=12; path=/x/maidata.txt]")
+            .arg(lineA));
+    EXPECT_EQ(opMessage(lines[1]),
+        QStringLiteral("op=Document::commit chain=Document::commit ← Document::save "
+                       "reason=(unspecified) at=OperationScopeTest.cpp:%1")
+            .arg(lineB));
 }
 
 struct ExceptionCase {
@@ -66,10 +70,10 @@ struct ExceptionCase {
 TEST_F(OperationScopeTest, ScopesLeftByAnExceptionNameIt)
 {
     const ExceptionCase cases[] = {
-        {"Throws::runtime", [] { throw std::runtime_error("  disk gone  "); }, "disk gone"},
-        {"Throws::emptyWhat", [] { throw std::runtime_error(""); }, "std::exception"},
-        {"Throws::library", [] { (void)std::vector<int>().at(3); }, nullptr},
-        {"Throws::integer", [] { throw 42; }, "unknown non-std exception"},
+        { "Throws::runtime", [] { throw std::runtime_error("  disk gone  "); }, "disk gone" },
+        { "Throws::emptyWhat", [] { throw std::runtime_error(""); }, "std::exception" },
+        { "Throws::library", [] { (void)std::vector<int>().at(3); }, nullptr },
+        { "Throws::integer", [] { throw 42; }, "unknown non-std exception" },
     };
     for (const ExceptionCase& c : cases) {
         removeLog(QStringLiteral("vorlane_operation.log"));
@@ -146,7 +150,8 @@ TEST_F(OperationScopeTest, CancellationUnwindsWithoutFailureLines)
     }
     const QStringList lines = opLines(*this, logPath(QStringLiteral("vorlane_operation.log")));
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(opMessage(lines[0]).startsWith(QStringLiteral("op=NotCancelled chain=NotCancelled reason=exception what=y")));
+    EXPECT_TRUE(
+        opMessage(lines[0]).startsWith(QStringLiteral("op=NotCancelled chain=NotCancelled reason=exception what=y")));
 }
 
 TEST_F(OperationScopeTest, ChainFollowsOpenScopesOnly)

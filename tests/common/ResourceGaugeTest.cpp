@@ -21,7 +21,8 @@ using ResourceGaugeTest = LogFolderTest;
 
 std::int64_t field(const QString& line, const char* key)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b%1=(-?\\d+)").arg(QString::fromLatin1(key))).match(line);
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("\\b%1=(-?\\d+)").arg(QString::fromLatin1(key))).match(line);
     EXPECT_TRUE(m.hasMatch()) << key << " in " << line.toStdString();
     return m.captured(1).toLongLong();
 }
@@ -84,10 +85,10 @@ TEST(ResourceGaugeText, AdapterLineFlagsOverBudgetOnlyWithABudget)
 {
     AdapterVideoMemorySample sample;
     EXPECT_EQ(formatAdapterVideoMemory(sample),
-              QStringLiteral("adapter=-1 desc=\"(unknown)\" luid=(none) vendor=0x0000 device=0x0000 software=0 queried=0 "
-                             "dedicated_mb=0 shared_mb=0 local_budget_mb=0 local_usage_mb=0 local_reserved_mb=0 "
-                             "local_over_budget=0 nonlocal_budget_mb=0 nonlocal_usage_mb=0 nonlocal_reserved_mb=0 "
-                             "nonlocal_over_budget=0"));
+        QStringLiteral("adapter=-1 desc=\"(unknown)\" luid=(none) vendor=0x0000 device=0x0000 software=0 queried=0 "
+                       "dedicated_mb=0 shared_mb=0 local_budget_mb=0 local_usage_mb=0 local_reserved_mb=0 "
+                       "local_over_budget=0 nonlocal_budget_mb=0 nonlocal_usage_mb=0 nonlocal_reserved_mb=0 "
+                       "nonlocal_over_budget=0"));
     sample.index = 1;
     sample.description = QStringLiteral("GPU");
     sample.luidText = QStringLiteral("0x0000000000001234");
@@ -100,9 +101,11 @@ TEST(ResourceGaugeText, AdapterLineFlagsOverBudgetOnlyWithABudget)
     sample.nonlocalBudgetMb = 0;
     sample.nonlocalUsageMb = 500;
     const QString text = formatAdapterVideoMemory(sample);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("adapter=1 desc=\"GPU\" luid=0x0000000000001234 vendor=0x10de device=0x001f "
-                                               "software=1 queried=1 ")));
-    EXPECT_TRUE(text.contains(QStringLiteral(" local_budget_mb=100 local_usage_mb=101 local_reserved_mb=0 local_over_budget=1 ")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("adapter=1 desc=\"GPU\" luid=0x0000000000001234 vendor=0x10de device=0x001f "
+                                       "software=1 queried=1 ")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral(" local_budget_mb=100 local_usage_mb=101 local_reserved_mb=0 local_over_budget=1 ")));
     EXPECT_TRUE(text.endsWith(QStringLiteral(" nonlocal_usage_mb=500 nonlocal_reserved_mb=0 nonlocal_over_budget=0")));
 }
 

@@ -60,7 +60,7 @@ TEST_F(SessionMarkersTest, ScanClaimsMarkersOfEndedOrReplacedProcessesOnly)
     const QByteArray selfCreated = QByteArray::number(static_cast<qulonglong>(processCreationTime(::getpid())));
     ASSERT_NE(processCreationTime(::getpid()), 0u);
     QProcess sleeper;
-    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    sleeper.start(QStringLiteral("/bin/sleep"), { QStringLiteral("30") });
     ASSERT_TRUE(sleeper.waitForStarted());
     const QByteArray running = QByteArray::number(sleeper.processId());
 
@@ -70,14 +70,15 @@ TEST_F(SessionMarkersTest, ScanClaimsMarkersOfEndedOrReplacedProcessesOnly)
         bool claimed;
     };
     const Case cases[] = {
-        {"session-1.marker", "pid=" + QByteArray::number(endedPid()) + "\ncreated=5\nchart=/songs/Ended/./maidata.txt\n", true},
-        {"session-2.marker", "created=5\nchart=/songs/NoPid/maidata.txt\n", true},
-        {"session-3.marker", "pid=" + self + "\ncreated=12345\nchart=/songs/Reused/maidata.txt\n", true},
-        {"session-4.marker", "pid=" + self + "\ncreated=" + selfCreated + "\nchart=/songs/Self/maidata.txt\n", false},
-        {"session-5.marker", "pid=" + running + "\ncreated=0\nchart=/songs/Running/maidata.txt\n", false},
-        {"session-6.marker", "pid=" + QByteArray::number(endedPid()) + "\ncreated=1\nchart=\n", true},
-        {"session-7.marker", "  pid=abc \nchart=/a\nchart=/songs/Later/maidata.txt\n", true},
-        {"other.txt", "pid=-1\nchart=/songs/NotAMarker\n", false},
+        { "session-1.marker",
+            "pid=" + QByteArray::number(endedPid()) + "\ncreated=5\nchart=/songs/Ended/./maidata.txt\n", true },
+        { "session-2.marker", "created=5\nchart=/songs/NoPid/maidata.txt\n", true },
+        { "session-3.marker", "pid=" + self + "\ncreated=12345\nchart=/songs/Reused/maidata.txt\n", true },
+        { "session-4.marker", "pid=" + self + "\ncreated=" + selfCreated + "\nchart=/songs/Self/maidata.txt\n", false },
+        { "session-5.marker", "pid=" + running + "\ncreated=0\nchart=/songs/Running/maidata.txt\n", false },
+        { "session-6.marker", "pid=" + QByteArray::number(endedPid()) + "\ncreated=1\nchart=\n", true },
+        { "session-7.marker", "  pid=abc \nchart=/a\nchart=/songs/Later/maidata.txt\n", true },
+        { "other.txt", "pid=-1\nchart=/songs/NotAMarker\n", false },
     };
     for (const Case& c : cases)
         writeMarker(QString::fromLatin1(c.file), c.content);
@@ -85,8 +86,9 @@ TEST_F(SessionMarkersTest, ScanClaimsMarkersOfEndedOrReplacedProcessesOnly)
     const QSet<QString> charts = scanAbandonedSessionMarkers();
     sleeper.kill();
     sleeper.waitForFinished();
-    EXPECT_EQ(charts, (QSet<QString>{QStringLiteral("/songs/Ended/maidata.txt"), QStringLiteral("/songs/NoPid/maidata.txt"),
-                                     QStringLiteral("/songs/Reused/maidata.txt"), QStringLiteral("/songs/Later/maidata.txt")}));
+    EXPECT_EQ(charts,
+        (QSet<QString> { QStringLiteral("/songs/Ended/maidata.txt"), QStringLiteral("/songs/NoPid/maidata.txt"),
+            QStringLiteral("/songs/Reused/maidata.txt"), QStringLiteral("/songs/Later/maidata.txt") }));
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(markerFile(QString::fromLatin1(c.file))), !c.claimed) << c.file;
     const QString log = QString::fromUtf8(readLog(QStringLiteral("vorlane_runtime_debug.log")));
@@ -99,10 +101,10 @@ TEST_F(SessionMarkersTest, MarkerOfAKilledEditorIsFoundAtTheNextStartOnce)
     const QString chart = logPath(QStringLiteral("Song/maidata.txt"));
     QProcessEnvironment env;
     env.insert(QStringLiteral("VORLANE_LOG_DIR"), dir.path());
-    const auto run = runCommonChild({QStringLiteral("marker"), appName, chart}, env);
+    const auto run = runCommonChild({ QStringLiteral("marker"), appName, chart }, env);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, QProcess::CrashExit);
-    const QStringList markers = QDir(sessionsDirectory()).entryList({QStringLiteral("session-*.marker")});
+    const QStringList markers = QDir(sessionsDirectory()).entryList({ QStringLiteral("session-*.marker") });
     ASSERT_EQ(markers.size(), 1);
     const QByteArray content = fileBytesOrEmpty(markerFile(markers.first()));
     EXPECT_TRUE(content.startsWith("pid="));
@@ -114,7 +116,7 @@ TEST_F(SessionMarkersTest, MarkerOfAKilledEditorIsFoundAtTheNextStartOnce)
     EXPECT_FALSE(consumeAbandonedSessionMarker(logPath(QStringLiteral("song/maidata.txt")))) << "letter case counts";
     EXPECT_TRUE(consumeAbandonedSessionMarker(logPath(QStringLiteral("Song/./maidata.txt"))));
     EXPECT_FALSE(consumeAbandonedSessionMarker(chart)) << "reported once";
-    EXPECT_TRUE(QDir(sessionsDirectory()).entryList({QStringLiteral("session-*.marker")}).isEmpty());
+    EXPECT_TRUE(QDir(sessionsDirectory()).entryList({ QStringLiteral("session-*.marker") }).isEmpty());
 }
 
 TEST_F(SessionMarkersTest, OwnMarkerIsWrittenReplacedAndRemoved)
@@ -127,9 +129,10 @@ TEST_F(SessionMarkersTest, OwnMarkerIsWrittenReplacedAndRemoved)
     setSessionMarkersEnabled(true);
     writeSessionMarker(QStringLiteral("/songs/a/maidata.txt"));
     EXPECT_EQ(fileBytesOrEmpty(own), sessionMarkerContent(QStringLiteral("/songs/a/maidata.txt")));
-    EXPECT_EQ(fileBytesOrEmpty(own), QByteArray("pid=") + QByteArray::number(qint64(::getpid())) + "\ncreated="
-                                         + QByteArray::number(static_cast<qulonglong>(processCreationTime(::getpid())))
-                                         + "\nchart=/songs/a/maidata.txt\n");
+    EXPECT_EQ(fileBytesOrEmpty(own),
+        QByteArray("pid=") + QByteArray::number(qint64(::getpid()))
+            + "\ncreated=" + QByteArray::number(static_cast<qulonglong>(processCreationTime(::getpid())))
+            + "\nchart=/songs/a/maidata.txt\n");
     writeSessionMarker(QStringLiteral("/songs/b/maidata.txt"));
     EXPECT_TRUE(fileBytesOrEmpty(own).endsWith("chart=/songs/b/maidata.txt\n"));
     writeSessionMarker(QString());

@@ -31,15 +31,16 @@ TEST_F(StartupBeaconTest, EarlyLoggingCreatesTheBeaconAndLinesAppendInOrder)
     const QStringList lines = splitLines(fileBytesOrEmpty(path));
     ASSERT_EQ(lines.size(), 4);
     // Decimal numbers without leading zeros, no milliseconds.
-    const QRegularExpression first(QStringLiteral("^pid=%1 utc=[1-9]\\d{3}-[1-9]\\d?-[1-9]\\d?T(0|[1-9]\\d?):(0|[1-9]\\d?):"
-                                                  "(0|[1-9]\\d?)Z version=2\\.1\\.0$")
-                                       .arg(::getpid()));
+    const QRegularExpression first(
+        QStringLiteral("^pid=%1 utc=[1-9]\\d{3}-[1-9]\\d?-[1-9]\\d?T(0|[1-9]\\d?):(0|[1-9]\\d?):"
+                       "(0|[1-9]\\d?)Z version=2\\.1\\.0$")
+            .arg(::getpid()));
     EXPECT_TRUE(first.match(lines[0]).hasMatch()) << lines[0].toStdString();
     EXPECT_EQ(lines[1], QStringLiteral("logdir=") + QDir::cleanPath(dir.path()));
     EXPECT_EQ(lines[2], QStringLiteral("phase=veh_installed"));
     EXPECT_EQ(lines[3], QStringLiteral("phase=dpi_aware_set ok=1 err=0"));
 
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 

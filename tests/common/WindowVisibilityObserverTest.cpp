@@ -56,20 +56,23 @@ TEST_F(WindowVisibilityObserverTest, LogsTransitionsAndHiddenTimeOnce)
 
     const QStringList lines = visibilityLines();
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines[0], QStringLiteral("action=installed surface=preview_composite from=Hidden to=Hidden exposed=0 active=0 "
-                                       "state=NoState minimized=0 occluded=1"));
+    EXPECT_EQ(lines[0],
+        QStringLiteral("action=installed surface=preview_composite from=Hidden to=Hidden exposed=0 active=0 "
+                       "state=NoState minimized=0 occluded=1"));
     EXPECT_EQ(lines.filter(QStringLiteral("action=installed")).size(), 1);
     // The first transition to a shown, exposed window; the hide; the return with its hidden time.
     const QStringList shown = lines.filter(QRegularExpression(QStringLiteral("to=Windowed exposed=1 .* occluded=0")));
     ASSERT_GE(shown.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
-    const QStringList hidden = lines.filter(QRegularExpression(QStringLiteral("^action=(hide|visibility_changed) .*to=Hidden .*occluded=1$")));
+    const QStringList hidden = lines.filter(
+        QRegularExpression(QStringLiteral("^action=(hide|visibility_changed) .*to=Hidden .*occluded=1$")));
     EXPECT_GE(hidden.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
     const QRegularExpression back(QStringLiteral("occluded_for_ms=(\\d+)$"));
     const QRegularExpressionMatch match = back.match(shown.last());
     ASSERT_TRUE(match.hasMatch()) << shown.last().toStdString();
     EXPECT_GE(match.captured(1).toLongLong(), 120);
-    EXPECT_EQ(lines.last(), QStringLiteral("action=graphics_persistence surface=(unnamed) persistent_graphics=0 "
-                                           "persistent_scene_graph=0 releases_gpu_on_hide=1"));
+    EXPECT_EQ(lines.last(),
+        QStringLiteral("action=graphics_persistence surface=(unnamed) persistent_graphics=0 "
+                       "persistent_scene_graph=0 releases_gpu_on_hide=1"));
     EXPECT_EQ(lines.filter(QStringLiteral("graphics_persistence")).size(), 1) << "the call while off wrote nothing";
 }
 
@@ -86,7 +89,8 @@ TEST_F(WindowVisibilityObserverTest, UnchangedStateLogsNothing)
     observer->onVisibilityChanged(QWindow::Windowed);
     const QStringList lines = visibilityLines();
     ASSERT_EQ(lines.size(), before + 1);
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("action=visibility_changed surface=(unnamed) from=Hidden to=Windowed")));
+    EXPECT_TRUE(
+        lines.last().startsWith(QStringLiteral("action=visibility_changed surface=(unnamed) from=Hidden to=Windowed")));
 }
 
 TEST(WindowVisibilityText, NamesAndStates)
@@ -96,14 +100,15 @@ TEST(WindowVisibilityText, NamesAndStates)
     EXPECT_EQ(visibilityName(9), QStringLiteral("Visibility(9)"));
     EXPECT_EQ(windowStatesText(Qt::WindowNoState), QStringLiteral("NoState"));
     EXPECT_EQ(windowStatesText(Qt::WindowActive | Qt::WindowMinimized | Qt::WindowFullScreen),
-              QStringLiteral("Minimized|FullScreen|Active"));
-    EXPECT_EQ(describeTransition(QStringLiteral("s"), QWindow::Minimized, QWindow::Windowed, true, true,
-                                 Qt::WindowActive, 0),
-              QStringLiteral("surface=s from=Minimized to=Windowed exposed=1 active=1 state=Active minimized=0 occluded=0 "
-                             "occluded_for_ms=0"));
-    EXPECT_EQ(describeTransition(QStringLiteral("s"), QWindow::Windowed, QWindow::Windowed, false, false,
-                                 Qt::WindowMinimized, -1),
-              QStringLiteral("surface=s from=Windowed to=Windowed exposed=0 active=0 state=Minimized minimized=1 occluded=1"));
+        QStringLiteral("Minimized|FullScreen|Active"));
+    EXPECT_EQ(
+        describeTransition(QStringLiteral("s"), QWindow::Minimized, QWindow::Windowed, true, true, Qt::WindowActive, 0),
+        QStringLiteral("surface=s from=Minimized to=Windowed exposed=1 active=1 state=Active minimized=0 occluded=0 "
+                       "occluded_for_ms=0"));
+    EXPECT_EQ(describeTransition(
+                  QStringLiteral("s"), QWindow::Windowed, QWindow::Windowed, false, false, Qt::WindowMinimized, -1),
+        QStringLiteral(
+            "surface=s from=Windowed to=Windowed exposed=0 active=0 state=Minimized minimized=1 occluded=1"));
 }
 
 } // namespace

@@ -46,8 +46,8 @@ GraphicsBackendDescription describeGraphicsBackend(QQuickWindow* window)
     }
     if (description.rendererName.isEmpty())
         description.rendererName = QStringLiteral("unknown");
-    description.summary =
-        QStringLiteral("rhi_api=%1 renderer=\"%2\"").arg(description.apiName, description.rendererName);
+    description.summary
+        = QStringLiteral("rhi_api=%1 renderer=\"%2\"").arg(description.apiName, description.rendererName);
     return description;
 }
 

@@ -42,34 +42,35 @@ void logGpuBinding(const QString& surfaceName, const QString& decision)
     if (!logging::LogSwitches::runtimeDebugOutput.load())
         return;
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/gpu_provider"),
-                          QStringLiteral("surface=%1 %2").arg(surfaceName, decision));
+        QStringLiteral("surface=%1 %2").arg(surfaceName, decision));
 }
 
 bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bool videoSurface)
 {
     if (!window)
         return false;
-    return applyGpuPolicyToWindow(window, surfaceName, videoSurface, gpu::resolvedGpuPolicy(),
-                                  gpu::defaultAdapterLuid());
+    return applyGpuPolicyToWindow(
+        window, surfaceName, videoSurface, gpu::resolvedGpuPolicy(), gpu::defaultAdapterLuid());
 }
 
 bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bool videoSurface,
-                            const gpu::GpuPolicyResolution& resolution,
-                            const std::optional<gpu::GpuAdapterLuid>& defaultLuid)
+    const gpu::GpuPolicyResolution& resolution, const std::optional<gpu::GpuAdapterLuid>& defaultLuid)
 {
     if (!window)
         return false;
     const int api = int(QQuickWindow::graphicsApi());
     if (api != QSGRendererInterface::Unknown && api != QSGRendererInterface::Direct3D11) {
-        logGpuBinding(surfaceName, QStringLiteral("action=selected source=qt_requested_rhi reason=explicit_non_d3d11_rhi api=%1")
-                                       .arg(graphicsApiName(api)));
+        logGpuBinding(surfaceName,
+            QStringLiteral("action=selected source=qt_requested_rhi reason=explicit_non_d3d11_rhi api=%1")
+                .arg(graphicsApiName(api)));
         return false;
     }
     if (videoSurface) {
         const QQuickGraphicsDevice shared = previewQuickGraphicsDevice();
         if (shared.isNull()) {
-            logGpuBinding(surfaceName, QStringLiteral("action=selected source=qt_default "
-                                                      "reason=video_surface_uses_default_adapter_for_decode_bridge"));
+            logGpuBinding(surfaceName,
+                QStringLiteral("action=selected source=qt_default "
+                               "reason=video_surface_uses_default_adapter_for_decode_bridge"));
             return false;
         }
         window->setGraphicsDevice(shared);
@@ -78,8 +79,9 @@ bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bo
     }
     const QString bindFlag = qEnvironmentVariable("VORLANE_GPU_BIND_HIGH_PERFORMANCE").trimmed();
     if (!bindFlag.isEmpty() && !isTruthyFlagText(bindFlag) && isFalsyFlagText(bindFlag)) {
-        logGpuBinding(surfaceName, QStringLiteral("action=skip source=qt_default reason=bind_disabled_by_env "
-                                                  "flag=VORLANE_GPU_BIND_HIGH_PERFORMANCE"));
+        logGpuBinding(surfaceName,
+            QStringLiteral("action=skip source=qt_default reason=bind_disabled_by_env "
+                           "flag=VORLANE_GPU_BIND_HIGH_PERFORMANCE"));
         return false;
     }
     const QString policy = gpu::gpuPolicyName(resolution.resolvedPolicy);
@@ -87,35 +89,35 @@ bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bo
     case gpu::GpuPolicy::auto_high_performance:
     case gpu::GpuPolicy::adapter_luid: {
         if (!resolution.resolvedLuid || !resolution.resolvedLuid->valid) {
-            logGpuBinding(surfaceName, QStringLiteral("action=skip source=qt_default reason=no_high_perf_luid "
-                                                      "resolved_policy=%1 fallback=%2")
-                                           .arg(policy, orNone(resolution.fallbackReason)));
+            logGpuBinding(surfaceName,
+                QStringLiteral("action=skip source=qt_default reason=no_high_perf_luid "
+                               "resolved_policy=%1 fallback=%2")
+                    .arg(policy, orNone(resolution.fallbackReason)));
             return false;
         }
         const gpu::GpuAdapterLuid luid = *resolution.resolvedLuid;
         const QString luidText = gpu::formatAdapterLuid(luid);
         if (defaultLuid && defaultLuid->valid && defaultLuid->high == luid.high && defaultLuid->low == luid.low) {
-            logGpuBinding(surfaceName, QStringLiteral("action=selected source=qt_default "
-                                                      "reason=selected_adapter_already_default luid=%1")
-                                           .arg(luidText));
+            logGpuBinding(surfaceName,
+                QStringLiteral("action=selected source=qt_default "
+                               "reason=selected_adapter_already_default luid=%1")
+                    .arg(luidText));
             return false;
         }
         const QQuickGraphicsDevice device = graphicsDeviceFromAdapter(luid);
         if (device.isNull()) {
             logGpuBinding(surfaceName,
-                          QStringLiteral("action=skip source=qt_default reason=from_adapter_null luid=%1").arg(luidText));
+                QStringLiteral("action=skip source=qt_default reason=from_adapter_null luid=%1").arg(luidText));
             return false;
         }
         window->setGraphicsDevice(device);
-        logGpuBinding(surfaceName, QStringLiteral("action=bound source=from_adapter resolved_policy=%1 adapter=\"%2\" "
-                                                  "luid=%3 default_luid=%4")
-                                       .arg(policy,
-                                            resolution.resolvedAdapterDescription.isEmpty()
-                                                ? QStringLiteral("(unknown)")
-                                                : resolution.resolvedAdapterDescription,
-                                            luidText,
-                                            defaultLuid ? gpu::formatAdapterLuid(*defaultLuid)
-                                                        : QStringLiteral("(unknown)")));
+        logGpuBinding(surfaceName,
+            QStringLiteral("action=bound source=from_adapter resolved_policy=%1 adapter=\"%2\" "
+                           "luid=%3 default_luid=%4")
+                .arg(policy,
+                    resolution.resolvedAdapterDescription.isEmpty() ? QStringLiteral("(unknown)")
+                                                                    : resolution.resolvedAdapterDescription,
+                    luidText, defaultLuid ? gpu::formatAdapterLuid(*defaultLuid) : QStringLiteral("(unknown)")));
         return true;
     }
     case gpu::GpuPolicy::software:
@@ -124,9 +126,10 @@ bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bo
     case gpu::GpuPolicy::platform_default:
         break;
     }
-    logGpuBinding(surfaceName, QStringLiteral("action=skip source=qt_default reason=policy_not_adapter_binding "
-                                              "resolved_policy=%1 fallback=%2")
-                                   .arg(policy, orNone(resolution.fallbackReason)));
+    logGpuBinding(surfaceName,
+        QStringLiteral("action=skip source=qt_default reason=policy_not_adapter_binding "
+                       "resolved_policy=%1 fallback=%2")
+            .arg(policy, orNone(resolution.fallbackReason)));
     return false;
 }
 
@@ -141,7 +144,7 @@ void GpuAdapterProbeRenderJob::run()
 {
     const GraphicsBackendDescription description = describeGraphicsBackend(window_);
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("quick_shell/device"),
-                          QStringLiteral("surface=%1 %2").arg(surfaceName_, description.summary));
+        QStringLiteral("surface=%1 %2").arg(surfaceName_, description.summary));
 }
 
 void scheduleGpuAdapterProbe(QQuickWindow* window, const QString& surfaceName)

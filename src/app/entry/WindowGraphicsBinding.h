@@ -18,8 +18,7 @@ bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bo
 
 // The same decision against a given policy resolution and default adapter.
 bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bool videoSurface,
-                            const gpu::GpuPolicyResolution& resolution,
-                            const std::optional<gpu::GpuAdapterLuid>& defaultLuid);
+    const gpu::GpuPolicyResolution& resolution, const std::optional<gpu::GpuAdapterLuid>& defaultLuid);
 
 // Logs, after the window's next rendered frame, what it really renders with.
 void scheduleGpuAdapterProbe(QQuickWindow* window, const QString& surfaceName);

@@ -44,11 +44,11 @@ struct AsyncLogWriter::WorkerFiles {
     // Writes the pending bytes; returns {written, dropped} line counts.
     std::pair<std::uint64_t, std::uint64_t> flush(ChannelFile& file)
     {
-        std::pair<std::uint64_t, std::uint64_t> counts{0, 0};
+        std::pair<std::uint64_t, std::uint64_t> counts { 0, 0 };
         if (file.pending.isEmpty())
             return counts;
-        const bool ok = file.fd >= 0 && raw::writeAll(file.fd, file.pending.constData(),
-                                                      static_cast<std::size_t>(file.pending.size()));
+        const bool ok = file.fd >= 0
+            && raw::writeAll(file.fd, file.pending.constData(), static_cast<std::size_t>(file.pending.size()));
         (ok ? counts.first : counts.second) = file.pendingLines;
         file.pending.clear();
         file.pendingLines = 0;
@@ -97,8 +97,7 @@ void AsyncLogWriter::setBatchHookForTesting(std::function<void()> hook)
 void AsyncLogWriter::raiseMax(std::atomic<std::uint64_t>& target, std::uint64_t value)
 {
     std::uint64_t current = target.load(std::memory_order_relaxed);
-    while (value > current && !target.compare_exchange_weak(current, value, std::memory_order_relaxed)) {
-    }
+    while (value > current && !target.compare_exchange_weak(current, value, std::memory_order_relaxed)) { }
 }
 
 bool AsyncLogWriter::startWorkerLocked()
@@ -157,7 +156,7 @@ bool AsyncLogWriter::enqueue(int channel, QByteArray bytes)
             queue_.pop_front();
             dropped = true;
         }
-        queue_.push_back(Entry{channel, std::move(bytes)});
+        queue_.push_back(Entry { channel, std::move(bytes) });
         depth = static_cast<std::int32_t>(queue_.size());
         wake = workerWaiting_;
     }
@@ -171,8 +170,7 @@ bool AsyncLogWriter::enqueue(int channel, QByteArray bytes)
         droppedTotal_.fetch_add(1, std::memory_order_relaxed);
     queueSizeCurrent_.store(depth, std::memory_order_relaxed);
     std::int32_t peak = queueSizePeak_.load(std::memory_order_relaxed);
-    while (depth > peak && !queueSizePeak_.compare_exchange_weak(peak, depth, std::memory_order_relaxed)) {
-    }
+    while (depth > peak && !queueSizePeak_.compare_exchange_weak(peak, depth, std::memory_order_relaxed)) { }
     return !dropped;
 }
 

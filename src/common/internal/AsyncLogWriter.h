@@ -71,25 +71,25 @@ private:
     std::condition_variable workCondition_;
     std::condition_variable drainCondition_;
     std::deque<Entry> queue_;
-    std::array<std::uint64_t, kLogChannelCount> droppedSinceReport_{};
+    std::array<std::uint64_t, kLogChannelCount> droppedSinceReport_ {};
     std::thread worker_;
     bool running_ = false;
     bool stopRequested_ = false;
     bool stopping_ = false;
-    std::atomic<bool> synchronousMode_{false};
+    std::atomic<bool> synchronousMode_ { false };
     bool busy_ = false;
     bool workerWaiting_ = false;
-    std::atomic<bool> started_{false};
+    std::atomic<bool> started_ { false };
     std::function<void()> batchHook_;
 
-    std::atomic<std::uint64_t> enqueuedTotal_{0};
-    std::atomic<std::uint64_t> droppedTotal_{0};
-    std::atomic<std::uint64_t> writtenTotal_{0};
-    std::atomic<std::uint64_t> workerTotalIoNs_{0};
-    std::atomic<std::uint64_t> workerMaxBatchNs_{0};
-    std::atomic<std::uint64_t> maxEnqueueNs_{0};
-    std::atomic<std::int32_t> queueSizeCurrent_{0};
-    std::atomic<std::int32_t> queueSizePeak_{0};
+    std::atomic<std::uint64_t> enqueuedTotal_ { 0 };
+    std::atomic<std::uint64_t> droppedTotal_ { 0 };
+    std::atomic<std::uint64_t> writtenTotal_ { 0 };
+    std::atomic<std::uint64_t> workerTotalIoNs_ { 0 };
+    std::atomic<std::uint64_t> workerMaxBatchNs_ { 0 };
+    std::atomic<std::uint64_t> maxEnqueueNs_ { 0 };
+    std::atomic<std::int32_t> queueSizeCurrent_ { 0 };
+    std::atomic<std::int32_t> queueSizePeak_ { 0 };
 };
 
 // "<utc> WARN  pid=<pid> tid=<tid> [<channel>/asynclog] dropped=<count> reason=queue_overflow" + LF.

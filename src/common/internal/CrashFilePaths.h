@@ -19,7 +19,7 @@ public:
     const char* load() const noexcept;
 
 private:
-    std::atomic<int> index_{-1};
+    std::atomic<int> index_ { -1 };
     char buffers_[4][kBufferBytes] = {};
 };
 

@@ -117,7 +117,7 @@ UtcTime utcFromUnixMillis(std::int64_t millis) noexcept
 
 UtcTime utcNow() noexcept
 {
-    timespec ts{};
+    timespec ts {};
     ::clock_gettime(CLOCK_REALTIME, &ts);
     return utcFromUnixMillis(static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
 }

@@ -54,7 +54,10 @@ std::uint64_t currentThreadId() noexcept;
 // Collects bytes in a fixed buffer and writes them out when full or on flush().
 class BufferedFd {
 public:
-    explicit BufferedFd(int fd) noexcept : fd_(fd) {}
+    explicit BufferedFd(int fd) noexcept
+        : fd_(fd)
+    {
+    }
     BufferedFd(const BufferedFd&) = delete;
     BufferedFd& operator=(const BufferedFd&) = delete;
 

@@ -18,9 +18,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <cstring>
 #include <latch>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -30,8 +30,8 @@ namespace {
 
 void nest(int depth, int target, const std::function<void()>& atBottom)
 {
-    static const char* const names[] = {"N00", "N01", "N02", "N03", "N04", "N05", "N06", "N07", "N08", "N09",
-                                        "N10", "N11", "N12", "N13", "N14", "N15", "N16", "N17", "N18", "N19"};
+    static const char* const names[] = { "N00", "N01", "N02", "N03", "N04", "N05", "N06", "N07", "N08", "N09", "N10",
+        "N11", "N12", "N13", "N14", "N15", "N16", "N17", "N18", "N19" };
     OperationScope scope(names[depth]);
     if (depth + 1 < target)
         nest(depth + 1, target, atBottom);
@@ -85,7 +85,7 @@ int bypass()
     writeLogLine(LogChannel::Op, QStringLiteral("b"), QStringLiteral("after_shutdown"));
     const AsyncLogStats stats = asyncLogStats();
     std::printf("lines=%d enqueued=%llu running=%d\n", lines, static_cast<unsigned long long>(stats.enqueuedTotal),
-                stats.workerRunning ? 1 : 0);
+        stats.workerRunning ? 1 : 0);
     return 0;
 }
 

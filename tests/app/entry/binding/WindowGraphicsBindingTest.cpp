@@ -52,8 +52,8 @@ protected:
             return 0;
         return int(file.readAll().count('\n'));
     }
-    static GpuPolicyResolution resolution(GpuPolicy policy, std::optional<GpuAdapterLuid> luid = {},
-                                          QString fallback = QString())
+    static GpuPolicyResolution resolution(
+        GpuPolicy policy, std::optional<GpuAdapterLuid> luid = {}, QString fallback = QString())
     {
         GpuPolicyResolution r;
         r.resolvedPolicy = policy;
@@ -65,8 +65,8 @@ protected:
     QTemporaryDir dir;
 };
 
-const GpuAdapterLuid kFast{0, 0x2a, true};
-const GpuAdapterLuid kDefault{0, 0x10, true};
+const GpuAdapterLuid kFast { 0, 0x2a, true };
+const GpuAdapterLuid kDefault { 0, 0x10, true };
 
 TEST_F(WindowGraphicsBindingTest, AnExplicitNonDirect3DApiDecidesFirst)
 {
@@ -75,10 +75,11 @@ TEST_F(WindowGraphicsBindingTest, AnExplicitNonDirect3DApiDecidesFirst)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QQuickWindow window;
     EXPECT_FALSE(applyGpuPolicyToWindow(&window, QStringLiteral("quick_shell_preview_composite"), true,
-                                        resolution(GpuPolicy::adapter_luid, kFast), kDefault));
-    EXPECT_TRUE(lastLine().endsWith(QStringLiteral("[runtime/startup/gpu_provider] surface=quick_shell_preview_composite "
-                                                   "action=selected source=qt_requested_rhi "
-                                                   "reason=explicit_non_d3d11_rhi api=OpenGL")))
+        resolution(GpuPolicy::adapter_luid, kFast), kDefault));
+    EXPECT_TRUE(
+        lastLine().endsWith(QStringLiteral("[runtime/startup/gpu_provider] surface=quick_shell_preview_composite "
+                                           "action=selected source=qt_requested_rhi "
+                                           "reason=explicit_non_d3d11_rhi api=OpenGL")))
         << lastLine().toStdString();
 }
 
@@ -96,36 +97,43 @@ TEST_F(WindowGraphicsBindingTest, DecisionsUnderEachPolicy)
         const char* decision;
     };
     const Case cases[] = {
-        {"video surface never asks the policy", true, nullptr, resolution(GpuPolicy::adapter_luid, kFast), kDefault,
-         "action=selected source=qt_default reason=video_surface_uses_default_adapter_for_decode_bridge"},
-        {"binding switched off", false, "  OfF ", resolution(GpuPolicy::auto_high_performance, kFast), kDefault,
-         "action=skip source=qt_default reason=bind_disabled_by_env flag=VORLANE_GPU_BIND_HIGH_PERFORMANCE"},
-        {"no adapter found", false, "maybe", resolution(GpuPolicy::auto_high_performance, {}, QStringLiteral("no_adapters")),
-         kDefault, "action=skip source=qt_default reason=no_high_perf_luid resolved_policy=auto_high_performance fallback=no_adapters"},
-        {"invalid adapter id", false, "", resolution(GpuPolicy::adapter_luid, GpuAdapterLuid{1, 2, false}), kDefault,
-         "action=skip source=qt_default reason=no_high_perf_luid resolved_policy=adapter_luid fallback=(none)"},
-        {"already the default", false, "1", resolution(GpuPolicy::auto_high_performance, kFast), kFast,
-         "action=selected source=qt_default reason=selected_adapter_already_default luid=0x0:0x2a"},
-        {"another adapter", false, nullptr, resolution(GpuPolicy::adapter_luid, kFast), kDefault,
-         "action=skip source=qt_default reason=from_adapter_null luid=0x0:0x2a"},
-        {"software", false, nullptr, resolution(GpuPolicy::software), kDefault,
-         "action=skip source=qt_default reason=policy_software"},
-        {"platform default", false, nullptr, resolution(GpuPolicy::platform_default, {}, QStringLiteral("requested")),
-         kDefault, "action=skip source=qt_default reason=policy_not_adapter_binding resolved_policy=platform_default fallback=requested"},
+        { "video surface never asks the policy", true, nullptr, resolution(GpuPolicy::adapter_luid, kFast), kDefault,
+            "action=selected source=qt_default reason=video_surface_uses_default_adapter_for_decode_bridge" },
+        { "binding switched off", false, "  OfF ", resolution(GpuPolicy::auto_high_performance, kFast), kDefault,
+            "action=skip source=qt_default reason=bind_disabled_by_env flag=VORLANE_GPU_BIND_HIGH_PERFORMANCE" },
+        { "no adapter found", false, "maybe",
+            resolution(GpuPolicy::auto_high_performance, {}, QStringLiteral("no_adapters")), kDefault,
+            "action=skip source=qt_default reason=no_high_perf_luid resolved_policy=auto_high_performance "
+            "fallback=no_adapters" },
+        { "invalid adapter id", false, "", resolution(GpuPolicy::adapter_luid, GpuAdapterLuid { 1, 2, false }),
+            kDefault,
+            "action=skip source=qt_default reason=no_high_perf_luid resolved_policy=adapter_luid fallback=(none)" },
+        { "already the default", false, "1", resolution(GpuPolicy::auto_high_performance, kFast), kFast,
+            "action=selected source=qt_default reason=selected_adapter_already_default luid=0x0:0x2a" },
+        { "another adapter", false, nullptr, resolution(GpuPolicy::adapter_luid, kFast), kDefault,
+            "action=skip source=qt_default reason=from_adapter_null luid=0x0:0x2a" },
+        { "software", false, nullptr, resolution(GpuPolicy::software), kDefault,
+            "action=skip source=qt_default reason=policy_software" },
+        { "platform default", false, nullptr, resolution(GpuPolicy::platform_default, {}, QStringLiteral("requested")),
+            kDefault,
+            "action=skip source=qt_default reason=policy_not_adapter_binding resolved_policy=platform_default "
+            "fallback=requested" },
     };
     for (const Case& c : cases) {
         if (c.bindFlag)
             qputenv("VORLANE_GPU_BIND_HIGH_PERFORMANCE", c.bindFlag);
         else
             qunsetenv("VORLANE_GPU_BIND_HIGH_PERFORMANCE");
-        EXPECT_FALSE(applyGpuPolicyToWindow(&window, QStringLiteral("s"), c.video, c.resolution, c.defaultLuid)) << c.what;
+        EXPECT_FALSE(applyGpuPolicyToWindow(&window, QStringLiteral("s"), c.video, c.resolution, c.defaultLuid))
+            << c.what;
         EXPECT_TRUE(lastLine().endsWith(QStringLiteral("surface=s ") + QString::fromLatin1(c.decision)))
             << c.what << ": " << lastLine().toStdString();
     }
 
     LogSwitches::runtimeDebugOutput = false;
     const int before = lineCount();
-    EXPECT_FALSE(applyGpuPolicyToWindow(&window, QStringLiteral("s"), false, resolution(GpuPolicy::software), kDefault));
+    EXPECT_FALSE(
+        applyGpuPolicyToWindow(&window, QStringLiteral("s"), false, resolution(GpuPolicy::software), kDefault));
     scheduleGpuAdapterProbe(&window, QStringLiteral("s"));
     EXPECT_EQ(lineCount(), before);
 }
