@@ -28,8 +28,8 @@ endfunction()
 
 # vorlane_add_test(name SOURCES ... [DEPS ...] [GUI])
 # A GoogleTest executable; GUI tests get a QGuiApplication on the offscreen
-# platform, the others a QCoreApplication. Every test runs with private
-# XDG folders below the build tree so it never touches the user's own files.
+# platform, the others a QCoreApplication. Every test process runs with fresh
+# private HOME/XDG/TMP folders below the build tree, never the user's own files.
 function(vorlane_add_test name)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -47,13 +47,11 @@ function(vorlane_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(home "${PROJECT_BINARY_DIR}/test-home/${name}")
+  # Each test process makes its own HOME/XDG/TMP folders (see tests/support/TestMain.cpp).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_STATE_HOME=${home}/state;TMPDIR=${home}/tmp;VORLANE_TEST_HOME=${home}")
-  file(MAKE_DIRECTORY "${home}/tmp")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # vorlane_add_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, never run by CTest.

@@ -3,6 +3,8 @@
 #include "common/Logging.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,9 @@ inline QString routeRuntimeLogToTestFile()
 {
     QString path = qEnvironmentVariable("VORLANE_RUNTIME_LOG_PATH");
     if (path.isEmpty()) {
-        path = qEnvironmentVariable("VORLANE_TEST_HOME") + QStringLiteral("/runtime.log");
+        // Runs before main() sets up the private folders: a per-process name keeps
+        // test cases that run at the same time apart.
+        path = QStringLiteral("%1/vorlane-test-runtime-%2.log").arg(QDir::tempPath()).arg(QCoreApplication::applicationPid());
         qputenv("VORLANE_RUNTIME_LOG_PATH", path.toUtf8());
     }
     return path;

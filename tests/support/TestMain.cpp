@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #ifdef VORLANE_TEST_GUI
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
@@ -8,13 +11,57 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <unistd.h>
+
+namespace {
+
+// CTest runs every test case as its own process, many at once. Each process gets
+// fresh private HOME/XDG/TMP folders, so no two cases share settings files and no
+// state survives from an earlier run.
+QString isolateProcessFolders(const char* argv0)
+{
+    QString base = qEnvironmentVariable("VORLANE_TEST_HOME");
+    if (base.isEmpty()) {
+        const QString exe = QFile::decodeName(argv0);
+        const qsizetype slash = exe.lastIndexOf(QLatin1Char('/'));
+        base = (slash >= 0 ? exe.left(slash) : QStringLiteral(".")) + QStringLiteral("/test-home/")
+            + exe.mid(slash + 1);
+    }
+    const QString root = QDir(base).absoluteFilePath(QStringLiteral("run-%1").arg(::getpid()));
+    QDir(root).removeRecursively();
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"HOME", ""}, {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},
+        {"XDG_CACHE_HOME", "/cache"}, {"XDG_STATE_HOME", "/state"}, {"TMPDIR", "/tmp"},
+        {"XDG_RUNTIME_DIR", "/runtime"}};
+    for (const auto& f : folders) {
+        const QString path = root + QString::fromLatin1(f.folder);
+        QDir().mkpath(path);
+        qputenv(f.variable, QFile::encodeName(path));
+    }
+    qputenv("VORLANE_TEST_HOME", QFile::encodeName(root));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return root;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-#ifdef VORLANE_TEST_GUI
+    const QString isolatedRoot = isolateProcessFolders(argv[0]);
+    // Headless, also for the child processes that tests start.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    TestApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        TestApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    // Keep the folders of a failed run for inspection.
+    if (result == 0 && !isolatedRoot.isEmpty())
+        QDir(isolatedRoot).removeRecursively();
+    return result;
 }
