@@ -1,10 +1,16 @@
 #include "platform/folderpicker/NativeFolderPicker.h"
 
+#include "app/services/requests/UiRequestService.h"
+
 #include <QDBusConnection>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+// The start-up installs this picker on the UI request service as it is.
+static_assert(std::is_convertible_v<decltype(&vorlane::platform::pickNativeFolders),
+    vorlane::UiRequestService::NativeFolderPicker>);
 
 TEST(NativeFolderPicker, ReportsMissingPortalOnceAsFailure)
 {
