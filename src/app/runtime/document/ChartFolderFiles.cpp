@@ -1,0 +1,63 @@
+#include "app/runtime/document/ChartFolderFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace vorlane::runtime {
+namespace {
+
+QString firstExisting(const QString& folder, const QStringList& names)
+{
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).isFile())
+            return QDir::cleanPath(path);
+    }
+    return {};
+}
+
+} // namespace
+
+QString findChartBackgroundFile(const QString& folder, bool includeVideo)
+{
+    QStringList names;
+    if (includeVideo)
+        names << QStringLiteral("bg.mp4") << QStringLiteral("pv.mp4");
+    names << QStringLiteral("bg.jpg") << QStringLiteral("bg.png") << QStringLiteral("bg.jpeg");
+    return firstExisting(folder, names);
+}
+
+QString findChartTrackFile(const QString& folder)
+{
+    QStringList names;
+    for (const char* suffix : {"mp3", "wav", "flac", "ogg"})
+        names << QStringLiteral("track.") + QLatin1String(suffix);
+    return firstExisting(folder, names);
+}
+
+} // namespace vorlane::runtime
+
+namespace vorlane::media {
+
+QString resolveChartBackgroundPath(const QString& chartPath, const QString& configuredName)
+{
+    if (chartPath.isEmpty())
+        return {};
+    const QString folder = QFileInfo(chartPath).absolutePath();
+    const QString name = configuredName.trimmed();
+    if (!name.isEmpty()) {
+        const QFileInfo info(QDir(folder).filePath(name));  // an absolute name stays as it is
+        const QString suffix = info.suffix().toLower();
+        const bool media = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
+                           suffix == QLatin1String("png") || suffix == QLatin1String("mp4");
+        if (media && info.isFile())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return runtime::findChartBackgroundFile(folder, true);
+}
+
+} // namespace vorlane::media

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace vorlane {
+class PreviewAppearanceState;
+}
+
+namespace vorlane::runtime {
+
+struct RuntimeContext;
+
+// What applying one render setting asks of the session afterwards.
+struct RenderSettingEffect {
+    bool stored = false;            // the call reached its end: persist and notify
+    bool applyStageLayout = false;  // stage media layout and visibility
+    bool refreshOutline = false;    // outline options and touch-pad state
+    bool applyAnalysisOptions = false;
+    QString previewKey;             // the setting to push to the preview runtime; empty for none
+};
+
+// Flow speeds live on a 0.25 grid from 1 to 10.
+double snapFlowSpeed(double speed);
+
+// The 26-entry map the settings pages show.
+QVariantMap previewRenderSettingsMap(const RuntimeContext& context, const PreviewAppearanceState& appearance);
+
+// Stores one setting by its exact key, clamped; an unknown key or an unchanged
+// value of the keys that say so leaves `stored` false.
+RenderSettingEffect applyPreviewRenderSettingValue(RuntimeContext& context, PreviewAppearanceState& appearance,
+                                                   const QString& key, const QVariant& value);
+
+// The stored outline token: 0 "point", 2 "judge_area", 3 "judge_area_labeled", else "line".
+QString outlineVariantName(int variant);
+// Trimmed, lower-cased, exact: the variant of a stored token; unknown text gives 1.
+int parseOutlineVariant(const QString& name);
+// "dx", "skin_dx" and "skindx" after trimming and lower-casing.
+bool isDxSkinName(const QString& name);
+// The skin name as stored: normalised, "skinSD" when empty.
+QString storedSkinName(const QString& skin);
+
+// The custom outline image of a stored name: a bare name of an existing PNG
+// under the asset folder "background/outlines"; empty otherwise.
+QString customOutlineImagePath(const QString& storedName);
+
+// The skin directory in force for a skin name: the named skin, else "skinSD",
+// else "skinDX", else the first listed skin; empty without any valid skin.
+QString resolvePreviewSkinDirectory(const QString& skin);
+
+// While paused the hold key flips the presentation; playback and the export preview always show media.
+bool stageMediaVisible(const RuntimeContext& context);
+
+struct OutlineOptions {
+    int variant = 1;
+    QString imagePath;
+    bool imageMode = false;
+
+    friend bool operator==(const OutlineOptions&, const OutlineOptions&) = default;
+};
+
+// Hidden stage media shows the labelled judge area (variant 3, with the custom
+// image when it resolves); visible media shows the configured variant.
+OutlineOptions currentOutlineOptions(const RuntimeContext& context, const PreviewAppearanceState& appearance);
+
+} // namespace vorlane::runtime

@@ -1,0 +1,28 @@
+#include "app/runtime/playback/TimelineCommandGate.h"
+
+namespace vorlane::runtime {
+
+TimelineCommandToken TimelineCommandGate::issue()
+{
+    ++m_issued;
+    return {m_epoch, m_revision, m_issued};
+}
+
+bool TimelineCommandGate::accept(const TimelineCommandToken& token)
+{
+    if (token.epoch != m_epoch || token.revision != m_revision)
+        return false;
+    if (token.sequence == 0 || token.sequence > m_issued || token.sequence <= m_accepted)
+        return false;
+    m_accepted = token.sequence;
+    return true;
+}
+
+void TimelineCommandGate::retire()
+{
+    ++m_epoch;
+    ++m_issued;
+    m_accepted = m_issued;
+}
+
+} // namespace vorlane::runtime
