@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <mutex>
+
 namespace vorlane::ui {
 namespace {
 
@@ -38,6 +40,9 @@ QStringList candidatesFor(const QString& key)
     };
     return table.value(key);
 }
+
+std::mutex introSoundMutex;
+QString introSoundName;
 
 bool holdsAnswerSound(const QString& directory)
 {
@@ -95,6 +100,18 @@ QString resolvePreviewSfxDirectory()
             return candidate;
     }
     return {};
+}
+
+QString previewIntroSoundName()
+{
+    std::lock_guard lock(introSoundMutex);
+    return introSoundName;
+}
+
+void setPreviewIntroSoundName(const QString& fileName)
+{
+    std::lock_guard lock(introSoundMutex);
+    introSoundName = fileName;
 }
 
 } // namespace vorlane::ui

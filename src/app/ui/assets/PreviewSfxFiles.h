@@ -16,4 +16,8 @@ QString resolvePreviewSfxDirectory();
 // from "track_start", an empty directory.
 QString resolvePreviewSfxFile(const QString& directory, const QString& soundId, const QString& introSoundFile);
 
+// The intro sound file name in force for the track-start cue (process-wide).
+QString previewIntroSoundName();
+void setPreviewIntroSoundName(const QString& fileName);
+
 } // namespace vorlane::ui

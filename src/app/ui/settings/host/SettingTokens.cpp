@@ -1,0 +1,185 @@
+#include "app/ui/settings/host/SettingTokens.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace vorlane::runtime {
+namespace {
+
+QString token(const QString& text)
+{
+    return text.trimmed().toLower();
+}
+
+bool oneOf(const QString& value, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (value == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int parseFrameRateMode(const QString& text, int fallback)
+{
+    const QString t = token(text);
+    if (oneOf(t, {"30", "30fps"}))
+        return 0;
+    if (oneOf(t, {"60", "60fps"}))
+        return 1;
+    if (oneOf(t, {"120", "120fps"}))
+        return 2;
+    if (oneOf(t, {"display", "display_max", "screen", "unlimited"}))
+        return 3;
+    return fallback;
+}
+
+QLatin1StringView frameRateModeToken(int mode)
+{
+    switch (mode) {
+    case 0:
+        return QLatin1StringView("30");
+    case 2:
+        return QLatin1StringView("120");
+    case 3:
+        return QLatin1StringView("display_max");
+    default:
+        return QLatin1StringView("60");
+    }
+}
+
+int parseMuriRenderMode(const QString& text)
+{
+    const QString t = token(text).trimmed();
+    if (t.compare(QLatin1String("ostrani_dx_style"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (t.compare(QLatin1String("erase_by_area"), Qt::CaseInsensitive) == 0)
+        return 2;
+    return 0;
+}
+
+QLatin1StringView muriRenderModeToken(int mode)
+{
+    if (mode == 1)
+        return QLatin1StringView("ostrani_dx_style");
+    if (mode == 2)
+        return QLatin1StringView("erase_by_area");
+    return QLatin1StringView("native");
+}
+
+int parseFireworkStyle(const QString& text)
+{
+    return text == QLatin1String("modern") ? 1 : 0;
+}
+
+QLatin1StringView fireworkStyleToken(int style)
+{
+    return style == 1 ? QLatin1StringView("modern") : QLatin1StringView("standard");
+}
+
+int parseBackgroundScaleMode(const QString& text, int current)
+{
+    const QString t = token(text);
+    if (t.isEmpty())
+        return current;
+    if (oneOf(t, {"fit", "contain"}))
+        return 1;
+    if (oneOf(t, {"square_fit", "square-fit", "square_fill", "square-fill", "square"}))
+        return 2;
+    if (oneOf(t, {"inner_circle_fit_outer_fill", "inner-circle-fit-outer-fill", "inner_fit_outer_fill",
+                  "inner-fit-outer-fill", "circle_fit_outer_fill", "circle-fit-outer-fill", "inner_circle_fit",
+                  "inner-circle-fit"}))
+        return 3;
+    return 0;
+}
+
+QLatin1StringView backgroundScaleModeToken(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QLatin1StringView("fit");
+    case 2:
+        return QLatin1StringView("square_fit");
+    case 3:
+        return QLatin1StringView("inner_circle_fit_outer_fill");
+    default:
+        return QLatin1StringView("fill");
+    }
+}
+
+int parseJudgeEffectStyle(const QString& text)
+{
+    return oneOf(token(text), {"starry", "new", "alt"}) ? 1 : 0;
+}
+
+QLatin1StringView judgeEffectStyleToken(int style)
+{
+    return style == 1 ? QLatin1StringView("starry") : QLatin1StringView("standard");
+}
+
+QLatin1StringView tapJudgeTextDistanceToken(int distance)
+{
+    if (distance == 1)
+        return QLatin1StringView("middle");
+    if (distance == 2)
+        return QLatin1StringView("outer");
+    return QLatin1StringView("inner");
+}
+
+int parseNormalizeSyntax(const QString& text)
+{
+    return oneOf(token(text), {"compact_single_line", "compact"}) ? 1 : 0;
+}
+
+QLatin1StringView normalizeSyntaxToken(int syntax)
+{
+    return syntax == 1 ? QLatin1StringView("compact_single_line") : QLatin1StringView("segment_preserving");
+}
+
+SkinVariant parseSkinVariant(const QString& stored)
+{
+    const QString trimmed = stored.trimmed();
+    const QString lower = trimmed.toLower();
+    SkinVariant variant;
+    variant.dx = oneOf(lower, {"dx", "skin_dx", "skindx"});
+    variant.name = variant.dx ? QStringLiteral("skinDX") : QStringLiteral("skinSD");
+    if (!trimmed.isEmpty() &&
+        !oneOf(lower, {"standard", "std", "skin", "skinsd", "skinstd", "dx", "skin_dx", "skindx"}))
+        variant.name = trimmed;
+    return variant;
+}
+
+QString skinVariantToken(const QString& skin)
+{
+    const QString trimmed = skin.trimmed();
+    if (trimmed.isEmpty() || trimmed.compare(QLatin1String("skinSTD"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("skinSD");
+    return trimmed;
+}
+
+int roundedInt(double value)
+{
+    const double rounded = std::round(value);
+    if (!(rounded >= std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (rounded > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
+
+int wholeNumber(const QJsonValue& value, int fallback)
+{
+    if (!value.isDouble())
+        return fallback;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::floor(number) != number || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        return fallback;
+    return static_cast<int>(number);
+}
+
+} // namespace vorlane::runtime
