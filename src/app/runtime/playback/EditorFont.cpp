@@ -1,6 +1,6 @@
 #include "app/runtime/playback/EditorFont.h"
 
-#include "app/entry/SharedConstants.h"
+#include "common/SharedConstants.h"
 #include "app/ui/settings/PreferencesDocument.h"
 
 #include <QFontDatabase>

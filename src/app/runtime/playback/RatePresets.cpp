@@ -1,6 +1,6 @@
 #include "app/runtime/playback/RatePresets.h"
 
-#include "app/entry/SharedConstants.h"
+#include "common/SharedConstants.h"
 
 #include <QtNumeric>
 

@@ -1,0 +1,543 @@
+#include "app/runtime/Session.h"
+
+#include "app/runtime/StageMediaBridge.h"
+#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/ExportEngine.h"
+#include "app/runtime/playback/LatencyEngine.h"
+#include "app/runtime/playback/MediaToolsEngine.h"
+#include "app/runtime/playback/PlaybackDocumentPort.h"
+#include "app/runtime/playback/PlaybackValidationPort.h"
+#include "app/runtime/playback/PreviewDataWarmup.h"
+#include "app/runtime/playback/PreviewRenderSettings.h"
+#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/TimelineSurface.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/settings/ChartFolderPreferences.h"
+#include "app/ui/settings/host/SettingsHost.h"
+#include "app/ui/settings/host/SettingsPersistence.h"
+#include "common/Logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+
+namespace {
+
+// Process-wide source of binding epochs; the first session draws 1.
+std::atomic<quint64> sessionChannelCounter{1};
+
+QTimer* makeTimer(QObject* parent, int intervalMs, bool singleShot, Qt::TimerType type = Qt::CoarseTimer)
+{
+    auto* timer = new QTimer(parent);
+    timer->setInterval(intervalMs);
+    timer->setSingleShot(singleShot);
+    timer->setTimerType(type);
+    return timer;
+}
+
+void logShutdownStep(const char* step)
+{
+    logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("app_shutdown/qml_session"),
+                          QStringLiteral("step=%1").arg(QLatin1String(step)), logging::LogFlag::Force);
+}
+
+} // namespace
+
+Session::Session(ApplicationServices& services, QObject* parent) : Session(services, HostFactories{}, parent) {}
+
+Session::Session(ApplicationServices& services, HostFactories factories, QObject* parent)
+    : QObject(parent), m_services(services), m_editorSync(services.editorSync),
+      m_context(m_timelineState, m_clock), m_factories(std::move(factories))
+{
+    construct();
+}
+
+void Session::marker(const QString& stage)
+{
+    const qint64 elapsed = m_constructionClock.elapsed();
+    logging::logStartupStage(QStringLiteral("runtime/%1").arg(stage), elapsed, elapsed - m_lastMarkerMs);
+    m_lastMarkerMs = elapsed;
+}
+
+void Session::connectForwardedSignals()
+{
+    ShellNotifications* shell = &m_services.shell;
+    connect(this, &Session::videoExportWorkerRunningChanged, shell, &ShellNotifications::videoExportWorkerRunningChanged);
+    connect(this, &Session::normalizeWholeChartRequested, shell, &ShellNotifications::normalizeWholeChartRequested);
+    connect(this, &Session::mediaToolsRequested, shell, &ShellNotifications::mediaToolsRequested);
+    connect(this, &Session::preferencesRequested, shell, &ShellNotifications::preferencesRequested);
+    connect(this, &Session::coverExportRequested, shell, &ShellNotifications::coverExportRequested);
+    connect(this, &Session::selectionRangeExportPageRequested, shell,
+            &ShellNotifications::selectionRangeExportPageRequested);
+    connect(this, &Session::previewSkinDirectoryChanged, shell, &ShellNotifications::previewSkinDirectoryChanged);
+    connect(this, &Session::editorPreferencesChanged, shell, &ShellNotifications::editorPreferencesChanged);
+    connect(this, &Session::muriPromptPreferenceChanged, shell, &ShellNotifications::muriPromptPreferenceChanged);
+    connect(this, &Session::documentReplaced, shell, &ShellNotifications::documentReplaced);
+    connect(this, &Session::presentationChanged, shell, &ShellNotifications::presentationChanged);
+    connect(this, &Session::previewPlayheadChanged, shell, &ShellNotifications::previewPlayheadChanged);
+}
+
+void Session::construct()
+{
+    PreviewAppearanceState& appearance = m_services.previewAppearance;
+    connect(&appearance, &PreviewAppearanceState::skinChanged, this, [this] { refreshPreviewSkinDirectory(true); });
+    connect(&appearance, &PreviewAppearanceState::judgeEffectStyleChanged, this, [this] { persistSettings(); });
+    connect(&appearance, &PreviewAppearanceState::introSoundChanged, this, [this] { persistSettings(); });
+
+    m_constructionClock.start();
+    m_context.runtimeDebugOutput = logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed);
+    marker(QStringLiteral("configure_runtime_debug_output"));
+    m_context.stageMediaDeferred = true;
+
+    m_settingsPersistence = std::make_unique<SettingsPersistence>(m_uiContext, m_context, appearance);
+    if (m_factories.documentSessionHost) {
+        m_documentSessionHost = m_factories.documentSessionHost(*this, m_uiContext, m_context);
+        m_pageRouter = dynamic_cast<EditorPageRouter*>(m_documentSessionHost.get());
+        m_playbackDocument = dynamic_cast<PlaybackDocumentPort*>(m_documentSessionHost.get());
+    }
+    if (m_factories.mediaJobsHost)
+        m_mediaJobsHost = m_factories.mediaJobsHost(*this, m_uiContext, m_context);
+    if (m_factories.videoExportHost)
+        m_videoExportHost = m_factories.videoExportHost(*this, m_uiContext, m_context);
+    m_services.exportEngine = m_videoExportHost.get();
+
+    connectForwardedSignals();
+
+    m_settingsHost = std::make_unique<SettingsHost>(*this, *m_settingsPersistence, m_uiContext, m_context,
+                                                    [this] { emit editorPreferencesChanged(); });
+    m_stageMediaBridge = std::make_unique<StageMediaBridge>(*this, m_uiContext, m_context, appearance, [this] {
+        return m_services.workspace.document().video;
+    });
+    if (m_factories.validationHost)
+        m_validationHost = m_factories.validationHost(*this, m_uiContext, m_context);
+
+    m_bindingEpoch = sessionChannelCounter.fetch_add(1);
+
+    if (m_factories.timelineHost)
+        m_timelineHost = m_factories.timelineHost(*this, m_bindingEpoch);
+    if (m_factories.previewHost)
+        m_previewHost = m_factories.previewHost(*this);
+    m_timelineState.chartRevision = m_services.workspace.state().revision;
+
+    // The playback coordinator publishes itself here once it is built.
+    m_services.playbackControl = nullptr;
+    m_services.playbackStateAuthority = nullptr;
+
+    connect(&m_services.workspace, &ChartWorkspace::changed, this, [this](qulonglong revision) {
+        if (m_documentSessionHost)
+            m_documentSessionHost->syncWithWorkspace();
+        m_timelineState.chartRevision = revision;
+    });
+
+    if (m_factories.latencySandbox)
+        m_latencySandbox = m_factories.latencySandbox(*this);
+
+    m_services.editorPageRouter = m_pageRouter;
+    m_services.mediaToolsEngine = m_mediaJobsHost.get();
+    m_services.latencyEngine = m_latencySandbox.get();
+    m_services.timelineSurface = m_timelineHost.get();
+    m_services.previewSurface = m_previewHost.get();
+    m_services.preferencesStore = m_settingsHost.get();
+    m_services.documentBridge = m_documentSessionHost.get();
+    marker(QStringLiteral("sections_ready"));
+
+    auto* pool = new QThreadPool(this);
+    pool->setObjectName(QStringLiteral("PreviewWarmupPool"));
+    pool->setMaxThreadCount(2);
+    pool->setExpiryTimeout(-1);
+    m_context.warmupPool = pool;
+    marker(QStringLiteral("preview_warmup_pool_ready"));
+
+    m_uiContext.uiRequests = &m_services.uiRequests;
+    m_uiContext.jobProgress = &m_services.jobProgress;
+    connect(&m_services.jobProgress, &JobProgressService::cancellationRequested, this, [this](qulonglong token) {
+        if (m_videoExportHost && token != 0 && token == m_context.exportProgressToken)
+            m_videoExportHost->cancelVideoExportWorker();
+    });
+
+    if (m_services.exportPageFactory)
+        m_uiContext.exportPage = m_services.exportPageFactory(this);
+    marker(QStringLiteral("runtime_pages_ready"));
+
+    refreshPreviewSkinDirectory(false);
+    ensureStageMedia();
+    marker(QStringLiteral("preview_skin_async_dispatched"));
+
+    runSecondStage();
+}
+
+void Session::runSecondStage()
+{
+    m_uiContext.autosaveTimer = makeTimer(this, 120000, false);
+    m_uiContext.autosaveDebounceTimer = makeTimer(this, 2000, true);
+    // Qt 6.4 has no chrono timer; precise QTimers pace the watchdog and the frames.
+    m_uiContext.displayWatchdogTimer = makeTimer(this, 16, true, Qt::PreciseTimer);
+    m_uiContext.frameTimer = makeTimer(this, 16, false, Qt::PreciseTimer);
+    m_uiContext.playbackStatusTimer = makeTimer(this, 67, false, Qt::PreciseTimer);
+    m_uiContext.pausedSeekTimer = makeTimer(this, 33, true);
+    m_uiContext.holdKeyTimer = makeTimer(this, 16, false, Qt::PreciseTimer);
+    connect(m_uiContext.playbackStatusTimer, &QTimer::timeout, this, [this] {
+        if (!m_clock.playing)
+            m_uiContext.playbackStatusTimer->stop();
+    });
+    marker(QStringLiteral("timers_ready"));
+
+    m_settingsPersistence->loadSettings();
+    marker(QStringLiteral("portable_state_loaded"));
+
+    ensureStageMedia();
+    queuePresentationChanged();
+
+    // No document host restores a last-session document in this build.
+    marker(QStringLiteral("initial_welcome_page_applied"));
+    emit previewPlayheadChanged();
+    marker(QStringLiteral("initial_welcome_page_ready"));
+
+    m_context.frameClock.start();
+    marker(QStringLiteral("preview_media_controller_lazy_init_deferred"));
+
+    QTimer::singleShot(0, this, [this] { scheduleDataWarmup(); });
+    marker(QStringLiteral("preview_subsystem_warmup_scheduled"));
+    marker(QStringLiteral("constructor_done"));
+}
+
+Session::~Session()
+{
+    logShutdownStep("destructor_body_entered");
+
+    // Warm-up tasks report to this object; none may still run while it goes.
+    if (m_context.warmupPool != nullptr) {
+        m_context.warmupPool->clear();
+        m_context.warmupPool->waitForDone();
+    }
+
+    m_services.exportEngine = nullptr;
+    m_services.editorPageRouter = nullptr;
+    m_services.latencyEngine = nullptr;
+    m_services.mediaToolsEngine = nullptr;
+
+    m_services.timelineSurface = nullptr;
+    m_services.previewSurface = nullptr;
+    m_services.playbackControl = nullptr;
+    m_services.playbackStateAuthority = nullptr;
+    m_services.preferencesStore = nullptr;
+    m_services.documentBridge = nullptr;
+    m_services.exportSessionObject = nullptr;
+
+    for (QTimer* timer : {m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
+                          m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer}) {
+        if (timer != nullptr)
+            timer->stop();
+    }
+
+    logShutdownStep("destructor_body_exit");
+
+    m_latencySandbox.reset();
+    m_previewHost.reset();
+    m_timelineHost.reset();
+    m_pageRouter = nullptr;
+    m_playbackDocument = nullptr;
+    m_documentSessionHost.reset();
+    m_validationHost.reset();
+    m_videoExportHost.reset();
+    m_mediaJobsHost.reset();
+    m_stageMediaBridge.reset();
+    m_settingsHost.reset();
+    m_settingsPersistence.reset();
+}
+
+void Session::queuePresentationChanged()
+{
+    if (m_presentationQueued)
+        return;
+    m_presentationQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_presentationQueued = false;
+        emit presentationChanged();
+    });
+}
+
+void Session::setClockPlaying(bool playing)
+{
+    if (m_clock.playing == playing)
+        return;
+    m_clock.playing = playing;
+    if (playing)
+        m_clock.transportState = 2;
+    else
+        m_clock.transportState = m_clock.transportState != 0 ? 1 : 0;
+    QPointer<ShellNotifications> shell(&m_services.shell);
+    QTimer::singleShot(0, this, [shell] {
+        if (shell)
+            emit shell->presentationChanged();
+    });
+}
+
+void Session::refreshPreviewSkinDirectory(bool persist)
+{
+    // The preview runtime and the timeline bridge take the directory once they exist.
+    previewSkinDirectory();
+    emit previewSkinDirectoryChanged();
+    if (persist)
+        persistSettings();
+}
+
+void Session::loadChartSettings()
+{
+    m_settingsPersistence->loadChartSettings();
+}
+
+void Session::saveChartSettings()
+{
+    m_settingsPersistence->saveChartSettings();
+}
+
+void Session::markStageMediaReady()
+{
+    m_context.stageMediaReady = true;
+    m_stageMediaBridge->scheduleDeferredApply();
+}
+
+void Session::clearStageMedia()
+{
+    m_stageMediaBridge->clearStageMedia();
+}
+
+void Session::releaseStageMediaForFileReplace()
+{
+    m_stageMediaBridge->noteMediaFileReplaced();
+}
+
+QString Session::resolvedTrackPath() const
+{
+    return vorlane::runtime::resolvedTrackPath(m_context);
+}
+
+QString Session::customOutlineImagePath() const
+{
+    return vorlane::runtime::customOutlineImagePath(m_context.customOutlineFileName);
+}
+
+// Preferences port -------------------------------------------------------------
+
+void Session::persistSettings()
+{
+    m_settingsPersistence->saveSettings();
+}
+
+void Session::applyPreviewRenderSetting(const QString& key, const QVariant& value)
+{
+    const RenderSettingEffect effect =
+        applyPreviewRenderSettingValue(m_context, m_services.previewAppearance, key, value);
+    if (!effect.stored)
+        return;
+    if (effect.refreshOutline)
+        refreshOutlineAndTouchPad();
+    persistSettings();
+    emit m_services.shell.previewRenderSettingsChanged();
+}
+
+QVariantMap Session::previewRenderSettings() const
+{
+    return previewRenderSettingsMap(m_context, m_services.previewAppearance);
+}
+
+void Session::loadLastOpenedDifficulty()
+{
+    m_settingsPersistence->loadChartSettings();
+}
+
+void Session::saveAudioSettingsAsDefault()
+{
+    preview_audio::normalizePreviewAudioSettings(m_context.audioSettings);
+    m_context.defaultAudioSettings =
+        preview_audio::withBreakSlideTailCheerMuted(m_context.audioSettings, m_context.breakSlideTailCheerMuted);
+    persistSettings();
+}
+
+void Session::restoreDefaultAudioSettings()
+{
+    setPreviewAudioSettings(
+        preview_audio::withBreakSlideTailCheerMuted(m_context.defaultAudioSettings, m_context.breakSlideTailCheerMuted));
+}
+
+void Session::setPreviewAudioSettings(const PreviewAudioSettings& settings)
+{
+    m_context.audioSettings = settings;
+    preview_audio::normalizePreviewAudioSettings(m_context.audioSettings);
+    const bool oldMuted = m_context.breakSlideTailCheerMuted;
+    m_context.breakSlideTailCheerMuted = m_context.audioSettings.break_slide_tail_cheer_muted;
+    applyPreviewAudioLevels();
+    persistChartAudioSettings();
+    if (oldMuted != m_context.breakSlideTailCheerMuted)
+        persistSettings();
+}
+
+void Session::persistChartAudioSettings()
+{
+    if (m_context.chartFilePath.isEmpty()) {
+        m_context.chartAudioSavePending = true;
+        return;
+    }
+    PreviewAudioSettings levels =
+        preview_audio::withBreakSlideTailCheerMuted(m_context.audioSettings, m_context.breakSlideTailCheerMuted);
+    preview_audio::normalizePreviewAudioSettings(levels);
+    QJsonObject preferences = readChartFolderPreferences(m_context.chartFilePath);
+    preferences.insert(QStringLiteral("preview_audio"), preview_audio::previewAudioSettingsToJson(levels));
+    writeChartFolderPreferences(m_context.chartFilePath, preferences);
+}
+
+void Session::setLastOpenDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString directory = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    if (!QFileInfo(directory).isDir() || directory == m_context.lastOpenDirectory)
+        return;
+    m_context.lastOpenDirectory = directory;
+    persistSettings();
+}
+
+// Preview port -----------------------------------------------------------------
+
+void Session::ensureStageMedia()
+{
+    m_stageMediaBridge->ensureStageMedia();
+}
+
+void Session::syncChartPath(const QString& chartPath, const QString& /*trackPath*/, const QString& mediaOverride,
+                            double second)
+{
+    m_stageMediaBridge->syncChartPath(chartPath, mediaOverride, second);
+}
+
+void Session::scheduleDataWarmup()
+{
+    QThreadPool* pool = m_context.warmupPool;
+    if (pool == nullptr)
+        return;
+    const quint64 generation = ++m_context.warmupGeneration;
+    const QString chartPath = m_context.chartFilePath;
+    const QString mediaOverride = m_services.workspace.document().video;
+    const QString trackPath = m_context.trackPath;
+    const QPointer<Session> self(this);
+    pool->start([self, generation, chartPath, mediaOverride] {
+        const MediaWarmupResult result = runMediaWarmup(generation, chartPath, mediaOverride);
+        if (self)
+            QMetaObject::invokeMethod(self.data(), [self, result] {
+                if (self)
+                    self->onMediaWarmupFinished(result);
+            }, Qt::QueuedConnection);
+    });
+    pool->start([self, generation, chartPath, trackPath] {
+        const SfxWarmupResult result = runSfxWarmup(generation, chartPath, trackPath);
+        if (self)
+            QMetaObject::invokeMethod(self.data(), [self, result] {
+                if (self)
+                    self->onSfxWarmupFinished(result);
+            }, Qt::QueuedConnection);
+    });
+}
+
+void Session::onMediaWarmupFinished(const MediaWarmupResult& result)
+{
+    if (result.generation != m_context.warmupGeneration ||
+        result.generation <= m_stageMediaBridge->replacedAtGeneration())
+        return;
+    logging::logStartupStage(QStringLiteral("mainwindow/preview_media_data_warmup"), result.elapsedMs,
+                             result.elapsedMs);
+    m_stageMediaBridge->applyMediaWarmupResult(result.chartPath);
+}
+
+void Session::onSfxWarmupFinished(const SfxWarmupResult& result)
+{
+    if (result.generation != m_context.warmupGeneration)
+        return;
+    m_context.warmedGeneration = result.generation;
+    m_context.warmedChartPath = result.chartPath;
+    m_context.warmedTrackPath = result.trackPath;
+    m_context.warmedSfxDirectory = result.sfxDirectory;
+    logging::logStartupStage(QStringLiteral("mainwindow/preview_sfx_data_warmup"), result.elapsedMs,
+                             result.elapsedMs);
+    // The sound-effect runtime preloads from the warmed paths once it exists.
+}
+
+void Session::applyPreviewAudioLevels()
+{
+    preview_audio::normalizePreviewAudioSettings(m_context.audioSettings);
+    // The levels reach the sound-effect runtime once it exists.
+}
+
+void Session::loadChartAudioSettings()
+{
+    const QJsonValue stored =
+        readChartFolderPreferences(m_context.chartFilePath).value(QStringLiteral("preview_audio"));
+    PreviewAudioSettings levels;
+    bool writeBack = false;
+    if (stored.isObject()) {
+        levels = preview_audio::previewAudioSettingsFromJson(stored.toObject());
+    } else {
+        levels = m_context.chartAudioSavePending ? m_context.audioSettings : m_context.defaultAudioSettings;
+        writeBack = m_context.chartAudioSavePending;
+    }
+    preview_audio::normalizePreviewAudioSettings(levels);
+    m_context.audioSettings = preview_audio::withBreakSlideTailCheerMuted(levels, m_context.breakSlideTailCheerMuted);
+    m_context.chartAudioSavePending = false;
+    if (writeBack)
+        persistChartAudioSettings();
+    applyPreviewAudioLevels();
+}
+
+void Session::refreshOutlineAndTouchPad()
+{
+    // The outline options and the touch-pad state go to the preview runtime once it exists.
+}
+
+void Session::shutdownPreviewRuntime()
+{
+    m_services.mediaToolsEngine = nullptr;
+    for (QTimer* timer : {m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
+                          m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer}) {
+        if (timer != nullptr)
+            timer->stop();
+    }
+}
+
+QString Session::previewSkinDirectory() const
+{
+    return resolvePreviewSkinDirectory(m_services.previewAppearance.skin);
+}
+
+void Session::setOutlineVariant(int variant, bool followDefault, bool persist)
+{
+    m_services.previewAppearance.outlineVariant = variant;
+    m_context.outlineFollowsDefault = followDefault;
+    m_context.customOutlineFileName.clear();
+    refreshOutlineAndTouchPad();
+    if (persist)
+        persistSettings();
+}
+
+QString Session::customOutlineFileName() const
+{
+    return m_context.customOutlineFileName;
+}
+
+void Session::setCustomOutlineFile(const QString& path, bool persist)
+{
+    const QString trimmed = path.trimmed();
+    m_context.customOutlineFileName = trimmed.isEmpty() ? QString() : QFileInfo(trimmed).fileName();
+    m_context.outlineFollowsDefault = false;
+    refreshOutlineAndTouchPad();
+    if (persist)
+        persistSettings();
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "app/runtime/playback/PlaybackPreferencesPort.h"
+#include "app/runtime/playback/PlaybackPreviewPort.h"
+#include "app/runtime/playback/PlaybackClockState.h"
+#include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/runtime/playback/TimelineRuntimeState.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace vorlane {
+class ApplicationServices;
+class DocumentBridge;
+class EditorPageRouter;
+class EditorSyncController;
+class ExportEngine;
+class ExportPagePort;
+class LatencyEngine;
+class MediaToolsEngine;
+class PlaybackDocumentPort;
+class PlaybackValidationPort;
+class PreviewSurface;
+class TimelineSurface;
+namespace runtime {
+class SettingsHost;
+class SettingsPersistence;
+class StageMediaBridge;
+struct MediaWarmupResult;
+struct SfxWarmupResult;
+} // namespace runtime
+} // namespace vorlane
+
+// The runtime composition root: builds and owns the runtime hosts, publishes
+// their ports in the service container in a fixed order and withdraws them in
+// reverse at teardown. One per application run (and one per command-line
+// export). GUI thread only.
+class Session : public QObject, public vorlane::PlaybackPreferencesPort, public vorlane::PlaybackPreviewPort {
+    Q_OBJECT
+
+public:
+    // Builders of the hosts that belong to other subsystems. An empty builder
+    // leaves the host's port slot empty; consumers cope with an empty slot.
+    struct HostFactories {
+        template <typename Port>
+        using Builder = std::function<std::unique_ptr<Port>(Session&, vorlane::runtime::RuntimeUiContext&,
+                                                            vorlane::runtime::RuntimeContext&)>;
+        // The document host offers DocumentBridge, EditorPageRouter and PlaybackDocumentPort.
+        Builder<vorlane::DocumentBridge> documentSessionHost;
+        Builder<vorlane::MediaToolsEngine> mediaJobsHost;
+        Builder<vorlane::ExportEngine> videoExportHost;
+        Builder<vorlane::PlaybackValidationPort> validationHost;
+        std::function<std::unique_ptr<vorlane::TimelineSurface>(Session&, quint64 epoch)> timelineHost;
+        std::function<std::unique_ptr<vorlane::PreviewSurface>(Session&)> previewHost;
+        std::function<std::unique_ptr<vorlane::LatencyEngine>(Session&)> latencySandbox;
+    };
+
+    explicit Session(vorlane::ApplicationServices& services, QObject* parent = nullptr);
+    Session(vorlane::ApplicationServices& services, HostFactories factories, QObject* parent = nullptr);
+    ~Session() override;
+
+    // The binding epoch drawn at construction; sessions of one process never share one.
+    quint64 bindingEpoch() const { return m_bindingEpoch; }
+    vorlane::LatencyEngine* latencySandbox() const { return m_latencySandbox.get(); }
+    vorlane::runtime::RuntimeContext& runtimeContext() { return m_context; }
+    vorlane::runtime::RuntimeUiContext& runtimeUiContext() { return m_uiContext; }
+
+    // The chart's own settings document (last opened difficulty).
+    void loadChartSettings();
+    void saveChartSettings();
+
+    // Stage media binding (the host arrives with the stage media subsystem).
+    void markStageMediaReady();
+    void clearStageMedia();
+    void releaseStageMediaForFileReplace();
+    QString resolvedTrackPath() const;
+    QString customOutlineImagePath() const;
+
+    void setClockPlaying(bool playing);
+
+    // PlaybackPreferencesPort
+    void persistSettings() override;
+    void applyPreviewRenderSetting(const QString& key, const QVariant& value) override;
+    QVariantMap previewRenderSettings() const override;
+    void loadLastOpenedDifficulty() override;
+    void saveAudioSettingsAsDefault() override;
+    void restoreDefaultAudioSettings() override;
+    void setPreviewAudioSettings(const PreviewAudioSettings& settings) override;
+    void setLastOpenDirectory(const QString& path) override;
+
+    // PlaybackPreviewPort
+    void ensureStageMedia() override;
+    void syncChartPath(const QString& chartPath, const QString& trackPath, const QString& mediaOverride,
+                       double second) override;
+    void scheduleDataWarmup() override;
+    void applyPreviewAudioLevels() override;
+    void loadChartAudioSettings() override;
+    void refreshOutlineAndTouchPad() override;
+    void shutdownPreviewRuntime() override;
+    QString previewSkinDirectory() const override;
+    void setOutlineVariant(int variant, bool followDefault, bool persist) override;
+    QString customOutlineFileName() const override;
+    void setCustomOutlineFile(const QString& path, bool persist) override;
+
+signals:
+    void videoExportWorkerRunningChanged(bool running);
+    void normalizeWholeChartRequested();
+    void mediaToolsRequested();
+    void preferencesRequested();
+    void coverExportRequested(int difficultyId);
+    void selectionRangeExportPageRequested();
+    void documentValidationChanged();
+    void previewSkinDirectoryChanged();
+    void editorPreferencesChanged();
+    void muriPromptPreferenceChanged();
+    void documentReplaced();
+    void presentationChanged();
+    void previewPlayheadChanged();
+
+private:
+    void construct();
+    void runSecondStage();
+    void marker(const QString& stage);
+    void connectForwardedSignals();
+    void refreshPreviewSkinDirectory(bool persist);
+    void persistChartAudioSettings();
+    void queuePresentationChanged();
+    void onMediaWarmupFinished(const vorlane::runtime::MediaWarmupResult& result);
+    void onSfxWarmupFinished(const vorlane::runtime::SfxWarmupResult& result);
+
+    vorlane::ApplicationServices& m_services;
+    vorlane::EditorSyncController& m_editorSync;
+    vorlane::runtime::TimelineRuntimeState m_timelineState;
+    vorlane::runtime::PlaybackClockState m_clock;
+    vorlane::runtime::RuntimeUiContext m_uiContext;
+    vorlane::runtime::RuntimeContext m_context;
+
+    HostFactories m_factories;
+    std::unique_ptr<vorlane::runtime::SettingsPersistence> m_settingsPersistence;
+    std::unique_ptr<vorlane::runtime::SettingsHost> m_settingsHost;
+    std::unique_ptr<vorlane::runtime::StageMediaBridge> m_stageMediaBridge;
+    std::unique_ptr<vorlane::MediaToolsEngine> m_mediaJobsHost;
+    std::unique_ptr<vorlane::ExportEngine> m_videoExportHost;
+    std::unique_ptr<vorlane::PlaybackValidationPort> m_validationHost;
+    std::unique_ptr<vorlane::DocumentBridge> m_documentSessionHost;
+    vorlane::EditorPageRouter* m_pageRouter = nullptr;
+    vorlane::PlaybackDocumentPort* m_playbackDocument = nullptr;
+    std::unique_ptr<vorlane::TimelineSurface> m_timelineHost;
+    std::unique_ptr<vorlane::PreviewSurface> m_previewHost;
+    std::unique_ptr<vorlane::LatencyEngine> m_latencySandbox;
+
+    quint64 m_bindingEpoch = 0;
+    QElapsedTimer m_constructionClock;
+    qint64 m_lastMarkerMs = 0;
+    bool m_presentationQueued = false;
+};
