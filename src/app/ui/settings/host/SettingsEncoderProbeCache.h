@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/preferences/PreferenceProvider.h"
+#include "export/video_export/probe/EncoderProbeCache.h"
+
+namespace vorlane::runtime {
+
+// The export probe's chosen hardware encoder in the user's settings
+// ("Vorlane"/"VideoExportRuntime", INI); each call opens its own settings
+// object, so export worker threads may call it.
+class SettingsEncoderProbeCache final : public video_export::EncoderProbeCache {
+public:
+    // Trimmed; empty when absent or unreadable (an unreadable store is logged).
+    QString preferredHardwareEncoder() override;
+    // A store that fails to write is logged.
+    void setPreferredHardwareEncoder(const QString& encoder) override;
+};
+
+// Answers the UI language for code without a session.
+class PreferenceDocumentProvider final : public preferences::PreferenceProvider {
+public:
+    QString uiLanguage() const override;
+};
+
+// Installs a new settings-backed encoder probe cache (replacing an earlier
+// one) and the process's preference provider. Called once by every process
+// kind that can export.
+void installEncoderProbeCache();
+
+} // namespace vorlane::runtime
