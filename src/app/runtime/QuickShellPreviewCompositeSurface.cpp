@@ -14,7 +14,8 @@ QUrl QuickShellPreviewCompositeSurface::defaultSource()
 }
 
 QuickShellPreviewCompositeSurface::QuickShellPreviewCompositeSurface(QObject* parent, const QUrl& source)
-    : QObject(parent), m_view(new QQuickView())
+    : QObject(parent)
+    , m_view(new QQuickView())
 {
     const QString surfaceName = QStringLiteral("quick_shell_preview_composite");
     vorlane::app::entry::applyGpuPolicyToWindow(m_view, surfaceName, true);

@@ -32,7 +32,7 @@ using namespace vorlane::runtime;
 namespace {
 
 // Process-wide source of binding epochs; the first session draws 1.
-std::atomic<quint64> sessionChannelCounter{1};
+std::atomic<quint64> sessionChannelCounter { 1 };
 
 QTimer* makeTimer(QObject* parent, int intervalMs, bool singleShot, Qt::TimerType type = Qt::CoarseTimer)
 {
@@ -46,16 +46,22 @@ QTimer* makeTimer(QObject* parent, int intervalMs, bool singleShot, Qt::TimerTyp
 void logShutdownStep(const char* step)
 {
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("app_shutdown/qml_session"),
-                          QStringLiteral("step=%1").arg(QLatin1String(step)), logging::LogFlag::Force);
+        QStringLiteral("step=%1").arg(QLatin1String(step)), logging::LogFlag::Force);
 }
 
 } // namespace
 
-Session::Session(ApplicationServices& services, QObject* parent) : Session(services, HostFactories{}, parent) {}
+Session::Session(ApplicationServices& services, QObject* parent)
+    : Session(services, HostFactories {}, parent)
+{
+}
 
 Session::Session(ApplicationServices& services, HostFactories factories, QObject* parent)
-    : QObject(parent), m_services(services), m_editorSync(services.editorSync),
-      m_context(m_timelineState, m_clock), m_factories(std::move(factories))
+    : QObject(parent)
+    , m_services(services)
+    , m_editorSync(services.editorSync)
+    , m_context(m_timelineState, m_clock)
+    , m_factories(std::move(factories))
 {
     construct();
 }
@@ -70,13 +76,14 @@ void Session::marker(const QString& stage)
 void Session::connectForwardedSignals()
 {
     ShellNotifications* shell = &m_services.shell;
-    connect(this, &Session::videoExportWorkerRunningChanged, shell, &ShellNotifications::videoExportWorkerRunningChanged);
+    connect(
+        this, &Session::videoExportWorkerRunningChanged, shell, &ShellNotifications::videoExportWorkerRunningChanged);
     connect(this, &Session::normalizeWholeChartRequested, shell, &ShellNotifications::normalizeWholeChartRequested);
     connect(this, &Session::mediaToolsRequested, shell, &ShellNotifications::mediaToolsRequested);
     connect(this, &Session::preferencesRequested, shell, &ShellNotifications::preferencesRequested);
     connect(this, &Session::coverExportRequested, shell, &ShellNotifications::coverExportRequested);
     connect(this, &Session::selectionRangeExportPageRequested, shell,
-            &ShellNotifications::selectionRangeExportPageRequested);
+        &ShellNotifications::selectionRangeExportPageRequested);
     connect(this, &Session::previewSkinDirectoryChanged, shell, &ShellNotifications::previewSkinDirectoryChanged);
     connect(this, &Session::editorPreferencesChanged, shell, &ShellNotifications::editorPreferencesChanged);
     connect(this, &Session::muriPromptPreferenceChanged, shell, &ShellNotifications::muriPromptPreferenceChanged);
@@ -111,11 +118,10 @@ void Session::construct()
 
     connectForwardedSignals();
 
-    m_settingsHost = std::make_unique<SettingsHost>(*this, *m_settingsPersistence, m_uiContext, m_context,
-                                                    [this] { emit editorPreferencesChanged(); });
-    m_stageMediaBridge = std::make_unique<StageMediaBridge>(*this, m_uiContext, m_context, appearance, [this] {
-        return m_services.workspace.document().video;
-    });
+    m_settingsHost = std::make_unique<SettingsHost>(
+        *this, *m_settingsPersistence, m_uiContext, m_context, [this] { emit editorPreferencesChanged(); });
+    m_stageMediaBridge = std::make_unique<StageMediaBridge>(
+        *this, m_uiContext, m_context, appearance, [this] { return m_services.workspace.document().video; });
     if (m_factories.validationHost)
         m_validationHost = m_factories.validationHost(*this, m_uiContext, m_context);
 
@@ -232,8 +238,8 @@ Session::~Session()
     m_services.documentBridge = nullptr;
     m_services.exportSessionObject = nullptr;
 
-    for (QTimer* timer : {m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
-                          m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer}) {
+    for (QTimer* timer : { m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
+             m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer }) {
         if (timer != nullptr)
             timer->stop();
     }
@@ -335,8 +341,8 @@ void Session::persistSettings()
 
 void Session::applyPreviewRenderSetting(const QString& key, const QVariant& value)
 {
-    const RenderSettingEffect effect =
-        applyPreviewRenderSettingValue(m_context, m_services.previewAppearance, key, value);
+    const RenderSettingEffect effect
+        = applyPreviewRenderSettingValue(m_context, m_services.previewAppearance, key, value);
     if (!effect.stored)
         return;
     if (effect.refreshOutline)
@@ -358,15 +364,15 @@ void Session::loadLastOpenedDifficulty()
 void Session::saveAudioSettingsAsDefault()
 {
     preview_audio::normalizePreviewAudioSettings(m_context.audioSettings);
-    m_context.defaultAudioSettings =
-        preview_audio::withBreakSlideTailCheerMuted(m_context.audioSettings, m_context.breakSlideTailCheerMuted);
+    m_context.defaultAudioSettings
+        = preview_audio::withBreakSlideTailCheerMuted(m_context.audioSettings, m_context.breakSlideTailCheerMuted);
     persistSettings();
 }
 
 void Session::restoreDefaultAudioSettings()
 {
-    setPreviewAudioSettings(
-        preview_audio::withBreakSlideTailCheerMuted(m_context.defaultAudioSettings, m_context.breakSlideTailCheerMuted));
+    setPreviewAudioSettings(preview_audio::withBreakSlideTailCheerMuted(
+        m_context.defaultAudioSettings, m_context.breakSlideTailCheerMuted));
 }
 
 void Session::setPreviewAudioSettings(const PreviewAudioSettings& settings)
@@ -387,8 +393,8 @@ void Session::persistChartAudioSettings()
         m_context.chartAudioSavePending = true;
         return;
     }
-    PreviewAudioSettings levels =
-        preview_audio::withBreakSlideTailCheerMuted(m_context.audioSettings, m_context.breakSlideTailCheerMuted);
+    PreviewAudioSettings levels
+        = preview_audio::withBreakSlideTailCheerMuted(m_context.audioSettings, m_context.breakSlideTailCheerMuted);
     preview_audio::normalizePreviewAudioSettings(levels);
     QJsonObject preferences = readChartFolderPreferences(m_context.chartFilePath);
     preferences.insert(QStringLiteral("preview_audio"), preview_audio::previewAudioSettingsToJson(levels));
@@ -414,8 +420,8 @@ void Session::ensureStageMedia()
     m_stageMediaBridge->ensureStageMedia();
 }
 
-void Session::syncChartPath(const QString& chartPath, const QString& /*trackPath*/, const QString& mediaOverride,
-                            double second)
+void Session::syncChartPath(
+    const QString& chartPath, const QString& /*trackPath*/, const QString& mediaOverride, double second)
 {
     m_stageMediaBridge->syncChartPath(chartPath, mediaOverride, second);
 }
@@ -433,28 +439,34 @@ void Session::scheduleDataWarmup()
     pool->start([self, generation, chartPath, mediaOverride] {
         const MediaWarmupResult result = runMediaWarmup(generation, chartPath, mediaOverride);
         if (self)
-            QMetaObject::invokeMethod(self.data(), [self, result] {
-                if (self)
-                    self->onMediaWarmupFinished(result);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, result] {
+                    if (self)
+                        self->onMediaWarmupFinished(result);
+                },
+                Qt::QueuedConnection);
     });
     pool->start([self, generation, chartPath, trackPath] {
         const SfxWarmupResult result = runSfxWarmup(generation, chartPath, trackPath);
         if (self)
-            QMetaObject::invokeMethod(self.data(), [self, result] {
-                if (self)
-                    self->onSfxWarmupFinished(result);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, result] {
+                    if (self)
+                        self->onSfxWarmupFinished(result);
+                },
+                Qt::QueuedConnection);
     });
 }
 
 void Session::onMediaWarmupFinished(const MediaWarmupResult& result)
 {
-    if (result.generation != m_context.warmupGeneration ||
-        result.generation <= m_stageMediaBridge->replacedAtGeneration())
+    if (result.generation != m_context.warmupGeneration
+        || result.generation <= m_stageMediaBridge->replacedAtGeneration())
         return;
-    logging::logStartupStage(QStringLiteral("mainwindow/preview_media_data_warmup"), result.elapsedMs,
-                             result.elapsedMs);
+    logging::logStartupStage(
+        QStringLiteral("mainwindow/preview_media_data_warmup"), result.elapsedMs, result.elapsedMs);
     m_stageMediaBridge->applyMediaWarmupResult(result.chartPath);
 }
 
@@ -466,8 +478,7 @@ void Session::onSfxWarmupFinished(const SfxWarmupResult& result)
     m_context.warmedChartPath = result.chartPath;
     m_context.warmedTrackPath = result.trackPath;
     m_context.warmedSfxDirectory = result.sfxDirectory;
-    logging::logStartupStage(QStringLiteral("mainwindow/preview_sfx_data_warmup"), result.elapsedMs,
-                             result.elapsedMs);
+    logging::logStartupStage(QStringLiteral("mainwindow/preview_sfx_data_warmup"), result.elapsedMs, result.elapsedMs);
     // The sound-effect runtime preloads from the warmed paths once it exists.
 }
 
@@ -479,8 +490,8 @@ void Session::applyPreviewAudioLevels()
 
 void Session::loadChartAudioSettings()
 {
-    const QJsonValue stored =
-        readChartFolderPreferences(m_context.chartFilePath).value(QStringLiteral("preview_audio"));
+    const QJsonValue stored
+        = readChartFolderPreferences(m_context.chartFilePath).value(QStringLiteral("preview_audio"));
     PreviewAudioSettings levels;
     bool writeBack = false;
     if (stored.isObject()) {
@@ -505,8 +516,8 @@ void Session::refreshOutlineAndTouchPad()
 void Session::shutdownPreviewRuntime()
 {
     m_services.mediaToolsEngine = nullptr;
-    for (QTimer* timer : {m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
-                          m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer}) {
+    for (QTimer* timer : { m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
+             m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer }) {
         if (timer != nullptr)
             timer->stop();
     }

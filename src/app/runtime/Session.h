@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/runtime/playback/PlaybackClockState.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/PlaybackPreviewPort.h"
-#include "app/runtime/playback/PlaybackClockState.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
@@ -47,8 +47,8 @@ public:
     // leaves the host's port slot empty; consumers cope with an empty slot.
     struct HostFactories {
         template <typename Port>
-        using Builder = std::function<std::unique_ptr<Port>(Session&, vorlane::runtime::RuntimeUiContext&,
-                                                            vorlane::runtime::RuntimeContext&)>;
+        using Builder = std::function<std::unique_ptr<Port>(
+            Session&, vorlane::runtime::RuntimeUiContext&, vorlane::runtime::RuntimeContext&)>;
         // The document host offers DocumentBridge, EditorPageRouter and PlaybackDocumentPort.
         Builder<vorlane::DocumentBridge> documentSessionHost;
         Builder<vorlane::MediaToolsEngine> mediaJobsHost;
@@ -94,8 +94,8 @@ public:
 
     // PlaybackPreviewPort
     void ensureStageMedia() override;
-    void syncChartPath(const QString& chartPath, const QString& trackPath, const QString& mediaOverride,
-                       double second) override;
+    void syncChartPath(
+        const QString& chartPath, const QString& trackPath, const QString& mediaOverride, double second) override;
     void scheduleDataWarmup() override;
     void applyPreviewAudioLevels() override;
     void loadChartAudioSettings() override;

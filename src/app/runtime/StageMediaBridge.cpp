@@ -9,9 +9,12 @@
 namespace vorlane::runtime {
 
 StageMediaBridge::StageMediaBridge(QObject& session, RuntimeUiContext& uiContext, RuntimeContext& context,
-                                   PreviewAppearanceState& appearance, std::function<QString()> documentMediaOverride)
-    : m_session(session), m_uiContext(uiContext), m_context(context), m_appearance(appearance),
-      m_documentMediaOverride(std::move(documentMediaOverride))
+    PreviewAppearanceState& appearance, std::function<QString()> documentMediaOverride)
+    : m_session(session)
+    , m_uiContext(uiContext)
+    , m_context(context)
+    , m_appearance(appearance)
+    , m_documentMediaOverride(std::move(documentMediaOverride))
 {
 }
 

@@ -23,7 +23,7 @@ struct RuntimeUiContext;
 class StageMediaBridge {
 public:
     StageMediaBridge(QObject& session, RuntimeUiContext& uiContext, RuntimeContext& context,
-                     PreviewAppearanceState& appearance, std::function<QString()> documentMediaOverride);
+        PreviewAppearanceState& appearance, std::function<QString()> documentMediaOverride);
 
     // Records the binding of the open chart at the clock's second.
     void ensureStageMedia();

@@ -5,7 +5,7 @@
 namespace vorlane::preferences {
 namespace {
 
-std::atomic<PreferenceProvider*> installedProvider{nullptr};
+std::atomic<PreferenceProvider*> installedProvider { nullptr };
 
 } // namespace
 

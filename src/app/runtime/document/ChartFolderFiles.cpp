@@ -34,7 +34,7 @@ QString findChartBackgroundFile(const QString& folder, bool includeVideo)
 QString findChartTrackFile(const QString& folder)
 {
     QStringList names;
-    for (const char* suffix : {"mp3", "wav", "flac", "ogg"})
+    for (const char* suffix : { "mp3", "wav", "flac", "ogg" })
         names << QStringLiteral("track.") + QLatin1String(suffix);
     return firstExisting(folder, names);
 }
@@ -50,10 +50,10 @@ QString resolveChartBackgroundPath(const QString& chartPath, const QString& conf
     const QString folder = QFileInfo(chartPath).absolutePath();
     const QString name = configuredName.trimmed();
     if (!name.isEmpty()) {
-        const QFileInfo info(QDir(folder).filePath(name));  // an absolute name stays as it is
+        const QFileInfo info(QDir(folder).filePath(name)); // an absolute name stays as it is
         const QString suffix = info.suffix().toLower();
-        const bool media = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
-                           suffix == QLatin1String("png") || suffix == QLatin1String("mp4");
+        const bool media = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+            || suffix == QLatin1String("png") || suffix == QLatin1String("mp4");
         if (media && info.isFile())
             return QDir::cleanPath(info.absoluteFilePath());
     }

@@ -16,7 +16,7 @@ struct NormalizeOptions {
     bool reduceTo384Grid = false;
     bool splitEveryFourMeasures = true;
     int sectionMeasureCount = 4;
-    int syntax = 0;  // 0 segment preserving, 1 compact single line
+    int syntax = 0; // 0 segment preserving, 1 compact single line
 
     friend bool operator==(const NormalizeOptions&, const NormalizeOptions&) = default;
 };
@@ -42,15 +42,17 @@ public:
     virtual void restoreBackup(const QString& path) = 0;
     virtual NormalizeOptions normalizeOptions() const = 0;
     virtual void setNormalizeOptions(const NormalizeOptions& options) = 0;
-    virtual void revealChartRange(int startLine, int startColumn, int endLine, int endColumn,
-                                  bool wholeLines, bool focus, bool reveal) = 0;
+    virtual void revealChartRange(
+        int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus, bool reveal)
+        = 0;
     virtual void setDocumentUiHandlerA(SaveAsHandler handler) = 0;
     virtual void setDocumentUiHandlerB(ChartTextHandler handler) = 0;
     virtual void setLeaveConfirmationHandler(LeaveConfirmationHandler handler) = 0;
     // Writes the autosave snapshot, then answers with the installed handler's verdict.
     virtual void requestLeaveDocument(std::function<void(bool mayLeave)> callback) = 0;
-    virtual void applyDocumentDesignerSlots(const QList<QPair<int, QString>>& designers, bool unified,
-                                            const QString& canonicalName) = 0;
+    virtual void applyDocumentDesignerSlots(
+        const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName)
+        = 0;
     virtual void refreshUnifiedDesignerPreference(int difficultyId) = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "app/runtime/playback/EditorFont.h"
 
-#include "common/SharedConstants.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "common/SharedConstants.h"
 
 #include <QFontDatabase>
 #include <QJsonObject>

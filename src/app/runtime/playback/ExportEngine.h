@@ -29,11 +29,10 @@ public:
     virtual void exitExportPreview() = 0;
     virtual double syncExportAudition(int difficultyId, double value) = 0;
     // Refused with "job_progress.busy" while a foreground job runs.
-    virtual bool startVideoExport(const video_export::VideoExportTask& settings, int difficultyId,
-                                  QString* error) = 0;
+    virtual bool startVideoExport(const video_export::VideoExportTask& settings, int difficultyId, QString* error) = 0;
     virtual bool runBatchExport(const video_export::VideoExportTask& settings, const QList<BatchItem>& items,
-                                const BatchCallbacks& callbacks, const BatchOptions& options, QString* error,
-                                BatchResult* result) = 0;
+        const BatchCallbacks& callbacks, const BatchOptions& options, QString* error, BatchResult* result)
+        = 0;
     virtual void cancelVideoExportWorker() = 0;
     virtual QList<int> difficultyIds() const = 0;
     virtual QString difficultyChartText(int difficultyId) const = 0;

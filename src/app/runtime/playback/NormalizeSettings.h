@@ -7,9 +7,9 @@ struct NormalizeSettings {
     bool startAtNewMeasure = true;
     bool reduceTo384Grid = false;
     bool splitEveryFourMeasures = true;
-    int syntax = 0;               // 0 segment preserving, 1 compact single line
+    int syntax = 0; // 0 segment preserving, 1 compact single line
     int sectionMeasureCount = 4;
-    bool set = false;             // stored through the document bridge at least once
+    bool set = false; // stored through the document bridge at least once
 
     friend bool operator==(const NormalizeSettings&, const NormalizeSettings&) = default;
 };

@@ -11,8 +11,9 @@ public:
 
     virtual void ensureStageMedia() = 0;
     // The track path is not used by the session.
-    virtual void syncChartPath(const QString& chartPath, const QString& trackPath, const QString& mediaOverride,
-                               double second) = 0;
+    virtual void syncChartPath(
+        const QString& chartPath, const QString& trackPath, const QString& mediaOverride, double second)
+        = 0;
     virtual void scheduleDataWarmup() = 0;
     virtual void applyPreviewAudioLevels() = 0;
     virtual void loadChartAudioSettings() = 0;

@@ -43,7 +43,7 @@ qint64 warmFileCache(const QString& path, qint64 budget)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return 0;
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         return 0;
@@ -76,10 +76,18 @@ qint64 warmFileCache(const QString& path, qint64 budget)
 const QStringList& warmupSoundIds()
 {
     static const QStringList ids = {
-        QStringLiteral("answer"),      QStringLiteral("judge"),         QStringLiteral("judge_break"),
-        QStringLiteral("slide"),       QStringLiteral("break"),         QStringLiteral("break_slide_start"),
-        QStringLiteral("break_slide"), QStringLiteral("judge_break_slide"), QStringLiteral("ex"),
-        QStringLiteral("touch"),       QStringLiteral("touchhold"),     QStringLiteral("firework"),
+        QStringLiteral("answer"),
+        QStringLiteral("judge"),
+        QStringLiteral("judge_break"),
+        QStringLiteral("slide"),
+        QStringLiteral("break"),
+        QStringLiteral("break_slide_start"),
+        QStringLiteral("break_slide"),
+        QStringLiteral("judge_break_slide"),
+        QStringLiteral("ex"),
+        QStringLiteral("touch"),
+        QStringLiteral("touchhold"),
+        QStringLiteral("firework"),
     };
     return ids;
 }
@@ -95,7 +103,7 @@ MediaWarmupResult runMediaWarmup(quint64 generation, const QString& chartPath, c
         const bool video = QFileInfo(media).suffix().toLower() == QLatin1String("mp4");
         warmFileCache(media, video ? kWarmupStreamBudgetBytes : -1);
     }
-    return {generation, chartPath, media, timer.elapsed()};
+    return { generation, chartPath, media, timer.elapsed() };
 }
 
 SfxWarmupResult runSfxWarmup(quint64 generation, const QString& chartPath, const QString& trackPath)
@@ -110,7 +118,7 @@ SfxWarmupResult runSfxWarmup(quint64 generation, const QString& chartPath, const
     }
     if (!trackPath.isEmpty())
         warmFileCache(trackPath, kWarmupStreamBudgetBytes);
-    return {generation, chartPath, trackPath, directory, timer.elapsed()};
+    return { generation, chartPath, trackPath, directory, timer.elapsed() };
 }
 
 } // namespace vorlane::runtime

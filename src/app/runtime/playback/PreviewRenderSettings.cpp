@@ -21,8 +21,7 @@ int percent(double value)
 }
 
 // Stores `next` into `field`; true when it differed.
-template <typename T>
-bool storeChanged(T& field, T next)
+template <typename T> bool storeChanged(T& field, T next)
 {
     const bool changed = field != next;
     field = next;
@@ -41,37 +40,37 @@ QVariantMap previewRenderSettingsMap(const RuntimeContext& context, const Previe
 {
     const ValidationOverlayOptions& overlay = context.overlay;
     return {
-        {QStringLiteral("brightnessOuter"), percent(context.brightnessOuter)},
-        {QStringLiteral("brightnessInner"), percent(context.brightnessInner)},
-        {QStringLiteral("layoutSquareScale"), percent(context.layoutSquareScale)},
-        {QStringLiteral("fireworkBrightness"), percent(context.fireworkBrightness)},
-        {QStringLiteral("layoutSquareScaleMin"), 50},
-        {QStringLiteral("layoutSquareScaleMax"), 100},
-        {QStringLiteral("layoutSquareScaleStep"), 5},
-        {QStringLiteral("scaleMode"), context.backgroundScaleMode},
-        {QStringLiteral("fireworkStyle"), context.fireworkStyle},
-        {QStringLiteral("smoothBrightness"), context.smoothBrightness},
-        {QStringLiteral("showTimestamp"), context.showTimestamp},
-        {QStringLiteral("touchPadAuthoringShortcut"), context.touchPadAuthoringShortcut},
-        {QStringLiteral("showDebugInfo"), context.showDebugInfo},
-        {QStringLiteral("forceLabeledJudgeLineWhenPaused"), context.forceLabeledJudgeLineWhenPaused},
-        {QStringLiteral("tapFlowSpeed"), snapFlowSpeed(context.tapFlowSpeed)},
-        {QStringLiteral("touchFlowSpeed"), snapFlowSpeed(context.touchFlowSpeed)},
-        {QStringLiteral("flowSpeedMin"), 1.0},
-        {QStringLiteral("flowSpeedMax"), 10.0},
-        {QStringLiteral("flowSpeedStep"), 0.25},
-        {QStringLiteral("judgeEffectSlide"), overlay.chartReviewSlideJudgeOverlay},
-        {QStringLiteral("judgeEffectTap"), overlay.chartReviewTapJudgeOverlay},
-        {QStringLiteral("judgeEffectBreak"), overlay.chartReviewBreakJudgeOverlay},
-        {QStringLiteral("judgeEffectTouch"), overlay.chartReviewTouchJudgeOverlay},
-        {QStringLiteral("slideEarlierOnTop"), appearance.slideEarlierOnTop},
-        {QStringLiteral("centerDisplay"), appearance.centerDisplay},
-        {QStringLiteral("tapJudgeTextDistance"), appearance.tapJudgeTextDistance},
+        { QStringLiteral("brightnessOuter"), percent(context.brightnessOuter) },
+        { QStringLiteral("brightnessInner"), percent(context.brightnessInner) },
+        { QStringLiteral("layoutSquareScale"), percent(context.layoutSquareScale) },
+        { QStringLiteral("fireworkBrightness"), percent(context.fireworkBrightness) },
+        { QStringLiteral("layoutSquareScaleMin"), 50 },
+        { QStringLiteral("layoutSquareScaleMax"), 100 },
+        { QStringLiteral("layoutSquareScaleStep"), 5 },
+        { QStringLiteral("scaleMode"), context.backgroundScaleMode },
+        { QStringLiteral("fireworkStyle"), context.fireworkStyle },
+        { QStringLiteral("smoothBrightness"), context.smoothBrightness },
+        { QStringLiteral("showTimestamp"), context.showTimestamp },
+        { QStringLiteral("touchPadAuthoringShortcut"), context.touchPadAuthoringShortcut },
+        { QStringLiteral("showDebugInfo"), context.showDebugInfo },
+        { QStringLiteral("forceLabeledJudgeLineWhenPaused"), context.forceLabeledJudgeLineWhenPaused },
+        { QStringLiteral("tapFlowSpeed"), snapFlowSpeed(context.tapFlowSpeed) },
+        { QStringLiteral("touchFlowSpeed"), snapFlowSpeed(context.touchFlowSpeed) },
+        { QStringLiteral("flowSpeedMin"), 1.0 },
+        { QStringLiteral("flowSpeedMax"), 10.0 },
+        { QStringLiteral("flowSpeedStep"), 0.25 },
+        { QStringLiteral("judgeEffectSlide"), overlay.chartReviewSlideJudgeOverlay },
+        { QStringLiteral("judgeEffectTap"), overlay.chartReviewTapJudgeOverlay },
+        { QStringLiteral("judgeEffectBreak"), overlay.chartReviewBreakJudgeOverlay },
+        { QStringLiteral("judgeEffectTouch"), overlay.chartReviewTouchJudgeOverlay },
+        { QStringLiteral("slideEarlierOnTop"), appearance.slideEarlierOnTop },
+        { QStringLiteral("centerDisplay"), appearance.centerDisplay },
+        { QStringLiteral("tapJudgeTextDistance"), appearance.tapJudgeTextDistance },
     };
 }
 
-RenderSettingEffect applyPreviewRenderSettingValue(RuntimeContext& context, PreviewAppearanceState& appearance,
-                                                   const QString& key, const QVariant& value)
+RenderSettingEffect applyPreviewRenderSettingValue(
+    RuntimeContext& context, PreviewAppearanceState& appearance, const QString& key, const QVariant& value)
 {
     RenderSettingEffect effect;
     effect.previewKey = key;
@@ -79,7 +78,7 @@ RenderSettingEffect applyPreviewRenderSettingValue(RuntimeContext& context, Prev
         effect.stored = true;
         return effect;
     };
-    auto stop = [] { return RenderSettingEffect{}; };
+    auto stop = [] { return RenderSettingEffect {}; };
 
     if (key == QLatin1String("brightnessOuter")) {
         context.brightnessOuter = std::clamp(value.toInt() / 100.0, 0.0, 1.0);
@@ -198,7 +197,7 @@ int parseOutlineVariant(const QString& name)
     if (token == QLatin1String("judge_area") || token == QLatin1String("judgearea") || token == QLatin1String("area"))
         return 2;
     for (const char* labelled :
-         {"judge_area_labeled", "judgearea_labeled", "judge_area_numbered", "numbered_area", "area_labeled"}) {
+        { "judge_area_labeled", "judgearea_labeled", "judge_area_numbered", "numbered_area", "area_labeled" }) {
         if (token == QLatin1String(labelled))
             return 3;
     }
@@ -240,7 +239,7 @@ QString resolvePreviewSkinDirectory(const QString& skin)
     QString name = normalizeSkinName(skin);
     if (name.isEmpty())
         name = defaultSkinName();
-    for (const QString& candidate : {name, defaultSkinName(), dxSkinName()}) {
+    for (const QString& candidate : { name, defaultSkinName(), dxSkinName() }) {
         const QString path = rootDir.filePath(candidate);
         if (isValidSkinDirectory(path))
             return QDir::cleanPath(path);
@@ -253,8 +252,8 @@ QString resolvePreviewSkinDirectory(const QString& skin)
 
 bool stageMediaVisible(const RuntimeContext& context)
 {
-    return context.previewHoldKeyDown == context.forceLabeledJudgeLineWhenPaused || context.clock.playing ||
-           context.exportPreviewActive;
+    return context.previewHoldKeyDown == context.forceLabeledJudgeLineWhenPaused || context.clock.playing
+        || context.exportPreviewActive;
 }
 
 OutlineOptions currentOutlineOptions(const RuntimeContext& context, const PreviewAppearanceState& appearance)

@@ -14,11 +14,11 @@ struct RuntimeContext;
 
 // What applying one render setting asks of the session afterwards.
 struct RenderSettingEffect {
-    bool stored = false;            // the call reached its end: persist and notify
-    bool applyStageLayout = false;  // stage media layout and visibility
-    bool refreshOutline = false;    // outline options and touch-pad state
+    bool stored = false; // the call reached its end: persist and notify
+    bool applyStageLayout = false; // stage media layout and visibility
+    bool refreshOutline = false; // outline options and touch-pad state
     bool applyAnalysisOptions = false;
-    QString previewKey;             // the setting to push to the preview runtime; empty for none
+    QString previewKey; // the setting to push to the preview runtime; empty for none
 };
 
 // Flow speeds live on a 0.25 grid from 1 to 10.
@@ -29,8 +29,8 @@ QVariantMap previewRenderSettingsMap(const RuntimeContext& context, const Previe
 
 // Stores one setting by its exact key, clamped; an unknown key or an unchanged
 // value of the keys that say so leaves `stored` false.
-RenderSettingEffect applyPreviewRenderSettingValue(RuntimeContext& context, PreviewAppearanceState& appearance,
-                                                   const QString& key, const QVariant& value);
+RenderSettingEffect applyPreviewRenderSettingValue(
+    RuntimeContext& context, PreviewAppearanceState& appearance, const QString& key, const QVariant& value);
 
 // The stored outline token: 0 "point", 2 "judge_area", 3 "judge_area_labeled", else "line".
 QString outlineVariantName(int variant);

@@ -18,20 +18,20 @@ class PreviewSurface {
 public:
     virtual ~PreviewSurface();
 
-    virtual bool isPlaying() const = 0;             // default false
-    virtual int transportState() const = 0;         // 0 stopped, 1 paused, 2 playing; default 0
-    virtual double positionSecond() const = 0;      // default 0
-    virtual double durationSecond() const = 0;      // default 0
-    virtual double lowerBoundSecond() const = 0;    // default 0
-    virtual double playbackRate() const = 0;        // default 1.0
-    virtual QString playbackRateLabel() const = 0;  // "1x", "1.25x", "0.5x"
-    virtual PreviewRuntime* previewRuntime() const = 0;          // default null
-    virtual PreviewStageMediaHost* stageMediaHost() const = 0;   // default null
-    virtual double canvasAspectRatio() const = 0;   // 1..3; default 1.0
+    virtual bool isPlaying() const = 0; // default false
+    virtual int transportState() const = 0; // 0 stopped, 1 paused, 2 playing; default 0
+    virtual double positionSecond() const = 0; // default 0
+    virtual double durationSecond() const = 0; // default 0
+    virtual double lowerBoundSecond() const = 0; // default 0
+    virtual double playbackRate() const = 0; // default 1.0
+    virtual QString playbackRateLabel() const = 0; // "1x", "1.25x", "0.5x"
+    virtual PreviewRuntime* previewRuntime() const = 0; // default null
+    virtual PreviewStageMediaHost* stageMediaHost() const = 0; // default null
+    virtual double canvasAspectRatio() const = 0; // 1..3; default 1.0
     virtual QStringList objectStatistics() const = 0;
-    virtual int muriRenderMode() const = 0;         // default 0
+    virtual int muriRenderMode() const = 0; // default 0
     virtual void setMuriRenderMode(int mode) = 0;
-    virtual void cycleMuriRenderMode() = 0;         // 0 -> 2, 1 -> 0, others -> 1
+    virtual void cycleMuriRenderMode() = 0; // 0 -> 2, 1 -> 0, others -> 1
     virtual int muriTapOnSlideThresholdMs() const = 0;
     virtual void setMuriTapOnSlideThresholdMs(int ms) = 0;
     virtual int muriHandRadiusPx() const = 0;
@@ -53,7 +53,7 @@ public:
     virtual void reloadStageMedia() = 0;
     virtual void applyPreviewAudioLevels() = 0;
     virtual void shutdownPreview() = 0;
-    virtual PreviewAudioSettings previewAudioSettings() const = 0;  // default: built-in levels
+    virtual PreviewAudioSettings previewAudioSettings() const = 0; // default: built-in levels
     virtual void setPreviewAudioSettings(const PreviewAudioSettings& settings) = 0;
     virtual void saveAudioSettingsAsDefault() = 0;
     virtual void restoreDefaultAudioSettings() = 0;

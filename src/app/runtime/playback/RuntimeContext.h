@@ -25,7 +25,8 @@ namespace vorlane::runtime {
 // host. GUI thread only; the warm-up tasks never touch it.
 struct RuntimeContext {
     RuntimeContext(TimelineRuntimeState& timelineState, PlaybackClockState& clockState)
-        : timeline(timelineState), clock(clockState)
+        : timeline(timelineState)
+        , clock(clockState)
     {
     }
     RuntimeContext(const RuntimeContext&) = delete;
@@ -55,7 +56,7 @@ struct RuntimeContext {
 
     // Document.
     QString previousFilePath;
-    QString chartFilePath;  // the open chart file; empty when none
+    QString chartFilePath; // the open chart file; empty when none
     QString windowTitle;
     QString trackPath;
     int currentDifficulty = 0;
@@ -68,11 +69,11 @@ struct RuntimeContext {
     // Workbench and files.
     QString lastOpenFile;
     QString lastOpenDirectory;
-    QStringList recentFiles;  // newest first
+    QStringList recentFiles; // newest first
     bool reopenLastFile = true;
 
     // Editor.
-    int editorFontSize = 0;  // 0 until the settings are loaded
+    int editorFontSize = 0; // 0 until the settings are loaded
     double editorLineSpacing = 1.0;
     bool editorHalfWidthInput = true;
     bool editorOverwriteMode = false;
@@ -80,7 +81,7 @@ struct RuntimeContext {
     bool editorImeInputDisabled = true;
     editor_assist::EditorCompletionCandidates completionCandidates = editor_assist::defaultCompletionCandidates();
     double bottomTabsContentScale = 1.0;
-    double previewPaneWidthRatio = 0.0;  // 0: no ratio stored
+    double previewPaneWidthRatio = 0.0; // 0: no ratio stored
     bool outlineDockCollapsed = false;
     int outlineDockExpandedWidth = 190;
 
@@ -95,9 +96,9 @@ struct RuntimeContext {
     double brightnessInner = 0.2;
     double layoutSquareScale = 0.95;
     double fireworkBrightness = 1.0;
-    int fireworkStyle = 0;        // 0 standard, 1 modern
+    int fireworkStyle = 0; // 0 standard, 1 modern
     bool smoothBrightness = false;
-    int backgroundScaleMode = 0;  // 0 fill, 1 fit, 2 square_fit, 3 inner_circle_fit_outer_fill
+    int backgroundScaleMode = 0; // 0 fill, 1 fit, 2 square_fit, 3 inner_circle_fit_outer_fill
     double tapFlowSpeed = 7.5;
     double touchFlowSpeed = 7.5;
     bool showDebugInfo = false;
@@ -131,9 +132,9 @@ struct RuntimeContext {
     TimingOffsets timingOffsetsBaseline;
 
     // Sound-effect preparation and data warm-up.
-    bool sfxAssetsLoaded = false;          // the runtime confirmed an asset reload for this chart
+    bool sfxAssetsLoaded = false; // the runtime confirmed an asset reload for this chart
     quint64 sfxReloadRequestGeneration = 0;
-    quint64 sfxReloadRequestId = 0;        // 0 when no reload is outstanding
+    quint64 sfxReloadRequestId = 0; // 0 when no reload is outstanding
     quint64 warmupGeneration = 0;
     quint64 warmedGeneration = 0;
     QString warmedChartPath;

@@ -13,16 +13,16 @@ namespace vorlane::runtime {
 // The runtime timers and the UI services the hosts reach; the timers are
 // created by the session's second construction stage with the session as parent.
 struct RuntimeUiContext {
-    QTimer* autosaveTimer = nullptr;          // 120000 ms, repeating
-    QTimer* autosaveDebounceTimer = nullptr;  // 2000 ms, single-shot
-    QTimer* displayWatchdogTimer = nullptr;   // 16 ms, single-shot, precise
-    QTimer* frameTimer = nullptr;             // precise, the timeline frame interval
-    QTimer* playbackStatusTimer = nullptr;    // 67 ms, precise, repeating
-    QTimer* pausedSeekTimer = nullptr;        // 33 ms, single-shot
+    QTimer* autosaveTimer = nullptr; // 120000 ms, repeating
+    QTimer* autosaveDebounceTimer = nullptr; // 2000 ms, single-shot
+    QTimer* displayWatchdogTimer = nullptr; // 16 ms, single-shot, precise
+    QTimer* frameTimer = nullptr; // precise, the timeline frame interval
+    QTimer* playbackStatusTimer = nullptr; // 67 ms, precise, repeating
+    QTimer* pausedSeekTimer = nullptr; // 33 ms, single-shot
     ExportPagePort* exportPage = nullptr;
     UiRequestService* uiRequests = nullptr;
     JobProgressService* jobProgress = nullptr;
-    QTimer* holdKeyTimer = nullptr;           // 16 ms, precise, repeating
+    QTimer* holdKeyTimer = nullptr; // 16 ms, precise, repeating
 };
 
 } // namespace vorlane::runtime

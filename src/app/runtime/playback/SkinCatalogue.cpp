@@ -40,7 +40,7 @@ bool isValidSkinDirectory(const QString& path)
     if (path.isEmpty())
         return false;
     const QDir dir(path);
-    for (const char* file : {"tap.png", "hold.png", "star.png"}) {
+    for (const char* file : { "tap.png", "hold.png", "star.png" }) {
         if (!QFileInfo::exists(dir.filePath(QLatin1String(file))))
             return false;
     }
@@ -54,16 +54,15 @@ QStringList listSkinNames()
         return {};
     const QDir rootDir(root);
     QStringList names;
-    const QStringList builtIn = {defaultSkinName(), dxSkinName()};
+    const QStringList builtIn = { defaultSkinName(), dxSkinName() };
     for (const QString& name : builtIn) {
         if (isValidSkinDirectory(rootDir.filePath(name)))
             names.append(name);
     }
-    const QStringList entries =
-        rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList entries = rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& entry : entries) {
-        const bool isBuiltIn = entry.compare(defaultSkinName(), Qt::CaseInsensitive) == 0 ||
-                               entry.compare(dxSkinName(), Qt::CaseInsensitive) == 0;
+        const bool isBuiltIn = entry.compare(defaultSkinName(), Qt::CaseInsensitive) == 0
+            || entry.compare(dxSkinName(), Qt::CaseInsensitive) == 0;
         if (!isBuiltIn && isValidSkinDirectory(rootDir.filePath(entry)))
             names.append(entry);
     }
@@ -85,7 +84,7 @@ QStringList outlineFileNames()
     const QString directory = outlineDirectory();
     if (directory.isEmpty())
         return {};
-    return QDir(directory).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return QDir(directory).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 QString outlineDisplayName(const QString& file)

@@ -6,11 +6,11 @@
 // The preview's skin and judge-line outline catalogues in the asset directory.
 namespace vorlane::runtime {
 
-QString skinRootDirectory();   // asset path "skin"
-QString outlineDirectory();    // asset path "background/outlines"
+QString skinRootDirectory(); // asset path "skin"
+QString outlineDirectory(); // asset path "background/outlines"
 
-QString defaultSkinName();     // "skinSD"
-QString dxSkinName();          // "skinDX"
+QString defaultSkinName(); // "skinSD"
+QString dxSkinName(); // "skinDX"
 // Trimmed; the legacy "skinSTD" (any case) means "skinSD".
 QString normalizeSkinName(const QString& name);
 // Not empty and holding "tap.png", "hold.png" and "star.png".

@@ -5,7 +5,7 @@ namespace vorlane::runtime {
 TimelineCommandToken TimelineCommandGate::issue()
 {
     ++m_issued;
-    return {m_epoch, m_revision, m_issued};
+    return { m_epoch, m_revision, m_issued };
 }
 
 bool TimelineCommandGate::accept(const TimelineCommandToken& token)

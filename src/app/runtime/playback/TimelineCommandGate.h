@@ -8,7 +8,10 @@ namespace vorlane::runtime {
 // for the current binding epoch and workspace revision.
 class TimelineCommandGate {
 public:
-    explicit TimelineCommandGate(quint64 epoch = 0) : m_epoch(epoch) {}
+    explicit TimelineCommandGate(quint64 epoch = 0)
+        : m_epoch(epoch)
+    {
+    }
 
     TimelineCommandToken issue();
     // True when the token is current and newer than the last accepted one; it

@@ -16,7 +16,7 @@ class TimelineSurface {
 public:
     virtual ~TimelineSurface();
 
-    virtual TimelineCommandToken issueCommandToken() = 0;  // all zero without a runtime
+    virtual TimelineCommandToken issueCommandToken() = 0; // all zero without a runtime
     virtual TimelineQuickStateBridge* stateBridge() const = 0;
     virtual void surfaceReady(const TimelineCommandToken& token) = 0;
     virtual void surfaceReady() = 0;

@@ -16,27 +16,29 @@ namespace {
 QStringList candidatesFor(const QString& key)
 {
     static const QHash<QString, QStringList> table = {
-        {QStringLiteral("answer"), {QStringLiteral("answer.wav")}},
-        {QStringLiteral("judge"), {QStringLiteral("tap_perfect.wav"), QStringLiteral("judge.wav")}},
-        {QStringLiteral("judge_break"), {QStringLiteral("break_tap.wav"), QStringLiteral("judge_break.wav")}},
-        {QStringLiteral("break_touch"), {QStringLiteral("break_tap.wav"), QStringLiteral("judge_break.wav")}},
-        {QStringLiteral("slide"), {QStringLiteral("slide.wav")}},
-        {QStringLiteral("break"), {QStringLiteral("break.wav")}},
-        {QStringLiteral("break_slide_start"),
-         {QStringLiteral("slide_break_start.wav"), QStringLiteral("break_slide_start.wav")}},
-        {QStringLiteral("break_slide"), {QStringLiteral("slide_break_slide.wav"), QStringLiteral("break_slide.wav")}},
-        {QStringLiteral("break_slide_finish"),
-         {QStringLiteral("slide_break_slide.wav"), QStringLiteral("break_slide.wav")}},
-        {QStringLiteral("break_slide_tail_break"), {QStringLiteral("break.wav")}},
-        {QStringLiteral("judge_break_slide"),
-         {QStringLiteral("slide_break_slide.wav"), QStringLiteral("judge_break_slide.wav")}},
-        {QStringLiteral("ex"), {QStringLiteral("tap_ex.wav"), QStringLiteral("judge_ex.wav")}},
-        {QStringLiteral("touch"), {QStringLiteral("touch.wav")}},
-        {QStringLiteral("touchhold"), {QStringLiteral("touch_Hold_riser.wav"), QStringLiteral("touchHold_riser.wav")}},
-        {QStringLiteral("firework"),
-         {QStringLiteral("touch_hanabi.wav"), QStringLiteral("firework.wav"), QStringLiteral("hanabi.wav")}},
-        {QStringLiteral("clock"), {QStringLiteral("clock.wav")}},
-        {QStringLiteral("track_start"), {QStringLiteral("track_start.wav")}},
+        { QStringLiteral("answer"), { QStringLiteral("answer.wav") } },
+        { QStringLiteral("judge"), { QStringLiteral("tap_perfect.wav"), QStringLiteral("judge.wav") } },
+        { QStringLiteral("judge_break"), { QStringLiteral("break_tap.wav"), QStringLiteral("judge_break.wav") } },
+        { QStringLiteral("break_touch"), { QStringLiteral("break_tap.wav"), QStringLiteral("judge_break.wav") } },
+        { QStringLiteral("slide"), { QStringLiteral("slide.wav") } },
+        { QStringLiteral("break"), { QStringLiteral("break.wav") } },
+        { QStringLiteral("break_slide_start"),
+            { QStringLiteral("slide_break_start.wav"), QStringLiteral("break_slide_start.wav") } },
+        { QStringLiteral("break_slide"),
+            { QStringLiteral("slide_break_slide.wav"), QStringLiteral("break_slide.wav") } },
+        { QStringLiteral("break_slide_finish"),
+            { QStringLiteral("slide_break_slide.wav"), QStringLiteral("break_slide.wav") } },
+        { QStringLiteral("break_slide_tail_break"), { QStringLiteral("break.wav") } },
+        { QStringLiteral("judge_break_slide"),
+            { QStringLiteral("slide_break_slide.wav"), QStringLiteral("judge_break_slide.wav") } },
+        { QStringLiteral("ex"), { QStringLiteral("tap_ex.wav"), QStringLiteral("judge_ex.wav") } },
+        { QStringLiteral("touch"), { QStringLiteral("touch.wav") } },
+        { QStringLiteral("touchhold"),
+            { QStringLiteral("touch_Hold_riser.wav"), QStringLiteral("touchHold_riser.wav") } },
+        { QStringLiteral("firework"),
+            { QStringLiteral("touch_hanabi.wav"), QStringLiteral("firework.wav"), QStringLiteral("hanabi.wav") } },
+        { QStringLiteral("clock"), { QStringLiteral("clock.wav") } },
+        { QStringLiteral("track_start"), { QStringLiteral("track_start.wav") } },
     };
     return table.value(key);
 }
@@ -77,7 +79,8 @@ QString resolvePreviewSfxFile(const QString& directory, const QString& soundId, 
 
 QString resolvePreviewSfxDirectory()
 {
-    QString configured = qEnvironmentVariable("VORLANE_PREVIEW_SFX_DIR", qEnvironmentVariable("OSTRANI_PREVIEW_SFX_DIR"));
+    QString configured
+        = qEnvironmentVariable("VORLANE_PREVIEW_SFX_DIR", qEnvironmentVariable("OSTRANI_PREVIEW_SFX_DIR"));
     configured = configured.trimmed();
     if (!configured.isEmpty()) {
         configured = QDir::cleanPath(configured);
@@ -85,14 +88,14 @@ QString resolvePreviewSfxDirectory()
             return configured;
     }
     QStringList candidates;
-    for (const char* name : {"SFX", "sfx"}) {
+    for (const char* name : { "SFX", "sfx" }) {
         const QString path = assetFilePath(QLatin1String(name));
         if (!path.isEmpty())
             candidates.append(path);
     }
     if (QCoreApplication::instance() != nullptr) {
         const QDir appDir(QCoreApplication::applicationDirPath());
-        for (const char* name : {"assets/SFX", "SFX", "sfx", "../Resources/assets/SFX"})
+        for (const char* name : { "assets/SFX", "SFX", "sfx", "../Resources/assets/SFX" })
             candidates.append(QDir::cleanPath(appDir.filePath(QLatin1String(name))));
     }
     for (const QString& candidate : candidates) {

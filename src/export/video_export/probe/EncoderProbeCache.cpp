@@ -33,7 +33,7 @@ void setEncoderProbeCache(std::shared_ptr<EncoderProbeCache> cache)
         std::lock_guard lock(cacheMutex());
         heldCache().swap(cache);
     }
-    cache.reset();  // the previous cache, never destroyed under the lock
+    cache.reset(); // the previous cache, never destroyed under the lock
 }
 
 } // namespace vorlane::video_export

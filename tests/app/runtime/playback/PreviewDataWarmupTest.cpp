@@ -22,7 +22,8 @@ TEST(FileCacheWarmup, BudgetDecidesHowMuchIsRead)
         qint64 budget;
         qint64 expected;
     };
-    const Case cases[] = {{0, 0}, {-1, 300000}, {262144, 262144}, {100, 100}, {65536, 65536}, {400000, 300000}};
+    const Case cases[]
+        = { { 0, 0 }, { -1, 300000 }, { 262144, 262144 }, { 100, 100 }, { 65536, 65536 }, { 400000, 300000 } };
     for (const Case& c : cases)
         EXPECT_EQ(warmFileCache(path, c.budget), c.expected) << c.budget;
     EXPECT_EQ(warmFileCache(QString(), -1), 0);

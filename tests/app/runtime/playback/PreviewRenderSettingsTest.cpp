@@ -18,7 +18,7 @@ namespace {
 struct RenderFixture : ::testing::Test {
     TimelineRuntimeState timeline;
     PlaybackClockState clock;
-    RuntimeContext context{timeline, clock};
+    RuntimeContext context { timeline, clock };
     vorlane::PreviewAppearanceState appearance;
     QTemporaryDir assets;
 
@@ -50,22 +50,22 @@ TEST_F(RenderFixture, ValuesAreClampedAndSnappedOnTheWayIn)
         double expected;
     };
     const Case cases[] = {
-        {"layoutSquareScale", 73, &RuntimeContext::layoutSquareScale, 0.75},
-        {"layoutSquareScale", 30, &RuntimeContext::layoutSquareScale, 0.5},
-        {"layoutSquareScale", 120, &RuntimeContext::layoutSquareScale, 1.0},
-        {"tapFlowSpeed", 3.1, &RuntimeContext::tapFlowSpeed, 3.0},
-        {"tapFlowSpeed", 3.13, &RuntimeContext::tapFlowSpeed, 3.25},
-        {"tapFlowSpeed", 0, &RuntimeContext::tapFlowSpeed, 1.0},
-        {"touchFlowSpeed", 12, &RuntimeContext::touchFlowSpeed, 10.0},
-        {"fireworkBrightness", 150, &RuntimeContext::fireworkBrightness, 1.2},
-        {"fireworkBrightness", 20, &RuntimeContext::fireworkBrightness, 0.5},
-        {"brightnessOuter", 140, &RuntimeContext::brightnessOuter, 1.0},
-        {"brightnessInner", -5, &RuntimeContext::brightnessInner, 0.0},
-        {"brightnessInner", 35, &RuntimeContext::brightnessInner, 0.35},
+        { "layoutSquareScale", 73, &RuntimeContext::layoutSquareScale, 0.75 },
+        { "layoutSquareScale", 30, &RuntimeContext::layoutSquareScale, 0.5 },
+        { "layoutSquareScale", 120, &RuntimeContext::layoutSquareScale, 1.0 },
+        { "tapFlowSpeed", 3.1, &RuntimeContext::tapFlowSpeed, 3.0 },
+        { "tapFlowSpeed", 3.13, &RuntimeContext::tapFlowSpeed, 3.25 },
+        { "tapFlowSpeed", 0, &RuntimeContext::tapFlowSpeed, 1.0 },
+        { "touchFlowSpeed", 12, &RuntimeContext::touchFlowSpeed, 10.0 },
+        { "fireworkBrightness", 150, &RuntimeContext::fireworkBrightness, 1.2 },
+        { "fireworkBrightness", 20, &RuntimeContext::fireworkBrightness, 0.5 },
+        { "brightnessOuter", 140, &RuntimeContext::brightnessOuter, 1.0 },
+        { "brightnessInner", -5, &RuntimeContext::brightnessInner, 0.0 },
+        { "brightnessInner", 35, &RuntimeContext::brightnessInner, 0.35 },
     };
     for (const Case& c : cases) {
-        const RenderSettingEffect effect =
-            applyPreviewRenderSettingValue(context, appearance, QLatin1String(c.key), c.value);
+        const RenderSettingEffect effect
+            = applyPreviewRenderSettingValue(context, appearance, QLatin1String(c.key), c.value);
         EXPECT_TRUE(effect.stored) << c.key;
         EXPECT_DOUBLE_EQ(context.*c.field, c.expected) << c.key << " = " << c.value.toString().toStdString();
     }
@@ -82,13 +82,16 @@ TEST_F(RenderFixture, UnchangedValuesEndEarlyOnlyForTheKeysThatSaySo)
         << "keys are case-sensitive";
     EXPECT_DOUBLE_EQ(context.brightnessOuter, 0.5);
 
-    const RenderSettingEffect scale = applyPreviewRenderSettingValue(context, appearance, QStringLiteral("scaleMode"), 2);
+    const RenderSettingEffect scale
+        = applyPreviewRenderSettingValue(context, appearance, QStringLiteral("scaleMode"), 2);
     EXPECT_TRUE(scale.stored);
     EXPECT_TRUE(scale.applyStageLayout);
-    const RenderSettingEffect tap = applyPreviewRenderSettingValue(context, appearance, QStringLiteral("judgeEffectTap"), true);
+    const RenderSettingEffect tap
+        = applyPreviewRenderSettingValue(context, appearance, QStringLiteral("judgeEffectTap"), true);
     EXPECT_TRUE(tap.applyAnalysisOptions);
     EXPECT_TRUE(context.overlay.chartReviewTapJudgeOverlay);
-    const RenderSettingEffect centre = applyPreviewRenderSettingValue(context, appearance, QStringLiteral("centerDisplay"), 4);
+    const RenderSettingEffect centre
+        = applyPreviewRenderSettingValue(context, appearance, QStringLiteral("centerDisplay"), 4);
     EXPECT_TRUE(centre.stored);
     EXPECT_EQ(appearance.centerDisplay, 4);
 }
@@ -108,12 +111,20 @@ TEST_F(RenderFixture, SettingsMapHasEveryEntryInItsUnit)
 TEST_F(RenderFixture, OutlineTokensAndSkinNames)
 {
     const std::pair<const char*, int> tokens[] = {
-        {"point", 0}, {" Judge_Area ", 2}, {"judgearea", 2}, {"area", 2}, {"numbered_area", 3},
-        {"area_labeled", 3}, {"judge_area_numbered", 3}, {"line", 1}, {"anything", 1}, {"", 1},
+        { "point", 0 },
+        { " Judge_Area ", 2 },
+        { "judgearea", 2 },
+        { "area", 2 },
+        { "numbered_area", 3 },
+        { "area_labeled", 3 },
+        { "judge_area_numbered", 3 },
+        { "line", 1 },
+        { "anything", 1 },
+        { "", 1 },
     };
     for (const auto& [token, variant] : tokens)
         EXPECT_EQ(parseOutlineVariant(QLatin1String(token)), variant) << token;
-    for (int variant : {0, 1, 2, 3})
+    for (int variant : { 0, 1, 2, 3 })
         EXPECT_EQ(parseOutlineVariant(outlineVariantName(variant)), variant);
     EXPECT_EQ(outlineVariantName(9), QStringLiteral("line"));
 
@@ -157,24 +168,25 @@ TEST_F(RenderFixture, CustomOutlineMustBeABareExistingPng)
     EXPECT_TRUE(customOutlineImagePath(QStringLiteral("sub/ring.png")).isEmpty());
     EXPECT_TRUE(customOutlineImagePath(QStringLiteral("notes.txt")).isEmpty());
     EXPECT_TRUE(customOutlineImagePath(QStringLiteral("missing.png")).isEmpty());
-    EXPECT_EQ(outlineFileNames(), QStringList{QStringLiteral("ring.png")});
+    EXPECT_EQ(outlineFileNames(), QStringList { QStringLiteral("ring.png") });
 }
 
 TEST_F(RenderFixture, SkinCatalogueListsValidSkinsOnceAndResolvesFallbacks)
 {
     EXPECT_TRUE(resolvePreviewSkinDirectory(QStringLiteral("skinSD")).isEmpty()) << "no valid skin yet";
-    makeSkin(QStringLiteral("skinDX"), false);  // lacks star.png
+    makeSkin(QStringLiteral("skinDX"), false); // lacks star.png
     makeSkin(QStringLiteral("zeta"));
     makeSkin(QStringLiteral("Alpha"));
-    EXPECT_EQ(listSkinNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("zeta")}));
+    EXPECT_EQ(listSkinNames(), (QStringList { QStringLiteral("Alpha"), QStringLiteral("zeta") }));
     EXPECT_EQ(QDir(resolvePreviewSkinDirectory(QStringLiteral("skinSD"))).dirName(), QStringLiteral("Alpha"));
 
     makeSkin(QStringLiteral("skinSD"));
     makeSkin(QStringLiteral("skinDX"));
     makeSkin(QStringLiteral("SKINdx"));
     const QStringList names = listSkinNames();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("skinSD"), QStringLiteral("skinDX"), QStringLiteral("Alpha"),
-                                  QStringLiteral("zeta")}));
+    EXPECT_EQ(names,
+        (QStringList {
+            QStringLiteral("skinSD"), QStringLiteral("skinDX"), QStringLiteral("Alpha"), QStringLiteral("zeta") }));
     EXPECT_EQ(QDir(resolvePreviewSkinDirectory(QStringLiteral("skinSTD"))).dirName(), QStringLiteral("skinSD"));
     EXPECT_EQ(QDir(resolvePreviewSkinDirectory(QStringLiteral("zeta"))).dirName(), QStringLiteral("zeta"));
     EXPECT_EQ(QDir(resolvePreviewSkinDirectory(QStringLiteral("gone"))).dirName(), QStringLiteral("skinSD"));

@@ -18,7 +18,13 @@ TEST(EditorLineSpacing, ExtraSpacingFollowsPointSizeAndFactor)
         int expected;
     };
     const Case cases[] = {
-        {12, 1.0, 2}, {40, 1.0, 6}, {5, 2.0, 2}, {12, 0.0, 0}, {12, -3.0, 0}, {20, 5.0, 20}, {1, 1.5, 2},
+        { 12, 1.0, 2 },
+        { 40, 1.0, 6 },
+        { 5, 2.0, 2 },
+        { 12, 0.0, 0 },
+        { 12, -3.0, 0 },
+        { 20, 5.0, 20 },
+        { 1, 1.5, 2 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(editorExtraLineSpacing(c.size, c.factor), c.expected) << c.size << " x " << c.factor;
@@ -27,7 +33,14 @@ TEST(EditorLineSpacing, ExtraSpacingFollowsPointSizeAndFactor)
 TEST(EditorLineSpacing, SnapsToNearestFactorWithTiesToTheSmaller)
 {
     const std::pair<double, double> cases[] = {
-        {1.2, 1.0}, {1.25, 1.0}, {2.6, 3.0}, {9.0, 5.0}, {2.5, 2.0}, {4.1, 5.0}, {0.0, 1.0}, {-7.0, 1.0},
+        { 1.2, 1.0 },
+        { 1.25, 1.0 },
+        { 2.6, 3.0 },
+        { 9.0, 5.0 },
+        { 2.5, 2.0 },
+        { 4.1, 5.0 },
+        { 0.0, 1.0 },
+        { -7.0, 1.0 },
     };
     for (const auto& [input, expected] : cases)
         EXPECT_DOUBLE_EQ(snapEditorLineSpacingFactor(input), expected) << input;
@@ -52,8 +65,14 @@ TEST(RatePresetSteps, StepSnapAndClamp)
         double expected;
     };
     const Case cases[] = {
-        {+1, 1.0, 1.25}, {+1, 2.0, 2.0}, {-1, 0.25, 0.25}, {0, 1.1, 1.0},
-        {+1, 1.1, 1.25}, {-1, 1.0, 0.75}, {0, 0.625, 0.5}, {+1, 9.0, 2.0},
+        { +1, 1.0, 1.25 },
+        { +1, 2.0, 2.0 },
+        { -1, 0.25, 0.25 },
+        { 0, 1.1, 1.0 },
+        { +1, 1.1, 1.25 },
+        { -1, 1.0, 0.75 },
+        { 0, 0.625, 0.5 },
+        { +1, 9.0, 2.0 },
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(nextRatePreset(c.direction, c.current), c.expected) << c.direction << " from " << c.current;
@@ -76,10 +95,10 @@ TEST(RateLabels, MultiplierAndPlaybackRateTexts)
 TEST(RuntimeFileHelpers, MetaDirectoryHashAndModificationTime)
 {
     EXPECT_TRUE(chartMetaDirectoryFor(QString()).isEmpty());
-    EXPECT_EQ(chartMetaDirectoryFor(QStringLiteral("/charts/song/maidata.txt")),
-              QStringLiteral("/charts/song/.vorlane"));
+    EXPECT_EQ(
+        chartMetaDirectoryFor(QStringLiteral("/charts/song/maidata.txt")), QStringLiteral("/charts/song/.vorlane"));
     EXPECT_EQ(sha256OfUtf8(QStringLiteral("abc")).toHex(),
-              QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -93,13 +112,13 @@ TEST(TimelineCommandGateTokens, EachTokenRunsAtMostOnceAndInOrder)
     gate.setRevision(3);
     const TimelineCommandToken first = gate.issue();
     const TimelineCommandToken second = gate.issue();
-    EXPECT_EQ(first, (TimelineCommandToken{7, 3, 1}));
+    EXPECT_EQ(first, (TimelineCommandToken { 7, 3, 1 }));
 
     EXPECT_TRUE(gate.accept(second));
     EXPECT_FALSE(gate.accept(second)) << "presented twice";
     EXPECT_FALSE(gate.accept(first)) << "older than an accepted one";
-    EXPECT_FALSE(gate.accept(TimelineCommandToken{7, 3, 0}));
-    EXPECT_FALSE(gate.accept(TimelineCommandToken{7, 3, 99})) << "never issued";
+    EXPECT_FALSE(gate.accept(TimelineCommandToken { 7, 3, 0 }));
+    EXPECT_FALSE(gate.accept(TimelineCommandToken { 7, 3, 99 })) << "never issued";
 }
 
 TEST(TimelineCommandGateTokens, RevisionChangeAndRetirementVoidOutstandingTokens)
@@ -117,5 +136,5 @@ TEST(TimelineCommandGateTokens, RevisionChangeAndRetirementVoidOutstandingTokens
     EXPECT_EQ(gate.epoch(), 2u);
     EXPECT_EQ(gate.accepted(), gate.issued());
     // A token of the old epoch stays refused even when the sequence would fit.
-    EXPECT_FALSE(gate.accept(TimelineCommandToken{1, 2, gate.issued() + 1}));
+    EXPECT_FALSE(gate.accept(TimelineCommandToken { 1, 2, gate.issued() + 1 }));
 }

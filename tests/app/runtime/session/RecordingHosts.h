@@ -20,7 +20,7 @@
 // The export task arrives with the video export subsystem; the fake export
 // host below only needs a value of it.
 namespace vorlane::video_export {
-struct VideoExportTask {};
+struct VideoExportTask { };
 } // namespace vorlane::video_export
 
 // Records what happens to the hosts a session builds: each entry names the
@@ -35,11 +35,17 @@ struct HostRecorder {
         const vorlane::ApplicationServices& s = *services;
         QStringList set;
         const std::pair<const char*, const void*> table[] = {
-            {"export", s.exportEngine},         {"router", s.editorPageRouter},   {"media", s.mediaToolsEngine},
-            {"latency", s.latencyEngine},       {"timeline", s.timelineSurface},  {"preview", s.previewSurface},
-            {"control", s.playbackControl},     {"authority", s.playbackStateAuthority},
-            {"preferences", s.preferencesStore}, {"document", s.documentBridge},
-            {"exportPage", s.exportSessionObject},
+            { "export", s.exportEngine },
+            { "router", s.editorPageRouter },
+            { "media", s.mediaToolsEngine },
+            { "latency", s.latencyEngine },
+            { "timeline", s.timelineSurface },
+            { "preview", s.previewSurface },
+            { "control", s.playbackControl },
+            { "authority", s.playbackStateAuthority },
+            { "preferences", s.preferencesStore },
+            { "document", s.documentBridge },
+            { "exportPage", s.exportSessionObject },
         };
         for (const auto& [name, pointer] : table) {
             if (pointer != nullptr)
@@ -53,75 +59,93 @@ struct HostRecorder {
 struct RecordedHost {
     HostRecorder& recorder;
     QString name;
-    RecordedHost(HostRecorder& r, QString n) : recorder(r), name(std::move(n)) { recorder.record(QStringLiteral("build ") + name); }
+    RecordedHost(HostRecorder& r, QString n)
+        : recorder(r)
+        , name(std::move(n))
+    {
+        recorder.record(QStringLiteral("build ") + name);
+    }
     ~RecordedHost() { recorder.record(QStringLiteral("delete ") + name); }
 };
 
 struct FakeDocumentHost final : vorlane::DocumentBridge, vorlane::EditorPageRouter, vorlane::PlaybackDocumentPort {
     RecordedHost host;
     int syncs = 0;
-    explicit FakeDocumentHost(HostRecorder& r) : host(r, QStringLiteral("document")) {}
+    explicit FakeDocumentHost(HostRecorder& r)
+        : host(r, QStringLiteral("document"))
+    {
+    }
 
     QString currentChartText() const override { return {}; }
     QString currentFilePath() const override { return {}; }
     int currentDifficulty() const override { return 0; }
-    bool syncWithWorkspace() override { ++syncs; return true; }
+    bool syncWithWorkspace() override
+    {
+        ++syncs;
+        return true;
+    }
     QVariantList recentDocuments() override { return {}; }
-    void addRecentDocument(const QString&) override {}
-    void removeRecentDocument(const QString&) override {}
+    void addRecentDocument(const QString&) override { }
+    void removeRecentDocument(const QString&) override { }
     QVariantList backupDocuments() override { return {}; }
-    void restoreBackup(const QString&) override {}
+    void restoreBackup(const QString&) override { }
     vorlane::NormalizeOptions normalizeOptions() const override { return {}; }
-    void setNormalizeOptions(const vorlane::NormalizeOptions&) override {}
-    void revealChartRange(int, int, int, int, bool, bool, bool) override {}
-    void setDocumentUiHandlerA(SaveAsHandler) override {}
-    void setDocumentUiHandlerB(ChartTextHandler) override {}
-    void setLeaveConfirmationHandler(LeaveConfirmationHandler) override {}
+    void setNormalizeOptions(const vorlane::NormalizeOptions&) override { }
+    void revealChartRange(int, int, int, int, bool, bool, bool) override { }
+    void setDocumentUiHandlerA(SaveAsHandler) override { }
+    void setDocumentUiHandlerB(ChartTextHandler) override { }
+    void setLeaveConfirmationHandler(LeaveConfirmationHandler) override { }
     void requestLeaveDocument(std::function<void(bool)> callback) override { callback(true); }
-    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override {}
-    void refreshUnifiedDesignerPreference(int) override {}
+    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override { }
+    void refreshUnifiedDesignerPreference(int) override { }
 
     bool hasCurrentDifficulty() const override { return false; }
     bool isChartPageActive() const override { return false; }
-    void selectDifficulty(int) override {}
+    void selectDifficulty(int) override { }
     bool openMetadataPage() override { return true; }
     bool openLatencyPage() override { return true; }
     bool openExportPage() override { return true; }
     bool leaveOverlayPage() override { return false; }
     bool showChartPageWithoutDifficulty() override { return true; }
-    void packAsZip() override {}
-    void requestPreferences() override {}
+    void packAsZip() override { }
+    void requestPreferences() override { }
     void confirmShellClose(std::function<void(bool)> callback) override { callback(true); }
 
-    void onDocumentModifiedChanged() override {}
+    void onDocumentModifiedChanged() override { }
     quint64 workspaceRevision() const override { return 0; }
 };
 
 struct FakeMediaJobsHost final : vorlane::MediaToolsEngine {
     RecordedHost host;
-    explicit FakeMediaJobsHost(HostRecorder& r) : host(r, QStringLiteral("media")) {}
-    void balanceAudioVolume() override {}
-    void convertTrackTo44100Hz() override {}
-    void compressBackgroundVideo() override {}
-    void alignBackgroundVideoToTrack() override {}
+    explicit FakeMediaJobsHost(HostRecorder& r)
+        : host(r, QStringLiteral("media"))
+    {
+    }
+    void balanceAudioVolume() override { }
+    void convertTrackTo44100Hz() override { }
+    void compressBackgroundVideo() override { }
+    void alignBackgroundVideoToTrack() override { }
     QVariantMap prependContext(bool) override { return {}; }
     QVariantMap detectPrependTiming(bool) override { return {}; }
-    void restorePrependBackup(bool) override {}
-    void applyPrepend(bool, double, double) override {}
+    void restorePrependBackup(bool) override { }
+    void applyPrepend(bool, double, double) override { }
 };
 
 struct FakeVideoExportHost final : vorlane::ExportEngine {
     RecordedHost host;
-    explicit FakeVideoExportHost(HostRecorder& r) : host(r, QStringLiteral("export")) {}
+    explicit FakeVideoExportHost(HostRecorder& r)
+        : host(r, QStringLiteral("export"))
+    {
+    }
     vorlane::video_export::VideoExportTask buildExportSettings(int) override { return {}; }
-    void applyExportRenderSettings(const vorlane::video_export::VideoExportTask&) override {}
+    void applyExportRenderSettings(const vorlane::video_export::VideoExportTask&) override { }
     bool enterExportPreview(int, const vorlane::video_export::VideoExportTask&) override { return false; }
-    void resetExportPreview() override {}
-    void exitExportPreview() override {}
+    void resetExportPreview() override { }
+    void exitExportPreview() override { }
     double syncExportAudition(int, double) override { return 0.0; }
     bool startVideoExport(const vorlane::video_export::VideoExportTask&, int, QString*) override { return false; }
     bool runBatchExport(const vorlane::video_export::VideoExportTask&, const QList<BatchItem>&, const BatchCallbacks&,
-                        const BatchOptions&, QString*, BatchResult*) override
+        const BatchOptions&, QString*, BatchResult*) override
     {
         return false;
     }
@@ -131,65 +155,75 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
     int lastOpenedDifficulty() const override { return 0; }
     vorlane::runtime::ValidationOverlayOptions muriOptions() const override { return {}; }
     double currentPlaybackSecond() const override { return 0.0; }
-    void refreshExportIntroState() override {}
-    void applyIntroTrackRequest(int) override {}
+    void refreshExportIntroState() override { }
+    void applyIntroTrackRequest(int) override { }
     int introLoopMode() const override { return 0; }
-    void playTrackStartCue() override {}
+    void playTrackStartCue() override { }
 };
 
 struct FakeValidationHost final : vorlane::PlaybackValidationPort {
     RecordedHost host;
-    explicit FakeValidationHost(HostRecorder& r) : host(r, QStringLiteral("validation")) {}
-    void setMuriCheckEnabled(int, bool) override {}
-    void setMuriTapOnSlideThresholdMs(int) override {}
-    void setMuriHandRadiusPx(int) override {}
-    void clearMuriResult() override {}
-    void clearValidationMessages() override {}
-    void publishValidationMarkers() override {}
-    void flushPendingValidation() override {}
-    void notifyValidationChanged() override {}
+    explicit FakeValidationHost(HostRecorder& r)
+        : host(r, QStringLiteral("validation"))
+    {
+    }
+    void setMuriCheckEnabled(int, bool) override { }
+    void setMuriTapOnSlideThresholdMs(int) override { }
+    void setMuriHandRadiusPx(int) override { }
+    void clearMuriResult() override { }
+    void clearValidationMessages() override { }
+    void publishValidationMarkers() override { }
+    void flushPendingValidation() override { }
+    void notifyValidationChanged() override { }
 };
 
 struct FakeLatencySandbox final : vorlane::LatencyEngine {
     RecordedHost host;
-    explicit FakeLatencySandbox(HostRecorder& r) : host(r, QStringLiteral("latency")) {}
+    explicit FakeLatencySandbox(HostRecorder& r)
+        : host(r, QStringLiteral("latency"))
+    {
+    }
     double documentBpm() const override { return 0.0; }
     double documentOffsetSeconds() const override { return 0.0; }
     int documentClockCount() const override { return 0; }
     quint64 documentGeneration() const override { return 0; }
     QString trackPath() const override { return {}; }
-    void setDocumentBpm(double) override {}
-    void setDocumentOffsetSeconds(double) override {}
-    void setDocumentClockCount(int) override {}
+    void setDocumentBpm(double) override { }
+    void setDocumentOffsetSeconds(double) override { }
+    void setDocumentClockCount(int) override { }
     QObject* asObject() override { return nullptr; }
-    void stopPreviewIfActive() override {}
+    void stopPreviewIfActive() override { }
 };
 
 struct FakeTimelineHost final : vorlane::TimelineSurface {
     RecordedHost host;
     quint64 epoch;
-    FakeTimelineHost(HostRecorder& r, quint64 e) : host(r, QStringLiteral("timeline")), epoch(e) {}
+    FakeTimelineHost(HostRecorder& r, quint64 e)
+        : host(r, QStringLiteral("timeline"))
+        , epoch(e)
+    {
+    }
     vorlane::TimelineCommandToken issueCommandToken() override { return {}; }
     TimelineQuickStateBridge* stateBridge() const override { return nullptr; }
-    void surfaceReady(const vorlane::TimelineCommandToken&) override {}
-    void surfaceReady() override {}
-    void headerNavigate(const vorlane::TimelineCommandToken&, double) override {}
-    void headerNavigate(double) override {}
-    void centerNavigate(const vorlane::TimelineCommandToken&, double) override {}
-    void centerNavigate(double) override {}
-    void wheelNavigate(const vorlane::TimelineCommandToken&, double) override {}
-    void wheelNavigate(double) override {}
-    void dragStarted(const vorlane::TimelineCommandToken&) override {}
-    void dragStarted() override {}
-    void dragFinished(const vorlane::TimelineCommandToken&, double) override {}
-    void dragFinished(double) override {}
-    void userInteractionStarted(const vorlane::TimelineCommandToken&) override {}
-    void userInteractionStarted() override {}
-    void followPreviewToggled(const vorlane::TimelineCommandToken&, bool) override {}
-    void followPreviewToggled(bool) override {}
+    void surfaceReady(const vorlane::TimelineCommandToken&) override { }
+    void surfaceReady() override { }
+    void headerNavigate(const vorlane::TimelineCommandToken&, double) override { }
+    void headerNavigate(double) override { }
+    void centerNavigate(const vorlane::TimelineCommandToken&, double) override { }
+    void centerNavigate(double) override { }
+    void wheelNavigate(const vorlane::TimelineCommandToken&, double) override { }
+    void wheelNavigate(double) override { }
+    void dragStarted(const vorlane::TimelineCommandToken&) override { }
+    void dragStarted() override { }
+    void dragFinished(const vorlane::TimelineCommandToken&, double) override { }
+    void dragFinished(double) override { }
+    void userInteractionStarted(const vorlane::TimelineCommandToken&) override { }
+    void userInteractionStarted() override { }
+    void followPreviewToggled(const vorlane::TimelineCommandToken&, bool) override { }
+    void followPreviewToggled(bool) override { }
     QString bottomPanelTabId() const override { return {}; }
-    void selectBottomPanelTab(const vorlane::TimelineCommandToken&, const QString&) override {}
-    void selectBottomPanelTab(const QString&) override {}
+    void selectBottomPanelTab(const vorlane::TimelineCommandToken&, const QString&) override { }
+    void selectBottomPanelTab(const QString&) override { }
     bool hasBottomPanelTabs() const override { return false; }
     bool isTimelineTabAvailable() const override { return false; }
     bool isMuriTabAvailable() const override { return false; }
@@ -199,7 +233,10 @@ struct FakeTimelineHost final : vorlane::TimelineSurface {
 
 struct FakePreviewHost final : vorlane::PreviewSurface {
     RecordedHost host;
-    explicit FakePreviewHost(HostRecorder& r) : host(r, QStringLiteral("previewHost")) {}
+    explicit FakePreviewHost(HostRecorder& r)
+        : host(r, QStringLiteral("previewHost"))
+    {
+    }
     bool isPlaying() const override { return false; }
     int transportState() const override { return 0; }
     double positionSecond() const override { return 0.0; }
@@ -212,12 +249,12 @@ struct FakePreviewHost final : vorlane::PreviewSurface {
     double canvasAspectRatio() const override { return 1.0; }
     QStringList objectStatistics() const override { return {}; }
     int muriRenderMode() const override { return 0; }
-    void setMuriRenderMode(int) override {}
-    void cycleMuriRenderMode() override {}
+    void setMuriRenderMode(int) override { }
+    void cycleMuriRenderMode() override { }
     int muriTapOnSlideThresholdMs() const override { return 0; }
-    void setMuriTapOnSlideThresholdMs(int) override {}
+    void setMuriTapOnSlideThresholdMs(int) override { }
     int muriHandRadiusPx() const override { return 0; }
-    void setMuriHandRadiusPx(int) override {}
+    void setMuriHandRadiusPx(int) override { }
     QStringList availableSkinNames() const override { return {}; }
     QString skinDisplayName(const QString& name) const override { return name; }
     QString previewSkinDirectory() const override { return {}; }
@@ -226,17 +263,17 @@ struct FakePreviewHost final : vorlane::PreviewSurface {
     QStringList outlineFileNames() const override { return {}; }
     QString outlineDisplayName(const QString& file) const override { return file; }
     QString customOutlineFileName() const override { return {}; }
-    void setOutlineVariant(int, bool, bool) override {}
-    void setCustomOutlineFile(const QString&, bool) override {}
+    void setOutlineVariant(int, bool, bool) override { }
+    void setCustomOutlineFile(const QString&, bool) override { }
     QVariantMap previewRenderSettings() const override { return {}; }
-    void applyPreviewRenderSetting(const QString&, const QVariant&) override {}
-    void reloadHudFonts() override {}
-    void releaseStageMediaForFileReplace() override {}
-    void reloadStageMedia() override {}
-    void applyPreviewAudioLevels() override {}
-    void shutdownPreview() override {}
+    void applyPreviewRenderSetting(const QString&, const QVariant&) override { }
+    void reloadHudFonts() override { }
+    void releaseStageMediaForFileReplace() override { }
+    void reloadStageMedia() override { }
+    void applyPreviewAudioLevels() override { }
+    void shutdownPreview() override { }
     PreviewAudioSettings previewAudioSettings() const override { return {}; }
-    void setPreviewAudioSettings(const PreviewAudioSettings&) override {}
-    void saveAudioSettingsAsDefault() override {}
-    void restoreDefaultAudioSettings() override {}
+    void setPreviewAudioSettings(const PreviewAudioSettings&) override { }
+    void saveAudioSettingsAsDefault() override { }
+    void restoreDefaultAudioSettings() override { }
 };

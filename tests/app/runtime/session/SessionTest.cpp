@@ -41,12 +41,10 @@ Session::HostFactories recordingFactories(HostRecorder& recorder)
     factories.timelineHost = [&recorder](Session&, quint64 epoch) {
         return std::unique_ptr<TimelineSurface>(new FakeTimelineHost(recorder, epoch));
     };
-    factories.previewHost = [&recorder](Session&) {
-        return std::unique_ptr<PreviewSurface>(new FakePreviewHost(recorder));
-    };
-    factories.latencySandbox = [&recorder](Session&) {
-        return std::unique_ptr<LatencyEngine>(new FakeLatencySandbox(recorder));
-    };
+    factories.previewHost
+        = [&recorder](Session&) { return std::unique_ptr<PreviewSurface>(new FakePreviewHost(recorder)); };
+    factories.latencySandbox
+        = [&recorder](Session&) { return std::unique_ptr<LatencyEngine>(new FakeLatencySandbox(recorder)); };
     return factories;
 }
 
@@ -75,24 +73,25 @@ TEST_F(SessionFixture, PortsArePublishedRightAfterTheirOwnersAndWithdrawnBeforeA
     session.reset();
 
     const QString published = QStringLiteral("export,router,media,latency,timeline,preview,preferences,document");
-    EXPECT_EQ(recorder.events, (QStringList{
-                                   QStringLiteral("build document []"),
-                                   QStringLiteral("build media []"),
-                                   QStringLiteral("build export []"),
-                                   QStringLiteral("build validation [export]"),
-                                   QStringLiteral("build timeline [export]"),
-                                   QStringLiteral("build previewHost [export]"),
-                                   QStringLiteral("build latency [export]"),
-                                   QStringLiteral("export page [") + published + u']',
-                                   QStringLiteral("constructed [") + published + QStringLiteral(",exportPage]"),
-                                   QStringLiteral("delete latency []"),
-                                   QStringLiteral("delete previewHost []"),
-                                   QStringLiteral("delete timeline []"),
-                                   QStringLiteral("delete document []"),
-                                   QStringLiteral("delete validation []"),
-                                   QStringLiteral("delete export []"),
-                                   QStringLiteral("delete media []"),
-                               }))
+    EXPECT_EQ(recorder.events,
+        (QStringList {
+            QStringLiteral("build document []"),
+            QStringLiteral("build media []"),
+            QStringLiteral("build export []"),
+            QStringLiteral("build validation [export]"),
+            QStringLiteral("build timeline [export]"),
+            QStringLiteral("build previewHost [export]"),
+            QStringLiteral("build latency [export]"),
+            QStringLiteral("export page [") + published + u']',
+            QStringLiteral("constructed [") + published + QStringLiteral(",exportPage]"),
+            QStringLiteral("delete latency []"),
+            QStringLiteral("delete previewHost []"),
+            QStringLiteral("delete timeline []"),
+            QStringLiteral("delete document []"),
+            QStringLiteral("delete validation []"),
+            QStringLiteral("delete export []"),
+            QStringLiteral("delete media []"),
+        }))
         << recorder.events.join(u'\n').toStdString();
 }
 
@@ -112,10 +111,11 @@ TEST_F(SessionFixture, AViewModelHoldingASlotSeesItEmptyBeforeAndAfterTheSession
         EXPECT_EQ(services.playbackControl, nullptr);
     }
     EXPECT_EQ(preferences, nullptr);
-    for (const void* slot : {static_cast<const void*>(services.exportEngine), static_cast<const void*>(services.editorPageRouter),
-                             static_cast<const void*>(services.mediaToolsEngine), static_cast<const void*>(services.latencyEngine),
-                             static_cast<const void*>(services.timelineSurface), static_cast<const void*>(services.previewSurface),
-                             static_cast<const void*>(services.documentBridge), static_cast<const void*>(services.exportSessionObject)})
+    for (const void* slot :
+        { static_cast<const void*>(services.exportEngine), static_cast<const void*>(services.editorPageRouter),
+            static_cast<const void*>(services.mediaToolsEngine), static_cast<const void*>(services.latencyEngine),
+            static_cast<const void*>(services.timelineSurface), static_cast<const void*>(services.previewSurface),
+            static_cast<const void*>(services.documentBridge), static_cast<const void*>(services.exportSessionObject) })
         EXPECT_EQ(slot, nullptr);
 }
 
@@ -179,12 +179,12 @@ TEST_F(SessionFixture, RenderSettingChangesPersistAndNotifyOnlyWhenStored)
 {
     Session session(services);
     QSignalSpy changed(&services.shell, &ShellNotifications::previewRenderSettingsChanged);
-    session.applyPreviewRenderSetting(QStringLiteral("scaleMode"), 0);  // unchanged: ends early
+    session.applyPreviewRenderSetting(QStringLiteral("scaleMode"), 0); // unchanged: ends early
     EXPECT_EQ(changed.count(), 0);
     session.applyPreviewRenderSetting(QStringLiteral("tapFlowSpeed"), 3.13);
     EXPECT_EQ(changed.count(), 1);
-    const QJsonObject preview = app_preferences::readPreferencesDocument()
-                                    .value(u"app").toObject().value(u"preview").toObject();
+    const QJsonObject preview
+        = app_preferences::readPreferencesDocument().value(u"app").toObject().value(u"preview").toObject();
     EXPECT_DOUBLE_EQ(preview.value(u"tap_flow_speed").toDouble(), 3.25);
     EXPECT_DOUBLE_EQ(session.previewRenderSettings().value(QStringLiteral("tapFlowSpeed")).toDouble(), 3.25);
 }
@@ -200,7 +200,7 @@ TEST_F(SessionFixture, AudioLevelsChangedWithoutAChartGoIntoTheNextChartWithoutL
     own.track_volume = 0.2;
     own.track_restore_volume = 0.2;
     ASSERT_TRUE(writeChartFolderPreferences(
-        ownChart, QJsonObject{{QStringLiteral("preview_audio"), preview_audio::previewAudioSettingsToJson(own)}}));
+        ownChart, QJsonObject { { QStringLiteral("preview_audio"), preview_audio::previewAudioSettingsToJson(own) } }));
 
     Session session(services);
     RuntimeContext& context = session.runtimeContext();
@@ -232,23 +232,34 @@ TEST_F(SessionFixture, OnlyATailCheerChangeReachesTheSettingsDocument)
     Session session(services);
     RuntimeContext& context = session.runtimeContext();
     context.chartFilePath = folder.filePath(QStringLiteral("maidata.txt"));
-    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject{{QStringLiteral("marker"), 1}}));
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject { { QStringLiteral("marker"), 1 } }));
 
     PreviewAudioSettings levels = context.audioSettings;
     levels.slide_volume = 0.6;
     session.setPreviewAudioSettings(levels);
     EXPECT_FALSE(app_preferences::readPreferencesDocument()
-                     .value(u"app").toObject().value(u"preview").toObject().contains(u"audio"))
+                     .value(u"app")
+                     .toObject()
+                     .value(u"preview")
+                     .toObject()
+                     .contains(u"audio"))
         << "a volume alone stays in the chart";
     EXPECT_DOUBLE_EQ(readChartFolderPreferences(context.chartFilePath)
-                         .value(u"preview_audio").toObject().value(u"slide_volume").toDouble(),
-                     0.6);
+                         .value(u"preview_audio")
+                         .toObject()
+                         .value(u"slide_volume")
+                         .toDouble(),
+        0.6);
 
     levels.break_slide_tail_cheer_muted = true;
     session.setPreviewAudioSettings(levels);
     EXPECT_TRUE(app_preferences::readPreferencesDocument()
-                    .value(u"app").toObject().value(u"preview").toObject()
-                    .value(u"break_slide_tail_cheer_muted").toBool());
+                    .value(u"app")
+                    .toObject()
+                    .value(u"preview")
+                    .toObject()
+                    .value(u"break_slide_tail_cheer_muted")
+                    .toBool());
 
     // Restoring the default keeps the tail-cheer choice in force.
     session.restoreDefaultAudioSettings();
@@ -268,7 +279,7 @@ TEST_F(SessionFixture, LastOpenDirectoryTakesTheFoldersOfExistingPaths)
     session.setLastOpenDirectory(folder.filePath(QStringLiteral("gone/else/maidata.txt")));
     EXPECT_EQ(session.runtimeContext().lastOpenDirectory, QDir::cleanPath(folder.path()));
     EXPECT_EQ(app_preferences::readPreferencesDocument().value(u"app").toObject().value(u"last_open_dir").toString(),
-              QDir::cleanPath(folder.path()));
+        QDir::cleanPath(folder.path()));
 }
 
 TEST_F(SessionFixture, OnlyTheLatestWarmUpIsApplied)

@@ -51,7 +51,7 @@ TEST(PreviewCompositeSurface, RootGetsTheObjectsOnlyWhileActive)
 
 TEST(PreviewCompositeSurface, AMissingSurfaceFileLeavesNothingToBind)
 {
-    QuickShellPreviewCompositeSurface surface;  // the surface QML ships with the preview subsystem
+    QuickShellPreviewCompositeSurface surface; // the surface QML ships with the preview subsystem
     QObject runtime;
     surface.setRuntime(&runtime);
     surface.setActive(true);

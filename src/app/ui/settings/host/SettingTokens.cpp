@@ -27,13 +27,13 @@ bool oneOf(const QString& value, std::initializer_list<const char*> names)
 int parseFrameRateMode(const QString& text, int fallback)
 {
     const QString t = token(text);
-    if (oneOf(t, {"30", "30fps"}))
+    if (oneOf(t, { "30", "30fps" }))
         return 0;
-    if (oneOf(t, {"60", "60fps"}))
+    if (oneOf(t, { "60", "60fps" }))
         return 1;
-    if (oneOf(t, {"120", "120fps"}))
+    if (oneOf(t, { "120", "120fps" }))
         return 2;
-    if (oneOf(t, {"display", "display_max", "screen", "unlimited"}))
+    if (oneOf(t, { "display", "display_max", "screen", "unlimited" }))
         return 3;
     return fallback;
 }
@@ -86,13 +86,14 @@ int parseBackgroundScaleMode(const QString& text, int current)
     const QString t = token(text);
     if (t.isEmpty())
         return current;
-    if (oneOf(t, {"fit", "contain"}))
+    if (oneOf(t, { "fit", "contain" }))
         return 1;
-    if (oneOf(t, {"square_fit", "square-fit", "square_fill", "square-fill", "square"}))
+    if (oneOf(t, { "square_fit", "square-fit", "square_fill", "square-fill", "square" }))
         return 2;
-    if (oneOf(t, {"inner_circle_fit_outer_fill", "inner-circle-fit-outer-fill", "inner_fit_outer_fill",
-                  "inner-fit-outer-fill", "circle_fit_outer_fill", "circle-fit-outer-fill", "inner_circle_fit",
-                  "inner-circle-fit"}))
+    if (oneOf(t,
+            { "inner_circle_fit_outer_fill", "inner-circle-fit-outer-fill", "inner_fit_outer_fill",
+                "inner-fit-outer-fill", "circle_fit_outer_fill", "circle-fit-outer-fill", "inner_circle_fit",
+                "inner-circle-fit" }))
         return 3;
     return 0;
 }
@@ -113,7 +114,7 @@ QLatin1StringView backgroundScaleModeToken(int mode)
 
 int parseJudgeEffectStyle(const QString& text)
 {
-    return oneOf(token(text), {"starry", "new", "alt"}) ? 1 : 0;
+    return oneOf(token(text), { "starry", "new", "alt" }) ? 1 : 0;
 }
 
 QLatin1StringView judgeEffectStyleToken(int style)
@@ -132,7 +133,7 @@ QLatin1StringView tapJudgeTextDistanceToken(int distance)
 
 int parseNormalizeSyntax(const QString& text)
 {
-    return oneOf(token(text), {"compact_single_line", "compact"}) ? 1 : 0;
+    return oneOf(token(text), { "compact_single_line", "compact" }) ? 1 : 0;
 }
 
 QLatin1StringView normalizeSyntaxToken(int syntax)
@@ -145,10 +146,10 @@ SkinVariant parseSkinVariant(const QString& stored)
     const QString trimmed = stored.trimmed();
     const QString lower = trimmed.toLower();
     SkinVariant variant;
-    variant.dx = oneOf(lower, {"dx", "skin_dx", "skindx"});
+    variant.dx = oneOf(lower, { "dx", "skin_dx", "skindx" });
     variant.name = variant.dx ? QStringLiteral("skinDX") : QStringLiteral("skinSD");
-    if (!trimmed.isEmpty() &&
-        !oneOf(lower, {"standard", "std", "skin", "skinsd", "skinstd", "dx", "skin_dx", "skindx"}))
+    if (!trimmed.isEmpty()
+        && !oneOf(lower, { "standard", "std", "skin", "skinsd", "skinstd", "dx", "skin_dx", "skindx" }))
         variant.name = trimmed;
     return variant;
 }
@@ -176,8 +177,8 @@ int wholeNumber(const QJsonValue& value, int fallback)
     if (!value.isDouble())
         return fallback;
     const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number || number < std::numeric_limits<int>::min() ||
-        number > std::numeric_limits<int>::max())
+    if (!std::isfinite(number) || std::floor(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
         return fallback;
     return static_cast<int>(number);
 }

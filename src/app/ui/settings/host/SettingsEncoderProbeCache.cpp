@@ -14,17 +14,17 @@ const QString kEncoderKey = QStringLiteral("video_export/runtime_probe/preferred
 
 std::unique_ptr<QSettings> openCacheSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vorlane"),
-                                       QStringLiteral("VideoExportRuntime"));
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vorlane"), QStringLiteral("VideoExportRuntime"));
 }
 
 void logCacheFailure(const char* what, const QSettings& settings)
 {
     logging::writeLogLine(logging::LogChannel::Export, QStringLiteral("encoder_probe_cache"),
-                          QStringLiteral("%1 path=%2 status=%3")
-                              .arg(QLatin1String(what), settings.fileName())
-                              .arg(static_cast<int>(settings.status())),
-                          logging::LogFlag::Force, logging::LogLevel::Error);
+        QStringLiteral("%1 path=%2 status=%3")
+            .arg(QLatin1String(what), settings.fileName())
+            .arg(static_cast<int>(settings.status())),
+        logging::LogFlag::Force, logging::LogLevel::Error);
 }
 
 } // namespace

@@ -14,18 +14,35 @@
 namespace vorlane::runtime {
 
 SettingsHost::SettingsHost(PlaybackPreferencesPort& session, SettingsPersistence& persistence,
-                           RuntimeUiContext& uiContext, RuntimeContext& context,
-                           std::function<void()> editorPreferencesChanged)
-    : m_session(session), m_persistence(persistence), m_uiContext(uiContext), m_context(context),
-      m_editorPreferencesChanged(std::move(editorPreferencesChanged))
+    RuntimeUiContext& uiContext, RuntimeContext& context, std::function<void()> editorPreferencesChanged)
+    : m_session(session)
+    , m_persistence(persistence)
+    , m_uiContext(uiContext)
+    , m_context(context)
+    , m_editorPreferencesChanged(std::move(editorPreferencesChanged))
 {
 }
 
-int SettingsHost::editorTextFontSize() const { return m_context.editorFontSize; }
-double SettingsHost::editorLineSpacingFactor() const { return m_context.editorLineSpacing; }
-bool SettingsHost::editorHalfWidthInput() const { return m_context.editorHalfWidthInput; }
-bool SettingsHost::editorAutoCompletion() const { return m_context.editorAutoCompletion; }
-bool SettingsHost::editorImeInputDisabled() const { return m_context.editorImeInputDisabled; }
+int SettingsHost::editorTextFontSize() const
+{
+    return m_context.editorFontSize;
+}
+double SettingsHost::editorLineSpacingFactor() const
+{
+    return m_context.editorLineSpacing;
+}
+bool SettingsHost::editorHalfWidthInput() const
+{
+    return m_context.editorHalfWidthInput;
+}
+bool SettingsHost::editorAutoCompletion() const
+{
+    return m_context.editorAutoCompletion;
+}
+bool SettingsHost::editorImeInputDisabled() const
+{
+    return m_context.editorImeInputDisabled;
+}
 
 const editor_assist::EditorCompletionCandidates& SettingsHost::editorCompletionCandidates() const
 {
@@ -71,16 +88,25 @@ void SettingsHost::setEditorImeInputDisabled(bool value, bool persist)
     editorStored(persist);
 }
 
-void SettingsHost::setEditorCompletionCandidates(const editor_assist::EditorCompletionCandidates& candidates,
-                                                 bool persist)
+void SettingsHost::setEditorCompletionCandidates(
+    const editor_assist::EditorCompletionCandidates& candidates, bool persist)
 {
     m_context.completionCandidates = editor_assist::sanitizeCompletionCandidates(candidates);
     editorStored(persist);
 }
 
-int SettingsHost::canvasFrameRateMode() const { return m_context.canvasFrameRateMode; }
-int SettingsHost::stageMediaFrameRateMode() const { return m_context.pvFrameRateMode; }
-int SettingsHost::timelineFrameRateMode() const { return m_context.timeline.frameRateMode; }
+int SettingsHost::canvasFrameRateMode() const
+{
+    return m_context.canvasFrameRateMode;
+}
+int SettingsHost::stageMediaFrameRateMode() const
+{
+    return m_context.pvFrameRateMode;
+}
+int SettingsHost::timelineFrameRateMode() const
+{
+    return m_context.timeline.frameRateMode;
+}
 
 double SettingsHost::displayRefreshRate() const
 {
@@ -115,7 +141,10 @@ void SettingsHost::setTimelineFrameRateMode(int mode, bool persist)
         m_session.persistSettings();
 }
 
-bool SettingsHost::videoDecodePrefersSoftware() const { return m_context.videoDecodePrefersSoftware; }
+bool SettingsHost::videoDecodePrefersSoftware() const
+{
+    return m_context.videoDecodePrefersSoftware;
+}
 
 void SettingsHost::setVideoDecodePrefersSoftware(bool value, bool persist)
 {
@@ -128,7 +157,10 @@ void SettingsHost::setVideoDecodePrefersSoftware(bool value, bool persist)
         m_hooks.applyVideoDecodePreference(value);
 }
 
-bool SettingsHost::swapSidePanels() const { return m_context.swapSidePanels; }
+bool SettingsHost::swapSidePanels() const
+{
+    return m_context.swapSidePanels;
+}
 
 void SettingsHost::setSwapSidePanels(bool value, bool persist)
 {

@@ -27,7 +27,7 @@ public:
     };
 
     SettingsHost(PlaybackPreferencesPort& session, SettingsPersistence& persistence, RuntimeUiContext& uiContext,
-                 RuntimeContext& context, std::function<void()> editorPreferencesChanged);
+        RuntimeContext& context, std::function<void()> editorPreferencesChanged);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
@@ -42,8 +42,8 @@ public:
     void setEditorHalfWidthInput(bool value, bool persist) override;
     void setEditorAutoCompletion(bool value, bool persist) override;
     void setEditorImeInputDisabled(bool value, bool persist) override;
-    void setEditorCompletionCandidates(const editor_assist::EditorCompletionCandidates& candidates,
-                                       bool persist) override;
+    void setEditorCompletionCandidates(
+        const editor_assist::EditorCompletionCandidates& candidates, bool persist) override;
     int canvasFrameRateMode() const override;
     int stageMediaFrameRateMode() const override;
     int timelineFrameRateMode() const override;

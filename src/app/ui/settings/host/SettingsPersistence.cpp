@@ -74,20 +74,22 @@ constexpr int kRecentFileLimit = 10;
 
 } // namespace
 
-SettingsPersistence::SettingsPersistence(RuntimeUiContext& uiContext, RuntimeContext& context,
-                                         PreviewAppearanceState& appearance)
-    : m_uiContext(uiContext), m_context(context), m_appearance(appearance)
+SettingsPersistence::SettingsPersistence(
+    RuntimeUiContext& uiContext, RuntimeContext& context, PreviewAppearanceState& appearance)
+    : m_uiContext(uiContext)
+    , m_context(context)
+    , m_appearance(appearance)
 {
 }
 
 void SettingsPersistence::resetSettingsDefaults()
 {
     RuntimeContext& c = m_context;
-    c.audioSettings = PreviewAudioSettings{};
-    c.defaultAudioSettings = PreviewAudioSettings{};
+    c.audioSettings = PreviewAudioSettings {};
+    c.defaultAudioSettings = PreviewAudioSettings {};
     c.breakSlideTailCheerMuted = false;
-    c.timingOffsets = TimingOffsets{};
-    c.timingOffsetsBaseline = TimingOffsets{};
+    c.timingOffsets = TimingOffsets {};
+    c.timingOffsetsBaseline = TimingOffsets {};
     if (m_hooks.setPlaybackRate)
         m_hooks.setPlaybackRate(1.0);
     c.showSlideTracks = true;
@@ -97,7 +99,7 @@ void SettingsPersistence::resetSettingsDefaults()
     c.viewportLock = true;
     c.followProgress = true;
     c.timeline.timelineSync = false;
-    c.overlay = ValidationOverlayOptions{};
+    c.overlay = ValidationOverlayOptions {};
     c.brightnessOuter = 0.5;
     c.brightnessInner = 0.2;
     c.layoutSquareScale = 0.95;
@@ -320,8 +322,8 @@ void SettingsPersistence::applyPreviewSettings(const QJsonObject& p)
 
     const QJsonValue legacyFlow = p.value(k("note_flow_speed"));
     const double legacyFlowSpeed = std::clamp(legacyFlow.isDouble() ? legacyFlow.toDouble() : 7.5, 1.0, 10.0);
-    for (auto [key, field] : {std::pair{"tap_flow_speed", &RuntimeContext::tapFlowSpeed},
-                              std::pair{"touch_flow_speed", &RuntimeContext::touchFlowSpeed}}) {
+    for (auto [key, field] : { std::pair { "tap_flow_speed", &RuntimeContext::tapFlowSpeed },
+             std::pair { "touch_flow_speed", &RuntimeContext::touchFlowSpeed } }) {
         const QJsonValue value = p.value(k(key));
         if (value.isDouble())
             c.*field = std::clamp(value.toDouble(), 1.0, 10.0);
@@ -355,8 +357,8 @@ void SettingsPersistence::applyPreviewSettings(const QJsonObject& p)
     readBool(p, "video_decode_prefers_software", c.videoDecodePrefersSoftware);
     const QJsonValue timelineMode = p.value(k("timeline_frame_rate_mode"));
     c.timeline.frameRateMode = timelineMode.isString()
-                                   ? parseFrameRateMode(timelineMode.toString(), c.canvasFrameRateMode)
-                                   : c.canvasFrameRateMode;
+        ? parseFrameRateMode(timelineMode.toString(), c.canvasFrameRateMode)
+        : c.canvasFrameRateMode;
     const QJsonValue labelled = p.value(k("force_labeled_judge_line_when_paused"));
     if (labelled.isBool())
         c.forceLabeledJudgeLineWhenPaused = labelled.toBool();
@@ -492,9 +494,9 @@ void SettingsPersistence::writePreviewObject(QJsonObject& p) const
     p.insert(k("chart_normalize_section_measure_count"), n.sectionMeasureCount);
 
     // The stored levels are the software default; a chart's own levels stay in its folder.
-    p.insert(k("audio"), preview_audio::previewAudioSettingsToJson(
-                             preview_audio::withBreakSlideTailCheerMuted(c.defaultAudioSettings,
-                                                                         c.breakSlideTailCheerMuted)));
+    p.insert(k("audio"),
+        preview_audio::previewAudioSettingsToJson(
+            preview_audio::withBreakSlideTailCheerMuted(c.defaultAudioSettings, c.breakSlideTailCheerMuted)));
     p.insert(k("break_slide_tail_cheer_muted"), c.breakSlideTailCheerMuted);
     p.insert(k("timing"), timingOffsetsToJson(c.timingOffsets));
 }
@@ -540,7 +542,7 @@ void SettingsPersistence::loadChartSettings()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return;
@@ -559,9 +561,9 @@ void SettingsPersistence::saveChartSettings()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
-    const QJsonObject object{
-        {k("last_opened_difficulty"), m_context.lastOpenedDifficulty},
-        {k("schema"), QStringLiteral("vorlane_settings_v1")},
+    const QJsonObject object {
+        { k("last_opened_difficulty"), m_context.lastOpenedDifficulty },
+        { k("schema"), QStringLiteral("vorlane_settings_v1") },
     };
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     if (file.write(bytes) != bytes.size()) {

@@ -22,8 +22,8 @@ class SettingsPersistence {
 public:
     // Collaborators that exist only once their subsystems are up; each may be empty.
     struct Hooks {
-        std::function<void(double rate)> setPlaybackRate;  // the playback state authority's rate setter
-        std::function<void()> retimeFrameTimer;            // the coordinator re-paces its frame timer
+        std::function<void(double rate)> setPlaybackRate; // the playback state authority's rate setter
+        std::function<void()> retimeFrameTimer; // the coordinator re-paces its frame timer
         std::function<void(double rate)> applyStageMediaRate;
         std::function<void(double rate)> applySfxTrackRate;
     };

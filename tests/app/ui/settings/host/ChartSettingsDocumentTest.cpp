@@ -19,9 +19,9 @@ struct ChartSettingsFixture : ::testing::Test {
     TimelineRuntimeState timeline;
     PlaybackClockState clock;
     RuntimeUiContext ui;
-    RuntimeContext context{timeline, clock};
+    RuntimeContext context { timeline, clock };
     vorlane::PreviewAppearanceState appearance;
-    SettingsPersistence persistence{ui, context, appearance};
+    SettingsPersistence persistence { ui, context, appearance };
     QTemporaryDir chartFolder;
 
     void SetUp() override
@@ -40,7 +40,7 @@ TEST_F(ChartSettingsFixture, WritesTheDocumentExactlyAndCreatesTheSideFolder)
     context.lastOpenedDifficulty = 0;
     persistence.saveChartSettings();
     EXPECT_EQ(vorlane::test::readFileBytes(settingsFile()),
-              QByteArray("{\n    \"last_opened_difficulty\": 0,\n    \"schema\": \"vorlane_settings_v1\"\n}\n"));
+        QByteArray("{\n    \"last_opened_difficulty\": 0,\n    \"schema\": \"vorlane_settings_v1\"\n}\n"));
 
     context.lastOpenedDifficulty = 5;
     persistence.saveChartSettings();
@@ -52,16 +52,16 @@ TEST_F(ChartSettingsFixture, WritesTheDocumentExactlyAndCreatesTheSideFolder)
 TEST_F(ChartSettingsFixture, ReadingAcceptsOnlyAWholeDifficultyIndex)
 {
     const std::pair<const char*, int> cases[] = {
-        {R"({"last_opened_difficulty": 5, "schema": "vorlane_settings_v1"})", 5},
-        {R"({"last_opened_difficulty": 7})", 7},
-        {R"({"last_opened_difficulty": 3, "schema": "other"})", 3},
-        {R"({"last_opened_difficulty": 8})", 0},
-        {R"({"last_opened_difficulty": -1})", 0},
-        {R"({"last_opened_difficulty": 2.5})", 0},
-        {R"({"last_opened_difficulty": "5"})", 0},
-        {R"([5])", 0},
-        {"not json at all", 0},
-        {R"({})", 0},
+        { R"({"last_opened_difficulty": 5, "schema": "vorlane_settings_v1"})", 5 },
+        { R"({"last_opened_difficulty": 7})", 7 },
+        { R"({"last_opened_difficulty": 3, "schema": "other"})", 3 },
+        { R"({"last_opened_difficulty": 8})", 0 },
+        { R"({"last_opened_difficulty": -1})", 0 },
+        { R"({"last_opened_difficulty": 2.5})", 0 },
+        { R"({"last_opened_difficulty": "5"})", 0 },
+        { R"([5])", 0 },
+        { "not json at all", 0 },
+        { R"({})", 0 },
     };
     QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
     for (const auto& [content, expected] : cases) {

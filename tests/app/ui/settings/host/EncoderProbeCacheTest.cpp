@@ -13,8 +13,8 @@ namespace {
 
 QString cacheFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vorlane"),
-                     QStringLiteral("VideoExportRuntime"))
+    return QSettings(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vorlane"), QStringLiteral("VideoExportRuntime"))
         .fileName();
 }
 
@@ -40,7 +40,7 @@ TEST(EncoderProbeCacheSettings, InstallingTwiceLeavesOneCacheAndAProvider)
     EXPECT_TRUE(first.expired()) << "the earlier cache was released";
     const std::shared_ptr<video_export::EncoderProbeCache> current = video_export::encoderProbeCache();
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current.use_count(), 2);  // the holder and this copy
+    EXPECT_EQ(current.use_count(), 2); // the holder and this copy
     ASSERT_NE(preferences::preferenceProvider(), nullptr);
     EXPECT_FALSE(preferences::providedUiLanguage().isEmpty());
 }

@@ -1,9 +1,9 @@
+#include "app/ui/settings/host/SettingsHost.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/settings/PreferencesDocument.h"
-#include "app/ui/settings/host/SettingsHost.h"
 #include "app/ui/settings/host/SettingsPersistence.h"
 
 #include <QJsonObject>
@@ -18,30 +18,30 @@ namespace {
 struct RecordingPreferencesPort final : vorlane::PlaybackPreferencesPort {
     int persistCount = 0;
     void persistSettings() override { ++persistCount; }
-    void applyPreviewRenderSetting(const QString&, const QVariant&) override {}
+    void applyPreviewRenderSetting(const QString&, const QVariant&) override { }
     QVariantMap previewRenderSettings() const override { return {}; }
-    void loadLastOpenedDifficulty() override {}
-    void saveAudioSettingsAsDefault() override {}
-    void restoreDefaultAudioSettings() override {}
-    void setPreviewAudioSettings(const PreviewAudioSettings&) override {}
-    void setLastOpenDirectory(const QString&) override {}
+    void loadLastOpenedDifficulty() override { }
+    void saveAudioSettingsAsDefault() override { }
+    void restoreDefaultAudioSettings() override { }
+    void setPreviewAudioSettings(const PreviewAudioSettings&) override { }
+    void setLastOpenDirectory(const QString&) override { }
 };
 
 struct HostFixture : ::testing::Test {
     TimelineRuntimeState timeline;
     PlaybackClockState clock;
     RuntimeUiContext ui;
-    RuntimeContext context{timeline, clock};
+    RuntimeContext context { timeline, clock };
     vorlane::PreviewAppearanceState appearance;
-    SettingsPersistence persistence{ui, context, appearance};
+    SettingsPersistence persistence { ui, context, appearance };
     RecordingPreferencesPort port;
     int editorSignals = 0;
-    SettingsHost host{port, persistence, ui, context, [this] { ++editorSignals; }};
+    SettingsHost host { port, persistence, ui, context, [this] { ++editorSignals; } };
 
     void SetUp() override
     {
         ASSERT_TRUE(vorlane::app_preferences::writePreferencesDocument(
-            QJsonObject{{QStringLiteral("app"), QJsonObject{{QStringLiteral("marker"), 1}}}}));
+            QJsonObject { { QStringLiteral("app"), QJsonObject { { QStringLiteral("marker"), 1 } } } }));
     }
     static QJsonObject storedUi()
     {
@@ -74,11 +74,11 @@ TEST_F(HostFixture, LineSpacingAndCandidatesAreStoredInTheirCleanForm)
     EXPECT_DOUBLE_EQ(host.editorLineSpacingFactor(), 2.0);
 
     vorlane::editor_assist::EditorCompletionCandidates candidates;
-    candidates.divisions = {QStringLiteral(" 16 "), QStringLiteral("16"), QStringLiteral("[x]")};
-    candidates.durationSuffixes = {QStringLiteral(":9")};
+    candidates.divisions = { QStringLiteral(" 16 "), QStringLiteral("16"), QStringLiteral("[x]") };
+    candidates.durationSuffixes = { QStringLiteral(":9") };
     host.setEditorCompletionCandidates(candidates, true);
     const auto& stored = host.editorCompletionCandidates();
-    EXPECT_EQ(stored.divisions, QStringList{QStringLiteral("16")});
+    EXPECT_EQ(stored.divisions, QStringList { QStringLiteral("16") });
     EXPECT_EQ(stored.durationSuffixes, vorlane::editor_assist::defaultCompletionCandidates().durationSuffixes);
     EXPECT_EQ(editorSignals, 1);
 }
@@ -101,7 +101,7 @@ TEST_F(HostFixture, FrameRateModesAreStoredAndANewCanvasModeIsSaved)
     SettingsHost::Hooks hooks;
     hooks.retimeFrameTimer = [&retimes] { ++retimes; };
     host.setHooks(hooks);
-    host.setCanvasFrameRateMode(3, true);  // unchanged: only re-paced
+    host.setCanvasFrameRateMode(3, true); // unchanged: only re-paced
     EXPECT_EQ(port.persistCount, 0);
     host.setCanvasFrameRateMode(2, true);
     host.setTimelineFrameRateMode(0, false);

@@ -1,10 +1,10 @@
+#include "app/ui/settings/host/SettingsPersistence.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/settings/host/SettingTokens.h"
-#include "app/ui/settings/host/SettingsPersistence.h"
 
 #include "support/TestSupport.h"
 
@@ -32,13 +32,13 @@ struct Runtime {
     TimelineRuntimeState timeline;
     PlaybackClockState clock;
     RuntimeUiContext ui;
-    RuntimeContext context{timeline, clock};
+    RuntimeContext context { timeline, clock };
     vorlane::PreviewAppearanceState appearance;
-    SettingsPersistence persistence{ui, context, appearance};
+    SettingsPersistence persistence { ui, context, appearance };
 
     Runtime()
     {
-        context.editorFontSize = 11;  // the point size a start-up font would give
+        context.editorFontSize = 11; // the point size a start-up font would give
         SettingsPersistence::Hooks hooks;
         hooks.setPlaybackRate = [this](double rate) { clock.rate = std::max(rate, 0.25); };
         persistence.setHooks(hooks);
@@ -66,129 +66,130 @@ TEST_F(SettingsFixture, EachKeyIsTestedClampedAndParsedOnLoading)
         std::function<void(const Runtime&)> check;
     };
     const Case cases[] = {
-        {"font size rounds up into range", R"({"ui":{"editor_text_font_size":7.5}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.editorFontSize, 8); }},
-        {"font size rounds down", R"({"ui":{"editor_text_font_size":28.4}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.editorFontSize, 28); }},
-        {"font size of the wrong type keeps the size in force", R"({"ui":{"editor_text_font_size":"12"}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.editorFontSize, 11); }},
-        {"line spacing tie goes to the smaller", R"({"ui":{"editor_line_spacing_factor":1.25}})",
-         [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.editorLineSpacing, 1.0); }},
-        {"line spacing snaps", R"({"ui":{"editor_line_spacing_factor":4.1}})",
-         [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.editorLineSpacing, 5.0); }},
-        {"non-bool editor flags take their defaults",
-         R"({"ui":{"editor_half_width_input":1,"editor_overwrite_mode":"yes","editor_ime_input_disabled":null}})",
-         [](const Runtime& r) {
-             EXPECT_TRUE(r.context.editorHalfWidthInput);
-             EXPECT_FALSE(r.context.editorOverwriteMode);
-             EXPECT_TRUE(r.context.editorImeInputDisabled);
-         }},
-        {"pane ratio clamps", R"({"ui":{"preview_pane_width_ratio":1.7}})",
-         [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.previewPaneWidthRatio, 1.0); }},
-        {"dock width rounds then clamps", R"({"ui":{"outline_dock_expanded_width":639.5}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.outlineDockExpandedWidth, 640); }},
-        {"dock width lower bound", R"({"ui":{"outline_dock_expanded_width":100}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.outlineDockExpandedWidth, 120); }},
-        {"missing last folder is ignored, missing last file is kept",
-         R"({"app":{"last_open_dir":"/no/such/folder","last_open_file":"/no/such/./maidata.txt"}})",
-         [](const Runtime& r) {
-             EXPECT_TRUE(r.context.lastOpenDirectory.isEmpty());
-             EXPECT_EQ(r.context.lastOpenFile, QStringLiteral("/no/such/maidata.txt"));
-         }},
-        {"muri mode in capitals with a blank", R"({"app":{"preview":{"muri_render_mode":"ERASE_BY_AREA "}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.overlay.muriRenderMode, 2); }},
-        {"unknown muri mode", R"({"app":{"preview":{"muri_render_mode":"fancy"}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.overlay.muriRenderMode, 0); }},
-        {"threshold and hand radius clamp",
-         R"({"app":{"preview":{"static_tap_on_slide_threshold_ms":249.5,"muri_hand_radius_px":-3}}})",
-         [](const Runtime& r) {
-             EXPECT_EQ(r.context.overlay.tapOnSlideThresholdMs, 250);
-             EXPECT_EQ(r.context.overlay.handRadiusPx, 0);
-         }},
-        {"threshold and hand radius other bounds",
-         R"({"app":{"preview":{"static_tap_on_slide_threshold_ms":100,"muri_hand_radius_px":61}}})",
-         [](const Runtime& r) {
-             EXPECT_EQ(r.context.overlay.tapOnSlideThresholdMs, 150);
-             EXPECT_EQ(r.context.overlay.handRadiusPx, 60);
-         }},
-        {"legacy brightness feeds the outer one", R"({"app":{"preview":{"background_brightness":1.4}}})",
-         [](const Runtime& r) {
-             EXPECT_DOUBLE_EQ(r.context.brightnessOuter, 1.0);
-             EXPECT_DOUBLE_EQ(r.context.brightnessInner, 0.2);
-         }},
-        {"firework brightness clamps", R"({"app":{"preview":{"firework_brightness":2}}})",
-         [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.fireworkBrightness, 1.2); }},
-        {"firework brightness of the wrong type", R"({"app":{"preview":{"firework_brightness":"0.7"}}})",
-         [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.fireworkBrightness, 1.0); }},
-        {"firework style is case-sensitive", R"({"app":{"preview":{"firework_style":"Modern"}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.fireworkStyle, 0); }},
-        {"scale mode spelling", R"({"app":{"preview":{"background_scale_mode":"Square-Fit"}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.backgroundScaleMode, 2); }},
-        {"unknown scale mode", R"({"app":{"preview":{"background_scale_mode":"stretch"}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.backgroundScaleMode, 0); }},
-        {"legacy flow speed", R"({"app":{"preview":{"note_flow_speed":12}}})",
-         [](const Runtime& r) {
-             EXPECT_DOUBLE_EQ(r.context.tapFlowSpeed, 10.0);
-             EXPECT_DOUBLE_EQ(r.context.touchFlowSpeed, 10.0);
-         }},
-        {"dx skin in capitals", R"({"app":{"preview":{"skin_variant":"DX"}}})",
-         [](const Runtime& r) {
-             EXPECT_EQ(r.appearance.skin, QStringLiteral("skinDX"));
-             EXPECT_TRUE(r.appearance.dxSkin);
-         }},
-        {"custom skin folder", R"({"app":{"preview":{"skin_variant":"MySkin "}}})",
-         [](const Runtime& r) {
-             EXPECT_EQ(r.appearance.skin, QStringLiteral("MySkin"));
-             EXPECT_FALSE(r.appearance.dxSkin);
-         }},
-        {"frame-rate tokens and the timeline fallback",
-         R"({"app":{"preview":{"canvas_frame_rate_mode":"144","pv_frame_rate_mode":"144"}}})",
-         [](const Runtime& r) {
-             EXPECT_EQ(r.context.canvasFrameRateMode, 1);
-             EXPECT_EQ(r.context.pvFrameRateMode, 0);
-             EXPECT_EQ(r.context.timeline.frameRateMode, 1);
-         }},
-        {"timeline follows the canvas when missing", R"({"app":{"preview":{"canvas_frame_rate_mode":"120fps"}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.timeline.frameRateMode, 2); }},
-        {"object statistics pair is merged",
-         R"({"app":{"preview":{"show_object_stats_export":true,"show_object_stats_preview":false}}})",
-         [](const Runtime& r) {
-             EXPECT_TRUE(r.context.showObjectStatsPreview);
-             EXPECT_TRUE(r.context.showObjectStatsExport);
-         }},
-        {"legacy paused presentation key", R"({"app":{"preview":{"hide_stage_media_when_paused":false}}})",
-         [](const Runtime& r) { EXPECT_FALSE(r.context.forceLabeledJudgeLineWhenPaused); }},
-        {"normalisation options",
-         R"({"app":{"preview":{"chart_normalize_start_at_new_measure":false,"chart_normalize_section_measure_count":3.5,"chart_normalize_syntax":" Compact_Single_Line"}}})",
-         [](const Runtime& r) {
-             EXPECT_TRUE(r.context.normalize.startAtNewMeasure);
-             EXPECT_EQ(r.context.normalize.sectionMeasureCount, 4);
-             EXPECT_EQ(r.context.normalize.syntax, 1);
-         }},
-        {"section count without splitting",
-         R"({"app":{"preview":{"chart_normalize_split_every_four_measures":false}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.normalize.sectionMeasureCount, 0); }},
-        {"negative section count", R"({"app":{"preview":{"chart_normalize_section_measure_count":-2}}})",
-         [](const Runtime& r) { EXPECT_EQ(r.context.normalize.sectionMeasureCount, 0); }},
-        {"flat audio keys of an older preview object", R"({"app":{"preview":{"global_volume":0.9,"track_volume":0.4}}})",
-         [](const Runtime& r) {
-             EXPECT_DOUBLE_EQ(r.context.audioSettings.global_volume, 0.9);
-             EXPECT_DOUBLE_EQ(r.context.defaultAudioSettings.track_volume, 0.4);
-         }},
-        {"playback rate goes through the rate setter", R"({"app":{"preview":{"preview_playback_rate":0.1}}})",
-         [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.clock.rate, 0.25); }},
-        {"intro sound keeps only its file name", R"({"app":{"preview":{"intro_sound_file":" sounds/intro.wav "}}})",
-         [](const Runtime& r) {
-             EXPECT_EQ(r.appearance.introSound, QStringLiteral("intro.wav"));
-             EXPECT_EQ(vorlane::ui::previewIntroSoundName(), QStringLiteral("intro.wav"));
-         }},
-        {"forced values are forced",
-         R"({"app":{"preview":{"viewport_lock":false,"follow_progress":false,"canvas_aspect_ratio":2.0}}})",
-         [](const Runtime& r) {
-             EXPECT_TRUE(r.context.viewportLock);
-             EXPECT_TRUE(r.context.followProgress);
-             EXPECT_DOUBLE_EQ(r.context.canvasAspectRatio, 1.0);
-         }},
+        { "font size rounds up into range", R"({"ui":{"editor_text_font_size":7.5}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.editorFontSize, 8); } },
+        { "font size rounds down", R"({"ui":{"editor_text_font_size":28.4}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.editorFontSize, 28); } },
+        { "font size of the wrong type keeps the size in force", R"({"ui":{"editor_text_font_size":"12"}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.editorFontSize, 11); } },
+        { "line spacing tie goes to the smaller", R"({"ui":{"editor_line_spacing_factor":1.25}})",
+            [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.editorLineSpacing, 1.0); } },
+        { "line spacing snaps", R"({"ui":{"editor_line_spacing_factor":4.1}})",
+            [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.editorLineSpacing, 5.0); } },
+        { "non-bool editor flags take their defaults",
+            R"({"ui":{"editor_half_width_input":1,"editor_overwrite_mode":"yes","editor_ime_input_disabled":null}})",
+            [](const Runtime& r) {
+                EXPECT_TRUE(r.context.editorHalfWidthInput);
+                EXPECT_FALSE(r.context.editorOverwriteMode);
+                EXPECT_TRUE(r.context.editorImeInputDisabled);
+            } },
+        { "pane ratio clamps", R"({"ui":{"preview_pane_width_ratio":1.7}})",
+            [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.previewPaneWidthRatio, 1.0); } },
+        { "dock width rounds then clamps", R"({"ui":{"outline_dock_expanded_width":639.5}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.outlineDockExpandedWidth, 640); } },
+        { "dock width lower bound", R"({"ui":{"outline_dock_expanded_width":100}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.outlineDockExpandedWidth, 120); } },
+        { "missing last folder is ignored, missing last file is kept",
+            R"({"app":{"last_open_dir":"/no/such/folder","last_open_file":"/no/such/./maidata.txt"}})",
+            [](const Runtime& r) {
+                EXPECT_TRUE(r.context.lastOpenDirectory.isEmpty());
+                EXPECT_EQ(r.context.lastOpenFile, QStringLiteral("/no/such/maidata.txt"));
+            } },
+        { "muri mode in capitals with a blank", R"({"app":{"preview":{"muri_render_mode":"ERASE_BY_AREA "}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.overlay.muriRenderMode, 2); } },
+        { "unknown muri mode", R"({"app":{"preview":{"muri_render_mode":"fancy"}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.overlay.muriRenderMode, 0); } },
+        { "threshold and hand radius clamp",
+            R"({"app":{"preview":{"static_tap_on_slide_threshold_ms":249.5,"muri_hand_radius_px":-3}}})",
+            [](const Runtime& r) {
+                EXPECT_EQ(r.context.overlay.tapOnSlideThresholdMs, 250);
+                EXPECT_EQ(r.context.overlay.handRadiusPx, 0);
+            } },
+        { "threshold and hand radius other bounds",
+            R"({"app":{"preview":{"static_tap_on_slide_threshold_ms":100,"muri_hand_radius_px":61}}})",
+            [](const Runtime& r) {
+                EXPECT_EQ(r.context.overlay.tapOnSlideThresholdMs, 150);
+                EXPECT_EQ(r.context.overlay.handRadiusPx, 60);
+            } },
+        { "legacy brightness feeds the outer one", R"({"app":{"preview":{"background_brightness":1.4}}})",
+            [](const Runtime& r) {
+                EXPECT_DOUBLE_EQ(r.context.brightnessOuter, 1.0);
+                EXPECT_DOUBLE_EQ(r.context.brightnessInner, 0.2);
+            } },
+        { "firework brightness clamps", R"({"app":{"preview":{"firework_brightness":2}}})",
+            [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.fireworkBrightness, 1.2); } },
+        { "firework brightness of the wrong type", R"({"app":{"preview":{"firework_brightness":"0.7"}}})",
+            [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.context.fireworkBrightness, 1.0); } },
+        { "firework style is case-sensitive", R"({"app":{"preview":{"firework_style":"Modern"}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.fireworkStyle, 0); } },
+        { "scale mode spelling", R"({"app":{"preview":{"background_scale_mode":"Square-Fit"}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.backgroundScaleMode, 2); } },
+        { "unknown scale mode", R"({"app":{"preview":{"background_scale_mode":"stretch"}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.backgroundScaleMode, 0); } },
+        { "legacy flow speed", R"({"app":{"preview":{"note_flow_speed":12}}})",
+            [](const Runtime& r) {
+                EXPECT_DOUBLE_EQ(r.context.tapFlowSpeed, 10.0);
+                EXPECT_DOUBLE_EQ(r.context.touchFlowSpeed, 10.0);
+            } },
+        { "dx skin in capitals", R"({"app":{"preview":{"skin_variant":"DX"}}})",
+            [](const Runtime& r) {
+                EXPECT_EQ(r.appearance.skin, QStringLiteral("skinDX"));
+                EXPECT_TRUE(r.appearance.dxSkin);
+            } },
+        { "custom skin folder", R"({"app":{"preview":{"skin_variant":"MySkin "}}})",
+            [](const Runtime& r) {
+                EXPECT_EQ(r.appearance.skin, QStringLiteral("MySkin"));
+                EXPECT_FALSE(r.appearance.dxSkin);
+            } },
+        { "frame-rate tokens and the timeline fallback",
+            R"({"app":{"preview":{"canvas_frame_rate_mode":"144","pv_frame_rate_mode":"144"}}})",
+            [](const Runtime& r) {
+                EXPECT_EQ(r.context.canvasFrameRateMode, 1);
+                EXPECT_EQ(r.context.pvFrameRateMode, 0);
+                EXPECT_EQ(r.context.timeline.frameRateMode, 1);
+            } },
+        { "timeline follows the canvas when missing", R"({"app":{"preview":{"canvas_frame_rate_mode":"120fps"}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.timeline.frameRateMode, 2); } },
+        { "object statistics pair is merged",
+            R"({"app":{"preview":{"show_object_stats_export":true,"show_object_stats_preview":false}}})",
+            [](const Runtime& r) {
+                EXPECT_TRUE(r.context.showObjectStatsPreview);
+                EXPECT_TRUE(r.context.showObjectStatsExport);
+            } },
+        { "legacy paused presentation key", R"({"app":{"preview":{"hide_stage_media_when_paused":false}}})",
+            [](const Runtime& r) { EXPECT_FALSE(r.context.forceLabeledJudgeLineWhenPaused); } },
+        { "normalisation options",
+            R"({"app":{"preview":{"chart_normalize_start_at_new_measure":false,"chart_normalize_section_measure_count":3.5,"chart_normalize_syntax":" Compact_Single_Line"}}})",
+            [](const Runtime& r) {
+                EXPECT_TRUE(r.context.normalize.startAtNewMeasure);
+                EXPECT_EQ(r.context.normalize.sectionMeasureCount, 4);
+                EXPECT_EQ(r.context.normalize.syntax, 1);
+            } },
+        { "section count without splitting",
+            R"({"app":{"preview":{"chart_normalize_split_every_four_measures":false}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.normalize.sectionMeasureCount, 0); } },
+        { "negative section count", R"({"app":{"preview":{"chart_normalize_section_measure_count":-2}}})",
+            [](const Runtime& r) { EXPECT_EQ(r.context.normalize.sectionMeasureCount, 0); } },
+        { "flat audio keys of an older preview object",
+            R"({"app":{"preview":{"global_volume":0.9,"track_volume":0.4}}})",
+            [](const Runtime& r) {
+                EXPECT_DOUBLE_EQ(r.context.audioSettings.global_volume, 0.9);
+                EXPECT_DOUBLE_EQ(r.context.defaultAudioSettings.track_volume, 0.4);
+            } },
+        { "playback rate goes through the rate setter", R"({"app":{"preview":{"preview_playback_rate":0.1}}})",
+            [](const Runtime& r) { EXPECT_DOUBLE_EQ(r.clock.rate, 0.25); } },
+        { "intro sound keeps only its file name", R"({"app":{"preview":{"intro_sound_file":" sounds/intro.wav "}}})",
+            [](const Runtime& r) {
+                EXPECT_EQ(r.appearance.introSound, QStringLiteral("intro.wav"));
+                EXPECT_EQ(vorlane::ui::previewIntroSoundName(), QStringLiteral("intro.wav"));
+            } },
+        { "forced values are forced",
+            R"({"app":{"preview":{"viewport_lock":false,"follow_progress":false,"canvas_aspect_ratio":2.0}}})",
+            [](const Runtime& r) {
+                EXPECT_TRUE(r.context.viewportLock);
+                EXPECT_TRUE(r.context.followProgress);
+                EXPECT_DOUBLE_EQ(r.context.canvasAspectRatio, 1.0);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +209,8 @@ TEST_F(SettingsFixture, RecentFilesAreTrimmedCleanedDeduplicatedAndCapped)
     recent.append(QStringLiteral(""));
     for (int i = 0; i < 12; ++i)
         recent.append(QStringLiteral("/c/song%1/maidata.txt").arg(i));
-    storeDocument(QJsonObject{{QStringLiteral("app"), QJsonObject{{QStringLiteral("recent_files"), recent}}}});
+    storeDocument(
+        QJsonObject { { QStringLiteral("app"), QJsonObject { { QStringLiteral("recent_files"), recent } } } });
     Runtime runtime;
     runtime.persistence.loadSettings();
     ASSERT_EQ(runtime.context.recentFiles.size(), 10);
@@ -225,7 +227,7 @@ TEST_F(SettingsFixture, WholeSaveRoundTripsEveryValueAndKeepsForeignKeys)
     c.editorFontSize = 17;
     c.editorLineSpacing = 3.0;
     c.previewPaneWidthRatio = 0.4;
-    c.recentFiles = {QStringLiteral("/c/x/maidata.txt")};
+    c.recentFiles = { QStringLiteral("/c/x/maidata.txt") };
     c.overlay.muriRenderMode = 1;
     c.overlay.handRadiusPx = 44;
     c.brightnessOuter = 0.8;
@@ -322,21 +324,20 @@ TEST_F(SettingsFixture, EmptyDocumentLoadsDefaultsAndTheSaveWritesEveryKey)
     const RuntimeContext& c = runtime.context;
     EXPECT_EQ(c.editorFontSize, 11);
     EXPECT_TRUE(c.reopenLastFile);
-    EXPECT_EQ(c.overlay, ValidationOverlayOptions{});
-    EXPECT_EQ(c.audioSettings, PreviewAudioSettings{});
+    EXPECT_EQ(c.overlay, ValidationOverlayOptions {});
+    EXPECT_EQ(c.audioSettings, PreviewAudioSettings {});
     EXPECT_EQ(c.canvasFrameRateMode, 3);
     EXPECT_EQ(c.timeline.frameRateMode, 3);
     EXPECT_EQ(runtime.appearance.skin, QStringLiteral("skinSD"));
 
     runtime.persistence.saveSettings();
     const QJsonObject preview = storedPreview();
-    for (const char* key :
-         {"preview_playback_rate", "show_slide_tracks", "static_tap_on_slide_threshold_ms", "muri_hand_radius_px",
-          "background_brightness_outer", "layout_square_scale", "firework_style", "background_scale_mode",
-          "tap_flow_speed", "tap_judge_text_distance", "judge_effect_style", "skin_variant", "center_display_mode",
-          "canvas_frame_rate_mode", "pv_frame_rate_mode", "timeline_frame_rate_mode",
-          "force_labeled_judge_line_when_paused", "show_chart_info_export", "follow_preview", "timeline_zoom_scale",
-          "chart_normalize_syntax", "chart_normalize_section_measure_count", "audio", "timing", "swap_side_panels"})
+    for (const char* key : { "preview_playback_rate", "show_slide_tracks", "static_tap_on_slide_threshold_ms",
+             "muri_hand_radius_px", "background_brightness_outer", "layout_square_scale", "firework_style",
+             "background_scale_mode", "tap_flow_speed", "tap_judge_text_distance", "judge_effect_style", "skin_variant",
+             "center_display_mode", "canvas_frame_rate_mode", "pv_frame_rate_mode", "timeline_frame_rate_mode",
+             "force_labeled_judge_line_when_paused", "show_chart_info_export", "follow_preview", "timeline_zoom_scale",
+             "chart_normalize_syntax", "chart_normalize_section_measure_count", "audio", "timing", "swap_side_panels" })
         EXPECT_TRUE(preview.contains(QLatin1String(key))) << key;
     EXPECT_EQ(preview.value(u"canvas_frame_rate_mode").toString(), QStringLiteral("display_max"));
     EXPECT_EQ(preview.value(u"pv_frame_rate_mode").toString(), QStringLiteral("30"));
@@ -347,7 +348,8 @@ TEST_F(SettingsFixture, EmptyDocumentLoadsDefaultsAndTheSaveWritesEveryKey)
 
 TEST_F(SettingsFixture, EditorSaveWritesOnlyTheEditorKeys)
 {
-    storeDocument(parseObject(R"({"app":{"last_open_file":"/kept/maidata.txt"},"ui":{"bottom_tabs_content_scale":3}})"));
+    storeDocument(
+        parseObject(R"({"app":{"last_open_file":"/kept/maidata.txt"},"ui":{"bottom_tabs_content_scale":3}})"));
     Runtime runtime;
     runtime.context.editorFontSize = 20;
     runtime.context.bottomTabsContentScale = 9.0;
@@ -362,7 +364,7 @@ TEST_F(SettingsFixture, ChartLevelsInForceNeverBecomeTheStoredDefault)
 {
     Runtime runtime;
     runtime.persistence.loadSettings();
-    runtime.context.audioSettings.track_volume = 0.1;  // levels of an open chart
+    runtime.context.audioSettings.track_volume = 0.1; // levels of an open chart
     runtime.persistence.saveSettings();
     Runtime next;
     next.persistence.loadSettings();
@@ -389,10 +391,10 @@ TEST(SettingTokenRules, FrameRateScaleAndSyntaxTokens)
     EXPECT_EQ(parseFrameRateMode(QStringLiteral(" 60FPS "), 0), 1);
     EXPECT_EQ(parseFrameRateMode(QStringLiteral("unlimited"), 0), 3);
     EXPECT_EQ(parseFrameRateMode(QStringLiteral("90"), 2), 2);
-    for (int mode : {0, 1, 2, 3})
+    for (int mode : { 0, 1, 2, 3 })
         EXPECT_EQ(parseFrameRateMode(QString(frameRateModeToken(mode)), -1), mode);
     EXPECT_EQ(parseBackgroundScaleMode(QStringLiteral("  "), 3), 3);
-    for (int mode : {0, 1, 2, 3})
+    for (int mode : { 0, 1, 2, 3 })
         EXPECT_EQ(parseBackgroundScaleMode(QString(backgroundScaleModeToken(mode)), -1), mode);
     EXPECT_EQ(parseJudgeEffectStyle(QStringLiteral(" ALT ")), 1);
     EXPECT_EQ(parseNormalizeSyntax(QStringLiteral("segment_preserving")), 0);
