@@ -5,6 +5,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "common/Logging.h"
 
 #include "support/TestSupport.h"
 
@@ -379,4 +380,34 @@ TEST_F(SessionFixture, ShuttingThePreviewDownFirstKeepsTeardownSafe)
     EXPECT_NE(services.preferencesStore, nullptr);
     session.reset();
     EXPECT_EQ(services.preferencesStore, nullptr);
+}
+
+TEST_F(SessionFixture, StartupMarkersNameTheWelcomePageInTheirOrder)
+{
+    logging::LogSwitches::startupTiming.store(true);
+    {
+        Session session(services);
+    }
+    logging::LogSwitches::startupTiming.store(false);
+    ASSERT_TRUE(logging::flushAsyncLog(2000));
+    const QString log = QString::fromUtf8(test::readFileBytes(logging::channelLogPath(logging::LogChannel::Startup)));
+    const QStringList expected = {
+        QStringLiteral("runtime/configure_runtime_debug_output"),
+        QStringLiteral("runtime/sections_ready"),
+        QStringLiteral("runtime/preview_warmup_pool_ready"),
+        QStringLiteral("runtime/runtime_pages_ready"),
+        QStringLiteral("runtime/timers_ready"),
+        QStringLiteral("runtime/portable_state_loaded"),
+        QStringLiteral("runtime/initial_welcome_page_applied"),
+        QStringLiteral("runtime/initial_welcome_page_ready"),
+        QStringLiteral("runtime/preview_subsystem_warmup_scheduled"),
+        QStringLiteral("runtime/constructor_done"),
+    };
+    qsizetype from = log.lastIndexOf(QStringLiteral("stage=runtime/configure_runtime_debug_output"));
+    ASSERT_GE(from, 0) << log.toStdString();
+    for (const QString& stage : expected) {
+        const qsizetype at = log.indexOf(QStringLiteral("stage=") + stage + QStringLiteral(" elapsed_ms="), from);
+        ASSERT_GE(at, from) << stage.toStdString();
+        from = at;
+    }
 }
