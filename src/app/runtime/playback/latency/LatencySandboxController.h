@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/runtime/playback/latency/LatencySandboxHost.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace vorlane::latency {
+
+// The latency calibration sandbox: while active the preview and timeline play
+// a metronome chart (one tap per subdivision at the chosen tempo and offset)
+// instead of the document's notes, which come back unchanged when it is left.
+// The chart text itself is never touched. GUI thread only.
+class LatencySandboxController : public QObject {
+    Q_OBJECT
+
+public:
+    // `host` outlives nothing: every operation checks `hostLifetime` first.
+    LatencySandboxController(LatencySandboxHost* host, QObject* hostLifetime, QObject* parent = nullptr);
+    ~LatencySandboxController() override;
+
+    // The document's tempo values as the latency page shows them.
+    double documentBpm() const;
+    double documentOffsetSeconds() const;
+    int documentClockCount() const;
+    quint64 documentGeneration() const;
+    QString currentTrackPath() const;
+    void setDocumentBpm(double bpm);
+    void setDocumentOffsetSeconds(double seconds);
+    void setDocumentClockCount(int count);
+    LatencySandboxController* sandboxController() { return this; }
+    void stopSandboxPlayback();
+
+    bool isActive() const { return m_active; }
+    double bpm() const { return m_bpm; }
+    double offsetSeconds() const { return m_offset; }
+    int subdivision() const { return m_subdivision; }
+    int sfxVolumePercent() const { return m_sfxVolumePercent; }
+    bool snapshotHeld() const { return m_snapshotHeld; }
+
+    void setActive(bool active);
+    void setBpm(double bpm);
+    void setOffsetSeconds(double seconds);
+    void setSubdivision(int subdivision);
+    void setSfxVolumePercent(int percent);
+
+signals:
+    void parametersChanged();
+
+private:
+    bool hostAlive() const { return m_hostLifetime != nullptr && m_host != nullptr; }
+    void enter();
+    void leave();
+    void buildSandboxTimeline();
+    void applyPlayhead(double second);
+    void rebuild();
+    double sandboxLength() const;
+
+    LatencySandboxHost* m_host;
+    QPointer<QObject> m_hostLifetime;
+    bool m_active = false;
+    double m_bpm = 120.0;
+    double m_offset = 0.0;
+    int m_subdivision = 4;
+    int m_sfxVolumePercent = 60;
+    bool m_snapshotHeld = false;
+    QList<TimelineNoteMarker> m_savedNotes;
+    QByteArray m_savedSignature;
+    QVariant m_savedTimelineState; // invalid: the default render state
+};
+
+} // namespace vorlane::latency

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace vorlane {
+
+// One named action of the shortcuts file.
+struct ShortcutAction {
+    QString id;
+    QString labelKey;
+    QString labelZh;
+    QString labelEn;
+    QString defaultText; // may be empty
+};
+
+// A binding changed through the edit operations and not saved yet.
+struct ShortcutOverride {
+    QString text;       // empty: unbound
+    bool reset = false; // the change returns the action to its default
+};
+
+// The process-wide table of keyboard and wheel shortcuts, read from
+// "shortcuts.json" built in, in the application folder and in the working
+// directory, in that order. Edits are written into the application-folder copy.
+// GUI thread only.
+class ShortcutRegistry : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool lastSaveFailed READ lastSaveFailed NOTIFY saveFinished)
+
+public:
+    static constexpr auto kBuiltinPath = ":/config/shortcuts.json";
+
+    // The registry of the process, created and loaded on first use.
+    static ShortcutRegistry& instance();
+
+    // A registry whose user copy lives in `applicationDirectory`; loads at once.
+    explicit ShortcutRegistry(const QString& applicationDirectory, QObject* parent = nullptr);
+
+    // Rebuilds everything from the files; unsaved edits are applied again on top.
+    void load();
+
+    // The binding in force for `id`: an unbound id answers empty, an unknown id the fallback.
+    QKeySequence keySequence(const QString& id, const QKeySequence& fallback) const;
+    QString gestureText(const QString& id, const QString& fallback) const;
+    QString defaultText(const QString& id) const;
+    QList<ShortcutAction> editableActions() const;
+
+    // Edits of editable actions; each saves and answers true whatever the save
+    // gave (see lastSaveFailed), false for an id that may not be rebound.
+    bool setShortcutText(const QString& id, const QString& text);
+    bool clearShortcut(const QString& id);
+    bool resetShortcut(const QString& id);
+    bool resetAllShortcuts();
+
+    // Writes the pending edits into the application-folder file; true when
+    // nothing was pending or the file now holds them.
+    bool saveOverrides();
+
+    // True when the last save did not reach the file; the edits then stay in
+    // force in memory and are written by the next successful save.
+    bool lastSaveFailed() const { return m_lastSaveFailed; }
+    bool hasPendingOverrides() const { return !m_pending.isEmpty(); }
+
+    QString applicationFilePath() const { return m_applicationFilePath; }
+    QString currentDirectoryFilePath() const { return m_currentDirectoryFilePath; }
+
+signals:
+    // After every save attempt that had edits to write.
+    void saveFinished(bool ok);
+
+private:
+    struct Binding {
+        QString text;
+        QKeySequence sequence;
+    };
+
+    void applyDocument(const QJsonObject& document);
+    void applySection(const QJsonObject& section, bool contextual);
+    void applyOverride(const QString& id, const ShortcutOverride& change);
+    void recordEdit(const QString& id, const ShortcutOverride& change);
+    bool finishSave(bool ok, const QString& reason);
+
+    QString m_applicationFilePath;
+    QString m_currentDirectoryFilePath;
+    bool m_loaded = false;
+    bool m_lastSaveFailed = false;
+    QStringList m_editable;
+    QHash<QString, ShortcutAction> m_actions;
+    QHash<QString, QString> m_defaults;
+    QHash<QString, Binding> m_effective;
+    QMap<QString, ShortcutOverride> m_pending;
+};
+
+} // namespace vorlane
