@@ -245,9 +245,11 @@ QStringList closeStepLines()
     QStringList lines;
     if (!log.open(QIODevice::ReadOnly))
         return lines;
+    // Other test processes share the log file: keep this process's lines only.
+    const QString ownPid = u" pid=%1 "_s.arg(QCoreApplication::applicationPid());
     for (const QByteArray& line : log.readAll().split('\n')) {
         const QString text = QString::fromUtf8(line);
-        if (text.contains(u"[runtime/close_timing/window]"_s))
+        if (text.contains(u"[runtime/close_timing/window]"_s) && text.contains(ownPid))
             lines << text.mid(text.indexOf(u"step="_s));
     }
     return lines;

@@ -97,6 +97,11 @@ void LatencySandboxController::stopSandboxPlayback()
         m_host->stopPlayback(true);
 }
 
+PreviewAudioSettings LatencySandboxController::sandboxAudioLevels(const PreviewAudioSettings& inForce) const
+{
+    return preview_audio::answerOnlyLevels(inForce, m_sfxVolumePercent);
+}
+
 void LatencySandboxController::setActive(bool active)
 {
     if (active == m_active)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/runtime/playback/latency/LatencySandboxHost.h"
+#include "audio/bass/PreviewAudioSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,10 @@ public:
     int subdivision() const { return m_subdivision; }
     int sfxVolumePercent() const { return m_sfxVolumePercent; }
     bool snapshotHeld() const { return m_snapshotHeld; }
+
+    // The levels the session applies while the sandbox is active: only the
+    // answer sound (at the sandbox volume) over the track at its mixed level.
+    PreviewAudioSettings sandboxAudioLevels(const PreviewAudioSettings& inForce) const;
 
     void setActive(bool active);
     void setBpm(double bpm);

@@ -267,6 +267,24 @@ TEST_F(LatencySandboxTest, DocumentValues)
     EXPECT_EQ(host.calls, (QStringList{u"setBpm 140"_s, u"setOffset 0.5"_s, u"setClock 2"_s}));
 }
 
+TEST_F(LatencySandboxTest, SandboxLevelsLeaveOnlyTheAnswerOverTheTrack)
+{
+    PreviewAudioSettings inForce;
+    inForce.global_volume = 0.5;
+    inForce.track_volume = 0.8;
+    inForce.tap_volume = 0.9;
+    inForce.break_slide_tail_cheer_muted = true;
+    controller->setSfxVolumePercent(45);
+    const PreviewAudioSettings levels = controller->sandboxAudioLevels(inForce);
+    EXPECT_DOUBLE_EQ(levels.global_volume, 1.0);
+    EXPECT_DOUBLE_EQ(levels.track_volume, 0.4);
+    EXPECT_DOUBLE_EQ(levels.answer_volume, 0.45);
+    EXPECT_DOUBLE_EQ(levels.tap_volume, 0.0);
+    EXPECT_DOUBLE_EQ(levels.firework_volume, 0.0);
+    EXPECT_DOUBLE_EQ(levels.intro_volume, 0.0);
+    EXPECT_TRUE(levels.break_slide_tail_cheer_muted);
+}
+
 TEST(LatencySandboxWithoutSession, EveryOperationIsANoOp)
 {
     auto host = std::make_unique<FakeHost>();
