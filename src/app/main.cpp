@@ -6,7 +6,10 @@
 #include "app/entry/StartupArguments.h"
 #include "app/entry/StartupStopwatch.h"
 #include "app/entry/StartupTexts.h"
+#include "app/entry/UiFont.h"
 #include "app/entry/WindowlessMode.h"
+#include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/UiLanguage.h"
 #include "common/CrashRecovery.h"
 #include "common/FlagText.h"
 #include "common/GuiHangWatchdog.h"
@@ -170,6 +173,11 @@ int main(int argc, char** argv)
     QGuiApplication::setWindowIcon(*windowIcon);
     stopwatch.mark(QStringLiteral("gui_application_ready"));
 
+    applyUiFont(vorlane::app_preferences::effectiveUiLanguage());
+    stopwatch.mark(QStringLiteral("ui_font_ready"));
+    vorlane::LocaleService::instance()->applyEffectiveLanguage();
+    stopwatch.mark(QStringLiteral("ui_locale_ready"));
+
     int exitCode = 0;
     QString errorText;
     if (modes.workerMode) {
@@ -184,6 +192,7 @@ int main(int argc, char** argv)
         exitCode = runEditor(*application, *windowIcon, startupChartPath, stopwatch);
     }
 
+    vorlane::LocaleService::instance()->removeTranslator();
     windowIcon.reset();
     vorlane::diag::stopGuiHangWatchdog();
     application.reset();

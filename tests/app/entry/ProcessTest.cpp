@@ -358,3 +358,22 @@ TEST(VorlaneProcess, DebugRunLogsTheSubstitutedBackend)
         "note=diagnostic_skeleton_no_device_binding_yet\n")))
         << log.toStdString();
 }
+
+TEST(VorlaneProcess, FailureTextFollowsTheUiLanguage)
+{
+    const std::pair<const char*, QString> cases[] = {
+        { "en", kEditorFailed },
+        { "ja", QStringLiteral("QML UI (v2) を起動できませんでした。") },
+        { "zh", QStringLiteral("无法启动 QML 界面 (v2)。") },
+    };
+    const VorlaneInstall install;
+    for (const auto& [language, expected] : cases) {
+        QProcessEnvironment env = install.environment();
+        env.insert(QStringLiteral("VORLANE_LANG"), QString::fromUtf8(language));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        const RunResult result = install.run({}, env);
+        EXPECT_EQ(result.exitCode, 1) << language;
+        EXPECT_TRUE(result.standardError.split(QLatin1Char('\n')).contains(expected))
+            << language << ": " << result.standardError.toStdString();
+    }
+}
