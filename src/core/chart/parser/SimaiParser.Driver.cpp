@@ -4,6 +4,7 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
+#include "core/chart/parser/internal/SortUnlessSorted.h"
 #include "task/CancellationScope.h"
 
 #include <QVarLengthArray>
@@ -432,17 +433,24 @@ qsizetype Driver::hiSpeedBlock(qsizetype n)
     return close + 1;
 }
 
-// Drops "(...)", "{...}" and "<HS*...>"; an opener without its closer drops the rest.
-QString stripDirectives(QStringView line)
+// What the bracket pass needs of a line once "(...)", "{...}" and "<HS*...>"
+// are taken out (an opener without its closer drops the rest of the line).
+struct DirectiveFreeText {
+    bool hasComma = false;
+    bool noteLike = false; // a button digit or a letter A to E in either case
+    bool endMarker = false; // the trimmed remainder is "E" or "e"
+};
+
+DirectiveFreeText scanWithoutDirectives(QStringView line)
 {
-    QString out;
-    out.reserve(line.size());
+    DirectiveFreeText summary;
+    qsizetype nonBlank = 0;
+    QChar lastNonBlank;
     qsizetype n = 0;
     while (n < line.size()) {
         pollCancellation();
         const QChar c = line.at(n);
         QChar closer;
-        qsizetype from = n + 1;
         if (c == u'(') {
             closer = u')';
         } else if (c == u'{') {
@@ -450,16 +458,24 @@ QString stripDirectives(QStringView line)
         } else if (c == u'<' && line.sliced(n).startsWith(u"<HS*")) {
             closer = u'>';
         } else {
-            out.append(c);
+            if (!c.isSpace()) {
+                ++nonBlank;
+                lastNonBlank = c;
+            }
+            const char16_t u = c.unicode();
+            summary.hasComma = summary.hasComma || u == u',';
+            summary.noteLike
+                = summary.noteLike || (u >= u'1' && u <= u'8') || (u >= u'A' && u <= u'E') || (u >= u'a' && u <= u'e');
             ++n;
             continue;
         }
-        const qsizetype close = line.indexOf(closer, from);
+        const qsizetype close = line.indexOf(closer, n + 1);
         if (close < 0)
             break;
         n = close + 1;
     }
-    return out;
+    summary.endMarker = nonBlank == 1 && (lastNonBlank == u'E' || lastNonBlank == u'e');
+    return summary;
 }
 
 void Driver::checkBrackets()
@@ -482,15 +498,9 @@ void Driver::checkBrackets()
             current = current.first(comment);
         if (current.trimmed().isEmpty())
             continue;
-        const QString stripped = stripDirectives(current).trimmed();
-        if (stripped.compare(u"E"_s, Qt::CaseInsensitive) != 0 && !stripped.contains(u',')) {
-            const bool noteLike = std::any_of(stripped.cbegin(), stripped.cend(), [](QChar c) {
-                const char16_t u = c.unicode();
-                return (u >= u'1' && u <= u'8') || (u >= u'A' && u <= u'E') || (u >= u'a' && u <= u'e');
-            });
-            if (noteLike)
-                state.addError(number, 1, messages::missingBeatSeparator(), 1);
-        }
+        const DirectiveFreeText remainder = scanWithoutDirectives(current);
+        if (!remainder.endMarker && !remainder.hasComma && remainder.noteLike)
+            state.addError(number, 1, messages::missingBeatSeparator(), 1);
         for (qsizetype n = 0; n < current.size(); ++n) {
             pollCancellation();
             const QChar c = current.at(n);
@@ -542,7 +552,7 @@ void sortNotes(QList<TimelineNoteMarker>& notes)
     const qsizetype count = notes.size();
     std::vector<qsizetype> byTime(static_cast<size_t>(count));
     std::iota(byTime.begin(), byTime.end(), qsizetype(0));
-    std::sort(byTime.begin(), byTime.end(), [&notes](qsizetype a, qsizetype b) {
+    vorlane::simai::detail::sortUnlessSorted(byTime.begin(), byTime.end(), [&notes](qsizetype a, qsizetype b) {
         pollCancellation();
         const double ta = notes.at(a).time;
         const double tb = notes.at(b).time;
@@ -562,7 +572,7 @@ void sortNotes(QList<TimelineNoteMarker>& notes)
     }
     std::vector<qsizetype> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    vorlane::simai::detail::sortUnlessSorted(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         pollCancellation();
         const qint64 ra = rank[size_t(a)];
         const qint64 rb = rank[size_t(b)];

@@ -1,5 +1,6 @@
 #include "core/chart/parser/SimaiParser.h"
 
+#include "core/chart/parser/internal/SortUnlessSorted.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
@@ -111,7 +112,7 @@ namespace vorlane::simai {
 
 void sortTimedIndices(QList<SimaiParser::TimedIndex>& list)
 {
-    std::sort(list.begin(), list.end(), [](const SimaiParser::TimedIndex& a, const SimaiParser::TimedIndex& b) {
+    vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), [](const SimaiParser::TimedIndex& a, const SimaiParser::TimedIndex& b) {
         pollCancellation();
         if (a.time != b.time)
             return a.time < b.time;
@@ -223,7 +224,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
         if (isSlideKind(note.kind) && note.slideStartTime >= 0.0)
             moments.push_back({ note.groupId, qint64(std::llround(note.slideStartTime * 1e6)), k });
     }
-    std::sort(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) {
+    vorlane::simai::detail::sortUnlessSorted(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) {
         pollCancellation();
         return a.groupId != b.groupId ? a.groupId < b.groupId : a.micros < b.micros;
     });
