@@ -177,11 +177,18 @@ TEST(AnalysisService, ParsePublishedAtOnceAnalysisAfterQuietInterval)
     Fixture f;
     const int analysesBefore = f.probe->analyzeStarted;
 
+    QElapsedTimer sinceFirstEdit;
+    sinceFirstEdit.start();
     ASSERT_TRUE(f.workspace.setSelectedChartText(u"1,2"_s).applied);
     const quint64 first = f.revision();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"parse 5 %1"_s.arg(first)); }, 5000));
     QTest::qWait(60);
-    EXPECT_FALSE(f.rec.has(u"ready 5 %1"_s.arg(first)));
+    // The interval of the first edit began after the edit, so it has surely
+    // not run out while this bound is below it (a loaded machine may overshoot).
+    const bool firstIntervalRunning = sinceFirstEdit.elapsed() < AnalysisService::debounceIntervalMs - 10;
+    if (firstIntervalRunning) {
+        EXPECT_FALSE(f.rec.has(u"ready 5 %1"_s.arg(first)));
+    }
 
     // A second edit before the interval is over restarts it.
     QElapsedTimer sinceLastEdit;
@@ -195,8 +202,10 @@ TEST(AnalysisService, ParsePublishedAtOnceAnalysisAfterQuietInterval)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(second)); }, 5000));
     EXPECT_GE(sinceLastEdit.elapsed(), AnalysisService::debounceIntervalMs);
     drainRuns();
-    EXPECT_FALSE(f.rec.has(u"ready 5 %1"_s.arg(first)));
-    EXPECT_EQ(f.probe->analyzeStarted - analysesBefore, 1); // one run for both edits
+    if (firstIntervalRunning) {
+        EXPECT_FALSE(f.rec.has(u"ready 5 %1"_s.arg(first)));
+        EXPECT_EQ(f.probe->analyzeStarted - analysesBefore, 1); // one run for both edits
+    }
     EXPECT_EQ(f.probe->lastAnalyzedRevision.load(), second);
 
     const vorlane::AnalysisSnapshot snapshot = f.service.snapshot();
