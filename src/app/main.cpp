@@ -10,6 +10,7 @@
 #include "app/entry/WindowlessMode.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/UiLanguage.h"
+#include "app/ui/settings/host/SettingsEncoderProbeCache.h"
 #include "common/CrashRecovery.h"
 #include "common/FlagText.h"
 #include "common/GuiHangWatchdog.h"
@@ -55,6 +56,7 @@ void writeErrorLine(const QString& text)
 int runEditor(QGuiApplication& application, const QIcon&, const QString&, StartupStopwatch&)
 {
     vorlane::crash_recovery::setSessionMarkersEnabled(true);
+    vorlane::runtime::installEncoderProbeCache();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const auto watchdog = std::make_unique<LastWindowWatchdog>(application);
     appendStartupBeaconLine("phase=before_qml_ui_bootstrap_start");
