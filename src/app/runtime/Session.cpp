@@ -94,6 +94,10 @@ void Session::connectForwardedSignals()
 
 void Session::construct()
 {
+    connect(&m_editorSync, &EditorSyncController::editorContextChanged, this, [this] { refreshOutlineAndTouchPad(); });
+    connect(
+        &m_editorSync, &EditorSyncController::touchPadControlHoldChanged, this, &Session::onTouchPadControlHoldChanged);
+
     PreviewAppearanceState& appearance = m_services.previewAppearance;
     connect(&appearance, &PreviewAppearanceState::skinChanged, this, [this] { refreshPreviewSkinDirectory(true); });
     connect(&appearance, &PreviewAppearanceState::judgeEffectStyleChanged, this, [this] { persistSettings(); });
@@ -285,6 +289,45 @@ void Session::setClockPlaying(bool playing)
         if (shell)
             emit shell->presentationChanged();
     });
+}
+
+void Session::setPreviewHoldKeyDown(bool down)
+{
+    if (m_context.previewHoldKeyDown == down)
+        return;
+    if (down && (m_clock.playing || m_context.exportPreviewActive))
+        return;
+    m_context.previewHoldKeyDown = down;
+    refreshOutlineAndTouchPad();
+}
+
+void Session::onTouchPadControlHoldChanged(bool active)
+{
+    const bool held = active && m_editorSync.touchPadAuthoringAvailable();
+    if (m_context.touchPadHoldActive == held)
+        return;
+    m_context.touchPadHoldActive = held;
+    refreshOutlineAndTouchPad();
+}
+
+bool Session::isDxSkinName(const QString& name)
+{
+    return vorlane::runtime::isDxSkinName(name);
+}
+
+int Session::parseOutlineVariant(const QString& name)
+{
+    return vorlane::runtime::parseOutlineVariant(name);
+}
+
+QString Session::outlineVariantName(int variant)
+{
+    return vorlane::runtime::outlineVariantName(variant);
+}
+
+QString Session::storedSkinName() const
+{
+    return vorlane::runtime::storedSkinName(m_services.previewAppearance.skin);
 }
 
 void Session::refreshPreviewSkinDirectory(bool persist)

@@ -82,6 +82,16 @@ public:
 
     void setClockPlaying(bool playing);
 
+    // The preview hold key (pressed, released, or released when the application is deactivated).
+    void setPreviewHoldKeyDown(bool down);
+    void onTouchPadControlHoldChanged(bool active);
+
+    // Stored spellings of the skin and outline settings.
+    static bool isDxSkinName(const QString& name);
+    static int parseOutlineVariant(const QString& name);
+    static QString outlineVariantName(int variant);
+    QString storedSkinName() const;
+
     // PlaybackPreferencesPort
     void persistSettings() override;
     void applyPreviewRenderSetting(const QString& key, const QVariant& value) override;

@@ -30,6 +30,22 @@ template <typename T> bool storeChanged(T& field, T next)
 
 } // namespace
 
+double surfaceCanvasAspectRatio(double stored)
+{
+    if (!std::isfinite(stored) || stored <= 0.0)
+        return 1.0;
+    return std::clamp(stored, 1.0, 3.0);
+}
+
+int nextMuriRenderMode(int mode)
+{
+    if (mode == 0)
+        return 2;
+    if (mode == 1)
+        return 0;
+    return 1;
+}
+
 double snapFlowSpeed(double speed)
 {
     const double snapped = std::round((speed - 1.0) * 4.0) * 0.25 + 1.0;

@@ -21,6 +21,13 @@ struct RenderSettingEffect {
     QString previewKey; // the setting to push to the preview runtime; empty for none
 };
 
+// The canvas aspect ratio the preview surface reports: 1..3, and 1.0 for a
+// value that is not finite or not positive.
+double surfaceCanvasAspectRatio(double stored);
+
+// The muri render mode that follows `mode` when cycling: 0 -> 2, 1 -> 0, any other -> 1.
+int nextMuriRenderMode(int mode);
+
 // Flow speeds live on a 0.25 grid from 1 to 10.
 double snapFlowSpeed(double speed);
 

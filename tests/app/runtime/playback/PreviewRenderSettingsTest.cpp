@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace vorlane::runtime;
@@ -193,4 +195,23 @@ TEST_F(RenderFixture, SkinCatalogueListsValidSkinsOnceAndResolvesFallbacks)
 
     EXPECT_EQ(skinDisplayName(QStringLiteral(" skinstd ")), qtTrId("dialog.render_settings.video.skin.standard"));
     EXPECT_EQ(skinDisplayName(QStringLiteral("zeta")), QStringLiteral("zeta"));
+}
+
+TEST(PreviewSurfaceValues, AspectRatioAndMuriModeCycle)
+{
+    const std::pair<double, double> ratios[] = {
+        { 0.0, 1.0 },
+        { -2.0, 1.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 1.0 },
+        { std::numeric_limits<double>::infinity(), 1.0 },
+        { 4.0, 3.0 },
+        { 0.5, 1.0 },
+        { 1.78, 1.78 },
+    };
+    for (const auto& [stored, expected] : ratios)
+        EXPECT_DOUBLE_EQ(surfaceCanvasAspectRatio(stored), expected) << stored;
+    EXPECT_EQ(nextMuriRenderMode(0), 2);
+    EXPECT_EQ(nextMuriRenderMode(2), 1);
+    EXPECT_EQ(nextMuriRenderMode(1), 0);
+    EXPECT_EQ(nextMuriRenderMode(7), 1);
 }

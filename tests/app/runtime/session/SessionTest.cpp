@@ -2,6 +2,7 @@
 
 #include "app/runtime/Session.h"
 #include "app/runtime/playback/PreferencesStore.h"
+#include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "app/ui/settings/PreferencesDocument.h"
@@ -410,4 +411,44 @@ TEST_F(SessionFixture, StartupMarkersNameTheWelcomePageInTheirOrder)
         ASSERT_GE(at, from) << stage.toStdString();
         from = at;
     }
+}
+
+TEST_F(SessionFixture, HoldKeyFlipsThePausedPresentationButNotWhilePlaying)
+{
+    Session session(services);
+    RuntimeContext& context = session.runtimeContext();
+    EXPECT_FALSE(stageMediaVisible(context)) << "labelled judge line while paused hides the media";
+    session.setPreviewHoldKeyDown(true);
+    EXPECT_TRUE(context.previewHoldKeyDown);
+    EXPECT_TRUE(stageMediaVisible(context));
+    session.setPreviewHoldKeyDown(false);
+
+    session.setClockPlaying(true);
+    session.setPreviewHoldKeyDown(true);
+    EXPECT_FALSE(context.previewHoldKeyDown) << "a press is ignored while playing";
+    EXPECT_EQ(context.clock.transportState, 2);
+    session.setClockPlaying(false);
+    EXPECT_EQ(context.clock.transportState, 1);
+
+    // The touch-pad hold needs the editor to offer touch-pad authoring.
+    emit services.editorSync.touchPadControlHoldChanged(true);
+    EXPECT_EQ(context.touchPadHoldActive, services.editorSync.touchPadAuthoringAvailable());
+    EXPECT_EQ(Session::parseOutlineVariant(Session::outlineVariantName(3)), 3);
+    EXPECT_EQ(session.storedSkinName(), QStringLiteral("skinSD"));
+}
+
+TEST_F(SessionFixture, ASkinChangeAnnouncesTheDirectoryAndIsSaved)
+{
+    Session session(services);
+    QSignalSpy directory(&services.shell, &ShellNotifications::previewSkinDirectoryChanged);
+    ASSERT_TRUE(services.previewAppearance.setSkin(QStringLiteral("skinDX")));
+    EXPECT_EQ(directory.count(), 1);
+    EXPECT_EQ(app_preferences::readPreferencesDocument()
+                  .value(u"app")
+                  .toObject()
+                  .value(u"preview")
+                  .toObject()
+                  .value(u"skin_variant")
+                  .toString(),
+        QStringLiteral("skinDX"));
 }
