@@ -1,5 +1,6 @@
 #include "app/runtime/window/SessionWindowHooks.h"
 
+#include "app/ui/shortcuts/ShortcutRegistry.h"
 #include "common/Logging.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,9 @@ void SessionWindowHooks::handleKey(QKeyEvent* event, bool press)
         }
     }
 
-    const QKeySequence sequence = m_ports.holdKey ? m_ports.holdKey() : QKeySequence(Qt::Key_Alt);
+    const QKeySequence sequence = m_ports.holdKey ? m_ports.holdKey()
+                                                  : ShortcutRegistry::instance().keySequence(
+                                                        u"preview.pause_display_hold"_s, QKeySequence(Qt::Key_Alt));
     if (sequence.isEmpty() || consumed || repeat || !m_ports.setPauseDisplayHold)
         return;
     const QKeyCombination holdKey = sequence[0];

@@ -29,7 +29,7 @@ public:
         // empty while there is no editor synchronisation.
         std::function<void(bool)> setTouchPadControlHold;
         std::function<void(const EditorFollowState&)> setFollowState;
-        // The hold shortcut ("preview.pause_display_hold", Alt when unset).
+        // The hold shortcut; empty: the shortcut registry's "preview.pause_display_hold", Alt when unset.
         std::function<QKeySequence()> holdKey;
         // Setting "touch_pad_authoring_shortcut_enabled".
         std::function<bool()> touchPadShortcutEnabled;

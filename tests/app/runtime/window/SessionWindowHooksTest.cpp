@@ -157,6 +157,19 @@ TEST_F(SessionWindowHooksTest, HoldKeyModifiersMustMatch)
     EXPECT_TRUE(holds.isEmpty());
 }
 
+TEST_F(SessionWindowHooksTest, HoldKeyComesFromTheShortcutRegistryByDefault)
+{
+    SessionWindowHooks::Ports ports;
+    ports.setPauseDisplayHold = [this](bool on) { holds << (on ? u"hold"_s : u"end"_s); };
+    ports.focusWindow = [this] { return focus; };
+    SessionWindowHooks plain(ports, {});
+    plain.attachMainWindow(main.get());
+    holds.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    plain.eventFilter(main.get(), &press);
+    EXPECT_EQ(holds, QStringList{u"hold"_s}); // the built-in binding is Alt
+}
+
 TEST_F(SessionWindowHooksTest, ControlArmsTouchPadAuthoring)
 {
     send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/runtime/playback/latency/LatencySandboxHost.h"
+#include "app/runtime/playback/LatencyEngine.h"
 #include "audio/bass/PreviewAudioSettings.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@ namespace vorlane::latency {
 // a metronome chart (one tap per subdivision at the chosen tempo and offset)
 // instead of the document's notes, which come back unchanged when it is left.
 // The chart text itself is never touched. GUI thread only.
-class LatencySandboxController : public QObject {
+class LatencySandboxController : public QObject, public vorlane::LatencyEngine {
     Q_OBJECT
 
 public:
@@ -21,16 +22,21 @@ public:
     ~LatencySandboxController() override;
 
     // The document's tempo values as the latency page shows them.
-    double documentBpm() const;
-    double documentOffsetSeconds() const;
-    int documentClockCount() const;
-    quint64 documentGeneration() const;
+    double documentBpm() const override;
+    double documentOffsetSeconds() const override;
+    int documentClockCount() const override;
+    quint64 documentGeneration() const override;
     QString currentTrackPath() const;
-    void setDocumentBpm(double bpm);
-    void setDocumentOffsetSeconds(double seconds);
-    void setDocumentClockCount(int count);
+    void setDocumentBpm(double bpm) override;
+    void setDocumentOffsetSeconds(double seconds) override;
+    void setDocumentClockCount(int count) override;
     LatencySandboxController* sandboxController() { return this; }
     void stopSandboxPlayback();
+
+    // The engine's names for the last three.
+    QString trackPath() const override { return currentTrackPath(); }
+    QObject* asObject() override { return sandboxController(); }
+    void stopPreviewIfActive() override { stopSandboxPlayback(); }
 
     bool isActive() const { return m_active; }
     double bpm() const { return m_bpm; }

@@ -260,6 +260,9 @@ TEST_F(LatencySandboxTest, DocumentValues)
     EXPECT_EQ(controller->documentClockCount(), 4);
     EXPECT_EQ(controller->documentGeneration(), 7u);
     EXPECT_EQ(controller->currentTrackPath(), u"/song/track.mp3"_s);
+    vorlane::LatencyEngine& engine = *controller;
+    EXPECT_EQ(engine.trackPath(), u"/song/track.mp3"_s);
+    EXPECT_EQ(engine.asObject(), controller.get());
     controller->setDocumentBpm(140.0);
     controller->setDocumentOffsetSeconds(0.5);
     controller->setDocumentClockCount(2);
