@@ -112,12 +112,13 @@ namespace vorlane::simai {
 
 void sortTimedIndices(QList<SimaiParser::TimedIndex>& list)
 {
-    vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), [](const SimaiParser::TimedIndex& a, const SimaiParser::TimedIndex& b) {
-        pollCancellation();
-        if (a.time != b.time)
-            return a.time < b.time;
-        return a.noteIndex < b.noteIndex;
-    });
+    vorlane::simai::detail::sortUnlessSorted(
+        list.begin(), list.end(), [](const SimaiParser::TimedIndex& a, const SimaiParser::TimedIndex& b) {
+            pollCancellation();
+            if (a.time != b.time)
+                return a.time < b.time;
+            return a.noteIndex < b.noteIndex;
+        });
 }
 
 } // namespace vorlane::simai

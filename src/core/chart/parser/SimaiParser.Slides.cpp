@@ -202,7 +202,8 @@ void SimaiParser::parseSlide(
             double u = note.slideStartTime;
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 pollCancellation();
-                const std::optional<TimelineNoteMarker> geometry = simai::cachedSlideGeometry(keys.at(i), note.kind);
+                const std::shared_ptr<const TimelineNoteMarker> geometry
+                    = simai::sharedSlideGeometry(keys.at(i), note.kind);
                 if (!geometry) {
                     state.addError(
                         line, column, messages::invalidNotePrefix() + text + u" unknown shape "_s + keys.at(i));

@@ -21,7 +21,8 @@ namespace {
 // added or replaced.
 struct SlideGeometryCache {
     QMutex mutex;
-    QHash<QPair<QString, QString>, TimelineNoteMarker> templates;
+    // Templates are immutable once stored; parses read them through shared pointers.
+    QHash<QPair<QString, QString>, std::shared_ptr<const TimelineNoteMarker>> templates;
 };
 
 SlideGeometryCache& geometryCache()
@@ -233,7 +234,7 @@ bool resolveSlideGeometry(const QString& key, TimelineNoteMarker& geometry)
     return true;
 }
 
-std::optional<TimelineNoteMarker> cachedSlideGeometry(const QString& key, const QString& kind)
+std::shared_ptr<const TimelineNoteMarker> sharedSlideGeometry(const QString& key, const QString& kind)
 {
     SlideGeometryCache& cache = geometryCache();
     const QPair<QString, QString> cacheKey(kind, key);
@@ -243,13 +244,21 @@ std::optional<TimelineNoteMarker> cachedSlideGeometry(const QString& key, const 
         if (found != cache.templates.cend())
             return *found;
     }
-    TimelineNoteMarker geometry;
-    geometry.kind = kind;
-    if (!resolveSlideGeometry(key, geometry))
-        return std::nullopt;
+    auto geometry = std::make_shared<TimelineNoteMarker>();
+    geometry->kind = kind;
+    if (!resolveSlideGeometry(key, *geometry))
+        return nullptr;
     QMutexLocker lock(&cache.mutex);
     cache.templates.insert(cacheKey, geometry);
     return geometry;
+}
+
+std::optional<TimelineNoteMarker> cachedSlideGeometry(const QString& key, const QString& kind)
+{
+    const std::shared_ptr<const TimelineNoteMarker> geometry = sharedSlideGeometry(key, kind);
+    if (!geometry)
+        return std::nullopt;
+    return *geometry;
 }
 
 bool splitDurationByPathLength(const QList<QString>& keys, double total, QList<double>& durations)

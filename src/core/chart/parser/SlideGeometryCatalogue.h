@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Slide and wifi geometry read from the built-in slide catalogue and turned
@@ -18,6 +19,9 @@ bool resolveSlideGeometry(const QString& key, TimelineNoteMarker& geometryTempla
 
 // A copy of the cached template for (kind, key), resolved on first request.
 std::optional<TimelineNoteMarker> cachedSlideGeometry(const QString& key, const QString& kind);
+
+// The cached template itself, without copying it; null when the catalogue has no entry.
+std::shared_ptr<const TimelineNoteMarker> sharedSlideGeometry(const QString& key, const QString& kind);
 
 QList<SlidePadEnterTime> readPadEnterTimes(const QJsonArray& array);
 

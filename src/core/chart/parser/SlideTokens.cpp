@@ -439,7 +439,7 @@ int slideDurationPlacement(const QString& body)
 
 bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
 {
-    const std::optional<TimelineNoteMarker> geometry = cachedSlideGeometry(key, note.kind);
+    const std::shared_ptr<const TimelineNoteMarker> geometry = sharedSlideGeometry(key, note.kind);
     if (!geometry)
         return false;
     note.shapeKey = geometry->shapeKey;
