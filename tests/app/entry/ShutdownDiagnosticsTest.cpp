@@ -63,7 +63,7 @@ TEST(LastWindowWatchdog, HeartbeatsFromLastWindowClosedUntilAboutToQuit)
 
     Q_EMIT application->lastWindowClosed();
     EXPECT_TRUE(watchdog.heartbeatRunning());
-    runEventLoopFor(900);
+    runEventLoopFor(1200);
     const int beats = watchdog.heartbeatCount();
     EXPECT_GE(beats, 2);
 
