@@ -1,4 +1,5 @@
 #include "app/entry/StartupArguments.h"
+#include "app/entry/WindowlessMode.h"
 
 #include "QStringPrinter.h"
 
@@ -83,4 +84,36 @@ TEST(StartupModes, MatchWholeCaseSensitiveEntries)
     EXPECT_FALSE(other.debugMode);
 
     EXPECT_TRUE(startupModesFromArguments(withProgram({ QStringLiteral("--debug") })).debugMode);
+}
+
+TEST(WindowlessPlatform, OffscreenOnlyWithoutDisplayOrChosenPlatform)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "nothing at all", {}, "", "", "", true },
+        { "blank values count as unset", {}, "  ", " ", "", true },
+        { "an X display", {}, "", ":0", "", false },
+        { "a Wayland display", {}, "", "", "wayland-0", false },
+        { "platform variable", {}, "minimal", "", "", false },
+        { "platform option", { QStringLiteral("-platform"), QStringLiteral("minimal") }, "", "", "", false },
+        { "platform option, two dashes", { QStringLiteral("--platform"), QStringLiteral("minimal") }, "", "", "",
+            false },
+    };
+    const QByteArray saved[] = { qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY") };
+    for (const Case& c : cases) {
+        qputenv("QT_QPA_PLATFORM", c.platform);
+        qputenv("DISPLAY", c.display);
+        qputenv("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(needsOffscreenPlatform(withProgram(c.arguments)), c.expected) << c.name;
+    }
+    qputenv("QT_QPA_PLATFORM", saved[0]);
+    qputenv("DISPLAY", saved[1]);
+    qputenv("WAYLAND_DISPLAY", saved[2]);
 }
