@@ -24,6 +24,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace vorlane;
@@ -109,6 +110,13 @@ void Session::construct()
     m_context.stageMediaDeferred = true;
 
     m_settingsPersistence = std::make_unique<SettingsPersistence>(m_uiContext, m_context, appearance);
+    {
+        // Until a playback coordinator takes the stored rate, the session's clock keeps it,
+        // so that a save never replaces the stored rate with the default.
+        SettingsPersistence::Hooks hooks;
+        hooks.setPlaybackRate = [this](double rate) { m_clock.rate = std::max(rate, 0.25); };
+        m_settingsPersistence->setHooks(std::move(hooks));
+    }
     if (m_factories.documentSessionHost) {
         m_documentSessionHost = m_factories.documentSessionHost(*this, m_uiContext, m_context);
         m_pageRouter = dynamic_cast<EditorPageRouter*>(m_documentSessionHost.get());

@@ -452,3 +452,21 @@ TEST_F(SessionFixture, ASkinChangeAnnouncesTheDirectoryAndIsSaved)
                   .toString(),
         QStringLiteral("skinDX"));
 }
+
+TEST_F(SessionFixture, TheStoredPlaybackRateSurvivesASave)
+{
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject { { QStringLiteral("app"),
+        QJsonObject {
+            { QStringLiteral("preview"), QJsonObject { { QStringLiteral("preview_playback_rate"), 0.75 } } } } } }));
+    Session session(services);
+    EXPECT_DOUBLE_EQ(session.runtimeContext().clock.rate, 0.75);
+    session.persistSettings();
+    EXPECT_DOUBLE_EQ(app_preferences::readPreferencesDocument()
+                         .value(u"app")
+                         .toObject()
+                         .value(u"preview")
+                         .toObject()
+                         .value(u"preview_playback_rate")
+                         .toDouble(),
+        0.75);
+}
