@@ -477,10 +477,14 @@ void SettingsPersistence::writePreviewObject(QJsonObject& p) const
     p.insert(k("canvas_aspect_ratio"), 1.0);
     p.insert(k("auto_restore_square_after_export"), false);
 
-    // Without a timeline the bridge's own defaults are written.
-    p.insert(k("timeline_zoom_scale"), 0.5);
-    p.insert(k("timeline_waveform_brightness"), 0.5);
-    p.insert(k("timeline_measure_line_brightness"), 1.0);
+    // The timeline bridge owns these; without one a stored value is kept and only a
+    // missing key gets the bridge's default.
+    for (auto [key, fallback] :
+        { std::pair { "timeline_zoom_scale", 0.5 }, std::pair { "timeline_waveform_brightness", 0.5 },
+            std::pair { "timeline_measure_line_brightness", 1.0 } }) {
+        if (!p.value(k(key)).isDouble())
+            p.insert(k(key), fallback);
+    }
     p.insert(k("follow_preview"), c.followPreview);
     p.insert(k("viewport_lock"), true);
     p.insert(k("follow_progress"), true);

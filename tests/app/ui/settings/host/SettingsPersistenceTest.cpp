@@ -403,3 +403,13 @@ TEST(SettingTokenRules, FrameRateScaleAndSyntaxTokens)
     EXPECT_EQ(wholeNumber(QJsonValue(1e12), 4), 4);
     EXPECT_EQ(wholeNumber(QJsonValue(QStringLiteral("5")), 0), 0);
 }
+
+TEST_F(SettingsFixture, TimelineValuesSurviveASaveWithoutATimeline)
+{
+    storeDocument(parseObject(R"({"app":{"preview":{"timeline_zoom_scale":2.0}}})"));
+    Runtime runtime;
+    runtime.persistence.loadSettings();
+    runtime.persistence.saveSettings();
+    EXPECT_DOUBLE_EQ(storedPreview().value(u"timeline_zoom_scale").toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(storedPreview().value(u"timeline_measure_line_brightness").toDouble(), 1.0);
+}
