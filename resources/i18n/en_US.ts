@@ -79,6 +79,34 @@
         <source>Track</source>
         <translation>Track</translation>
     </message>
+    <message id="dialog.restore_backup.abnormal_exit_confirm">
+        <source>Vorlane did not exit normally last time.
+
+Restore the backup from %1?</source>
+        <translation>Vorlane did not exit normally last time.
+
+Restore the backup from %1?</translation>
+    </message>
+    <message id="dialog.restore_backup.confirm">
+        <source>Restore the backup from %1?</source>
+        <translation>Restore the backup from %1?</translation>
+    </message>
+    <message id="dialog.restore_backup.missing">
+        <source>Backup file does not exist:
+%1</source>
+        <translation>Backup file does not exist:
+%1</translation>
+    </message>
+    <message id="dialog.restore_backup.read_failed">
+        <source>Cannot read backup file:
+%1</source>
+        <translation>Cannot read backup file:
+%1</translation>
+    </message>
+    <message id="dialog.restore_backup.title">
+        <source>Restore Backup</source>
+        <translation>Restore Backup</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>Could not open the system folder picker.</translation>
@@ -106,6 +134,10 @@
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>Failed to start QML UI (v2).</translation>
+    </message>
+    <message id="status.restore_backup.loaded">
+        <source>Restored from backup. Save to keep the changes.</source>
+        <translation>Restored from backup. Save to keep the changes.</translation>
     </message>
 </context>
 </TS>

@@ -79,6 +79,34 @@
         <source>Track</source>
         <translation>楽曲</translation>
     </message>
+    <message id="dialog.restore_backup.abnormal_exit_confirm">
+        <source>Vorlane did not exit normally last time.
+
+Restore the backup from %1?</source>
+        <translation>前回 Vorlane は正常に終了しませんでした。
+
+%1 のバックアップを復元しますか？</translation>
+    </message>
+    <message id="dialog.restore_backup.confirm">
+        <source>Restore the backup from %1?</source>
+        <translation>%1 のバックアップを復元しますか？</translation>
+    </message>
+    <message id="dialog.restore_backup.missing">
+        <source>Backup file does not exist:
+%1</source>
+        <translation>バックアップファイルがありません:
+%1</translation>
+    </message>
+    <message id="dialog.restore_backup.read_failed">
+        <source>Cannot read backup file:
+%1</source>
+        <translation>バックアップファイルを読み込めません:
+%1</translation>
+    </message>
+    <message id="dialog.restore_backup.title">
+        <source>Restore Backup</source>
+        <translation>バックアップの復元</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>システムのフォルダー選択を開けませんでした。</translation>
@@ -106,6 +134,10 @@
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>QML UI (v2) を起動できませんでした。</translation>
+    </message>
+    <message id="status.restore_backup.loaded">
+        <source>Restored from backup. Save to keep the changes.</source>
+        <translation>バックアップから復元しました。変更を残すには保存してください。</translation>
     </message>
 </context>
 </TS>

@@ -79,6 +79,34 @@
         <source>Track</source>
         <translation>曲目</translation>
     </message>
+    <message id="dialog.restore_backup.abnormal_exit_confirm">
+        <source>Vorlane did not exit normally last time.
+
+Restore the backup from %1?</source>
+        <translation>Vorlane 上次未正常退出。
+
+要恢复 %1 的备份吗？</translation>
+    </message>
+    <message id="dialog.restore_backup.confirm">
+        <source>Restore the backup from %1?</source>
+        <translation>要恢复 %1 的备份吗？</translation>
+    </message>
+    <message id="dialog.restore_backup.missing">
+        <source>Backup file does not exist:
+%1</source>
+        <translation>备份文件不存在：
+%1</translation>
+    </message>
+    <message id="dialog.restore_backup.read_failed">
+        <source>Cannot read backup file:
+%1</source>
+        <translation>无法读取备份文件：
+%1</translation>
+    </message>
+    <message id="dialog.restore_backup.title">
+        <source>Restore Backup</source>
+        <translation>恢复备份</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>无法打开系统文件夹选择器。</translation>
@@ -106,6 +134,10 @@
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>无法启动 QML 界面 (v2)。</translation>
+    </message>
+    <message id="status.restore_backup.loaded">
+        <source>Restored from backup. Save to keep the changes.</source>
+        <translation>已从备份恢复。保存后更改才会保留。</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,202 @@
+#include "app/runtime/document/AutosaveFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QVariantMap>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::runtime {
+
+namespace {
+
+QString isoUtc(const QDateTime& time)
+{
+    return time.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s);
+}
+
+QString chartFileName(const QString& chartFilePath)
+{
+    const QString name = QFileInfo(chartFilePath).fileName().trimmed();
+    return name.isEmpty() ? u"maidata.txt"_s : name;
+}
+
+QFileInfoList historyFiles(const QString& autosaveDirectory)
+{
+    const QDir history(autosaveHistoryDirectory(autosaveDirectory));
+    if (autosaveDirectory.isEmpty() || !history.exists())
+        return {};
+    return history.entryInfoList({ u"*.bak"_s }, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QJsonObject fileObject(const QFileInfo& info, const QString& name)
+{
+    return QJsonObject {
+        { u"file"_s, name },
+        { u"size_bytes"_s, double(info.size()) },
+        { u"modified_at"_s, isoUtc(info.lastModified()) },
+    };
+}
+
+} // namespace
+
+QString autosaveDirectoryFor(const QString& chartFilePath)
+{
+    if (chartFilePath.isEmpty())
+        return {};
+    const QString folder = QFileInfo(chartFilePath).absolutePath();
+    return QDir::cleanPath(folder + u"/.vorlane/.autosave/"_s + chartFileName(chartFilePath));
+}
+
+QString autosaveHistoryDirectory(const QString& autosaveDirectory)
+{
+    return autosaveDirectory.isEmpty() ? QString() : autosaveDirectory + u"/history"_s;
+}
+
+QString autosaveLatestFile(const QString& autosaveDirectory)
+{
+    if (autosaveDirectory.isEmpty())
+        return {};
+    const QString name = QFileInfo(autosaveDirectory).fileName().trimmed();
+    return autosaveDirectory + u'/' + (name.isEmpty() ? u"latest"_s : name) + u".bak"_s;
+}
+
+QString autosaveManifestPath(const QString& autosaveDirectory)
+{
+    return autosaveDirectory.isEmpty() ? QString() : autosaveDirectory + u"/autosave.json"_s;
+}
+
+bool ensureDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).isDir())
+        return true;
+    return QDir().mkpath(path);
+}
+
+QString historySnapshotFileName(qint64 utcMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC).toString(u"yyyy-MM-dd-HH-mm-ss"_s) + u".bak"_s;
+}
+
+QByteArray textSignature(const QString& text)
+{
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+}
+
+bool writeTextFileAtomically(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QList<BackupEntry> listBackupEntries(const QString& autosaveDirectory)
+{
+    QList<BackupEntry> entries;
+    if (autosaveDirectory.isEmpty())
+        return entries;
+    const auto add = [&entries](const QFileInfo& info, BackupEntryKind kind) {
+        if (info.isFile())
+            entries.append({ info.absoluteFilePath(), info.lastModified(), kind });
+    };
+    add(QFileInfo(autosaveLatestFile(autosaveDirectory)), BackupEntryKind::Latest);
+    add(QFileInfo(autosaveDirectory + u'/' + QFileInfo(autosaveDirectory).fileName() + u".crash_recovery"_s),
+        BackupEntryKind::CrashRecovery);
+    for (const QFileInfo& info : historyFiles(autosaveDirectory))
+        add(info, BackupEntryKind::History);
+    std::stable_sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
+        if (a.modifiedAt != b.modifiedAt)
+            return a.modifiedAt > b.modifiedAt;
+        return qint32(a.kind) > qint32(b.kind);
+    });
+    return entries;
+}
+
+QString newestBackupFor(const QString& chartFilePath)
+{
+    const QList<BackupEntry> entries = listBackupEntries(autosaveDirectoryFor(chartFilePath));
+    return entries.isEmpty() ? QString() : entries.first().path;
+}
+
+QString backupTimeLabel(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    return modified.isValid() ? modified.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) : info.fileName();
+}
+
+QVariantList backupDocumentList(const QList<BackupEntry>& entries)
+{
+    QVariantList list;
+    QStringList used;
+    for (const BackupEntry& entry : entries) {
+        QString label = entry.modifiedAt.isValid() ? entry.modifiedAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)
+                                                   : QFileInfo(entry.path).fileName();
+        if (used.contains(label))
+            label = label + u"  "_s + QFileInfo(entry.path).fileName();
+        used.append(label);
+        list.append(QVariantMap { { u"path"_s, entry.path }, { u"label"_s, label } });
+    }
+    return list;
+}
+
+void pruneAutosaveHistory(const QString& autosaveDirectory)
+{
+    const QFileInfoList files = historyFiles(autosaveDirectory);
+    for (qsizetype i = 0; i < files.size() - kAutosaveHistoryLimit; ++i)
+        QFile::remove(files.at(i).absoluteFilePath());
+}
+
+bool writeAutosaveManifest(
+    const QString& autosaveDirectory, const QString& chartFilePath, const QByteArray& savedReferenceSignature)
+{
+    if (autosaveDirectory.isEmpty() || chartFilePath.isEmpty() || !ensureDirectory(autosaveDirectory))
+        return false;
+    const QFileInfo latest(autosaveLatestFile(autosaveDirectory));
+    QJsonArray history;
+    for (const QFileInfo& info : historyFiles(autosaveDirectory))
+        history.append(fileObject(info, u"history/"_s + info.fileName()));
+
+    QJsonObject manifest {
+        { u"schema"_s, u"vorlane_autosave_v2"_s },
+        { u"source_path"_s, QDir::cleanPath(QDir::fromNativeSeparators(chartFilePath)) },
+        { u"source_relative_path"_s, QFileInfo(chartFilePath).fileName() },
+        { u"latest_file"_s, latest.fileName() },
+        { u"history_dir"_s, u"history"_s },
+        { u"history_limit"_s, kAutosaveHistoryLimit },
+        { u"history_interval_ms"_s, kAutosaveHistoryIntervalMs },
+        { u"saved_reference_signature"_s, QString::fromLatin1(savedReferenceSignature.toHex()) },
+        { u"history"_s, history },
+        { u"history_count"_s, history.size() },
+        { u"updated_at"_s, isoUtc(QDateTime::currentDateTimeUtc()) },
+    };
+    if (latest.isFile())
+        manifest.insert(u"latest"_s, fileObject(latest, latest.fileName()));
+
+    QSaveFile file(autosaveManifestPath(autosaveDirectory));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace vorlane::runtime

@@ -1,0 +1,531 @@
+#include "app/runtime/document/DocumentFileFlow.h"
+
+#include "app/runtime/document/AutosaveFiles.h"
+#include "app/runtime/document/DocumentDesignerFlow.h"
+#include "app/services/requests/UiRequestService.h"
+#include "app/services/workspace/ChartFileLookup.h"
+#include "app/services/workspace/ChartFolderLayout.h"
+#include "app/services/workspace/ChartTextDecoding.h"
+#include "app/services/workspace/ChartWorkspace.h"
+#include "common/CrashRecovery.h"
+#include "common/Logging.h"
+#include "common/OperationScope.h"
+#include "common/SessionMarkers.h"
+#include "task/LocalizedText.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::runtime {
+
+namespace {
+
+void logCrashRecovery(const QString& message)
+{
+    logging::writeLogLine(logging::LogChannel::Runtime, u"crash_recovery"_s, message);
+}
+
+QString cleanPath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+std::optional<QString> readTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeBackupText(bytes);
+}
+
+} // namespace
+
+bool isChartDocumentFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && chartFileSuffixes().contains(info.suffix().toLower());
+}
+
+DocumentOpenPayload prepareDocumentOpenPayload(
+    const QString& path, bool withTrack, const std::function<double(const QString&)>& probe)
+{
+    DocumentOpenPayload payload;
+    payload.path = cleanPath(path);
+    if (payload.path.isEmpty() || !isChartDocumentFile(payload.path))
+        return payload;
+    QFile file(payload.path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return payload;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return payload;
+    bool codePage = false;
+    const std::optional<QString> text = decodeChartText(bytes, &codePage);
+    if (!text)
+        return payload;
+    payload.textEncoding = codePage ? TextEncoding::SystemCodePage : TextEncoding::Utf8;
+    payload.document = simai::SimaiDocument::parse(*text);
+    if (withTrack) {
+        const QString folder = QFileInfo(payload.path).absolutePath();
+        for (const QString& name : trackFileNames()) {
+            payload.trackPath = findFolderEntryIgnoringCase(folder, name);
+            if (!payload.trackPath.isEmpty())
+                break;
+        }
+        if (!payload.trackPath.isEmpty() && probe) {
+            const double duration = probe(payload.trackPath);
+            if (duration > 0.0) {
+                payload.trackDurationSeconds = duration;
+                payload.hasTrackDuration = true;
+            }
+        }
+    }
+    payload.ok = true;
+    return payload;
+}
+
+std::optional<QString> decodeBackupText(const QByteArray& bytes)
+{
+    return decodeChartText(bytes);
+}
+
+DocumentFileFlow::DocumentFileFlow(DocumentSessionState* state, ChartWorkspace* workspace, UiRequestService* requests,
+    DocumentSessionHooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_workspace(workspace)
+    , m_requests(requests)
+    , m_hooks(std::move(hooks))
+{
+    m_debounceTimer.setSingleShot(true);
+    m_debounceTimer.setInterval(kAutosaveDebounceMs);
+    m_debounceTimer.setTimerType(Qt::CoarseTimer);
+    m_historyTimer.setInterval(kAutosaveHistoryIntervalMs);
+    m_historyTimer.setTimerType(Qt::CoarseTimer);
+    connect(&m_debounceTimer, &QTimer::timeout, this, [this] { writeAutosaveSnapshot(false); });
+    connect(&m_historyTimer, &QTimer::timeout, this, [this] { writeAutosaveSnapshot(true); });
+}
+
+DocumentFileFlow::~DocumentFileFlow() = default;
+
+bool DocumentFileFlow::isPreviewDocument() const
+{
+    return m_workspace && m_workspace->state().origin == ChartDocumentOrigin::NetPreview;
+}
+
+qint64 DocumentFileFlow::nowMs() const
+{
+    return m_hooks.nowUtcMs ? m_hooks.nowUtcMs() : QDateTime::currentMSecsSinceEpoch();
+}
+
+// ---- Opening and applying -------------------------------------------------
+
+bool DocumentFileFlow::restoreLastSessionFile()
+{
+    logging::OperationScope scope("vorlane::runtime::DocumentSessionHost::restoreLastSessionFile");
+    scope.addNote(u"path=%1"_s.arg(m_state->lastSessionFilePath));
+    if (m_state->lastSessionFilePath.isEmpty())
+        return false;
+    if (!QFileInfo(m_state->lastSessionFilePath).isFile()) {
+        scope.fail(u"session_file_missing"_s);
+        m_state->lastSessionFilePath.clear();
+        return false;
+    }
+    const DocumentOpenPayload payload = prepareDocumentOpenPayload(
+        QFileInfo(m_state->lastSessionFilePath).absoluteFilePath(), true, m_hooks.probeAudioDuration);
+    if (!payload.ok) {
+        scope.fail(u"prepareDocumentOpenPayload failed"_s);
+        return false;
+    }
+    applyOpenedDocumentState(payload.path, payload.textEncoding, payload.document,
+        payload.hasTrackDuration ? payload.trackDurationSeconds : -1.0);
+    return true;
+}
+
+bool DocumentFileFlow::prepareCrashRecovery(const QString& path)
+{
+    crash_recovery::prepareForChart(path);
+    const bool abnormal = crash_recovery::consumeAbandonedSessionMarker(path)
+        || QFileInfo(crash_recovery::recoveryFilePathForChart(path)).isFile();
+    if (!abnormal)
+        return false;
+    m_state->pendingRestore.backupPath = newestBackupFor(path);
+    m_state->pendingRestore.chartPath = m_state->pendingRestore.backupPath.isEmpty() ? QString() : path;
+    return !m_state->pendingRestore.backupPath.isEmpty();
+}
+
+void DocumentFileFlow::applyOpenedDocumentState(
+    const QString& path, TextEncoding encoding, const simai::SimaiDocument& document, double trackDurationSeconds)
+{
+    logging::OperationScope scope("vorlane::runtime::DocumentSessionHost::applyOpenedDocumentState");
+    scope.addNote(u"path=%1 dur=%2"_s.arg(path).arg(trackDurationSeconds, 0, 'f', 3));
+    m_state->textEncoding = encoding;
+    if (m_hooks.applyPlaceholderWaveform)
+        m_hooks.applyPlaceholderWaveform(std::max(trackDurationSeconds, 0.0));
+    m_state->currentFilePath = path;
+    if (m_hooks.setCurrentFilePath)
+        m_hooks.setCurrentFilePath(path, true);
+    if (!isPreviewDocument()) {
+        if (m_addRecent)
+            m_addRecent(path);
+        if (prepareCrashRecovery(path))
+            logCrashRecovery(u"action=defer_restore_backup path=%1 chart=%2"_s.arg(
+                m_state->pendingRestore.backupPath, m_state->pendingRestore.chartPath));
+    }
+    const QString text = document.toText();
+    if (m_workspace) {
+        const ChartWorkspaceState current = m_workspace->state();
+        if (!(current.hasDocument && current.filePath == path && current.renderedText == text))
+            m_workspace->loadDocument(text, path, 0, ChartDocumentOrigin::LocalFile);
+        // The load's change signal may already have been applied; the session follows from here.
+        m_state->appliedRevision = std::max(m_state->appliedRevision, m_workspace->state().revision);
+        m_state->appliedGeneration = m_workspace->state().generation;
+    }
+    if (m_designer)
+        m_designer->syncUnifiedDesignerPreference(0);
+    applyReplacedDocument();
+    if (m_hooks.refreshTrack)
+        m_hooks.refreshTrack(trackDurationSeconds);
+    if (!m_state->pendingRestore.backupPath.isEmpty())
+        scheduleDeferredRestore();
+}
+
+void DocumentFileFlow::onWorkspaceChanged()
+{
+    if (!m_workspace)
+        return;
+    const ChartWorkspaceState ws = m_workspace->state();
+    if (ws.revision <= m_state->appliedRevision)
+        return;
+    m_state->appliedRevision = ws.revision;
+    const quint64 previousGeneration = m_state->appliedGeneration;
+    m_state->appliedGeneration = ws.generation;
+    const bool sourceReplaced
+        = ws.generation != previousGeneration && previousGeneration != 0 && m_state->freeTabChoice;
+
+    if (!ws.hasDocument) {
+        m_state->dirty = false;
+        m_state->currentDifficultyId = 0;
+        m_state->currentFilePath.clear();
+        if (m_hooks.setCurrentFilePath)
+            m_hooks.setCurrentFilePath(QString(), true);
+        if (sourceReplaced)
+            resetWorkingPosition();
+        m_state->positionResetPending = false;
+        return;
+    }
+    if (sourceReplaced) {
+        resetWorkingPosition();
+        m_state->currentDifficultyId = 0;
+    }
+    if (ws.filePath != m_state->currentFilePath) {
+        m_state->currentFilePath = ws.filePath;
+        if (m_hooks.setCurrentFilePath)
+            m_hooks.setCurrentFilePath(ws.filePath, true);
+        if (!ws.filePath.isEmpty() && ws.origin == ChartDocumentOrigin::LocalFile) {
+            if (m_designer)
+                m_designer->flushPendingUnifiedDesignerPreference();
+            if (m_addRecent)
+                m_addRecent(ws.filePath);
+            if (prepareCrashRecovery(ws.filePath))
+                scheduleDeferredRestore();
+        }
+        double duration = -1.0;
+        if (m_hooks.probeAudioDuration && !m_state->currentTrackPath.isEmpty())
+            duration = m_hooks.probeAudioDuration(m_state->currentTrackPath);
+        if (m_hooks.refreshTrack)
+            m_hooks.refreshTrack(duration);
+        resetSavedReference(ws.renderedText);
+    }
+    m_state->dirty = ws.dirty;
+    if (ws.dirty)
+        noteDocumentEdited();
+    const int selected = ws.selectedDifficulty;
+    if (m_state->latencySandboxActive || m_state->exportPreviewActive || selected < 1 || selected > 7
+        || selected == m_state->currentDifficultyId || !m_hooks.ensureDifficultyPageActive) {
+        m_state->positionResetPending = false;
+        if (m_hooks.refreshTimelineFromChart)
+            m_hooks.refreshTimelineFromChart();
+    } else {
+        m_hooks.ensureDifficultyPageActive(selected);
+    }
+}
+
+void DocumentFileFlow::applyReplacedDocument()
+{
+    if (m_hooks.stopPlayback)
+        m_hooks.stopPlayback(true);
+    const ChartWorkspaceState ws = m_workspace ? m_workspace->state() : ChartWorkspaceState {};
+    resetSavedReference(ws.renderedText);
+    m_state->dirty = ws.dirty;
+    m_state->currentDifficultyId = ws.selectedDifficulty;
+    if (ws.selectedDifficulty >= 1 && ws.selectedDifficulty <= 7)
+        m_state->lastDifficultyId = ws.selectedDifficulty;
+    if (m_hooks.reloadIgnorePromptsPreference)
+        m_hooks.reloadIgnorePromptsPreference();
+    refreshDirtyState();
+    if (m_hooks.refreshTimelineFromChart)
+        m_hooks.refreshTimelineFromChart();
+    if (m_hooks.documentReplaced)
+        m_hooks.documentReplaced();
+}
+
+void DocumentFileFlow::requestLeaveDocument(std::function<void(bool mayLeave)> callback)
+{
+    writeAutosaveSnapshot(false);
+    if (m_leavePromptHandler) {
+        m_leavePromptHandler([callback = std::move(callback)](bool mayLeave) {
+            if (callback)
+                callback(mayLeave);
+        });
+        return;
+    }
+    if (callback)
+        callback(!m_state->dirty);
+}
+
+void DocumentFileFlow::resetWorkingPosition()
+{
+    if (!m_state->freeTabChoice)
+        return;
+    m_state->positionResetPending = true;
+    m_state->workingPosition = {};
+    if (m_hooks.resetWorkingPositionRuntime)
+        m_hooks.resetWorkingPositionRuntime();
+}
+
+// ---- Autosave --------------------------------------------------------------
+
+QString DocumentFileFlow::autosaveSnapshotText() const
+{
+    if (!m_workspace)
+        return {};
+    simai::SimaiDocument copy = m_workspace->document();
+    const int id = m_state->currentDifficultyId;
+    if (id >= 1 && id <= 7 && m_hooks.currentChartText) {
+        if (const std::optional<QString> chart = m_hooks.currentChartText())
+            copy.ensureDifficulty(id).chart = *chart;
+    }
+    return copy.toText();
+}
+
+void DocumentFileFlow::writeAutosaveSnapshot(bool historyAllowed)
+{
+    if (isPreviewDocument() || m_state->currentFilePath.isEmpty())
+        return;
+    const QString folder = autosaveDirectoryFor(m_state->currentFilePath);
+    if (folder.isEmpty())
+        return;
+    AutosaveState& autosave = m_state->autosave;
+    if (!QFileInfo::exists(autosaveManifestPath(folder)) && QFileInfo(folder).isDir())
+        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature);
+
+    const QString text = autosaveSnapshotText();
+    const QByteArray signature = textSignature(text);
+    if (signature == autosave.savedReferenceSignature) {
+        autosave.unsavedSinceMs = -1;
+        return;
+    }
+    if (!ensureDirectory(folder))
+        return;
+    const qint64 now = nowMs();
+    if (autosave.unsavedSinceMs < 0)
+        autosave.unsavedSinceMs = now;
+
+    const QString latest = autosaveLatestFile(folder);
+    if (!QFileInfo::exists(latest) || signature != autosave.latestSignature) {
+        if (!writeTextFileAtomically(latest, text))
+            return;
+        autosave.latestSignature = signature;
+    }
+
+    const qint64 reference
+        = autosave.lastHistorySnapshotMs >= 0 ? autosave.lastHistorySnapshotMs : autosave.unsavedSinceMs;
+    const bool due = historyAllowed && reference >= 0 && now - reference >= kAutosaveHistoryIntervalMs
+        && signature != autosave.historySignature;
+    if (!due) {
+        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature);
+        return;
+    }
+    if (writeHistorySnapshot(folder, text, signature, now))
+        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature);
+}
+
+bool DocumentFileFlow::writeHistorySnapshot(
+    const QString& folder, const QString& text, const QByteArray& signature, qint64 now)
+{
+    const QString historyFolder = autosaveHistoryDirectory(folder);
+    if (!ensureDirectory(historyFolder))
+        return false;
+    if (!writeTextFileAtomically(historyFolder + u'/' + historySnapshotFileName(now), text))
+        return false;
+    m_state->autosave.historySignature = signature;
+    m_state->autosave.lastHistorySnapshotMs = now;
+    pruneAutosaveHistory(folder);
+    return true;
+}
+
+bool DocumentFileFlow::recordSnapshotBeforeDifficultyRemoval(int difficultyId)
+{
+    if (!m_workspace || isPreviewDocument() || m_state->currentFilePath.isEmpty())
+        return false;
+    const simai::SimaiDocument saved = m_workspace->documentForSave(-1);
+    const simai::SimaiDifficulty* difficulty = saved.difficulty(difficultyId);
+    if (!difficulty || difficulty->chart.isEmpty())
+        return false;
+    const QString folder = autosaveDirectoryFor(m_state->currentFilePath);
+    if (!ensureDirectory(folder))
+        return false;
+    const QString text = autosaveSnapshotText();
+    if (!writeHistorySnapshot(folder, text, textSignature(text), nowMs()))
+        return false;
+    writeAutosaveManifest(folder, m_state->currentFilePath, m_state->autosave.savedReferenceSignature);
+    return true;
+}
+
+void DocumentFileFlow::noteDocumentEdited()
+{
+    if (isPreviewDocument())
+        return;
+    m_debounceTimer.start();
+    if (!m_state->currentFilePath.isEmpty())
+        crash_recovery::updateSnapshot(m_state->currentFilePath, autosaveSnapshotText());
+}
+
+void DocumentFileFlow::refreshDirtyState()
+{
+    if (m_state->dirty) {
+        if (m_state->autosave.unsavedSinceMs < 0)
+            m_state->autosave.unsavedSinceMs = nowMs();
+        if (!m_historyTimer.isActive())
+            m_historyTimer.start();
+    } else {
+        m_state->autosave.unsavedSinceMs = -1;
+        m_historyTimer.stop();
+        m_debounceTimer.stop();
+    }
+    if (m_hooks.updateWindowTitle)
+        m_hooks.updateWindowTitle();
+}
+
+void DocumentFileFlow::resetSavedReference(const QString& text)
+{
+    AutosaveState& autosave = m_state->autosave;
+    autosave.savedReferenceSignature = textSignature(text);
+    autosave.latestSignature.clear();
+    autosave.historySignature.clear();
+    autosave.lastHistorySnapshotMs = -1;
+    autosave.unsavedSinceMs = -1;
+    releaseCrashRecoveryFile();
+}
+
+void DocumentFileFlow::releaseCrashRecoveryFile()
+{
+    if (!m_state->currentFilePath.isEmpty()) {
+        const QString recovery = cleanPath(crash_recovery::recoveryFilePathForChart(m_state->currentFilePath));
+        // A pending offer keeps its source.
+        if (recovery.isEmpty() || cleanPath(m_state->pendingRestore.backupPath) != recovery)
+            crash_recovery::deleteRecoveryFile(m_state->currentFilePath);
+    }
+    crash_recovery::invalidateSnapshot();
+}
+
+QVariantList DocumentFileFlow::backupDocuments() const
+{
+    return backupDocumentList(listBackupEntries(autosaveDirectoryFor(m_state->currentFilePath)));
+}
+
+// ---- Backup restore --------------------------------------------------------
+
+void DocumentFileFlow::restoreBackupFilePath(const QString& path, bool abnormalExit)
+{
+    if (!m_requests)
+        return;
+    const LocalizedText title = LocalizedText::translated("dialog.restore_backup.title");
+    const QString cleaned = cleanPath(path);
+    if (cleaned.isEmpty() || !QFileInfo(cleaned).isFile()) {
+        m_requests->showNotice(UiRequestService::Warning, title,
+            LocalizedText::translated("dialog.restore_backup.missing").arg(QDir::toNativeSeparators(cleaned)));
+        return;
+    }
+    const QString label = backupTimeLabel(cleaned);
+    const LocalizedText text = LocalizedText::translated(
+        abnormalExit ? "dialog.restore_backup.abnormal_exit_confirm" : "dialog.restore_backup.confirm")
+                                   .arg(label);
+    QPointer<DocumentFileFlow> self(this);
+    m_requests->requestConfirmation(title, text, title, [self, cleaned, title](bool yes) {
+        if (yes && self)
+            self->applyBackupFile(cleaned, title.toString());
+    });
+}
+
+void DocumentFileFlow::applyBackupFile(const QString& path, const QString& title)
+{
+    if (!m_requests || !m_workspace)
+        return;
+    QString reference = m_workspace->state().renderedText;
+    if (!m_state->currentFilePath.isEmpty()) {
+        if (const std::optional<QString> onDisk = readTextFile(m_state->currentFilePath))
+            reference = *onDisk;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_requests->showNotice(UiRequestService::Error, title,
+            LocalizedText::translated("dialog.restore_backup.read_failed").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const std::optional<QString> text = decodeBackupText(file.readAll());
+    if (!text) {
+        // Never replace the document with a lossy reading.
+        m_requests->showNotice(UiRequestService::Error, title,
+            LocalizedText::translated("dialog.restore_backup.read_failed").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!m_workspace->replaceDocumentText(*text).applied)
+        m_workspace->loadDocument(*text, m_state->currentFilePath, 0, ChartDocumentOrigin::LocalFile);
+    m_workspace->setSavedText(reference);
+    if (m_designer)
+        m_designer->syncUnifiedDesignerPreference(1);
+    applyReplacedDocument();
+    AutosaveState& autosave = m_state->autosave;
+    autosave.savedReferenceSignature = textSignature(reference);
+    autosave.latestSignature.clear();
+    autosave.historySignature.clear();
+    autosave.lastHistorySnapshotMs = -1;
+    m_state->dirty = m_workspace->state().dirty;
+    refreshDirtyState();
+    if (m_hooks.refreshTimelineFromChart)
+        m_hooks.refreshTimelineFromChart();
+    m_requests->showNotice(
+        UiRequestService::Information, title, LocalizedText::translated("status.restore_backup.loaded"));
+}
+
+void DocumentFileFlow::scheduleDeferredRestore()
+{
+    if (m_state->pendingRestore.backupPath.isEmpty() || m_state->pendingRestore.scheduled)
+        return;
+    m_state->pendingRestore.scheduled = true;
+    // Two hops: the opening and the UI's reaction to it finish first.
+    QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { runDeferredRestore(); }); });
+}
+
+void DocumentFileFlow::runDeferredRestore()
+{
+    m_state->pendingRestore.scheduled = false;
+    const QString backup = std::exchange(m_state->pendingRestore.backupPath, QString());
+    const QString chart = std::exchange(m_state->pendingRestore.chartPath, QString());
+    if (backup.isEmpty() || chart.isEmpty() || m_state->currentFilePath.isEmpty()
+        || cleanPath(chart) != cleanPath(m_state->currentFilePath))
+        return;
+    logCrashRecovery(u"action=run_deferred_restore_backup path=%1 chart=%2"_s.arg(backup, m_state->currentFilePath));
+    restoreBackupFilePath(backup, true);
+}
+
+} // namespace vorlane::runtime

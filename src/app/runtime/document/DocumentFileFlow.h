@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/runtime/document/DocumentSessionHooks.h"
+#include "app/runtime/document/DocumentSessionState.h"
+#include "core/chart/parser/document/SimaiDocument.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+namespace vorlane {
+class ChartWorkspace;
+class UiRequestService;
+} // namespace vorlane
+
+namespace vorlane::runtime {
+
+class DocumentDesignerFlow;
+
+// The result of reading a chart file for opening.
+struct DocumentOpenPayload {
+    bool ok = false;
+    TextEncoding textEncoding = TextEncoding::Utf8;
+    QString path;
+    simai::SimaiDocument document;
+    QString trackPath;
+    double trackDurationSeconds = 0.0;
+    bool hasTrackDuration = false;
+};
+
+// An existing regular file with the suffix "txt" or "simai" (any case).
+bool isChartDocumentFile(const QString& path);
+
+// Reads, decodes (strictly; the system code page only for bytes that are not
+// UTF-8) and parses a chart file; with the track, finds the folder's track
+// file and probes its duration through `probe` when given.
+DocumentOpenPayload prepareDocumentOpenPayload(
+    const QString& path, bool withTrack, const std::function<double(const QString&)>& probe = {});
+
+// Backup bytes to text through the shared chart decoding; no value rather
+// than a lossy text.
+std::optional<QString> decodeBackupText(const QByteArray& bytes);
+
+// Opening and applying documents, autosave and backup restore of the open
+// chart. GUI thread only.
+class DocumentFileFlow : public QObject {
+    Q_OBJECT
+public:
+    using LeavePromptHandler = std::function<void(std::function<void(bool)>)>;
+
+    DocumentFileFlow(DocumentSessionState* state, ChartWorkspace* workspace, UiRequestService* requests,
+        DocumentSessionHooks hooks, QObject* parent = nullptr);
+    ~DocumentFileFlow() override;
+
+    void setDesignerFlow(DocumentDesignerFlow* designer) { m_designer = designer; }
+    void setLeavePromptHandler(LeavePromptHandler handler) { m_leavePromptHandler = std::move(handler); }
+    // Adds a path to the recent documents (set by the host).
+    void setRecentDocumentAdder(std::function<void(const QString&)> adder) { m_addRecent = std::move(adder); }
+
+    // Opening and applying.
+    bool restoreLastSessionFile();
+    void applyOpenedDocumentState(
+        const QString& path, TextEncoding encoding, const simai::SimaiDocument& document, double trackDurationSeconds);
+    void onWorkspaceChanged();
+    void applyReplacedDocument();
+    void requestLeaveDocument(std::function<void(bool mayLeave)> callback);
+    void resetWorkingPosition();
+
+    // Autosave.
+    QString autosaveSnapshotText() const;
+    void writeAutosaveSnapshot(bool historyAllowed);
+    void noteDocumentEdited();
+    void refreshDirtyState();
+    void resetSavedReference(const QString& text);
+    void releaseCrashRecoveryFile();
+    QVariantList backupDocuments() const;
+    // Before a difficulty is removed: when its saved chart text is not empty,
+    // the document as it stands is kept as a history snapshot, so the removed
+    // text can be restored after the removal is saved.
+    bool recordSnapshotBeforeDifficultyRemoval(int difficultyId);
+
+    // Backup restore.
+    void restoreBackupFilePath(const QString& path, bool abnormalExit);
+    void applyBackupFile(const QString& path, const QString& title);
+    void scheduleDeferredRestore();
+    void runDeferredRestore();
+
+    QTimer* autosaveDebounceTimer() { return &m_debounceTimer; }
+    QTimer* autosaveHistoryTimer() { return &m_historyTimer; }
+
+private:
+    bool isPreviewDocument() const;
+    qint64 nowMs() const;
+    bool writeHistorySnapshot(const QString& folder, const QString& text, const QByteArray& signature, qint64 now);
+    // Crash recovery for a newly applied local chart; sets the pending restore after an abnormal end.
+    bool prepareCrashRecovery(const QString& path);
+
+    DocumentSessionState* m_state;
+    QPointer<ChartWorkspace> m_workspace;
+    QPointer<UiRequestService> m_requests;
+    DocumentSessionHooks m_hooks;
+    DocumentDesignerFlow* m_designer = nullptr;
+    LeavePromptHandler m_leavePromptHandler;
+    std::function<void(const QString&)> m_addRecent;
+    QTimer m_debounceTimer;
+    QTimer m_historyTimer;
+};
+
+} // namespace vorlane::runtime

@@ -1,0 +1,335 @@
+#include "app/runtime/document/DocumentFileFlow.h"
+#include "app/runtime/document/AutosaveFiles.h"
+
+#include "DocumentTestFixture.h"
+#include "common/CrashRecovery.h"
+#include "platform/SystemCodePage.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
+#include <QTest>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+using vorlane::test::DocumentRig;
+using vorlane::test::kChartText;
+using vorlane::test::readBytes;
+using vorlane::test::writeText;
+
+namespace {
+
+const QString kEditedChart = QStringLiteral("(120){4}1,1,1,1,\nE");
+
+class DocumentFileFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        chart = dir.filePath(QStringLiteral("song/maidata.txt"));
+        writeText(chart, kChartText.toUtf8());
+        diskBytes = readBytes(chart);
+    }
+
+    // Start-up of a runtime that reopens the chart of the last session.
+    void reopen(DocumentRig& rig)
+    {
+        rig.state.lastSessionFilePath = chart;
+        ASSERT_TRUE(rig.host->fileFlow().restoreLastSessionFile());
+    }
+
+    QString latestFile() const { return autosaveLatestFile(autosaveDirectoryFor(chart)); }
+
+    QTemporaryDir dir;
+    QString chart;
+    QByteArray diskBytes;
+};
+
+TEST_F(DocumentFileFlowTest, EditAutosaveCrashReopenRestoresAsUnsavedChanges)
+{
+    crash_recovery::install();
+    QString editedText;
+    {
+        DocumentRig first;
+        reopen(first);
+        EXPECT_EQ(first.state.currentFilePath, chart);
+        EXPECT_EQ(first.state.recentFiles, QStringList { chart });
+        EXPECT_FALSE(first.state.dirty);
+
+        QElapsedTimer sinceEdit;
+        sinceEdit.start();
+        ASSERT_TRUE(first.workspace.setSelectedChartText(kEditedChart).applied);
+        editedText = first.workspace.state().renderedText;
+        EXPECT_TRUE(first.state.dirty);
+        EXPECT_FALSE(QFileInfo::exists(latestFile())) << "the latest file waits for the edits to pause";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(latestFile()), 4000);
+        EXPECT_GE(sinceEdit.elapsed(), 1900);
+        EXPECT_EQ(QString::fromUtf8(readBytes(latestFile())), editedText);
+        const QJsonObject manifest
+            = QJsonDocument::fromJson(readBytes(autosaveManifestPath(autosaveDirectoryFor(chart)))).object();
+        EXPECT_EQ(manifest.value(QStringLiteral("schema")).toString(), QStringLiteral("vorlane_autosave_v2"));
+
+        // The process dies: the crash handler writes the text it was handed.
+        crash_recovery::writeActiveSnapshot();
+        ASSERT_EQ(QString::fromUtf8(readBytes(crash_recovery::recoveryFilePathForChart(chart))), editedText);
+    }
+    EXPECT_EQ(readBytes(chart), diskBytes);
+
+    DocumentRig second;
+    reopen(second);
+    const QString openedText = second.workspace.state().renderedText;
+    EXPECT_FALSE(second.state.pendingRestore.backupPath.isEmpty());
+    EXPECT_FALSE(openedText.contains(kEditedChart)) << "nothing replaced before the answer";
+    QTRY_COMPARE_WITH_TIMEOUT(second.notices.size(), 1, 2000);
+    const QVariantMap offer = second.notices.first().second;
+    EXPECT_TRUE(offer.value(QStringLiteral("confirmation")).toBool());
+    EXPECT_TRUE(offer.value(QStringLiteral("text")).toString().contains(QStringLiteral("abnormal_exit")));
+    second.requests.submitNoticeResult(second.notices.first().first, true);
+
+    EXPECT_EQ(second.workspace.state().renderedText.toStdString(), editedText.toStdString());
+    EXPECT_TRUE(second.workspace.state().dirty);
+    EXPECT_TRUE(second.state.dirty);
+    ASSERT_EQ(second.notices.size(), 2);
+    EXPECT_EQ(second.notices.last().second.value(QStringLiteral("text")).toString(),
+        QStringLiteral("status.restore_backup.loaded"));
+    EXPECT_EQ(readBytes(chart), diskBytes) << "the chart file waits for the user's save";
+
+    QTest::qWait(50);
+    EXPECT_EQ(second.notices.size(), 2) << "offered once";
+    second.workspace.closeDocument();
+
+    // A clean restart offers nothing again.
+    DocumentRig third;
+    reopen(third);
+    QTest::qWait(50);
+    EXPECT_TRUE(third.notices.isEmpty());
+}
+
+TEST_F(DocumentFileFlowTest, OfferIsDroppedWhenAnotherChartOpensFirstAndNoMeansNoWrite)
+{
+    const QString recovery = crash_recovery::recoveryFilePathForChart(chart);
+    writeText(recovery, "&title=Crashed\n");
+    const QString other = dir.filePath(QStringLiteral("other/maidata.txt"));
+    writeText(other, kChartText.toUtf8());
+    {
+        DocumentRig rig;
+        reopen(rig);
+        EXPECT_EQ(rig.state.pendingRestore.backupPath, recovery);
+        EXPECT_TRUE(QFileInfo::exists(recovery)) << "the pending offer keeps its source";
+        const DocumentOpenPayload payload = prepareDocumentOpenPayload(other, false);
+        ASSERT_TRUE(payload.ok);
+        rig.host->fileFlow().applyOpenedDocumentState(payload.path, payload.textEncoding, payload.document, -1);
+        QTest::qWait(50);
+        EXPECT_TRUE(rig.notices.isEmpty());
+    }
+    {
+        writeText(recovery, "&title=Crashed\n");
+        DocumentRig rig;
+        reopen(rig);
+        const QString openedText = rig.workspace.state().renderedText;
+        QTRY_COMPARE_WITH_TIMEOUT(rig.notices.size(), 1, 2000);
+        rig.requests.submitNoticeResult(rig.notices.first().first, false);
+        EXPECT_EQ(rig.workspace.state().renderedText, openedText);
+        EXPECT_FALSE(rig.state.dirty);
+        QTest::qWait(50);
+        EXPECT_EQ(rig.notices.size(), 1);
+    }
+}
+
+TEST_F(DocumentFileFlowTest, SnapshotsFollowTheTextAndTheTwoMinuteHistorySpacing)
+{
+    qint64 now = 1'000'000'000'000;
+    DocumentSessionHooks hooks;
+    hooks.nowUtcMs = [&now] { return now; };
+    DocumentRig rig(hooks);
+    reopen(rig);
+    DocumentFileFlow& flow = rig.host->fileFlow();
+    const QString folder = autosaveDirectoryFor(chart);
+    const auto historyCount = [&] {
+        return QDir(autosaveHistoryDirectory(folder)).entryList({ QStringLiteral("*.bak") }, QDir::Files).size();
+    };
+
+    // Edited and undone: the saved text is never written.
+    const QString savedChart = rig.workspace.document().difficulty(5)->chart;
+    rig.workspace.setSelectedChartText(kEditedChart);
+    rig.host->refreshDirtyState();
+    EXPECT_TRUE(flow.autosaveHistoryTimer()->isActive());
+    EXPECT_EQ(flow.autosaveHistoryTimer()->interval(), 120000);
+    EXPECT_EQ(flow.autosaveDebounceTimer()->interval(), 2000);
+    rig.workspace.setSelectedChartText(savedChart);
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_FALSE(QFileInfo::exists(autosaveLatestFile(folder)));
+    EXPECT_EQ(rig.state.autosave.unsavedSinceMs, -1);
+
+    rig.workspace.setSelectedChartText(kEditedChart);
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_TRUE(QFileInfo::exists(autosaveLatestFile(folder)));
+    EXPECT_EQ(historyCount(), 0);
+    now += 119'999;
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_EQ(historyCount(), 0) << "unsaved for less than two minutes";
+    now += 1;
+    flow.writeAutosaveSnapshot(false);
+    EXPECT_EQ(historyCount(), 0) << "the debounce write never takes a history snapshot";
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_EQ(historyCount(), 1);
+    now += 200'000;
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_EQ(historyCount(), 1) << "the same text again";
+
+    rig.workspace.setSelectedChartText(QStringLiteral("(120){4}2,2,2,2,\nE"));
+    now += 1'000;
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_EQ(historyCount(), 2);
+    EXPECT_EQ(rig.state.autosave.lastHistorySnapshotMs, now);
+
+    rig.workspace.setSelectedChartText(QStringLiteral("(120){4}3,3,3,3,\nE"));
+    now += 119'000;
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_EQ(historyCount(), 2) << "two minutes since the previous snapshot";
+    now += 1'000;
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_EQ(historyCount(), 3);
+
+    rig.state.dirty = false;
+    rig.host->refreshDirtyState();
+    EXPECT_FALSE(flow.autosaveHistoryTimer()->isActive());
+}
+
+TEST_F(DocumentFileFlowTest, RemovingASavedDifficultyKeepsItsTextAsAHistorySnapshot)
+{
+    DocumentRig rig;
+    reopen(rig);
+    const QString folder = autosaveDirectoryFor(chart);
+    ASSERT_TRUE(rig.workspace.addDifficulty(2));
+    EXPECT_FALSE(rig.host->fileFlow().recordSnapshotBeforeDifficultyRemoval(2)) << "nothing saved to lose";
+    EXPECT_FALSE(QFileInfo::exists(autosaveHistoryDirectory(folder)));
+
+    ASSERT_TRUE(rig.host->fileFlow().recordSnapshotBeforeDifficultyRemoval(4));
+    ASSERT_TRUE(rig.workspace.removeDifficulty(4));
+    const QList<BackupEntry> entries = listBackupEntries(folder);
+    ASSERT_FALSE(entries.isEmpty());
+    const auto history = std::find_if(
+        entries.begin(), entries.end(), [](const BackupEntry& e) { return e.kind == BackupEntryKind::History; });
+    ASSERT_NE(history, entries.end());
+    EXPECT_TRUE(QString::fromUtf8(readBytes(history->path)).contains(QStringLiteral("&inote_4=(120){4}1,2,3,4,")));
+}
+
+TEST_F(DocumentFileFlowTest, PreviewDocumentsGetNoAutosaveOrRecentEntry)
+{
+    DocumentRig rig;
+    rig.workspace.loadDocument(kChartText, chart, 0, ChartDocumentOrigin::NetPreview);
+    rig.workspace.setSelectedChartText(kEditedChart);
+    rig.host->fileFlow().writeAutosaveSnapshot(true);
+    rig.host->addRecentDocument(chart);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("song/.vorlane"))));
+    EXPECT_TRUE(rig.state.recentFiles.isEmpty());
+    EXPECT_EQ(rig.settingsSaves, 0);
+    EXPECT_FALSE(rig.host->fileFlow().autosaveDebounceTimer()->isActive());
+}
+
+TEST_F(DocumentFileFlowTest, BackupsDecodeStrictlyOrNotAtAll)
+{
+    DocumentRig rig;
+    reopen(rig);
+    const QString folder = autosaveDirectoryFor(chart);
+    const QString openedText = rig.workspace.state().renderedText;
+
+    // A backup in the system code page.
+    QString sample;
+    QByteArray legacy;
+    for (const QString& candidate : { QStringLiteral("中文"), QStringLiteral("Café") }) {
+        QStringEncoder encoder(platform::systemCodePageName().constData());
+        const QByteArray bytes = encoder.encode(QStringLiteral("&title=%1\n&lv_5=1\n&inote_5=1,\n").arg(candidate));
+        QStringDecoder strict(QStringDecoder::Utf8);
+        const QString asUtf8 = strict.decode(bytes);
+        if (!encoder.hasError() && strict.hasError() && !asUtf8.isEmpty()) {
+            sample = candidate;
+            legacy = bytes;
+            break;
+        }
+    }
+    ASSERT_FALSE(legacy.isEmpty()) << "no sample for " << platform::systemCodePageName().constData();
+    EXPECT_EQ(decodeBackupText(legacy).value_or(QString()).left(7 + sample.size()), QStringLiteral("&title=") + sample);
+    EXPECT_EQ(decodeBackupText(QByteArray("\xEF\xBB\xBF&title=A")), QStringLiteral("&title=A"));
+    EXPECT_FALSE(decodeBackupText(QByteArray("\xEF\xBB\xBF&title=\xFF")).has_value());
+
+    const QString damaged = folder + QStringLiteral("/history/2025-01-01-00-00-00.bak");
+    writeText(damaged, QByteArray("\xEF\xBB\xBF&title=\xFF\n"));
+    rig.host->fileFlow().applyBackupFile(damaged, QStringLiteral("Restore Backup"));
+    EXPECT_EQ(rig.workspace.state().renderedText, openedText);
+    ASSERT_EQ(rig.notices.size(), 1);
+    EXPECT_EQ(rig.notices.last().second.value(QStringLiteral("severity")).toString(), QStringLiteral("error"));
+
+    const QString legacyFile = folder + QStringLiteral("/history/2025-01-02-00-00-00.bak");
+    writeText(legacyFile, legacy);
+    rig.host->restoreBackup(legacyFile);
+    ASSERT_EQ(rig.notices.size(), 2);
+    rig.requests.submitNoticeResult(rig.notices.last().first, true);
+    EXPECT_EQ(rig.workspace.document().title, sample);
+    EXPECT_TRUE(rig.state.dirty);
+
+    rig.host->restoreBackup(dir.filePath(QStringLiteral("gone.bak")));
+    EXPECT_EQ(rig.notices.last().second.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
+}
+
+TEST(DocumentOpenPayload, ReadsChartFilesAndFindsTheTrackInAnyCase)
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("a/MAIDATA.TXT")), "&title=A\n");
+    writeText(dir.filePath(QStringLiteral("a/Track.MP3")), "x");
+    writeText(dir.filePath(QStringLiteral("a/track.ogg")), "x");
+    writeText(dir.filePath(QStringLiteral("a/notes.md")), "&title=A\n");
+    QString probed;
+    const DocumentOpenPayload payload
+        = prepareDocumentOpenPayload(dir.filePath(QStringLiteral("a/./MAIDATA.TXT")), true, [&](const QString& p) {
+              probed = p;
+              return 61.5;
+          });
+    EXPECT_TRUE(payload.ok);
+    EXPECT_EQ(payload.path, dir.filePath(QStringLiteral("a/MAIDATA.TXT")));
+    EXPECT_EQ(payload.document.title, QStringLiteral("A"));
+    EXPECT_EQ(payload.trackPath, dir.filePath(QStringLiteral("a/Track.MP3")));
+    EXPECT_EQ(probed, payload.trackPath);
+    EXPECT_TRUE(payload.hasTrackDuration);
+    EXPECT_FALSE(prepareDocumentOpenPayload(dir.filePath(QStringLiteral("a/notes.md")), false).ok);
+    EXPECT_FALSE(prepareDocumentOpenPayload(QString(), false).ok);
+
+    DocumentRig rig;
+    rig.state.lastSessionFilePath = dir.filePath(QStringLiteral("a/notes.md"));
+    EXPECT_FALSE(rig.host->fileFlow().restoreLastSessionFile());
+    EXPECT_FALSE(rig.state.lastSessionFilePath.isEmpty());
+    rig.state.lastSessionFilePath = dir.filePath(QStringLiteral("gone/maidata.txt"));
+    EXPECT_FALSE(rig.host->fileFlow().restoreLastSessionFile());
+    EXPECT_TRUE(rig.state.lastSessionFilePath.isEmpty()) << "a missing file is not tried again";
+}
+
+TEST_F(DocumentFileFlowTest, LeavingWritesTheSnapshotThenAsksTheHandler)
+{
+    DocumentRig rig;
+    reopen(rig);
+    std::optional<bool> answer;
+    rig.host->requestLeaveDocument([&](bool ok) { answer = ok; });
+    EXPECT_EQ(answer, true);
+    EXPECT_FALSE(QFileInfo::exists(latestFile())) << "unchanged text writes nothing";
+
+    rig.workspace.setSelectedChartText(kEditedChart);
+    answer.reset();
+    rig.host->requestLeaveDocument([&](bool ok) { answer = ok; });
+    EXPECT_EQ(answer, false);
+    EXPECT_TRUE(QFileInfo::exists(latestFile()));
+
+    std::function<void(bool)> pending;
+    rig.host->setLeavePromptHandler([&](std::function<void(bool)> done) { pending = std::move(done); });
+    answer.reset();
+    rig.host->requestLeaveDocument([&](bool ok) { answer = ok; });
+    EXPECT_FALSE(answer.has_value());
+    ASSERT_TRUE(pending);
+    pending(true);
+    EXPECT_EQ(answer, true);
+}
+
+} // namespace
