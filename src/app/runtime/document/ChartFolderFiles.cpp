@@ -1,5 +1,7 @@
 #include "app/runtime/document/ChartFolderFiles.h"
 
+#include "app/services/workspace/ChartFileLookup.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -7,14 +9,14 @@
 namespace vorlane::runtime {
 namespace {
 
+// Chart folders made on Windows carry any letter case ("Track.MP3").
 QString firstExisting(const QString& folder, const QStringList& names)
 {
     if (folder.isEmpty())
         return {};
-    const QDir dir(folder);
     for (const QString& name : names) {
-        const QString path = dir.filePath(name);
-        if (QFileInfo(path).isFile())
+        const QString path = findFolderEntryIgnoringCase(folder, name);
+        if (!path.isEmpty())
             return QDir::cleanPath(path);
     }
     return {};

@@ -1,9 +1,9 @@
 #include "app/runtime/document/DocumentFileFlow.h"
 
 #include "app/runtime/document/AutosaveFiles.h"
+#include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/document/DocumentDesignerFlow.h"
 #include "app/services/requests/UiRequestService.h"
-#include "app/services/workspace/ChartFileLookup.h"
 #include "app/services/workspace/ChartFolderLayout.h"
 #include "app/services/workspace/ChartTextDecoding.h"
 #include "app/services/workspace/ChartWorkspace.h"
@@ -73,12 +73,7 @@ DocumentOpenPayload prepareDocumentOpenPayload(
     payload.textEncoding = codePage ? TextEncoding::SystemCodePage : TextEncoding::Utf8;
     payload.document = simai::SimaiDocument::parse(*text);
     if (withTrack) {
-        const QString folder = QFileInfo(payload.path).absolutePath();
-        for (const QString& name : trackFileNames()) {
-            payload.trackPath = findFolderEntryIgnoringCase(folder, name);
-            if (!payload.trackPath.isEmpty())
-                break;
-        }
+        payload.trackPath = findChartTrackFile(QFileInfo(payload.path).absolutePath());
         if (!payload.trackPath.isEmpty() && probe) {
             const double duration = probe(payload.trackPath);
             if (duration > 0.0) {
