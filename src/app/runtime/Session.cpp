@@ -603,3 +603,9 @@ void Session::setCustomOutlineFile(const QString& path, bool persist)
     if (persist)
         persistSettings();
 }
+
+void Session::setRootWindowFrameGeometry(const QRect& geometry)
+{
+    m_context.rootWindowFrameGeometry = geometry;
+    setProperty("vorlane.quick_root_window_frame_geometry", QVariant::fromValue(geometry));
+}

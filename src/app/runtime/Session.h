@@ -69,6 +69,10 @@ public:
     vorlane::runtime::RuntimeContext& runtimeContext() { return m_context; }
     vorlane::runtime::RuntimeUiContext& runtimeUiContext() { return m_uiContext; }
 
+    // Records the main window's frame geometry once it is first shown, also as the
+    // dynamic property "vorlane.quick_root_window_frame_geometry".
+    void setRootWindowFrameGeometry(const QRect& geometry);
+
     // The chart's own settings document (last opened difficulty).
     void loadChartSettings();
     void saveChartSettings();

@@ -9,6 +9,7 @@
 #include "audio/bass/PreviewAudioSettings.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,7 @@ struct RuntimeContext {
     int lastOpenedDifficulty = 0;
 
     // Workbench and files.
+    QRect rootWindowFrameGeometry; // where the main window first appeared; null until shown
     QString lastOpenFile;
     QString lastOpenDirectory;
     QStringList recentFiles; // newest first

@@ -470,3 +470,13 @@ TEST_F(SessionFixture, TheStoredPlaybackRateSurvivesASave)
                          .toDouble(),
         0.75);
 }
+
+TEST_F(SessionFixture, RootWindowGeometryIsKeptInStateAndAsProperty)
+{
+    Session session(services, recordingFactories(recorder));
+    EXPECT_FALSE(session.property("vorlane.quick_root_window_frame_geometry").isValid());
+    const QRect frame(40, 30, 1600, 900);
+    session.setRootWindowFrameGeometry(frame);
+    EXPECT_EQ(session.runtimeContext().rootWindowFrameGeometry, frame);
+    EXPECT_EQ(session.property("vorlane.quick_root_window_frame_geometry").toRect(), frame);
+}
