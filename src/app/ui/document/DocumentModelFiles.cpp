@@ -1,0 +1,456 @@
+// Opening, saving and leaving a chart; the chart file dialogs' start folders.
+#include "app/ui/document/DocumentModel.h"
+
+#include "app/runtime/playback/DocumentBridge.h"
+#include "app/services/requests/UiRequestService.h"
+#include "app/services/workspace/ChartFolderLayout.h"
+#include "app/services/workspace/ChartWorkspace.h"
+#include "app/ui/document/ChartDialogDirectories.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "app/ui/tools/FileDialogDirectory.h"
+#include "common/FileWriteErrorText.h"
+#include "common/Logging.h"
+#include "core/chart/parser/document/DifficultyNames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::ui {
+namespace {
+
+QString pathOfUrl(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+QVariantMap choiceEntry(const QString& id, const char* labelKey, const QString& role)
+{
+    return QVariantMap{{u"id"_s, id}, {u"label"_s, QVariant::fromValue(LocalizedText::translated(labelKey))},
+        {u"role"_s, role}};
+}
+
+} // namespace
+
+QStringList DocumentModel::openFileNameFilters() const
+{
+    return {LocalizedText::translated("qml.simai_files_txt_simai").toString()};
+}
+
+bool DocumentModel::openFile(const QUrl& fileUrl)
+{
+    const QString path = pathOfUrl(fileUrl);
+    const QFileInfo info(path);
+    if (info.isFile() && trackAudioSuffixes().contains(info.suffix().toLower())) {
+        const QString chart = QDir(info.absolutePath()).filePath(u"maidata.txt"_s);
+        if (!QFileInfo::exists(chart)) {
+            createChartForAudio(info.absoluteFilePath(), false);
+            return false; // the new chart opens once its flow has run
+        }
+        return openChartFile(QUrl::fromLocalFile(chart), 0, 0);
+    }
+    return openChartFile(fileUrl, 0, 0);
+}
+
+bool DocumentModel::openFileWithDifficulty(const QUrl& fileUrl, int preferredDifficultyId)
+{
+    return openChartFile(fileUrl, 0, preferredDifficultyId);
+}
+
+bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferredDifficulty)
+{
+    const QString path = pathOfUrl(fileUrl);
+    if (!m_fileService)
+        return false;
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->openChart(path, ChartDocumentOrigin(origin), preferredDifficulty);
+    m_editInProgress = false;
+    if (!result.ok) {
+        if (m_uiRequests) {
+            const LocalizedText text = result.code == u"unsupported_file_type"
+                ? LocalizedText::translated("document.unsupported_file_type") + QDir::toNativeSeparators(path)
+                : LocalizedText::translated("document.cannot_open_chart");
+            notice(UiRequestService::Error, LocalizedText::translated("document.open_failed"), text);
+        }
+        return false;
+    }
+    if (!result.diagnostics.isEmpty()) {
+        logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_open"_s,
+            u"reason=open_file issues=%1 path=%2 error=%3"_s.arg(result.diagnostics.size()).arg(path, result.code));
+    }
+    if (!m_workspace)
+        return true;
+    takeUnifiedFlag();
+    scheduleCommit();
+    clearPendingExtraText();
+    ++m_replacementGeneration;
+    takeUnifiedFlag();
+    publishDocumentChange(DocumentReplacedChange);
+    emit documentReplaced();
+    return true;
+}
+
+void DocumentModel::afterSave(bool writePreference, bool flagBefore)
+{
+    if (writePreference)
+        storeUnifiedDesignerFlag(currentFilePath(), flagBefore);
+    if (!m_workspace)
+        return;
+    takeUnifiedFlag();
+    refreshDocumentState();
+    refreshMediaPaths(false);
+    emit documentTitleChanged();
+    emit currentFilePathChanged();
+    emit dirtyChanged();
+    emit dirtyEditorKeysChanged();
+    emit syntaxIssuesChanged();
+    emit documentStateChanged();
+}
+
+bool DocumentModel::save()
+{
+    if (!hasDocument() || !finishPendingEdits())
+        return false;
+    if (m_workspace->state().origin == ChartDocumentOrigin::NetPreview) {
+        saveOrRequestPath(0, {});
+        return true;
+    }
+    if (!m_fileService)
+        return false;
+    const int selected = m_workspace->state().selectedDifficulty;
+    const int scope = m_wholeSourceEditorActive ? -1 : (selected > 0 ? selected : -1);
+    const bool flagBefore = m_unifiedDesignerEnabled;
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->save(scope);
+    m_editInProgress = false;
+    if (!result.ok) {
+        reportSaveFailure(result);
+        return false;
+    }
+    afterSave(true, flagBefore);
+    return true;
+}
+
+bool DocumentModel::saveDifficultySection(int difficultyId)
+{
+    if (!hasDocument() || !m_fileService || !finishPendingEdits())
+        return false;
+    if (m_workspace->state().origin == ChartDocumentOrigin::NetPreview) {
+        saveOrRequestPath(0, {});
+        return true;
+    }
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->save(difficultyId);
+    m_editInProgress = false;
+    if (!result.ok) {
+        reportSaveFailure(result);
+        return false;
+    }
+    afterSave(false, false);
+    return true;
+}
+
+bool DocumentModel::saveWholeDocument()
+{
+    if (!hasDocument() || !finishPendingEdits())
+        return false;
+    if (m_workspace->state().origin == ChartDocumentOrigin::NetPreview) {
+        saveOrRequestPath(0, {});
+        return true;
+    }
+    if (!m_fileService)
+        return false;
+    const bool flagBefore = m_unifiedDesignerEnabled;
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->save(0);
+    m_editInProgress = false;
+    if (!result.ok) {
+        reportSaveFailure(result);
+        return false;
+    }
+    afterSave(true, flagBefore);
+    return true;
+}
+
+bool DocumentModel::saveAs(const QUrl& fileUrl)
+{
+    if (!hasDocument())
+        return false;
+    if (!saveToPath(pathOfUrl(fileUrl)))
+        return false;
+    storeUnifiedDesignerFlag(currentFilePath(), m_unifiedDesignerEnabled);
+    return true;
+}
+
+bool DocumentModel::saveToPath(const QString& path)
+{
+    if (!hasDocument() || !m_fileService || path.trimmed().isEmpty() || !finishPendingEdits())
+        return false;
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->saveAs(path, 0);
+    m_editInProgress = false;
+    if (!result.ok) {
+        reportSaveFailure(result);
+        return false;
+    }
+    afterSave(false, false);
+    return true;
+}
+
+void DocumentModel::saveOrRequestPath(int scope, BoolContinuation continuation)
+{
+    const auto answer = [&continuation](bool value) {
+        if (continuation)
+            continuation(value);
+    };
+    if (!hasDocument() || !finishPendingEdits() || !m_fileService || !m_workspace) {
+        answer(false);
+        return;
+    }
+    const ChartWorkspaceState state = m_workspace->state();
+    if (!state.filePath.isEmpty() && state.origin == ChartDocumentOrigin::LocalFile) {
+        const bool flagBefore = m_unifiedDesignerEnabled;
+        m_editInProgress = true;
+        const WorkspaceSaveResult result = m_fileService->save(scope);
+        m_editInProgress = false;
+        if (result.ok)
+            afterSave(true, flagBefore);
+        else
+            reportSaveFailure(result);
+        answer(result.ok);
+        return;
+    }
+    if (!m_uiRequests) {
+        answer(false);
+        return;
+    }
+    FileRequest request;
+    request.title = LocalizedText::translated("action.save_as");
+    request.startPath = fileDialogLocation(true).value(u"file"_s).toUrl().toLocalFile();
+    request.nameFilters = {
+        LocalizedText::translated("qml.simai_files_txt_simai"), LocalizedText::translated("qml.all_files_2")};
+    request.saveMode = true;
+    const quint64 generation = m_replacementGeneration;
+    m_uiRequests->requestFile(request, [this, scope, generation, continuation](const QString& path) {
+        handleSaveAsPath(path, scope, generation, continuation);
+    });
+}
+
+void DocumentModel::handleSaveAsPath(
+    const QString& path, int scope, quint64 generation, const BoolContinuation& continuation)
+{
+    const auto answer = [&continuation](bool value) {
+        if (continuation)
+            continuation(value);
+    };
+    if (generation != m_replacementGeneration || path.trimmed().isEmpty() || !finishPendingEdits()
+        || !m_fileService) {
+        answer(false);
+        return;
+    }
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->saveAs(path, scope);
+    m_editInProgress = false;
+    if (!result.ok) {
+        reportSaveFailure(result);
+        answer(false);
+        return;
+    }
+    storeUnifiedDesignerFlag(currentFilePath(), m_unifiedDesignerEnabled);
+    afterSave(false, false);
+    answer(true);
+}
+
+bool DocumentModel::commitPendingChanges()
+{
+    m_commitTimer.stop();
+    if (!m_pendingExtraText.isNull())
+        return false;
+    if (!m_workspace)
+        return true;
+    const ChartWorkspaceState state = m_workspace->state();
+    if (state.origin == ChartDocumentOrigin::NetPreview || m_leavePromptPending)
+        return true;
+    if (!m_workspace->hasUnsavedChanges() || state.filePath.isEmpty())
+        return true;
+    if (!m_fileService) {
+        reportSaveFailure({});
+        return false;
+    }
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->save(-1);
+    m_editInProgress = false;
+    if (!result.ok) {
+        reportSaveFailure(result);
+        return false;
+    }
+    afterSave(true, m_workspace->unifiedDesignerEnabled());
+    return true;
+}
+
+void DocumentModel::reportSaveFailure(const WorkspaceSaveResult& result)
+{
+    if (!m_uiRequests)
+        return;
+    const LocalizedText title = LocalizedText::translated("document.save_failed");
+    if (result.path.isEmpty()) {
+        notice(UiRequestService::Error, title, LocalizedText::translated("document.cannot_write_chart"));
+        return;
+    }
+    notice(UiRequestService::Error, title,
+        fileWriteErrorText(QFileInfo(result.path).fileName(), result.fileError, result.errorString),
+        QDir::toNativeSeparators(result.path));
+}
+
+void DocumentModel::confirmUnsavedChanges(int difficultyId, BoolContinuation continuation)
+{
+    if (m_leavePromptPending || !m_workspace) {
+        if (continuation)
+            continuation(false);
+        return;
+    }
+    m_leavePromptPending = true;
+    m_commitTimer.stop();
+    if (!finishPendingEdits()) {
+        promptClosed(false, continuation);
+        return;
+    }
+    const ChartWorkspaceState state = m_workspace->state();
+    bool changes = false;
+    if (difficultyId == 0) {
+        changes = state.dirty;
+    } else {
+        if (!m_workspace->document().difficulty(difficultyId)) {
+            promptClosed(false, continuation);
+            return;
+        }
+        changes = state.changedDifficultyIds.contains(difficultyId);
+    }
+    if (!changes) {
+        promptClosed(true, continuation);
+        return;
+    }
+    if (!m_uiRequests) {
+        promptClosed(false, continuation);
+        return;
+    }
+    const bool whole = difficultyId == 0;
+    const LocalizedText title = LocalizedText::translated(
+        whole ? "dialog.unsaved_changes.title" : "dialog.unsaved_tab_changes.title");
+    const LocalizedText text = whole ? LocalizedText::translated("dialog.unsaved_changes.message")
+                                     : LocalizedText::translated("dialog.unsaved_tab_changes.message")
+                                           .arg(simai::difficultyDisplayName(difficultyId));
+    const QVariantList choices = {choiceEntry(u"save"_s, "action.save", u"accept"_s),
+        choiceEntry(u"discard"_s, "action.discard", u"destructive"_s),
+        choiceEntry(u"cancel"_s, "action.cancel", u"reject"_s)};
+    const quint64 generation = m_replacementGeneration;
+    const quint64 revision = state.revision;
+    m_uiRequests->requestChoice(
+        title, text, choices, u"cancel"_s, [this, difficultyId, generation, revision, continuation](const QString& id) {
+            handleUnsavedAnswer(id, difficultyId, generation, revision, continuation);
+        });
+}
+
+void DocumentModel::handleUnsavedAnswer(
+    const QString& choice, int difficultyId, quint64 generation, quint64 revision, BoolContinuation continuation)
+{
+    const bool stale = generation != m_replacementGeneration || !m_workspace
+        || m_workspace->state().revision != revision;
+    const QString answer = stale ? u"cancel"_s : choice;
+    if (answer == u"save") {
+        saveOrRequestPath(
+            difficultyId, [this, continuation](bool saved) { promptClosed(saved, continuation); });
+    } else if (answer == u"discard") {
+        bool result = false;
+        if (difficultyId == 0)
+            result = discardChanges();
+        else if (difficultyId >= 1 && difficultyId <= 7)
+            result = revertDifficultyChart(difficultyId);
+        promptClosed(result, continuation);
+    } else {
+        promptClosed(false, continuation);
+    }
+}
+
+void DocumentModel::promptClosed(bool answer, const BoolContinuation& continuation)
+{
+    m_leavePromptPending = false;
+    scheduleCommit();
+    if (continuation)
+        continuation(answer);
+}
+
+void DocumentModel::requestLeave(BoolContinuation continuation)
+{
+    confirmUnsavedChanges(0, std::move(continuation));
+}
+
+void DocumentModel::confirmLeaveDocument(BoolContinuation continuation)
+{
+    const bool may = m_workspace && !m_leavePromptPending && finishPendingEdits();
+    if (continuation)
+        continuation(may);
+}
+
+void DocumentModel::requestCloseDifficulty(int difficultyId)
+{
+    if (difficultyId < 1 || difficultyId > 7)
+        return;
+    confirmUnsavedChanges(difficultyId, [this, difficultyId](bool accepted) {
+        if (accepted)
+            emit difficultyCloseAccepted(difficultyId);
+    });
+}
+
+bool DocumentModel::revertDifficultyChart(int difficultyId)
+{
+    if (!m_workspace || difficultyId < 1 || difficultyId > 7)
+        return false;
+    return applyWorkspaceEdit([&] { return m_workspace->revertDifficulty(difficultyId).applied; }, Reverted);
+}
+
+QVariantMap DocumentModel::fileDialogLocation(bool saveMode) const
+{
+    QString lastOpen = app_preferences::readPreferencesDocument()
+                           .value(u"app"_s)
+                           .toObject()
+                           .value(u"last_open_dir"_s)
+                           .toString();
+    const QString filePath = currentFilePath();
+    const bool preview = m_workspace && m_workspace->state().origin == ChartDocumentOrigin::NetPreview;
+    const QString fileFolder = filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath();
+    if (preview && !lastOpen.isEmpty() && QDir::cleanPath(lastOpen) == fileFolder)
+        lastOpen.clear();
+
+    QString folder;
+    if (preview && existingAbsoluteDirectory(lastOpen).isEmpty()) {
+        folder = existingAbsoluteDirectory(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        if (folder.isEmpty())
+            folder = QDir::homePath();
+    } else {
+        QStringList candidates{lastOpen};
+        if (!preview && !fileFolder.isEmpty())
+            candidates.append(fileFolder);
+        candidates.append(QCoreApplication::applicationDirPath());
+        candidates.append(QDir::currentPath());
+        for (const QString& candidate : candidates) {
+            folder = existingAbsoluteDirectory(candidate);
+            if (!folder.isEmpty())
+                break;
+        }
+    }
+    if (!saveMode)
+        return {{u"folder"_s, QUrl::fromLocalFile(folder)}};
+    QString file;
+    if (!preview && !filePath.isEmpty())
+        file = filePath;
+    else
+        file = QDir(folder).filePath(preview ? u"maidata.txt"_s : u"chart.txt"_s);
+    return {{u"folder"_s, QUrl::fromLocalFile(QFileInfo(file).absolutePath())}, {u"file"_s, QUrl::fromLocalFile(file)}};
+}
+
+} // namespace vorlane::ui
