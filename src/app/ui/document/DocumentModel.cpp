@@ -403,7 +403,7 @@ QVariantList DocumentModel::designerSlots() const
 {
     QVariantList entries;
     const simai::SimaiDocument* doc = document();
-    if (!doc)
+    if (!doc || !hasDocument())
         return entries;
     for (int id = 1; id <= 7; ++id) {
         entries.append(QVariantMap{{u"id"_s, id}, {u"name"_s, simai::difficultyDisplayName(id)},
@@ -416,7 +416,7 @@ QVariantList DocumentModel::difficulties() const
 {
     QVariantList list;
     const simai::SimaiDocument* doc = document();
-    if (!doc)
+    if (!doc || !hasDocument())
         return list;
     for (int id : doc->difficultyIndexes()) {
         const simai::SimaiDifficulty* d = doc->difficulty(id);

@@ -1,0 +1,169 @@
+#include "DocumentModelHarness.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::DocumentModelHarness;
+using vorlane::test::readFileBytes;
+using vorlane::test::writeFileBytes;
+using vorlane::ui::DocumentModel;
+
+namespace {
+
+QByteArray titledMp3(const QByteArray& title)
+{
+    const QByteArray text = QByteArray(1, '\0') + title;
+    QByteArray frame = "TIT2" + QByteArray(3, '\0') + char(text.size()) + QByteArray(2, '\0') + text;
+    return QByteArray("ID3\x03\x00\x00\x00\x00\x00", 9) + char(frame.size()) + frame + QByteArray(16, char(0xff));
+}
+
+} // namespace
+
+TEST(ChartCreation, SanitizedFolderNames)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {u"AUX.remix"_s, u"_AUX.remix"_s},
+        {u"COM0"_s, u"COM0"_s},
+        {u"LPT9 "_s, u"_LPT9"_s},
+        {u"a<b>:c."_s, u"a_b__c"_s},
+        {u"..."_s, QString()},
+        {u"  Song  "_s, u"Song"_s},
+        {u"a\tb"_s, u"a_b"_s},
+        {QString(100, u'x'), QString(80, u'x')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentModel::sanitizedFolderName(c.first), c.second) << c.first.toStdString();
+}
+
+TEST(ChartCreation, NewFolderPathsAvoidExistingNames)
+{
+    DocumentModelHarness h;
+    const QString flac = h.writeChart(u"drop/song.flac"_s, u"audio"_s);
+    QDir().mkpath(h.path(u"drop/song"_s));
+    QDir().mkpath(h.path(u"drop/song (2)"_s));
+    EXPECT_EQ(DocumentModel::newChartFolderPath(flac), h.path(u"drop/song (3)"_s));
+
+    const QString mp3 = h.path(u"drop/x.mp3"_s);
+    writeFileBytes(mp3, titledMp3("  My: Title "));
+    EXPECT_EQ(DocumentModel::newChartFolderPath(mp3), h.path(u"drop/My_ Title"_s));
+    writeFileBytes(mp3, titledMp3("..."));
+    EXPECT_EQ(DocumentModel::newChartFolderPath(mp3), h.path(u"drop/Untitled"_s));
+}
+
+TEST(ChartCreation, PickedAudioBecomesTrackAndChart)
+{
+    DocumentModelHarness h;
+    const QString audio = h.path(u"new/Song.MP3"_s);
+    QDir().mkpath(h.path(u"new"_s));
+    writeFileBytes(audio, titledMp3("Tagged"));
+    h.model->acceptPickedNewChartAudio(audio);
+    EXPECT_TRUE(QFile::exists(audio));
+    EXPECT_EQ(readFileBytes(h.path(u"new/track.mp3"_s)), readFileBytes(audio));
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"new/maidata.txt"_s));
+    EXPECT_EQ(h.model->metadataTitle(), u"Tagged"_s);
+
+    h.model->acceptPickedNewChartAudio(h.writeChart(u"new/a.m4a"_s, u"x"_s));
+    EXPECT_EQ(h.notices.last(), u"track_metadata.unsupported_media_file"_s);
+}
+
+TEST(ChartCreation, ExistingTrackOfAnotherTypeIsPreferredWithWarning)
+{
+    DocumentModelHarness h;
+    h.writeChart(u"f/track.mp3"_s, u"old"_s);
+    const QString flac = h.writeChart(u"f/Song.flac"_s, u"flac"_s);
+    h.model->acceptPickedNewChartAudio(flac);
+    EXPECT_EQ(readFileBytes(h.path(u"f/track.flac"_s)), QByteArray("flac"));
+    EXPECT_TRUE(h.notices.contains(u"document.existing_track_preferred"_s));
+    EXPECT_TRUE(QFile::exists(h.path(u"f/maidata.txt"_s)));
+}
+
+TEST(ChartCreation, ReplacingATrackNeverLeavesTheChartWithoutOne)
+{
+    DocumentModelHarness h;
+    const QString track = h.writeChart(u"r/track.ogg"_s, u"old track"_s);
+    const QString song = h.writeChart(u"r/Song.Ogg"_s, u"new track"_s);
+
+    // A copy that cannot be made leaves the old track as it was.
+    EXPECT_FALSE(h.model->copyAudioAsTrack(h.path(u"r/missing.ogg"_s), track, h.path(u"r/maidata.txt"_s)));
+    EXPECT_EQ(readFileBytes(track), QByteArray("old track"));
+    EXPECT_EQ(QDir(h.path(u"r"_s)).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_FALSE(QFile::exists(h.path(u"r/maidata.txt"_s)));
+
+    h.model->acceptPickedNewChartAudio(song);
+    ASSERT_EQ(h.confirmations.size(), 1);
+    EXPECT_EQ(h.confirmations.first().text, u"document.replace_existing_confirm"_s);
+    h.requests.submitNoticeResult(h.confirmations.first().id, true);
+    EXPECT_EQ(readFileBytes(track), QByteArray("new track"));
+    EXPECT_TRUE(QFile::exists(song));
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"r/maidata.txt"_s));
+    EXPECT_EQ(QDir(h.path(u"r"_s)).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no staging file left";
+}
+
+TEST(ChartCreation, OverwritingAChartKeepsTheOldOneAside)
+{
+    DocumentModelHarness h;
+    h.writeChart(u"o/maidata.txt"_s, u"&title=Old\n&inote_5=1,\n"_s);
+    const QString track = h.path(u"o/track.mp3"_s);
+    writeFileBytes(track, titledMp3("Fresh"));
+
+    h.model->createChartForAudio(track, false);
+    ASSERT_EQ(h.confirmations.size(), 1);
+    EXPECT_EQ(h.confirmations.first().text, u"document.maidata_txt_already_exists_in"_s);
+    h.requests.submitNoticeResult(h.confirmations.first().id, false);
+    EXPECT_TRUE(h.fileText(u"o/maidata.txt"_s).contains(u"&title=Old"_s));
+
+    h.model->createChartForAudio(track, true);
+    EXPECT_TRUE(h.fileText(u"o/maidata.txt"_s).contains(u"&title=Fresh"_s));
+    EXPECT_TRUE(h.fileText(u"o/maidata_bak.txt"_s).contains(u"&title=Old"_s));
+    EXPECT_EQ(h.model->metadataTitle(), u"Fresh"_s);
+}
+
+TEST(ChartCreation, DroppedFiles)
+{
+    DocumentModelHarness h;
+    int done = 0;
+    const auto count = [&] { ++done; };
+
+    h.model->handleDroppedFile(h.writeChart(u"d/bg.png"_s, u"x"_s), count);
+    EXPECT_EQ(done, 1);
+
+    // A track-named file in a folder without a chart: created in place, not renamed.
+    const QString track = h.writeChart(u"d/track.MP3"_s, u"audio"_s);
+    h.model->handleDroppedFile(track, count);
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_EQ(h.choices.first().text, u"drop_chart.preview.create_here"_s);
+    h.requests.submitChoiceResult(h.choices.first().id, u"create"_s);
+    EXPECT_EQ(done, 2);
+    EXPECT_TRUE(QFile::exists(track));
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"d/maidata.txt"_s));
+
+    // An audio file beside another track gets a folder of its own.
+    h.writeChart(u"e/track.mp3"_s, u"mp3"_s);
+    const QString flac = h.writeChart(u"e/song.flac"_s, u"flac"_s);
+    h.model->handleDroppedFile(flac, count);
+    ASSERT_EQ(h.choices.size(), 2);
+    EXPECT_TRUE(h.choices.last().text.startsWith(u"drop_chart.preview.single_track"_s));
+    h.requests.submitChoiceResult(h.choices.last().id, u"create_folder"_s);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(readFileBytes(h.path(u"e/song/track.flac"_s)), QByteArray("flac"));
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"e/song/maidata.txt"_s));
+
+    // A chart file opens after the leave check.
+    h.model->handleDroppedFile(h.path(u"d/maidata.txt"_s), count);
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"d/maidata.txt"_s));
+}
+
+TEST(ChartCreation, RenamingRefusesToReplaceAnotherTrack)
+{
+    DocumentModelHarness h;
+    const QString song = h.writeChart(u"n/Song.ogg"_s, u"song"_s);
+    const QString track = h.writeChart(u"n/track.ogg"_s, u"other"_s);
+    bool finished = false;
+    h.model->renameAudioToTrack(song, false, true, [&] { finished = true; });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(h.notices.last(), u"document.cannot_replace"_s);
+    EXPECT_EQ(readFileBytes(song), QByteArray("song"));
+    EXPECT_EQ(readFileBytes(track), QByteArray("other"));
+}

@@ -1,0 +1,394 @@
+#include "DocumentModelHarness.h"
+#include "app/services/TableTranslator.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::DocumentModelHarness;
+using vorlane::ui::DocumentModel;
+
+namespace {
+
+const QString chart = u"&title=Song\n&artist=Band\n&first=0\n&des=Me\n&lv_4=12\n&inote_4=(120){4}1,2,3,4,\nE\n"
+                      "&lv_5=13\n&inote_5=(120){4}1,2,3,4,\n5,6,7,8,\nE\n"_s;
+
+QUrl url(const QString& path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+// The names of the model's signals in the order they are emitted.
+struct SignalLog {
+    explicit SignalLog(DocumentModel* model)
+    {
+        const QList<QPair<const char*, void (DocumentModel::*)()>> signalList = {
+            {"chartTextChanged", &DocumentModel::chartTextChanged},
+            {"metadataChanged", &DocumentModel::metadataChanged},
+            {"metadataMediaChanged", &DocumentModel::metadataMediaChanged},
+            {"unifiedDesignerEnabledChanged", &DocumentModel::unifiedDesignerEnabledChanged},
+            {"currentDifficultyChanged", &DocumentModel::currentDifficultyChanged},
+            {"difficultiesChanged", &DocumentModel::difficultiesChanged},
+            {"currentDifficultyFieldsChanged", &DocumentModel::currentDifficultyFieldsChanged},
+            {"bookmarksChanged", &DocumentModel::bookmarksChanged},
+            {"documentTitleChanged", &DocumentModel::documentTitleChanged},
+            {"currentFilePathChanged", &DocumentModel::currentFilePathChanged},
+            {"dirtyChanged", &DocumentModel::dirtyChanged},
+            {"dirtyEditorKeysChanged", &DocumentModel::dirtyEditorKeysChanged},
+            {"syntaxIssuesChanged", &DocumentModel::syntaxIssuesChanged},
+            {"documentStateChanged", &DocumentModel::documentStateChanged},
+            {"documentReplaced", &DocumentModel::documentReplaced},
+        };
+        for (const auto& entry : signalList) {
+            const QString name = QString::fromLatin1(entry.first);
+            QObject::connect(model, entry.second, &context, [this, name] { order.append(name); });
+        }
+    }
+    QStringList take() { return std::exchange(order, {}); }
+    QObject context;
+    QStringList order;
+};
+
+const QStringList closingSignals = {u"documentTitleChanged"_s, u"currentFilePathChanged"_s, u"dirtyChanged"_s,
+    u"dirtyEditorKeysChanged"_s, u"syntaxIssuesChanged"_s, u"documentStateChanged"_s};
+
+} // namespace
+
+TEST(DocumentModel, MetadataEditReachesFileOnNextTurnWhileChartTextWaitsForSave)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"song/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(url(file)));
+    EXPECT_EQ(h.model->currentDifficultyId(), 5);
+    EXPECT_EQ(h.model->metadataTitle(), u"Song"_s);
+
+    h.model->setMetadataTitle(u"New title"_s);
+    EXPECT_TRUE(h.fileText(u"song/maidata.txt"_s).contains(u"&title=Song\n"_s)) << "written before the turn";
+    EXPECT_TRUE(h.model->dirtyEditorKeys().contains(u"metadata"_s));
+    h.turn();
+    EXPECT_TRUE(h.fileText(u"song/maidata.txt"_s).contains(u"&title=New title\n"_s));
+    EXPECT_FALSE(h.model->dirty());
+
+    h.model->setChartText(u"(120){4}1,1,1,1,\nE\n"_s);
+    h.turn();
+    EXPECT_TRUE(h.fileText(u"song/maidata.txt"_s).contains(u"5,6,7,8,"_s)) << "chart text written without a save";
+    EXPECT_TRUE(h.model->dirty());
+    EXPECT_EQ(h.model->dirtyEditorKeys(), QStringList{u"difficulty:5"_s});
+
+    // A title edit meanwhile writes the title only; the chart text still waits.
+    h.model->setMetadataArtist(u"Other band"_s);
+    h.turn();
+    const QString afterCommit = h.fileText(u"song/maidata.txt"_s);
+    EXPECT_TRUE(afterCommit.contains(u"&artist=Other band"_s));
+    EXPECT_TRUE(afterCommit.contains(u"5,6,7,8,"_s));
+
+    ASSERT_TRUE(h.model->save());
+    EXPECT_TRUE(h.fileText(u"song/maidata.txt"_s).contains(u"(120){4}1,1,1,1,"_s));
+    EXPECT_FALSE(h.model->dirty());
+    EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u", "_s).toStdString();
+}
+
+TEST(DocumentModel, EditsOfUnsavedOrPreviewChartsStartNoCommit)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"p/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openChartFile(url(file), 1, 0));
+    h.model->setMetadataTitle(u"Changed"_s);
+    h.turn();
+    EXPECT_TRUE(h.fileText(u"p/maidata.txt"_s).contains(u"&title=Song\n"_s));
+
+    // A preview is never saved to its own file: save asks for a new path.
+    EXPECT_TRUE(h.model->save());
+    ASSERT_EQ(h.fileRequests.size(), 1);
+    const QString copy = h.path(u"saved/maidata.txt"_s);
+    QDir().mkpath(h.path(u"saved"_s));
+    h.requests.submitFileResult(h.fileRequests.first().id, url(copy));
+    EXPECT_EQ(h.model->currentFilePath(), copy);
+    EXPECT_TRUE(h.fileText(u"saved/maidata.txt"_s).contains(u"&title=Changed"_s));
+    EXPECT_TRUE(h.fileText(u"p/maidata.txt"_s).contains(u"&title=Song\n"_s));
+}
+
+TEST(DocumentModel, SaveScopesAndSaveAs)
+{
+    DocumentModelHarness h(false);
+    const QString file = h.writeChart(u"s/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(url(file)));
+    h.model->setChartText(u"(120){4}8,8,8,8,\nE\n"_s);
+    h.model->selectDifficulty(4);
+    h.model->setChartText(u"(120){4}4,4,4,4,\nE\n"_s);
+
+    // The Expert tab in front: only its chart text is written.
+    ASSERT_TRUE(h.model->save());
+    QString text = h.fileText(u"s/maidata.txt"_s);
+    EXPECT_TRUE(text.contains(u"4,4,4,4,"_s));
+    EXPECT_FALSE(text.contains(u"8,8,8,8,"_s));
+    EXPECT_EQ(h.model->dirtyEditorKeys(), QStringList{u"difficulty:5"_s});
+
+    // The metadata page in front: chart texts stay as saved.
+    h.model->setWholeSourceEditorActive(true);
+    ASSERT_TRUE(h.model->save());
+    EXPECT_FALSE(h.fileText(u"s/maidata.txt"_s).contains(u"8,8,8,8,"_s));
+
+    SignalLog log(h.model.get());
+    const QString target = h.path(u"other/maidata.txt"_s);
+    QDir().mkpath(h.path(u"other"_s));
+    ASSERT_TRUE(h.model->saveAs(url(target)));
+    EXPECT_EQ(log.take(), closingSignals);
+    EXPECT_EQ(h.model->currentFilePath(), target);
+    EXPECT_TRUE(h.fileText(u"other/maidata.txt"_s).contains(u"8,8,8,8,"_s));
+    EXPECT_FALSE(h.model->dirty());
+    EXPECT_FALSE(h.model->saveAs(url(u"   "_s)));
+    EXPECT_TRUE(h.notices.isEmpty());
+}
+
+TEST(DocumentModel, LeavePromptAnswers)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"l/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(url(file)));
+
+    std::optional<bool> answer;
+    h.model->requestLeave([&](bool may) { answer = may; });
+    EXPECT_EQ(answer, true) << "nothing to lose, no prompt";
+    EXPECT_TRUE(h.choices.isEmpty());
+
+    h.model->setChartText(u"(120){4}3,3,3,3,\nE\n"_s);
+    answer.reset();
+    h.model->requestLeave([&](bool may) { answer = may; });
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_EQ(h.choices.first().text, u"dialog.unsaved_changes.message"_s);
+    EXPECT_TRUE(h.model->leavePromptPending());
+
+    std::optional<bool> second;
+    h.model->requestLeave([&](bool may) { second = may; });
+    EXPECT_EQ(second, false);
+    EXPECT_EQ(h.choices.size(), 1);
+
+    h.requests.submitChoiceResult(h.choices.first().id, u"cancel"_s);
+    EXPECT_EQ(answer, false);
+    EXPECT_FALSE(h.model->leavePromptPending());
+    EXPECT_TRUE(h.model->dirty());
+
+    answer.reset();
+    h.model->requestLeave([&](bool may) { answer = may; });
+    h.requests.submitChoiceResult(h.choices.last().id, u"save"_s);
+    EXPECT_EQ(answer, true);
+    EXPECT_TRUE(h.fileText(u"l/maidata.txt"_s).contains(u"3,3,3,3,"_s));
+
+    h.model->setChartText(u"(120){4}2,2,2,2,\nE\n"_s);
+    answer.reset();
+    h.model->requestLeave([&](bool may) { answer = may; });
+    h.requests.submitChoiceResult(h.choices.last().id, u"discard"_s);
+    EXPECT_EQ(answer, true);
+    EXPECT_FALSE(h.model->dirty());
+    EXPECT_TRUE(h.model->chartText().contains(u"3,3,3,3,"_s));
+}
+
+TEST(DocumentModel, PromptAnswerAfterAnotherOpenCountsAsCancel)
+{
+    DocumentModelHarness h;
+    const QString first = h.writeChart(u"a/maidata.txt"_s, chart);
+    const QString second = h.writeChart(u"b/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(url(first)));
+    h.model->setChartText(u"(120){4}3,3,3,3,\nE\n"_s);
+    std::optional<bool> answer;
+    h.model->requestLeave([&](bool may) { answer = may; });
+    ASSERT_EQ(h.choices.size(), 1);
+    ASSERT_TRUE(h.model->openFile(url(second)));
+    h.requests.submitChoiceResult(h.choices.first().id, u"save"_s);
+    EXPECT_EQ(answer, false);
+    EXPECT_FALSE(h.fileText(u"a/maidata.txt"_s).contains(u"3,3,3,3,"_s));
+}
+
+TEST(DocumentModel, CloseDifficultyTab)
+{
+    DocumentModelHarness h;
+    ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"c/maidata.txt"_s, chart))));
+    QList<int> accepted;
+    QObject::connect(h.model.get(), &DocumentModel::difficultyCloseAccepted, [&](int id) { accepted.append(id); });
+    h.model->requestCloseDifficulty(4);
+    h.model->requestCloseDifficulty(9);
+    EXPECT_EQ(accepted, QList<int>{4});
+    h.model->selectDifficulty(4);
+    h.model->setChartText(u"(120){4}1,\nE\n"_s);
+    h.model->requestCloseDifficulty(4);
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_EQ(h.choices.first().text, u"dialog.unsaved_tab_changes.message"_s);
+    h.requests.submitChoiceResult(h.choices.first().id, u"discard"_s);
+    EXPECT_EQ(accepted, (QList<int>{4, 4}));
+    EXPECT_FALSE(h.model->dirty());
+}
+
+TEST(DocumentModel, PublicationOrder)
+{
+    DocumentModelHarness h(false);
+    const QString file = h.writeChart(u"o/maidata.txt"_s, chart);
+    SignalLog log(h.model.get());
+    ASSERT_TRUE(h.model->openFile(url(file)));
+    QStringList replaced = {u"chartTextChanged"_s, u"metadataChanged"_s, u"unifiedDesignerEnabledChanged"_s,
+        u"currentDifficultyChanged"_s, u"difficultiesChanged"_s, u"currentDifficultyFieldsChanged"_s,
+        u"bookmarksChanged"_s};
+    replaced += closingSignals;
+    replaced.append(u"documentReplaced"_s);
+    QStringList got = log.take();
+    got.removeAll(u"metadataMediaChanged"_s);
+    EXPECT_EQ(got, replaced);
+
+    const qulonglong generation = h.model->bookmarkGeneration();
+    h.model->setChartText(u"(120){4}1,\nE\n"_s);
+    EXPECT_EQ(log.take(), QStringList{u"chartTextChanged"_s} + closingSignals);
+    EXPECT_EQ(h.model->bookmarkGeneration(), generation);
+    h.model->setChartText(u"(120){4}1,\nE\n"_s);
+    EXPECT_TRUE(log.take().isEmpty());
+}
+
+TEST(DocumentModel, ViewsOfTheDocument)
+{
+    DocumentModelHarness h;
+    EXPECT_EQ(h.model->availableDifficulties().size(), 7);
+    EXPECT_TRUE(h.model->designerSlots().isEmpty());
+    EXPECT_EQ(h.model->currentFileName(), u"document.untitled"_s);
+    EXPECT_TRUE(h.model->documentTitle().isEmpty());
+
+    const QString text = u"&title=  \n&artist=\n&des=Me\n&CLOCK_COUNT=4\n&wholebpm= 150 \n&lv_4= 12 \n&inote_4=1,\n"
+                         "&lv_5=13+\n&inote_5=1,\n"_s;
+    ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"v/maidata.txt"_s, text))));
+    EXPECT_EQ(h.model->documentTitle(), u"maidata.txt \u2014 Master 13+"_s);
+    EXPECT_EQ(h.model->metadataClockCount(), u"4"_s);
+    EXPECT_EQ(h.model->metadataExtraText(), u"&wholebpm=%1"_s.arg(h.workspace.document().extraProperties.last().second));
+    EXPECT_EQ(h.model->wholeBpmText(), u"150"_s);
+    {
+        vorlane::test::ScopedTranslations english({{u"metadata.needs_attention"_s, u"Attention required: %1."_s},
+            {u"metadata.field.title"_s, u"title"_s}, {u"metadata.field.artist"_s, u"artist"_s},
+            {u"metadata.field.cover"_s, u"Cover"_s}});
+        EXPECT_EQ(h.model->metadataAttentionText(), u"Attention required: title\u3001artist\u3001Cover."_s);
+    }
+    h.writeChart(u"v/bg.mp4"_s, u"video"_s);
+    h.model->setMetadataArtist(u"A"_s);
+    EXPECT_FALSE(h.model->metadataAttentionText().contains(u"metadata.field.cover"_s));
+    h.model->selectDifficulty(4);
+    EXPECT_EQ(h.model->currentDifficultyLabel(), u"Expert 12"_s);
+    const QString storedLevel = h.workspace.document().difficulty(4)->level;
+    ASSERT_NE(storedLevel, storedLevel.trimmed());
+    EXPECT_EQ(h.model->difficulties().first().toMap().value(u"label"_s).toString(), u"Expert %1"_s.arg(storedLevel));
+    EXPECT_EQ(h.model->availableDifficulties().size(), 5);
+
+    h.model->setCurrentDifficultyOffset(u"1.5"_s);
+    EXPECT_EQ(h.model->metadataFirst(), u"1.5"_s);
+
+    const QVariantList slotValues = {QVariantMap{{u"id"_s, 0}, {u"designer"_s, u"x"_s}},
+        QVariantMap{{u"id"_s, 3}, {u"designer"_s, u"Three"_s}}, QVariantMap{{u"id"_s, 8}, {u"designer"_s, u"y"_s}}};
+    EXPECT_TRUE(h.model->applyDesignerSlots(slotValues, false, {}));
+    const QVariantList designerSlots = h.model->designerSlots();
+    ASSERT_EQ(designerSlots.size(), 7);
+    EXPECT_EQ(designerSlots.at(2).toMap().value(u"designer"_s), u"Three"_s);
+    EXPECT_EQ(designerSlots.at(0).toMap().value(u"designer"_s), QString());
+
+    EXPECT_FALSE(h.model->addDifficulty(0));
+    EXPECT_FALSE(h.model->addDifficulty(8));
+    EXPECT_FALSE(h.model->addDifficulty(5));
+    EXPECT_TRUE(h.model->addDifficulty(2));
+    EXPECT_EQ(h.model->currentDifficultyId(), 2);
+    EXPECT_TRUE(h.model->removeDifficulty(2));
+    EXPECT_FALSE(h.model->removeDifficulty(2));
+}
+
+TEST(DocumentModel, RejectedExtraTextBlocksCommitAndClose)
+{
+    DocumentModelHarness h;
+    ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"x/maidata.txt"_s, chart))));
+    h.model->setMetadataExtraText(u"not a field"_s);
+    EXPECT_EQ(h.model->metadataExtraError(), u"metadata.extra_field_format"_s);
+    EXPECT_EQ(h.model->metadataExtraText(), u"not a field"_s);
+    EXPECT_TRUE(h.model->dirty());
+    EXPECT_FALSE(h.model->finishPendingEdits());
+    EXPECT_TRUE(h.notices.contains(u"metadata.extra_field_format"_s));
+    h.model->closeDocument();
+    EXPECT_TRUE(h.model->hasDocument());
+
+    h.model->setMetadataExtraText(u"&wholebpm=180"_s);
+    EXPECT_TRUE(h.model->metadataExtraError().isEmpty());
+    h.turn();
+    EXPECT_TRUE(h.fileText(u"x/maidata.txt"_s).contains(u"&wholebpm=180"_s));
+    h.model->closeDocument();
+    EXPECT_FALSE(h.model->hasDocument());
+}
+
+TEST(DocumentModel, SyntaxIssuesFollowTheAnalysis)
+{
+    DocumentModelHarness h;
+    const QString text = u"&title=t\n&artist=a\n&des=d\n&inote_5=(120){4}1,2,zz,\nE\n"_s;
+    ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"y/maidata.txt"_s, text))));
+    EXPECT_TRUE(h.model->validationPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.model->validationAvailable(); }, 10000));
+    EXPECT_FALSE(h.model->validationPending());
+    EXPECT_GE(h.model->syntaxErrorCount(), 1);
+    // Master has no level: one more warning row.
+    EXPECT_EQ(h.model->syntaxIssueCount(), h.model->syntaxErrorCount() + h.model->syntaxWarningCount());
+    const QVariantList rows = h.model->syntaxIssues();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().toMap().value(u"severity"_s), u"error"_s);
+    EXPECT_EQ(rows.first().toMap().value(u"difficultyId"_s), 5);
+    EXPECT_EQ(rows.last().toMap().value(u"code"_s), u"missing_difficulty_level"_s);
+
+    h.model->setChartText(u"(120){4}1,2,3,4,\nE\n"_s);
+    EXPECT_TRUE(h.model->validationPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.model->validationAvailable(); }, 10000));
+    EXPECT_EQ(h.model->syntaxErrorCount(), 0);
+    EXPECT_EQ(h.model->syntaxIssueCount(), 1);
+}
+
+TEST(DocumentModel, OpenFailuresAndAudioRouting)
+{
+    DocumentModelHarness h;
+    const QString json = h.writeChart(u"j/data.json"_s, u"{}"_s);
+    EXPECT_FALSE(h.model->openFile(url(json)));
+    ASSERT_EQ(h.notices.size(), 1);
+    EXPECT_TRUE(h.notices.first().startsWith(u"document.unsupported_file_type"_s));
+    EXPECT_TRUE(h.notices.first().endsWith(QDir::toNativeSeparators(json)));
+
+    // An audio file beside a chart opens the chart.
+    h.writeChart(u"k/maidata.txt"_s, chart);
+    const QString ogg = h.writeChart(u"k/song.ogg"_s, u"x"_s);
+    EXPECT_TRUE(h.model->openFile(url(ogg)));
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"k/maidata.txt"_s));
+}
+
+TEST(DocumentModel, ChartPositionsAndBookmarks)
+{
+    DocumentModelHarness h;
+    const QString text = u"&inote_5=A\nBC\nD\n&inote_4=1, || [Intro]\n2, || 4/4\n3, ||| hidden\n|| chorus part\n"_s;
+    ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"b/maidata.txt"_s, text))));
+    ASSERT_EQ(h.model->chartText(), u"A\nBC\nD"_s);
+    const QList<std::array<int, 3>> positions = {{2, 1, 2}, {2, 3, 4}, {2, 99, 6}, {0, 5, 4}, {9, 1, 6}};
+    for (const auto& p : positions)
+        EXPECT_EQ(h.model->chartPosition(p[0], p[1]), p[2]) << p[0] << ":" << p[1];
+
+    const QVariantList marks = h.model->bookmarksForDifficulty(4);
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(marks.at(0).toMap().value(u"line"_s), 1);
+    EXPECT_EQ(marks.at(0).toMap().value(u"title"_s), u"Intro"_s);
+    EXPECT_EQ(marks.at(1).toMap().value(u"line"_s), 4);
+    EXPECT_EQ(marks.at(1).toMap().value(u"title"_s), u"chorus"_s);
+    EXPECT_TRUE(h.model->bookmarksForDifficulty(7).isEmpty());
+
+    const qulonglong generation = h.model->bookmarkGeneration();
+    const QVariantList lines = {QVariantMap{{u"line"_s, 3}}};
+    h.model->storeBookmarks(5, lines);
+    h.model->storeBookmarks(5, lines);
+    EXPECT_EQ(h.model->bookmarkGeneration(), generation + 1);
+}
+
+TEST(DocumentModel, DocumentStateRecordKeepsItsId)
+{
+    DocumentModelHarness h;
+    const QJsonObject first = h.model->documentStateJson();
+    const QString id = first.value(u"workspaceId"_s).toString();
+    EXPECT_EQ(id.size(), 32);
+    EXPECT_FALSE(id.contains(u'-'));
+    EXPECT_EQ(h.model->documentStateJson().value(u"workspaceId"_s).toString(), id);
+    EXPECT_TRUE(first.value(u"revision"_s).isString());
+    EXPECT_EQ(first.value(u"origin"_s).toString(), u"local"_s);
+}
