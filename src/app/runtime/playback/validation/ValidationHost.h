@@ -1,0 +1,159 @@
+#pragma once
+
+#include "app/runtime/playback/PlaybackValidationPort.h"
+#include "app/runtime/playback/RuntimeContext.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace vorlane::runtime {
+
+// One syntax message of the current difficulty.
+struct ValidationMessage {
+    int line = 1;
+    int column = 1;
+    int endColumn = 1;
+    QString text; // as given, prefix included
+    bool warning = false;
+
+    friend bool operator==(const ValidationMessage&, const ValidationMessage&) = default;
+};
+
+struct ParsedValidationText {
+    QString prefix;
+    QString text;
+    int severity = 0; // 0 error, 1 warning
+};
+
+// "[ERROR]", "[WARNING]", "[错误]" or "[警告]" at the start of the trimmed
+// text; none of them reads as an error with the whole trimmed text.
+ParsedValidationText parseValidationText(const QString& text);
+
+// One playability finding as the timeline shows it.
+struct ValidationMarker {
+    int kind = 0;
+    int index = 0;
+    double second = 0.0;
+    double endSecond = -1.0; // -1: none
+    int position = 1;
+    int endPosition = 1;
+    QString displayText;
+    int typeCode = 0;
+    QStringList findingTexts;
+    int findingCode = 0;
+    QString extraText;
+    QString extraDetail;
+
+    friend bool operator==(const ValidationMarker&, const ValidationMarker&) = default;
+};
+
+struct ValidationMarkerSet {
+    QList<ValidationMarker> markers;
+    QString summary;
+
+    friend bool operator==(const ValidationMarkerSet&, const ValidationMarkerSet&) = default;
+};
+
+// The playability result of one note list.
+struct PlayabilityFindings {
+    QList<ValidationMarker> judgeFindings;
+    QString summary;
+
+    friend bool operator==(const PlayabilityFindings&, const PlayabilityFindings&) = default;
+};
+
+// A syntax report kept for one difficulty, with what it was computed for.
+struct ValidationReportEntry {
+    struct Message {
+        int line = 1;
+        int column = 1;
+        QString text;
+        int endColumn = 1;
+    };
+    QString chartText;
+    int language = 0; // 0 English, 1 Chinese, 2 Japanese
+    QString timeSignature;
+    QList<Message> messages;
+};
+
+// The validation state of the open chart.
+struct ValidationState {
+    QList<ValidationMessage> messages;
+    QHash<int, std::shared_ptr<const ValidationReportEntry>> reportCache;
+    PlayabilityFindings result;
+    QByteArray resultSignature; // note-list signature the result was computed for
+    QByteArray currentNoteListSignature;
+    QList<ValidationMarker> staticFindings;
+    bool ignorePrompts = false;
+    bool optionsPending = false;
+    bool messagesPending = false;
+};
+
+// What the host hands on and asks; empty members are skipped.
+struct ValidationHostHooks {
+    std::function<void()> persistSettings;
+    std::function<void()> documentValidationChanged;
+    std::function<bool()> hasCurrentChart;
+    std::function<bool()> isTimelineCurrent;
+    std::function<void()> refreshTimelineFromChart;
+    std::function<QString()> currentChartText;
+    std::function<QString()> uiLanguage;
+    std::function<QString()> documentTimeSignature;
+    std::function<void(bool)> timelineShowSlideTracks;
+    std::function<void(const ValidationMarkerSet&)> timelineMarkers;
+    std::function<void(const ValidationOverlayOptions&)> previewOverlayOptions;
+    std::function<void(const PlayabilityFindings&)> previewResult;
+    std::function<void(const ValidationOverlayOptions&, double toleranceSeconds)> analysisOptions;
+};
+
+// 1 for a UI language starting with "zh", 2 for "ja", else 0.
+int validationLanguageFor(const QString& uiLanguage);
+
+// The runtime's validation state: syntax messages of the current difficulty,
+// the playability overlay options, the chart's prompt preference and the
+// hand-over of the findings. Results computed for another note list or
+// another chart text are never shown. GUI thread only.
+class ValidationHost : public PlaybackValidationPort {
+public:
+    ValidationHost(RuntimeContext* runtime, ValidationState* state, ValidationHostHooks hooks);
+    ~ValidationHost() override;
+
+    void setMuriCheckMode(int mode, bool force);
+    void setMuriHandRadiusPx(int px) override;
+    void setMuriTapOnSlideThresholdMs(int ms) override;
+    void clearValidationReports();
+    void clearValidationMessages() override;
+    void publishValidationMarkers() override;
+    void flushPendingValidation() override;
+    void notifyValidationChanged() override;
+
+    void addValidationMessage(int line, int column, const QString& text, int endColumn);
+    void rebuildValidationMessages(int currentDifficultyId);
+    void loadMuriPromptPreference();
+    void applyMuriOptions();
+    // The marker set the timeline receives for the current state.
+    ValidationMarkerSet currentMarkerSet() const;
+
+    // Port slots under the session's names.
+    void setMuriCheckEnabled(int mode, bool force) override { setMuriCheckMode(mode, force); }
+    void clearMuriResult() override { clearValidationReports(); }
+
+    void setCurrentDifficultyProvider(std::function<int()> provider) { m_currentDifficulty = std::move(provider); }
+
+private:
+    void refreshTimelineIfStale();
+    const PlayabilityFindings* currentResult() const;
+
+    RuntimeContext* m_runtime;
+    ValidationState* m_state;
+    ValidationHostHooks m_hooks;
+    std::function<int()> m_currentDifficulty;
+};
+
+} // namespace vorlane::runtime
