@@ -96,7 +96,7 @@ private:
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         SwrContext* resampler = nullptr;
         if (swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, m_rate, &in, m_codec->sample_fmt,
-                                m_codec->sample_rate, 0, nullptr)
+                m_codec->sample_rate, 0, nullptr)
             < 0)
             return false;
         m_resampler.reset(resampler);

@@ -20,7 +20,7 @@ constexpr auto kModifierMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::Alt
 void logCloseStep(const QString& step, qint64 elapsedMs, const QString& detail)
 {
     logging::writeStepLine(logging::LogChannel::Runtime, u"close_timing/window"_s, step, elapsedMs, detail,
-                           logging::LogFlag::None, logging::LogLevel::Info);
+        logging::LogFlag::None, logging::LogLevel::Info);
 }
 
 // The modifiers the hold key must be pressed with: a modifier key stands for itself.
@@ -124,15 +124,15 @@ void SessionWindowHooks::handleKey(QKeyEvent* event, bool press)
         if (!press) {
             m_ports.setTouchPadControlHold(false);
         } else if (m_ports.touchPadShortcutEnabled && m_ports.touchPadShortcutEnabled() && focusCheck()
-                   && commandsAllowed() && m_ports.editorReady && m_ports.editorReady()) {
+            && commandsAllowed() && m_ports.editorReady && m_ports.editorReady()) {
             m_ports.setTouchPadControlHold(true);
             consumed = true;
         }
     }
 
-    const QKeySequence sequence = m_ports.holdKey ? m_ports.holdKey()
-                                                  : ShortcutRegistry::instance().keySequence(
-                                                        u"preview.pause_display_hold"_s, QKeySequence(Qt::Key_Alt));
+    const QKeySequence sequence = m_ports.holdKey
+        ? m_ports.holdKey()
+        : ShortcutRegistry::instance().keySequence(u"preview.pause_display_hold"_s, QKeySequence(Qt::Key_Alt));
     if (sequence.isEmpty() || consumed || repeat || !m_ports.setPauseDisplayHold)
         return;
     const QKeyCombination holdKey = sequence[0];

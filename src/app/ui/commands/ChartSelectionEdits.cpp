@@ -26,7 +26,7 @@ Range selectionRange(const QString& text, int anchor, int position)
     const int length = int(text.size());
     const int start = std::clamp(std::min(anchor, position), 0, length);
     const int end = std::clamp(std::max(anchor, position), start, length);
-    return {start, end};
+    return { start, end };
 }
 
 // Marks the result changed and selects the replacement, keeping the selection's direction.
@@ -61,13 +61,13 @@ QString translate(const QString& key)
 
 QVariantMap optionEntry(const QVariant& value, const char* labelKey)
 {
-    return QVariantMap{{u"value"_s, value}, {u"label"_s, LocalizedText::translated(labelKey).toString()}};
+    return QVariantMap { { u"value"_s, value }, { u"label"_s, LocalizedText::translated(labelKey).toString() } };
 }
 
 } // namespace
 
 ChartSelectionEdits::ChartSelectionEdits(const ChartTransformPort& transforms, UiRequestService* requests,
-                                         TimingProvider timing, NormalizeOptionsStore normalizeStore)
+    TimingProvider timing, NormalizeOptionsStore normalizeStore)
     : m_transforms(transforms)
     , m_requests(requests)
     , m_timing(std::move(timing))
@@ -75,13 +75,13 @@ ChartSelectionEdits::ChartSelectionEdits(const ChartTransformPort& transforms, U
 {
 }
 
-SelectionEditResult ChartSelectionEdits::applyChartTransform(const QString& text, int anchor, int position,
-                                                             const QString& operationId) const
+SelectionEditResult ChartSelectionEdits::applyChartTransform(
+    const QString& text, int anchor, int position, const QString& operationId) const
 {
     SelectionEditResult result = startResult(anchor, position);
     const QList<ChartTransformSpec> specs = chartTransformSpecs();
-    const auto row = std::find_if(specs.cbegin(), specs.cend(),
-                                  [&](const ChartTransformSpec& spec) { return spec.id == operationId; });
+    const auto row = std::find_if(
+        specs.cbegin(), specs.cend(), [&](const ChartTransformSpec& spec) { return spec.id == operationId; });
     const Range range = selectionRange(text, anchor, position);
     if (range.start == range.end) {
         result.message = u"no_selection"_s;
@@ -95,7 +95,7 @@ SelectionEditResult ChartSelectionEdits::applyChartTransform(const QString& text
     }
 
     const QString selected = text.mid(range.start, range.end - range.start);
-    const chart_transform::SelectionContext context{text.left(range.start), text.mid(range.end)};
+    const chart_transform::SelectionContext context { text.left(range.start), text.mid(range.end) };
     QString replacement;
     if (row->usesSubdivisionStep) {
         const chart_transform::SubdivisionTransformResult sub = m_transforms.transformSubdivisionSelection(
@@ -103,15 +103,14 @@ SelectionEditResult ChartSelectionEdits::applyChartTransform(const QString& text
         replacement = sub.text;
         if (sub.skippedCount > 0) {
             showFailedTransformToast(*row,
-                                     sub.skipReason == 2 ? "toast.subdivision_limit"
-                                                         : "toast.subdivision_incompatible",
-                                     sub.text != selected);
+                sub.skipReason == 2 ? "toast.subdivision_limit" : "toast.subdivision_incompatible",
+                sub.text != selected);
             logging::writeLogLine(logging::LogChannel::Op, u"Subdivision"_s,
-                                  u"operation=%1 changed=%2 skipped=%3 reason=%4"_s.arg(operationId)
-                                      .arg(sub.changedCount)
-                                      .arg(sub.skippedCount)
-                                      .arg(sub.skipReason),
-                                  logging::LogFlag::None, logging::LogLevel::Warn);
+                u"operation=%1 changed=%2 skipped=%3 reason=%4"_s.arg(operationId)
+                    .arg(sub.changedCount)
+                    .arg(sub.skippedCount)
+                    .arg(sub.skipReason),
+                logging::LogFlag::None, logging::LogLevel::Warn);
         }
     } else if (row->transform) {
         int changed = 0;
@@ -132,13 +131,13 @@ SelectionEditResult ChartSelectionEdits::applyChartTransform(const QString& text
     return result;
 }
 
-SelectionEditResult ChartSelectionEdits::applyNormalization(const QString& text, int anchor, int position,
-                                                            const QVariantMap& options) const
+SelectionEditResult ChartSelectionEdits::applyNormalization(
+    const QString& text, int anchor, int position, const QVariantMap& options) const
 {
     SelectionEditResult result = startResult(anchor, position);
     Range range = selectionRange(text, anchor, position);
     if (range.start == range.end)
-        range = {0, int(text.size())};
+        range = { 0, int(text.size()) };
     const simai::SimaiTimingMetadata timing = m_timing ? m_timing() : simai::SimaiTimingMetadata();
     const chart_transform::ChartNormalizationResult normalized = m_transforms.normalizeChartSelectionText(
         text, range.start, range.end, timing, normalizeOptionsFromMap(options));
@@ -146,8 +145,8 @@ SelectionEditResult ChartSelectionEdits::applyNormalization(const QString& text,
         result.message = normalized.error;
         return result;
     }
-    const QString replacement =
-        chart_transform::fitReplacementIntoSurroundings(text, range.start, range.end, normalized.text);
+    const QString replacement
+        = chart_transform::fitReplacementIntoSurroundings(text, range.start, range.end, normalized.text);
     result.handled = true;
     if (replacement == text.mid(range.start, range.end - range.start))
         return result;
@@ -158,13 +157,13 @@ SelectionEditResult ChartSelectionEdits::applyNormalization(const QString& text,
 QVariantMap ChartSelectionEdits::selectionBeatSummary(const QString& text, int anchor, int position)
 {
     if (anchor == position)
-        return {{u"totalCommaCount"_s, 0}, {u"parts"_s, QVariantList()}, {u"exact"_s, true}};
+        return { { u"totalCommaCount"_s, 0 }, { u"parts"_s, QVariantList() }, { u"exact"_s, true } };
     m_beatIndex.setText(text);
     const chart_transform::SelectionBeatSummary summary = m_beatIndex.summarize(anchor, position);
     QVariantList parts;
     for (const chart_transform::SelectionBeatPart& part : summary.parts)
-        parts.append(QVariantMap{{u"count"_s, part.count}, {u"denominator"_s, part.denominator}});
-    return {{u"totalCommaCount"_s, summary.totalCommaCount}, {u"parts"_s, parts}, {u"exact"_s, summary.exact}};
+        parts.append(QVariantMap { { u"count"_s, part.count }, { u"denominator"_s, part.denominator } });
+    return { { u"totalCommaCount"_s, summary.totalCommaCount }, { u"parts"_s, parts }, { u"exact"_s, summary.exact } };
 }
 
 ChartNormalizationOptions ChartSelectionEdits::normalizeOptionsFromMap(const QVariantMap& options)
@@ -172,9 +171,8 @@ ChartNormalizationOptions ChartSelectionEdits::normalizeOptionsFromMap(const QVa
     ChartNormalizationOptions record;
     record.startAtNewMeasure = true;
     record.reduceTo384Grid = options.value(u"reduceTo384Grid"_s, true).toBool();
-    record.sectionMeasureCount = options.contains(u"sectionMeasureCount"_s)
-        ? options.value(u"sectionMeasureCount"_s).toInt()
-        : 4;
+    record.sectionMeasureCount
+        = options.contains(u"sectionMeasureCount"_s) ? options.value(u"sectionMeasureCount"_s).toInt() : 4;
     const QString syntax = options.value(u"syntax"_s).toString().trimmed().toLower();
     record.syntax = syntax == "compact_single_line"_L1 ? ChartNormalizationSyntax::CompactSingleLine
                                                        : ChartNormalizationSyntax::SegmentPreserving;
@@ -189,10 +187,11 @@ QVariantMap ChartSelectionEdits::normalizeOptions() const
     const std::optional<ChartNormalizationOptions> stored = m_normalizeStore.load();
     if (!stored)
         return {};
-    return {{u"reduceTo384Grid"_s, stored->reduceTo384Grid},
-            {u"sectionMeasureCount"_s, stored->sectionMeasureCount},
-            {u"syntax"_s, stored->syntax == ChartNormalizationSyntax::CompactSingleLine ? u"compact_single_line"_s
-                                                                                        : u"segment_preserving"_s}};
+    return { { u"reduceTo384Grid"_s, stored->reduceTo384Grid },
+        { u"sectionMeasureCount"_s, stored->sectionMeasureCount },
+        { u"syntax"_s,
+            stored->syntax == ChartNormalizationSyntax::CompactSingleLine ? u"compact_single_line"_s
+                                                                          : u"segment_preserving"_s } };
 }
 
 void ChartSelectionEdits::setNormalizeOptions(const QVariantMap& options) const
@@ -203,19 +202,19 @@ void ChartSelectionEdits::setNormalizeOptions(const QVariantMap& options) const
 
 QVariantList ChartSelectionEdits::normalizeGridOptions()
 {
-    return {optionEntry(true, "preferences.on"), optionEntry(false, "preferences.off")};
+    return { optionEntry(true, "preferences.on"), optionEntry(false, "preferences.off") };
 }
 
 QVariantList ChartSelectionEdits::normalizeSectionOptions()
 {
-    return {optionEntry(4, "document.chart_section_every_4_measures"),
-            optionEntry(2, "document.chart_section_every_2_measures"), optionEntry(0, "document.chart_section_none")};
+    return { optionEntry(4, "document.chart_section_every_4_measures"),
+        optionEntry(2, "document.chart_section_every_2_measures"), optionEntry(0, "document.chart_section_none") };
 }
 
 QVariantList ChartSelectionEdits::normalizeSyntaxOptions()
 {
-    return {optionEntry(u"segment_preserving"_s, "dialog.normalize.segment_preserving"),
-            optionEntry(u"compact_single_line"_s, "dialog.normalize.compact_single_line")};
+    return { optionEntry(u"segment_preserving"_s, "dialog.normalize.segment_preserving"),
+        optionEntry(u"compact_single_line"_s, "dialog.normalize.compact_single_line") };
 }
 
 QStringList ChartSelectionEdits::chartTransformIds()
@@ -230,10 +229,8 @@ QVariantList ChartSelectionEdits::chartTransformMenu()
 {
     QVariantList menu;
     for (const ChartTransformSpec& spec : chartTransformSpecs()) {
-        menu.append(QVariantMap{{u"id"_s, spec.id},
-                                {u"labelKey"_s, spec.labelKey},
-                                {u"label"_s, translate(spec.labelKey)},
-                                {u"section"_s, spec.section}});
+        menu.append(QVariantMap { { u"id"_s, spec.id }, { u"labelKey"_s, spec.labelKey },
+            { u"label"_s, translate(spec.labelKey) }, { u"section"_s, spec.section } });
     }
     return menu;
 }
@@ -243,14 +240,14 @@ QString ChartSelectionEdits::chartTransformMoreLabel()
     return LocalizedText::translated("action.transform.more").toString();
 }
 
-void ChartSelectionEdits::showFailedTransformToast(const ChartTransformSpec& row, const char* reasonKey,
-                                                   bool partial) const
+void ChartSelectionEdits::showFailedTransformToast(
+    const ChartTransformSpec& row, const char* reasonKey, bool partial) const
 {
     if (!m_requests || !row.usesSubdivisionStep)
         return;
-    const LocalizedText text =
-        LocalizedText::translated(partial ? "toast.operation_partially_failed" : "toast.operation_failed")
-            .arg(LocalizedText::translated(row.labelKey.toUtf8().constData()), LocalizedText::translated(reasonKey));
+    const LocalizedText text
+        = LocalizedText::translated(partial ? "toast.operation_partially_failed" : "toast.operation_failed")
+              .arg(LocalizedText::translated(row.labelKey.toUtf8().constData()), LocalizedText::translated(reasonKey));
     m_requests->showToast(UiRequestService::Error, text);
 }
 

@@ -33,14 +33,14 @@ public:
 
     // `requests` may be null: toasts are then skipped.
     ChartSelectionEdits(const ChartTransformPort& transforms, UiRequestService* requests, TimingProvider timing,
-                        NormalizeOptionsStore normalizeStore);
+        NormalizeOptionsStore normalizeStore);
 
     // Runs the transform command `operationId` over [anchor, position) of `text`.
-    SelectionEditResult applyChartTransform(const QString& text, int anchor, int position,
-                                            const QString& operationId) const;
+    SelectionEditResult applyChartTransform(
+        const QString& text, int anchor, int position, const QString& operationId) const;
     // Normalises the selection, or the whole text when nothing is selected.
-    SelectionEditResult applyNormalization(const QString& text, int anchor, int position,
-                                           const QVariantMap& options) const;
+    SelectionEditResult applyNormalization(
+        const QString& text, int anchor, int position, const QVariantMap& options) const;
     // {"totalCommaCount", "parts": [{"count", "denominator"}], "exact"}.
     QVariantMap selectionBeatSummary(const QString& text, int anchor, int position);
 

@@ -14,21 +14,18 @@ class ChartTransformPort {
 public:
     virtual ~ChartTransformPort() = default;
 
-    virtual QString transformChartSelectionText(const QString& text, chart_transform::ChartTransformOp op,
-                                                int* changed) const = 0;
-    virtual QString raiseSubdivisionForSelection(const QString& text, const chart_transform::SelectionContext& context,
-                                                 int* changed) const = 0;
-    virtual QString lowerSubdivisionForSelection(const QString& text, const chart_transform::SelectionContext& context,
-                                                 int* changed) const = 0;
-    virtual QString raiseSubdivisionHalfStepForSelection(const QString& text,
-                                                         const chart_transform::SelectionContext& context,
-                                                         int* changed) const = 0;
-    virtual QString lowerSubdivisionHalfStepForSelection(const QString& text,
-                                                         const chart_transform::SelectionContext& context,
-                                                         int* changed) const = 0;
-    virtual chart_transform::SubdivisionTransformResult
-    transformSubdivisionSelection(const QString& selected, const chart_transform::SelectionContext& context,
-                                  chart_transform::SubdivisionStep step) const = 0;
+    virtual QString transformChartSelectionText(
+        const QString& text, chart_transform::ChartTransformOp op, int* changed) const = 0;
+    virtual QString raiseSubdivisionForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
+    virtual QString lowerSubdivisionForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
+    virtual QString raiseSubdivisionHalfStepForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
+    virtual QString lowerSubdivisionHalfStepForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
+    virtual chart_transform::SubdivisionTransformResult transformSubdivisionSelection(const QString& selected,
+        const chart_transform::SelectionContext& context, chart_transform::SubdivisionStep step) const = 0;
     virtual QString toggleBreakForSelection(const QString& text, int* changed) const = 0;
     virtual QString toggleExForSelection(const QString& text, int* changed) const = 0;
     virtual QString toggleFireworkForSelection(const QString& text, int* changed) const = 0;
@@ -37,9 +34,9 @@ public:
     // Whole text in, whole text out, with [start, end) rewritten.
     virtual QString clearCompleteElements(const QString& text, int start, int end, int* changed) const = 0;
     virtual QString resetTapNotes(const QString& text, int start, int end, int* changed) const = 0;
-    virtual chart_transform::ChartNormalizationResult
-    normalizeChartSelectionText(const QString& text, int start, int end, const simai::SimaiTimingMetadata& timing,
-                                const chart_transform::ChartNormalizationOptions& options) const = 0;
+    virtual chart_transform::ChartNormalizationResult normalizeChartSelectionText(const QString& text, int start,
+        int end, const simai::SimaiTimingMetadata& timing,
+        const chart_transform::ChartNormalizationOptions& options) const = 0;
 };
 
 } // namespace vorlane::ui

@@ -19,7 +19,7 @@ constexpr int kLibraryFallbackDifficulty = 5;
 } // namespace
 
 CommandService::CommandService(DocumentCommandTarget* document, LeaveGate leaveGate, UiRequestService* requests,
-                               QObject* parent, FolderOpener folderOpener)
+    QObject* parent, FolderOpener folderOpener)
     : QObject(parent)
     , m_document(document)
     , m_leaveGate(std::move(leaveGate))

@@ -31,7 +31,7 @@ public:
     using FolderOpener = std::function<bool(const QUrl& folderUrl)>;
 
     CommandService(DocumentCommandTarget* document, LeaveGate leaveGate, UiRequestService* requests,
-                   QObject* parent = nullptr, FolderOpener folderOpener = {});
+        QObject* parent = nullptr, FolderOpener folderOpener = {});
 
     Q_INVOKABLE void openDocument(const QUrl& fileUrl);
     Q_INVOKABLE void openLibraryChart(const QUrl& fileUrl, int preferredDifficultyId);

@@ -26,8 +26,8 @@ struct LegacyId {
 };
 const QList<LegacyId>& legacyIds()
 {
-    static const QList<LegacyId> ids = {{u"editor.font_increase"_s, u"ui.zoom_in"_s},
-                                        {u"editor.font_decrease"_s, u"ui.zoom_out"_s}};
+    static const QList<LegacyId> ids
+        = { { u"editor.font_increase"_s, u"ui.zoom_in"_s }, { u"editor.font_decrease"_s, u"ui.zoom_out"_s } };
     return ids;
 }
 
@@ -193,18 +193,19 @@ void ShortcutRegistry::applySection(const QJsonObject& section, bool contextual)
                 m_defaults.insert(id, fallback);
         }
         if (!m_actions.contains(id) && (!contextual || m_editable.contains(id))) {
-            m_actions.insert(id, ShortcutAction{id, stringOrEmpty(entry.value(u"label_key"_s)),
-                                                stringOrEmpty(entry.value(u"label_zh"_s)),
-                                                stringOrEmpty(entry.value(u"label_en"_s)), m_defaults.value(id)});
+            m_actions.insert(id,
+                ShortcutAction { id, stringOrEmpty(entry.value(u"label_key"_s)),
+                    stringOrEmpty(entry.value(u"label_zh"_s)), stringOrEmpty(entry.value(u"label_en"_s)),
+                    m_defaults.value(id) });
         }
         if (!binding.isEmpty() || unbound)
-            m_effective.insert(id, Binding{binding, QKeySequence(binding, QKeySequence::PortableText)});
+            m_effective.insert(id, Binding { binding, QKeySequence(binding, QKeySequence::PortableText) });
     }
 }
 
 void ShortcutRegistry::applyOverride(const QString& id, const ShortcutOverride& change)
 {
-    m_effective.insert(id, Binding{change.text, QKeySequence(change.text, QKeySequence::PortableText)});
+    m_effective.insert(id, Binding { change.text, QKeySequence(change.text, QKeySequence::PortableText) });
 }
 
 QKeySequence ShortcutRegistry::keySequence(const QString& id, const QKeySequence& fallback) const
@@ -246,7 +247,7 @@ bool ShortcutRegistry::setShortcutText(const QString& id, const QString& text)
     const QString normalized = normalizeShortcutText(text);
     if (!m_editable.contains(id) || normalized.isEmpty())
         return false;
-    recordEdit(id, ShortcutOverride{normalized, false});
+    recordEdit(id, ShortcutOverride { normalized, false });
     saveOverrides();
     return true;
 }
@@ -255,7 +256,7 @@ bool ShortcutRegistry::clearShortcut(const QString& id)
 {
     if (!m_editable.contains(id))
         return false;
-    recordEdit(id, ShortcutOverride{QString(), false});
+    recordEdit(id, ShortcutOverride { QString(), false });
     saveOverrides();
     return true;
 }
@@ -264,7 +265,7 @@ bool ShortcutRegistry::resetShortcut(const QString& id)
 {
     if (!m_editable.contains(id))
         return false;
-    recordEdit(id, ShortcutOverride{m_defaults.value(id), true});
+    recordEdit(id, ShortcutOverride { m_defaults.value(id), true });
     saveOverrides();
     return true;
 }
@@ -272,7 +273,7 @@ bool ShortcutRegistry::resetShortcut(const QString& id)
 bool ShortcutRegistry::resetAllShortcuts()
 {
     for (const QString& id : std::as_const(m_editable))
-        recordEdit(id, ShortcutOverride{m_defaults.value(id), true});
+        recordEdit(id, ShortcutOverride { m_defaults.value(id), true });
     saveOverrides();
     return true;
 }
@@ -309,7 +310,7 @@ bool ShortcutRegistry::saveOverrides()
             // What the file gives without an explicit binding; nothing to write
             // when that already is the default.
             QString candidate = m_defaults.value(id);
-            for (const QJsonObject* section : {&actions, &contextual}) {
+            for (const QJsonObject* section : { &actions, &contextual }) {
                 const QJsonObject folded = foldLegacyKeys(*section);
                 const QString binding = entryBinding(folded.value(id).toObject());
                 if (folded.contains(id) && !binding.isEmpty())
@@ -318,8 +319,8 @@ bool ShortcutRegistry::saveOverrides()
             if (candidate == change.text)
                 continue;
         }
-        const bool intoContextual =
-            contextual.value(id).isObject() || (!legacy.isEmpty() && contextual.value(legacy).isObject());
+        const bool intoContextual
+            = contextual.value(id).isObject() || (!legacy.isEmpty() && contextual.value(legacy).isObject());
         QJsonObject& target = intoContextual ? contextual : actions;
         QJsonObject entry = target.value(id).toObject();
         entry.insert(kShortcutKey, change.text);
@@ -341,10 +342,8 @@ bool ShortcutRegistry::finishSave(bool ok, const QString& reason)
 {
     if (!ok) {
         logging::writeLogLine(logging::LogChannel::Runtime, u"shortcuts"_s,
-                              u"save_failed reason=%1 pending=%2 path=%3"_s.arg(reason)
-                                  .arg(m_pending.size())
-                                  .arg(m_applicationFilePath),
-                              logging::LogFlag::Force, logging::LogLevel::Warn);
+            u"save_failed reason=%1 pending=%2 path=%3"_s.arg(reason).arg(m_pending.size()).arg(m_applicationFilePath),
+            logging::LogFlag::Force, logging::LogLevel::Warn);
     }
     m_lastSaveFailed = !ok;
     emit saveFinished(ok);

@@ -22,7 +22,7 @@ struct ShortcutAction {
 
 // A binding changed through the edit operations and not saved yet.
 struct ShortcutOverride {
-    QString text;       // empty: unbound
+    QString text; // empty: unbound
     bool reset = false; // the change returns the action to its default
 };
 

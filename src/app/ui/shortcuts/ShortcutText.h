@@ -11,9 +11,9 @@ namespace vorlane {
 // One shortcut string, parsed. Keyboard bindings carry a key sequence; wheel
 // bindings ("Ctrl+WheelUp") carry modifiers and a direction instead.
 struct ParsedShortcut {
-    QString portableText;  // canonical form; empty when the input is not a shortcut
+    QString portableText; // canonical form; empty when the input is not a shortcut
     QKeySequence keySequence;
-    int modifiers = 0;      // Qt::KeyboardModifiers of a wheel binding
+    int modifiers = 0; // Qt::KeyboardModifiers of a wheel binding
     int wheelDirection = 0; // 0 keyboard, 1 wheel up, 2 wheel down
 
     bool isValid() const { return !portableText.isEmpty(); }

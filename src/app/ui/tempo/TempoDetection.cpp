@@ -106,11 +106,11 @@ TempoCandidate promote(const QList<TempoCandidate>& list, const TempoCandidate& 
 const QList<MeterProfile>& meterProfiles()
 {
     static const QList<MeterProfile> profiles = {
-        {u"4/4"_s, {1.0, 0.45, 0.3, 0.2}},
-        {u"3/4"_s, {1.0, 0.46, 0.3}},
-        {u"6/8"_s, {1.0, 0.52, 0.38, 0.84, 0.5, 0.36}},
-        {u"7/4"_s, {1.0, 0.44, 0.34, 0.82, 0.42, 0.32, 0.26}},
-        {u"auto"_s, {1.0, 0.45, 0.3, 0.2}},
+        { u"4/4"_s, { 1.0, 0.45, 0.3, 0.2 } },
+        { u"3/4"_s, { 1.0, 0.46, 0.3 } },
+        { u"6/8"_s, { 1.0, 0.52, 0.38, 0.84, 0.5, 0.36 } },
+        { u"7/4"_s, { 1.0, 0.44, 0.34, 0.82, 0.42, 0.32, 0.26 } },
+        { u"auto"_s, { 1.0, 0.45, 0.3, 0.2 } },
     };
     return profiles;
 }
@@ -209,7 +209,7 @@ double interpolateEnvelope(const QVector<float>& values, double frame)
 }
 
 void scanTempoCandidates(double low, double high, double step, const MeterProfile& profile,
-                         const OnsetEnvelope& envelope, TempoCandidate& best)
+    const OnsetEnvelope& envelope, TempoCandidate& best)
 {
     if (step <= 0.0 || envelope.hopSeconds <= 0.0 || envelope.values.isEmpty())
         return;
@@ -236,7 +236,8 @@ void scanTempoCandidates(double low, double high, double step, const MeterProfil
             int bars = 0;
             for (double start = phase; start < trackLength; start = phase + double(bars) * bar) {
                 for (qsizetype j = 0; j < weightCount; ++j)
-                    total += profile.weights[j] * interpolateEnvelope(envelope.values, (start + double(j) * beat) / hop);
+                    total
+                        += profile.weights[j] * interpolateEnvelope(envelope.values, (start + double(j) * beat) / hop);
                 ++bars;
             }
             const double score = bars > 0 ? total / double(bars) : 0.0;
@@ -246,18 +247,18 @@ void scanTempoCandidates(double low, double high, double step, const MeterProfil
             }
         }
         if (bestPhaseScore > best.score)
-            best = TempoCandidate{bpm, bestPhaseScore, bestPhase, &profile};
+            best = TempoCandidate { bpm, bestPhaseScore, bestPhase, &profile };
     }
 }
 
-TempoCandidate scanAroundTempo(const OnsetEnvelope& envelope, const MeterProfile* profile, double centre,
-                               double halfWidth)
+TempoCandidate scanAroundTempo(
+    const OnsetEnvelope& envelope, const MeterProfile* profile, double centre, double halfWidth)
 {
     TempoCandidate best;
     if (profile == nullptr || envelope.values.isEmpty() || envelope.hopSeconds <= 0.0 || centre <= 0.0)
         return best;
-    scanTempoCandidates(std::max(centre - halfWidth, kMinBpm), std::min(centre + halfWidth, kMaxBpm), 0.05, *profile,
-                        envelope, best);
+    scanTempoCandidates(
+        std::max(centre - halfWidth, kMinBpm), std::min(centre + halfWidth, kMaxBpm), 0.05, *profile, envelope, best);
     return best;
 }
 
@@ -266,7 +267,7 @@ QList<QPair<double, double>> summarizeCandidates(const QList<TempoCandidate>& ca
     QList<QPair<double, double>> pairs;
     for (const TempoCandidate& c : candidates) {
         if (c.bpm > 0.0 && c.score > 0.0)
-            pairs.append({c.bpm, c.score});
+            pairs.append({ c.bpm, c.score });
     }
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         if (fuzzyEqual(a.second + 1.0, b.second + 1.0))
@@ -275,8 +276,8 @@ QList<QPair<double, double>> summarizeCandidates(const QList<TempoCandidate>& ca
     });
     QList<QPair<double, double>> kept;
     for (const auto& pair : pairs) {
-        const bool near = std::any_of(kept.cbegin(), kept.cend(),
-                                      [&](const auto& k) { return std::fabs(k.first - pair.first) <= 0.05; });
+        const bool near = std::any_of(
+            kept.cbegin(), kept.cend(), [&](const auto& k) { return std::fabs(k.first - pair.first) <= 0.05; });
         if (!near)
             kept.append(pair);
         if (kept.size() > 11)
@@ -289,7 +290,7 @@ QList<QPair<double, double>> summarizeCandidates(const QList<TempoCandidate>& ca
     }
     QList<QPair<double, double>> summary;
     if (chosenBpm > 0.0)
-        summary.append({chosenBpm, chosenScore});
+        summary.append({ chosenBpm, chosenScore });
     for (const auto& k : kept) {
         if (summary.size() > 7)
             break;
@@ -334,7 +335,7 @@ TempoEstimate estimateTempo(const OnsetEnvelope& envelope, const QString& meterH
     QList<TempoCandidate> list;
     TempoCandidate best;
     consider(scanAroundTempo(envelope, common, prescan, 6.0), list, best);
-    for (double multiple : {0.5, 1.5, 2.0, 3.0}) {
+    for (double multiple : { 0.5, 1.5, 2.0, 3.0 }) {
         const double centre = multiple * prescan;
         if (centre < kMinBpm || centre > kMaxBpm)
             continue;
@@ -367,20 +368,20 @@ TempoEstimate estimateTempo(const OnsetEnvelope& envelope, const QString& meterH
 
     using K = PromotionKind;
     if (best.bpm < 110.0)
-        best = promote(list, best, {K::FasterWithin, 1.5, 3.1, 0.8, 0.0});
+        best = promote(list, best, { K::FasterWithin, 1.5, 3.1, 0.8, 0.0 });
     else if (best.bpm < 170.0)
-        best = promote(list, best, {K::FasterWithin, 1.5, 2.1, 0.92, 180.0});
+        best = promote(list, best, { K::FasterWithin, 1.5, 2.1, 0.92, 180.0 });
     if (threeFour && best.bpm < 90.0) {
-        best = promote(list, best, {K::FasterWithin, 2.5, 3.15, 0.72, 150.0});
-        best = promote(list, best, {K::Above, 2.0, 0.0, 0.52, 150.0});
+        best = promote(list, best, { K::FasterWithin, 2.5, 3.15, 0.72, 150.0 });
+        best = promote(list, best, { K::Above, 2.0, 0.0, 0.52, 150.0 });
     }
     if (sixEight && best.bpm < 130.0) {
         if (best.bpm < 80.0) {
-            best = promote(list, best, {K::FasterWithin, 2.5, 3.15, 0.7, 140.0});
-            best = promote(list, best, {K::Above, 1.4, 0.0, 0.5, 140.0});
+            best = promote(list, best, { K::FasterWithin, 2.5, 3.15, 0.7, 140.0 });
+            best = promote(list, best, { K::Above, 1.4, 0.0, 0.5, 140.0 });
         } else {
-            best = promote(list, best, {K::FasterWithin, 1.45, 2.05, 0.6, 140.0});
-            best = promote(list, best, {K::Above, 1.45, 0.0, 0.45, 140.0});
+            best = promote(list, best, { K::FasterWithin, 1.45, 2.05, 0.6, 140.0 });
+            best = promote(list, best, { K::Above, 1.45, 0.0, 0.45, 140.0 });
             if (const MeterProfile* six = findMeterProfile(u"6/8"_s)) {
                 const TempoCandidate d = scanAroundTempo(envelope, six, 2.0 * best.bpm, 6.0);
                 if (d.bpm >= 140.0 && d.score >= 0.4 * best.score)
@@ -389,11 +390,11 @@ TempoEstimate estimateTempo(const OnsetEnvelope& envelope, const QString& meterH
         }
     }
     if (hint == "7/4"_L1 && best.bpm < 100.0) {
-        best = promote(list, best, {K::FasterWithin, 1.9, 3.2, 0.55, 130.0});
-        best = promote(list, best, {K::Above, 2.0, 0.0, 0.55, 130.0});
+        best = promote(list, best, { K::FasterWithin, 1.9, 3.2, 0.55, 130.0 });
+        best = promote(list, best, { K::Above, 2.0, 0.0, 0.55, 130.0 });
     }
     if ((hint == "4/4"_L1 || hint == "auto"_L1) && best.bpm < 170.0)
-        best = promote(list, best, {K::FasterWithin, 1.8, 2.1, 0.88, 260.0});
+        best = promote(list, best, { K::FasterWithin, 1.8, 2.1, 0.88, 260.0 });
 
     // Metre scan close around the chosen tempo.
     TempoCandidate meter;
@@ -429,7 +430,7 @@ TempoEstimate estimateTempo(const OnsetEnvelope& envelope, const QString& meterH
 }
 
 double detectBeatOffset(const OnsetEnvelope& coarse, const OnsetEnvelope& fine, const BeatOffsetRequest& request,
-                        const TempoAnalysisParams& params)
+    const TempoAnalysisParams& params)
 {
     // Sharpened fine envelope: emphasises rises over sustained energy.
     OnsetEnvelope sharpened;
@@ -438,8 +439,8 @@ double detectBeatOffset(const OnsetEnvelope& coarse, const OnsetEnvelope& fine, 
     if (w > 0.0 && fn > 2) {
         QVector<float> smooth(fn);
         for (qsizetype i = 0; i < fn; ++i)
-            smooth[i] = (fine.values[std::max<qsizetype>(i - 1, 0)] + fine.values[i]
-                         + fine.values[std::min(i + 1, fn - 1)])
+            smooth[i]
+                = (fine.values[std::max<qsizetype>(i - 1, 0)] + fine.values[i] + fine.values[std::min(i + 1, fn - 1)])
                 / 3.0f;
         sharpened.values.resize(fn);
         float maximum = 0.0f;
@@ -533,7 +534,7 @@ double detectBeatOffset(const OnsetEnvelope& coarse, const OnsetEnvelope& fine, 
         }
     }
 
-    QList<double> candidates = {0.0, bestPosition};
+    QList<double> candidates = { 0.0, bestPosition };
     const int spread = int(std::ceil(15.0 * beat));
     for (int i = -2 - spread; i <= spread + 2; ++i)
         candidates.append(wrapInto(double(i) / 30.0, beat));
@@ -572,8 +573,8 @@ double detectBeatOffset(const OnsetEnvelope& coarse, const OnsetEnvelope& fine, 
     double offset = position + roundHalfAway((anchor - position) / beat) * beat;
     if (phaseKnown && barGrid) {
         const double byPhase = position + roundHalfAway((request.beatPhase - position) / beat) * beat;
-        const bool fartherFromCurrent = std::fabs(byPhase - request.currentOffset)
-            > std::fabs(offset - request.currentOffset) + 1e-9;
+        const bool fartherFromCurrent
+            = std::fabs(byPhase - request.currentOffset) > std::fabs(offset - request.currentOffset) + 1e-9;
         if (!(fartherFromCurrent && std::fabs(request.currentOffset) > tolerance))
             offset = byPhase;
     }

@@ -80,8 +80,8 @@ const MeterProfile* findMeterProfile(const QString& id);
 DecodedSamples decodeMonoSamples(const QString& path, int sampleRate);
 
 // Coarse envelope, hop 512 samples.
-OnsetEnvelope computeOnsetEnvelope(const QVector<float>& samples, int sampleRate,
-                                   const TempoAnalysisParams& params = {});
+OnsetEnvelope computeOnsetEnvelope(
+    const QVector<float>& samples, int sampleRate, const TempoAnalysisParams& params = {});
 // Fine envelope for the offset search, hop 128 samples.
 OnsetEnvelope computeOffsetEnvelope(const QVector<float>& samples, int sampleRate);
 
@@ -90,10 +90,10 @@ double interpolateEnvelope(const QVector<float>& values, double frame);
 
 // Comb scan of tempi low..high; replaces `best` with a strictly better candidate.
 void scanTempoCandidates(double low, double high, double step, const MeterProfile& profile,
-                         const OnsetEnvelope& envelope, TempoCandidate& best);
+    const OnsetEnvelope& envelope, TempoCandidate& best);
 // The comb scan over centre ± halfWidth, limited to 50..300 BPM, step 0.05.
-TempoCandidate scanAroundTempo(const OnsetEnvelope& envelope, const MeterProfile* profile, double centre,
-                               double halfWidth);
+TempoCandidate scanAroundTempo(
+    const OnsetEnvelope& envelope, const MeterProfile* profile, double centre, double halfWidth);
 
 // Distinct (bpm, score) pairs, `chosenBpm` first, at most 8.
 QList<QPair<double, double>> summarizeCandidates(const QList<TempoCandidate>& candidates, double chosenBpm);
@@ -102,7 +102,7 @@ TempoEstimate estimateTempo(const OnsetEnvelope& envelope, const QString& meterH
 
 // Offset of the first beat in seconds, aligned to the request's grid.
 double detectBeatOffset(const OnsetEnvelope& coarse, const OnsetEnvelope& fine, const BeatOffsetRequest& request,
-                        const TempoAnalysisParams& params = {});
+    const TempoAnalysisParams& params = {});
 
 // The latency sandbox's metronome chart: "(bpm){subdivision}" and one "1," per note, then "E".
 QString metronomeChartText(int subdivision, double bpm, double durationSeconds);

@@ -74,14 +74,14 @@ protected:
     std::unique_ptr<QWindow> tool;
     std::unique_ptr<QWindow> dialog;
     QWindow* focus = nullptr;
-    QKeySequence holdKey{Qt::Key_Alt};
+    QKeySequence holdKey { Qt::Key_Alt };
     bool touchPadSetting = true;
     bool editorReady = true;
     bool mayLeave = true;
     bool answerNow = true;
     std::function<void(bool)> pendingAnswer;
     int stageMediaLoads = 0;
-    vorlane::EditorFollowState follow{5, 9, 1, 2, 3, true, true, false};
+    vorlane::EditorFollowState follow { 5, 9, 1, 2, 3, true, true, false };
     QStringList holds;
     QStringList steps;
     std::unique_ptr<SessionWindowHooks> hooks;
@@ -95,11 +95,11 @@ TEST_F(SessionWindowHooksTest, HoldKeyNeedsFocusOnTheWorkbench)
         bool expectHold;
     };
     const QList<Case> cases = {
-        {"main window", main.get(), true},
-        {"detached preview", detached, true},
-        {"dialog of the main window", dialog.get(), true},
-        {"unrelated tool window", tool.get(), false},
-        {"no focus window", nullptr, false},
+        { "main window", main.get(), true },
+        { "detached preview", detached, true },
+        { "dialog of the main window", dialog.get(), true },
+        { "unrelated tool window", tool.get(), false },
+        { "no focus window", nullptr, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +107,7 @@ TEST_F(SessionWindowHooksTest, HoldKeyNeedsFocusOnTheWorkbench)
         focus = c.focusWindow;
         send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
         send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-        EXPECT_EQ(holds, c.expectHold ? (QStringList{u"hold"_s, u"end"_s}) : QStringList{u"end"_s});
+        EXPECT_EQ(holds, c.expectHold ? (QStringList { u"hold"_s, u"end"_s }) : QStringList { u"end"_s });
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(SessionWindowHooksTest, CommandsGateStartsButNotEnds)
     EXPECT_TRUE(holds.isEmpty());
     send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(holds, (QStringList{u"end"_s, u"pad-end"_s}));
+    EXPECT_EQ(holds, (QStringList { u"end"_s, u"pad-end"_s }));
 }
 
 TEST_F(SessionWindowHooksTest, AutoRepeatChangesNothing)
@@ -139,7 +139,7 @@ TEST_F(SessionWindowHooksTest, HoldKeyModifiersMustMatch)
     send(QEvent::KeyPress, Qt::Key_H, Qt::ShiftModifier | Qt::KeypadModifier);
     send(QEvent::ShortcutOverride, Qt::Key_J, Qt::ShiftModifier);
     send(QEvent::KeyRelease, Qt::Key_H, Qt::ShiftModifier);
-    EXPECT_EQ(holds, (QStringList{u"hold"_s, u"end"_s}));
+    EXPECT_EQ(holds, (QStringList { u"hold"_s, u"end"_s }));
 
     // Alt as the key itself expects exactly Alt.
     holds.clear();
@@ -147,7 +147,7 @@ TEST_F(SessionWindowHooksTest, HoldKeyModifiersMustMatch)
     send(QEvent::KeyPress, Qt::Key_Alt, Qt::ShiftModifier);
     EXPECT_TRUE(holds.isEmpty());
     send(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
-    EXPECT_EQ(holds, QStringList{u"hold"_s});
+    EXPECT_EQ(holds, QStringList { u"hold"_s });
 
     // An unbound hold shortcut does nothing.
     holds.clear();
@@ -167,24 +167,24 @@ TEST_F(SessionWindowHooksTest, HoldKeyComesFromTheShortcutRegistryByDefault)
     holds.clear();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     plain.eventFilter(main.get(), &press);
-    EXPECT_EQ(holds, QStringList{u"hold"_s}); // the built-in binding is Alt
+    EXPECT_EQ(holds, QStringList { u"hold"_s }); // the built-in binding is Alt
 }
 
 TEST_F(SessionWindowHooksTest, ControlArmsTouchPadAuthoring)
 {
     send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
     send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(holds, (QStringList{u"pad"_s, u"pad-end"_s}));
+    EXPECT_EQ(holds, (QStringList { u"pad"_s, u"pad-end"_s }));
 
     // With Control as hold key, a press that armed the touch pad does not also start the hold.
     holds.clear();
     holdKey = QKeySequence(Qt::Key_Control);
     send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(holds, QStringList{u"pad"_s});
+    EXPECT_EQ(holds, QStringList { u"pad"_s });
     holds.clear();
     editorReady = false;
     send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(holds, QStringList{u"hold"_s});
+    EXPECT_EQ(holds, QStringList { u"hold"_s });
 
     holds.clear();
     holdKey = QKeySequence(Qt::Key_Alt);
@@ -199,7 +199,7 @@ TEST_F(SessionWindowHooksTest, DeactivationEndsHolds)
     send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     QEvent deactivate(QEvent::ApplicationDeactivate);
     EXPECT_FALSE(hooks->eventFilter(qApp, &deactivate));
-    EXPECT_EQ(holds, (QStringList{u"hold"_s, u"end"_s, u"pad-end"_s}));
+    EXPECT_EQ(holds, (QStringList { u"hold"_s, u"end"_s, u"pad-end"_s }));
 }
 
 TEST_F(SessionWindowHooksTest, DestroyedOrDetachedWindowDisablesKeys)
@@ -212,7 +212,7 @@ TEST_F(SessionWindowHooksTest, DestroyedOrDetachedWindowDisablesKeys)
     SetUp();
     send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     hooks->attachMainWindow(nullptr);
-    EXPECT_EQ(holds, (QStringList{u"hold"_s, u"end"_s}));
+    EXPECT_EQ(holds, (QStringList { u"hold"_s, u"end"_s }));
     EXPECT_EQ(hooks->mainWindow(), nullptr);
     holds.clear();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
@@ -224,7 +224,7 @@ TEST_F(SessionWindowHooksTest, AttachedHooksSeeApplicationEvents)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     QCoreApplication::sendEvent(main.get(), &press);
-    EXPECT_EQ(holds, QStringList{u"hold"_s});
+    EXPECT_EQ(holds, QStringList { u"hold"_s });
 }
 
 TEST_F(SessionWindowHooksTest, DeferredStageMediaLoadsOnceAfterTheWindowIsShown)
@@ -248,7 +248,7 @@ TEST_F(SessionWindowHooksTest, DeferredStageMediaLoadsOnceAfterTheWindowIsShown)
 TEST_F(SessionWindowHooksTest, EmptyFollowStateKeepsThePlaybackFollowFlag)
 {
     hooks->resetEditorFollowState();
-    EXPECT_EQ(follow, (vorlane::EditorFollowState{-1, 0, 0, 0, 0, false, false, true}));
+    EXPECT_EQ(follow, (vorlane::EditorFollowState { -1, 0, 0, 0, 0, false, false, true }));
 }
 
 QStringList closeStepLines()
@@ -276,8 +276,8 @@ TEST_F(SessionWindowHooksTest, CloseFlowRunsItsStepsInOrder)
     hooks->requestShellClose([&](bool mayClose) { result = mayClose; });
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(*result);
-    EXPECT_EQ(steps, (QStringList{u"leave"_s, u"release_recovery"_s, u"remove_marker"_s, u"persist"_s,
-                                  u"clear_export"_s}));
+    EXPECT_EQ(steps,
+        (QStringList { u"leave"_s, u"release_recovery"_s, u"remove_marker"_s, u"persist"_s, u"clear_export"_s }));
     const QStringList lines = closeStepLines().mid(before);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(u"step=save_portable_state elapsed_ms="_s));
@@ -300,7 +300,7 @@ TEST_F(SessionWindowHooksTest, RefusedLeaveKeepsTheShellOpen)
     copy(false);
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(*result);
-    EXPECT_EQ(steps, QStringList{u"leave"_s});
+    EXPECT_EQ(steps, QStringList { u"leave"_s });
     EXPECT_EQ(closeStepLines().size(), before);
 }
 

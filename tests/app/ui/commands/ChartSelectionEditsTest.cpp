@@ -21,7 +21,7 @@ class ChartSelectionEditsTest : public ::testing::Test {
 protected:
     ChartSelectionEditsTest()
         : edits(transforms, &requests, [this] { return timing; },
-                {[this] { return stored; }, [this](const ChartNormalizationOptions& o) { stored = o; }})
+            { [this] { return stored; }, [this](const ChartNormalizationOptions& o) { stored = o; } })
     {
     }
 
@@ -46,12 +46,12 @@ TEST_F(ChartSelectionEditsTest, TransformRowsReplaceTheSelection)
 {
     const QString text = u"1,2,3,4,"_s;
     const QList<TransformCase> cases = {
-        {u"transform.mirror_lr"_s, 2, 6, u"<op0:2,3,>"_s, 2, 12, u"op0"_s},
-        {u"transform.rotate_cw_45"_s, 6, 2, u"<op4:2,3,>"_s, 12, 2, u"op4"_s},
-        {u"transform.toggle_firework"_s, 0, 2, u"1,f"_s, 0, 3, u"firework"_s},
+        { u"transform.mirror_lr"_s, 2, 6, u"<op0:2,3,>"_s, 2, 12, u"op0"_s },
+        { u"transform.rotate_cw_45"_s, 6, 2, u"<op4:2,3,>"_s, 12, 2, u"op4"_s },
+        { u"transform.toggle_firework"_s, 0, 2, u"1,f"_s, 0, 3, u"firework"_s },
         // Whole-text operations: the replacement is the rewritten range.
-        {u"transform.clear_complete_elements"_s, 2, 6, u"CLEARED"_s, 2, 9, u"clear"_s},
-        {u"transform.reset_tap_notes"_s, 4, 8, u"T"_s, 4, 5, u"reset"_s},
+        { u"transform.clear_complete_elements"_s, 2, 6, u"CLEARED"_s, 2, 9, u"clear"_s },
+        { u"transform.reset_tap_notes"_s, 4, 8, u"T"_s, 4, 5, u"reset"_s },
     };
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -65,7 +65,7 @@ TEST_F(ChartSelectionEditsTest, TransformRowsReplaceTheSelection)
         EXPECT_EQ(r.rangeEnd, std::max(c.anchor, c.position));
         EXPECT_EQ(r.anchor, c.newAnchor);
         EXPECT_EQ(r.position, c.newPosition);
-        EXPECT_EQ(transforms.calls, QStringList{c.call});
+        EXPECT_EQ(transforms.calls, QStringList { c.call });
         // Members the model never sets keep their start values.
         EXPECT_EQ(r.indexA, -1);
         EXPECT_EQ(r.indexB, -1);
@@ -106,9 +106,9 @@ TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
 {
     QSignalSpy toasts(&requests, &vorlane::UiRequestService::toastRequested);
     const QString text = u"(120){4}1,2,3,4,"_s;
-    transforms.subdivisionResult = {u"{8}1,,2,,"_s, 2, 1, 2};
+    transforms.subdivisionResult = { u"{8}1,,2,,"_s, 2, 1, 2 };
     SelectionEditResult r = edits.applyChartTransform(text, 8, 12, u"transform.subdivision_half_down"_s);
-    EXPECT_EQ(transforms.calls, QStringList{u"subdivision3"_s});
+    EXPECT_EQ(transforms.calls, QStringList { u"subdivision3"_s });
     EXPECT_EQ(transforms.lastContext.before, u"(120){4}"_s);
     EXPECT_EQ(transforms.lastContext.after, u"3,4,"_s);
     EXPECT_TRUE(r.changed);
@@ -117,7 +117,7 @@ TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
     EXPECT_TRUE(toasts.first().at(1).toString().startsWith(u"toast.operation_partially_failed"_s));
 
     // Nothing could be changed: a plain failure toast and no edit.
-    transforms.subdivisionResult = {QString(), 0, 3, 1};
+    transforms.subdivisionResult = { QString(), 0, 3, 1 };
     r = edits.applyChartTransform(text, 8, 12, u"transform.subdivision_up"_s);
     EXPECT_TRUE(r.handled);
     EXPECT_FALSE(r.changed);
@@ -125,7 +125,7 @@ TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
     EXPECT_TRUE(toasts.last().at(1).toString().startsWith(u"toast.operation_failed"_s));
 
     // Without skipped items no toast.
-    transforms.subdivisionResult = {u"x"_s, 1, 0, 0};
+    transforms.subdivisionResult = { u"x"_s, 1, 0, 0 };
     edits.applyChartTransform(text, 8, 12, u"transform.subdivision_up"_s);
     EXPECT_EQ(toasts.size(), 2);
 }
@@ -138,9 +138,9 @@ TEST_F(ChartSelectionEditsTest, NormalisationRangeAndSelection)
     const QString text = head + body + u"\nE"_s;
     ASSERT_EQ(head.size(), 10);
     ASSERT_EQ(body.size(), 30);
-    transforms.normalizationResult = {true, u"1,2,3,4,\n5,6,7,8,\n1,2,3,4,"_s.left(25), QString(), 1, 2};
+    transforms.normalizationResult = { true, u"1,2,3,4,\n5,6,7,8,\n1,2,3,4,"_s.left(25), QString(), 1, 2 };
     SelectionEditResult r = edits.applyNormalization(text, 40, 10, {});
-    EXPECT_EQ(transforms.calls, QStringList{u"normalize 10..40"_s});
+    EXPECT_EQ(transforms.calls, QStringList { u"normalize 10..40"_s });
     EXPECT_TRUE(r.handled);
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.replacement.size(), 25);
@@ -150,21 +150,21 @@ TEST_F(ChartSelectionEditsTest, NormalisationRangeAndSelection)
     // Caret only: the whole text.
     transforms.calls.clear();
     edits.applyNormalization(text, 5, 5, {});
-    EXPECT_EQ(transforms.calls, QStringList{u"normalize 0..%1"_s.arg(text.size())});
+    EXPECT_EQ(transforms.calls, QStringList { u"normalize 0..%1"_s.arg(text.size()) });
 
     // A range that starts and ends mid-line is fitted with line breaks.
-    transforms.normalizationResult = {true, u"N"_s, QString(), 1, 1};
+    transforms.normalizationResult = { true, u"N"_s, QString(), 1, 1 };
     r = edits.applyNormalization(u"ab,cd,ef"_s, 3, 5, {});
     EXPECT_EQ(r.replacement, u"\n\nN\n"_s);
     EXPECT_EQ(r.position, 3 + 4);
 
     // Already normalised.
-    transforms.normalizationResult = {true, QString(), QString(), 0, 1};
+    transforms.normalizationResult = { true, QString(), QString(), 0, 1 };
     r = edits.applyNormalization(text, 10, 40, {});
     EXPECT_TRUE(r.handled);
     EXPECT_FALSE(r.changed);
 
-    transforms.normalizationResult = {false, QString(), u"measure overflow"_s, 0, 0};
+    transforms.normalizationResult = { false, QString(), u"measure overflow"_s, 0, 0 };
     r = edits.applyNormalization(text, 10, 40, {});
     EXPECT_FALSE(r.handled);
     EXPECT_EQ(r.message, u"measure overflow"_s);
@@ -175,8 +175,8 @@ TEST_F(ChartSelectionEditsTest, NormalisationGetsTheChartTimingAndOptions)
     timing.signature = u"3/4"_s;
     timing.numerator = 3;
     timing.present = true;
-    edits.applyNormalization(u"1,"_s, 0, 0,
-                             {{u"syntax"_s, u"  Compact_Single_Line "_s}, {u"sectionMeasureCount"_s, 2}});
+    edits.applyNormalization(
+        u"1,"_s, 0, 0, { { u"syntax"_s, u"  Compact_Single_Line "_s }, { u"sectionMeasureCount"_s, 2 } });
     EXPECT_EQ(transforms.lastTiming, timing);
     EXPECT_EQ(transforms.lastOptions.syntax, ChartNormalizationSyntax::CompactSingleLine);
     EXPECT_EQ(transforms.lastOptions.sectionMeasureCount, 2);
@@ -194,12 +194,12 @@ TEST_F(ChartSelectionEditsTest, NormaliseOptionsRoundTripThroughTheStore)
     EXPECT_EQ(stored->sectionMeasureCount, 4);
     EXPECT_TRUE(stored->splitEveryFourMeasures);
     EXPECT_EQ(stored->syntax, ChartNormalizationSyntax::SegmentPreserving);
-    edits.setNormalizeOptions({{u"reduceTo384Grid"_s, false}, {u"sectionMeasureCount"_s, 0},
-                               {u"syntax"_s, u"compact_single_line"_s}});
+    edits.setNormalizeOptions({ { u"reduceTo384Grid"_s, false }, { u"sectionMeasureCount"_s, 0 },
+        { u"syntax"_s, u"compact_single_line"_s } });
     EXPECT_EQ(edits.normalizeOptions(),
-              (QVariantMap{{u"reduceTo384Grid"_s, false}, {u"sectionMeasureCount"_s, 0},
-                           {u"syntax"_s, u"compact_single_line"_s}}));
-    edits.setNormalizeOptions({{u"syntax"_s, u"something else"_s}});
+        (QVariantMap { { u"reduceTo384Grid"_s, false }, { u"sectionMeasureCount"_s, 0 },
+            { u"syntax"_s, u"compact_single_line"_s } }));
+    edits.setNormalizeOptions({ { u"syntax"_s, u"something else"_s } });
     EXPECT_EQ(edits.normalizeOptions().value(u"syntax"_s).toString(), u"segment_preserving"_s);
 
     vorlane::test::FakeChartTransforms other;
@@ -216,7 +216,7 @@ TEST_F(ChartSelectionEditsTest, OptionListsAndTransformMenu)
     EXPECT_EQ(sections[2].toMap().value(u"label"_s).toString(), u"document.chart_section_none"_s);
     EXPECT_EQ(ChartSelectionEdits::normalizeGridOptions()[0].toMap().value(u"value"_s), QVariant(true));
     EXPECT_EQ(ChartSelectionEdits::normalizeSyntaxOptions()[1].toMap().value(u"value"_s).toString(),
-              u"compact_single_line"_s);
+        u"compact_single_line"_s);
 
     const QStringList ids = ChartSelectionEdits::chartTransformIds();
     ASSERT_EQ(ids.size(), 15);
@@ -234,14 +234,14 @@ TEST_F(ChartSelectionEditsTest, OptionListsAndTransformMenu)
 TEST_F(ChartSelectionEditsTest, SelectionBeatSummaryMap)
 {
     EXPECT_EQ(edits.selectionBeatSummary(u"1,2,"_s, 3, 3),
-              (QVariantMap{{u"totalCommaCount"_s, 0}, {u"parts"_s, QVariantList()}, {u"exact"_s, true}}));
+        (QVariantMap { { u"totalCommaCount"_s, 0 }, { u"parts"_s, QVariantList() }, { u"exact"_s, true } }));
     const QVariantMap summary = edits.selectionBeatSummary(u"1,2,{8}3,4,"_s, 0, 11);
     EXPECT_EQ(summary.value(u"totalCommaCount"_s).toInt(), 4);
     EXPECT_TRUE(summary.value(u"exact"_s).toBool());
     const QVariantList parts = summary.value(u"parts"_s).toList();
     ASSERT_EQ(parts.size(), 2);
-    EXPECT_EQ(parts[0].toMap(), (QVariantMap{{u"count"_s, 2}, {u"denominator"_s, 4}}));
-    EXPECT_EQ(parts[1].toMap(), (QVariantMap{{u"count"_s, 2}, {u"denominator"_s, 8}}));
+    EXPECT_EQ(parts[0].toMap(), (QVariantMap { { u"count"_s, 2 }, { u"denominator"_s, 4 } }));
+    EXPECT_EQ(parts[1].toMap(), (QVariantMap { { u"count"_s, 2 }, { u"denominator"_s, 8 } }));
     EXPECT_FALSE(edits.selectionBeatSummary(u"1h[4:1],"_s, 1, 8).value(u"exact"_s).toBool());
 }
 

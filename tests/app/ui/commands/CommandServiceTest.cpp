@@ -135,15 +135,16 @@ TEST_F(CommandServiceTest, CommandsWaitForTheLeaveAnswer)
     const auto service = makeService();
     const QString missing = dir.filePath(u"missing.txt"_s);
     service->openDocument(QUrl::fromLocalFile(missing)); // never taken for the open file
-    service->openRecentDocument(u" "_s + other);         // leading blank kept
+    service->openRecentDocument(u" "_s + other); // leading blank kept
     service->openRecentDocument(u"   "_s);
     service->newDocument();
     service->restoreBackupDocument(u"  "_s);
     service->restoreBackupDocument(u"/b/backup.txt"_s);
     service->closeDocument();
     EXPECT_EQ(leaveRequests, 5);
-    EXPECT_EQ(document.calls, (QStringList{u"openWith %1 0"_s.arg(missing), u"open  %1"_s.arg(other), u"new"_s,
-                                           u"restore /b/backup.txt"_s, u"close"_s}));
+    EXPECT_EQ(document.calls,
+        (QStringList { u"openWith %1 0"_s.arg(missing), u"open  %1"_s.arg(other), u"new"_s, u"restore /b/backup.txt"_s,
+            u"close"_s }));
 
     document.calls.clear();
     mayLeave = false;
@@ -168,7 +169,7 @@ TEST_F(CommandServiceTest, NothingRunsWithoutADocumentSession)
     EXPECT_TRUE(document.calls.isEmpty());
     // Commands without the gate still run.
     EXPECT_TRUE(service->saveDocument());
-    EXPECT_EQ(document.calls, QStringList{u"save"_s});
+    EXPECT_EQ(document.calls, QStringList { u"save"_s });
 }
 
 TEST_F(CommandServiceTest, LibraryChartOfTheOpenFile)
@@ -181,10 +182,10 @@ TEST_F(CommandServiceTest, LibraryChartOfTheOpenFile)
         QStringList calls;
     };
     const QList<Case> cases = {
-        {0, 0, true, {5}, {u"finish"_s, u"add 5"_s}},
-        {0, 0, false, {}, {u"finish"_s, u"add 5"_s}},
-        {3, 0, true, {3}, {u"finish"_s}},
-        {3, 6, true, {6}, {u"finish"_s}},
+        { 0, 0, true, { 5 }, { u"finish"_s, u"add 5"_s } },
+        { 0, 0, false, {}, { u"finish"_s, u"add 5"_s } },
+        { 3, 0, true, { 3 }, { u"finish"_s } },
+        { 3, 6, true, { 6 }, { u"finish"_s } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current * 10 + c.preferred);
@@ -220,7 +221,7 @@ TEST_F(CommandServiceTest, LibraryChartOfAnotherFile)
     QSignalSpy opened(service.get(), &CommandService::libraryChartOpened);
     document.difficultyAfterOpen = 4;
     service->openLibraryChart(QUrl::fromLocalFile(other), 4);
-    EXPECT_EQ(document.calls, QStringList{u"openWith %1 4"_s.arg(other)});
+    EXPECT_EQ(document.calls, QStringList { u"openWith %1 4"_s.arg(other) });
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().at(0).toInt(), 4);
 
@@ -229,7 +230,7 @@ TEST_F(CommandServiceTest, LibraryChartOfAnotherFile)
     document.difficultyAfterOpen = 0;
     document.difficulty = 0;
     service->openLibraryChart(QUrl::fromLocalFile(other), 2);
-    EXPECT_EQ(document.calls, (QStringList{u"openWith %1 2"_s.arg(other), u"add 5"_s}));
+    EXPECT_EQ(document.calls, (QStringList { u"openWith %1 2"_s.arg(other), u"add 5"_s }));
     EXPECT_EQ(opened.last().at(0).toInt(), 5);
 
     document.calls.clear();
@@ -244,7 +245,8 @@ TEST_F(CommandServiceTest, ChartFolderOpening)
     QSignalSpy toasts(&requests, &vorlane::UiRequestService::toastRequested);
     EXPECT_TRUE(service->openCurrentFolder());
     EXPECT_TRUE(service->openChartFolder(QUrl::fromLocalFile(dir.filePath(u"song"_s))));
-    EXPECT_EQ(openedFolders, (QStringList{QDir(dir.filePath(u"song"_s)).absolutePath(), QDir(dir.path()).absolutePath()}));
+    EXPECT_EQ(
+        openedFolders, (QStringList { QDir(dir.filePath(u"song"_s)).absolutePath(), QDir(dir.path()).absolutePath() }));
     EXPECT_EQ(toasts.size(), 0);
 
     EXPECT_FALSE(service->openChartFolder(QUrl()));
@@ -267,13 +269,14 @@ TEST_F(CommandServiceTest, ForwardedOperationsPassResultsThrough)
     EXPECT_FALSE(service->saveWholeDocument());
     EXPECT_FALSE(service->saveDocumentAs(QUrl::fromLocalFile(u"/x/y.txt"_s)));
     EXPECT_FALSE(service->removeDifficulty(2));
-    EXPECT_FALSE(service->applyDesignerSlots({1, 2}, true, u"Name"_s));
+    EXPECT_FALSE(service->applyDesignerSlots({ 1, 2 }, true, u"Name"_s));
     document.answer = true;
     EXPECT_TRUE(service->addDifficulty(7));
     service->selectDifficulty(7);
     service->discardDocumentChanges();
-    EXPECT_EQ(document.calls, (QStringList{u"saveWhole"_s, u"saveAs /x/y.txt"_s, u"remove 2"_s,
-                                           u"designers 2 1 Name"_s, u"add 7"_s, u"select 7"_s, u"discard"_s}));
+    EXPECT_EQ(document.calls,
+        (QStringList { u"saveWhole"_s, u"saveAs /x/y.txt"_s, u"remove 2"_s, u"designers 2 1 Name"_s, u"add 7"_s,
+            u"select 7"_s, u"discard"_s }));
     const QStringList ids = service->shortcutCommandIds();
     ASSERT_EQ(ids.size(), 15);
     EXPECT_EQ(ids[5], u"transform.subdivision_up"_s);

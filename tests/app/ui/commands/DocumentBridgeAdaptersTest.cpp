@@ -17,23 +17,23 @@ public:
     int currentDifficulty() const override { return 0; }
     bool syncWithWorkspace() override { return true; }
     QVariantList recentDocuments() override { return {}; }
-    void addRecentDocument(const QString&) override {}
-    void removeRecentDocument(const QString&) override {}
+    void addRecentDocument(const QString&) override { }
+    void removeRecentDocument(const QString&) override { }
     QVariantList backupDocuments() override { return {}; }
-    void restoreBackup(const QString&) override {}
+    void restoreBackup(const QString&) override { }
     vorlane::NormalizeOptions normalizeOptions() const override { return options; }
     void setNormalizeOptions(const vorlane::NormalizeOptions& o) override { options = o; }
-    void revealChartRange(int, int, int, int, bool, bool, bool) override {}
-    void setDocumentUiHandlerA(SaveAsHandler) override {}
-    void setDocumentUiHandlerB(ChartTextHandler) override {}
-    void setLeaveConfirmationHandler(LeaveConfirmationHandler) override {}
+    void revealChartRange(int, int, int, int, bool, bool, bool) override { }
+    void setDocumentUiHandlerA(SaveAsHandler) override { }
+    void setDocumentUiHandlerB(ChartTextHandler) override { }
+    void setLeaveConfirmationHandler(LeaveConfirmationHandler) override { }
     void requestLeaveDocument(std::function<void(bool)> callback) override
     {
         ++leaveRequests;
         callback(mayLeave);
     }
-    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override {}
-    void refreshUnifiedDesignerPreference(int) override {}
+    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override { }
+    void refreshUnifiedDesignerPreference(int) override { }
 
     vorlane::NormalizeOptions options;
     bool mayLeave = true;
@@ -65,15 +65,15 @@ TEST(DocumentBridgeAdapters, NormaliseOptionsGoThroughTheBridge)
     vorlane::test::FakeChartTransforms transforms;
     vorlane::ui::ChartSelectionEdits edits(transforms, nullptr, {}, vorlane::ui::normalizeStoreFromBridgeSlot(&slot));
     EXPECT_EQ(edits.normalizeOptions(), QVariantMap());
-    edits.setNormalizeOptions({{u"syntax"_s, u"compact_single_line"_s}}); // no bridge: dropped
+    edits.setNormalizeOptions({ { u"syntax"_s, u"compact_single_line"_s } }); // no bridge: dropped
 
     FakeBridge bridge;
     slot = &bridge;
-    edits.setNormalizeOptions({{u"syntax"_s, u"compact_single_line"_s}, {u"sectionMeasureCount"_s, 2}});
-    EXPECT_EQ(bridge.options, (vorlane::NormalizeOptions{true, true, false, 2, 1}));
+    edits.setNormalizeOptions({ { u"syntax"_s, u"compact_single_line"_s }, { u"sectionMeasureCount"_s, 2 } });
+    EXPECT_EQ(bridge.options, (vorlane::NormalizeOptions { true, true, false, 2, 1 }));
     EXPECT_EQ(edits.normalizeOptions(),
-              (QVariantMap{{u"reduceTo384Grid"_s, true}, {u"sectionMeasureCount"_s, 2},
-                           {u"syntax"_s, u"compact_single_line"_s}}));
+        (QVariantMap { { u"reduceTo384Grid"_s, true }, { u"sectionMeasureCount"_s, 2 },
+            { u"syntax"_s, u"compact_single_line"_s } }));
 }
 
 } // namespace

@@ -9,36 +9,35 @@ namespace vorlane::test {
 // Transforms with recognisable outputs, recording what they were given.
 class FakeChartTransforms : public ui::ChartTransformPort {
 public:
-    QString transformChartSelectionText(const QString& text, chart_transform::ChartTransformOp op,
-                                        int* changed) const override
+    QString transformChartSelectionText(
+        const QString& text, chart_transform::ChartTransformOp op, int* changed) const override
     {
         calls << QStringLiteral("op%1").arg(int(op));
         setChanged(changed);
         return QStringLiteral("<op%1:%2>").arg(int(op)).arg(text);
     }
-    QString raiseSubdivisionForSelection(const QString& text, const chart_transform::SelectionContext&,
-                                         int*) const override
+    QString raiseSubdivisionForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int*) const override
     {
         return text;
     }
-    QString lowerSubdivisionForSelection(const QString& text, const chart_transform::SelectionContext&,
-                                         int*) const override
+    QString lowerSubdivisionForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int*) const override
     {
         return text;
     }
-    QString raiseSubdivisionHalfStepForSelection(const QString& text, const chart_transform::SelectionContext&,
-                                                 int*) const override
+    QString raiseSubdivisionHalfStepForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int*) const override
     {
         return text;
     }
-    QString lowerSubdivisionHalfStepForSelection(const QString& text, const chart_transform::SelectionContext&,
-                                                 int*) const override
+    QString lowerSubdivisionHalfStepForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int*) const override
     {
         return text;
     }
-    chart_transform::SubdivisionTransformResult
-    transformSubdivisionSelection(const QString& selected, const chart_transform::SelectionContext& context,
-                                  chart_transform::SubdivisionStep step) const override
+    chart_transform::SubdivisionTransformResult transformSubdivisionSelection(const QString& selected,
+        const chart_transform::SelectionContext& context, chart_transform::SubdivisionStep step) const override
     {
         calls << QStringLiteral("subdivision%1").arg(int(step));
         lastContext = context;
@@ -83,9 +82,9 @@ public:
         setChanged(changed);
         return text.left(start) + QStringLiteral("T") + text.mid(end);
     }
-    chart_transform::ChartNormalizationResult
-    normalizeChartSelectionText(const QString& text, int start, int end, const simai::SimaiTimingMetadata& timing,
-                                const chart_transform::ChartNormalizationOptions& options) const override
+    chart_transform::ChartNormalizationResult normalizeChartSelectionText(const QString& text, int start, int end,
+        const simai::SimaiTimingMetadata& timing,
+        const chart_transform::ChartNormalizationOptions& options) const override
     {
         calls << QStringLiteral("normalize %1..%2").arg(start).arg(end);
         lastTiming = timing;
@@ -101,7 +100,7 @@ public:
     mutable simai::SimaiTimingMetadata lastTiming;
     mutable chart_transform::ChartNormalizationOptions lastOptions;
     chart_transform::SubdivisionTransformResult subdivisionResult;
-    chart_transform::ChartNormalizationResult normalizationResult{true, QString(), QString(), 0, 0};
+    chart_transform::ChartNormalizationResult normalizationResult { true, QString(), QString(), 0, 0 };
 
 private:
     static void setChanged(int* changed)

@@ -56,7 +56,7 @@ protected:
     }
     static QJsonObject actionsWith(const QString& id, const QJsonObject& entry)
     {
-        return QJsonObject{{u"actions"_s, QJsonObject{{id, entry}}}};
+        return QJsonObject { { u"actions"_s, QJsonObject { { id, entry } } } };
     }
     std::unique_ptr<ShortcutRegistry> makeRegistry() const { return std::make_unique<ShortcutRegistry>(appDir()); }
 
@@ -95,13 +95,16 @@ TEST_F(ShortcutRegistryTest, BuiltInTableGivesEveryDefault)
 
 TEST_F(ShortcutRegistryTest, UserFilesApplyInOrderBuiltInApplicationWorkingDirectory)
 {
-    writeJson(appFile(), QJsonObject{{u"actions"_s, QJsonObject{
-        {u"transform.mirror_lr"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+1"_s}}},
-        {u"transform.mirror_ud"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+2"_s}}},
-        // A user default does not replace the built-in one, but binds the action.
-        {u"transform.rotate_180"_s, QJsonObject{{u"default"_s, u"Ctrl+3"_s}, {u"label_en"_s, u"Other"_s}}},
-    }}});
-    writeJson(workFile(), actionsWith(u"transform.mirror_ud"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+4"_s}}));
+    writeJson(appFile(),
+        QJsonObject { { u"actions"_s,
+            QJsonObject {
+                { u"transform.mirror_lr"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+1"_s } } },
+                { u"transform.mirror_ud"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+2"_s } } },
+                // A user default does not replace the built-in one, but binds the action.
+                { u"transform.rotate_180"_s,
+                    QJsonObject { { u"default"_s, u"Ctrl+3"_s }, { u"label_en"_s, u"Other"_s } } },
+            } } });
+    writeJson(workFile(), actionsWith(u"transform.mirror_ud"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+4"_s } }));
     const auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+1"_s);
     EXPECT_EQ(registry->gestureText(u"transform.mirror_ud"_s, {}), u"Ctrl+4"_s);
@@ -113,7 +116,7 @@ TEST_F(ShortcutRegistryTest, UserFilesApplyInOrderBuiltInApplicationWorkingDirec
     // The working directory is taken again at every later load.
     QTemporaryDir other;
     writeJson(QDir(other.path()).filePath(u"shortcuts.json"_s),
-              actionsWith(u"transform.mirror_ud"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+5"_s}}));
+        actionsWith(u"transform.mirror_ud"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+5"_s } }));
     ASSERT_TRUE(QDir::setCurrent(other.path()));
     registry->load();
     EXPECT_EQ(registry->gestureText(u"transform.mirror_ud"_s, {}), u"Ctrl+5"_s);
@@ -127,10 +130,13 @@ TEST_F(ShortcutRegistryTest, EntryRules)
         QString expected; // gesture text of transform.toggle_break, fallback "fb"
     };
     const QList<Case> cases = {
-        {"blank shortcut unbinds", QJsonObject{{u"shortcut"_s, u"   "_s}}, QString()},
-        {"unparseable shortcut keeps the earlier binding", QJsonObject{{u"shortcut"_s, u"Ctrl+Bogus"_s}}, u"Ctrl+B"_s},
-        {"non-string shortcut blocks the default", QJsonObject{{u"shortcut"_s, 5}, {u"default"_s, u"Ctrl+7"_s}}, u"Ctrl+B"_s},
-        {"shortcut wins over default", QJsonObject{{u"shortcut"_s, u"ctrl+shift+b"_s}, {u"default"_s, u"Ctrl+7"_s}}, u"Ctrl+Shift+B"_s},
+        { "blank shortcut unbinds", QJsonObject { { u"shortcut"_s, u"   "_s } }, QString() },
+        { "unparseable shortcut keeps the earlier binding", QJsonObject { { u"shortcut"_s, u"Ctrl+Bogus"_s } },
+            u"Ctrl+B"_s },
+        { "non-string shortcut blocks the default", QJsonObject { { u"shortcut"_s, 5 }, { u"default"_s, u"Ctrl+7"_s } },
+            u"Ctrl+B"_s },
+        { "shortcut wins over default",
+            QJsonObject { { u"shortcut"_s, u"ctrl+shift+b"_s }, { u"default"_s, u"Ctrl+7"_s } }, u"Ctrl+Shift+B"_s },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,28 +144,29 @@ TEST_F(ShortcutRegistryTest, EntryRules)
         const auto registry = makeRegistry();
         EXPECT_EQ(registry->gestureText(u"transform.toggle_break"_s, u"fb"_s), c.expected);
         EXPECT_EQ(registry->keySequence(u"transform.toggle_break"_s, QKeySequence(u"F1"_s)),
-                  QKeySequence(c.expected, QKeySequence::PortableText));
+            QKeySequence(c.expected, QKeySequence::PortableText));
     }
 }
 
 TEST_F(ShortcutRegistryTest, EditableListRules)
 {
-    writeJson(appFile(), QJsonObject{{u"editable"_s, 7}});
+    writeJson(appFile(), QJsonObject { { u"editable"_s, 7 } });
     auto registry = makeRegistry();
     EXPECT_TRUE(registry->editableActions().isEmpty());
     EXPECT_FALSE(registry->setShortcutText(u"transform.mirror_lr"_s, u"Ctrl+1"_s));
     EXPECT_FALSE(registry->clearShortcut(u"transform.mirror_lr"_s));
     EXPECT_FALSE(registry->resetShortcut(u"transform.mirror_lr"_s));
 
-    writeJson(appFile(), QJsonObject{{u"editable"_s, QJsonArray{u" editor.font_increase "_s, 3, u""_s,
-                                                               u"transform.mirror_lr"_s, u"ui.zoom_in"_s}}});
+    writeJson(appFile(),
+        QJsonObject { { u"editable"_s,
+            QJsonArray { u" editor.font_increase "_s, 3, u""_s, u"transform.mirror_lr"_s, u"ui.zoom_in"_s } } });
     registry = makeRegistry();
     QStringList ids;
     for (const auto& action : registry->editableActions())
         ids << action.id;
-    EXPECT_EQ(ids, (QStringList{u"ui.zoom_in"_s, u"transform.mirror_lr"_s, u"ui.zoom_reset"_s}));
+    EXPECT_EQ(ids, (QStringList { u"ui.zoom_in"_s, u"transform.mirror_lr"_s, u"ui.zoom_reset"_s }));
 
-    writeJson(appFile(), QJsonObject{{u"editable"_s, u"transform.toggle_ex"_s}});
+    writeJson(appFile(), QJsonObject { { u"editable"_s, u"transform.toggle_ex"_s } });
     registry = makeRegistry();
     ASSERT_EQ(registry->editableActions().size(), 1);
     EXPECT_EQ(registry->editableActions().first().id, u"transform.toggle_ex"_s);
@@ -167,11 +174,13 @@ TEST_F(ShortcutRegistryTest, EditableListRules)
 
 TEST_F(ShortcutRegistryTest, LegacyZoomEntriesBindTheCurrentIds)
 {
-    writeJson(appFile(), QJsonObject{{u"actions"_s, QJsonObject{
-        {u"editor.font_decrease"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+F1"_s}}},
-        {u"editor.font_increase"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+F2"_s}}},
-        {u"ui.zoom_in"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+F3"_s}}},
-    }}});
+    writeJson(appFile(),
+        QJsonObject { { u"actions"_s,
+            QJsonObject {
+                { u"editor.font_decrease"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F1"_s } } },
+                { u"editor.font_increase"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F2"_s } } },
+                { u"ui.zoom_in"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F3"_s } } },
+            } } });
     const auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"ui.zoom_out"_s, {}), u"Ctrl+F1"_s);
     EXPECT_EQ(registry->gestureText(u"ui.zoom_in"_s, {}), u"Ctrl+F3"_s);
@@ -180,11 +189,14 @@ TEST_F(ShortcutRegistryTest, LegacyZoomEntriesBindTheCurrentIds)
 
 TEST_F(ShortcutRegistryTest, ContextualEntriesNeedABindingAndRecordsNeedEditableIds)
 {
-    writeJson(appFile(), QJsonObject{{u"contextual"_s, QJsonObject{
-        {u"custom.tool"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+F9"_s}, {u"label_en"_s, u"Tool"_s}}},
-        {u"custom.other"_s, QJsonObject{{u"label_en"_s, u"No binding"_s}, {u"default"_s, u"Bogus+Key"_s}}},
-        {u"transform.mirror_lr"_s, QJsonObject{{u"shortcut"_s, u""_s}}},
-    }}});
+    writeJson(appFile(),
+        QJsonObject { { u"contextual"_s,
+            QJsonObject {
+                { u"custom.tool"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F9"_s }, { u"label_en"_s, u"Tool"_s } } },
+                { u"custom.other"_s,
+                    QJsonObject { { u"label_en"_s, u"No binding"_s }, { u"default"_s, u"Bogus+Key"_s } } },
+                { u"transform.mirror_lr"_s, QJsonObject { { u"shortcut"_s, u""_s } } },
+            } } });
     const auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"custom.tool"_s, {}), u"Ctrl+F9"_s);
     EXPECT_EQ(registry->gestureText(u"custom.other"_s, u"fb"_s), u"fb"_s);
@@ -195,9 +207,9 @@ TEST_F(ShortcutRegistryTest, ContextualEntriesNeedABindingAndRecordsNeedEditable
 
 TEST_F(ShortcutRegistryTest, RebindingIsSavedAndReadBack)
 {
-    writeJson(appFile(), QJsonObject{{u"notes"_s, QJsonArray{u"keep me"_s}},
-                                     {u"actions"_s, QJsonObject{{u"transform.toggle_ex"_s,
-                                                                 QJsonObject{{u"owner"_s, u"me"_s}}}}}});
+    writeJson(appFile(),
+        QJsonObject { { u"notes"_s, QJsonArray { u"keep me"_s } },
+            { u"actions"_s, QJsonObject { { u"transform.toggle_ex"_s, QJsonObject { { u"owner"_s, u"me"_s } } } } } });
     auto registry = makeRegistry();
     QSignalSpy saved(registry.get(), &ShortcutRegistry::saveFinished);
     EXPECT_TRUE(registry->setShortcutText(u"transform.toggle_ex"_s, u" ctrl+shift+e "_s));
@@ -222,31 +234,43 @@ TEST_F(ShortcutRegistryTest, RebindingIsSavedAndReadBack)
 
     // Resetting removes the explicit binding when the default then applies anyway.
     EXPECT_TRUE(registry->resetShortcut(u"transform.toggle_ex"_s));
-    EXPECT_FALSE(readJson(appFile()).value(u"actions"_s).toObject().value(u"transform.toggle_ex"_s).toObject()
+    EXPECT_FALSE(readJson(appFile())
+                     .value(u"actions"_s)
+                     .toObject()
+                     .value(u"transform.toggle_ex"_s)
+                     .toObject()
                      .contains(u"shortcut"_s));
     EXPECT_EQ(makeRegistry()->gestureText(u"transform.toggle_ex"_s, {}), u"Ctrl+N"_s);
 }
 
 TEST_F(ShortcutRegistryTest, ResetAgainstAUserDefaultWritesTheBuiltInDefault)
 {
-    writeJson(appFile(), actionsWith(u"transform.mirror_lr"_s,
-                                     QJsonObject{{u"default"_s, u"Ctrl+9"_s}, {u"shortcut"_s, u"Ctrl+8"_s}}));
+    writeJson(appFile(),
+        actionsWith(
+            u"transform.mirror_lr"_s, QJsonObject { { u"default"_s, u"Ctrl+9"_s }, { u"shortcut"_s, u"Ctrl+8"_s } }));
     auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+8"_s);
     EXPECT_TRUE(registry->resetShortcut(u"transform.mirror_lr"_s));
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+J"_s);
-    EXPECT_EQ(readJson(appFile()).value(u"actions"_s).toObject().value(u"transform.mirror_lr"_s).toObject()
-                  .value(u"shortcut"_s).toString(),
-              u"Ctrl+J"_s);
+    EXPECT_EQ(readJson(appFile())
+                  .value(u"actions"_s)
+                  .toObject()
+                  .value(u"transform.mirror_lr"_s)
+                  .toObject()
+                  .value(u"shortcut"_s)
+                  .toString(),
+        u"Ctrl+J"_s);
     EXPECT_EQ(makeRegistry()->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+J"_s);
 }
 
 TEST_F(ShortcutRegistryTest, SavesIntoTheSectionThatHoldsTheEntry)
 {
-    writeJson(appFile(), QJsonObject{{u"contextual"_s, QJsonObject{
-        {u"transform.rotate_180"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+F5"_s}}},
-        {u"editor.font_increase"_s, QJsonObject{{u"shortcut"_s, u"Ctrl+F6"_s}}},
-    }}});
+    writeJson(appFile(),
+        QJsonObject { { u"contextual"_s,
+            QJsonObject {
+                { u"transform.rotate_180"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F5"_s } } },
+                { u"editor.font_increase"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F6"_s } } },
+            } } });
     auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"ui.zoom_in"_s, {}), u"Ctrl+F6"_s);
     EXPECT_TRUE(registry->setShortcutText(u"transform.rotate_180"_s, u"Ctrl+F7"_s));
@@ -269,9 +293,12 @@ TEST_F(ShortcutRegistryTest, FailedSavesKeepEditsInForceAndAreReported)
         std::function<void(const QString&)> prepare;
     };
     const QList<Case> cases = {
-        {"newer schema", [](const QString& path) { writeJson(path, QJsonObject{{u"schema"_s, 2}}); }},
+        { "newer schema",
+            [](const QString& path) {
+                writeJson(path, QJsonObject { { u"schema"_s, 2 } });
+            } },
         // A folder where the file should be cannot be read or replaced.
-        {"unreadable file", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        { "unreadable file", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +317,7 @@ TEST_F(ShortcutRegistryTest, FailedSavesKeepEditsInForceAndAreReported)
         registry->load();
         EXPECT_EQ(registry->gestureText(u"transform.toggle_ex"_s, {}), u"Ctrl+F11"_s);
         if (QFileInfo(appFile()).isFile()) {
-            EXPECT_EQ(readJson(appFile()), (QJsonObject{{u"schema"_s, 2}}));
+            EXPECT_EQ(readJson(appFile()), (QJsonObject { { u"schema"_s, 2 } }));
         }
 
         // Once the file can be written again the pending edit reaches it.
@@ -298,9 +325,14 @@ TEST_F(ShortcutRegistryTest, FailedSavesKeepEditsInForceAndAreReported)
         QDir(appFile()).removeRecursively();
         EXPECT_TRUE(registry->saveOverrides());
         EXPECT_FALSE(registry->lastSaveFailed());
-        EXPECT_EQ(readJson(appFile()).value(u"actions"_s).toObject().value(u"transform.toggle_ex"_s).toObject()
-                      .value(u"shortcut"_s).toString(),
-                  u"Ctrl+F11"_s);
+        EXPECT_EQ(readJson(appFile())
+                      .value(u"actions"_s)
+                      .toObject()
+                      .value(u"transform.toggle_ex"_s)
+                      .toObject()
+                      .value(u"shortcut"_s)
+                      .toString(),
+            u"Ctrl+F11"_s);
     }
 }
 
@@ -310,7 +342,7 @@ TEST_F(ShortcutRegistryTest, InvalidApplicationFileIsRebuiltEmpty)
     const auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+J"_s);
     EXPECT_EQ(readJson(appFile()), QJsonObject());
-    const QStringList backups = QDir(appDir()).entryList({u"shortcuts.json.corrupt-*"_s}, QDir::Files);
+    const QStringList backups = QDir(appDir()).entryList({ u"shortcuts.json.corrupt-*"_s }, QDir::Files);
     EXPECT_EQ(backups.size(), 1);
 }
 

@@ -18,8 +18,8 @@ constexpr int kAnalysisRate = 24000;
 
 // A click track: a short decaying 1.5 kHz burst on every beat from `offset` on,
 // every `accentEvery`-th beat louder (`accentGain`), over faint noise.
-QVector<float> clickTrack(double bpm, double offset, double seconds, int rate, int accentEvery = 4,
-                          float accentGain = 0.9f)
+QVector<float> clickTrack(
+    double bpm, double offset, double seconds, int rate, int accentEvery = 4, float accentGain = 0.9f)
 {
     QVector<float> samples(qsizetype(seconds * rate));
     quint32 noise = 12345;
@@ -54,8 +54,7 @@ void writeWav(const QString& path, const QVector<float>& mono, int rate)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4)
-        << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     for (float v : mono) {
@@ -82,7 +81,7 @@ TEST(TempoDetection, RecoversTempoAndOffsetOfClickTracks)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QList<ClickCase> cases = {{120.0, 0.1}, {96.0, 0.25}, {150.0, 0.05}, {174.0, 0.2}, {75.0, 0.4}};
+    const QList<ClickCase> cases = { { 120.0, 0.1 }, { 96.0, 0.25 }, { 150.0, 0.05 }, { 174.0, 0.2 }, { 75.0, 0.4 } };
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("bpm %1 offset %2").arg(c.bpm).arg(c.offset).toStdString());
         const QString path = dir.filePath(QStringLiteral("click_%1.wav").arg(c.bpm));
@@ -119,13 +118,13 @@ TEST(TempoDetection, RecoversTempoAndOffsetOfClickTracks)
         const double onBar = detectBeatOffset(coarse, fine, request);
         EXPECT_NEAR(onBar, c.offset + 4 * beat, 0.02);
         std::printf("click bpm=%.2f offset=%.3f -> bpm=%.3f meter=%s quarter=%.4f (true %.4f) bar=%.4f\n", c.bpm,
-                    c.offset, estimate.bpm, qPrintable(estimate.meter), quarter, wrapSigned(c.offset, beat), onBar);
+            c.offset, estimate.bpm, qPrintable(estimate.meter), quarter, wrapSigned(c.offset, beat), onBar);
     }
 }
 
 TEST(TempoDetection, TooShortOrSilentEnvelopesGiveNoTempo)
 {
-    for (qsizetype size : {7, 8, 400}) {
+    for (qsizetype size : { 7, 8, 400 }) {
         SCOPED_TRACE(size);
         OnsetEnvelope envelope;
         envelope.hopSeconds = 512.0 / kAnalysisRate;
@@ -144,7 +143,7 @@ TEST(TempoDetection, TooShortOrSilentEnvelopesGiveNoTempo)
 TEST(TempoDetection, EnvelopesAreEmptyWithoutInputAndNormalised)
 {
     EXPECT_TRUE(computeOnsetEnvelope({}, kAnalysisRate).isEmpty());
-    EXPECT_TRUE(computeOnsetEnvelope({0.5f}, 0).isEmpty());
+    EXPECT_TRUE(computeOnsetEnvelope({ 0.5f }, 0).isEmpty());
     EXPECT_TRUE(computeOffsetEnvelope({}, kAnalysisRate).isEmpty());
     EXPECT_TRUE(decodeMonoSamples(QString(), kAnalysisRate).isEmpty());
     EXPECT_TRUE(decodeMonoSamples(u"/nonexistent/track.wav"_s, kAnalysisRate).isEmpty());
@@ -160,7 +159,7 @@ TEST(TempoDetection, EnvelopesAreEmptyWithoutInputAndNormalised)
 
 TEST(TempoDetection, InterpolationClampsAtTheEnds)
 {
-    const QVector<float> e = {1.0f, 3.0f, 5.0f};
+    const QVector<float> e = { 1.0f, 3.0f, 5.0f };
     EXPECT_EQ(interpolateEnvelope({}, 1.0), 0.0);
     EXPECT_EQ(interpolateEnvelope(e, -2.0), 1.0);
     EXPECT_EQ(interpolateEnvelope(e, 0.25), 1.5);
@@ -182,12 +181,12 @@ TEST(TempoDetection, TripleMetreHintsPreferTripleTempoCandidates)
         bool detected;
     };
     const QList<HintCase> cases = {
-        {u"4/4"_s, 99.9, 100.1, u"4/4"_s, true},
+        { u"4/4"_s, 99.9, 100.1, u"4/4"_s, true },
         // Triple hints let a triple-tempo candidate take over from 150 (140) BPM up.
-        {u"3/4"_s, 150.0, 300.0, u"3/4"_s, true},
-        {u"6/8"_s, 140.0, 300.0, u"6/8"_s, true},
+        { u"3/4"_s, 150.0, 300.0, u"3/4"_s, true },
+        { u"6/8"_s, 140.0, 300.0, u"6/8"_s, true },
         // A hint without a profile: no metre scan.
-        {u"5/4"_s, 99.9, 100.1, u"4/4"_s, false},
+        { u"5/4"_s, 99.9, 100.1, u"4/4"_s, false },
     };
     for (const HintCase& c : cases) {
         SCOPED_TRACE(c.hint.toStdString());
@@ -204,9 +203,9 @@ TEST(TempoDetection, CandidateSummaryIsDistinctAndShort)
     static const MeterProfile* profile = findMeterProfile(u"4/4"_s);
     QList<TempoCandidate> list;
     for (int i = 0; i < 40; ++i)
-        list.append({100.0 + 0.03 * i, 1.0 + 0.01 * (i % 7), 0.0, profile});
-    list.append({0.0, 5.0, 0.0, profile});
-    list.append({90.0, 0.0, 0.0, profile});
+        list.append({ 100.0 + 0.03 * i, 1.0 + 0.01 * (i % 7), 0.0, profile });
+    list.append({ 0.0, 5.0, 0.0, profile });
+    list.append({ 90.0, 0.0, 0.0, profile });
     const auto summary = summarizeCandidates(list, 100.3);
     ASSERT_FALSE(summary.isEmpty());
     EXPECT_LE(summary.size(), 8);
@@ -257,7 +256,7 @@ TEST(TempoDetection, MeterProfilesForHints)
     ASSERT_EQ(meterProfilesFor(u"6/8"_s).size(), 1);
     EXPECT_EQ(meterProfilesFor(u"6/8"_s).first()->weights.size(), 6);
     EXPECT_TRUE(meterProfilesFor(u"6/8 "_s).isEmpty());
-    EXPECT_EQ(findMeterProfile(u"4/4"_s)->weights, (QVector<double>{1.0, 0.45, 0.3, 0.2}));
+    EXPECT_EQ(findMeterProfile(u"4/4"_s)->weights, (QVector<double> { 1.0, 0.45, 0.3, 0.2 }));
 }
 
 TEST(TempoDetection, MetronomeChartText)

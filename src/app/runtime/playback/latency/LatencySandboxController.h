@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime/playback/latency/LatencySandboxHost.h"
 #include "app/runtime/playback/LatencyEngine.h"
+#include "app/runtime/playback/latency/LatencySandboxHost.h"
 #include "audio/bass/PreviewAudioSettings.h"
 
 #include <QObject>

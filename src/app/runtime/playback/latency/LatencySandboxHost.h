@@ -52,8 +52,8 @@ public:
     virtual void setNoteList(const QList<TimelineNoteMarker>& notes, const QByteArray& signature) = 0;
     // Parses the metronome text for the timeline and builds its notes shifted by
     // `offsetSeconds`, with their signature.
-    virtual QList<TimelineNoteMarker> buildMetronomeNotes(const QString& chartText, double offsetSeconds,
-                                                          QByteArray* signature) const = 0;
+    virtual QList<TimelineNoteMarker> buildMetronomeNotes(
+        const QString& chartText, double offsetSeconds, QByteArray* signature) const = 0;
     virtual void setPreviewTimelineNotes(const QList<TimelineNoteMarker>& notes) = 0;
     // Rebuilds the timeline's chart index from the text and hands its snapshot to the timeline.
     virtual void rebuildTimelineIndex(const QString& chartText, double offsetSeconds) = 0;

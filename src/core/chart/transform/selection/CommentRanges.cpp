@@ -23,7 +23,7 @@ QList<TextRange> collectNonCommentRanges(const QString& text, int begin, int end
     while (i < last) {
         if (isCommentMark(text, i)) {
             if (i > rangeStart)
-                ranges.append({rangeStart, i});
+                ranges.append({ rangeStart, i });
             const int newline = int(text.indexOf(u'\n', i + 2));
             i = newline >= 0 && newline < last ? newline : last;
             rangeStart = i;
@@ -32,7 +32,7 @@ QList<TextRange> collectNonCommentRanges(const QString& text, int begin, int end
         ++i;
     }
     if (last > rangeStart)
-        ranges.append({rangeStart, last});
+        ranges.append({ rangeStart, last });
     return ranges;
 }
 

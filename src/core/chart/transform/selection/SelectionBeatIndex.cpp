@@ -38,7 +38,7 @@ void SelectionBeatIndex::setText(const QString& text)
                 i = j;
             }
         } else if (c == u',') {
-            m_commas.append({i, divisor});
+            m_commas.append({ i, divisor });
         }
     }
 }
@@ -62,8 +62,8 @@ SelectionBeatSummary SelectionBeatIndex::summarize(int anchor, int position) con
     auto splits = [&](int b) { return b > 0 && b < length && isTokenCharAt(b - 1) && isTokenCharAt(b); };
     summary.exact = !splits(lo) && !splits(hi);
 
-    auto it = std::lower_bound(m_commas.cbegin(), m_commas.cend(), lo,
-                               [](const CommaMark& mark, int value) { return mark.position < value; });
+    auto it = std::lower_bound(
+        m_commas.cbegin(), m_commas.cend(), lo, [](const CommaMark& mark, int value) { return mark.position < value; });
     QHash<int, qsizetype> partOfDivisor;
     for (; it != m_commas.cend() && it->position < hi; ++it) {
         ++summary.totalCommaCount;
@@ -72,7 +72,7 @@ SelectionBeatSummary SelectionBeatIndex::summarize(int anchor, int position) con
             ++summary.parts[*found].count;
         } else {
             partOfDivisor.insert(it->divisor, summary.parts.size());
-            summary.parts.append({1, it->divisor});
+            summary.parts.append({ 1, it->divisor });
         }
     }
     return summary;

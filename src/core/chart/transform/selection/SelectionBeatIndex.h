@@ -22,7 +22,7 @@ struct SelectionBeatPart {
 struct SelectionBeatSummary {
     int totalCommaCount = 0;
     QList<SelectionBeatPart> parts; // one per divisor, in order of first occurrence
-    bool exact = true;              // false when a selection end cuts through a token
+    bool exact = true; // false when a selection end cuts through a token
 };
 
 // Beats of a selection in chart text: the commas outside "||" comments and

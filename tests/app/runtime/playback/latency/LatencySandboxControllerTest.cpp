@@ -1,5 +1,5 @@
-#include "app/runtime/playback/latency/ChartBpmMarker.h"
 #include "app/runtime/playback/latency/LatencySandboxController.h"
+#include "app/runtime/playback/latency/ChartBpmMarker.h"
 
 #include <QSignalSpy>
 
@@ -59,8 +59,7 @@ public:
         signature = s;
         calls << u"notes %1"_s.arg(n.size());
     }
-    QList<TimelineNoteMarker> buildMetronomeNotes(const QString& text, double offset,
-                                                  QByteArray* sig) const override
+    QList<TimelineNoteMarker> buildMetronomeNotes(const QString& text, double offset, QByteArray* sig) const override
     {
         lastText = text;
         QList<TimelineNoteMarker> out;
@@ -109,7 +108,7 @@ public:
     double liveSecond = 0.0;
     double second = 12.5;
     double length = 60.0;
-    QList<TimelineNoteMarker> notes{note(1.0, u"tap"_s), note(2.0, u"hold"_s)};
+    QList<TimelineNoteMarker> notes { note(1.0, u"tap"_s), note(2.0, u"hold"_s) };
     QByteArray signature = "document";
     QList<TimelineNoteMarker> previewNotes;
     QVariant renderState = u"zoomed"_s;
@@ -122,8 +121,7 @@ public:
 class LatencySandboxTest : public ::testing::Test {
 protected:
     FakeHost host;
-    std::unique_ptr<LatencySandboxController> controller =
-        std::make_unique<LatencySandboxController>(&host, &host);
+    std::unique_ptr<LatencySandboxController> controller = std::make_unique<LatencySandboxController>(&host, &host);
 };
 
 TEST_F(LatencySandboxTest, SettersCorrectAndIgnoreValues)
@@ -133,7 +131,7 @@ TEST_F(LatencySandboxTest, SettersCorrectAndIgnoreValues)
         int input;
         int expected;
     };
-    for (const SubdivisionCase c : {SubdivisionCase{8, 8}, {12, 4}, {16, 16}, {32, 4}, {4, 4}}) {
+    for (const SubdivisionCase c : { SubdivisionCase { 8, 8 }, { 12, 4 }, { 16, 16 }, { 32, 4 }, { 4, 4 } }) {
         controller->setSubdivision(c.input);
         EXPECT_EQ(controller->subdivision(), c.expected) << c.input;
     }
@@ -148,7 +146,7 @@ TEST_F(LatencySandboxTest, SettersCorrectAndIgnoreValues)
     EXPECT_EQ(changed.size(), 2);
 
     changed.clear();
-    for (double bad : {0.0, -3.0, std::nan(""), 120.0})
+    for (double bad : { 0.0, -3.0, std::nan(""), 120.0 })
         controller->setBpm(bad);
     EXPECT_EQ(controller->bpm(), 120.0);
     EXPECT_EQ(changed.size(), 0);
@@ -178,23 +176,22 @@ TEST_F(LatencySandboxTest, EnteringSwapsInTheMetronomeAndLeavingRestoresTheDocum
     EXPECT_EQ(host.previewNotes.size(), 360);
     EXPECT_TRUE(host.lastText.startsWith(u"(120){4}1,"_s));
     EXPECT_EQ(host.calls,
-              (QStringList{u"prepareSfx"_s, u"silence"_s, u"sandbox 1"_s, u"levels"_s, u"notes 360"_s,
-                           u"sandboxTimeline 1"_s, u"hooks"_s, u"preview 360"_s, u"index 0.1"_s, u"sfx 360"_s,
-                           u"latency_sandbox_apply_playhead 12.5"_s, u"timeline 12.5"_s,
-                           u"previewPlayhead 12.5"_s, u"notify"_s}));
+        (QStringList { u"prepareSfx"_s, u"silence"_s, u"sandbox 1"_s, u"levels"_s, u"notes 360"_s,
+            u"sandboxTimeline 1"_s, u"hooks"_s, u"preview 360"_s, u"index 0.1"_s, u"sfx 360"_s,
+            u"latency_sandbox_apply_playhead 12.5"_s, u"timeline 12.5"_s, u"previewPlayhead 12.5"_s, u"notify"_s }));
 
     host.calls.clear();
     controller->setActive(false);
     EXPECT_FALSE(host.sandbox);
     EXPECT_FALSE(controller->snapshotHeld());
-    EXPECT_EQ(describe(host.notes), (QStringList{u"tap@1"_s, u"hold@2"_s}));
+    EXPECT_EQ(describe(host.notes), (QStringList { u"tap@1"_s, u"hold@2"_s }));
     EXPECT_EQ(host.signature, QByteArray("document"));
     EXPECT_EQ(describe(host.previewNotes), describe(host.notes));
     EXPECT_EQ(host.renderState.toString(), u"zoomed"_s);
     EXPECT_FALSE(host.rebuildHook);
     EXPECT_EQ(host.calls,
-              (QStringList{u"stop 1"_s, u"sandbox 0"_s, u"clearHooks"_s, u"sandboxTimeline 0"_s, u"notes 2"_s,
-                           u"preview 2"_s, u"render zoomed"_s, u"sfx 2"_s, u"levels"_s}));
+        (QStringList { u"stop 1"_s, u"sandbox 0"_s, u"clearHooks"_s, u"sandboxTimeline 0"_s, u"notes 2"_s,
+            u"preview 2"_s, u"render zoomed"_s, u"sfx 2"_s, u"levels"_s }));
 }
 
 TEST_F(LatencySandboxTest, StartSecondIsClampedIntoTheChart)
@@ -223,7 +220,7 @@ TEST_F(LatencySandboxTest, ChangesWhileActiveRebuildAtThePlayhead)
 
     host.calls.clear();
     controller->setSfxVolumePercent(20);
-    EXPECT_EQ(host.calls, QStringList{u"levels"_s});
+    EXPECT_EQ(host.calls, QStringList { u"levels"_s });
 
     // The session's rebuild callback enters again; the document's notes still come back.
     host.calls.clear();
@@ -231,7 +228,7 @@ TEST_F(LatencySandboxTest, ChangesWhileActiveRebuildAtThePlayhead)
     host.rebuildHook();
     EXPECT_EQ(host.calls.first(), u"prepareSfx"_s);
     controller->setActive(false);
-    EXPECT_EQ(describe(host.notes), (QStringList{u"tap@1"_s, u"hold@2"_s}));
+    EXPECT_EQ(describe(host.notes), (QStringList { u"tap@1"_s, u"hold@2"_s }));
 }
 
 TEST_F(LatencySandboxTest, DestroyingWhileActiveLeavesFirst)
@@ -244,16 +241,16 @@ TEST_F(LatencySandboxTest, DestroyingWhileActiveLeavesFirst)
 
 TEST_F(LatencySandboxTest, DocumentValues)
 {
-    host.chartTexts = {QString(), u"(150)1,2,"_s, u"(90)1,"_s};
+    host.chartTexts = { QString(), u"(150)1,2,"_s, u"(90)1,"_s };
     EXPECT_EQ(controller->documentBpm(), 150.0);
     host.wholeBpm = 128.0;
     EXPECT_EQ(controller->documentBpm(), 128.0);
     host.wholeBpm = 0.0;
-    host.chartTexts = {u"1,2,"_s};
+    host.chartTexts = { u"1,2,"_s };
     EXPECT_EQ(controller->documentBpm(), 0.0);
 
-    for (const auto& [text, expected] : QList<QPair<QString, double>>{
-             {u" 0.25 "_s, 0.25}, {QString(), 0.0}, {u"abc"_s, 0.0}, {u"inf"_s, 0.0}, {u"-1.5"_s, -1.5}}) {
+    for (const auto& [text, expected] : QList<QPair<QString, double>> {
+             { u" 0.25 "_s, 0.25 }, { QString(), 0.0 }, { u"abc"_s, 0.0 }, { u"inf"_s, 0.0 }, { u"-1.5"_s, -1.5 } }) {
         host.first = text;
         EXPECT_EQ(controller->documentOffsetSeconds(), expected) << text.toStdString();
     }
@@ -267,7 +264,7 @@ TEST_F(LatencySandboxTest, DocumentValues)
     controller->setDocumentOffsetSeconds(0.5);
     controller->setDocumentClockCount(2);
     controller->stopSandboxPlayback(); // inactive: no stop
-    EXPECT_EQ(host.calls, (QStringList{u"setBpm 140"_s, u"setOffset 0.5"_s, u"setClock 2"_s}));
+    EXPECT_EQ(host.calls, (QStringList { u"setBpm 140"_s, u"setOffset 0.5"_s, u"setClock 2"_s }));
 }
 
 TEST_F(LatencySandboxTest, SandboxLevelsLeaveOnlyTheAnswerOverTheTrack)
@@ -304,8 +301,11 @@ TEST(LatencySandboxWithoutSession, EveryOperationIsANoOp)
 TEST(ChartBpmMarker, FirstPositiveNumberInParentheses)
 {
     const QList<QPair<QString, double>> cases = {
-        {u"(150)1,2,"_s, 150.0}, {u"&first=0\n(0)(abc)( 96.5 ){4}1,"_s, 96.5}, {u"1,2,"_s, 0.0},
-        {u"(-5)(1e400)(12"_s, 0.0}, {u"x(nan)(inf)(7)"_s, 7.0},
+        { u"(150)1,2,"_s, 150.0 },
+        { u"&first=0\n(0)(abc)( 96.5 ){4}1,"_s, 96.5 },
+        { u"1,2,"_s, 0.0 },
+        { u"(-5)(1e400)(12"_s, 0.0 },
+        { u"x(nan)(inf)(7)"_s, 7.0 },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(vorlane::media::firstChartBpm(text), expected) << text.toStdString();
