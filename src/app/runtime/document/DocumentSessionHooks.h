@@ -28,11 +28,48 @@ struct DocumentSessionHooks {
     // The validation host reloads the chart preference "ignore_muri_issue_prompts".
     std::function<void()> reloadIgnorePromptsPreference;
     std::function<void()> documentReplaced;
-    // Leaves the latency sandbox, clears the anchor redirect, resets the chart
-    // state (notes cleared) and moves the paused second to 0.
+    // Set by the host: the runtime side of a working-position reset, and the
+    // page routing of a newly selected difficulty.
     std::function<void()> resetWorkingPositionRuntime;
-    // Page routing of a newly selected difficulty.
     std::function<bool(int difficultyId)> ensureDifficultyPageActive;
+    // Page routing; see DocumentPageRouting.cpp.
+    std::function<void()> leaveLatencySandbox;
+    std::function<void()> enterLatencySandbox;
+    // Present only while the export page session exists.
+    std::function<void()> deactivateExportPage;
+    std::function<void(int difficultyId)> activateExportPage;
+    std::function<void()> clearPlaybackStartState;
+    std::function<void(int tab, bool available)> setBottomPanelTabAvailable;
+    std::function<void(int tab)> setBottomPanelTab;
+    std::function<void(int tab)> selectBottomPanelTab;
+    std::function<bool()> coordinatorShowsChart;
+    // The coordinator's playback second, else the clock's anchor second.
+    std::function<double()> currentPlaybackSecond;
+    std::function<double()> anchorSecond;
+    // The playback state authority; empty when it is not published.
+    std::function<void(const QString& reason, double second)> movePausedSecond;
+    // The timeline's current waveform; false when there is no timeline state.
+    std::function<bool()> takeTimelineWaveform;
+    std::function<void()> reapplyTimelineWaveform;
+    std::function<void(double second)> setTimelinePlayhead;
+    std::function<void(double second)> setPreviewPlayhead;
+    std::function<void(const QString& chartPath, const QString& trackPath, const QString& video, double second)>
+        syncStageMediaChart;
+    std::function<void()> clearStageMedia;
+    std::function<void(bool follow)> setTimelineFollowPreview;
+    std::function<void()> applyPreviewAudioLevels;
+    std::function<void()> notifyPreviewPlayheadChanged;
+    std::function<void(int lastDifficultyId)> saveChartSettings;
+    std::function<void(int difficultyId)> recordChartSwitch;
+    std::function<void()> clearValidationMessages;
+    std::function<void(bool active)> previewExternalStageBackground;
+    // Empties the caches derived from the shown chart (parse, analysis,
+    // validation, statistics, follow state, intro display; notes only with
+    // clearNotes; waveform bytes kept with keepPosition), the sound-effect
+    // timeline, and resets the timeline and preview frame state unless keeping
+    // the position.
+    std::function<void(bool keepPosition, bool clearNotes)> resetChartCaches;
+    std::function<void()> clearAnchorRedirect;
     // UTC milliseconds since the epoch; the system clock when empty.
     std::function<qint64()> nowUtcMs;
 };

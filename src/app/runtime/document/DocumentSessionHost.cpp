@@ -73,7 +73,7 @@ DocumentSessionHost::DocumentSessionHost(DocumentSessionState* state, ChartWorks
     , m_state(state)
     , m_workspace(workspace)
     , m_hooks(hooks)
-    , m_fileFlow(state, workspace, requests, std::move(hooks), this)
+    , m_fileFlow(state, workspace, requests, flowHooks(this, std::move(hooks)), this)
     , m_designerFlow(
           state, workspace, [this] { m_fileFlow.refreshDirtyState(); },
           [this] {
@@ -86,6 +86,13 @@ DocumentSessionHost::DocumentSessionHost(DocumentSessionState* state, ChartWorks
 }
 
 DocumentSessionHost::~DocumentSessionHost() = default;
+
+DocumentSessionHooks DocumentSessionHost::flowHooks(DocumentSessionHost* host, DocumentSessionHooks hooks)
+{
+    hooks.resetWorkingPositionRuntime = [host] { host->resetWorkingPositionRuntime(); };
+    hooks.ensureDifficultyPageActive = [host](int id) { return host->ensureDifficultyPageActive(id); };
+    return hooks;
+}
 
 void DocumentSessionHost::persistSettings()
 {

@@ -91,6 +91,17 @@ public:
     void refreshDirtyState() { m_fileFlow.refreshDirtyState(); }
     quint64 appliedWorkspaceRevision() const { return m_state->appliedRevision; }
 
+    // Editor page routing: "chart", "metadata", "export", "latency".
+    bool hasCurrentDifficultyChart() const;
+    bool isDifficultyPageActive() const;
+    bool ensureDifficultyPageActive(int difficultyId);
+    bool activateMetadataPage();
+    bool openLatencyPage();
+    bool openExportPage();
+    bool leaveOverlayPage();
+    bool clearEditorPresentation();
+    void resetChartRuntimeState(bool keepPosition, bool clearNotes);
+
     // First usable folder of: last open folder, the chart's folder, the
     // application's folder, the working folder; empty when none.
     QString dialogStartDirectory() const;
@@ -103,6 +114,17 @@ signals:
 
 private:
     void persistSettings();
+    static DocumentSessionHooks flowHooks(DocumentSessionHost* host, DocumentSessionHooks hooks);
+    bool hasDifficulty(int id) const;
+    void leaveLatencySandbox();
+    void deactivateExportPage();
+    void stopPlaybackForPageChange();
+    void setTabsAvailable(bool available);
+    void refreshPresentation();
+    void clearValidationMessages();
+    double playbackSecond() const;
+    void syncStageMedia(double second);
+    void resetWorkingPositionRuntime();
 
     DocumentSessionState* m_state;
     QPointer<ChartWorkspace> m_workspace;

@@ -60,6 +60,8 @@ struct DocumentSessionState {
     quint64 appliedRevision = 0;
     quint64 appliedGeneration = 0;
     bool positionResetPending = false;
+    // Playback second at which the export page was opened.
+    double exportPageStartSecond = 0.0;
 };
 
 } // namespace vorlane::runtime
