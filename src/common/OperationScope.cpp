@@ -61,21 +61,7 @@ void recordOperationShadow(const char* name) noexcept
 
 void writeShadowTime(raw::BufferedFd& out)
 {
-    const raw::UtcTime t = raw::utcNow();
-    out.putSigned(t.year);
-    out.putChar('-');
-    out.putUnsigned(t.month);
-    out.putChar('-');
-    out.putUnsigned(t.day);
-    out.putChar('T');
-    out.putUnsigned(t.hour);
-    out.putChar(':');
-    out.putUnsigned(t.minute);
-    out.putChar(':');
-    out.putUnsigned(t.second);
-    out.putChar('.');
-    out.putUnsigned(t.millisecond);
-    out.putChar('Z');
+    out.putUtcTime(raw::utcNow(), true);
 }
 
 QString fromName(const char* name)

@@ -97,18 +97,7 @@ void initEarlyLogging(const char* version)
     out.put("pid=");
     out.putUnsigned(static_cast<std::uint64_t>(::getpid()));
     out.put(" utc=");
-    out.putSigned(t.year);
-    out.putChar('-');
-    out.putUnsigned(t.month);
-    out.putChar('-');
-    out.putUnsigned(t.day);
-    out.putChar('T');
-    out.putUnsigned(t.hour);
-    out.putChar(':');
-    out.putUnsigned(t.minute);
-    out.putChar(':');
-    out.putUnsigned(t.second);
-    out.putChar('Z');
+    out.putUtcTime(t, false);
     if (version && *version) {
         out.put(" version=");
         out.put(version, raw::cStringLength(version, 64));

@@ -213,6 +213,26 @@ void BufferedFd::putSigned(std::int64_t value) noexcept
     }
 }
 
+void BufferedFd::putUtcTime(const UtcTime& t, bool withMilliseconds) noexcept
+{
+    putSigned(t.year);
+    putChar('-');
+    putUnsigned(t.month);
+    putChar('-');
+    putUnsigned(t.day);
+    putChar('T');
+    putUnsigned(t.hour);
+    putChar(':');
+    putUnsigned(t.minute);
+    putChar(':');
+    putUnsigned(t.second);
+    if (withMilliseconds) {
+        putChar('.');
+        putUnsigned(t.millisecond);
+    }
+    putChar('Z');
+}
+
 bool BufferedFd::flush() noexcept
 {
     if (used_ > 0) {

@@ -66,6 +66,8 @@ public:
     void putChar(char c) noexcept;
     void putUnsigned(std::uint64_t value) noexcept;
     void putSigned(std::int64_t value) noexcept;
+    // "Y-M-DTh:m:s[.ms]Z" with unpadded fields, as the crash-time files write it.
+    void putUtcTime(const UtcTime& time, bool withMilliseconds) noexcept;
     bool flush() noexcept;
     bool ok() const noexcept { return ok_; }
 
