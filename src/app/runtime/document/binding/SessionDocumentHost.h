@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/runtime/Session.h"
+#include "app/runtime/document/DocumentSessionHost.h"
+#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/PlaybackDocumentPort.h"
+#include "app/runtime/playback/validation/ValidationHost.h"
+
+#include <memory>
+
+namespace vorlane {
+class ApplicationServices;
+}
+
+namespace vorlane::runtime {
+
+// The document session host as the session publishes it: the session's
+// three document ports over DocumentSessionHost. The document fields that the
+// settings persistence stores live in the runtime context; they are taken
+// before and handed back after every operation.
+class SessionDocumentHost final : public DocumentBridge, public EditorPageRouter, public PlaybackDocumentPort {
+public:
+    SessionDocumentHost(Session& session, ApplicationServices& services, RuntimeContext& runtime);
+    ~SessionDocumentHost() override;
+
+    DocumentSessionHost& host() { return *m_host; }
+    DocumentSessionState& state() { return m_state; }
+
+    // DocumentBridge
+    QString currentChartText() const override;
+    QString currentFilePath() const override;
+    int currentDifficulty() const override;
+    bool syncWithWorkspace() override;
+    QVariantList recentDocuments() override;
+    void addRecentDocument(const QString& path) override;
+    void removeRecentDocument(const QString& path) override;
+    QVariantList backupDocuments() override;
+    void restoreBackup(const QString& path) override;
+    NormalizeOptions normalizeOptions() const override;
+    void setNormalizeOptions(const NormalizeOptions& options) override;
+    void revealChartRange(
+        int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus, bool reveal) override;
+    void setDocumentUiHandlerA(SaveAsHandler handler) override;
+    void setDocumentUiHandlerB(ChartTextHandler handler) override;
+    void setLeaveConfirmationHandler(LeaveConfirmationHandler handler) override;
+    void requestLeaveDocument(std::function<void(bool mayLeave)> callback) override;
+    void applyDocumentDesignerSlots(
+        const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName) override;
+    void refreshUnifiedDesignerPreference(int mode) override;
+
+    // EditorPageRouter
+    bool hasCurrentDifficulty() const override;
+    bool isChartPageActive() const override;
+    void selectDifficulty(int difficultyId) override;
+    bool openMetadataPage() override;
+    bool openLatencyPage() override;
+    bool openExportPage() override;
+    bool leaveOverlayPage() override;
+    bool showChartPageWithoutDifficulty() override;
+    void packAsZip() override;
+    void requestPreferences() override;
+    void confirmShellClose(std::function<void(bool mayClose)> callback) override;
+
+    // PlaybackDocumentPort
+    void onDocumentModifiedChanged() override;
+    quint64 workspaceRevision() const override;
+
+private:
+    // Runtime context -> session state, and back.
+    void pull() const;
+    void push() const;
+    template <typename Call> auto synced(Call call) const
+    {
+        pull();
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            push();
+        } else {
+            auto result = call();
+            push();
+            return result;
+        }
+    }
+
+    Session& m_session;
+    ApplicationServices& m_services;
+    RuntimeContext& m_runtime;
+    mutable DocumentSessionState m_state;
+    std::unique_ptr<DocumentSessionHost> m_host;
+};
+
+// The validation host with the state it works on, as the session publishes it.
+class SessionValidationHost final : public ValidationHost {
+public:
+    SessionValidationHost(Session& session, ApplicationServices& services, RuntimeContext& runtime);
+    ValidationState& state() { return m_state; }
+
+private:
+    ValidationState m_state;
+};
+
+// Builders for the session's host slots.
+Session::HostFactories::Builder<DocumentBridge> documentSessionHostBuilder(ApplicationServices& services);
+Session::HostFactories::Builder<PlaybackValidationPort> validationHostBuilder(ApplicationServices& services);
+
+} // namespace vorlane::runtime
