@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/net/NetTaskResult.h"
 #include "app/services/workspace/ChartWorkspaceFileService.h"
 #include "app/ui/commands/DocumentCommandTarget.h"
 #include "task/LocalizedText.h"
@@ -213,6 +214,12 @@ public:
     // difficultyId 0: the whole document.
     void confirmUnsavedChanges(int difficultyId, BoolContinuation continuation);
     void requestLeave(BoolContinuation continuation);
+    // Opens a prepared chart-sharing preview in `localPath` once the request's
+    // expected document state still holds and the user may leave the current
+    // chart. `reply` is called exactly once; the returned action cancels.
+    std::function<void()> beginChartSharingPreviewOpen(const QString& localPath, const QJsonObject& request,
+        std::function<void(net::NetTaskResult)> reply);
+    bool matchesDocumentState(const QJsonObject& request);
     void confirmLeaveDocument(BoolContinuation continuation);
 
     // View state.

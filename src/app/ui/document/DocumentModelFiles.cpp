@@ -34,7 +34,57 @@ QVariantMap choiceEntry(const QString& id, const char* labelKey, const QString& 
         {u"role"_s, role}};
 }
 
+net::NetTaskResult failure(const QString& code)
+{
+    return {QJsonValue::Null, QJsonObject{{u"code"_s, code}, {u"message"_s, code}, {u"retryable"_s, false}}, false};
+}
+
 } // namespace
+
+bool DocumentModel::matchesDocumentState(const QJsonObject& request)
+{
+    const QJsonObject state = documentStateJson();
+    return request.value(u"expectedWorkspaceId"_s) == state.value(u"workspaceId"_s)
+        && request.value(u"expectedDocumentOpenGeneration"_s) == state.value(u"documentOpenGeneration"_s)
+        && request.value(u"expectedRevision"_s) == state.value(u"revision"_s);
+}
+
+std::function<void()> DocumentModel::beginChartSharingPreviewOpen(
+    const QString& localPath, const QJsonObject& request, std::function<void(net::NetTaskResult)> reply)
+{
+    using Reply = std::function<void(net::NetTaskResult)>;
+    // Shared by the continuation and the cancel action: whichever answers first takes it.
+    const auto holder = std::make_shared<Reply>(std::move(reply));
+    const auto answer = [holder](net::NetTaskResult result) {
+        Reply callback = std::exchange(*holder, Reply());
+        if (callback)
+            callback(std::move(result));
+    };
+    if (!m_workspace || !matchesDocumentState(request)) {
+        answer(failure(u"document.stale"_s));
+        return [] {};
+    }
+    requestLeave([this, localPath, request, answer](bool mayLeave) {
+        if (!mayLeave) {
+            answer(failure(u"job.cancelled"_s));
+            return;
+        }
+        const QJsonObject state = documentStateJson();
+        if (request.value(u"expectedWorkspaceId"_s) != state.value(u"workspaceId"_s)
+            || request.value(u"expectedDocumentOpenGeneration"_s) != state.value(u"documentOpenGeneration"_s)
+            || (m_workspace && m_workspace->state().dirty)) {
+            answer(failure(u"document.stale"_s));
+            return;
+        }
+        if (!openChartFile(QUrl::fromLocalFile(localPath), int(ChartDocumentOrigin::NetPreview), 0)) {
+            answer(failure(u"file.read_failed"_s));
+            return;
+        }
+        answer({QJsonObject{{u"previewRef"_s, request.value(u"previewRef"_s)}, {u"document"_s, documentStateJson()}},
+            QJsonObject(), false});
+    });
+    return [answer] { answer(failure(u"job.cancelled"_s)); };
+}
 
 QStringList DocumentModel::openFileNameFilters() const
 {

@@ -1,0 +1,217 @@
+#include "DocumentModelHarness.h"
+#include "app/ui/document/ChartDialogDirectories.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::DocumentModelHarness;
+using vorlane::test::readFileBytes;
+using vorlane::test::writeFileBytes;
+
+namespace {
+
+const QString chart = u"&title=Song\n&artist=Band\n&des=Me\n&lv_5=13\n&inote_5=1,\n"_s;
+
+QByteArray pngBytes(QColor colour)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A version 3 tag with a title, an artist and an embedded picture.
+QByteArray mp3WithCover(const QByteArray& picture)
+{
+    const auto frame = [](const char* id, const QByteArray& data) {
+        QByteArray size(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            size[i] = char((data.size() >> (8 * (3 - i))) & 0xff);
+        return QByteArray(id, 4) + size + QByteArray(2, '\0') + data;
+    };
+    QByteArray body = frame("TIT2", QByteArray(1, '\0') + "  Tag title ") + frame("TPE1", QByteArray(1, '\0') + "Tag artist");
+    if (!picture.isEmpty())
+        body += frame("APIC", QByteArray(1, '\0') + "image/png" + '\0' + char(3) + '\0' + picture);
+    QByteArray size(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        size[i] = char((body.size() >> (7 * (3 - i))) & 0x7f);
+    return QByteArray("ID3\x03\x00\x00", 6) + size + body + QByteArray(32, char(0xff));
+}
+
+} // namespace
+
+TEST(MediaFlows, AudioTagsFillMetadataAndCover)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"m/maidata.txt"_s, chart);
+    writeFileBytes(h.path(u"m/bg.png"_s), pngBytes(Qt::red));
+    const QString audio = h.path(u"audio/song.mp3"_s);
+    QDir().mkpath(h.path(u"audio"_s));
+    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"m/bg.png"_s));
+
+    // Declining the overwrite keeps the old image and the applied tags.
+    h.model->loadAudioInfoFromFile();
+    ASSERT_EQ(h.fileRequests.size(), 1);
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
+    EXPECT_EQ(h.model->metadataTitle(), u"Tag title"_s);
+    EXPECT_EQ(h.model->metadataArtist(), u"Tag artist"_s);
+    ASSERT_EQ(h.confirmations.size(), 1);
+    EXPECT_EQ(h.confirmations.last().text, u"track_metadata.background_image_exists_overwrite"_s);
+    h.requests.submitNoticeResult(h.confirmations.last().id, false);
+    EXPECT_FALSE(QFile::exists(h.path(u"m/bg.jpg"_s)));
+
+    // The picked folder is remembered for the next pick.
+    h.model->loadAudioInfoFromFile();
+    EXPECT_EQ(h.fileRequests.last().text, h.path(u"audio"_s));
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
+    h.requests.submitNoticeResult(h.confirmations.last().id, true);
+    const QImage written(h.path(u"m/bg.jpg"_s));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_GT(qBlue(written.pixel(1, 1)), 200);
+    EXPECT_EQ(readFileBytes(h.path(u"m/bg_bak.png"_s)), pngBytes(Qt::red));
+    EXPECT_FALSE(QFile::exists(h.path(u"m/bg.png"_s)));
+    EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"m/bg.jpg"_s));
+    EXPECT_EQ(h.notices.last(), u"track_metadata.overwrote_bg_jpg_with_embedded"_s);
+
+    // A file without a tag changes nothing.
+    const QString plain = h.writeChart(u"audio/plain.mp3"_s, u"no tag"_s);
+    h.model->loadAudioInfoFromFile();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(plain));
+    EXPECT_EQ(h.notices.last(), u"track_metadata.no_id3v2_tag_was_found"_s);
+}
+
+TEST(MediaFlows, TagsOfAnUnsavedChartIgnoreThePicture)
+{
+    DocumentModelHarness h;
+    h.workspace.loadDocument(chart, QString(), 0, vorlane::ChartDocumentOrigin::LocalFile);
+    const QString audio = h.path(u"song.mp3"_s);
+    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    h.model->loadAudioInfoFromFile();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
+    EXPECT_EQ(h.model->metadataTitle(), u"Tag title"_s);
+    EXPECT_EQ(h.notices.last(), u"metadata.audio_tags_loaded"_s);
+    EXPECT_TRUE(h.confirmations.isEmpty());
+
+    h.model->removeChartPv();
+    h.model->importChartBackgroundImage();
+    EXPECT_EQ(h.notices.mid(h.notices.size() - 2),
+        QStringList(2, u"media_tools.open_or_save_a_chart"_s));
+    EXPECT_TRUE(h.confirmations.isEmpty());
+}
+
+TEST(MediaFlows, RemovingVideosTouchesOnlyTheChartFolder)
+{
+    DocumentModelHarness h;
+    writeFileBytes(h.path(u"outside.mp4"_s), "keep me");
+    const QString file = h.writeChart(u"v/maidata.txt"_s, chart);
+    h.writeChart(u"v/pv.mp4"_s, u"video"_s);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    h.model->setMetadataVideoPath(u"../outside.mp4"_s);
+    EXPECT_EQ(h.model->metadataResolvedVideoPath(), QDir::cleanPath(h.path(u"outside.mp4"_s)));
+
+    h.model->removeChartPv();
+    ASSERT_EQ(h.confirmations.size(), 1);
+    h.requests.submitNoticeResult(h.confirmations.first().id, true);
+    EXPECT_EQ(h.notices.last(), u"track_metadata.deleted_pv"_s);
+    EXPECT_EQ(readFileBytes(h.path(u"outside.mp4"_s)), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(h.path(u"v/pv.mp4"_s)));
+    EXPECT_TRUE(h.model->metadataVideoPath().isEmpty());
+    EXPECT_TRUE(h.model->metadataResolvedVideoPath().isEmpty());
+}
+
+TEST(MediaFlows, ImportedBackgroundImage)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"i/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    const QString source = h.path(u"pictures/cover.png"_s);
+    QDir().mkpath(h.path(u"pictures"_s));
+    writeFileBytes(source, pngBytes(Qt::green));
+    h.writeChart(u"pictures/notes.txt"_s, u"x"_s);
+
+    h.model->importChartBackgroundImage();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(h.path(u"pictures/notes.txt"_s)));
+    EXPECT_EQ(h.notices.last(), u"track_metadata.failed_to_read_image"_s);
+
+    h.model->importChartBackgroundImage();
+    EXPECT_EQ(h.fileRequests.last().text, h.path(u"pictures"_s));
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(source));
+    EXPECT_TRUE(h.confirmations.isEmpty());
+    EXPECT_EQ(h.notices.last(), u"track_metadata.imported_background_image"_s);
+    EXPECT_EQ(readFileBytes(h.path(u"i/bg.png"_s)), pngBytes(Qt::green));
+    EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"i/bg.png"_s));
+}
+
+TEST(MediaFlows, ChartDialogFolders)
+{
+    DocumentModelHarness h;
+    const QString chartPath = h.writeChart(u"c/maidata.txt"_s, chart);
+    const QString picked = h.writeChart(u"picked/a.mp3"_s, u"x"_s);
+    EXPECT_FALSE(vorlane::ui::rememberChartDialogDirectory(2, chartPath, u"relative/a.mp3"_s));
+    EXPECT_FALSE(vorlane::ui::rememberChartDialogDirectory(7, chartPath, picked));
+    EXPECT_TRUE(vorlane::ui::rememberChartDialogDirectory(2, chartPath, picked));
+    const QString preferences = h.path(u"c/.vorlane/preferences.json"_s);
+    const QByteArray stored = readFileBytes(preferences);
+    QFile::remove(preferences);
+    EXPECT_TRUE(vorlane::ui::rememberChartDialogDirectory(2, chartPath, picked)) << "same folder again";
+    writeFileBytes(preferences, stored);
+    EXPECT_TRUE(vorlane::ui::rememberChartDialogDirectory(2, chartPath, picked));
+    EXPECT_EQ(readFileBytes(preferences), stored);
+    EXPECT_EQ(vorlane::ui::chartDialogStartDirectory(2, chartPath), h.path(u"picked"_s));
+
+    QDir(h.path(u"picked"_s)).removeRecursively();
+    EXPECT_TRUE(vorlane::ui::rememberedChartDialogDirectory(2, chartPath).isEmpty());
+    EXPECT_EQ(vorlane::ui::chartDialogStartDirectory(2, chartPath), h.path(u"c"_s));
+    EXPECT_EQ(vorlane::ui::chartDialogStartDirectory(2, QString()), QDir::homePath());
+}
+
+TEST(MediaFlows, ChartSharingPreviewOpen)
+{
+    DocumentModelHarness h;
+    const QString preview = h.writeChart(u"preview/maidata.txt"_s, chart);
+    QJsonObject request = h.model->documentStateJson();
+    request = {{u"previewRef"_s, u"ref-1"_s}, {u"expectedWorkspaceId"_s, request.value(u"workspaceId"_s)},
+        {u"expectedDocumentOpenGeneration"_s, request.value(u"documentOpenGeneration"_s)},
+        {u"expectedRevision"_s, request.value(u"revision"_s)}};
+
+    QList<vorlane::net::NetTaskResult> replies;
+    const auto collect = [&](vorlane::net::NetTaskResult result) { replies.append(result); };
+
+    QJsonObject numeric = request;
+    numeric.insert(u"expectedRevision"_s, request.value(u"expectedRevision"_s).toString().toInt());
+    h.model->beginChartSharingPreviewOpen(preview, numeric, collect);
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies.last().error.value(u"code"_s).toString(), u"document.stale"_s);
+    EXPECT_TRUE(replies.last().result.isNull());
+
+    h.model->beginChartSharingPreviewOpen(preview, request, collect);
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_TRUE(replies.last().error.isEmpty());
+    const QJsonObject result = replies.last().result.toObject();
+    EXPECT_EQ(result.value(u"previewRef"_s).toString(), u"ref-1"_s);
+    EXPECT_EQ(result.value(u"document"_s).toObject().value(u"origin"_s).toString(), u"net_preview"_s);
+    EXPECT_EQ(h.model->currentFilePath(), preview);
+
+    // With unsaved changes the prompt opens; cancelling first answers once.
+    h.model->setChartText(u"2,\n"_s);
+    const QJsonObject state = h.model->documentStateJson();
+    request.insert(u"expectedDocumentOpenGeneration"_s, state.value(u"documentOpenGeneration"_s));
+    request.insert(u"expectedRevision"_s, state.value(u"revision"_s));
+    const auto cancel = h.model->beginChartSharingPreviewOpen(preview, request, collect);
+    ASSERT_EQ(replies.size(), 2);
+    ASSERT_EQ(h.choices.size(), 1);
+    cancel();
+    h.requests.submitChoiceResult(h.choices.last().id, u"discard"_s);
+    ASSERT_EQ(replies.size(), 3);
+    EXPECT_EQ(replies.last().error.value(u"code"_s).toString(), u"job.cancelled"_s);
+    EXPECT_FALSE(replies.last().paused);
+}
