@@ -197,7 +197,8 @@ void DocumentModel::onDocumentReplaced()
     const simai::SimaiDifficulty* difficulty = currentDifficulty();
     const simai::SimaiDocument* doc = document();
     logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_replaced"_s,
-        u"path=%1 difficulty=%2 revision=%3 chart_chars=%4 difficulties=%5"_s.arg(currentFilePath())
+        u"path=%1 difficulty=%2 revision=%3 chart_chars=%4 difficulties=%5"_s
+            .arg(bridge() ? bridge()->currentFilePath() : QString())
             .arg(m_currentDifficultyId)
             .arg(m_documentRevision)
             .arg(difficulty ? difficulty->chart.size() : 0)

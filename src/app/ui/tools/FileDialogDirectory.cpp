@@ -39,7 +39,7 @@ QString existingAbsoluteDirectory(const QString& path)
     const QFileInfo info(cleaned);
     if (info.isRelative() || !info.isDir())
         return {};
-    return info.absoluteFilePath();
+    return QDir::cleanPath(info.absoluteFilePath());
 }
 
 QString rememberedDialogDirectory(FileDialogKind kind)
