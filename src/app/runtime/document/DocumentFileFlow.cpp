@@ -206,6 +206,8 @@ void DocumentFileFlow::onWorkspaceChanged()
         = ws.generation != previousGeneration && previousGeneration != 0 && m_state->freeTabChoice;
 
     if (!ws.hasDocument) {
+        m_appliedText.clear();
+        m_appliedDifficulties.clear();
         m_state->dirty = false;
         m_state->currentDifficultyId = 0;
         m_state->currentFilePath.clear();
@@ -220,6 +222,7 @@ void DocumentFileFlow::onWorkspaceChanged()
         resetWorkingPosition();
         m_state->currentDifficultyId = 0;
     }
+    keepRemovedDifficultyText(ws, previousGeneration);
     if (ws.filePath != m_state->currentFilePath) {
         m_state->currentFilePath = ws.filePath;
         if (m_hooks.setCurrentFilePath)
@@ -367,22 +370,29 @@ bool DocumentFileFlow::writeHistorySnapshot(
     return true;
 }
 
-bool DocumentFileFlow::recordSnapshotBeforeDifficultyRemoval(int difficultyId)
+void DocumentFileFlow::keepRemovedDifficultyText(const ChartWorkspaceState& ws, quint64 previousGeneration)
 {
-    if (!m_workspace || isPreviewDocument() || m_state->currentFilePath.isEmpty())
-        return false;
-    const simai::SimaiDocument saved = m_workspace->documentForSave(-1);
-    const simai::SimaiDifficulty* difficulty = saved.difficulty(difficultyId);
-    if (!difficulty || difficulty->chart.isEmpty())
-        return false;
+    const QList<int> present = m_workspace->document().difficultyIndexes();
+    const QString previousText = std::exchange(m_appliedText, ws.renderedText);
+    const QList<int> previous = std::exchange(m_appliedDifficulties, present);
+    if (previousText.isEmpty() || ws.generation != previousGeneration || isPreviewDocument()
+        || m_state->currentFilePath.isEmpty())
+        return;
+    bool lost = false;
+    for (int id : previous) {
+        if (present.contains(id))
+            continue;
+        // With the difficulty gone from the document, its save scope is the saved version.
+        const simai::SimaiDifficulty* saved = m_workspace->documentForSave(id).difficulty(id);
+        lost = lost || (saved && !saved->chart.isEmpty());
+    }
+    if (!lost)
+        return;
     const QString folder = autosaveDirectoryFor(m_state->currentFilePath);
     if (!ensureDirectory(folder))
-        return false;
-    const QString text = autosaveSnapshotText();
-    if (!writeHistorySnapshot(folder, text, textSignature(text), nowMs()))
-        return false;
-    writeAutosaveManifest(folder, m_state->currentFilePath, m_state->autosave.savedReferenceSignature);
-    return true;
+        return;
+    if (writeHistorySnapshot(folder, previousText, textSignature(previousText), nowMs()))
+        writeAutosaveManifest(folder, m_state->currentFilePath, m_state->autosave.savedReferenceSignature);
 }
 
 void DocumentFileFlow::noteDocumentEdited()

@@ -16,6 +16,7 @@
 
 namespace vorlane {
 class ChartWorkspace;
+struct ChartWorkspaceState;
 class UiRequestService;
 } // namespace vorlane
 
@@ -80,10 +81,6 @@ public:
     void resetSavedReference(const QString& text);
     void releaseCrashRecoveryFile();
     QVariantList backupDocuments() const;
-    // Before a difficulty is removed: when its saved chart text is not empty,
-    // the document as it stands is kept as a history snapshot, so the removed
-    // text can be restored after the removal is saved.
-    bool recordSnapshotBeforeDifficultyRemoval(int difficultyId);
 
     // Backup restore.
     void restoreBackupFilePath(const QString& path, bool abnormalExit);
@@ -100,6 +97,10 @@ private:
     bool writeHistorySnapshot(const QString& folder, const QString& text, const QByteArray& signature, qint64 now);
     // Crash recovery for a newly applied local chart; sets the pending restore after an abnormal end.
     bool prepareCrashRecovery(const QString& path);
+    // A removed difficulty whose saved chart text is not empty: the document
+    // before the removal becomes a history snapshot, so that text can still be
+    // restored once the removal is saved.
+    void keepRemovedDifficultyText(const ChartWorkspaceState& ws, quint64 previousGeneration);
 
     DocumentSessionState* m_state;
     QPointer<ChartWorkspace> m_workspace;
@@ -108,6 +109,9 @@ private:
     DocumentDesignerFlow* m_designer = nullptr;
     LeavePromptHandler m_leavePromptHandler;
     std::function<void(const QString&)> m_addRecent;
+    // The document as last applied, for the removal check.
+    QString m_appliedText;
+    QList<int> m_appliedDifficulties;
     QTimer m_debounceTimer;
     QTimer m_historyTimer;
 };

@@ -204,18 +204,26 @@ TEST_F(DocumentFileFlowTest, RemovingASavedDifficultyKeepsItsTextAsAHistorySnaps
     DocumentRig rig;
     reopen(rig);
     const QString folder = autosaveDirectoryFor(chart);
+    const auto historyTexts = [&] {
+        QStringList texts;
+        for (const BackupEntry& entry : listBackupEntries(folder)) {
+            if (entry.kind == BackupEntryKind::History)
+                texts.append(QString::fromUtf8(readBytes(entry.path)));
+        }
+        return texts;
+    };
     ASSERT_TRUE(rig.workspace.addDifficulty(2));
-    EXPECT_FALSE(rig.host->fileFlow().recordSnapshotBeforeDifficultyRemoval(2)) << "nothing saved to lose";
-    EXPECT_FALSE(QFileInfo::exists(autosaveHistoryDirectory(folder)));
+    ASSERT_TRUE(rig.workspace.removeDifficulty(2));
+    EXPECT_TRUE(historyTexts().isEmpty()) << "a difficulty never saved loses nothing";
 
-    ASSERT_TRUE(rig.host->fileFlow().recordSnapshotBeforeDifficultyRemoval(4));
+    rig.workspace.selectDifficulty(4);
+    rig.workspace.setSelectedChartText(QStringLiteral("(120){4}8,8,\nE"));
+    const QString beforeRemoval = rig.workspace.state().renderedText;
     ASSERT_TRUE(rig.workspace.removeDifficulty(4));
-    const QList<BackupEntry> entries = listBackupEntries(folder);
-    ASSERT_FALSE(entries.isEmpty());
-    const auto history = std::find_if(
-        entries.begin(), entries.end(), [](const BackupEntry& e) { return e.kind == BackupEntryKind::History; });
-    ASSERT_NE(history, entries.end());
-    EXPECT_TRUE(QString::fromUtf8(readBytes(history->path)).contains(QStringLiteral("&inote_4=(120){4}1,2,3,4,")));
+    const QStringList texts = historyTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first(), beforeRemoval) << "the document as it was before the removal";
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("&inote_4=")));
 }
 
 TEST_F(DocumentFileFlowTest, PreviewDocumentsGetNoAutosaveOrRecentEntry)
