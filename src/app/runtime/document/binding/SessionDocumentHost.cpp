@@ -71,6 +71,11 @@ void SessionDocumentHost::push() const
     m_runtime.latencySandboxActive = m_state.latencySandboxActive;
 }
 
+bool SessionDocumentHost::restoreLastSessionFile()
+{
+    return synced([this] { return m_host->fileFlow().restoreLastSessionFile(); });
+}
+
 QString SessionDocumentHost::currentChartText() const
 {
     return synced([this] { return m_host->documentText(); });

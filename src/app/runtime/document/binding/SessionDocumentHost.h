@@ -25,6 +25,9 @@ public:
     ~SessionDocumentHost() override;
 
     DocumentSessionHost& host() { return *m_host; }
+    // Start-up: reopens the last session's chart and, after an abnormal end,
+    // schedules the offer of its newest backup.
+    bool restoreLastSessionFile();
     DocumentSessionState& state() { return m_state; }
 
     // DocumentBridge

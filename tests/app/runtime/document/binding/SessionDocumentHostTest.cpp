@@ -57,4 +57,31 @@ TEST(SessionDocumentHost, TheSessionPublishesTheHostsAndSharesTheDocumentState)
     EXPECT_EQ(services.documentBridge->backupDocuments().size(), 1);
 }
 
+TEST(SessionDocumentHost, StartUpReopensTheLastSessionChart)
+{
+    QTemporaryDir dir;
+    const QString chart = dir.filePath(QStringLiteral("song/maidata.txt"));
+    QDir().mkpath(QFileInfo(chart).absolutePath());
+    {
+        QFile file(chart);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("&title=A\n&lv_5=12\n&inote_5=3,4,\nE\n");
+    }
+    ApplicationServices services;
+    Session::HostFactories factories;
+    factories.documentSessionHost = documentSessionHostBuilder(services);
+    Session session(services, factories);
+    auto* host = dynamic_cast<SessionDocumentHost*>(services.documentBridge);
+    ASSERT_NE(host, nullptr);
+    session.runtimeContext().lastOpenFile = chart;
+    ASSERT_TRUE(host->restoreLastSessionFile());
+    EXPECT_EQ(session.runtimeContext().chartFilePath, chart);
+    EXPECT_EQ(services.workspace.document().title, QStringLiteral("A"));
+    EXPECT_EQ(session.runtimeContext().currentDifficulty, 5);
+
+    session.runtimeContext().lastOpenFile = dir.filePath(QStringLiteral("gone/maidata.txt"));
+    EXPECT_FALSE(host->restoreLastSessionFile());
+    EXPECT_TRUE(session.runtimeContext().lastOpenFile.isEmpty()) << "a missing file is not tried again";
+}
+
 } // namespace
