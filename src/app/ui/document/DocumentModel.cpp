@@ -4,6 +4,7 @@
 #include "app/services/analysis/AnalysisService.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/services/workspace/ChartWorkspace.h"
+#include "app/ui/commands/ChartTransformSpec.h"
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/playback/DocumentBridge.h"
 #include "app/ui/document/ChartDialogDirectories.h"
@@ -839,6 +840,25 @@ void DocumentModel::notice(
 {
     if (m_uiRequests)
         m_uiRequests->showNotice(UiRequestService::Severity(severity), title, text, details);
+}
+
+void DocumentModel::showFailedTransformToast(const QString& transformId, const QString& reasonKey, bool partial)
+{
+    if (!m_uiRequests)
+        return;
+    for (const ChartTransformSpec& row : chartTransformSpecs()) {
+        if (row.id != transformId)
+            continue;
+        if (!row.usesSubdivisionStep)
+            return;
+        const auto byKey = [](const QString& key) {
+            return LocalizedText::fromRenderer([key] { return qtTrId(key.toUtf8().constData()); });
+        };
+        m_uiRequests->showToast(UiRequestService::Error,
+            LocalizedText::translated(partial ? "toast.operation_partially_failed" : "toast.operation_failed")
+                .arg(byKey(row.labelKey), byKey(reasonKey)));
+        return;
+    }
 }
 
 QStringList DocumentModel::attentionList() const

@@ -255,6 +255,10 @@ public:
     static QString uniqueChildPath(const QString& folder, const QString& name);
     static bool isTrackFileName(const QString& path);
 
+    // The error toast of a subdivision transform that could not change all of a
+    // selection; nothing for other transforms.
+    void showFailedTransformToast(const QString& transformId, const QString& reasonKey, bool partial);
+
     quint64 replacementGeneration() const { return m_replacementGeneration; }
 
 signals:

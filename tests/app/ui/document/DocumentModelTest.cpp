@@ -392,3 +392,20 @@ TEST(DocumentModel, DocumentStateRecordKeepsItsId)
     EXPECT_TRUE(first.value(u"revision"_s).isString());
     EXPECT_EQ(first.value(u"origin"_s).toString(), u"local"_s);
 }
+
+TEST(DocumentModel, FailedTransformToastOnlyForSubdivisionRows)
+{
+    DocumentModelHarness h;
+    vorlane::test::ScopedTranslations english({{u"toast.operation_failed"_s, u"%1 failed: %2"_s},
+        {u"toast.operation_partially_failed"_s, u"%1 partly failed: %2"_s},
+        {u"document.subdivision_plus_1"_s, u"Subdivision +1"_s}, {u"toast.subdivision_limit"_s, u"limit"_s}});
+    QStringList toasts;
+    QObject::connect(&h.requests, &vorlane::UiRequestService::toastRequested,
+        [&](const QString& severity, const QString& text) { toasts.append(severity + u": "_s + text); });
+    h.model->showFailedTransformToast(u"transform.mirror_lr"_s, u"toast.subdivision_limit"_s, false);
+    h.model->showFailedTransformToast(u"transform.unknown"_s, u"toast.subdivision_limit"_s, false);
+    EXPECT_TRUE(toasts.isEmpty());
+    h.model->showFailedTransformToast(u"transform.subdivision_up"_s, u"toast.subdivision_limit"_s, true);
+    h.model->showFailedTransformToast(u"transform.subdivision_up"_s, u"toast.subdivision_limit"_s, false);
+    EXPECT_EQ(toasts, (QStringList{u"error: Subdivision +1 partly failed: limit"_s, u"error: Subdivision +1 failed: limit"_s}));
+}
