@@ -23,6 +23,8 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
     hooks.setCurrentFilePath = [this](const QString& path, bool) {
         m_runtime.chartFilePath = path;
         m_session.loadChartSettings();
+        // The chart's settings document brings its last opened difficulty.
+        m_state.lastDifficultyId = m_runtime.lastOpenedDifficulty;
     };
     hooks.clearStageMedia = [this] { m_session.clearStageMedia(); };
     hooks.syncStageMediaChart = [this](const QString& chart, const QString& track, const QString&, double second) {
