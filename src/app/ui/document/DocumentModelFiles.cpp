@@ -98,8 +98,10 @@ bool DocumentModel::openFile(const QUrl& fileUrl)
     if (info.isFile() && trackAudioSuffixes().contains(info.suffix().toLower())) {
         const QString chart = QDir(info.absolutePath()).filePath(u"maidata.txt"_s);
         if (!QFileInfo::exists(chart)) {
+            // True when the new chart was opened at once; prompts answer later.
+            const quint64 before = m_replacementGeneration;
             createChartForAudio(info.absoluteFilePath(), false);
-            return false; // the new chart opens once its flow has run
+            return m_replacementGeneration != before;
         }
         return openChartFile(QUrl::fromLocalFile(chart), 0, 0);
     }

@@ -354,6 +354,12 @@ TEST(DocumentModel, OpenFailuresAndAudioRouting)
     const QString ogg = h.writeChart(u"k/song.ogg"_s, u"x"_s);
     EXPECT_TRUE(h.model->openFile(url(ogg)));
     EXPECT_EQ(h.model->currentFilePath(), h.path(u"k/maidata.txt"_s));
+
+    // Without a chart beside it the audio becomes the track of a new one.
+    const QString lone = h.writeChart(u"n/Lone.ogg"_s, u"audio"_s);
+    EXPECT_TRUE(h.model->openFile(url(lone)));
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"n/maidata.txt"_s));
+    EXPECT_TRUE(QFile::exists(h.path(u"n/track.ogg"_s)));
 }
 
 TEST(DocumentModel, ChartPositionsAndBookmarks)
