@@ -18,6 +18,11 @@ bool EditorSyncController::isReady(int difficultyId, qulonglong revision) const
     return m_editorVisible && difficultyId > 0 && difficultyId == m_readyDifficulty && revision == m_readyRevision;
 }
 
+bool EditorSyncController::isEditorReady() const
+{
+    return isReady(m_contextDifficulty, m_contextRevision);
+}
+
 bool EditorSyncController::touchPadAuthoringAvailable() const
 {
     return m_editorVisible && !m_imeComposing && m_contextDifficulty > 0 && m_contextDifficulty == m_readyDifficulty

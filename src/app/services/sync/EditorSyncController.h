@@ -64,6 +64,8 @@ public:
     void setFollowPlaybackActive(bool active);
     // Queues a touch-sensor name to be written at the caret; false unless the editor can take it.
     bool requestTouchPadAuthoring(const QString& pad, QChar separator);
+    // The editor reported itself visible for the current editor context's difficulty and revision.
+    bool isEditorReady() const;
     bool touchPadAuthoringAvailable() const;
     bool publishTouchPadPreviewAnchor(int difficultyId, qulonglong revision, int line, int column);
 

@@ -300,3 +300,17 @@ TEST(EditorSync, FollowStateChangesMergeWithinOneTurn)
     settle();
     EXPECT_TRUE(f.rec.take().isEmpty());
 }
+
+TEST(EditorSync, EditorReadyFollowsReadinessAndContext)
+{
+    Fixture f;
+    EXPECT_TRUE(f.sync.isEditorReady());
+    f.sync.setEditorContext(5, 8, 0, 0, true, false, 1, 1, false); // context moved on, readiness not yet
+    EXPECT_FALSE(f.sync.isEditorReady());
+    f.sync.setEditorReadiness(5, 8, true);
+    EXPECT_TRUE(f.sync.isEditorReady());
+    f.sync.setEditorReadiness(5, 8, false);
+    EXPECT_FALSE(f.sync.isEditorReady());
+    EditorSyncController fresh;
+    EXPECT_FALSE(fresh.isEditorReady()); // no difficulty above 0 reported
+}
