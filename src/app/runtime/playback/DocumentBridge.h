@@ -53,7 +53,7 @@ public:
     virtual void applyDocumentDesignerSlots(
         const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName)
         = 0;
-    virtual void refreshUnifiedDesignerPreference(int difficultyId) = 0;
+    virtual void refreshUnifiedDesignerPreference(int mode) = 0;
 };
 
 } // namespace vorlane

@@ -796,8 +796,13 @@ bool DocumentModel::discardChanges()
         return false;
     m_editInProgress = true;
     bool applied = m_workspace->revertDifficulty(0).applied;
-    if (applied && m_workspace->unifiedDesignerEnabled() && !m_workspace->document().designersMatchGlobal())
-        m_workspace->setUnifiedDesignerEnabled(false);
+    if (applied) {
+        // Mode 1: the source was replaced; the mode is dropped when the designers no longer agree.
+        if (DocumentBridge* host = bridge())
+            host->refreshUnifiedDesignerPreference(1);
+        else if (m_workspace->unifiedDesignerEnabled() && !m_workspace->document().designersMatchGlobal())
+            m_workspace->setUnifiedDesignerEnabled(false);
+    }
     m_editInProgress = false;
     if (!applied)
         return false;

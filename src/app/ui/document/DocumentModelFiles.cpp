@@ -134,6 +134,9 @@ bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferred
         logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_open"_s,
             u"reason=open_file issues=%1 path=%2 error=%3"_s.arg(result.diagnostics.size()).arg(path, result.code));
     }
+    // Mode 0: the unified-designer mode comes back from the chart's own preference.
+    if (DocumentBridge* host = bridge())
+        host->refreshUnifiedDesignerPreference(0);
     if (!m_workspace)
         return true;
     takeUnifiedFlag();

@@ -32,7 +32,7 @@ public:
     void setLeaveConfirmationHandler(LeaveConfirmationHandler handler) override { leave = std::move(handler); }
     void requestLeaveDocument(std::function<void(bool)> callback) override { leave(std::move(callback)); }
     void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override {}
-    void refreshUnifiedDesignerPreference(int) override {}
+    void refreshUnifiedDesignerPreference(int mode) override { designerSyncModes.append(mode); }
 
     SaveAsHandler saveAs;
     ChartTextHandler chartText;
@@ -41,6 +41,7 @@ public:
     QStringList removed;
     QStringList restored;
     QList<QList<int>> reveals;
+    QList<int> designerSyncModes;
 };
 
 } // namespace
@@ -58,8 +59,12 @@ TEST(DocumentBridgeHandlers, InstalledForTheModelsLifeAndForwarded)
 
         const QString file = h.writeChart(u"b/maidata.txt"_s, u"&title=t\n&inote_5=1,\n2,\n3,\n"_s);
         ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+        EXPECT_EQ(bridge.designerSyncModes, QList<int>{0}); // restored from the chart's preference
         EXPECT_TRUE(bridge.chartText(u"4,\n"_s));
         EXPECT_EQ(h.model->chartText(), u"4,\n"_s);
+        EXPECT_TRUE(h.model->discardChanges());
+        EXPECT_EQ(bridge.designerSyncModes, (QList<int>{0, 1})); // source replaced
+        EXPECT_TRUE(bridge.chartText(u"4,\n"_s)); // unsaved again, for the leave prompt below
 
         std::optional<bool> mayLeave;
         bridge.requestLeaveDocument([&](bool may) { mayLeave = may; });
