@@ -1,5 +1,7 @@
 #include "app/ui/document/DocumentModel.h"
 
+#include "app/runtime/export/IntroTrackInfo.h"
+
 #include "app/services/ShellNotifications.h"
 #include "app/services/analysis/AnalysisService.h"
 #include "app/services/requests/UiRequestService.h"
@@ -788,6 +790,24 @@ void DocumentModel::closeDocument()
     finishReplacingEdit();
     if (wasUnified)
         emit unifiedDesignerEnabledChanged();
+}
+
+QVariantMap DocumentModel::difficultyCardTrack(int difficultyId)
+{
+    if (!m_workspace || !hasDocument() || !m_workspace->document().difficulty(difficultyId))
+        return {};
+    const ChartWorkspaceState state = m_workspace->state();
+    CardTrackCache& cache = m_cardTrackCache;
+    if (!cache.valid || cache.difficultyId != difficultyId || cache.revision != state.revision
+        || cache.generation != state.generation) {
+        cache.map = runtime::introTrackInfoToVariantMap(
+            runtime::introTrackInfoForDifficulty(m_workspace->document(), difficultyId));
+        cache.difficultyId = difficultyId;
+        cache.revision = state.revision;
+        cache.generation = state.generation;
+        cache.valid = true;
+    }
+    return cache.map;
 }
 
 bool DocumentModel::discardChanges()

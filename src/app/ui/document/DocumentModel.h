@@ -198,6 +198,8 @@ public:
     Q_INVOKABLE void navigateToBookmark(int difficultyId, int line);
     Q_INVOKABLE bool applyDesignerSlots(
         const QVariantList& slotValues, bool unified, const QString& canonicalName) override;
+    // Intro card facts of a difficulty (title, artist, designer, level, name, BPM, chart type).
+    Q_INVOKABLE QVariantMap difficultyCardTrack(int difficultyId);
 
     // Command service side.
     bool hasChartWorkspace() const override { return m_workspace != nullptr; }
@@ -283,6 +285,15 @@ signals:
     void bookmarksChanged();
 
 private:
+    struct CardTrackCache {
+        int difficultyId = 0;
+        quint64 revision = 0;
+        quint64 generation = 0;
+        bool valid = false;
+        QVariantMap map;
+    };
+    CardTrackCache m_cardTrackCache;
+
     struct ValidationView {
         bool available = false;
         bool pending = false;

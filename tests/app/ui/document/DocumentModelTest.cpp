@@ -415,3 +415,23 @@ TEST(DocumentModel, FailedTransformToastOnlyForSubdivisionRows)
     h.model->showFailedTransformToast(u"transform.subdivision_up"_s, u"toast.subdivision_limit"_s, false);
     EXPECT_EQ(toasts, (QStringList{u"error: Subdivision +1 partly failed: limit"_s, u"error: Subdivision +1 failed: limit"_s}));
 }
+
+TEST(DocumentModel, DifficultyCardTrackFollowsTheChart)
+{
+    DocumentModelHarness h;
+    EXPECT_TRUE(h.model->difficultyCardTrack(5).isEmpty()); // no document
+    const QString file = h.writeChart(u"card/maidata.txt"_s,
+        u"&title=Song\n&artist=Band\n&wholebpm=150\n&lv_5=13+\n&des_5=Me\n&inote_5=1,2,\n"_s);
+    ASSERT_TRUE(h.model->openFile(url(file)));
+    QVariantMap card = h.model->difficultyCardTrack(5);
+    EXPECT_EQ(card.value(u"title"_s).toString(), u"Song"_s);
+    EXPECT_EQ(card.value(u"level"_s).toString(), u"13+"_s);
+    EXPECT_EQ(card.value(u"designer"_s).toString(), u"Me"_s);
+    EXPECT_EQ(card.value(u"difficulty"_s).toString(), u"MASTER"_s);
+    EXPECT_EQ(card.value(u"bpm"_s).toString(), u"150"_s);
+    EXPECT_EQ(card.value(u"mode"_s).toString(), u"Standard"_s);
+    EXPECT_TRUE(h.model->difficultyCardTrack(3).isEmpty()); // absent difficulty
+
+    h.model->setChartText(u"1,C,\n"_s); // a touch makes it a DX chart; recomputed for the new revision
+    EXPECT_EQ(h.model->difficultyCardTrack(5).value(u"mode"_s).toString(), u"DX"_s);
+}

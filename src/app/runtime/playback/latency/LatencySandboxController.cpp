@@ -1,6 +1,6 @@
 #include "app/runtime/playback/latency/LatencySandboxController.h"
 
-#include "app/runtime/playback/latency/ChartBpmMarker.h"
+#include "app/runtime/media/ChartBpmMarker.h"
 #include "app/ui/tempo/TempoDetection.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "app/runtime/playback/latency/LatencySandboxController.h"
-#include "app/runtime/playback/latency/ChartBpmMarker.h"
+#include "app/runtime/media/ChartBpmMarker.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "app/runtime/playback/latency/ChartBpmMarker.h"
+#include "app/runtime/media/ChartBpmMarker.h"
 
 #include <cmath>
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <QList>
+
+struct TimelineNoteMarker;
+
+namespace vorlane::simai {
+class SimaiDocument;
+}
+
+namespace vorlane::runtime {
+
+// What the intro title card of an exported video shows.
+struct IntroTrackInfo {
+    bool enabled = false;
+    QString title;
+    QString artist;
+    QString designer;
+    QString level;
+    QString difficulty = QStringLiteral("MASTER");
+    QString bpm;
+    QString mode = QStringLiteral("DX");
+    QString lvRenderMode = QStringLiteral("atlas");
+    QString jacketPath;
+    QString backgroundMode = QStringLiteral("jacket");
+    QString backgroundCustomPath;
+    bool backgroundBlur = true;
+    bool cardShadow = false;
+    QString fontDisplayPath;
+    QString fontBodyPath;
+    bool pvPreview = false;
+    double pvPreviewStartSeconds = 0.0;
+    double pvPreviewBrightness = 1.0;
+};
+
+// The chart's BPM for the card: a positive finite "wholebpm", else the note text's
+// first BPM marker, else 120.
+double chartIntroBpm(const vorlane::simai::SimaiDocument& document, const QString& noteText);
+
+// The card facts of one difficulty (title, artist, designer, level, name, BPM, chart type).
+IntroTrackInfo buildIntroTrackInfo(const vorlane::simai::SimaiDocument& document, int difficultyIndex);
+
+// "DX" when any note uses a feature of the DX game, else "Standard".
+QString detectChartTypeMode(const QList<TimelineNoteMarker>& notes);
+
+QString introDifficultyName(int difficultyIndex);
+
+// Lays the user's card choices over chart-derived facts; the chart facts stay.
+void applyIntroCardOverrides(const IntroTrackInfo& source, IntroTrackInfo* target);
+
+bool isAutoChartTypeMode(const QString& mode);
+QString normalizeChartTypeMode(const QString& mode);
+
+// The chart folder's background image when it loads as an image, else empty.
+QString chartJacketImagePath(const QString& chartFilePath);
+// As chartJacketImagePath, falling back to the program's own image.
+QString chartJacketImageOrDefault(const QString& chartFilePath);
+
+// buildIntroTrackInfo with the jacket image; enabled when both inputs are.
+IntroTrackInfo introTrackInfoWithJacket(const vorlane::simai::SimaiDocument& document, int difficultyIndex,
+    const QString& chartFilePath, bool introEnabled, bool allowed);
+
+// The card facts of a difficulty for the UI.
+inline IntroTrackInfo introTrackInfoForDifficulty(const vorlane::simai::SimaiDocument& document, int difficultyIndex)
+{
+    return buildIntroTrackInfo(document, difficultyIndex);
+}
+
+// Keys "title", "artist", "designer", "level", "difficulty", "bpm", "mode", "lvRenderMode".
+QVariantMap introTrackInfoToVariantMap(const IntroTrackInfo& info);
+
+} // namespace vorlane::runtime
