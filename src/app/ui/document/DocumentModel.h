@@ -294,6 +294,9 @@ private:
     };
     CardTrackCache m_cardTrackCache;
 
+    // Saves one scope through the file service and refreshes the view state.
+    bool runScopedSave(int scope, bool writePreference);
+
     struct ValidationView {
         bool available = false;
         bool pending = false;

@@ -166,6 +166,20 @@ void DocumentModel::afterSave(bool writePreference, bool flagBefore)
     emit documentStateChanged();
 }
 
+bool DocumentModel::runScopedSave(int scope, bool writePreference)
+{
+    const bool flagBefore = m_unifiedDesignerEnabled;
+    m_editInProgress = true;
+    const WorkspaceSaveResult result = m_fileService->save(scope);
+    m_editInProgress = false;
+    if (!result.ok) {
+        reportSaveFailure(result);
+        return false;
+    }
+    afterSave(writePreference, flagBefore);
+    return true;
+}
+
 bool DocumentModel::save()
 {
     if (!hasDocument() || !finishPendingEdits())
@@ -178,16 +192,7 @@ bool DocumentModel::save()
         return false;
     const int selected = m_workspace->state().selectedDifficulty;
     const int scope = m_wholeSourceEditorActive ? -1 : (selected > 0 ? selected : -1);
-    const bool flagBefore = m_unifiedDesignerEnabled;
-    m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->save(scope);
-    m_editInProgress = false;
-    if (!result.ok) {
-        reportSaveFailure(result);
-        return false;
-    }
-    afterSave(true, flagBefore);
-    return true;
+    return runScopedSave(scope, true);
 }
 
 bool DocumentModel::saveDifficultySection(int difficultyId)
@@ -198,15 +203,7 @@ bool DocumentModel::saveDifficultySection(int difficultyId)
         saveOrRequestPath(0, {});
         return true;
     }
-    m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->save(difficultyId);
-    m_editInProgress = false;
-    if (!result.ok) {
-        reportSaveFailure(result);
-        return false;
-    }
-    afterSave(false, false);
-    return true;
+    return runScopedSave(difficultyId, false);
 }
 
 bool DocumentModel::saveWholeDocument()
@@ -219,16 +216,7 @@ bool DocumentModel::saveWholeDocument()
     }
     if (!m_fileService)
         return false;
-    const bool flagBefore = m_unifiedDesignerEnabled;
-    m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->save(0);
-    m_editInProgress = false;
-    if (!result.ok) {
-        reportSaveFailure(result);
-        return false;
-    }
-    afterSave(true, flagBefore);
-    return true;
+    return runScopedSave(0, true);
 }
 
 bool DocumentModel::saveAs(const QUrl& fileUrl)
