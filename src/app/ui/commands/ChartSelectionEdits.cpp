@@ -79,17 +79,17 @@ SelectionEditResult ChartSelectionEdits::applyChartTransform(
     const QString& text, int anchor, int position, const QString& operationId) const
 {
     SelectionEditResult result = startResult(anchor, position);
-    const QList<ChartTransformSpec> specs = chartTransformSpecs();
+    const QList<ChartTransformSpec> table = chartTransformSpecs();
     const auto row = std::find_if(
-        specs.cbegin(), specs.cend(), [&](const ChartTransformSpec& spec) { return spec.id == operationId; });
+        table.cbegin(), table.cend(), [&](const ChartTransformSpec& entry) { return entry.id == operationId; });
     const Range range = selectionRange(text, anchor, position);
     if (range.start == range.end) {
         result.message = u"no_selection"_s;
-        if (row != specs.cend())
+        if (row != table.cend())
             showFailedTransformToast(*row, "toast.selection_required", false);
         return result;
     }
-    if (row == specs.cend()) {
+    if (row == table.cend()) {
         result.message = u"unknown_transform"_s;
         return result;
     }
@@ -220,17 +220,17 @@ QVariantList ChartSelectionEdits::normalizeSyntaxOptions()
 QStringList ChartSelectionEdits::chartTransformIds()
 {
     QStringList ids;
-    for (const ChartTransformSpec& spec : chartTransformSpecs())
-        ids << spec.id;
+    for (const ChartTransformSpec& entry : chartTransformSpecs())
+        ids << entry.id;
     return ids;
 }
 
 QVariantList ChartSelectionEdits::chartTransformMenu()
 {
     QVariantList menu;
-    for (const ChartTransformSpec& spec : chartTransformSpecs()) {
-        menu.append(QVariantMap { { u"id"_s, spec.id }, { u"labelKey"_s, spec.labelKey },
-            { u"label"_s, translate(spec.labelKey) }, { u"section"_s, spec.section } });
+    for (const ChartTransformSpec& entry : chartTransformSpecs()) {
+        menu.append(QVariantMap { { u"id"_s, entry.id }, { u"labelKey"_s, entry.labelKey },
+            { u"label"_s, translate(entry.labelKey) }, { u"section"_s, entry.section } });
     }
     return menu;
 }

@@ -178,8 +178,8 @@ bool CommandService::applyDesignerSlots(const QVariantList& slotValues, bool uni
 QStringList CommandService::shortcutCommandIds() const
 {
     QStringList ids;
-    for (const ChartTransformSpec& spec : chartTransformSpecs())
-        ids << spec.id;
+    for (const ChartTransformSpec& entry : chartTransformSpecs())
+        ids << entry.id;
     return ids;
 }
 
