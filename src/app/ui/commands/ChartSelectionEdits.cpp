@@ -32,17 +32,17 @@ Range selectionRange(const QString& text, int anchor, int position)
 // Marks the result changed and selects the replacement, keeping the selection's direction.
 void takeReplacement(SelectionEditResult& result, Range range, const QString& replacement, int anchor, int position)
 {
-    result.changed = true;
-    result.rangeStart = range.start;
-    result.rangeEnd = range.end;
+    result.hasReplacement = true;
+    result.replaceStart = range.start;
+    result.replaceEnd = range.end;
     result.replacement = replacement;
     const int replacedEnd = range.start + int(replacement.size());
     if (position < anchor) {
         result.anchor = replacedEnd;
-        result.position = range.start;
+        result.caret = range.start;
     } else {
         result.anchor = range.start;
-        result.position = replacedEnd;
+        result.caret = replacedEnd;
     }
 }
 
@@ -50,8 +50,17 @@ SelectionEditResult startResult(int anchor, int position)
 {
     SelectionEditResult result;
     result.anchor = anchor;
-    result.position = position;
+    result.caret = position;
     return result;
+}
+
+// Nothing can be rewritten until the chart transforms are installed; the
+// request fails visibly instead of answering an unchanged text.
+void refuseWithoutTransforms(SelectionEditResult& result, const QString& operation)
+{
+    result.message = QString::fromLatin1(ChartSelectionEdits::TransformsUnavailable);
+    logging::writeLogLine(logging::LogChannel::Op, u"ChartTransform"_s,
+        u"operation=%1 result=%2"_s.arg(operation, result.message), logging::LogFlag::None, logging::LogLevel::Warn);
 }
 
 QString translate(const QString& key)
@@ -66,7 +75,7 @@ QVariantMap optionEntry(const QVariant& value, const char* labelKey)
 
 } // namespace
 
-ChartSelectionEdits::ChartSelectionEdits(const ChartTransformPort& transforms, UiRequestService* requests,
+ChartSelectionEdits::ChartSelectionEdits(const ChartTransformPort* transforms, UiRequestService* requests,
     TimingProvider timing, NormalizeOptionsStore normalizeStore)
     : m_transforms(transforms)
     , m_requests(requests)
@@ -86,11 +95,15 @@ SelectionEditResult ChartSelectionEdits::applyChartTransform(
     if (range.start == range.end) {
         result.message = u"no_selection"_s;
         if (row != table.cend())
-            showFailedTransformToast(*row, "toast.selection_required", false);
+            showFailedTransformToast(*row, u"toast.selection_required"_s, false);
         return result;
     }
     if (row == table.cend()) {
         result.message = u"unknown_transform"_s;
+        return result;
+    }
+    if (!m_transforms) {
+        refuseWithoutTransforms(result, operationId);
         return result;
     }
 
@@ -98,12 +111,12 @@ SelectionEditResult ChartSelectionEdits::applyChartTransform(
     const chart_transform::SelectionContext context { text.left(range.start), text.mid(range.end) };
     QString replacement;
     if (row->usesSubdivisionStep) {
-        const chart_transform::SubdivisionTransformResult sub = m_transforms.transformSubdivisionSelection(
+        const chart_transform::SubdivisionTransformResult sub = m_transforms->transformSubdivisionSelection(
             selected, context, chart_transform::SubdivisionStep(row->subdivisionStep));
         replacement = sub.text;
         if (sub.skippedCount > 0) {
             showFailedTransformToast(*row,
-                sub.skipReason == 2 ? "toast.subdivision_limit" : "toast.subdivision_incompatible",
+                sub.skipReason == 2 ? u"toast.subdivision_limit"_s : u"toast.subdivision_incompatible"_s,
                 sub.text != selected);
             logging::writeLogLine(logging::LogChannel::Op, u"Subdivision"_s,
                 u"operation=%1 changed=%2 skipped=%3 reason=%4"_s.arg(operationId)
@@ -114,17 +127,17 @@ SelectionEditResult ChartSelectionEdits::applyChartTransform(
         }
     } else if (row->transform) {
         int changed = 0;
-        replacement = row->transform(m_transforms, selected, context, &changed);
+        replacement = row->transform(*m_transforms, selected, context, &changed);
     } else {
         int changed = 0;
         const QString whole = row->id == "transform.reset_tap_notes"_L1
-            ? m_transforms.resetTapNotes(text, range.start, range.end, &changed)
-            : m_transforms.clearCompleteElements(text, range.start, range.end, &changed);
+            ? m_transforms->resetTapNotes(text, range.start, range.end, &changed)
+            : m_transforms->clearCompleteElements(text, range.start, range.end, &changed);
         const qsizetype tail = text.size() - range.end;
         replacement = whole.mid(range.start, std::max<qsizetype>(whole.size() - tail - range.start, 0));
     }
 
-    result.handled = true;
+    result.applied = true;
     if (replacement == selected)
         return result;
     takeReplacement(result, range, replacement, anchor, position);
@@ -138,8 +151,12 @@ SelectionEditResult ChartSelectionEdits::applyNormalization(
     Range range = selectionRange(text, anchor, position);
     if (range.start == range.end)
         range = { 0, int(text.size()) };
+    if (!m_transforms) {
+        refuseWithoutTransforms(result, u"normalize"_s);
+        return result;
+    }
     const simai::SimaiTimingMetadata timing = m_timing ? m_timing() : simai::SimaiTimingMetadata();
-    const chart_transform::ChartNormalizationResult normalized = m_transforms.normalizeChartSelectionText(
+    const chart_transform::ChartNormalizationResult normalized = m_transforms->normalizeChartSelectionText(
         text, range.start, range.end, timing, normalizeOptionsFromMap(options));
     if (!normalized.ok) {
         result.message = normalized.error;
@@ -147,7 +164,7 @@ SelectionEditResult ChartSelectionEdits::applyNormalization(
     }
     const QString replacement
         = chart_transform::fitReplacementIntoSurroundings(text, range.start, range.end, normalized.text);
-    result.handled = true;
+    result.applied = true;
     if (replacement == text.mid(range.start, range.end - range.start))
         return result;
     takeReplacement(result, range, replacement, anchor, position);
@@ -241,13 +258,25 @@ QString ChartSelectionEdits::chartTransformMoreLabel()
 }
 
 void ChartSelectionEdits::showFailedTransformToast(
-    const ChartTransformSpec& row, const char* reasonKey, bool partial) const
+    const QString& transformId, const QString& reasonKey, bool partial) const
+{
+    for (const ChartTransformSpec& row : chartTransformSpecs()) {
+        if (row.id == transformId) {
+            showFailedTransformToast(row, reasonKey, partial);
+            return;
+        }
+    }
+}
+
+void ChartSelectionEdits::showFailedTransformToast(
+    const ChartTransformSpec& row, const QString& reasonKey, bool partial) const
 {
     if (!m_requests || !row.usesSubdivisionStep)
         return;
     const LocalizedText text
         = LocalizedText::translated(partial ? "toast.operation_partially_failed" : "toast.operation_failed")
-              .arg(LocalizedText::translated(row.labelKey.toUtf8().constData()), LocalizedText::translated(reasonKey));
+              .arg(LocalizedText::translated(row.labelKey.toUtf8().constData()),
+                  LocalizedText::translated(reasonKey.toUtf8().constData()));
     m_requests->showToast(UiRequestService::Error, text);
 }
 

@@ -31,9 +31,18 @@ public:
     };
     using TimingProvider = std::function<simai::SimaiTimingMetadata()>;
 
-    // `requests` may be null: toasts are then skipped.
-    ChartSelectionEdits(const ChartTransformPort& transforms, UiRequestService* requests, TimingProvider timing,
+    // Message of a transform or normalisation asked for while no transforms
+    // are installed; nothing is applied.
+    static constexpr const char* TransformsUnavailable = "transforms_unavailable";
+
+    // `transforms` and `requests` may be null: transforms then answer
+    // TransformsUnavailable, toasts are skipped. Neither is owned.
+    ChartSelectionEdits(const ChartTransformPort* transforms, UiRequestService* requests, TimingProvider timing,
         NormalizeOptionsStore normalizeStore);
+
+    // Installs or withdraws (null) the chart transforms.
+    void setTransforms(const ChartTransformPort* transforms) { m_transforms = transforms; }
+    bool hasTransforms() const { return m_transforms != nullptr; }
 
     // Runs the transform command `operationId` over [anchor, position) of `text`.
     SelectionEditResult applyChartTransform(
@@ -41,6 +50,9 @@ public:
     // Normalises the selection, or the whole text when nothing is selected.
     SelectionEditResult applyNormalization(
         const QString& text, int anchor, int position, const QVariantMap& options) const;
+    // The error toast of a subdivision transform that could not change all of
+    // a selection; nothing for other or unknown transforms.
+    void showFailedTransformToast(const QString& transformId, const QString& reasonKey, bool partial) const;
     // {"totalCommaCount", "parts": [{"count", "denominator"}], "exact"}.
     QVariantMap selectionBeatSummary(const QString& text, int anchor, int position);
 
@@ -58,9 +70,9 @@ public:
     static QString chartTransformMoreLabel();
 
 private:
-    void showFailedTransformToast(const ChartTransformSpec& row, const char* reasonKey, bool partial) const;
+    void showFailedTransformToast(const ChartTransformSpec& row, const QString& reasonKey, bool partial) const;
 
-    const ChartTransformPort& m_transforms;
+    const ChartTransformPort* m_transforms;
     QPointer<UiRequestService> m_requests;
     TimingProvider m_timing;
     NormalizeOptionsStore m_normalizeStore;

@@ -6,24 +6,26 @@
 
 namespace vorlane::ui {
 
-// The document model's answer to the editor for an edit of a selection. The
-// members the model does not set keep these start values.
+// An edit the editor item applies to its text. All positions are UTF-16
+// offsets into the text that was passed in. The document model's selection
+// edits set only applied, message, anchor, caret and the replacement members;
+// the others keep these start values.
 struct SelectionEditResult {
-    bool handled = false;
-    QString message;
-    bool flagA = false;
+    bool applied = false;
+    QString message; // why nothing was applied; empty otherwise
+    bool consumed = false;
     qint32 anchor = 0;
-    qint32 position = 0;
-    bool changed = false;
-    qint32 rangeStart = 0;
-    qint32 rangeEnd = 0;
+    qint32 caret = 0;
+    bool hasReplacement = false; // replace [replaceStart, replaceEnd) by replacement
+    qint32 replaceStart = 0;
+    qint32 replaceEnd = 0;
     QString replacement;
-    qint32 indexA = -1;
-    bool flagB = false;
-    QChar character;
-    bool flagC = false;
-    qint32 indexB = -1;
-    QStringList notes;
+    qint32 followPosition = -1;
+    bool openCompletion = false;
+    QChar completionOpener;
+    bool closingPresent = false;
+    qint32 completionAnchor = -1;
+    QStringList completionCandidates;
 };
 
 } // namespace vorlane::ui

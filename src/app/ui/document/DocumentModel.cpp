@@ -6,7 +6,7 @@
 #include "app/services/analysis/AnalysisService.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/services/workspace/ChartWorkspace.h"
-#include "app/ui/commands/ChartTransformSpec.h"
+#include "app/ui/commands/DocumentBridgeAdapters.h"
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/playback/DocumentBridge.h"
 #include "app/ui/document/ChartDialogDirectories.h"
@@ -55,6 +55,10 @@ DocumentModel::DocumentModel(ShellNotifications* shell, ChartWorkspace* workspac
     , m_uiRequests(uiRequests)
     , m_bridgeSlot(documentBridgeSlot)
     , m_previewSlot(previewSurfaceSlot)
+    , m_selectionEdits(nullptr, uiRequests,
+          [this] { return m_workspace ? simai::timingMetadataFromDocument(m_workspace->document())
+                                      : simai::SimaiTimingMetadata(); },
+          normalizeStoreFromBridgeSlot(documentBridgeSlot))
 {
     m_commitTimer.setSingleShot(true);
     connect(LocaleService::instance(), &LocaleService::languageChanged, this, &DocumentModel::onLanguageChanged);
@@ -867,23 +871,68 @@ void DocumentModel::notice(
         m_uiRequests->showNotice(UiRequestService::Severity(severity), title, text, details);
 }
 
+// ---- selection edits, all forwarded to ChartSelectionEdits
+
 void DocumentModel::showFailedTransformToast(const QString& transformId, const QString& reasonKey, bool partial)
 {
-    if (!m_uiRequests)
-        return;
-    for (const ChartTransformSpec& row : chartTransformSpecs()) {
-        if (row.id != transformId)
-            continue;
-        if (!row.usesSubdivisionStep)
-            return;
-        const auto byKey = [](const QString& key) {
-            return LocalizedText::fromRenderer([key] { return qtTrId(key.toUtf8().constData()); });
-        };
-        m_uiRequests->showToast(UiRequestService::Error,
-            LocalizedText::translated(partial ? "toast.operation_partially_failed" : "toast.operation_failed")
-                .arg(byKey(row.labelKey), byKey(reasonKey)));
-        return;
-    }
+    m_selectionEdits.showFailedTransformToast(transformId, reasonKey, partial);
+}
+
+SelectionEditResult DocumentModel::applyChartTransform(
+    const QString& text, int anchor, int position, const QString& operationId) const
+{
+    return m_selectionEdits.applyChartTransform(text, anchor, position, operationId);
+}
+
+SelectionEditResult DocumentModel::applyNormalization(
+    const QString& text, int anchor, int position, const QVariantMap& options) const
+{
+    return m_selectionEdits.applyNormalization(text, anchor, position, options);
+}
+
+QVariantMap DocumentModel::selectionBeatSummary(const QString& text, int anchor, int position)
+{
+    return m_selectionEdits.selectionBeatSummary(text, anchor, position);
+}
+
+QStringList DocumentModel::chartTransformIds() const
+{
+    return ChartSelectionEdits::chartTransformIds();
+}
+
+QVariantList DocumentModel::chartTransformMenu() const
+{
+    return ChartSelectionEdits::chartTransformMenu();
+}
+
+QString DocumentModel::chartTransformMoreLabel() const
+{
+    return ChartSelectionEdits::chartTransformMoreLabel();
+}
+
+QVariantMap DocumentModel::normalizeOptions() const
+{
+    return m_selectionEdits.normalizeOptions();
+}
+
+void DocumentModel::setNormalizeOptions(const QVariantMap& options)
+{
+    m_selectionEdits.setNormalizeOptions(options);
+}
+
+QVariantList DocumentModel::normalizeGridOptions() const
+{
+    return ChartSelectionEdits::normalizeGridOptions();
+}
+
+QVariantList DocumentModel::normalizeSectionOptions() const
+{
+    return ChartSelectionEdits::normalizeSectionOptions();
+}
+
+QVariantList DocumentModel::normalizeSyntaxOptions() const
+{
+    return ChartSelectionEdits::normalizeSyntaxOptions();
 }
 
 QStringList DocumentModel::attentionList() const

@@ -2,6 +2,7 @@
 
 #include "app/services/net/NetTaskResult.h"
 #include "app/services/workspace/ChartWorkspaceFileService.h"
+#include "app/ui/commands/ChartSelectionEdits.h"
 #include "app/ui/commands/DocumentCommandTarget.h"
 #include "task/LocalizedText.h"
 
@@ -36,6 +37,9 @@ namespace vorlane::ui {
 // thread only.
 class DocumentModel : public QObject, public DocumentCommandTarget {
     Q_OBJECT
+    Q_PROPERTY(QVariantList normalizationGridOptions READ normalizeGridOptions NOTIFY localeLabelsChanged)
+    Q_PROPERTY(QVariantList normalizationSectionOptions READ normalizeSectionOptions NOTIFY localeLabelsChanged)
+    Q_PROPERTY(QVariantList normalizationSyntaxOptions READ normalizeSyntaxOptions NOTIFY localeLabelsChanged)
     Q_PROPERTY(QString chartText READ chartText WRITE setChartText NOTIFY chartTextChanged)
     Q_PROPERTY(QString metadataTitle READ metadataTitle WRITE setMetadataTitle NOTIFY metadataChanged)
     Q_PROPERTY(QString metadataArtist READ metadataArtist WRITE setMetadataArtist NOTIFY metadataChanged)
@@ -200,6 +204,27 @@ public:
         const QVariantList& slotValues, bool unified, const QString& canonicalName) override;
     // Intro card facts of a difficulty (title, artist, designer, level, name, BPM, chart type).
     Q_INVOKABLE QVariantMap difficultyCardTrack(int difficultyId);
+    // {"totalCommaCount", "parts": [{"count", "denominator"}], "exact"} of [anchor, position).
+    Q_INVOKABLE QVariantMap selectionBeatSummary(const QString& text, int anchor, int position);
+    Q_INVOKABLE QStringList chartTransformIds() const;
+    Q_INVOKABLE QVariantList chartTransformMenu() const;
+    Q_INVOKABLE QString chartTransformMoreLabel() const;
+    // The options stored by the document session; empty while none is published.
+    Q_INVOKABLE QVariantMap normalizeOptions() const;
+    Q_INVOKABLE void setNormalizeOptions(const QVariantMap& options);
+    Q_INVOKABLE QVariantList normalizeGridOptions() const;
+    Q_INVOKABLE QVariantList normalizeSectionOptions() const;
+    Q_INVOKABLE QVariantList normalizeSyntaxOptions() const;
+
+    // Selection edits for the editor bridge, which applies the answer to its text.
+    SelectionEditResult applyChartTransform(
+        const QString& text, int anchor, int position, const QString& operationId) const;
+    SelectionEditResult applyNormalization(
+        const QString& text, int anchor, int position, const QVariantMap& options) const;
+    // Installs (or withdraws, null) the chart transforms; not owned. Without
+    // them every transform and normalisation answers
+    // ChartSelectionEdits::TransformsUnavailable and nothing is applied.
+    void setChartTransforms(const ChartTransformPort* transforms) { m_selectionEdits.setTransforms(transforms); }
 
     // Command service side.
     bool hasChartWorkspace() const override { return m_workspace != nullptr; }
@@ -369,6 +394,8 @@ private:
 
     QHash<int, QVariantList> m_bookmarks;
     quint64 m_bookmarkGeneration = 0;
+
+    ChartSelectionEdits m_selectionEdits;
 
     QList<int> m_lineStarts;
     quint64 m_lineStartsRevision = 0;

@@ -20,7 +20,7 @@ namespace {
 class ChartSelectionEditsTest : public ::testing::Test {
 protected:
     ChartSelectionEditsTest()
-        : edits(transforms, &requests, [this] { return timing; },
+        : edits(&transforms, &requests, [this] { return timing; },
             { [this] { return stored; }, [this](const ChartNormalizationOptions& o) { stored = o; } })
     {
     }
@@ -57,29 +57,29 @@ TEST_F(ChartSelectionEditsTest, TransformRowsReplaceTheSelection)
         SCOPED_TRACE(c.id.toStdString());
         transforms.calls.clear();
         const SelectionEditResult r = edits.applyChartTransform(text, c.anchor, c.position, c.id);
-        EXPECT_TRUE(r.handled);
-        EXPECT_TRUE(r.changed);
+        EXPECT_TRUE(r.applied);
+        EXPECT_TRUE(r.hasReplacement);
         EXPECT_EQ(r.message, QString());
         EXPECT_EQ(r.replacement, c.replacement);
-        EXPECT_EQ(r.rangeStart, std::min(c.anchor, c.position));
-        EXPECT_EQ(r.rangeEnd, std::max(c.anchor, c.position));
+        EXPECT_EQ(r.replaceStart, std::min(c.anchor, c.position));
+        EXPECT_EQ(r.replaceEnd, std::max(c.anchor, c.position));
         EXPECT_EQ(r.anchor, c.newAnchor);
-        EXPECT_EQ(r.position, c.newPosition);
+        EXPECT_EQ(r.caret, c.newPosition);
         EXPECT_EQ(transforms.calls, QStringList { c.call });
         // Members the model never sets keep their start values.
-        EXPECT_EQ(r.indexA, -1);
-        EXPECT_EQ(r.indexB, -1);
-        EXPECT_TRUE(r.character.isNull());
+        EXPECT_EQ(r.followPosition, -1);
+        EXPECT_EQ(r.completionAnchor, -1);
+        EXPECT_TRUE(r.completionOpener.isNull());
     }
 }
 
 TEST_F(ChartSelectionEditsTest, UnchangedSelectionIsHandledWithoutAnEdit)
 {
     const SelectionEditResult r = edits.applyChartTransform(u"1,2,"_s, 0, 4, u"transform.random_rotate"_s);
-    EXPECT_TRUE(r.handled);
-    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.applied);
+    EXPECT_FALSE(r.hasReplacement);
     EXPECT_EQ(r.anchor, 0);
-    EXPECT_EQ(r.position, 4);
+    EXPECT_EQ(r.caret, 4);
     EXPECT_EQ(r.replacement, QString());
 }
 
@@ -88,7 +88,7 @@ TEST_F(ChartSelectionEditsTest, EmptySelectionsAndUnknownIds)
     QSignalSpy toasts(&requests, &vorlane::UiRequestService::toastRequested);
     SelectionEditResult r = edits.applyChartTransform(u"1,2,"_s, 2, 2, u"transform.mirror_lr"_s);
     EXPECT_EQ(r.message, u"no_selection"_s);
-    EXPECT_FALSE(r.handled);
+    EXPECT_FALSE(r.applied);
     EXPECT_EQ(toasts.size(), 0); // toasts only for subdivision rows
     r = edits.applyChartTransform(u"1,2,"_s, 3, 3, u"transform.subdivision_up"_s);
     EXPECT_EQ(r.message, u"no_selection"_s);
@@ -97,7 +97,7 @@ TEST_F(ChartSelectionEditsTest, EmptySelectionsAndUnknownIds)
     EXPECT_TRUE(toasts.first().at(1).toString().startsWith(u"toast.operation_failed"_s));
     r = edits.applyChartTransform(u"1,2,"_s, 0, 4, u"transform.nothing"_s);
     EXPECT_EQ(r.message, u"unknown_transform"_s);
-    EXPECT_FALSE(r.handled);
+    EXPECT_FALSE(r.applied);
     EXPECT_EQ(toasts.size(), 1);
     EXPECT_TRUE(transforms.calls.isEmpty());
 }
@@ -111,7 +111,7 @@ TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
     EXPECT_EQ(transforms.calls, QStringList { u"subdivision3"_s });
     EXPECT_EQ(transforms.lastContext.before, u"(120){4}"_s);
     EXPECT_EQ(transforms.lastContext.after, u"3,4,"_s);
-    EXPECT_TRUE(r.changed);
+    EXPECT_TRUE(r.hasReplacement);
     EXPECT_EQ(r.replacement, u"{8}1,,2,,"_s);
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_TRUE(toasts.first().at(1).toString().startsWith(u"toast.operation_partially_failed"_s));
@@ -119,8 +119,8 @@ TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
     // Nothing could be changed: a plain failure toast and no edit.
     transforms.subdivisionResult = { QString(), 0, 3, 1 };
     r = edits.applyChartTransform(text, 8, 12, u"transform.subdivision_up"_s);
-    EXPECT_TRUE(r.handled);
-    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.applied);
+    EXPECT_FALSE(r.hasReplacement);
     ASSERT_EQ(toasts.size(), 2);
     EXPECT_TRUE(toasts.last().at(1).toString().startsWith(u"toast.operation_failed"_s));
 
@@ -141,11 +141,11 @@ TEST_F(ChartSelectionEditsTest, NormalisationRangeAndSelection)
     transforms.normalizationResult = { true, u"1,2,3,4,\n5,6,7,8,\n1,2,3,4,"_s.left(25), QString(), 1, 2 };
     SelectionEditResult r = edits.applyNormalization(text, 40, 10, {});
     EXPECT_EQ(transforms.calls, QStringList { u"normalize 10..40"_s });
-    EXPECT_TRUE(r.handled);
-    EXPECT_TRUE(r.changed);
+    EXPECT_TRUE(r.applied);
+    EXPECT_TRUE(r.hasReplacement);
     EXPECT_EQ(r.replacement.size(), 25);
     EXPECT_EQ(r.anchor, 35);
-    EXPECT_EQ(r.position, 10);
+    EXPECT_EQ(r.caret, 10);
 
     // Caret only: the whole text.
     transforms.calls.clear();
@@ -156,17 +156,17 @@ TEST_F(ChartSelectionEditsTest, NormalisationRangeAndSelection)
     transforms.normalizationResult = { true, u"N"_s, QString(), 1, 1 };
     r = edits.applyNormalization(u"ab,cd,ef"_s, 3, 5, {});
     EXPECT_EQ(r.replacement, u"\n\nN\n"_s);
-    EXPECT_EQ(r.position, 3 + 4);
+    EXPECT_EQ(r.caret, 3 + 4);
 
     // Already normalised.
     transforms.normalizationResult = { true, QString(), QString(), 0, 1 };
     r = edits.applyNormalization(text, 10, 40, {});
-    EXPECT_TRUE(r.handled);
-    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.applied);
+    EXPECT_FALSE(r.hasReplacement);
 
     transforms.normalizationResult = { false, QString(), u"measure overflow"_s, 0, 0 };
     r = edits.applyNormalization(text, 10, 40, {});
-    EXPECT_FALSE(r.handled);
+    EXPECT_FALSE(r.applied);
     EXPECT_EQ(r.message, u"measure overflow"_s);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ChartSelectionEditsTest, NormaliseOptionsRoundTripThroughTheStore)
     EXPECT_EQ(edits.normalizeOptions().value(u"syntax"_s).toString(), u"segment_preserving"_s);
 
     vorlane::test::FakeChartTransforms other;
-    ChartSelectionEdits detached(other, nullptr, {}, {});
+    ChartSelectionEdits detached(&other, nullptr, {}, {});
     EXPECT_EQ(detached.normalizeOptions(), QVariantMap());
     detached.setNormalizeOptions({}); // no store: nothing happens
 }

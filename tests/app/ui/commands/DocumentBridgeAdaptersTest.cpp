@@ -63,7 +63,7 @@ TEST(DocumentBridgeAdapters, NormaliseOptionsGoThroughTheBridge)
 {
     vorlane::DocumentBridge* slot = nullptr;
     vorlane::test::FakeChartTransforms transforms;
-    vorlane::ui::ChartSelectionEdits edits(transforms, nullptr, {}, vorlane::ui::normalizeStoreFromBridgeSlot(&slot));
+    vorlane::ui::ChartSelectionEdits edits(&transforms, nullptr, {}, vorlane::ui::normalizeStoreFromBridgeSlot(&slot));
     EXPECT_EQ(edits.normalizeOptions(), QVariantMap());
     edits.setNormalizeOptions({ { u"syntax"_s, u"compact_single_line"_s } }); // no bridge: dropped
 

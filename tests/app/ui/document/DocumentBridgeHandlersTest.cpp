@@ -1,50 +1,11 @@
 #include "DocumentModelHarness.h"
-#include "app/runtime/playback/DocumentBridge.h"
+#include "RecordingBridge.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
-
-namespace {
-
-// Records what the model installs and asks of the document session.
-class RecordingBridge : public vorlane::DocumentBridge {
-public:
-    QString currentChartText() const override { return {}; }
-    QString currentFilePath() const override { return u"/session/maidata.txt"_s; }
-    int currentDifficulty() const override { return 0; }
-    bool syncWithWorkspace() override { return true; }
-    QVariantList recentDocuments() override { return {QVariantMap{{u"path"_s, u"/a"_s}, {u"label"_s, u"a"_s}}}; }
-    void addRecentDocument(const QString& path) override { added.append(path); }
-    void removeRecentDocument(const QString& path) override { removed.append(path); }
-    QVariantList backupDocuments() override { return {}; }
-    void restoreBackup(const QString& path) override { restored.append(path); }
-    vorlane::NormalizeOptions normalizeOptions() const override { return {}; }
-    void setNormalizeOptions(const vorlane::NormalizeOptions&) override {}
-    void revealChartRange(int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus,
-        bool reveal) override
-    {
-        reveals.append(QList<int>{startLine, startColumn, endLine, endColumn, wholeLines, focus, reveal});
-    }
-    void setDocumentUiHandlerA(SaveAsHandler handler) override { saveAs = std::move(handler); }
-    void setDocumentUiHandlerB(ChartTextHandler handler) override { chartText = std::move(handler); }
-    void setLeaveConfirmationHandler(LeaveConfirmationHandler handler) override { leave = std::move(handler); }
-    void requestLeaveDocument(std::function<void(bool)> callback) override { leave(std::move(callback)); }
-    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override {}
-    void refreshUnifiedDesignerPreference(int mode) override { designerSyncModes.append(mode); }
-
-    SaveAsHandler saveAs;
-    ChartTextHandler chartText;
-    LeaveConfirmationHandler leave;
-    QStringList added;
-    QStringList removed;
-    QStringList restored;
-    QList<QList<int>> reveals;
-    QList<int> designerSyncModes;
-};
-
-} // namespace
+using vorlane::test::RecordingBridge;
 
 TEST(DocumentBridgeHandlers, InstalledForTheModelsLifeAndForwarded)
 {
