@@ -1,5 +1,6 @@
 #include "app/runtime/Session.h"
 
+#include "app/runtime/DocumentSessionControl.h"
 #include "app/runtime/StageMediaBridge.h"
 #include "app/runtime/playback/DocumentBridge.h"
 #include "app/runtime/playback/EditorPageRouter.h"
@@ -12,11 +13,15 @@
 #include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/runtime/playback/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
+#include "app/runtime/playback/latency/LatencySandboxController.h"
+#include "app/runtime/window/SessionWindowHooks.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "app/ui/settings/host/SettingsHost.h"
 #include "app/ui/settings/host/SettingsPersistence.h"
+#include "app/ui/shortcuts/ShortcutRegistry.h"
 #include "common/Logging.h"
+#include "common/SessionMarkers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,6 +100,7 @@ void Session::connectForwardedSignals()
 
 void Session::construct()
 {
+    copyRuntimeDebugSwitch();
     connect(&m_editorSync, &EditorSyncController::editorContextChanged, this, [this] { refreshOutlineAndTouchPad(); });
     connect(
         &m_editorSync, &EditorSyncController::touchPadControlHoldChanged, this, &Session::onTouchPadControlHoldChanged);
@@ -105,7 +111,6 @@ void Session::construct()
     connect(&appearance, &PreviewAppearanceState::introSoundChanged, this, [this] { persistSettings(); });
 
     m_constructionClock.start();
-    m_context.runtimeDebugOutput = logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed);
     marker(QStringLiteral("configure_runtime_debug_output"));
     m_context.stageMediaDeferred = true;
 
@@ -121,6 +126,7 @@ void Session::construct()
         m_documentSessionHost = m_factories.documentSessionHost(*this, m_uiContext, m_context);
         m_pageRouter = dynamic_cast<EditorPageRouter*>(m_documentSessionHost.get());
         m_playbackDocument = dynamic_cast<PlaybackDocumentPort*>(m_documentSessionHost.get());
+        m_documentControl = dynamic_cast<DocumentSessionControl*>(m_documentSessionHost.get());
     }
     if (m_factories.mediaJobsHost)
         m_mediaJobsHost = m_factories.mediaJobsHost(*this, m_uiContext, m_context);
@@ -141,6 +147,14 @@ void Session::construct()
 
     if (m_factories.timelineHost)
         m_timelineHost = m_factories.timelineHost(*this, m_bindingEpoch);
+    {
+        // The timeline's wheel-zoom gestures; the timeline view takes them from here.
+        const ShortcutRegistry& shortcuts = ShortcutRegistry::instance();
+        m_timelineWheelZoom.zoomIn
+            = shortcuts.gestureText(QStringLiteral("timeline.zoom_in"), QStringLiteral("Ctrl+WheelUp"));
+        m_timelineWheelZoom.zoomOut
+            = shortcuts.gestureText(QStringLiteral("timeline.zoom_out"), QStringLiteral("Ctrl+WheelDown"));
+    }
     if (m_factories.previewHost)
         m_previewHost = m_factories.previewHost(*this);
     m_timelineState.chartRevision = m_services.workspace.state().revision;
@@ -157,6 +171,7 @@ void Session::construct()
 
     if (m_factories.latencySandbox)
         m_latencySandbox = m_factories.latencySandbox(*this);
+    buildWindowHooks();
 
     m_services.editorPageRouter = m_pageRouter;
     m_services.mediaToolsEngine = m_mediaJobsHost.get();
@@ -214,8 +229,10 @@ void Session::runSecondStage()
     ensureStageMedia();
     queuePresentationChanged();
 
-    // No document host restores a last-session document in this build.
-    marker(QStringLiteral("initial_welcome_page_applied"));
+    // After an abnormal end the host also schedules the offer of the chart's newest backup.
+    const bool restored = m_documentControl != nullptr && m_documentControl->restoreLastSessionFile();
+    marker(restored ? QStringLiteral("initial_last_session_document_applied")
+                    : QStringLiteral("initial_welcome_page_applied"));
     emit previewPlayheadChanged();
     marker(QStringLiteral("initial_welcome_page_ready"));
 
@@ -230,6 +247,8 @@ void Session::runSecondStage()
 Session::~Session()
 {
     logShutdownStep("destructor_body_entered");
+    // No window event reaches a session that is going.
+    m_windowHooks.reset();
 
     // Warm-up tasks report to this object; none may still run while it goes.
     if (m_context.warmupPool != nullptr) {
@@ -299,14 +318,91 @@ void Session::setClockPlaying(bool playing)
     });
 }
 
-void Session::setPreviewHoldKeyDown(bool down)
+void Session::setPreviewPauseDisplayHold(bool hold)
 {
-    if (m_context.previewHoldKeyDown == down)
+    if (m_context.previewHoldKeyDown == hold)
         return;
-    if (down && (m_clock.playing || m_context.exportPreviewActive))
+    if (hold && (m_clock.playing || m_context.exportPreviewActive))
         return;
-    m_context.previewHoldKeyDown = down;
+    m_context.previewHoldKeyDown = hold;
     refreshOutlineAndTouchPad();
+}
+
+// Main window hooks and the close flow -------------------------------------------
+
+void Session::copyRuntimeDebugSwitch()
+{
+    m_context.runtimeDebugOutput = logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed);
+}
+
+void Session::buildWindowHooks()
+{
+    SessionWindowHooks::Ports ports;
+    ports.setTouchPadControlHold = [this](bool active) { m_editorSync.setTouchPadControlHold(active); };
+    ports.setFollowState = [this](const EditorFollowState& state) { m_editorSync.setFollowState(state); };
+    // Empty hold key: the shortcut registry's "preview.pause_display_hold", Alt when unbound.
+    ports.touchPadShortcutEnabled = [this] { return m_context.touchPadAuthoringShortcut; };
+    ports.editorReady = [this] { return m_editorSync.isEditorReady(); };
+    ports.setPauseDisplayHold = [this](bool hold) { setPreviewPauseDisplayHold(hold); };
+    ports.playbackFollow = [this] { return m_editorSync.followPlaybackActive(); };
+    // The stage media deferral is the stage media bridge's (markMainWindowShown).
+
+    SessionWindowHooks::ClosePorts close;
+    close.requestLeaveDocument = [this](std::function<void(bool)> answer) {
+        if (m_documentSessionHost)
+            m_documentSessionHost->requestLeaveDocument(std::move(answer));
+        else
+            answer(true); // no document to keep
+    };
+    close.releaseCrashRecoveryFile = [this] {
+        if (m_documentControl)
+            m_documentControl->releaseCrashRecoveryFile();
+    };
+    close.removeSessionMarker = [] { crash_recovery::deleteSessionMarker(); };
+    close.persistSettings = [this] { persistSettings(); };
+    close.clearVideoExportWorkerState = [this] {
+        if (m_videoExportHost)
+            m_videoExportHost->clearWorkerState();
+    };
+    m_windowHooks = std::make_unique<SessionWindowHooks>(std::move(ports), std::move(close));
+}
+
+void Session::attachMainWindow(QObject* window)
+{
+    if (m_windowHooks)
+        m_windowHooks->attachMainWindow(window);
+}
+
+bool Session::eventFilter(QObject* watched, QEvent* event)
+{
+    return m_windowHooks ? m_windowHooks->eventFilter(watched, event) : false;
+}
+
+void Session::markMainWindowShown()
+{
+    if (m_windowHooks)
+        m_windowHooks->markMainWindowShown();
+    // The stage media that waited for the window loads on the next turn of the event loop.
+    markStageMediaReady();
+}
+
+void Session::resetEditorFollowState()
+{
+    if (m_windowHooks)
+        m_windowHooks->resetEditorFollowState();
+}
+
+void Session::requestShellClose(std::function<void(bool mayClose)> done)
+{
+    if (m_windowHooks)
+        m_windowHooks->requestShellClose(std::move(done));
+    else if (done)
+        done(false);
+}
+
+vorlane::latency::LatencySandboxController* Session::latencySandbox() const
+{
+    return dynamic_cast<vorlane::latency::LatencySandboxController*>(m_latencySandbox.get());
 }
 
 void Session::onTouchPadControlHoldChanged(bool active)

@@ -26,7 +26,12 @@ class PlaybackDocumentPort;
 class PlaybackValidationPort;
 class PreviewSurface;
 class TimelineSurface;
+namespace latency {
+class LatencySandboxController;
+}
 namespace runtime {
+class DocumentSessionControl;
+class SessionWindowHooks;
 class SettingsHost;
 class SettingsPersistence;
 class StageMediaBridge;
@@ -65,7 +70,8 @@ public:
 
     // The binding epoch drawn at construction; sessions of one process never share one.
     quint64 bindingEpoch() const { return m_bindingEpoch; }
-    vorlane::LatencyEngine* latencySandbox() const { return m_latencySandbox.get(); }
+    // The latency sandbox controller; null when the session was built without one.
+    vorlane::latency::LatencySandboxController* latencySandbox() const;
     vorlane::runtime::RuntimeContext& runtimeContext() { return m_context; }
     vorlane::runtime::RuntimeUiContext& runtimeUiContext() { return m_uiContext; }
 
@@ -86,9 +92,31 @@ public:
 
     void setClockPlaying(bool playing);
 
-    // The preview hold key (pressed, released, or released when the application is deactivated).
-    void setPreviewHoldKeyDown(bool down);
+    // Starts or ends the pause-display hold; a start is refused while playing
+    // or while an export preview runs.
+    void setPreviewPauseDisplayHold(bool hold);
     void onTouchPadControlHoldChanged(bool active);
+
+    // Main window hooks and the close flow --------------------------------------
+    // Filters the application's key events while a window is attached; null detaches.
+    void attachMainWindow(QObject* window);
+    // Never swallows an event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Called by the shell start-up once the main window is shown, raised and active.
+    void markMainWindowShown();
+    // Publishes the cleared editor follow state.
+    void resetEditorFollowState();
+    // Leaves the document (autosave, unsaved-changes prompt), then releases the
+    // crash-recovery file, removes the session marker, saves the settings and
+    // clears the export worker; `done` gets whether the shell may close.
+    void requestShellClose(std::function<void(bool mayClose)> done);
+
+    // The timeline's wheel-zoom gestures from the shortcut registry, read at construction.
+    struct TimelineWheelZoomBindings {
+        QString zoomIn;
+        QString zoomOut;
+    };
+    const TimelineWheelZoomBindings& timelineWheelZoomBindings() const { return m_timelineWheelZoom; }
 
     // Stored spellings of the skin and outline settings.
     static bool isDxSkinName(const QString& name);
@@ -137,6 +165,8 @@ signals:
 
 private:
     void construct();
+    void copyRuntimeDebugSwitch();
+    void buildWindowHooks();
     void runSecondStage();
     void marker(const QString& stage);
     void connectForwardedSignals();
@@ -166,6 +196,9 @@ private:
     std::unique_ptr<vorlane::TimelineSurface> m_timelineHost;
     std::unique_ptr<vorlane::PreviewSurface> m_previewHost;
     std::unique_ptr<vorlane::LatencyEngine> m_latencySandbox;
+    vorlane::runtime::DocumentSessionControl* m_documentControl = nullptr;
+    std::unique_ptr<vorlane::runtime::SessionWindowHooks> m_windowHooks;
+    TimelineWheelZoomBindings m_timelineWheelZoom;
 
     quint64 m_bindingEpoch = 0;
     QElapsedTimer m_constructionClock;

@@ -34,6 +34,8 @@ public:
         const BatchCallbacks& callbacks, const BatchOptions& options, QString* error, BatchResult* result)
         = 0;
     virtual void cancelVideoExportWorker() = 0;
+    // Closing the shell: waits for a running export worker and clears its process.
+    virtual void clearWorkerState() = 0;
     virtual QList<int> difficultyIds() const = 0;
     virtual QString difficultyChartText(int difficultyId) const = 0;
     virtual int lastOpenedDifficulty() const = 0;

@@ -29,6 +29,7 @@ struct HostRecorder {
     vorlane::ApplicationServices* services = nullptr;
     QStringList events;
     int cancelledExports = 0;
+    std::function<void()> onClearExportWorker; // runs when the export host clears its worker
 
     QString slotState() const
     {
@@ -150,6 +151,12 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
         return false;
     }
     void cancelVideoExportWorker() override { ++host.recorder.cancelledExports; }
+    void clearWorkerState() override
+    {
+        host.recorder.record(QStringLiteral("clear export worker"));
+        if (host.recorder.onClearExportWorker)
+            host.recorder.onClearExportWorker();
+    }
     QList<int> difficultyIds() const override { return {}; }
     QString difficultyChartText(int) const override { return {}; }
     int lastOpenedDifficulty() const override { return 0; }

@@ -418,13 +418,13 @@ TEST_F(SessionFixture, HoldKeyFlipsThePausedPresentationButNotWhilePlaying)
     Session session(services);
     RuntimeContext& context = session.runtimeContext();
     EXPECT_FALSE(stageMediaVisible(context)) << "labelled judge line while paused hides the media";
-    session.setPreviewHoldKeyDown(true);
+    session.setPreviewPauseDisplayHold(true);
     EXPECT_TRUE(context.previewHoldKeyDown);
     EXPECT_TRUE(stageMediaVisible(context));
-    session.setPreviewHoldKeyDown(false);
+    session.setPreviewPauseDisplayHold(false);
 
     session.setClockPlaying(true);
-    session.setPreviewHoldKeyDown(true);
+    session.setPreviewPauseDisplayHold(true);
     EXPECT_FALSE(context.previewHoldKeyDown) << "a press is ignored while playing";
     EXPECT_EQ(context.clock.transportState, 2);
     session.setClockPlaying(false);

@@ -1,5 +1,6 @@
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 
+#include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
 
@@ -32,7 +33,23 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
     };
     hooks.applyPreviewAudioLevels = [this] { m_session.applyPreviewAudioLevels(); };
     hooks.documentReplaced = [this] { emit m_session.documentReplaced(); };
-    hooks.leaveLatencySandbox = [this] { m_runtime.latencySandboxActive = false; };
+    // The sandbox keeps the runtime's flag; the state follows it so that the
+    // hand-back after the operation keeps it too.
+    hooks.leaveLatencySandbox = [this] {
+        if (auto* sandbox = m_session.latencySandbox())
+            sandbox->setActive(false);
+        else
+            m_runtime.latencySandboxActive = false;
+        m_state.latencySandboxActive = m_runtime.latencySandboxActive;
+    };
+    hooks.enterLatencySandbox = [this] {
+        if (auto* sandbox = m_session.latencySandbox())
+            sandbox->setActive(true);
+        m_state.latencySandboxActive = m_runtime.latencySandboxActive;
+    };
+    // The follow state is the session's share of the chart caches; the rest
+    // belongs to the playback coordinator.
+    hooks.resetChartCaches = [this](bool, bool) { m_session.resetEditorFollowState(); };
     m_host = std::make_unique<DocumentSessionHost>(
         &m_state, &m_services.workspace, &m_services.uiRequests, std::move(hooks));
     m_host->setEditorSyncController(&m_services.editorSync);
@@ -76,6 +93,11 @@ void SessionDocumentHost::push() const
 bool SessionDocumentHost::restoreLastSessionFile()
 {
     return synced([this] { return m_host->fileFlow().restoreLastSessionFile(); });
+}
+
+void SessionDocumentHost::releaseCrashRecoveryFile()
+{
+    synced([this] { m_host->fileFlow().releaseCrashRecoveryFile(); });
 }
 
 QString SessionDocumentHost::currentChartText() const
@@ -236,7 +258,7 @@ void SessionDocumentHost::requestPreferences()
 
 void SessionDocumentHost::confirmShellClose(std::function<void(bool mayClose)> callback)
 {
-    requestLeaveDocument(std::move(callback));
+    m_session.requestShellClose(std::move(callback));
 }
 
 void SessionDocumentHost::onDocumentModifiedChanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/DocumentSessionControl.h"
 #include "app/runtime/Session.h"
 #include "app/runtime/document/DocumentSessionHost.h"
 #include "app/runtime/playback/DocumentBridge.h"
@@ -19,15 +20,18 @@ namespace vorlane::runtime {
 // three document ports over DocumentSessionHost. The document fields that the
 // settings persistence stores live in the runtime context; they are taken
 // before and handed back after every operation.
-class SessionDocumentHost final : public DocumentBridge, public EditorPageRouter, public PlaybackDocumentPort {
+class SessionDocumentHost final : public DocumentBridge,
+                                  public EditorPageRouter,
+                                  public PlaybackDocumentPort,
+                                  public DocumentSessionControl {
 public:
     SessionDocumentHost(Session& session, ApplicationServices& services, RuntimeContext& runtime);
     ~SessionDocumentHost() override;
 
     DocumentSessionHost& host() { return *m_host; }
-    // Start-up: reopens the last session's chart and, after an abnormal end,
-    // schedules the offer of its newest backup.
-    bool restoreLastSessionFile();
+    // DocumentSessionControl
+    bool restoreLastSessionFile() override;
+    void releaseCrashRecoveryFile() override;
     DocumentSessionState& state() { return m_state; }
 
     // DocumentBridge

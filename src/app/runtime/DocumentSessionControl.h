@@ -1,0 +1,20 @@
+#pragma once
+
+namespace vorlane::runtime {
+
+// What the session itself asks of its document session host: the start-up
+// reopening of the last chart and the crash-recovery clean-up of the close
+// flow. The host's other faces are the published document ports.
+class DocumentSessionControl {
+public:
+    virtual ~DocumentSessionControl() = default;
+
+    // Reopens the last session's chart; true when one was applied. After an
+    // abnormal end its newest backup is offered once, after the current event.
+    virtual bool restoreLastSessionFile() = 0;
+    // Deletes the chart's crash-recovery file unless a pending restore still
+    // needs it, and marks the crash handler's snapshot absent.
+    virtual void releaseCrashRecoveryFile() = 0;
+};
+
+} // namespace vorlane::runtime

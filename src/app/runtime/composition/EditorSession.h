@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/runtime/Session.h"
+
+#include <memory>
+
+class QObject;
+
+namespace vorlane {
+class ApplicationServices;
+}
+
+namespace vorlane::runtime {
+
+// The host builders of the editor's session: the document session host, the
+// validation host and the latency sandbox. Hosts of subsystems that are not
+// part of this build stay empty.
+Session::HostFactories editorSessionHostFactories(ApplicationServices& services);
+
+// The one place the user interface start-up builds its session. The session
+// reopens the last session's chart during construction; an offer of a backup
+// after an abnormal end follows on the event loop.
+std::unique_ptr<Session> makeEditorSession(ApplicationServices& services, QObject* parent = nullptr);
+
+} // namespace vorlane::runtime

@@ -1,0 +1,293 @@
+#include "RecordingHosts.h"
+
+#include "app/runtime/composition/EditorSession.h"
+#include "app/runtime/document/AutosaveFiles.h"
+#include "app/runtime/document/binding/SessionDocumentHost.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "common/CrashRecovery.h"
+#include "common/Logging.h"
+#include "common/SessionMarkers.h"
+
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using namespace vorlane::runtime;
+
+namespace {
+
+const QByteArray kChart = "&title=Song\n&des=Maker\n&first=0\n&wholebpm=120\n"
+                          "&lv_4=10\n&inote_4=(120){4}1,2,3,4,\nE\n&lv_5=12\n&inote_5=(120){4}5,6,7,8,\nE\n";
+
+QStringList ownLogLines(logging::LogChannel channel, const QString& tag)
+{
+    logging::flushAsyncLog(5000);
+    const QString ownPid = u" pid=%1 "_s.arg(QCoreApplication::applicationPid());
+    QStringList lines;
+    for (const QByteArray& line : test::readFileBytes(logging::channelLogPath(channel)).split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.contains(tag) && text.contains(ownPid))
+            lines << text;
+    }
+    return lines;
+}
+
+class EditorSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        chart = QDir::cleanPath(dir.filePath(u"song/maidata.txt"_s));
+        QDir().mkpath(QFileInfo(chart).absolutePath());
+        test::writeFileBytes(chart, kChart);
+        QJsonObject app;
+        app.insert(u"last_open_file"_s, chart);
+        QJsonObject preferences;
+        preferences.insert(u"app"_s, app);
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(preferences));
+        crash_recovery::install();
+    }
+
+    static QString storedAppValue(const QString& key)
+    {
+        return app_preferences::readPreferencesDocument().value(u"app").toObject().value(key).toString();
+    }
+
+    QTemporaryDir dir;
+    QString chart;
+};
+
+TEST_F(EditorSessionTest, StartUpReopensTheLastChartAndOffersItsBackupOnceAfterACrash)
+{
+    logging::LogSwitches::startupTiming.store(true);
+    const QString edited = u"(120){4}1,1,1,1,\nE"_s;
+    QString editedText;
+    {
+        ApplicationServices services;
+        const std::unique_ptr<Session> session = makeEditorSession(services);
+        EXPECT_EQ(services.workspace.state().filePath, chart);
+        EXPECT_EQ(session->runtimeContext().chartFilePath, chart);
+        ASSERT_TRUE(services.workspace.setSelectedChartText(edited).applied);
+        editedText = services.workspace.state().renderedText;
+        // Leaving writes the autosave copy (no prompt is installed, so the document stays).
+        services.documentBridge->requestLeaveDocument([](bool) {});
+        ASSERT_TRUE(QFileInfo::exists(autosaveLatestFile(autosaveDirectoryFor(chart))));
+        // The process dies: only the crash handler runs.
+        crash_recovery::writeActiveSnapshot();
+        ASSERT_TRUE(QFileInfo::exists(crash_recovery::recoveryFilePathForChart(chart)));
+    }
+    const QByteArray onDisk = test::readFileBytes(chart);
+    EXPECT_EQ(onDisk, kChart);
+
+    ApplicationServices services;
+    QSignalSpy offers(&services.uiRequests, &UiRequestService::noticeRequested);
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+    logging::LogSwitches::startupTiming.store(false);
+    EXPECT_EQ(services.workspace.state().filePath, chart) << "reopened during construction";
+    EXPECT_FALSE(services.workspace.state().renderedText.contains(edited)) << "nothing restored unasked";
+    EXPECT_EQ(offers.count(), 0) << "the offer waits for the event loop";
+
+    QTRY_COMPARE_WITH_TIMEOUT(offers.count(), 1, 2000);
+    const QVariantMap offer = offers.first().at(1).toMap();
+    EXPECT_TRUE(offer.value(u"confirmation"_s).toBool());
+    EXPECT_TRUE(offer.value(u"text"_s).toString().contains(u"abnormal_exit"_s));
+    services.uiRequests.submitNoticeResult(offers.first().at(0).toString(), true);
+    EXPECT_EQ(services.workspace.state().renderedText, editedText);
+    EXPECT_TRUE(services.workspace.state().dirty);
+    EXPECT_TRUE(session->runtimeContext().chartModified);
+    EXPECT_EQ(test::readFileBytes(chart), onDisk) << "the disk waits for the user's save";
+    QTest::qWait(50);
+    EXPECT_EQ(offers.count(), 2) << "one offer, then the restored notice";
+
+    // Stage two's markers in their order, the reopening named as such.
+    const QStringList lines = ownLogLines(logging::LogChannel::Startup, u"stage=runtime/"_s);
+    const QStringList expected = { u"timers_ready"_s, u"portable_state_loaded"_s,
+        u"initial_last_session_document_applied"_s, u"initial_welcome_page_ready"_s };
+    qsizetype from = -1;
+    for (qsizetype i = lines.size() - 1; i >= 0 && from < 0; --i) {
+        if (lines[i].contains(u"stage=runtime/configure_runtime_debug_output "_s))
+            from = i;
+    }
+    ASSERT_GE(from, 0);
+    for (const QString& stage : expected) {
+        qsizetype at = from;
+        while (at < lines.size() && !lines[at].contains(u"stage=runtime/"_s + stage + u" "_s))
+            ++at;
+        ASSERT_LT(at, lines.size()) << stage.toStdString();
+        from = at;
+    }
+}
+
+TEST_F(EditorSessionTest, WithoutALastChartTheWelcomePageStaysAndNothingIsOffered)
+{
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+    ApplicationServices services;
+    QSignalSpy offers(&services.uiRequests, &UiRequestService::noticeRequested);
+    logging::LogSwitches::runtimeDebugOutput = true;
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+    logging::LogSwitches::runtimeDebugOutput = false;
+    EXPECT_TRUE(session->runtimeContext().runtimeDebugOutput) << "the process's switch is copied at construction";
+    EXPECT_FALSE(services.workspace.state().hasDocument);
+    ASSERT_NE(services.documentBridge, nullptr);
+    ASSERT_NE(services.editorPageRouter, nullptr);
+    QTest::qWait(30);
+    EXPECT_EQ(offers.count(), 0);
+}
+
+// The close flow through a real session: each step sees the effects of the
+// steps before it, and a refusal runs none of them.
+TEST_F(EditorSessionTest, ClosingLeavesTheDocumentThenCleansUpInOrder)
+{
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+    crash_recovery::setSessionMarkersEnabled(true);
+    logging::LogSwitches::runtimeDebugOutput = true;
+    ApplicationServices services;
+    HostRecorder recorder;
+    recorder.services = &services;
+    Session::HostFactories factories = editorSessionHostFactories(services);
+    factories.videoExportHost = [&recorder](Session&, RuntimeUiContext&, RuntimeContext&) {
+        return std::unique_ptr<ExportEngine>(new FakeVideoExportHost(recorder));
+    };
+    Session session(services, factories);
+
+    services.workspace.loadDocument(QString::fromUtf8(kChart), chart, 4, ChartDocumentOrigin::LocalFile);
+    ASSERT_EQ(session.runtimeContext().chartFilePath, chart);
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"1,1,\nE"_s).applied);
+    crash_recovery::writeSessionMarker(chart);
+    crash_recovery::writeActiveSnapshot();
+    const QString recovery = crash_recovery::recoveryFilePathForChart(chart);
+    const QString marker = crash_recovery::sessionMarkerPath();
+    ASSERT_TRUE(QFileInfo::exists(recovery));
+    ASSERT_TRUE(QFileInfo::exists(marker));
+    // A setting changed without saving: the close flow saves it.
+    const QString folder = QDir::cleanPath(dir.path());
+    session.runtimeContext().lastOpenDirectory = folder;
+
+    QStringList seen;
+    bool mayLeave = false;
+    services.documentBridge->setLeaveConfirmationHandler([&](std::function<void(bool)> answer) {
+        seen << u"prompt autosaved=%1 recovery=%2"_s
+                    .arg(QFileInfo::exists(autosaveLatestFile(autosaveDirectoryFor(chart))))
+                    .arg(QFileInfo::exists(recovery));
+        answer(mayLeave);
+    });
+    recorder.onClearExportWorker = [&] {
+        seen << u"export recovery=%1 marker=%2 saved=%3"_s.arg(QFileInfo::exists(recovery))
+                    .arg(QFileInfo::exists(marker))
+                    .arg(storedAppValue(u"last_open_dir"_s) == folder);
+    };
+
+    const qsizetype linesBefore = ownLogLines(logging::LogChannel::Runtime, u"[runtime/close_timing/window]"_s).size();
+    std::optional<bool> mayClose;
+    services.editorPageRouter->confirmShellClose([&](bool ok) { mayClose = ok; });
+    EXPECT_EQ(mayClose, false);
+    EXPECT_EQ(seen.join(u" | ").toStdString(), "prompt autosaved=1 recovery=1");
+    EXPECT_TRUE(QFileInfo::exists(recovery));
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_NE(storedAppValue(u"last_open_dir"_s), folder) << "the refused close saved no settings";
+    EXPECT_EQ(ownLogLines(logging::LogChannel::Runtime, u"[runtime/close_timing/window]"_s).size(), linesBefore);
+
+    seen.clear();
+    mayLeave = true;
+    mayClose.reset();
+    services.editorPageRouter->confirmShellClose([&](bool ok) { mayClose = ok; });
+    EXPECT_EQ(mayClose, true);
+    EXPECT_EQ(seen.join(u" | ").toStdString(), "prompt autosaved=1 recovery=1 | export recovery=0 marker=0 saved=1");
+    EXPECT_EQ(test::readFileBytes(chart), kChart) << "leaving does not save the chart";
+    const QStringList lines
+        = ownLogLines(logging::LogChannel::Runtime, u"[runtime/close_timing/window]"_s).mid(linesBefore);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains(u"step=save_portable_state elapsed_ms="_s));
+    EXPECT_TRUE(lines[1].contains(u"step=clear_video_export_worker_state elapsed_ms="_s));
+    EXPECT_TRUE(lines[2].contains(u"step=confirm_shell_close elapsed_ms="_s));
+    EXPECT_TRUE(lines[2].endsWith(u" result=confirmed"_s));
+    crash_recovery::setSessionMarkersEnabled(false);
+    logging::LogSwitches::runtimeDebugOutput = false;
+}
+
+// Key events go straight to the session's filter; the main window must hold the focus.
+TEST_F(EditorSessionTest, TheSessionFiltersTheHoldKeyOfItsMainWindow)
+{
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+    ApplicationServices services;
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+    RuntimeContext& context = session->runtimeContext();
+
+    QQuickWindow window;
+    window.setProperty("workbenchCommandsAllowed", true);
+    window.show();
+    window.requestActivate();
+    if (!QTest::qWaitForWindowActive(&window))
+        GTEST_SKIP() << "this platform gives no window the focus";
+    // The platform reports a modifier key with the state before it changed.
+    const auto send = [&](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Alt, type == QEvent::KeyPress ? Qt::NoModifier : Qt::AltModifier);
+        EXPECT_FALSE(session->eventFilter(&window, &event)) << "events are never swallowed";
+    };
+
+    send(QEvent::KeyPress);
+    EXPECT_FALSE(context.previewHoldKeyDown) << "no window attached yet";
+
+    session->attachMainWindow(&window);
+    send(QEvent::KeyPress);
+    EXPECT_TRUE(context.previewHoldKeyDown) << "Alt is the built-in hold key";
+    send(QEvent::KeyRelease);
+    EXPECT_FALSE(context.previewHoldKeyDown);
+
+    window.setProperty("workbenchCommandsAllowed", false);
+    send(QEvent::KeyPress);
+    EXPECT_FALSE(context.previewHoldKeyDown) << "the shell blocks workbench commands";
+    window.setProperty("workbenchCommandsAllowed", true);
+
+    send(QEvent::KeyPress);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    EXPECT_FALSE(session->eventFilter(qApp, &deactivate));
+    EXPECT_FALSE(context.previewHoldKeyDown) << "losing activation ends the hold";
+
+    session->attachMainWindow(nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    EXPECT_FALSE(context.previewHoldKeyDown) << "a detached session filters nothing";
+}
+
+TEST_F(EditorSessionTest, ShownWindowLoadsTheDeferredStageMediaAndFollowStateResets)
+{
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+    ApplicationServices services;
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+    RuntimeContext& context = session->runtimeContext();
+    EXPECT_TRUE(context.stageMediaDeferred);
+    session->markMainWindowShown();
+    EXPECT_TRUE(context.stageMediaDeferred) << "the load runs on the next turn of the event loop";
+    QTRY_VERIFY(!context.stageMediaDeferred);
+
+    EditorFollowState busy;
+    busy.difficultyId = 4;
+    busy.revision = 7;
+    busy.start = 3;
+    busy.end = 9;
+    busy.active = true;
+    busy.playbackActive = true;
+    services.editorSync.setFollowState(busy);
+    session->resetEditorFollowState();
+    EXPECT_EQ(services.editorSync.followState(), (EditorFollowState { -1, 0, 0, 0, 0, false, false, true }));
+
+    // The wheel-zoom gestures come from the shortcut registry's built-in bindings.
+    EXPECT_EQ(session->timelineWheelZoomBindings().zoomIn, u"Ctrl+WheelUp"_s);
+    EXPECT_EQ(session->timelineWheelZoomBindings().zoomOut, u"Ctrl+WheelDown"_s);
+}
+
+} // namespace
