@@ -12,6 +12,7 @@
 #include "app/runtime/playback/PreviewDataWarmup.h"
 #include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/TimelineCommandGate.h"
 #include "app/runtime/playback/TimelineSurface.h"
 #include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/runtime/window/SessionWindowHooks.h"
@@ -30,15 +31,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
 
 namespace {
-
-// Process-wide source of binding epochs; the first session draws 1.
-std::atomic<quint64> sessionChannelCounter { 1 };
 
 QTimer* makeTimer(QObject* parent, int intervalMs, bool singleShot, Qt::TimerType type = Qt::CoarseTimer)
 {
@@ -143,7 +140,7 @@ void Session::construct()
     if (m_factories.validationHost)
         m_validationHost = m_factories.validationHost(*this, m_uiContext, m_context);
 
-    m_bindingEpoch = sessionChannelCounter.fetch_add(1);
+    m_bindingEpoch = nextBindingSequence();
 
     if (m_factories.timelineHost)
         m_timelineHost = m_factories.timelineHost(*this, m_bindingEpoch);

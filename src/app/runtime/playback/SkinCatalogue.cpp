@@ -61,9 +61,8 @@ QStringList listSkinNames()
     }
     const QStringList entries = rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& entry : entries) {
-        const bool isBuiltIn = entry.compare(defaultSkinName(), Qt::CaseInsensitive) == 0
-            || entry.compare(dxSkinName(), Qt::CaseInsensitive) == 0;
-        if (!isBuiltIn && isValidSkinDirectory(rootDir.filePath(entry)))
+        // Folder names are compared as they are: on Linux "SKINdx" is a folder of its own.
+        if (!names.contains(entry) && isValidSkinDirectory(rootDir.filePath(entry)))
             names.append(entry);
     }
     return names;
@@ -71,12 +70,14 @@ QStringList listSkinNames()
 
 QString skinDisplayName(const QString& name)
 {
-    const QString normalized = normalizeSkinName(name);
-    if (normalized.compare(defaultSkinName(), Qt::CaseInsensitive) == 0)
+    QString id = name.trimmed();
+    if (id == QLatin1String("skinSTD"))
+        id = defaultSkinName();
+    if (id == defaultSkinName())
         return qtTrId("dialog.render_settings.video.skin.standard");
-    if (normalized.compare(dxSkinName(), Qt::CaseInsensitive) == 0)
+    if (id == dxSkinName())
         return qtTrId("dialog.render_settings.video.skin.dx");
-    return name;
+    return id;
 }
 
 QStringList outlineFileNames()

@@ -1,6 +1,20 @@
 #include "app/runtime/playback/TimelineCommandGate.h"
 
+#include <atomic>
+
 namespace vorlane::runtime {
+
+namespace {
+
+// The first value drawn is 1.
+std::atomic<quint64> bindingSequence { 1 };
+
+} // namespace
+
+quint64 nextBindingSequence()
+{
+    return bindingSequence.fetch_add(1);
+}
 
 TimelineCommandToken TimelineCommandGate::issue()
 {

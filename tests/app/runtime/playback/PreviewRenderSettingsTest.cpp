@@ -188,12 +188,15 @@ TEST_F(RenderFixture, SkinCatalogueListsValidSkinsOnceAndResolvesFallbacks)
     const QStringList names = listSkinNames();
     EXPECT_EQ(names,
         (QStringList {
-            QStringLiteral("skinSD"), QStringLiteral("skinDX"), QStringLiteral("Alpha"), QStringLiteral("zeta") }));
+            QStringLiteral("skinSD"), QStringLiteral("skinDX"), QStringLiteral("Alpha"), QStringLiteral("SKINdx"),
+            QStringLiteral("zeta") }))
+        << "folder names are compared as they are";
     EXPECT_EQ(QDir(resolvePreviewSkinDirectory(QStringLiteral("skinSTD"))).dirName(), QStringLiteral("skinSD"));
     EXPECT_EQ(QDir(resolvePreviewSkinDirectory(QStringLiteral("zeta"))).dirName(), QStringLiteral("zeta"));
     EXPECT_EQ(QDir(resolvePreviewSkinDirectory(QStringLiteral("gone"))).dirName(), QStringLiteral("skinSD"));
 
-    EXPECT_EQ(skinDisplayName(QStringLiteral(" skinstd ")), qtTrId("dialog.render_settings.video.skin.standard"));
+    EXPECT_EQ(skinDisplayName(QStringLiteral(" skinSTD ")), qtTrId("dialog.render_settings.video.skin.standard"));
+    EXPECT_EQ(skinDisplayName(QStringLiteral(" skinstd ")), QStringLiteral("skinstd")) << "only the exact id is built in";
     EXPECT_EQ(skinDisplayName(QStringLiteral("zeta")), QStringLiteral("zeta"));
 }
 
