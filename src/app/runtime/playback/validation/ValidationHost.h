@@ -137,6 +137,8 @@ public:
     void rebuildValidationMessages(int currentDifficultyId);
     void loadMuriPromptPreference();
     void applyMuriOptions();
+    // The chart preference "ignore_muri_issue_prompts" as last loaded.
+    bool ignoreMuriIssuePrompts() const { return m_state->ignorePrompts; }
     // The marker set the timeline receives for the current state.
     ValidationMarkerSet currentMarkerSet() const;
 
