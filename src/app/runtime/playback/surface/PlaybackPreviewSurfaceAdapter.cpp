@@ -4,6 +4,7 @@
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/PlaybackPreviewPort.h"
 #include "app/runtime/playback/PreviewRenderSettings.h"
+#include "app/runtime/playback/RatePresets.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/SkinCatalogue.h"
 #include "app/runtime/playback/validation/ValidationHost.h"
@@ -12,16 +13,6 @@
 #include <algorithm>
 
 namespace vorlane::runtime {
-
-QString playbackRateLabelText(double rate)
-{
-    QString text = QString::number(rate, 'f', 2);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return QStringLiteral("%1x").arg(text);
-}
 
 PlaybackPreviewSurfaceAdapter::PlaybackPreviewSurfaceAdapter(Links links)
     : m_links(links)
@@ -35,7 +26,7 @@ PlaybackPreviewSurfaceAdapter::~PlaybackPreviewSurfaceAdapter() = default;
 QString PlaybackPreviewSurfaceAdapter::playbackRateLabel() const
 {
     const RuntimeContext* runtime = context();
-    return runtime != nullptr ? playbackRateLabelText(runtime->clock.rate) : QString();
+    return runtime != nullptr ? runtime::playbackRateLabel(runtime->clock.rate) : QString();
 }
 
 PreviewRuntime* PlaybackPreviewSurfaceAdapter::previewRuntime() const

@@ -14,10 +14,6 @@ class PlaybackCoordinator;
 class ValidationHost;
 struct RuntimeContext;
 
-// The clock rate as the preview shows it: two decimals without trailing zeros,
-// then "x" (2 gives "2x", 0.75 gives "0.75x").
-QString playbackRateLabelText(double rate);
-
 // The preview surface over the playback coordinator: each call becomes a
 // coordinator, validation host or session port operation. Without a
 // coordinator every call answers its empty value; a missing validation host,

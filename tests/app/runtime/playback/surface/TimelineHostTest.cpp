@@ -4,13 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Readable failure messages for the recorded calls.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "SurfaceTestPrinting.h"
 
 using vorlane::TimelineCommandToken;
 using vorlane::runtime::TimelineHost;
@@ -38,7 +32,10 @@ struct RecordingTimeline final : vorlane::TimelineSurface {
     void userInteractionStarted(const TimelineCommandToken&) override { userInteractionStarted(); }
     void userInteractionStarted() override { calls << QStringLiteral("interaction"); }
     void followPreviewToggled(const TimelineCommandToken&, bool enabled) override { followPreviewToggled(enabled); }
-    void followPreviewToggled(bool enabled) override { calls << (enabled ? QStringLiteral("follow on") : QStringLiteral("follow off")); }
+    void followPreviewToggled(bool enabled) override
+    {
+        calls << (enabled ? QStringLiteral("follow on") : QStringLiteral("follow off"));
+    }
     QString bottomPanelTabId() const override { return QStringLiteral("muri"); }
     void selectBottomPanelTab(const TimelineCommandToken&, const QString& id) override { selectBottomPanelTab(id); }
     void selectBottomPanelTab(const QString& id) override { calls << QStringLiteral("tab ") + id; }
