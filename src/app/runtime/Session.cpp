@@ -8,6 +8,7 @@
 #include "app/runtime/playback/LatencyEngine.h"
 #include "app/runtime/playback/MediaToolsEngine.h"
 #include "app/runtime/playback/PlaybackDocumentPort.h"
+#include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/PreviewDataWarmup.h"
 #include "app/runtime/playback/PreviewRenderSettings.h"
@@ -141,6 +142,8 @@ void Session::construct()
         m_validationHost = m_factories.validationHost(*this, m_uiContext, m_context);
 
     m_bindingEpoch = nextBindingSequence();
+    m_coordinator = std::make_unique<PlaybackCoordinator>(*this, m_services, m_uiContext, m_context, m_clock, *this,
+        m_validationHost.get(), m_playbackDocument, *this, m_bindingEpoch);
 
     if (m_factories.timelineHost)
         m_timelineHost = m_factories.timelineHost(*this, m_bindingEpoch);
@@ -154,16 +157,14 @@ void Session::construct()
     }
     if (m_factories.previewHost)
         m_previewHost = m_factories.previewHost(*this);
-    m_timelineState.chartRevision = m_services.workspace.state().revision;
-
-    // The playback coordinator publishes itself here once it is built.
-    m_services.playbackControl = nullptr;
-    m_services.playbackStateAuthority = nullptr;
+    m_coordinator->setBindingRevision(m_services.workspace.state().revision);
+    m_services.playbackControl = m_coordinator.get();
+    m_services.playbackStateAuthority = m_coordinator.get();
 
     connect(&m_services.workspace, &ChartWorkspace::changed, this, [this](qulonglong revision) {
         if (m_documentSessionHost)
             m_documentSessionHost->syncWithWorkspace();
-        m_timelineState.chartRevision = revision;
+        m_coordinator->setBindingRevision(revision);
     });
 
     if (m_factories.latencySandbox)
@@ -188,6 +189,7 @@ void Session::construct()
 
     m_uiContext.uiRequests = &m_services.uiRequests;
     m_uiContext.jobProgress = &m_services.jobProgress;
+    m_coordinator->updateWindowTitle();
     connect(&m_services.jobProgress, &JobProgressService::cancellationRequested, this, [this](qulonglong token) {
         if (m_videoExportHost && token != 0 && token == m_context.exportProgressToken)
             m_videoExportHost->cancelVideoExportWorker();
@@ -218,6 +220,15 @@ void Session::runSecondStage()
         if (!m_clock.playing)
             m_uiContext.playbackStatusTimer->stop();
     });
+    {
+        PlaybackCoordinator* coordinator = m_coordinator.get();
+        const qint64 frameNs = coordinator->timelineFrameIntervalNs();
+        m_uiContext.frameTimer->setInterval(std::max<int>(1, int((frameNs + 500000) / 1000000)));
+        connect(m_uiContext.frameTimer, &QTimer::timeout, this, [coordinator] { coordinator->timelineHeartbeat(); });
+        connect(m_uiContext.holdKeyTimer, &QTimer::timeout, this, [coordinator] { coordinator->nudgeByHeldKey(); });
+        connect(m_uiContext.pausedSeekTimer, &QTimer::timeout, this,
+            [coordinator] { coordinator->submitLatestPausedSeekMedia(); });
+    }
     marker(QStringLiteral("timers_ready"));
 
     m_settingsPersistence->loadSettings();
@@ -265,6 +276,8 @@ Session::~Session()
     m_services.preferencesStore = nullptr;
     m_services.documentBridge = nullptr;
     m_services.exportSessionObject = nullptr;
+    if (m_coordinator)
+        m_coordinator->revokeBinding();
 
     for (QTimer* timer : { m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
              m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer }) {
@@ -277,6 +290,7 @@ Session::~Session()
     m_latencySandbox.reset();
     m_previewHost.reset();
     m_timelineHost.reset();
+    m_coordinator.reset();
     m_pageRouter = nullptr;
     m_playbackDocument = nullptr;
     m_documentSessionHost.reset();
@@ -299,20 +313,214 @@ void Session::queuePresentationChanged()
     });
 }
 
+// Playback coordinator forwarders ------------------------------------------------
+
 void Session::setClockPlaying(bool playing)
 {
-    if (m_clock.playing == playing)
+    m_coordinator->setClockPlaying(playing);
+}
+
+double Session::currentPlaybackSecond() const
+{
+    return m_coordinator->currentPlaybackSecond();
+}
+
+QString Session::currentChartText() const
+{
+    return m_coordinator->currentChartText();
+}
+
+int Session::currentDifficultyIndex() const
+{
+    return m_coordinator->currentDifficulty();
+}
+
+simai::SimaiTimingMetadata Session::currentTimingMetadata() const
+{
+    return m_coordinator->currentTimingMetadata();
+}
+
+bool Session::hasCurrentChart() const
+{
+    return m_coordinator->hasCurrentChart();
+}
+
+bool Session::touchPadAuthoringAvailable() const
+{
+    return m_editorSync.touchPadAuthoringAvailable();
+}
+
+void Session::setDocumentBpm(double bpm)
+{
+    m_coordinator->setDocumentBpm(bpm);
+}
+
+void Session::setDocumentClockCount(int count)
+{
+    m_coordinator->setDocumentClockCount(count);
+}
+
+void Session::setDocumentOffsetSeconds(double seconds)
+{
+    m_coordinator->setDocumentOffsetSeconds(seconds);
+}
+
+double Session::documentBpm(bool* ok) const
+{
+    return m_coordinator->documentBpm(ok);
+}
+
+int Session::documentClockCount() const
+{
+    return m_coordinator->documentClockCount();
+}
+
+void Session::setCurrentFilePath(const QString& path, bool skipRefresh)
+{
+    m_coordinator->setCurrentFilePath(path, skipRefresh);
+}
+
+void Session::updateWindowTitle()
+{
+    m_coordinator->updateWindowTitle();
+}
+
+void Session::setAnchorRedirect(double fromSecond, double toSecond)
+{
+    m_coordinator->setAnchorRedirect(fromSecond, toSecond);
+}
+
+void Session::setCanvasAspectRatio(bool persist, double ratio)
+{
+    m_coordinator->setCanvasAspectRatio(persist, ratio);
+}
+
+void Session::rebuildProgressStatsCache(const QList<TimelineNoteMarker>& notes)
+{
+    m_coordinator->rebuildProgressStatsCache(notes);
+}
+
+void Session::clearProgressStatsCache()
+{
+    m_coordinator->clearProgressStatsCache();
+}
+
+void Session::notifyPreviewPlayheadChanged()
+{
+    m_coordinator->notifyPreviewPlayheadChanged();
+}
+
+double Session::playbackEndDurationSeconds() const
+{
+    return m_coordinator->playbackEndDurationSeconds();
+}
+
+void Session::refreshTrack(double knownDurationSeconds)
+{
+    m_coordinator->refreshTrack(knownDurationSeconds);
+}
+
+void Session::refreshTrackDefault()
+{
+    m_coordinator->refreshTrackDefault();
+}
+
+void Session::refreshTimelineFromChart()
+{
+    m_coordinator->refreshTimelineFromChart();
+}
+
+void Session::stopPlayback(bool keepPosition)
+{
+    m_coordinator->stopPlayback(keepPosition);
+}
+
+void Session::onStopPreview()
+{
+    m_coordinator->onStopPreview();
+}
+
+void Session::frameTick()
+{
+    m_coordinator->frameTick();
+}
+
+void Session::pauseExact()
+{
+    m_coordinator->pauseExact(PlaybackCoordinator::kPauseManual);
+}
+
+void Session::applyPausedSeek(bool centered, bool submitNow, bool log, double second)
+{
+    m_coordinator->applyPausedSeek(centered, submitNow, log, second);
+}
+
+void Session::seekPausedDiscrete(bool centered, double second)
+{
+    m_coordinator->seekPausedDiscrete(centered, second);
+}
+
+void Session::onPausedSeekMediaAck(quint64 generation, double second)
+{
+    m_coordinator->onPausedSeekMediaAck(generation, second);
+}
+
+void Session::nudgeByHeldKey()
+{
+    m_coordinator->nudgeByHeldKey();
+}
+
+void Session::installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override)
+{
+    m_coordinator->installPlaybackHooks(std::move(gate), std::move(override));
+}
+
+void Session::clearPlaybackHooks()
+{
+    m_coordinator->clearPlaybackHooks();
+}
+
+void Session::selectBottomPanelTab(int tab)
+{
+    m_coordinator->selectBottomPanelTab(tab);
+}
+
+void Session::setBottomPanelTabAvailable(int tab, bool available)
+{
+    if (tab < 0 || tab > 2 || m_coordinator->isBottomPanelTabAvailable(tab) == available)
         return;
-    m_clock.playing = playing;
-    if (playing)
-        m_clock.transportState = 2;
-    else
-        m_clock.transportState = m_clock.transportState != 0 ? 1 : 0;
-    QPointer<ShellNotifications> shell(&m_services.shell);
-    QTimer::singleShot(0, this, [shell] {
-        if (shell)
-            emit shell->presentationChanged();
-    });
+    m_coordinator->setBottomPanelTabAvailable(tab, available);
+    emit presentationChanged();
+}
+
+void Session::setBottomPanelTab(int tab)
+{
+    m_coordinator->setBottomPanelTab(tab);
+}
+
+void Session::setQuickShellActive(bool active)
+{
+    if (m_context.shellModeSecond == active && m_context.shellAllTabsSelectable == active)
+        return;
+    m_context.shellAllTabsSelectable = active;
+    m_context.shellModeSecond = active;
+    m_coordinator->setFreeTabChoice(active);
+    m_timelineState.timelineReady = false;
+    m_timelineState.pendingCursorSync = false;
+    m_timelineState.pendingCursorSecond = 0.0;
+    m_timelineState.pendingCursorCenter = false;
+}
+
+chart_transform::ChartNormalizationOptions Session::normalizeOptions() const
+{
+    const NormalizeSettings& settings = m_context.normalize;
+    chart_transform::ChartNormalizationOptions options;
+    options.startAtNewMeasure = true;
+    options.reduceTo384Grid = settings.reduceTo384Grid;
+    options.splitEveryFourMeasures = settings.splitEveryFourMeasures;
+    options.syntax = static_cast<chart_transform::ChartNormalizationSyntax>(settings.syntax);
+    options.sectionMeasureCount = settings.sectionMeasureCount;
+    return options;
 }
 
 void Session::setPreviewPauseDisplayHold(bool hold)

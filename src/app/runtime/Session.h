@@ -6,6 +6,9 @@
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
+#include "core/chart/transform/selection/ChartTransformRecords.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,6 +22,8 @@ class DocumentBridge;
 class EditorPageRouter;
 class EditorSyncController;
 class ExportEngine;
+class JobProgressService;
+class UiRequestService;
 class ExportPagePort;
 class LatencyEngine;
 class MediaToolsEngine;
@@ -32,6 +37,7 @@ class LatencySandboxController;
 namespace runtime {
 class DocumentSessionControl;
 class SessionWindowHooks;
+class PlaybackCoordinator;
 class SettingsHost;
 class SettingsPersistence;
 class StageMediaBridge;
@@ -90,7 +96,51 @@ public:
     QString resolvedTrackPath() const;
     QString customOutlineImagePath() const;
 
+    // Playback coordinator and its forwarders -----------------------------
+    vorlane::runtime::PlaybackCoordinator* playbackCoordinator() const { return m_coordinator.get(); }
     void setClockPlaying(bool playing);
+    double currentPlaybackSecond() const;
+    QString currentChartText() const;
+    int currentDifficultyIndex() const;
+    vorlane::simai::SimaiTimingMetadata currentTimingMetadata() const;
+    bool hasCurrentChart() const;
+    QString currentTrackPath() const { return m_context.trackPath; }
+    bool touchPadAuthoringAvailable() const;
+    void setDocumentBpm(double bpm);
+    void setDocumentClockCount(int count);
+    void setDocumentOffsetSeconds(double seconds);
+    double documentBpm(bool* ok = nullptr) const;
+    int documentClockCount() const;
+    void setCurrentFilePath(const QString& path, bool skipRefresh);
+    void updateWindowTitle();
+    void setAnchorRedirect(double fromSecond, double toSecond);
+    void setCanvasAspectRatio(bool persist, double ratio);
+    void rebuildProgressStatsCache(const QList<TimelineNoteMarker>& notes);
+    void clearProgressStatsCache();
+    void notifyPreviewPlayheadChanged();
+    double playbackEndDurationSeconds() const;
+    void refreshTrack(double knownDurationSeconds);
+    void refreshTrackDefault();
+    void refreshTimelineFromChart();
+    void stopPlayback(bool keepPosition);
+    void onStopPreview();
+    void frameTick();
+    void pauseExact();
+    void applyPausedSeek(bool centered, bool submitNow, bool log, double second);
+    void seekPausedDiscrete(bool centered, double second);
+    void onPausedSeekMediaAck(quint64 generation, double second);
+    void nudgeByHeldKey();
+    void installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override);
+    void clearPlaybackHooks();
+    // Bottom panel: the session's tab choice and availability rules.
+    void selectBottomPanelTab(int tab);
+    void setBottomPanelTabAvailable(int tab, bool available);
+    void setBottomPanelTab(int tab);
+    // The QML shell drives the runtime: free tab choice, and the timeline must report ready.
+    void setQuickShellActive(bool active);
+    vorlane::chart_transform::ChartNormalizationOptions normalizeOptions() const;
+    vorlane::JobProgressService* jobProgressService() const { return m_uiContext.jobProgress; }
+    vorlane::UiRequestService* uiRequestService() const { return m_uiContext.uiRequests; }
 
     // Starts or ends the pause-display hold; a start is refused while playing
     // or while an export preview runs.
@@ -193,6 +243,7 @@ private:
     std::unique_ptr<vorlane::DocumentBridge> m_documentSessionHost;
     vorlane::EditorPageRouter* m_pageRouter = nullptr;
     vorlane::PlaybackDocumentPort* m_playbackDocument = nullptr;
+    std::unique_ptr<vorlane::runtime::PlaybackCoordinator> m_coordinator;
     std::unique_ptr<vorlane::TimelineSurface> m_timelineHost;
     std::unique_ptr<vorlane::PreviewSurface> m_previewHost;
     std::unique_ptr<vorlane::LatencyEngine> m_latencySandbox;

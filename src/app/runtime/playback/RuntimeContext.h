@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class PreviewRuntime;
 class PreviewStageMediaHost;
 class QtPreviewSfxRuntime;
@@ -21,6 +24,8 @@ class QuickShellPreviewCompositeSurface;
 class QThreadPool;
 
 namespace vorlane::runtime {
+
+class NoteProgressCounts;
 
 // The runtime state block: one per session, shared by reference with every
 // host. GUI thread only; the warm-up tasks never touch it.
@@ -153,6 +158,91 @@ struct RuntimeContext {
 
     // Export.
     quint64 exportProgressToken = 0;
+
+    // Playback transport; the coordinator is the only writer.
+    QString lastLocalFilePath; // the chart path of documents opened from disk
+    double trackDurationSeconds = 0.0;
+    std::shared_ptr<const NoteProgressCounts> progressStatsCache; // null before a chart was laid out
+    // Operation log.
+    quint64 operationCounter = 0;
+    quint64 pendingPlayOperation = 0;
+    QString pendingPlaySource;
+    // Start transaction.
+    quint64 transactionCounter = 0;
+    quint64 activeTransaction = 0;
+    double requestedStartSecond = 0.0;
+    double playbackEndSecond = 0.0;
+    bool audioAcknowledged = false;
+    bool canvasPresented = false;
+    bool committed = false;
+    bool resumeRequested = false;
+    bool hasStageVideo = false;
+    bool videoPrepared = false;
+    bool videoStarted = false;
+    quint64 audioGeneration = 0;
+    quint64 prepareSequence = 0;
+    quint64 retainedSequence = 0;
+    double startVisualSecond = 0.0;
+    double startFallbackSecond = 0.0;
+    // Deferred start, resumed by the matching timeline parse.
+    bool deferredStart = false;
+    bool deferredResume = false;
+    quint64 deferredSnapshotKey = 0;
+    int deferredDifficulty = 0;
+    double deferredSecond = 0.0;
+    // Playing seek request.
+    quint64 seekGeneration = 0;
+    quint64 seekSequence = 0;
+    bool seekCentered = false;
+    double seekTargetSecond = 0.0;
+    double seekFallbackSecond = 0.0;
+    // Manual and device pause requests.
+    quint64 manualPauseGeneration = 0;
+    quint64 manualPauseTransaction = 0;
+    quint64 manualPauseSequence = 0;
+    double manualPauseVisualSecond = 0.0;
+    quint64 devicePauseGeneration = 0;
+    quint64 devicePauseTransaction = 0;
+    quint64 devicePauseSequence = 0;
+    quint64 devicePauseToken = 0;
+    quint64 latestDeviceChangeSeq = 0;
+    double deviceCutoffSecond = 0.0;
+    // Paused seek and its media pipeline.
+    quint64 pausedSeekGeneration = 0;
+    double pausedSeekSecond = 0.0;
+    quint64 pausedSeekMediaSubmitted = 0;
+    quint64 pausedSeekMediaSettled = 0;
+    bool pausedSeekMediaPending = false;
+    bool stageSeekPending = false;
+    double stageSeekSecond = 0.0;
+    double pausedSeekAppliedSecond = 0.0;
+    double lastSeekTargetSecond = 0.0;
+    bool lastSeekCentered = false;
+    quint64 deferredRefreshStamp = 0;
+    // Held-key nudge.
+    int holdDirection = 0;
+    int holdKey = 0;
+    int holdLastTickMs = 0;
+    QElapsedTimer holdTimer;
+    // Clock mirror of the visual tick, tick history and lookahead marks.
+    double visualAnchorSecond = 0.0;
+    QElapsedTimer visualAnchorTimer;
+    qint64 lastTickWallNs = -1;
+    double lastTickSecond = -1.0;
+    double lookaheadBaseSecond = -1.0;
+    double lookaheadAppliedSecond = -1.0;
+    bool lookaheadActive = false;
+    qint64 lookaheadStamp = -1;
+    qint64 timelineSyncMs = -1;
+    qint64 timelinePredictNs = -1;
+    // Scrub and timeline navigation.
+    bool scrubbing = false;
+    QElapsedTimer scrubThrottle; // invalid until the first full scrub seek
+    QElapsedTimer navigateThrottle;
+    // Playback hooks of the export audition and the latency sandbox.
+    bool playbackHooksInstalled = false;
+    std::function<bool(bool resume, double second)> playbackStartGate;
+    std::function<void()> playbackStartOverride;
 
     QElapsedTimer frameClock;
 };

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class TimelineQuickStateBridge;
@@ -16,6 +22,24 @@ struct TimelineRuntimeState {
     bool timelineSync = false;
     int frameRateMode = 3; // display refresh rate
     quint64 chartRevision = 0;
+
+    // A parse the coordinator waits for (requestId 0: none) and the parse it applied.
+    struct ParseRequest {
+        quint64 requestId = 0;
+        int difficulty = 0;
+        QString chartText;
+        double offsetSeconds = 0.0;
+        vorlane::simai::SimaiTimingMetadata timing;
+    };
+    ParseRequest pendingParse;
+    quint64 lastParseRequestId = 0;
+    int appliedDifficulty = 0;
+    QString appliedChartText;
+    vorlane::simai::SimaiTimingMetadata appliedTiming;
+    QList<TimelineNoteMarker> appliedNotes;
+    QByteArray contentHash;
+    quint64 appliedRequestId = 0;
+    bool appliedValid = false;
 };
 
 } // namespace vorlane::runtime

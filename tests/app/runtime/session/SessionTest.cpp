@@ -1,6 +1,7 @@
 #include "RecordingHosts.h"
 
 #include "app/runtime/Session.h"
+#include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/PreferencesStore.h"
 #include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/services/ApplicationServices.h"
@@ -74,7 +75,8 @@ TEST_F(SessionFixture, PortsArePublishedRightAfterTheirOwnersAndWithdrawnBeforeA
     recorder.record(QStringLiteral("constructed"));
     session.reset();
 
-    const QString published = QStringLiteral("export,router,media,latency,timeline,preview,preferences,document");
+    const QString published
+        = QStringLiteral("export,router,media,latency,timeline,preview,control,authority,preferences,document");
     EXPECT_EQ(recorder.events,
         (QStringList {
             QStringLiteral("build document []"),
@@ -83,7 +85,7 @@ TEST_F(SessionFixture, PortsArePublishedRightAfterTheirOwnersAndWithdrawnBeforeA
             QStringLiteral("build validation [export]"),
             QStringLiteral("build timeline [export]"),
             QStringLiteral("build previewHost [export]"),
-            QStringLiteral("build latency [export]"),
+            QStringLiteral("build latency [export,control,authority]"),
             QStringLiteral("export page [") + published + u']',
             QStringLiteral("constructed [") + published + QStringLiteral(",exportPage]"),
             QStringLiteral("delete latency []"),
@@ -110,14 +112,17 @@ TEST_F(SessionFixture, AViewModelHoldingASlotSeesItEmptyBeforeAndAfterTheSession
         EXPECT_EQ(preferences->editorTextFontSize(), 28);
         EXPECT_EQ(documents, nullptr) << "no document host is built without its subsystem";
         EXPECT_EQ(services.previewSurface, nullptr);
-        EXPECT_EQ(services.playbackControl, nullptr);
+        EXPECT_NE(services.playbackControl, nullptr) << "the playback coordinator is always built";
+        EXPECT_NE(services.playbackStateAuthority, nullptr);
     }
     EXPECT_EQ(preferences, nullptr);
     for (const void* slot :
         { static_cast<const void*>(services.exportEngine), static_cast<const void*>(services.editorPageRouter),
             static_cast<const void*>(services.mediaToolsEngine), static_cast<const void*>(services.latencyEngine),
             static_cast<const void*>(services.timelineSurface), static_cast<const void*>(services.previewSurface),
-            static_cast<const void*>(services.documentBridge), static_cast<const void*>(services.exportSessionObject) })
+            static_cast<const void*>(services.documentBridge), static_cast<const void*>(services.exportSessionObject),
+            static_cast<const void*>(services.playbackControl),
+            static_cast<const void*>(services.playbackStateAuthority) })
         EXPECT_EQ(slot, nullptr);
 }
 
@@ -140,7 +145,7 @@ TEST_F(SessionFixture, WorkspaceChangesReachTheDocumentHostFirst)
     const int before = document->syncs;
     emit services.workspace.changed(42);
     EXPECT_EQ(document->syncs, before + 1);
-    EXPECT_EQ(session.runtimeContext().timeline.chartRevision, 42u);
+    EXPECT_EQ(session.playbackCoordinator()->binding().revision, 42u);
 }
 
 TEST_F(SessionFixture, OnlyTheExportsOwnNonZeroTokenCancelsTheExportWorker)

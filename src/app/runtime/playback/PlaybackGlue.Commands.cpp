@@ -1,0 +1,341 @@
+#include "app/runtime/playback/PlaybackGlue.h"
+
+#include "app/runtime/playback/PlaybackClockState.h"
+#include "app/runtime/playback/PlaybackPreferencesPort.h"
+#include "app/runtime/playback/PlaybackPreviewPort.h"
+#include "app/runtime/playback/RatePresets.h"
+#include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/runtime/playback/transport/NoteProgressCounts.h"
+#include "app/runtime/playback/transport/TransportRules.h"
+#include "app/services/ApplicationServices.h"
+#include "common/Logging.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+// The command side: the PlaybackControl entry points, scrubbing, the play
+// range, the transient reset, the bottom-panel tab, the note statistics and
+// the timeline navigation handlers.
+
+namespace vorlane::runtime {
+
+namespace {
+
+constexpr double kMisalignSeconds = 0.05;
+
+QString seconds6(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+QString flag(bool value)
+{
+    return value ? u"1"_s : u"0"_s;
+}
+
+} // namespace
+
+// PlaybackControl ------------------------------------------------------------
+
+void PlaybackCoordinator::togglePlayback()
+{
+    if (bumpBindingSequence())
+        onTogglePreviewPause();
+}
+
+void PlaybackCoordinator::stopOrPlay()
+{
+    if (!bumpBindingSequence())
+        return;
+    if (m_clock.playing || m_clock.startPending || m_clock.lateVideoPending)
+        onStopPreview();
+    else
+        onTogglePreviewPause();
+}
+
+void PlaybackCoordinator::setPlaybackRangeEnabled(bool enabled, double startSecond, double endSecond)
+{
+    if (!bumpBindingSequence())
+        return;
+    std::optional<LoopRange> range;
+    if (enabled) {
+        range = acceptLoopRange(startSecond, endSecond);
+        if (!range)
+            return;
+        m_rangeStartSecond = range->start;
+        m_rangeEndSecond = range->end;
+    } else {
+        m_rangeStartSecond = 0.0;
+        m_rangeEndSecond = 0.0;
+    }
+    // The timeline bridge shows the range end (or the base duration) once it exists.
+    if (m_clock.playing)
+        m_context.playbackEndSecond = enabled ? m_rangeEndSecond : baseDuration();
+    if (!range)
+        return;
+    const double current = m_clock.playing ? currentPlaybackSecond() : m_clock.position;
+    if (positionOutsideLoop(current, *range))
+        seekWhilePlaying(true, m_rangeStartSecond);
+}
+
+void PlaybackCoordinator::stop()
+{
+    if (bumpBindingSequence())
+        onStopPreview();
+}
+
+void PlaybackCoordinator::seek(double second)
+{
+    if (!bumpBindingSequence() || interceptIntroSeek(second))
+        return;
+    seekWhilePlaying(true, second);
+    if (!m_clock.playing)
+        m_clock.transportState = TransportPaused;
+}
+
+void PlaybackCoordinator::beginScrub()
+{
+    if (!bumpBindingSequence())
+        return;
+    logBackendAction(u"preview_scrub_begin"_s);
+    stopHeldKeyNudge(0);
+    m_context.scrubbing = true;
+    m_context.scrubThrottle.invalidate();
+    if (m_clock.playing)
+        pauseExact(kPauseManual);
+    m_clock.transportState = TransportScrubbing;
+}
+
+void PlaybackCoordinator::updateScrub(double second)
+{
+    if (bumpBindingSequence())
+        updatePreviewScrub(true, second);
+}
+
+void PlaybackCoordinator::endScrub(double second)
+{
+    if (bumpBindingSequence())
+        endPreviewScrub(true, second);
+}
+
+void PlaybackCoordinator::setRate(double rate)
+{
+    if (bumpBindingSequence())
+        applyRateChange(rate);
+}
+
+void PlaybackCoordinator::adjustRate(int direction)
+{
+    if (bumpBindingSequence())
+        applyRateChange(nextRatePreset(direction, m_clock.rate));
+}
+
+// Scrub and reset --------------------------------------------------------------
+
+bool PlaybackCoordinator::interceptIntroSeek(double second)
+{
+    Q_UNUSED(second) // no intro overlay exists to take a negative second
+    return false;
+}
+
+void PlaybackCoordinator::updatePreviewScrub(bool centered, double second)
+{
+    if (!m_binding.valid || interceptIntroSeek(second))
+        return;
+    const double requested = clampScrubSecond(second, seekableEnd());
+    logBackendAction(
+        u"preview_scrub_update"_s, u"second=%1 center=%2"_s.arg(seconds6(requested), flag(centered)));
+    movePausedSecond(u"update_preview_scrub"_s, requested);
+    QElapsedTimer& throttle = m_context.scrubThrottle;
+    if (throttle.isValid() && throttle.elapsed() < ScrubThrottle::kIntervalMs) {
+        applyPausedVisualSecond(centered, requested);
+    } else {
+        applyPausedSeek(centered, false, false, requested);
+        throttle.start();
+    }
+    const double delta = requested - m_context.pausedSeekAppliedSecond;
+    if (std::abs(delta) > kMisalignSeconds) {
+        logBackendAction(u"preview_scrub_misalign"_s,
+            u"phase=update handle=%1 requested=%2 applied=%3 delta=%4"_s.arg(seconds6(second), seconds6(requested),
+                seconds6(m_context.pausedSeekAppliedSecond), seconds6(delta)));
+    }
+}
+
+void PlaybackCoordinator::endPreviewScrub(bool centered, double second)
+{
+    if (!m_binding.valid)
+        return;
+    const auto endDrag = [this] {
+        stopHeldKeyNudge(0);
+        m_context.scrubbing = false;
+        m_context.scrubThrottle.invalidate();
+    };
+    if (interceptIntroSeek(second)) {
+        endDrag();
+        return;
+    }
+    const double requested = clampScrubSecond(second, seekableEnd());
+    logBackendAction(u"preview_scrub_end"_s, u"second=%1 center=%2"_s.arg(seconds6(requested), flag(centered)));
+    endDrag();
+    movePausedSecond(u"end_preview_scrub"_s, requested);
+    if (m_uiContext.pausedSeekTimer)
+        m_uiContext.pausedSeekTimer->stop();
+    seekWhilePlaying(centered, requested);
+    m_clock.transportState = TransportPaused;
+    const double applied = currentPlaybackSecond();
+    const double delta = requested - applied;
+    if (std::abs(delta) > kMisalignSeconds) {
+        logBackendAction(u"preview_scrub_misalign"_s,
+            u"phase=end handle=%1 requested=%2 applied=%3 delta=%4"_s.arg(
+                seconds6(second), seconds6(requested), seconds6(applied), seconds6(delta)));
+    }
+}
+
+void PlaybackCoordinator::resetTransientPreviewState()
+{
+    if (!m_binding.valid)
+        return;
+    m_context.deferredStart = false;
+    m_context.pendingPlayOperation = 0;
+    m_context.pendingPlaySource.clear();
+    if (m_clock.playing || m_clock.startPending || m_clock.lateVideoPending)
+        pauseExact(kPauseManual);
+    m_clock.transportState = TransportPaused;
+    queuePresentationChanged();
+}
+
+// Bottom panel -----------------------------------------------------------------
+
+void PlaybackCoordinator::setBottomPanelTab(int tab)
+{
+    m_bottomPanel.setTab(tab);
+}
+
+QString PlaybackCoordinator::bottomPanelTabId() const
+{
+    return runtime::bottomPanelTabId(m_bottomPanel.currentTab());
+}
+
+void PlaybackCoordinator::refreshBottomTimeline()
+{
+    applyPendingTimelineCursorSync();
+}
+
+void PlaybackCoordinator::applyPendingTimelineCursorSync()
+{
+    const TimelineRuntimeState& timeline = m_context.timeline;
+    const bool ready = !m_context.shellModeSecond || timeline.timelineReady;
+    if (timeline.bridge == nullptr || !ready || !m_bottomPanel.isAvailable(kBottomPanelTimelineTab)
+        || m_bottomPanel.currentTab() != kBottomPanelTimelineTab)
+        return;
+    // The bridge takes the playhead and the pending cursor; it is built with the timeline.
+}
+
+void PlaybackCoordinator::markQuickTimelineReady()
+{
+    TimelineRuntimeState& timeline = m_context.timeline;
+    if (timeline.timelineReady)
+        return;
+    timeline.timelineReady = true;
+    if (m_context.runtimeDebugOutput) {
+        logging::writeLogLine(logging::LogChannel::Runtime, u"quick_shell/backend"_s,
+            u"action=quick_timeline_ready pending_cursor_sync=%1 second=%2 center=%3"_s.arg(
+                flag(timeline.pendingCursorSync), seconds6(timeline.pendingCursorSecond),
+                flag(timeline.pendingCursorCenter)));
+    }
+    refreshBottomTimeline();
+}
+
+QStringList PlaybackCoordinator::noteStatistics() const
+{
+    if (!m_context.progressStatsCache)
+        return {};
+    return noteStatisticsRows(m_context.progressStatsCache->countsAt(std::max(currentPlaybackSecond(), 0.0)));
+}
+
+// Timeline navigation ----------------------------------------------------------
+
+void PlaybackCoordinator::headerNavigate(double second)
+{
+    Q_UNUSED(second)
+    // The header maps a second to a note through the timeline's chart index,
+    // which exists only with the timeline bridge.
+    if (m_context.timeline.bridge == nullptr)
+        return;
+}
+
+void PlaybackCoordinator::centerNavigate(double second)
+{
+    if (!m_context.followProgress) {
+        if (m_uiContext.pausedSeekTimer)
+            m_uiContext.pausedSeekTimer->stop();
+        return;
+    }
+    const double target = clampToDuration(second);
+    QElapsedTimer& throttle = m_context.navigateThrottle;
+    if (throttle.isValid() && throttle.elapsed() < ScrubThrottle::kIntervalMs) {
+        applyPausedSeekThrottled(false, target);
+        return;
+    }
+    m_preview.ensureStageMedia();
+    applyPausedSeek(false, false, false, target);
+    throttle.start();
+}
+
+void PlaybackCoordinator::wheelNavigate(double second)
+{
+    if (m_context.followProgress)
+        applyPausedSeek(false, false, false, clampToDuration(second));
+}
+
+void PlaybackCoordinator::dragStarted()
+{
+    logTimelineInteraction(u"drag_scrub_begin"_s,
+        u"playing=%1 current_second=%2"_s.arg(flag(m_clock.playing), seconds6(m_clock.position)));
+    stopHeldKeyNudge(0);
+    m_context.navigateThrottle.invalidate();
+    if (m_uiContext.pausedSeekTimer)
+        m_uiContext.pausedSeekTimer->stop();
+}
+
+void PlaybackCoordinator::dragFinished(double second)
+{
+    logTimelineInteraction(u"drag_scrub_end"_s, u"second=%1"_s.arg(seconds6(second)));
+    stopHeldKeyNudge(0);
+    m_context.navigateThrottle.invalidate();
+    if (m_uiContext.pausedSeekTimer)
+        m_uiContext.pausedSeekTimer->stop();
+    if (m_context.followProgress)
+        seekWhilePlaying(false, clampToDuration(second));
+}
+
+void PlaybackCoordinator::userInteractionStarted()
+{
+    const bool lock = m_context.followPreview && m_context.viewportLock;
+    if (!m_clock.playing || !(m_context.followProgress || lock))
+        return;
+    pauseExact(kPauseManual);
+    queuePresentationChanged();
+}
+
+void PlaybackCoordinator::followPreviewToggled(bool enabled)
+{
+    m_context.followPreview = enabled;
+    m_preferences.persistSettings();
+    // Without the timeline's chart index no note range is found for any second.
+    publishEmptyFollowState();
+}
+
+void PlaybackCoordinator::publishEmptyFollowState()
+{
+    EditorFollowState state;
+    state.playbackActive = m_clock.playing;
+    m_services.editorSync.setFollowState(state);
+}
+
+} // namespace vorlane::runtime

@@ -1,0 +1,731 @@
+#include "app/runtime/playback/PlaybackGlue.h"
+
+#include "app/runtime/playback/PlaybackClockState.h"
+#include "app/runtime/playback/PlaybackPreferencesPort.h"
+#include "app/runtime/playback/PlaybackPreviewPort.h"
+#include "app/runtime/playback/PlaybackValidationPort.h"
+#include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/services/ApplicationServices.h"
+#include "common/Logging.h"
+#include "common/OperationScope.h"
+#include "common/StartupBeacon.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+// Start, commit, stop, pause, seek, rate and the frame tick. Without a preview
+// audio runtime, stage media host or preview canvas their steps are skipped:
+// a start is acknowledged at once and commits, a pause keeps the position, a
+// seek anchors the idle clock.
+
+namespace vorlane::runtime {
+
+namespace {
+
+constexpr double kPositionTolerance = 1e-6;
+
+QString seconds6(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+QString flag(bool value)
+{
+    return value ? u"1"_s : u"0"_s;
+}
+
+void logClockLine(const QString& message)
+{
+    logging::writeLogLine(logging::LogChannel::Audio, QString(), message);
+}
+
+template <typename... Args>
+void beacon(const char* format, Args... args)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, format, args...);
+    logging::appendStartupBeaconLine(line);
+}
+
+void beacon(const char* line)
+{
+    logging::appendStartupBeaconLine(line);
+}
+
+void stopTimer(QTimer* timer)
+{
+    if (timer)
+        timer->stop();
+}
+
+} // namespace
+
+// Start ------------------------------------------------------------------------
+
+bool PlaybackCoordinator::canStartNow(bool resume, double second)
+{
+    if (m_context.exportAuditionActive || m_context.latencySandboxActive) {
+        if (m_context.playbackHooksInstalled && (!m_context.playbackStartGate || m_context.playbackStartGate(resume, second)))
+            return true;
+        if (m_context.playbackStartOverride) {
+            const std::function<void()> takeOver = std::move(m_context.playbackStartOverride);
+            m_context.playbackHooksInstalled = false;
+            m_context.playbackStartGate = {};
+            m_context.playbackStartOverride = {};
+            takeOver();
+            return m_context.playbackHooksInstalled;
+        }
+        return false;
+    }
+    if (!hasCurrentChart())
+        return false;
+    const TimelineRuntimeState& timeline = m_context.timeline;
+    const auto parseApplied
+        = [&timeline] { return timeline.appliedValid && timeline.appliedRequestId == timeline.chartRevision; };
+    if (parseApplied())
+        return true;
+    expectChartParse();
+    // A parse the analysis service holds already is applied at once; the start
+    // then need not wait for a later parse that would never come.
+    return parseApplied();
+}
+
+bool PlaybackCoordinator::startPlayback(bool resume, double second)
+{
+    if (!canStartNow(resume, second)) {
+        m_context.deferredStart = hasCurrentChart();
+        m_context.deferredResume = resume;
+        m_context.deferredSnapshotKey = m_context.timeline.lastParseRequestId;
+        m_context.deferredDifficulty = m_context.currentDifficulty;
+        m_context.deferredSecond = clampToDuration(second);
+        return false;
+    }
+
+    m_context.deferredStart = false;
+    m_preview.ensureStageMedia();
+    m_preview.applyPreviewAudioLevels();
+    cancelPendingTransactions(u"start_qt_preview_playback"_s);
+    clearPlayingSeekRequest();
+    const double retainedSecond = 0.0; // the audio runtime's retained playback
+    pushPreviewState();
+    second = clampToDuration(second);
+
+    if (m_context.pendingPlayOperation != 0) {
+        logInteraction(u"play_dispatch"_s,
+            u"op=%1 source=%2 requested_second=%3 resume=%4"_s.arg(m_context.pendingPlayOperation)
+                .arg(m_context.pendingPlaySource, seconds6(second), flag(resume)));
+    }
+
+    m_context.transactionCounter += 1;
+    m_context.activeTransaction = m_context.transactionCounter;
+    const quint64 txn = m_context.activeTransaction;
+
+    m_context.requestedStartSecond = second;
+    const double contentEnd = contentDurationSeconds();
+    m_context.playbackEndSecond = hasPlaybackRange() ? m_rangeEndSecond : (contentEnd > 0.0 ? contentEnd : 0.0);
+
+    m_context.pausedSeekMediaPending = false;
+    m_context.pausedSeekMediaSubmitted = 0;
+    m_context.pausedSeekMediaSettled = 0;
+    m_clock.startPending = true;
+    m_clock.lateVideoPending = false;
+    m_context.audioAcknowledged = false;
+    m_context.canvasPresented = m_context.previewRuntime == nullptr;
+    m_context.committed = false;
+    m_context.resumeRequested = resume;
+    m_context.hasStageVideo = m_context.stageMediaHost != nullptr;
+    m_context.videoPrepared = false;
+    m_context.videoStarted = false;
+    m_context.audioGeneration = 0;
+    m_context.prepareSequence = 0;
+    m_context.retainedSequence = 0;
+    m_clock.pausedSecond = 0.0;
+
+    logPlaybackAction(u"start_request"_s,
+        u"txn=%1 requested=%2 resume=%3 rate=%4 has_video=%5 duration=%6"_s.arg(txn)
+            .arg(seconds6(second), flag(resume), QString::number(m_clock.rate, 'f', 3), flag(false),
+                seconds6(previewDurationSeconds())));
+
+    // No audio runtime takes the submission: the start is accepted here and
+    // acknowledged at once (the preview plays silently).
+    m_context.startVisualSecond = second;
+    m_context.startFallbackSecond = second;
+    m_clock.pausedSecond = retainedSecond;
+    m_clock.anchorSecond = second;
+    storeClockPosition(u"start_qt_preview_playback"_s, second);
+    m_context.lastTickWallNs = -1;
+    m_context.lastTickSecond = -1.0;
+    m_context.visualAnchorSecond = second;
+    logPlaybackAction(u"audio_prepare_requested"_s,
+        u"txn=%1 generation=0 sequence=0 visual=%2 fallback=%3 retained_mode=-1"_s.arg(txn)
+            .arg(seconds6(second), seconds6(second)));
+
+    m_context.audioAcknowledged = true;
+    m_clock.pausedSecond = m_context.startVisualSecond;
+    logPlaybackAction(u"audio_startup_without_runtime"_s, u"txn=%1 second=%2"_s.arg(txn).arg(seconds6(second)));
+    tryCommitStart();
+    return true;
+}
+
+void PlaybackCoordinator::tryCommitStart()
+{
+    if (!m_clock.startPending || m_context.committed || !m_context.audioAcknowledged)
+        return;
+    if (!m_context.canvasPresented && m_context.previewRuntime != nullptr)
+        return;
+    m_context.committed = true;
+    m_clock.startPending = false;
+    const double effective = m_clock.pausedSecond;
+    m_clock.lateVideoPending = m_context.hasStageVideo;
+    finalizePlaybackStart(effective);
+    logPlaybackAction(u"commit"_s,
+        u"txn=%1 effective=%2 late_video_pending=%3"_s.arg(m_context.activeTransaction)
+            .arg(seconds6(effective), flag(m_clock.lateVideoPending)));
+}
+
+void PlaybackCoordinator::finalizePlaybackStart(double second)
+{
+    m_context.stageSeekPending = false;
+    m_clock.anchorSecond = second;
+    storeClockPosition(u"finalize_qt_preview_playback_start"_s, second);
+    m_clock.elapsed.start();
+    m_context.visualAnchorTimer.start();
+
+    setClockPlaying(true);
+    m_services.editorSync.setFollowPlaybackActive(true);
+    m_services.analysis.setSuspended(true);
+
+    resetLookaheadMarks();
+    m_context.timelineSyncMs = -1;
+    m_context.timelinePredictNs = -1;
+    if (QTimer* timer = m_uiContext.frameTimer; timer && !timer->isActive())
+        timer->start();
+    if (QTimer* timer = m_uiContext.playbackStatusTimer; timer && !timer->isActive())
+        timer->start();
+
+    emitPlayheadChanged();
+    scheduleDeferredRefresh(RefreshPreviewPort | PresentationChanged, second);
+
+    if (m_context.pendingPlayOperation != 0) {
+        logInteraction(u"play_complete"_s,
+            u"op=%1 source=%2 effective_second=%3 txn=%4"_s.arg(m_context.pendingPlayOperation)
+                .arg(m_context.pendingPlaySource, seconds6(second))
+                .arg(m_context.activeTransaction));
+        m_context.pendingPlayOperation = 0;
+        m_context.pendingPlaySource.clear();
+    }
+}
+
+void PlaybackCoordinator::cancelPendingTransactions(const QString& cause)
+{
+    if (m_clock.startPending || m_clock.lateVideoPending || m_context.committed) {
+        logPlaybackAction(u"cancel"_s,
+            u"txn=%1 pending=%2 late_video_pending=%3 committed=%4"_s.arg(m_context.activeTransaction)
+                .arg(flag(m_clock.startPending), flag(m_clock.lateVideoPending), flag(m_context.committed)));
+        m_clock.startPending = false;
+        m_clock.lateVideoPending = false;
+        m_context.audioAcknowledged = false;
+        m_context.canvasPresented = false;
+        m_context.committed = false;
+        m_context.resumeRequested = false;
+        m_context.hasStageVideo = false;
+        m_context.videoPrepared = false;
+        m_context.videoStarted = false;
+        m_context.audioGeneration = 0;
+        m_context.prepareSequence = 0;
+        m_context.retainedSequence = 0;
+        m_context.startVisualSecond = 0.0;
+        m_context.startFallbackSecond = 0.0;
+        m_clock.pausedSecond = 0.0;
+    }
+    if (m_context.manualPauseSequence != 0 || m_context.devicePauseToken != 0) {
+        logPlaybackAction(u"pause_completion_superseded"_s,
+            u"cause=%1 manual_generation=%2 manual_txn=%3 manual_sequence=%4 manual_visual=%5 device_token=%6 "
+            "next_txn=%7"_s.arg(cause.isEmpty() ? u"unknown"_s : cause)
+                .arg(m_context.manualPauseGeneration)
+                .arg(m_context.manualPauseTransaction)
+                .arg(m_context.manualPauseSequence)
+                .arg(seconds6(m_context.manualPauseVisualSecond))
+                .arg(m_context.devicePauseToken)
+                .arg(m_context.activeTransaction));
+        m_context.manualPauseGeneration = 0;
+        m_context.manualPauseTransaction = 0;
+        m_context.manualPauseSequence = 0;
+        m_context.devicePauseGeneration = 0;
+        m_context.devicePauseTransaction = 0;
+        m_context.devicePauseSequence = 0;
+        m_context.devicePauseToken = 0;
+    }
+}
+
+// Stop, toggle and track end ---------------------------------------------------
+
+void PlaybackCoordinator::goIdle()
+{
+    setClockPlaying(false);
+    m_services.editorSync.setFollowPlaybackActive(false);
+    m_services.analysis.setSuspended(false);
+    m_context.activeTransaction = 0;
+}
+
+void PlaybackCoordinator::stopPlayback(bool keepPosition)
+{
+    const bool wasPlaying = m_clock.playing;
+    const bool startWasPending = m_clock.startPending || m_clock.lateVideoPending;
+    const double stopSecond
+        = (wasPlaying || !startWasPending) ? currentPlaybackSecond() : m_context.startFallbackSecond;
+    storeClockPosition(u"stop_qt_preview_playback"_s, stopSecond);
+
+    cancelPendingTransactions(u"stop_qt_preview_playback"_s);
+    clearPlayingSeekRequest();
+    stopTransportTimers();
+    if (!keepPosition)
+        storeClockPosition(u"stop_qt_preview_playback"_s, 0.0);
+
+    m_context.stageSeekPending = false;
+    if (wasPlaying || startWasPending) {
+        logPlaybackAction(u"stop"_s,
+            u"txn=%1 keep_position=%2 pause_second=%3"_s.arg(m_context.activeTransaction)
+                .arg(flag(keepPosition), seconds6(m_clock.position)));
+    }
+    goIdle();
+    resetLookaheadMarks();
+    applyPausedSeek(false, true, true, m_clock.position);
+
+    emitPlayheadChanged();
+    unsigned steps = RefreshPreviewPort | RefreshValidation | DispatchAnalysis | PresentationChanged;
+    if (wasPlaying)
+        steps |= WriteProfile;
+    scheduleDeferredRefresh(steps, m_clock.position);
+}
+
+void PlaybackCoordinator::onStopPreview()
+{
+    logging::OperationScope scope("vorlane::runtime::PlaybackCoordinator::onStopPreview");
+    const quint64 op = ++m_context.operationCounter;
+    double returnSecond = std::clamp(m_context.requestedStartSecond, 0.0, previewDurationSeconds());
+    if (hasPlaybackRange()
+        && (m_rangeStartSecond > returnSecond + kPositionTolerance
+            || m_rangeEndSecond <= returnSecond + kPositionTolerance))
+        returnSecond = m_rangeStartSecond;
+    const bool wasActive = m_clock.playing || m_clock.startPending || m_clock.lateVideoPending;
+    logInteraction(u"stop_request"_s,
+        u"op=%1 source=stop_action was_active=%2 return_second=%3 current_second=%4"_s.arg(op)
+            .arg(flag(wasActive), seconds6(returnSecond), seconds6(currentPlaybackSecond())));
+
+    m_context.deferredStart = false;
+    m_context.pendingPlayOperation = 0;
+    m_context.pendingPlaySource.clear();
+
+    seekPausedDiscrete(true, returnSecond);
+    m_clock.transportState = TransportStopped;
+    emitPlayheadChanged();
+    logInteraction(
+        u"stop_complete"_s, u"op=%1 source=stop_action final_second=%2"_s.arg(op).arg(seconds6(m_clock.position)));
+}
+
+void PlaybackCoordinator::onTogglePreviewPause()
+{
+    logging::OperationScope scope("vorlane::runtime::PlaybackCoordinator::onTogglePreviewPause");
+    const quint64 op = ++m_context.operationCounter;
+    logInteraction(u"toggle_entry"_s,
+        u"op=%1 playing=%2 startup_pending=%3 device_change_seq=%4 pause_second=%5 authoritative_second=%6 "
+        "pending_play_op=%7"_s.arg(op)
+            .arg(flag(m_clock.playing), flag(m_clock.startPending))
+            .arg(m_context.latestDeviceChangeSeq)
+            .arg(seconds6(m_clock.position), seconds6(currentPlaybackSecond()))
+            .arg(m_context.pendingPlayOperation));
+
+    if (m_clock.playing) {
+        logInteraction(u"pause_request"_s,
+            u"op=%1 source=toggle_action current_second=%2"_s.arg(op).arg(seconds6(currentPlaybackSecond())));
+        pauseExact(kPauseManual);
+        logInteraction(u"pause_complete"_s,
+            u"op=%1 source=toggle_action paused_second=%2"_s.arg(op).arg(seconds6(m_clock.position)));
+        queuePresentationChanged();
+        return;
+    }
+    if (!hasPlayableContent())
+        return;
+    if (hasPlaybackRange() && !(m_clock.position + kPositionTolerance >= m_rangeStartSecond
+            && m_clock.position + kPositionTolerance < m_rangeEndSecond))
+        seekWhilePlaying(true, m_rangeStartSecond);
+
+    m_context.pendingPlayOperation = op;
+    m_context.pendingPlaySource = u"toggle_action"_s;
+    logInteraction(u"play_request"_s,
+        u"op=%1 source=toggle_action requested_second=%2 device_change_seq=%3"_s.arg(op)
+            .arg(seconds6(m_clock.position))
+            .arg(m_context.latestDeviceChangeSeq));
+    if (startPlayback(true, m_clock.position)) {
+        queuePresentationChanged();
+    } else {
+        logInteraction(u"play_deferred"_s,
+            u"op=%1 source=toggle_action requested_second=%2"_s.arg(op).arg(seconds6(m_clock.position)));
+    }
+}
+
+void PlaybackCoordinator::handleTrackEnd()
+{
+    stopPlayback(true);
+    if (hasPlaybackRange())
+        seekWhilePlaying(true, m_rangeStartSecond);
+    m_clock.transportState = TransportStopped;
+    emitPlayheadChanged();
+}
+
+// Pause ------------------------------------------------------------------------
+
+void PlaybackCoordinator::pauseExact(int source)
+{
+    Q_UNUSED(source) // the device cutoff needs the audio runtime
+    // Without an audio runtime the exact pause is a stop that keeps the position.
+    stopPlayback(true);
+}
+
+void PlaybackCoordinator::pauseForReanchor()
+{
+    stopPlayback(true);
+}
+
+void PlaybackCoordinator::stopTransportTimers()
+{
+    stopTimer(m_uiContext.pausedSeekTimer);
+    stopTimer(m_uiContext.displayWatchdogTimer);
+    stopTimer(m_uiContext.frameTimer);
+    stopTimer(m_uiContext.playbackStatusTimer);
+    m_context.timelineSyncMs = -1;
+    m_context.timelinePredictNs = -1;
+}
+
+// Seeks ------------------------------------------------------------------------
+
+void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
+{
+    m_preview.ensureStageMedia();
+    second = clampToDuration(second);
+    // A playing seek is a request to the audio runtime; without one the clock is anchored idle.
+    if (m_clock.startPending || m_clock.lateVideoPending)
+        cancelPendingTransactions(u"seek_preview_to_second"_s);
+    logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=paused_anchor"_s
+            .arg(seconds6(m_clock.position), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
+    anchorPlaybackToSecond(centered, second);
+}
+
+void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
+{
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    m_preview.ensureStageMedia();
+    second = clampToDuration(second);
+    logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=discrete"_s
+            .arg(seconds6(currentPlaybackSecond()), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
+
+    if (m_clock.startPending || m_clock.lateVideoPending)
+        cancelPendingTransactions(u"seek_preview_discrete_to_second"_s);
+    else if (m_clock.playing)
+        pauseForReanchor();
+
+    stopTransportTimers();
+    storeClockPosition(u"seek_preview_discrete_to_second"_s, second);
+    m_context.stageSeekPending = false;
+    goIdle();
+    stopTimer(m_uiContext.pausedSeekTimer);
+
+    QElapsedTimer visual;
+    visual.start();
+    const quint64 generation = requestPausedSeek(centered, false, false, second);
+    const qint64 visualNs = visual.nsecsElapsed();
+
+    unsigned steps = RefreshPreviewPort | RefreshStageBackground;
+    if (m_context.followPreview)
+        steps |= SyncEditorFollow;
+    scheduleDeferredRefresh(steps, second);
+
+    m_context.pausedSeekMediaPending = false;
+    m_context.pausedSeekMediaSettled = generation;
+    logInteraction(u"discrete_seek_complete"_s,
+        u"generation=%1 second=%2 elapsed_ms=%3 visual_ms=%4 retained_ms=%5 has_video=0"_s.arg(generation)
+            .arg(seconds6(second), QString::number(double(stopwatch.nsecsElapsed()) / 1e6, 'f', 3),
+                QString::number(double(visualNs) / 1e6, 'f', 3), QString::number(0.0, 'f', 3)));
+}
+
+void PlaybackCoordinator::anchorPlaybackToSecond(bool centered, double second)
+{
+    m_preview.ensureStageMedia();
+    cancelPendingTransactions(u"anchor_qt_preview_playback_to_second"_s);
+    clearPlayingSeekRequest();
+    stopTransportTimers();
+    second = clampToDuration(second);
+    storeClockPosition(u"anchor_qt_preview_playback_to_second"_s, second);
+    m_context.stageSeekPending = false;
+    goIdle();
+    applyPausedSeek(centered, true, true, second);
+
+    unsigned steps = RefreshPreviewPort | RefreshStageBackground;
+    if (m_context.followPreview)
+        steps |= SyncEditorFollow;
+    scheduleDeferredRefresh(steps, second);
+}
+
+void PlaybackCoordinator::clearPlayingSeekRequest()
+{
+    m_context.seekGeneration = 0;
+    m_context.seekSequence = 0;
+    m_context.seekCentered = false;
+    m_context.seekTargetSecond = 0.0;
+    m_context.seekFallbackSecond = 0.0;
+}
+
+quint64 PlaybackCoordinator::requestPausedSeek(bool centered, bool submitNow, bool log, double second)
+{
+    const quint64 generation = ++m_context.pausedSeekGeneration;
+    second = clampToDuration(second);
+    m_context.pausedSeekSecond = second;
+    m_context.lastSeekTargetSecond = second;
+    m_context.lastSeekCentered = centered;
+    if (log) {
+        logBackendAction(u"paused_seek_request"_s,
+            u"generation=%1 second=%2 center=%3 submit_now=%4 media_pending=%5"_s.arg(generation)
+                .arg(seconds6(second), flag(centered), flag(submitNow), flag(m_context.pausedSeekMediaPending)));
+    }
+
+    applyPausedVisualSecond(centered, second);
+    if (log) {
+        logBackendAction(u"paused_seek_visual_apply"_s,
+            u"generation=%1 second=%2 center=%3"_s.arg(generation).arg(seconds6(second), flag(centered)));
+    }
+
+    unsigned steps = RefreshStageBackground;
+    if (m_context.followPreview)
+        steps |= SyncEditorFollow;
+    scheduleDeferredRefresh(steps, second);
+    return generation;
+}
+
+void PlaybackCoordinator::applyPausedVisualSecond(bool centered, double second)
+{
+    Q_UNUSED(centered) // the timeline bridge centres on it once it exists
+    second = clampToDuration(second);
+    m_clock.anchorSecond = second;
+    storeClockPosition(u"apply_paused_preview_visual_second"_s, second);
+    m_context.visualAnchorSecond = second;
+    m_context.visualAnchorTimer.start();
+    applyQtPreviewPosition(false, second);
+    m_context.pausedSeekAppliedSecond = second;
+}
+
+void PlaybackCoordinator::applyPausedSeek(bool centered, bool submitNow, bool log, double second)
+{
+    second = clampToDuration(second);
+    const quint64 generation = requestPausedSeek(centered, submitNow, log, second);
+    // Without a stage video the media pipeline settles at once.
+    m_context.pausedSeekMediaPending = false;
+    m_context.pausedSeekMediaSettled = generation;
+    stopTimer(m_uiContext.pausedSeekTimer);
+}
+
+void PlaybackCoordinator::applyPausedSeekThrottled(bool centered, double second)
+{
+    applyPausedSeek(centered, false, false, second);
+}
+
+void PlaybackCoordinator::submitPausedSeekMedia(quint64 generation, double second)
+{
+    Q_UNUSED(second)
+    stopTimer(m_uiContext.pausedSeekTimer);
+    m_context.pausedSeekMediaPending = false;
+    m_context.pausedSeekMediaSettled = generation;
+}
+
+void PlaybackCoordinator::onPausedSeekMediaAck(quint64 generation, double second)
+{
+    logBackendAction(u"paused_seek_media_ack"_s,
+        u"generation=%1 submitted=%2 latest=%3 second=%4 stale_submitted=%5"_s.arg(generation)
+            .arg(m_context.pausedSeekMediaSubmitted)
+            .arg(m_context.pausedSeekGeneration)
+            .arg(seconds6(second), flag(generation < m_context.pausedSeekMediaSubmitted)));
+    if (generation != m_context.pausedSeekMediaSubmitted)
+        return;
+    m_context.pausedSeekMediaPending = false;
+    m_context.stageSeekPending = false;
+    m_context.pausedSeekMediaSettled = generation;
+    if (generation < m_context.pausedSeekGeneration) {
+        logBackendAction(u"paused_seek_media_drop"_s,
+            u"acked=%1 latest=%2"_s.arg(generation).arg(m_context.pausedSeekGeneration));
+        submitLatestPausedSeekMedia();
+    }
+}
+
+void PlaybackCoordinator::submitLatestPausedSeekMedia()
+{
+    // Only a stage video takes paused seeks; none exists without its host.
+    if (m_clock.playing || m_context.pausedSeekMediaPending || m_context.stageMediaHost == nullptr
+        || m_context.pausedSeekMediaSettled >= m_context.pausedSeekGeneration)
+        return;
+    submitPausedSeekMedia(m_context.pausedSeekGeneration, m_context.pausedSeekSecond);
+}
+
+void PlaybackCoordinator::applyQtPreviewPosition(bool fromTick, double second)
+{
+    Q_UNUSED(fromTick) // the centring request goes to the timeline bridge
+    storeClockPosition(u"apply_qt_preview_position"_s, second);
+    notifyPreviewPlayheadChanged();
+}
+
+void PlaybackCoordinator::scheduleDeferredRefresh(unsigned steps, double second)
+{
+    const quint64 stamp = ++m_context.deferredRefreshStamp;
+    QTimer::singleShot(0, m_guard.data(), [this, stamp, steps, second] { runDeferredRefresh(stamp, steps, second); });
+}
+
+void PlaybackCoordinator::runDeferredRefresh(quint64 stamp, unsigned steps, double second)
+{
+    Q_UNUSED(second) // the editor follow lookup needs the timeline's chart index
+    if (stamp != m_context.deferredRefreshStamp)
+        return;
+    if (steps & RefreshPreviewPort)
+        m_preview.refreshOutlineAndTouchPad();
+    if ((steps & RefreshValidation) && m_validation)
+        m_validation->flushPendingValidation();
+    if (steps & PresentationChanged)
+        queuePresentationChanged();
+}
+
+void PlaybackCoordinator::nudgeByHeldKey()
+{
+    if (m_context.holdDirection == 0 || m_context.holdKey == 0 || !m_context.holdTimer.isValid())
+        return;
+    const qint64 t = m_context.holdTimer.elapsed();
+    const qint64 dt = m_context.holdLastTickMs < 1 ? 16 : t - m_context.holdLastTickMs;
+    m_context.holdLastTickMs = int(t);
+    const double held = double(t) / 1000.0;
+    const double factor = held <= 0.0 ? 1.0 : std::min(3.0, held + 1.0);
+    const double delta = double(std::max<qint64>(1, dt)) / 1000.0 * factor * m_context.holdDirection;
+    logBackendAction(u"native_hold_tick"_s,
+        u"direction=%1 key=%2 delta_ms=%3 held=%4 delta=%5 has_focus=0 pos=%6"_s.arg(m_context.holdDirection)
+            .arg(m_context.holdKey)
+            .arg(dt)
+            .arg(QString::number(held, 'f', 3), seconds6(delta), seconds6(snapshotPosition())));
+    const double target = clampToDuration(m_clock.position + delta);
+    if (std::abs(target - m_clock.position) >= 1e-9)
+        seekWhilePlaying(true, target);
+}
+
+void PlaybackCoordinator::stopHeldKeyNudge(int key)
+{
+    if (key != 0 && key != m_context.holdKey)
+        return;
+    logBackendAction(
+        u"native_hold_stop"_s, u"key=%1 active_key=%2 has_focus=0"_s.arg(key).arg(m_context.holdKey));
+    m_context.holdDirection = 0;
+    m_context.holdKey = 0;
+    m_context.holdLastTickMs = 0;
+    m_context.holdTimer.invalidate();
+    stopTimer(m_uiContext.holdKeyTimer);
+}
+
+// Rate -------------------------------------------------------------------------
+
+void PlaybackCoordinator::applyRateChange(double requested)
+{
+    m_preview.ensureStageMedia();
+    const double clamped = requested > 0.25 ? requested : 0.25;
+    beacon("ui/rate/enter from=%.3f requested=%.3f clamped=%.3f playing=%d", m_clock.rate, requested, clamped,
+        m_clock.playing ? 1 : 0);
+    const double a = clamped + 1.0;
+    const double b = m_clock.rate + 1.0;
+    if (std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b))) {
+        beacon("ui/rate/exit reason=noop_same_rate");
+        return;
+    }
+    const double now = currentPlaybackSecond();
+    const bool playing = m_clock.playing;
+    logClockLine(u"bass_clock_set_rate from=%1 to=%2 while_playing=%3 chart_now=%4"_s.arg(
+        QString::number(m_clock.rate, 'f', 3), QString::number(clamped, 'f', 3), flag(playing), seconds6(now)));
+    m_clock.rate = clamped;
+    if (playing) {
+        m_clock.anchorSecond = now;
+        m_clock.elapsed.start();
+        m_context.visualAnchorSecond = now;
+        m_context.visualAnchorTimer.start();
+    }
+    beacon("ui/rate/qt_media_about_to_call");
+    beacon("ui/rate/qt_media_returned");
+    m_preferences.persistSettings();
+    if (m_clock.startPending || m_clock.lateVideoPending) {
+        beacon("ui/rate/restart_cycle_about_to_call");
+        stopPlayback(true);
+        startPlayback(true, m_clock.position);
+        beacon("ui/rate/restart_cycle_returned");
+    }
+    beacon("ui/rate/exit reason=ok");
+}
+
+// Ticks ------------------------------------------------------------------------
+
+void PlaybackCoordinator::frameTick()
+{
+    if (!m_clock.playing)
+        return;
+    if (m_context.seekSequence != 0) {
+        applyQtPreviewPosition(false, m_context.seekTargetSecond);
+        return;
+    }
+    const double elapsed = m_clock.elapsed.isValid() ? double(m_clock.elapsed.nsecsElapsed()) / 1e9 : 0.0;
+    visualTick(m_clock.rate * elapsed + m_clock.anchorSecond);
+}
+
+void PlaybackCoordinator::visualTick(double second)
+{
+    if (!m_clock.playing)
+        return;
+    const double end = playbackEndDurationSeconds();
+    if (end > 0.0 && end <= second + kPositionTolerance) {
+        applyQtPreviewPosition(true, end);
+        handleTrackEnd();
+        return;
+    }
+    if (m_context.frameClock.isValid()) {
+        m_context.lastTickWallNs = m_context.frameClock.nsecsElapsed();
+        m_context.lastTickSecond = second;
+    }
+    applyQtPreviewPosition(true, second);
+}
+
+void PlaybackCoordinator::timelineHeartbeat()
+{
+    // With no preview canvas presenting frames, this timer paces the ticks too.
+    if (m_context.previewRuntime == nullptr)
+        frameTick();
+}
+
+void PlaybackCoordinator::resetLookaheadMarks()
+{
+    m_context.lookaheadBaseSecond = -1.0;
+    m_context.lookaheadAppliedSecond = -1.0;
+    m_context.lookaheadActive = false;
+    m_context.lookaheadStamp = -1;
+}
+
+void PlaybackCoordinator::installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override)
+{
+    m_context.playbackStartGate = std::move(gate);
+    m_context.playbackStartOverride = std::move(override);
+    m_context.playbackHooksInstalled = true;
+}
+
+void PlaybackCoordinator::clearPlaybackHooks()
+{
+    m_context.playbackHooksInstalled = false;
+    m_context.playbackStartGate = {};
+    m_context.playbackStartOverride = {};
+}
+
+} // namespace vorlane::runtime

@@ -1,0 +1,714 @@
+#include "app/runtime/playback/PlaybackGlue.h"
+
+#include "app/runtime/document/ChartFolderFiles.h"
+#include "app/runtime/playback/PlaybackClockState.h"
+#include "app/runtime/playback/PlaybackDocumentPort.h"
+#include "app/runtime/playback/PlaybackPreferencesPort.h"
+#include "app/runtime/playback/PlaybackPreviewPort.h"
+#include "app/runtime/playback/PlaybackValidationPort.h"
+#include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/RuntimeFiles.h"
+#include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/runtime/playback/TimelineCommandGate.h"
+#include "app/runtime/playback/transport/NoteProgressCounts.h"
+#include "app/services/ApplicationServices.h"
+#include "common/Logging.h"
+#include "common/ProcessIdentity.h"
+#include "common/SessionMarkers.h"
+#include "common/StartupBeacon.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane {
+
+// Out of line so that each interface has one home for its vtable.
+PlaybackStateFeed::~PlaybackStateFeed() = default;
+PlaybackControl::~PlaybackControl() = default;
+PlaybackStateAuthority::~PlaybackStateAuthority() = default;
+AudioClockSource::~AudioClockSource() = default;
+PreviewPlaybackPort::~PreviewPlaybackPort() = default;
+
+QDebug operator<<(QDebug debug, const PlaybackBindingToken& token)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "PlaybackBindingToken(epoch=" << token.epoch << " revision=" << token.revision
+                    << " sequence=" << token.sequence << ')';
+    return debug;
+}
+
+QDebug operator<<(QDebug debug, const PlaybackStateSnapshot& snapshot)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "PlaybackStateSnapshot(" << snapshot.token << " position=" << snapshot.position
+                    << " duration=" << snapshot.duration << " lowerBound=" << snapshot.lowerBound
+                    << " rate=" << snapshot.rate << " state=" << snapshot.transportState << ')';
+    return debug;
+}
+
+} // namespace vorlane
+
+namespace vorlane::runtime {
+
+namespace {
+
+void writeActionLine(logging::LogChannel channel, const QString& tag, const QString& action, const QString& details)
+{
+    const QString trimmed = details.trimmed();
+    QString message = u"action="_s + action;
+    if (!trimmed.isEmpty())
+        message += u' ' + trimmed;
+    logging::writeLogLine(channel, tag, message);
+}
+
+const QString* extraFieldValue(const simai::SimaiDocument& document, QLatin1String key)
+{
+    for (const auto& property : document.extraProperties) {
+        if (property.first.compare(key, Qt::CaseInsensitive) == 0)
+            return &property.second;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+double clampCanvasAspectRatio(double ratio)
+{
+    if (!std::isfinite(ratio) || ratio <= 0.0)
+        return 1.0;
+    return std::clamp(ratio, 1.0, 3.0);
+}
+
+PlaybackCoordinator::PlaybackCoordinator(QObject& session, ApplicationServices& services,
+    RuntimeUiContext& uiContext, RuntimeContext& context, PlaybackClockState& clock,
+    PlaybackPreferencesPort& preferences, PlaybackValidationPort* validation, PlaybackDocumentPort* document,
+    PlaybackPreviewPort& preview, quint64 epoch)
+    : m_session(session)
+    , m_services(services)
+    , m_uiContext(uiContext)
+    , m_context(context)
+    , m_clock(clock)
+    , m_preferences(preferences)
+    , m_validation(validation)
+    , m_document(document)
+    , m_preview(preview)
+    , m_bottomPanel(BottomPanelTabs::Hooks {
+          [this] { refreshBottomTimeline(); },
+          [this] { emit m_services.shell.presentationChanged(); },
+      })
+    , m_guard(new QObject(&session))
+{
+    m_binding.epoch = epoch != 0 ? epoch : nextBindingSequence();
+    m_binding.valid = true;
+
+    QObject::connect(&m_services.analysis, &AnalysisService::parseReady, m_guard, [this] {
+        if (m_binding.valid)
+            applyParsedChart();
+    });
+    // Analysis results reach validation, timeline and preview through their hosts.
+    QObject::connect(&m_services.shell, &ShellNotifications::presentationChanged, m_guard, [this] {
+        if (m_binding.valid)
+            m_services.analysis.setSuspended(m_clock.playing);
+    });
+}
+
+PlaybackCoordinator::~PlaybackCoordinator()
+{
+    delete m_guard.data();
+}
+
+// Binding ----------------------------------------------------------------------
+
+void PlaybackCoordinator::setBindingRevision(quint64 revision)
+{
+    m_binding.revision = revision;
+}
+
+void PlaybackCoordinator::revokeBinding()
+{
+    m_rangeStartSecond = 0.0;
+    m_rangeEndSecond = 0.0;
+    if (!m_binding.valid)
+        return;
+    m_binding.valid = false;
+    m_binding.epoch += 1;
+    m_binding.sequence += 1;
+}
+
+bool PlaybackCoordinator::bumpBindingSequence()
+{
+    if (!m_binding.valid)
+        return false;
+    m_binding.sequence += 1;
+    return true;
+}
+
+PlaybackStateSnapshot PlaybackCoordinator::transportSnapshot() const
+{
+    PlaybackStateSnapshot snapshot;
+    snapshot.token = m_binding.token();
+    if (!m_binding.valid)
+        return snapshot;
+    snapshot.position = snapshotPosition();
+    snapshot.duration = snapshotDuration();
+    snapshot.lowerBound = snapshotLowerBound();
+    snapshot.rate = snapshotRate();
+    snapshot.transportState = snapshotTransportState();
+    return snapshot;
+}
+
+bool PlaybackCoordinator::isCurrentBinding(const PlaybackBindingToken& token) const
+{
+    return m_binding.valid && token == m_binding.token();
+}
+
+double PlaybackCoordinator::snapshotPosition() const
+{
+    return m_binding.valid ? std::max(0.0, m_clock.position) : 0.0;
+}
+
+double PlaybackCoordinator::snapshotDuration() const
+{
+    return m_binding.valid ? previewDurationSeconds() : 0.0;
+}
+
+double PlaybackCoordinator::snapshotLowerBound() const
+{
+    // Without an intro overlay the earliest second is the start of the chart.
+    return 0.0;
+}
+
+double PlaybackCoordinator::snapshotRate() const
+{
+    return m_binding.valid ? m_clock.rate : 1.0;
+}
+
+quint32 PlaybackCoordinator::snapshotTransportState() const
+{
+    return m_binding.valid ? static_cast<quint32>(m_clock.transportState) : 0u;
+}
+
+// Authority and clock source ---------------------------------------------------
+
+void PlaybackCoordinator::setAuthoritativeRate(double rate)
+{
+    m_clock.rate = rate > 0.25 ? rate : 0.25; // NaN fails the comparison
+}
+
+void PlaybackCoordinator::anchorClockSecond(double second)
+{
+    if (m_clock.playing || m_context.pausedSeekMediaPending)
+        return;
+    m_clock.anchorSecond = second;
+    m_clock.elapsed.restart();
+}
+
+void PlaybackCoordinator::movePausedSecond(const QString& reason, double second)
+{
+    storeClockPosition(reason, second);
+}
+
+double PlaybackCoordinator::currentClockSecond() const
+{
+    return m_binding.valid ? transportSnapshot().position : 0.0;
+}
+
+// Clock ------------------------------------------------------------------------
+
+double PlaybackCoordinator::currentPlaybackSecond() const
+{
+    if (m_clock.playing) {
+        const double elapsed = m_clock.elapsed.isValid() ? double(m_clock.elapsed.nsecsElapsed()) / 1e9 : 0.0;
+        return m_clock.rate * elapsed + m_clock.anchorSecond;
+    }
+    if (m_clock.startPending || m_clock.lateVideoPending)
+        return m_clock.pausedSecond;
+    return m_clock.position;
+}
+
+void PlaybackCoordinator::storeClockPosition(const QString& reason, double second)
+{
+    const double old = m_clock.position;
+    m_clock.position = second;
+    if (m_clock.playing || !m_context.runtimeDebugOutput || !(second < old - 0.004))
+        return;
+    logging::writeLogLine(logging::LogChannel::Audio, u"preview/playback"_s,
+        u"action=pause_second_moved_back reason=%1 from=%2 to=%3 delta_ms=%4"_s.arg(reason)
+            .arg(old, 0, 'f', 6)
+            .arg(second, 0, 'f', 6)
+            .arg((second - old) * 1000.0, 0, 'f', 3));
+}
+
+void PlaybackCoordinator::setClockPlaying(bool playing)
+{
+    if (m_clock.playing == playing)
+        return;
+    m_clock.playing = playing;
+    if (playing)
+        m_clock.transportState = TransportPlaying;
+    else
+        m_clock.transportState = m_clock.transportState != TransportStopped ? TransportPaused : TransportStopped;
+    queuePresentationChanged();
+}
+
+void PlaybackCoordinator::queuePresentationChanged()
+{
+    QPointer<ShellNotifications> shell(&m_services.shell);
+    QMetaObject::invokeMethod(
+        &m_session,
+        [shell] {
+            if (shell)
+                emit shell->presentationChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void PlaybackCoordinator::emitPlayheadChanged()
+{
+    emit m_services.shell.previewPlayheadChanged();
+}
+
+// Document values --------------------------------------------------------------
+
+void PlaybackCoordinator::setDocumentBpm(double bpm)
+{
+    if (!std::isfinite(bpm) || bpm <= 0.0)
+        return;
+    m_services.workspace.setExtraField(u"wholebpm"_s, QString::number(bpm, 'f', 3));
+    m_context.chartModified = m_services.workspace.state().dirty;
+    if (m_document)
+        m_document->onDocumentModifiedChanged();
+}
+
+void PlaybackCoordinator::setDocumentClockCount(int count)
+{
+    m_services.workspace.setExtraField(u"clock_count"_s, QString::number(std::max(count, 1)));
+    m_context.chartModified = m_services.workspace.state().dirty;
+    if (m_document)
+        m_document->onDocumentModifiedChanged();
+    refreshTimelineFromChart();
+}
+
+void PlaybackCoordinator::setDocumentOffsetSeconds(double seconds)
+{
+    m_services.workspace.setMetadataField(2, QString::number(std::isfinite(seconds) ? seconds : 0.0, 'f', 3));
+    m_context.chartModified = m_services.workspace.state().dirty;
+    if (m_document)
+        m_document->onDocumentModifiedChanged();
+    // The background-track and stage video offsets return to 0 with their hosts.
+    refreshTimelineFromChart();
+}
+
+double PlaybackCoordinator::documentBpm(bool* ok) const
+{
+    if (ok)
+        *ok = false;
+    const QString* value = extraFieldValue(m_services.workspace.document(), "wholebpm"_L1);
+    if (!value)
+        return 0.0;
+    bool parsed = false;
+    const double bpm = value->trimmed().toDouble(&parsed);
+    if (!parsed || !(bpm > 0.0) || !std::isfinite(bpm))
+        return 0.0;
+    if (ok)
+        *ok = true;
+    return bpm;
+}
+
+int PlaybackCoordinator::documentClockCount() const
+{
+    const QString* value = extraFieldValue(m_services.workspace.document(), "clock_count"_L1);
+    if (!value)
+        return 4;
+    bool parsed = false;
+    const int count = value->trimmed().toInt(&parsed);
+    return parsed && count > 0 ? count : 4;
+}
+
+double PlaybackCoordinator::documentOffsetSeconds(bool* ok) const
+{
+    const QString text = m_services.workspace.document().first.trimmed();
+    if (ok)
+        *ok = true;
+    if (text.isEmpty())
+        return 0.0;
+    bool parsed = false;
+    const double seconds = text.toDouble(&parsed);
+    if (parsed && std::isfinite(seconds))
+        return seconds;
+    if (ok)
+        *ok = false;
+    return 0.0;
+}
+
+// Chart queries ----------------------------------------------------------------
+
+int PlaybackCoordinator::currentDifficulty() const
+{
+    return m_context.currentDifficulty;
+}
+
+bool PlaybackCoordinator::hasCurrentChart() const
+{
+    return m_context.currentDifficulty > 0
+        && m_services.workspace.document().difficulty(m_context.currentDifficulty) != nullptr;
+}
+
+bool PlaybackCoordinator::hasPlayableContent() const
+{
+    return hasCurrentChart() || m_context.latencySandboxActive || m_context.exportAuditionActive;
+}
+
+QString PlaybackCoordinator::currentChartText() const
+{
+    const simai::SimaiDifficulty* slot = m_context.currentDifficulty > 0
+        ? m_services.workspace.document().difficulty(m_context.currentDifficulty)
+        : nullptr;
+    return slot ? slot->chart : QString();
+}
+
+simai::SimaiTimingMetadata PlaybackCoordinator::currentTimingMetadata() const
+{
+    return simai::timingMetadataFromDocument(m_services.workspace.document());
+}
+
+double PlaybackCoordinator::chartEndSecond() const
+{
+    const TimelineRuntimeState& timeline = m_context.timeline;
+    if (!timeline.appliedValid)
+        return 0.0;
+    double end = 0.0;
+    for (const TimelineNoteMarker& note : timeline.appliedNotes)
+        end = std::max({ end, note.time, note.endTime });
+    return end;
+}
+
+double PlaybackCoordinator::contentDurationSeconds() const
+{
+    const double chartEnd = chartEndSecond();
+    const double tail = chartEnd > 0.0 ? chartEnd + 3.0 : 0.0;
+    return std::max({ m_context.trackDurationSeconds, tail, 0.0 });
+}
+
+double PlaybackCoordinator::previewDurationSeconds() const
+{
+    double duration = contentDurationSeconds();
+    if (m_rangeEndSecond > 0.0)
+        duration = std::max(duration, m_rangeEndSecond);
+    if (m_clock.playing && m_context.playbackEndSecond > 0.0)
+        duration = std::max(duration, m_context.playbackEndSecond);
+    return std::max(duration, 0.0);
+}
+
+double PlaybackCoordinator::playbackEndDurationSeconds() const
+{
+    if (m_clock.playing && m_context.playbackEndSecond > 0.0)
+        return m_context.playbackEndSecond;
+    return contentDurationSeconds();
+}
+
+double PlaybackCoordinator::seekableEnd() const
+{
+    return previewDurationSeconds();
+}
+
+double PlaybackCoordinator::baseDuration() const
+{
+    const double track = m_context.trackDurationSeconds > 0.0 ? m_context.trackDurationSeconds + 3.0 : 0.0;
+    return std::max({ track, chartEndSecond(), 0.0 });
+}
+
+double PlaybackCoordinator::clampToDuration(double second) const
+{
+    if (std::isnan(second))
+        return 0.0;
+    return std::clamp(second, 0.0, previewDurationSeconds());
+}
+
+// File, title and presentation -------------------------------------------------
+
+void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefresh)
+{
+    const QString newPath = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    const bool pathChanged = newPath != m_context.chartFilePath;
+    const QString newTrack = newPath.isEmpty() ? QString() : findChartTrackFile(QFileInfo(newPath).absolutePath());
+    const bool trackChanged = newTrack != m_context.trackPath;
+    Q_UNUSED(trackChanged) // the waveform cache it would clear arrives with the timeline
+
+    if (pathChanged) {
+        if (m_validation) {
+            m_validation->clearMuriResult();
+            m_validation->clearValidationMessages();
+        }
+        stopPlayback(true);
+        if (m_services.playbackStateAuthority)
+            m_services.playbackStateAuthority->movePausedSecond(u"set_current_file_path"_s, 0.0);
+    }
+
+    m_context.chartFilePath = newPath;
+    const bool netPreview = m_services.workspace.state().origin == ChartDocumentOrigin::NetPreview;
+    if (netPreview) {
+        crash_recovery::writeSessionMarker(QString());
+    } else {
+        m_context.lastLocalFilePath = m_context.chartFilePath;
+        crash_recovery::writeSessionMarker(m_context.chartFilePath);
+    }
+
+    const QString metaDirectory = chartMetaDirectoryFor(m_context.chartFilePath);
+    if (metaDirectory.isEmpty()) {
+        logging::setProjectLogDirectory(QString());
+    } else {
+        const QString logs = QDir(metaDirectory).filePath(u"logs"_s);
+        logging::setProjectLogDirectory(logs);
+        logging::rebindCrashBreadcrumbFiles(logs);
+        app::entry::logProcessIdentity(u"log_dir_rebound"_s);
+    }
+
+    if (m_context.chartFilePath.isEmpty()) {
+        m_context.trackPath.clear();
+    } else {
+        if (!netPreview)
+            m_preferences.setLastOpenDirectory(m_context.chartFilePath);
+        m_context.trackPath = newTrack;
+    }
+
+    updateWindowTitle();
+    if (pathChanged) {
+        m_preferences.loadLastOpenedDifficulty();
+        m_preview.loadChartAudioSettings();
+    }
+    m_preview.syncChartPath(
+        m_context.chartFilePath, m_context.trackPath, m_services.workspace.document().video, m_clock.position);
+    m_preview.applyPreviewAudioLevels();
+    if (!skipRefresh) {
+        refreshTrack(-1.0);
+        refreshTimelineFromChart();
+    }
+    if (pathChanged && m_context.warmupGeneration > 0)
+        m_preview.scheduleDataWarmup();
+}
+
+void PlaybackCoordinator::updateWindowTitle()
+{
+    QString name = m_services.workspace.document().title;
+    if (name.trimmed().isEmpty())
+        name = m_context.chartFilePath.isEmpty() ? u"Untitled.simai"_s : QFileInfo(m_context.chartFilePath).fileName();
+    // Metrics need a GUI application; the windowless modes keep the whole name.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        name = QFontMetrics(QGuiApplication::font()).elidedText(name, Qt::ElideRight, 420);
+    m_context.windowTitle = u"Vorlane - %1%2"_s.arg(name, m_context.chartModified ? u"[*]"_s : QString());
+}
+
+void PlaybackCoordinator::setAnchorRedirect(double fromSecond, double toSecond)
+{
+    m_context.anchorRedirectFromSecond = fromSecond;
+    m_context.anchorRedirectToSecond = toSecond;
+}
+
+void PlaybackCoordinator::setCanvasAspectRatio(bool persist, double ratio)
+{
+    const double clamped = clampCanvasAspectRatio(ratio);
+    if (std::abs(clamped - m_context.canvasAspectRatio) <= 1e-6)
+        return;
+    m_context.canvasAspectRatio = clamped;
+    // The stage composite surface takes the ratio once the preview runtime exists.
+    emit m_services.shell.presentationChanged();
+    if (persist)
+        m_preferences.persistSettings();
+}
+
+void PlaybackCoordinator::rebuildProgressStatsCache(const QList<TimelineNoteMarker>& notes)
+{
+    m_context.progressStatsCache = std::make_shared<const NoteProgressCounts>(NoteProgressCounts::build(notes));
+    emitPlayheadChanged();
+}
+
+void PlaybackCoordinator::clearProgressStatsCache()
+{
+    m_context.progressStatsCache.reset();
+    emitPlayheadChanged();
+}
+
+void PlaybackCoordinator::notifyPreviewPlayheadChanged()
+{
+    emitPlayheadChanged();
+}
+
+double PlaybackCoordinator::displayRefreshRate() const
+{
+    // The preview window's screen, else the primary screen; 60 without one.
+    double rate = 0.0;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            rate = screen->refreshRate();
+    }
+    return std::isfinite(rate) && rate >= 1.0 ? rate : 60.0;
+}
+
+qint64 PlaybackCoordinator::timelineFrameIntervalNs() const
+{
+    double fps = displayRefreshRate();
+    switch (m_context.timeline.frameRateMode) {
+    case 0:
+        fps = std::min(30.0, fps);
+        break;
+    case 1:
+        fps = std::min(60.0, fps);
+        break;
+    case 2:
+        fps = std::min(120.0, fps);
+        break;
+    default:
+        break;
+    }
+    fps = std::min(fps, 3600.0);
+    return std::max<qint64>(1, std::llround(1e9 / std::max(fps, 1.0)));
+}
+
+// Log lines --------------------------------------------------------------------
+
+void PlaybackCoordinator::logPlaybackAction(const QString& action, const QString& details) const
+{
+    writeActionLine(logging::LogChannel::Audio, u"preview/playback"_s, action, details);
+}
+
+void PlaybackCoordinator::logInteraction(const QString& action, const QString& details) const
+{
+    writeActionLine(logging::LogChannel::Runtime, u"preview/interaction"_s, action, details);
+}
+
+void PlaybackCoordinator::logBackendAction(const QString& action, const QString& details) const
+{
+    writeActionLine(logging::LogChannel::Runtime, u"quick_shell/backend"_s, action, details);
+}
+
+void PlaybackCoordinator::logWaveform(const QString& action, const QString& details) const
+{
+    writeActionLine(logging::LogChannel::Audio, u"preview/waveform"_s, action, details);
+}
+
+void PlaybackCoordinator::logTimelineInteraction(const QString& action, const QString& details) const
+{
+    writeActionLine(logging::LogChannel::Runtime, u"timeline/interaction"_s, action, details);
+}
+
+// Track and chart refresh ------------------------------------------------------
+
+void PlaybackCoordinator::refreshTrack(double knownDurationSeconds)
+{
+    // Until the waveform service exists the track's length comes from the
+    // known duration; an empty or missing track has none.
+    const QString track = m_context.trackPath;
+    if (track.isEmpty() || !QFileInfo(track).isFile())
+        applyTrackDuration(0.0);
+    else if (knownDurationSeconds > 0.0)
+        applyTrackDuration(knownDurationSeconds);
+}
+
+void PlaybackCoordinator::applyTrackDuration(double seconds)
+{
+    const double old = m_context.trackDurationSeconds;
+    m_context.trackDurationSeconds = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+    const double chartEnd = chartEndSecond();
+    if (m_clock.playing && m_context.playbackEndSecond > 0.0 && m_context.trackDurationSeconds > 0.0) {
+        double end = std::max(m_context.playbackEndSecond, m_context.trackDurationSeconds);
+        if (chartEnd > 0.0)
+            end = std::max(end, chartEnd + 3.0);
+        if (m_rangeEndSecond > 0.0)
+            end = std::min(end, m_rangeEndSecond);
+        m_context.playbackEndSecond = end;
+    }
+    logWaveform(u"apply"_s,
+        u"old_track_duration=%1 new_track_duration=%2 chart_duration=%3 preview_duration=%4 bridge=0"_s
+            .arg(old, 0, 'f', 6)
+            .arg(m_context.trackDurationSeconds, 0, 'f', 6)
+            .arg(chartEnd, 0, 'f', 6)
+            .arg(previewDurationSeconds(), 0, 'f', 6));
+    if (m_context.trackDurationSeconds != old)
+        emit m_services.shell.presentationChanged();
+}
+
+void PlaybackCoordinator::refreshTimelineFromChart()
+{
+    if (!hasCurrentChart() || m_context.latencySandboxActive)
+        return;
+    m_context.timeline.chartRevision += 1;
+    expectChartParse();
+}
+
+void PlaybackCoordinator::expectChartParse()
+{
+    if (!hasCurrentChart())
+        return;
+    TimelineRuntimeState& timeline = m_context.timeline;
+    timeline.pendingParse = { timeline.chartRevision, m_context.currentDifficulty, currentChartText(),
+        documentOffsetSeconds(), currentTimingMetadata() };
+    timeline.lastParseRequestId = timeline.chartRevision;
+    if (m_context.deferredStart) {
+        m_context.deferredSnapshotKey = timeline.chartRevision;
+        m_context.deferredDifficulty = m_context.currentDifficulty;
+    }
+    applyParsedChart();
+}
+
+void PlaybackCoordinator::applyParsedChart()
+{
+    TimelineRuntimeState& timeline = m_context.timeline;
+    if (timeline.pendingParse.requestId == 0)
+        return;
+    const AnalysisRequest& current = m_services.analysis.current();
+    const TimelineRuntimeState::ParseRequest request = timeline.pendingParse;
+    if (!current.parsed || current.revision != m_services.workspace.state().revision
+        || current.difficultyId != request.difficulty || current.chartText != request.chartText
+        || !(current.timing == request.timing) || current.firstOffsetSeconds != request.offsetSeconds)
+        return;
+    timeline.pendingParse = {};
+
+    const bool stillCurrent = timeline.lastParseRequestId == request.requestId
+        && timeline.chartRevision == request.requestId && hasCurrentChart() && !m_context.latencySandboxActive
+        && m_context.currentDifficulty == request.difficulty && currentChartText() == request.chartText
+        && currentTimingMetadata() == request.timing && documentOffsetSeconds() == request.offsetSeconds;
+    if (!stillCurrent)
+        return;
+
+    timeline.appliedDifficulty = request.difficulty;
+    timeline.appliedChartText = request.chartText;
+    timeline.appliedTiming = request.timing;
+    timeline.appliedNotes = current.timelineNotes;
+    timeline.contentHash = current.noteSignature;
+    timeline.appliedRequestId = request.requestId;
+    timeline.appliedValid = true;
+
+    if (!m_clock.playing)
+        pushPreviewState();
+    emit m_services.shell.presentationChanged(); // the duration may have moved with the chart end
+
+    if (m_context.deferredStart && !m_clock.playing && m_context.deferredSnapshotKey == request.requestId
+        && m_context.deferredDifficulty == request.difficulty) {
+        m_context.deferredStart = false;
+        startPlayback(m_context.deferredResume, m_context.deferredSecond);
+    }
+}
+
+void PlaybackCoordinator::pushPreviewState()
+{
+    if (m_clock.playing)
+        return;
+    const TimelineRuntimeState& timeline = m_context.timeline;
+    rebuildProgressStatsCache(timeline.appliedNotes);
+    if (m_validation)
+        m_validation->publishValidationMarkers();
+    m_pushedContentHash = timeline.contentHash;
+}
+
+} // namespace vorlane::runtime

@@ -1,0 +1,285 @@
+#pragma once
+
+#include "app/runtime/playback/AudioClockSource.h"
+#include "app/runtime/playback/PlaybackBinding.h"
+#include "app/runtime/playback/PlaybackControl.h"
+#include "app/runtime/playback/PlaybackStateAuthority.h"
+#include "app/runtime/playback/PreviewPlaybackPort.h"
+#include "app/runtime/playback/transport/BottomPanelTabs.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QObject;
+
+namespace vorlane {
+class ApplicationServices;
+class PlaybackDocumentPort;
+class PlaybackPreferencesPort;
+class PlaybackPreviewPort;
+class PlaybackValidationPort;
+} // namespace vorlane
+
+namespace vorlane::runtime {
+
+struct PlaybackClockState;
+struct RuntimeContext;
+struct RuntimeUiContext;
+
+// 1 for a ratio that is not finite or <= 0, else the ratio clamped to [1, 3].
+double clampCanvasAspectRatio(double ratio);
+
+// Ties the open chart, its track and the preview transport together: one
+// playback clock (rate times elapsed time plus an anchor second) for the whole
+// runtime, the start, seek, pause, rate and stop transactions, the transport
+// commands and the bottom-panel tab. The session builds exactly one and owns
+// it; every referenced object belongs to the session and outlives it.
+//
+// Hosts that do not exist yet (preview audio runtime, stage media host,
+// preview canvas, timeline bridge) are null in the runtime context; every step
+// that needs one is skipped, and a start without an audio runtime commits at
+// once. GUI thread only; nothing is locked.
+class PlaybackCoordinator : public PlaybackControl,
+                            public PlaybackStateAuthority,
+                            public PreviewPlaybackPort,
+                            public AudioClockSource {
+public:
+    // Sources of pauseExact.
+    static constexpr int kPauseManual = 0;
+    static constexpr int kPauseDeviceCutoff = 2;
+
+    // An epoch of 0 is replaced by a fresh draw from the binding sequence.
+    PlaybackCoordinator(QObject& session, ApplicationServices& services, RuntimeUiContext& uiContext,
+        RuntimeContext& context, PlaybackClockState& clock, PlaybackPreferencesPort& preferences,
+        PlaybackValidationPort* validation, PlaybackDocumentPort* document, PlaybackPreviewPort& preview,
+        quint64 epoch);
+    ~PlaybackCoordinator() override;
+    PlaybackCoordinator(const PlaybackCoordinator&) = delete;
+    PlaybackCoordinator& operator=(const PlaybackCoordinator&) = delete;
+
+    // Binding --------------------------------------------------------------
+    const PlaybackBinding& binding() const { return m_binding; }
+    void setBindingRevision(quint64 revision);
+    // Teardown: zeroes the play range; the binding becomes invalid and its epoch
+    // and sequence advance, so every token handed out before compares unequal.
+    void revokeBinding();
+    // Advances the sequence when the binding is valid; answers whether it is.
+    bool bumpBindingSequence();
+
+    // PlaybackStateFeed / PreviewPlaybackPort -----------------------------
+    PlaybackStateSnapshot transportSnapshot() const override;
+    bool isCurrentBinding(const PlaybackBindingToken& token) const override;
+    double snapshotPosition() const;
+    double snapshotDuration() const;
+    double snapshotLowerBound() const;
+    double snapshotRate() const;
+    quint32 snapshotTransportState() const;
+
+    // PlaybackControl -----------------------------------------------------
+    void togglePlayback() override;
+    void stopOrPlay() override;
+    void setPlaybackRangeEnabled(bool enabled, double startSecond, double endSecond) override;
+    void stop() override;
+    void seek(double second) override;
+    void beginScrub() override;
+    void updateScrub(double second) override;
+    void endScrub(double second) override;
+    void setRate(double rate) override;
+    void adjustRate(int direction) override;
+
+    // PlaybackStateAuthority ----------------------------------------------
+    void setAuthoritativeRate(double rate) override;
+    void anchorClockSecond(double second) override;
+    void movePausedSecond(const QString& reason, double second) override;
+
+    // AudioClockSource ----------------------------------------------------
+    double currentClockSecond() const override;
+
+    // Clock ---------------------------------------------------------------
+    // While playing rate x elapsed + anchor; while starting the held second; else the position.
+    double currentPlaybackSecond() const;
+    // Writes the stored position; logs a paused move backwards by more than 4 ms (debug output on).
+    void storeClockPosition(const QString& reason, double second);
+    // The only writer of the playing flag: sets the transport state and queues a presentation change.
+    void setClockPlaying(bool playing);
+    double playbackRangeStartSecond() const { return m_rangeStartSecond; }
+    double playbackRangeEndSecond() const { return m_rangeEndSecond; }
+    bool hasPlaybackRange() const { return m_rangeEndSecond > 0.0; }
+
+    // Document values -----------------------------------------------------
+    void setDocumentBpm(double bpm);
+    void setDocumentClockCount(int count);
+    void setDocumentOffsetSeconds(double seconds);
+    double documentBpm(bool* ok = nullptr) const;
+    int documentClockCount() const;
+    double documentOffsetSeconds(bool* ok = nullptr) const;
+
+    // Chart queries -------------------------------------------------------
+    int currentDifficulty() const;
+    bool hasCurrentChart() const;
+    bool hasPlayableContent() const;
+    QString currentChartText() const;
+    vorlane::simai::SimaiTimingMetadata currentTimingMetadata() const;
+    // The timeline's chart end: the bridge's once it exists, else the end of the applied notes.
+    double chartEndSecond() const;
+    double contentDurationSeconds() const;
+    // The effective duration: content, raised to the play range end and, while playing, the start's end.
+    double previewDurationSeconds() const;
+    double playbackEndDurationSeconds() const;
+    // The seek range end (the effective duration) and the same without the play range.
+    double seekableEnd() const;
+    double baseDuration() const;
+
+    // File, title and presentation ----------------------------------------
+    void setCurrentFilePath(const QString& path, bool skipRefresh);
+    void updateWindowTitle();
+    void setAnchorRedirect(double fromSecond, double toSecond);
+    void setCanvasAspectRatio(bool persist, double ratio);
+    void rebuildProgressStatsCache(const QList<TimelineNoteMarker>& notes);
+    void clearProgressStatsCache();
+    void notifyPreviewPlayheadChanged();
+    double displayRefreshRate() const;
+    qint64 timelineFrameIntervalNs() const;
+
+    // Track and chart refresh ---------------------------------------------
+    // Without a waveform service a known duration > 0 is taken as the track's length.
+    void refreshTrack(double knownDurationSeconds);
+    void refreshTrackDefault() { refreshTrack(-1.0); }
+    void applyTrackDuration(double seconds);
+    void refreshTimelineFromChart();
+    void expectChartParse();
+    void applyParsedChart();
+    void pushPreviewState();
+
+    // Start, stop and pause -----------------------------------------------
+    bool startPlayback(bool resume, double second);
+    bool canStartNow(bool resume, double second);
+    void tryCommitStart();
+    void finalizePlaybackStart(double second);
+    void cancelPendingTransactions(const QString& cause);
+    void stopPlayback(bool keepPosition);
+    void onStopPreview();
+    void onTogglePreviewPause();
+    void handleTrackEnd();
+    void pauseExact(int source);
+    void pauseForReanchor();
+    void stopTransportTimers();
+
+    // Seeks ---------------------------------------------------------------
+    void seekWhilePlaying(bool centered, double second);
+    void seekPausedDiscrete(bool centered, double second);
+    void anchorPlaybackToSecond(bool centered, double second);
+    void clearPlayingSeekRequest();
+    quint64 requestPausedSeek(bool centered, bool submitNow, bool log, double second);
+    void applyPausedSeek(bool centered, bool submitNow, bool log, double second);
+    void applyPausedSeekThrottled(bool centered, double second);
+    void submitPausedSeekMedia(quint64 generation, double second);
+    void onPausedSeekMediaAck(quint64 generation, double second);
+    void submitLatestPausedSeekMedia();
+    // The display-only step of a paused seek (no new media generation).
+    void applyPausedVisualSecond(bool centered, double second);
+    // Moves the clock, canvas and timeline to a second.
+    void applyQtPreviewPosition(bool fromTick, double second);
+    // The held-key nudge: the slot of the hold key timer and its stop (key 0 = any).
+    void nudgeByHeldKey();
+    void stopHeldKeyNudge(int key);
+    void stopNativeHold(int key) { stopHeldKeyNudge(key); }
+
+    // Steps of the deferred refresh, run in this order.
+    enum RefreshStep : unsigned {
+        RefreshPreviewPort = 1u << 0,
+        RefreshValidation = 1u << 1,
+        DispatchAnalysis = 1u << 2,
+        WriteProfile = 1u << 3,
+        RefreshStageBackground = 1u << 4,
+        SyncEditorFollow = 1u << 5,
+        PresentationChanged = 1u << 6,
+    };
+    // Only the last request of a burst runs, after the current event.
+    void scheduleDeferredRefresh(unsigned steps, double second);
+
+    // Rate ----------------------------------------------------------------
+    void applyRateChange(double requested);
+
+    // Ticks ---------------------------------------------------------------
+    void frameTick();
+    void visualTick(double second);
+    void timelineHeartbeat();
+    void resetLookaheadMarks();
+
+    // Scrub, reset, bottom panel, statistics -------------------------------
+    void updatePreviewScrub(bool centered, double second);
+    void endPreviewScrub(bool centered, double second);
+    void resetTransientPreviewState();
+    // Intro overlay: no intro exists in this build, so nothing is taken.
+    bool interceptIntroSeek(double second);
+    void setBottomPanelTab(int tab);
+    void selectBottomPanelTabById(const QString& id) { setBottomPanelTab(parseBottomPanelTabId(id)); }
+    QString bottomPanelTabId() const;
+    int bottomPanelTab() const { return m_bottomPanel.currentTab(); }
+    bool isBottomPanelTabAvailable(int tab) const { return m_bottomPanel.isAvailable(tab); }
+    // The session's tab choice and availability rules.
+    void selectBottomPanelTab(int tab) { m_bottomPanel.selectTab(tab); }
+    void setBottomPanelTabAvailable(int tab, bool available) { m_bottomPanel.setAvailable(tab, available); }
+    void setFreeTabChoice(bool free) { m_bottomPanel.setFreeTabChoice(free); }
+    void markQuickTimelineReady();
+    void applyPendingTimelineCursorSync();
+    // Six rows "Tap  3/100" at the current second; empty without statistics.
+    QStringList noteStatistics() const;
+
+    // Timeline navigation -------------------------------------------------
+    void headerNavigate(double second);
+    void centerNavigate(double second);
+    void wheelNavigate(double second);
+    void dragStarted();
+    void dragFinished(double second);
+    void userInteractionStarted();
+    void followPreviewToggled(bool enabled);
+    void publishEmptyFollowState();
+
+    // Log lines "action=<marker>[ <details>]" of the transport's areas.
+    void logPlaybackAction(const QString& action, const QString& details = {}) const;
+    void logInteraction(const QString& action, const QString& details = {}) const;
+    void logBackendAction(const QString& action, const QString& details = {}) const;
+    void logWaveform(const QString& action, const QString& details = {}) const;
+    void logTimelineInteraction(const QString& action, const QString& details = {}) const;
+
+    // Playback hooks of the export audition and the latency sandbox.
+    void installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override);
+    void clearPlaybackHooks();
+
+private:
+    double clampToDuration(double second) const;
+    void runDeferredRefresh(quint64 stamp, unsigned steps, double second);
+    void queuePresentationChanged();
+    void emitPlayheadChanged();
+    void refreshBottomTimeline();
+    void goIdle();
+
+    QObject& m_session;
+    ApplicationServices& m_services;
+    RuntimeUiContext& m_uiContext;
+    RuntimeContext& m_context;
+    PlaybackClockState& m_clock;
+    PlaybackPreferencesPort& m_preferences;
+    PlaybackValidationPort* m_validation = nullptr;
+    PlaybackDocumentPort* m_document = nullptr;
+    PlaybackPreviewPort& m_preview;
+    PlaybackBinding m_binding;
+    double m_rangeStartSecond = 0.0;
+    double m_rangeEndSecond = 0.0;
+    BottomPanelTabs m_bottomPanel;
+    QByteArray m_pushedContentHash;
+    // Context of the coordinator's connections and single-shot calls: a child of
+    // the session that goes with the coordinator, so nothing runs on a gone coordinator.
+    QPointer<QObject> m_guard;
+};
+
+} // namespace vorlane::runtime
