@@ -1,6 +1,7 @@
 #include "app/runtime/composition/EditorSession.h"
 
 #include "app/runtime/document/binding/SessionDocumentHost.h"
+#include "app/runtime/latency/SessionLatencySandbox.h"
 
 namespace vorlane::runtime {
 
@@ -9,6 +10,7 @@ Session::HostFactories editorSessionHostFactories(ApplicationServices& services)
     Session::HostFactories factories;
     factories.documentSessionHost = documentSessionHostBuilder(services);
     factories.validationHost = validationHostBuilder(services);
+    factories.latencySandbox = latencySandboxBuilder(services);
     return factories;
 }
 
