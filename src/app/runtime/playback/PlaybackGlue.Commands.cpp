@@ -148,8 +148,7 @@ void PlaybackCoordinator::updatePreviewScrub(bool centered, double second)
     if (!m_binding.valid || interceptIntroSeek(second))
         return;
     const double requested = clampScrubSecond(second, seekableEnd());
-    logBackendAction(
-        u"preview_scrub_update"_s, u"second=%1 center=%2"_s.arg(seconds6(requested), flag(centered)));
+    logBackendAction(u"preview_scrub_update"_s, u"second=%1 center=%2"_s.arg(seconds6(requested), flag(centered)));
     movePausedSecond(u"update_preview_scrub"_s, requested);
     QElapsedTimer& throttle = m_context.scrubThrottle;
     if (throttle.isValid() && throttle.elapsed() < ScrubThrottle::kIntervalMs) {
@@ -161,8 +160,8 @@ void PlaybackCoordinator::updatePreviewScrub(bool centered, double second)
     const double delta = requested - m_context.pausedSeekAppliedSecond;
     if (std::abs(delta) > kMisalignSeconds) {
         logBackendAction(u"preview_scrub_misalign"_s,
-            u"phase=update handle=%1 requested=%2 applied=%3 delta=%4"_s.arg(seconds6(second), seconds6(requested),
-                seconds6(m_context.pausedSeekAppliedSecond), seconds6(delta)));
+            u"phase=update handle=%1 requested=%2 applied=%3 delta=%4"_s.arg(
+                seconds6(second), seconds6(requested), seconds6(m_context.pausedSeekAppliedSecond), seconds6(delta)));
     }
 }
 

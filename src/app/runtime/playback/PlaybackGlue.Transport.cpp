@@ -45,8 +45,7 @@ void logClockLine(const QString& message)
     logging::writeLogLine(logging::LogChannel::Audio, QString(), message);
 }
 
-template <typename... Args>
-void beacon(const char* format, Args... args)
+template <typename... Args> void beacon(const char* format, Args... args)
 {
     char line[200];
     std::snprintf(line, sizeof line, format, args...);
@@ -71,7 +70,8 @@ void stopTimer(QTimer* timer)
 bool PlaybackCoordinator::canStartNow(bool resume, double second)
 {
     if (m_context.exportAuditionActive || m_context.latencySandboxActive) {
-        if (m_context.playbackHooksInstalled && (!m_context.playbackStartGate || m_context.playbackStartGate(resume, second)))
+        if (m_context.playbackHooksInstalled
+            && (!m_context.playbackStartGate || m_context.playbackStartGate(resume, second)))
             return true;
         if (m_context.playbackStartOverride) {
             const std::function<void()> takeOver = std::move(m_context.playbackStartOverride);
@@ -148,9 +148,8 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
     m_clock.pausedSecond = 0.0;
 
     logPlaybackAction(u"start_request"_s,
-        u"txn=%1 requested=%2 resume=%3 rate=%4 has_video=%5 duration=%6"_s.arg(txn)
-            .arg(seconds6(second), flag(resume), QString::number(m_clock.rate, 'f', 3), flag(false),
-                seconds6(previewDurationSeconds())));
+        u"txn=%1 requested=%2 resume=%3 rate=%4 has_video=%5 duration=%6"_s.arg(txn).arg(seconds6(second), flag(resume),
+            QString::number(m_clock.rate, 'f', 3), flag(false), seconds6(previewDurationSeconds())));
 
     // No audio runtime takes the submission: the start is accepted here and
     // acknowledged at once (the preview plays silently).
@@ -163,8 +162,8 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
     m_context.lastTickSecond = -1.0;
     m_context.visualAnchorSecond = second;
     logPlaybackAction(u"audio_prepare_requested"_s,
-        u"txn=%1 generation=0 sequence=0 visual=%2 fallback=%3 retained_mode=-1"_s.arg(txn)
-            .arg(seconds6(second), seconds6(second)));
+        u"txn=%1 generation=0 sequence=0 visual=%2 fallback=%3 retained_mode=-1"_s.arg(txn).arg(
+            seconds6(second), seconds6(second)));
 
     m_context.audioAcknowledged = true;
     m_clock.pausedSecond = m_context.startVisualSecond;
@@ -316,8 +315,8 @@ void PlaybackCoordinator::onStopPreview()
         returnSecond = m_rangeStartSecond;
     const bool wasActive = m_clock.playing || m_clock.startPending || m_clock.lateVideoPending;
     logInteraction(u"stop_request"_s,
-        u"op=%1 source=stop_action was_active=%2 return_second=%3 current_second=%4"_s.arg(op)
-            .arg(flag(wasActive), seconds6(returnSecond), seconds6(currentPlaybackSecond())));
+        u"op=%1 source=stop_action was_active=%2 return_second=%3 current_second=%4"_s.arg(op).arg(
+            flag(wasActive), seconds6(returnSecond), seconds6(currentPlaybackSecond())));
 
     m_context.deferredStart = false;
     m_context.pendingPlayOperation = 0;
@@ -353,7 +352,8 @@ void PlaybackCoordinator::onTogglePreviewPause()
     }
     if (!hasPlayableContent())
         return;
-    if (hasPlaybackRange() && !(m_clock.position + kPositionTolerance >= m_rangeStartSecond
+    if (hasPlaybackRange()
+        && !(m_clock.position + kPositionTolerance >= m_rangeStartSecond
             && m_clock.position + kPositionTolerance < m_rangeEndSecond))
         seekWhilePlaying(true, m_rangeStartSecond);
 
@@ -413,8 +413,8 @@ void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
     // A playing seek is a request to the audio runtime; without one the clock is anchored idle.
     if (m_clock.startPending || m_clock.lateVideoPending)
         cancelPendingTransactions(u"seek_preview_to_second"_s);
-    logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=paused_anchor"_s
-            .arg(seconds6(m_clock.position), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
+    logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=paused_anchor"_s.arg(
+        seconds6(m_clock.position), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
     anchorPlaybackToSecond(centered, second);
 }
 
@@ -424,8 +424,8 @@ void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
     stopwatch.start();
     m_preview.ensureStageMedia();
     second = clampToDuration(second);
-    logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=discrete"_s
-            .arg(seconds6(currentPlaybackSecond()), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
+    logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=discrete"_s.arg(
+        seconds6(currentPlaybackSecond()), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
 
     if (m_clock.startPending || m_clock.lateVideoPending)
         cancelPendingTransactions(u"seek_preview_discrete_to_second"_s);
@@ -557,8 +557,8 @@ void PlaybackCoordinator::onPausedSeekMediaAck(quint64 generation, double second
     m_context.stageSeekPending = false;
     m_context.pausedSeekMediaSettled = generation;
     if (generation < m_context.pausedSeekGeneration) {
-        logBackendAction(u"paused_seek_media_drop"_s,
-            u"acked=%1 latest=%2"_s.arg(generation).arg(m_context.pausedSeekGeneration));
+        logBackendAction(
+            u"paused_seek_media_drop"_s, u"acked=%1 latest=%2"_s.arg(generation).arg(m_context.pausedSeekGeneration));
         submitLatestPausedSeekMedia();
     }
 }
@@ -622,8 +622,7 @@ void PlaybackCoordinator::stopHeldKeyNudge(int key)
 {
     if (key != 0 && key != m_context.holdKey)
         return;
-    logBackendAction(
-        u"native_hold_stop"_s, u"key=%1 active_key=%2 has_focus=0"_s.arg(key).arg(m_context.holdKey));
+    logBackendAction(u"native_hold_stop"_s, u"key=%1 active_key=%2 has_focus=0"_s.arg(key).arg(m_context.holdKey));
     m_context.holdDirection = 0;
     m_context.holdKey = 0;
     m_context.holdLastTickMs = 0;

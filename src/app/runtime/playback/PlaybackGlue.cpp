@@ -89,10 +89,9 @@ double clampCanvasAspectRatio(double ratio)
     return std::clamp(ratio, 1.0, 3.0);
 }
 
-PlaybackCoordinator::PlaybackCoordinator(QObject& session, ApplicationServices& services,
-    RuntimeUiContext& uiContext, RuntimeContext& context, PlaybackClockState& clock,
-    PlaybackPreferencesPort& preferences, PlaybackValidationPort* validation, PlaybackDocumentPort* document,
-    PlaybackPreviewPort& preview, quint64 epoch)
+PlaybackCoordinator::PlaybackCoordinator(QObject& session, ApplicationServices& services, RuntimeUiContext& uiContext,
+    RuntimeContext& context, PlaybackClockState& clock, PlaybackPreferencesPort& preferences,
+    PlaybackValidationPort* validation, PlaybackDocumentPort* document, PlaybackPreviewPort& preview, quint64 epoch)
     : m_session(session)
     , m_services(services)
     , m_uiContext(uiContext)
@@ -651,6 +650,8 @@ void PlaybackCoordinator::expectChartParse()
     if (!hasCurrentChart())
         return;
     TimelineRuntimeState& timeline = m_context.timeline;
+    if (timeline.chartRevision == 0)
+        timeline.chartRevision = 1; // a request id of 0 names no request
     timeline.pendingParse = { timeline.chartRevision, m_context.currentDifficulty, currentChartText(),
         documentOffsetSeconds(), currentTimingMetadata() };
     timeline.lastParseRequestId = timeline.chartRevision;

@@ -73,14 +73,12 @@ NoteProgressCounts NoteProgressCounts::build(const QList<TimelineNoteMarker>& no
                     add(note.time, note.breakHead ? Break : Tap);
                 }
             }
-            const double bodyTime
-                = note.endTime > note.time ? note.endTime : std::max(note.time, note.slideStartTime);
+            const double bodyTime = note.endTime > note.time ? note.endTime : std::max(note.time, note.slideStartTime);
             add(bodyTime, note.breakBody ? Break : Slide);
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return !sameTime(a.time, b.time) && a.time < b.time;
-    });
+    std::stable_sort(events.begin(), events.end(),
+        [](const Event& a, const Event& b) { return !sameTime(a.time, b.time) && a.time < b.time; });
     NoteStatistics running = counts.m_totals; // every soFar still 0
     counts.m_samples.reserve(events.size());
     for (const Event& event : events) {

@@ -1,0 +1,218 @@
+#include "CoordinatorFixture.h"
+
+#include "app/runtime/playback/transport/NoteProgressCounts.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <limits>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+
+namespace {
+
+using CoordinatorDocument = CoordinatorFixture;
+
+QString extraField(const simai::SimaiDocument& document, const QString& key)
+{
+    for (const auto& [name, value] : document.extraProperties) {
+        if (name == key)
+            return value;
+    }
+    return QStringLiteral("<absent>");
+}
+
+TEST_F(CoordinatorDocument, BpmIsWrittenWithThreeDecimalsOnlyWhenFiniteAndPositive)
+{
+    openChart();
+    for (const double refused :
+        { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() }) {
+        session->setDocumentBpm(refused);
+        EXPECT_EQ(extraField(services.workspace.document(), QStringLiteral("wholebpm")), QStringLiteral("60"))
+            << refused;
+    }
+    EXPECT_FALSE(runtime().chartModified);
+    session->setDocumentBpm(128.25);
+    EXPECT_EQ(extraField(services.workspace.document(), QStringLiteral("wholebpm")), QStringLiteral("128.250"));
+    EXPECT_TRUE(runtime().chartModified) << "the dirty flag is copied";
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(session->documentBpm(&ok), 128.25);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(CoordinatorDocument, DocumentValuesReadBackTolerantly)
+{
+    const struct {
+        QString extra;
+        int clockCount;
+        double bpm;
+        bool bpmOk;
+    } cases[] = {
+        { QStringLiteral("&WHOLEBPM=150\n&clock_count=3\n"), 3, 150.0, true },
+        { QStringLiteral("&wholebpm=abc\n&clock_count=0\n"), 4, 0.0, false },
+        { QStringLiteral("&wholebpm=-5\n&clock_count=-2\n"), 4, 0.0, false },
+        { QStringLiteral("&clock_count=many\n"), 4, 0.0, false },
+        { QStringLiteral("&clock_count= 6 \n"), 6, 0.0, false },
+    };
+    for (const auto& row : cases) {
+        services.workspace.loadDocument(
+            row.extra + QStringLiteral("&inote_5=1,E\n"), QString(), 5, ChartDocumentOrigin::LocalFile);
+        bool ok = true;
+        EXPECT_EQ(coordinator->documentClockCount(), row.clockCount) << row.extra.toStdString();
+        EXPECT_DOUBLE_EQ(coordinator->documentBpm(&ok), row.bpm) << row.extra.toStdString();
+        EXPECT_EQ(ok, row.bpmOk) << row.extra.toStdString();
+    }
+}
+
+TEST_F(CoordinatorDocument, ClockCountAndOffsetAreWrittenInTheirCanonicalForm)
+{
+    openChart();
+    for (const auto& [count, written] : { std::pair { 0, "1" }, std::pair { -3, "1" }, std::pair { 6, "6" } }) {
+        session->setDocumentClockCount(count);
+        EXPECT_EQ(extraField(services.workspace.document(), QStringLiteral("clock_count")), QLatin1String(written));
+    }
+    session->setDocumentOffsetSeconds(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(services.workspace.document().first, QStringLiteral("0.000"));
+    session->setDocumentOffsetSeconds(1.23456);
+    EXPECT_EQ(services.workspace.document().first, QStringLiteral("1.235"));
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(coordinator->documentOffsetSeconds(&ok), 1.235);
+    EXPECT_TRUE(ok);
+
+    ASSERT_TRUE(services.workspace.setMetadataField(2, QStringLiteral("soon")));
+    EXPECT_EQ(coordinator->documentOffsetSeconds(&ok), 0.0);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(services.workspace.setMetadataField(2, QStringLiteral("  ")));
+    EXPECT_EQ(coordinator->documentOffsetSeconds(&ok), 0.0);
+    EXPECT_TRUE(ok) << "an empty offset is 0";
+}
+
+TEST_F(CoordinatorDocument, WindowTitleNamesTheChartAndMarksUnsavedChanges)
+{
+    session->updateWindowTitle();
+    EXPECT_EQ(runtime().windowTitle, QStringLiteral("Vorlane - Untitled.simai"));
+
+    services.workspace.loadDocument(
+        QStringLiteral("&title=  \n&inote_5=1,E\n"), QString(), 5, ChartDocumentOrigin::LocalFile);
+    runtime().chartFilePath = QStringLiteral("/charts/song/maidata.txt");
+    session->updateWindowTitle();
+    EXPECT_EQ(runtime().windowTitle, QStringLiteral("Vorlane - maidata.txt")) << "a blank title gives the file name";
+
+    ASSERT_TRUE(services.workspace.setMetadataField(0, QStringLiteral("My Song")));
+    runtime().chartModified = true;
+    session->updateWindowTitle();
+    EXPECT_EQ(runtime().windowTitle, QStringLiteral("Vorlane - My Song[*]"));
+
+    ASSERT_TRUE(services.workspace.setMetadataField(0, QString(400, u'W')));
+    session->updateWindowTitle();
+    EXPECT_LT(runtime().windowTitle.size(), 400) << "a long name is elided";
+    EXPECT_TRUE(runtime().windowTitle.endsWith(QStringLiteral("[*]")));
+}
+
+TEST_F(CoordinatorDocument, CanvasAspectRatioIsClampedAndOnlyAChangeIsAnnounced)
+{
+    QSignalSpy presentation(&services.shell, &ShellNotifications::presentationChanged);
+    session->setCanvasAspectRatio(false, 5.0);
+    EXPECT_DOUBLE_EQ(runtime().canvasAspectRatio, 3.0);
+    EXPECT_EQ(presentation.count(), 1);
+    session->setCanvasAspectRatio(false, 3.0 + 1e-7);
+    EXPECT_EQ(presentation.count(), 1) << "within 1e-6 nothing happens";
+    session->setCanvasAspectRatio(false, 0.5);
+    EXPECT_DOUBLE_EQ(runtime().canvasAspectRatio, 1.0);
+    EXPECT_EQ(presentation.count(), 2);
+
+    for (const auto& [ratio, clamped] : { std::pair { 0.0, 1.0 }, std::pair { -2.0, 1.0 }, std::pair { 1.5, 1.5 },
+             std::pair { std::numeric_limits<double>::infinity(), 1.0 } })
+        EXPECT_DOUBLE_EQ(clampCanvasAspectRatio(ratio), clamped) << ratio;
+}
+
+TEST_F(CoordinatorDocument, NewChartFileStopsPlaybackAndFindsItsTrack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
+    vorlane::test::writeFileBytes(chart, eightTapChart().toUtf8());
+    vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("Track.MP3")), QByteArray("ID3"));
+    openChart();
+    playFrom(6.0);
+
+    session->setCurrentFilePath(folder.path() + QStringLiteral("/./maidata.txt"), true);
+    EXPECT_EQ(runtime().chartFilePath, chart) << "the path is cleaned";
+    EXPECT_EQ(runtime().lastLocalFilePath, chart);
+    EXPECT_FALSE(runtime().trackPath.isEmpty());
+    EXPECT_EQ(session->currentTrackPath(), runtime().trackPath);
+    EXPECT_FALSE(clock().playing) << "another file stops playback";
+    EXPECT_DOUBLE_EQ(clock().position, 0.0);
+    EXPECT_EQ(runtime().windowTitle, QStringLiteral("Vorlane - Eight Taps"));
+
+    playFrom(7.0);
+    session->setCurrentFilePath(chart, false);
+    EXPECT_TRUE(clock().playing) << "the same file does not stop playback";
+
+    session->setCurrentFilePath(QString(), true);
+    EXPECT_TRUE(runtime().chartFilePath.isEmpty());
+    EXPECT_TRUE(runtime().trackPath.isEmpty());
+}
+
+TEST_F(CoordinatorDocument, KnownTrackLengthExtendsTheDuration)
+{
+    QTemporaryDir folder;
+    const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
+    vorlane::test::writeFileBytes(chart, eightTapChart().toUtf8());
+    vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("track.ogg")), QByteArray("OggS"));
+    openChart();
+    session->setCurrentFilePath(chart, true);
+    session->refreshTrack(90.0);
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 90.0);
+    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 90.0);
+    EXPECT_DOUBLE_EQ(coordinator->baseDuration(), 93.0);
+    session->refreshTrackDefault();
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 90.0) << "an unknown length keeps the last one";
+}
+
+TEST(NoteProgressCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)
+{
+    const auto note = [](const char* kind, double time, double end = -1.0) {
+        TimelineNoteMarker marker;
+        marker.kind = QLatin1String(kind);
+        marker.time = time;
+        marker.endTime = end;
+        return marker;
+    };
+    QList<TimelineNoteMarker> notes;
+    notes << note("tap", 1.0) << note("TAP", 2.0) << note("hold", 1.0, 3.0) << note("touch", 2.0)
+          << note("touch_hold", 2.0, 2.5);
+    notes[1].isBreak = true;
+    TimelineNoteMarker slide = note("slide", 4.0, 5.0);
+    slide.startPosition = 3;
+    slide.groupId = 7;
+    notes << slide << slide; // two slides sharing one star head
+    TimelineNoteMarker headless = note("wifi", 4.0, 6.0);
+    headless.hasStarHead = false;
+    headless.breakBody = true;
+    notes << headless << note("rest", 1.0);
+
+    const NoteProgressCounts counts = NoteProgressCounts::build(notes);
+    const NoteStatistics totals = counts.totals();
+    EXPECT_EQ(totals.tap.total, 2) << "one tap and the one shared star head";
+    EXPECT_EQ(totals.hold.total, 2) << "a touch hold counts as a hold";
+    EXPECT_EQ(totals.slide.total, 2);
+    EXPECT_EQ(totals.touch.total, 1);
+    EXPECT_EQ(totals.breakNotes.total, 2);
+    EXPECT_EQ(totals.all.total, 9);
+
+    EXPECT_EQ(counts.countsAt(0.5).all.soFar, 0);
+    const NoteStatistics atTwo = counts.countsAt(2.0 - 1e-7);
+    EXPECT_EQ(atTwo.tap.soFar, 1);
+    EXPECT_EQ(atTwo.breakNotes.soFar, 1) << "within the tolerance the break at 2 s is met";
+    EXPECT_EQ(atTwo.touch.soFar, 1);
+    EXPECT_EQ(atTwo.hold.soFar, 0) << "holds count at their end";
+    const NoteStatistics atFour = counts.countsAt(4.0);
+    EXPECT_EQ(atFour.tap.soFar, 2);
+    EXPECT_EQ(atFour.hold.soFar, 2);
+    EXPECT_EQ(atFour.slide.soFar, 0);
+    EXPECT_EQ(counts.countsAt(10.0).all.soFar, 9);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "CoordinatorFixture.h"
+
+#include <QSignalSpy>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+
+namespace {
+
+using Transport = CoordinatorFixture;
+
+TEST_F(Transport, StartWithoutAnAudioRuntimeCommitsAtOnceAndTheClockRunsFromItsAnchor)
+{
+    openChart();
+    coordinator->seek(12.0);
+    EXPECT_EQ(clock().transportState, int(TransportPaused));
+    coordinator->togglePlayback();
+
+    EXPECT_TRUE(clock().playing);
+    EXPECT_FALSE(clock().startPending);
+    EXPECT_TRUE(runtime().committed);
+    EXPECT_EQ(clock().transportState, int(TransportPlaying));
+    EXPECT_DOUBLE_EQ(runtime().requestedStartSecond, 12.0);
+    EXPECT_DOUBLE_EQ(runtime().playbackEndSecond, 35.0) << "chart end 32 s plus 3 s";
+    EXPECT_NE(runtime().activeTransaction, 0u);
+    EXPECT_TRUE(services.editorSync.followPlaybackActive());
+    ASSERT_NE(session->runtimeUiContext().frameTimer, nullptr);
+    EXPECT_TRUE(session->runtimeUiContext().frameTimer->isActive());
+    EXPECT_GE(coordinator->currentPlaybackSecond(), 12.0);
+
+    tickAt(20.0);
+    EXPECT_TRUE(clock().playing);
+    EXPECT_NEAR(clock().position, 20.0, 0.01);
+}
+
+TEST_F(Transport, StopReturnsToTheStartSecondWhilePauseKeepsThePosition)
+{
+    openChart();
+    playFrom(12.0);
+    tickAt(30.0);
+
+    coordinator->togglePlayback();
+    EXPECT_FALSE(clock().playing);
+    EXPECT_EQ(clock().transportState, int(TransportPaused));
+    EXPECT_NEAR(clock().position, 30.0, 0.05);
+    EXPECT_EQ(runtime().activeTransaction, 0u);
+    EXPECT_FALSE(session->runtimeUiContext().frameTimer->isActive());
+
+    coordinator->togglePlayback();
+    ASSERT_TRUE(clock().playing);
+    tickAt(31.0);
+    coordinator->stop();
+    EXPECT_FALSE(clock().playing);
+    EXPECT_EQ(clock().transportState, int(TransportStopped));
+    EXPECT_NEAR(clock().position, 30.0, 0.05) << "the last start was the resume at 30 s";
+
+    playFrom(12.0);
+    tickAt(25.0);
+    coordinator->stopOrPlay();
+    EXPECT_EQ(clock().transportState, int(TransportStopped));
+    EXPECT_DOUBLE_EQ(clock().position, 12.0);
+    coordinator->stopOrPlay();
+    EXPECT_TRUE(clock().playing) << "stopOrPlay starts when idle";
+}
+
+TEST_F(Transport, StopDuringAStartInFlightStoresTheStartSecond)
+{
+    openChart();
+    coordinator->seek(9.0);
+    clock().startPending = true;
+    runtime().startFallbackSecond = 4.0;
+    clock().pausedSecond = 4.0;
+    coordinator->stopPlayback(true);
+    EXPECT_DOUBLE_EQ(clock().position, 4.0);
+    EXPECT_FALSE(clock().startPending);
+    EXPECT_EQ(clock().transportState, int(TransportPaused));
+}
+
+TEST_F(Transport, PlayRangeStartsAtItsStartAndReturnsThereAtItsEnd)
+{
+    openChart();
+    coordinator->seek(25.0);
+    coordinator->setPlaybackRangeEnabled(true, 10.0, 20.0);
+    EXPECT_DOUBLE_EQ(clock().position, 10.0) << "enabling moves a playhead outside the range to its start";
+    coordinator->seek(25.0);
+    ASSERT_DOUBLE_EQ(clock().position, 25.0);
+
+    coordinator->togglePlayback();
+    ASSERT_TRUE(clock().playing);
+    EXPECT_DOUBLE_EQ(runtime().requestedStartSecond, 10.0);
+    EXPECT_DOUBLE_EQ(runtime().playbackEndSecond, 20.0);
+
+    tickAt(19.5);
+    EXPECT_TRUE(clock().playing);
+    tickAt(20.0);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_EQ(clock().transportState, int(TransportStopped));
+    EXPECT_DOUBLE_EQ(clock().position, 10.0);
+}
+
+TEST_F(Transport, TrackEndStopsOnThatTickWithoutPassingTheEnd)
+{
+    openChart();
+    QSignalSpy playhead(&services.shell, &ShellNotifications::previewPlayheadChanged);
+    playFrom(30.0);
+    tickAt(36.0);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_EQ(clock().transportState, int(TransportStopped));
+    EXPECT_DOUBLE_EQ(clock().position, 35.0);
+    EXPECT_GT(playhead.count(), 0);
+}
+
+TEST_F(Transport, TheFrameTimerEndsARangeOnItsOwn)
+{
+    openChart();
+    coordinator->setPlaybackRangeEnabled(true, 1.0, 1.1);
+    coordinator->togglePlayback();
+    ASSERT_TRUE(clock().playing);
+    QTRY_VERIFY_WITH_TIMEOUT(!clock().playing, 3000);
+    EXPECT_EQ(clock().transportState, int(TransportStopped));
+    EXPECT_DOUBLE_EQ(clock().position, 1.0);
+}
+
+TEST_F(Transport, AStartWaitsForTheParseOfTheCurrentChartThenRuns)
+{
+    services.workspace.loadDocument(eightTapChart(), QString(), 5, ChartDocumentOrigin::LocalFile);
+    runtime().currentDifficulty = 5;
+    coordinator->togglePlayback();
+    EXPECT_FALSE(clock().playing);
+    EXPECT_TRUE(runtime().deferredStart);
+    QTRY_VERIFY_WITH_TIMEOUT(clock().playing, 5000);
+    EXPECT_FALSE(runtime().deferredStart);
+
+    // A start while the applied parse is stale rebuilds and starts once the new one lands.
+    coordinator->togglePlayback();
+    ASSERT_FALSE(clock().playing);
+    ASSERT_TRUE(services.workspace.setSelectedChartText(QStringLiteral("(60){1},1,1,E")).applied);
+    coordinator->refreshTimelineFromChart();
+    coordinator->togglePlayback();
+    QTRY_VERIFY_WITH_TIMEOUT(clock().playing, 5000);
+    EXPECT_EQ(runtime().timeline.appliedNotes.size(), 2);
+}
+
+TEST_F(Transport, ToggleWithoutAChartDoesNothing)
+{
+    coordinator->togglePlayback();
+    EXPECT_FALSE(clock().playing);
+    EXPECT_EQ(clock().transportState, int(TransportStopped));
+    EXPECT_FALSE(runtime().deferredStart);
+}
+
+TEST_F(Transport, SeeksClampToTheDurationAndAPlayingSeekWithoutAudioRuntimePauses)
+{
+    openChart();
+    coordinator->seek(99.0);
+    EXPECT_DOUBLE_EQ(clock().position, 35.0);
+    coordinator->seek(-4.0);
+    EXPECT_DOUBLE_EQ(clock().position, 0.0);
+
+    playFrom(5.0);
+    coordinator->seek(8.0);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_EQ(clock().transportState, int(TransportPaused));
+    EXPECT_DOUBLE_EQ(clock().position, 8.0);
+}
+
+TEST_F(Transport, DeferredRefreshRunsOnlyTheLastOfABurst)
+{
+    openChart();
+    const quint64 before = runtime().deferredRefreshStamp;
+    coordinator->seek(1.0);
+    coordinator->seek(2.0);
+    coordinator->seek(3.0);
+    EXPECT_GT(runtime().deferredRefreshStamp, before + 2);
+    QSignalSpy presentation(&services.shell, &ShellNotifications::presentationChanged);
+    coordinator->scheduleDeferredRefresh(PlaybackCoordinator::PresentationChanged, 3.0);
+    coordinator->scheduleDeferredRefresh(PlaybackCoordinator::PresentationChanged, 3.0);
+    QTRY_COMPARE(presentation.count(), 1);
+    QTest::qWait(20);
+    EXPECT_EQ(presentation.count(), 1);
+}
+
+TEST_F(Transport, HeldKeyNudgeMovesThePlayheadAndStopsForItsKey)
+{
+    openChart();
+    coordinator->seek(5.0);
+    runtime().holdDirection = 1;
+    runtime().holdKey = Qt::Key_Right;
+    runtime().holdTimer.start();
+    coordinator->nudgeByHeldKey();
+    EXPECT_NEAR(clock().position, 5.016, 0.005) << "the first tick moves 16 ms at 1x";
+
+    coordinator->stopHeldKeyNudge(Qt::Key_Left);
+    EXPECT_EQ(runtime().holdDirection, 1) << "another key leaves the hold alone";
+    coordinator->stopNativeHold(0);
+    EXPECT_EQ(runtime().holdDirection, 0);
+    EXPECT_FALSE(runtime().holdTimer.isValid());
+    const double stopped = clock().position;
+    coordinator->nudgeByHeldKey();
+    EXPECT_DOUBLE_EQ(clock().position, stopped);
+}
+
+} // namespace
