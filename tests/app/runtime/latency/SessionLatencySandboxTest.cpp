@@ -59,7 +59,8 @@ TEST_F(SessionLatencySandboxTest, TheSessionPublishesTheSandboxAsItsLatencyEngin
 {
     EXPECT_EQ(services.latencyEngine, static_cast<LatencyEngine*>(sandbox));
     EXPECT_EQ(services.latencyEngine->asObject(), sandbox);
-    session.reset();
+    sandbox->setActive(true);
+    session.reset(); // an active sandbox is left while the coordinator still exists
     EXPECT_EQ(services.latencyEngine, nullptr);
 }
 
