@@ -15,6 +15,11 @@
 #include "app/runtime/playback/PreviewSurface.h"
 #include "app/runtime/playback/TimelineCommandGate.h"
 #include "app/runtime/playback/TimelineSurface.h"
+#include "app/runtime/playback/surface/PlaybackPreviewSurfaceAdapter.h"
+#include "app/runtime/playback/surface/PlaybackTimelineSurfaceAdapter.h"
+#include "app/runtime/playback/surface/PreviewHost.h"
+#include "app/runtime/playback/surface/TimelineHost.h"
+#include "app/runtime/playback/validation/ValidationHost.h"
 #include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/runtime/window/SessionWindowHooks.h"
 #include "app/services/ApplicationServices.h"
@@ -145,8 +150,21 @@ void Session::construct()
     m_coordinator = std::make_unique<PlaybackCoordinator>(*this, m_services, m_uiContext, m_context, m_clock, *this,
         m_validationHost.get(), m_playbackDocument, *this, m_bindingEpoch);
 
-    if (m_factories.timelineHost)
+    {
+        // The surfaces the view models reach the coordinator through.
+        auto* validation = dynamic_cast<ValidationHost*>(m_validationHost.get());
+        m_previewAdapter = std::make_unique<PlaybackPreviewSurfaceAdapter>(PlaybackPreviewSurfaceAdapter::Links {
+            m_coordinator.get(), validation, this, this, &m_context, &m_services.workspace });
+        m_timelineAdapter = std::make_unique<PlaybackTimelineSurfaceAdapter>(
+            PlaybackTimelineSurfaceAdapter::Links { m_coordinator.get(), &m_context, validation });
+    }
+    if (m_factories.timelineHost) {
         m_timelineHost = m_factories.timelineHost(*this, m_bindingEpoch);
+    } else {
+        auto host = std::make_unique<TimelineHost>(m_timelineAdapter.get(), m_bindingEpoch);
+        m_builtInTimelineHost = host.get();
+        m_timelineHost = std::move(host);
+    }
     {
         // The timeline's wheel-zoom gestures; the timeline view takes them from here.
         const ShortcutRegistry& shortcuts = ShortcutRegistry::instance();
@@ -155,9 +173,16 @@ void Session::construct()
         m_timelineWheelZoom.zoomOut
             = shortcuts.gestureText(QStringLiteral("timeline.zoom_out"), QStringLiteral("Ctrl+WheelDown"));
     }
-    if (m_factories.previewHost)
+    if (m_factories.previewHost) {
         m_previewHost = m_factories.previewHost(*this);
+    } else {
+        auto host = std::make_unique<PreviewHost>(m_previewAdapter.get(), m_coordinator.get(), m_coordinator.get());
+        m_builtInPreviewHost = host.get();
+        m_previewHost = std::move(host);
+    }
     m_coordinator->setBindingRevision(m_services.workspace.state().revision);
+    if (m_builtInTimelineHost != nullptr)
+        m_builtInTimelineHost->setOwner(m_services.workspace.state().revision);
     m_services.playbackControl = m_coordinator.get();
     m_services.playbackStateAuthority = m_coordinator.get();
 
@@ -165,6 +190,8 @@ void Session::construct()
         if (m_documentSessionHost)
             m_documentSessionHost->syncWithWorkspace();
         m_coordinator->setBindingRevision(revision);
+        if (m_builtInTimelineHost != nullptr)
+            m_builtInTimelineHost->setOwner(revision);
     });
 
     if (m_factories.latencySandbox)
@@ -278,6 +305,13 @@ Session::~Session()
     m_services.exportSessionObject = nullptr;
     if (m_coordinator)
         m_coordinator->revokeBinding();
+    // From here on the hosts answer their empty values; the coordinator goes after them.
+    if (m_builtInTimelineHost != nullptr)
+        m_builtInTimelineHost->invalidate();
+    m_timelineAdapter.reset();
+    if (m_builtInPreviewHost != nullptr)
+        m_builtInPreviewHost->clear();
+    m_previewAdapter.reset();
 
     for (QTimer* timer : { m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
              m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer }) {

@@ -38,6 +38,8 @@ namespace runtime {
 class DocumentSessionControl;
 class SessionWindowHooks;
 class PlaybackCoordinator;
+class PreviewHost;
+class TimelineHost;
 class SettingsHost;
 class SettingsPersistence;
 class StageMediaBridge;
@@ -244,6 +246,12 @@ private:
     vorlane::EditorPageRouter* m_pageRouter = nullptr;
     vorlane::PlaybackDocumentPort* m_playbackDocument = nullptr;
     std::unique_ptr<vorlane::runtime::PlaybackCoordinator> m_coordinator;
+    // The surfaces over the coordinator and, unless a factory replaced them, the
+    // hosts that forward to them; the hosts outlive both at teardown.
+    std::unique_ptr<vorlane::PreviewSurface> m_previewAdapter;
+    std::unique_ptr<vorlane::TimelineSurface> m_timelineAdapter;
+    vorlane::runtime::TimelineHost* m_builtInTimelineHost = nullptr;
+    vorlane::runtime::PreviewHost* m_builtInPreviewHost = nullptr;
     std::unique_ptr<vorlane::TimelineSurface> m_timelineHost;
     std::unique_ptr<vorlane::PreviewSurface> m_previewHost;
     std::unique_ptr<vorlane::LatencyEngine> m_latencySandbox;

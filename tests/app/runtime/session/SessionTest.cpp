@@ -111,7 +111,8 @@ TEST_F(SessionFixture, AViewModelHoldingASlotSeesItEmptyBeforeAndAfterTheSession
         preferences->setEditorTextFontSize(40, false);
         EXPECT_EQ(preferences->editorTextFontSize(), 28);
         EXPECT_EQ(documents, nullptr) << "no document host is built without its subsystem";
-        EXPECT_EQ(services.previewSurface, nullptr);
+        EXPECT_NE(services.previewSurface, nullptr) << "the preview and timeline hosts are always built";
+        EXPECT_NE(services.timelineSurface, nullptr);
         EXPECT_NE(services.playbackControl, nullptr) << "the playback coordinator is always built";
         EXPECT_NE(services.playbackStateAuthority, nullptr);
     }

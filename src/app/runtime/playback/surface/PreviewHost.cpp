@@ -1,5 +1,7 @@
 #include "app/runtime/playback/surface/PreviewHost.h"
 
+#include "app/runtime/playback/AudioClockSource.h"
+#include "app/runtime/playback/PreviewPlaybackPort.h"
 #include "audio/bass/PreviewAudioSettings.h"
 
 namespace vorlane::runtime {
@@ -20,7 +22,35 @@ void PreviewHost::clear()
     m_clock = nullptr;
 }
 
-// TRANSPORT_READERS
+bool PreviewHost::isPlaying() const
+{
+    return m_playback != nullptr && m_playback->transportSnapshot().transportState == TransportPlaying;
+}
+
+int PreviewHost::transportState() const
+{
+    return m_playback != nullptr ? static_cast<int>(m_playback->transportSnapshot().transportState) : 0;
+}
+
+double PreviewHost::positionSecond() const
+{
+    return m_clock != nullptr ? m_clock->currentClockSecond() : 0.0;
+}
+
+double PreviewHost::durationSecond() const
+{
+    return m_playback != nullptr ? m_playback->transportSnapshot().duration : 0.0;
+}
+
+double PreviewHost::lowerBoundSecond() const
+{
+    return m_playback != nullptr ? m_playback->transportSnapshot().lowerBound : 0.0;
+}
+
+double PreviewHost::playbackRate() const
+{
+    return m_playback != nullptr ? m_playback->transportSnapshot().rate : 1.0;
+}
 
 QString PreviewHost::playbackRateLabel() const
 {
