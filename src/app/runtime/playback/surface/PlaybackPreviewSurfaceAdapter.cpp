@@ -225,8 +225,7 @@ void PlaybackPreviewSurfaceAdapter::reloadStageMedia()
         return;
     if (runtime->stageMediaHost != nullptr && !runtime->chartFilePath.isEmpty() && m_links.preview != nullptr) {
         const QString mediaOverride = m_links.workspace != nullptr ? m_links.workspace->document().video : QString();
-        m_links.preview->syncChartPath(
-            runtime->chartFilePath, runtime->trackPath, mediaOverride,
+        m_links.preview->syncChartPath(runtime->chartFilePath, runtime->trackPath, mediaOverride,
             std::max(m_links.coordinator->currentPlaybackSecond(), 0.0));
     }
     reloadHudFonts();
