@@ -119,10 +119,15 @@ void Session::construct()
 
     m_settingsPersistence = std::make_unique<SettingsPersistence>(m_uiContext, m_context, appearance);
     {
-        // Until a playback coordinator takes the stored rate, the session's clock keeps it,
-        // so that a save never replaces the stored rate with the default.
+        // The stored rate goes to the clock through the coordinator's authority
+        // (the settings load at stage two, after the coordinator exists).
         SettingsPersistence::Hooks hooks;
-        hooks.setPlaybackRate = [this](double rate) { m_clock.rate = std::max(rate, 0.25); };
+        hooks.setPlaybackRate = [this](double rate) {
+            if (m_coordinator)
+                m_coordinator->setAuthoritativeRate(rate);
+            else
+                m_clock.rate = std::max(rate, 0.25);
+        };
         m_settingsPersistence->setHooks(std::move(hooks));
     }
     if (m_factories.documentSessionHost) {
@@ -189,7 +194,8 @@ void Session::construct()
     connect(&m_services.workspace, &ChartWorkspace::changed, this, [this](qulonglong revision) {
         if (m_documentSessionHost)
             m_documentSessionHost->syncWithWorkspace();
-        m_coordinator->setBindingRevision(revision);
+        if (m_coordinator)
+            m_coordinator->setBindingRevision(revision);
         if (m_builtInTimelineHost != nullptr)
             m_builtInTimelineHost->setOwner(revision);
     });
@@ -464,6 +470,11 @@ void Session::refreshTimelineFromChart()
     m_coordinator->refreshTimelineFromChart();
 }
 
+bool Session::isTimelineCurrent() const
+{
+    return m_coordinator->isTimelineCurrent();
+}
+
 void Session::stopPlayback(bool keepPosition)
 {
     m_coordinator->stopPlayback(keepPosition);
@@ -502,6 +513,11 @@ void Session::onPausedSeekMediaAck(quint64 generation, double second)
 void Session::nudgeByHeldKey()
 {
     m_coordinator->nudgeByHeldKey();
+}
+
+void Session::logChartSwitchGauge()
+{
+    m_coordinator->logChartSwitchGauge();
 }
 
 void Session::installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override)

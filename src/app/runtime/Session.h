@@ -124,6 +124,7 @@ public:
     void refreshTrack(double knownDurationSeconds);
     void refreshTrackDefault();
     void refreshTimelineFromChart();
+    bool isTimelineCurrent() const;
     void stopPlayback(bool keepPosition);
     void onStopPreview();
     void frameTick();
@@ -132,6 +133,7 @@ public:
     void seekPausedDiscrete(bool centered, double second);
     void onPausedSeekMediaAck(quint64 generation, double second);
     void nudgeByHeldKey();
+    void logChartSwitchGauge();
     void installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override);
     void clearPlaybackHooks();
     // Bottom panel: the session's tab choice and availability rules.

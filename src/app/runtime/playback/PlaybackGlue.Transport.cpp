@@ -9,6 +9,7 @@
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
+#include "common/ResourceGauge.h"
 #include "common/StartupBeacon.h"
 
 #include <QTimer>
@@ -199,6 +200,10 @@ void PlaybackCoordinator::finalizePlaybackStart(double second)
     setClockPlaying(true);
     m_services.editorSync.setFollowPlaybackActive(true);
     m_services.analysis.setSuspended(true);
+    if (m_context.runtimeDebugOutput) {
+        diag::setPlayStartPrivateBytes(diag::processPrivateBytes());
+        diag::markPresentBaseline();
+    }
 
     resetLookaheadMarks();
     m_context.timelineSyncMs = -1;
@@ -711,6 +716,22 @@ void PlaybackCoordinator::resetLookaheadMarks()
     m_context.lookaheadAppliedSecond = -1.0;
     m_context.lookaheadActive = false;
     m_context.lookaheadStamp = -1;
+}
+
+void PlaybackCoordinator::logChartSwitchGauge()
+{
+    if (!m_context.runtimeDebugOutput)
+        return;
+    const quint64 sequence = ++m_chartSwitchSequence;
+    // The scene cache description comes from the preview canvas, absent here.
+    logging::writeLogLine(logging::LogChannel::Runtime, u"preview/resource_gauge"_s,
+        u"reason=chart_switch txn=%1 switch_seq=%2 difficulty=%3 inflight=%4 inflight_peak=%5 %6 %7"_s.arg(sequence)
+            .arg(sequence)
+            .arg(m_context.currentDifficulty)
+            .arg(diag::inflightCount())
+            .arg(diag::inflightPeak())
+            .arg(diag::processResourceSummary(), u"scene_revision=-"_s));
+    diag::setPlaybackResourceBaseline(diag::processPrivateBytes(), sequence);
 }
 
 void PlaybackCoordinator::installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override)

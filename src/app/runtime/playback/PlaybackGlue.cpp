@@ -645,6 +645,13 @@ void PlaybackCoordinator::refreshTimelineFromChart()
     expectChartParse();
 }
 
+bool PlaybackCoordinator::isTimelineCurrent() const
+{
+    const TimelineRuntimeState& timeline = m_context.timeline;
+    return hasCurrentChart() && timeline.appliedValid && timeline.appliedDifficulty == m_context.currentDifficulty
+        && timeline.appliedChartText == currentChartText() && timeline.appliedTiming == currentTimingMetadata();
+}
+
 void PlaybackCoordinator::expectChartParse()
 {
     if (!hasCurrentChart())

@@ -154,6 +154,8 @@ public:
     void refreshTrackDefault() { refreshTrack(-1.0); }
     void applyTrackDuration(double seconds);
     void refreshTimelineFromChart();
+    // The applied parse is the current chart's (difficulty, text and timing).
+    bool isTimelineCurrent() const;
     void expectChartParse();
     void applyParsedChart();
     void pushPreviewState();
@@ -251,6 +253,9 @@ public:
     void logWaveform(const QString& action, const QString& details = {}) const;
     void logTimelineInteraction(const QString& action, const QString& details = {}) const;
 
+    // Resource gauge line of a switch to another difficulty (runtime debug output only).
+    void logChartSwitchGauge();
+
     // Playback hooks of the export audition and the latency sandbox.
     void installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override);
     void clearPlaybackHooks();
@@ -277,6 +282,7 @@ private:
     double m_rangeEndSecond = 0.0;
     BottomPanelTabs m_bottomPanel;
     QByteArray m_pushedContentHash;
+    quint64 m_chartSwitchSequence = 0;
     // Context of the coordinator's connections and single-shot calls: a child of
     // the session that goes with the coordinator, so nothing runs on a gone coordinator.
     QPointer<QObject> m_guard;

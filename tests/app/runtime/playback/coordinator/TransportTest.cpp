@@ -134,11 +134,47 @@ TEST_F(Transport, AStartWaitsForTheParseOfTheCurrentChartThenRuns)
     // A start while the applied parse is stale rebuilds and starts once the new one lands.
     coordinator->togglePlayback();
     ASSERT_FALSE(clock().playing);
+    EXPECT_TRUE(coordinator->isTimelineCurrent());
     ASSERT_TRUE(services.workspace.setSelectedChartText(QStringLiteral("(60){1},1,1,E")).applied);
+    EXPECT_FALSE(coordinator->isTimelineCurrent());
     coordinator->refreshTimelineFromChart();
     coordinator->togglePlayback();
     QTRY_VERIFY_WITH_TIMEOUT(clock().playing, 5000);
     EXPECT_EQ(runtime().timeline.appliedNotes.size(), 2);
+    EXPECT_TRUE(coordinator->isTimelineCurrent());
+}
+
+TEST_F(Transport, SandboxStartsAskThePlaybackHooks)
+{
+    runtime().latencySandboxActive = true;
+    coordinator->togglePlayback();
+    EXPECT_FALSE(clock().playing) << "without hooks the sandbox start is refused";
+
+    int gateCalls = 0;
+    session->installPlaybackHooks([&gateCalls](bool, double) { return ++gateCalls > 1; }, {});
+    coordinator->togglePlayback();
+    EXPECT_FALSE(clock().playing) << "a gate that refuses, and no override";
+    coordinator->togglePlayback();
+    EXPECT_TRUE(clock().playing);
+    coordinator->togglePlayback();
+    ASSERT_FALSE(clock().playing);
+
+    int overrides = 0;
+    session->installPlaybackHooks([](bool, double) { return false; },
+        [this, &overrides] {
+            ++overrides;
+            session->installPlaybackHooks([](bool, double) { return true; }, {});
+        });
+    coordinator->togglePlayback();
+    EXPECT_EQ(overrides, 1);
+    EXPECT_TRUE(clock().playing) << "the override armed the hooks again";
+    coordinator->togglePlayback();
+
+    session->installPlaybackHooks([](bool, double) { return false; }, [&overrides] { ++overrides; });
+    coordinator->togglePlayback();
+    EXPECT_EQ(overrides, 2);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_FALSE(runtime().playbackHooksInstalled) << "a taken override clears the hooks";
 }
 
 TEST_F(Transport, ToggleWithoutAChartDoesNothing)
