@@ -105,7 +105,7 @@ void PlaybackCoordinator::beginScrub()
     logBackendAction(u"preview_scrub_begin"_s);
     stopHeldKeyNudge(0);
     m_context.scrubbing = true;
-    m_context.scrubThrottle.invalidate();
+    m_context.scrubThrottle.reset();
     if (m_clock.playing)
         pauseExact(kPauseManual);
     m_clock.transportState = TransportScrubbing;
@@ -150,13 +150,10 @@ void PlaybackCoordinator::updatePreviewScrub(bool centered, double second)
     const double requested = clampScrubSecond(second, seekableEnd());
     logBackendAction(u"preview_scrub_update"_s, u"second=%1 center=%2"_s.arg(seconds6(requested), flag(centered)));
     movePausedSecond(u"update_preview_scrub"_s, requested);
-    QElapsedTimer& throttle = m_context.scrubThrottle;
-    if (throttle.isValid() && throttle.elapsed() < ScrubThrottle::kIntervalMs) {
-        applyPausedVisualSecond(centered, requested);
-    } else {
+    if (m_context.scrubThrottle.takeFullSeek())
         applyPausedSeek(centered, false, false, requested);
-        throttle.start();
-    }
+    else
+        applyPausedVisualSecond(centered, requested);
     const double delta = requested - m_context.pausedSeekAppliedSecond;
     if (std::abs(delta) > kMisalignSeconds) {
         logBackendAction(u"preview_scrub_misalign"_s,
@@ -172,7 +169,7 @@ void PlaybackCoordinator::endPreviewScrub(bool centered, double second)
     const auto endDrag = [this] {
         stopHeldKeyNudge(0);
         m_context.scrubbing = false;
-        m_context.scrubThrottle.invalidate();
+        m_context.scrubThrottle.reset();
     };
     if (interceptIntroSeek(second)) {
         endDrag();
@@ -276,14 +273,12 @@ void PlaybackCoordinator::centerNavigate(double second)
         return;
     }
     const double target = clampToDuration(second);
-    QElapsedTimer& throttle = m_context.navigateThrottle;
-    if (throttle.isValid() && throttle.elapsed() < ScrubThrottle::kIntervalMs) {
+    if (!m_context.navigateThrottle.takeFullSeek()) {
         applyPausedSeekThrottled(false, target);
         return;
     }
     m_preview.ensureStageMedia();
     applyPausedSeek(false, false, false, target);
-    throttle.start();
 }
 
 void PlaybackCoordinator::wheelNavigate(double second)
@@ -297,7 +292,7 @@ void PlaybackCoordinator::dragStarted()
     logTimelineInteraction(u"drag_scrub_begin"_s,
         u"playing=%1 current_second=%2"_s.arg(flag(m_clock.playing), seconds6(m_clock.position)));
     stopHeldKeyNudge(0);
-    m_context.navigateThrottle.invalidate();
+    m_context.navigateThrottle.reset();
     if (m_uiContext.pausedSeekTimer)
         m_uiContext.pausedSeekTimer->stop();
 }
@@ -306,7 +301,7 @@ void PlaybackCoordinator::dragFinished(double second)
 {
     logTimelineInteraction(u"drag_scrub_end"_s, u"second=%1"_s.arg(seconds6(second)));
     stopHeldKeyNudge(0);
-    m_context.navigateThrottle.invalidate();
+    m_context.navigateThrottle.reset();
     if (m_uiContext.pausedSeekTimer)
         m_uiContext.pausedSeekTimer->stop();
     if (m_context.followProgress)

@@ -4,6 +4,7 @@
 #include "app/runtime/playback/PlaybackClockState.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
 #include "app/runtime/playback/ValidationOverlayOptions.h"
+#include "app/runtime/playback/transport/TransportRules.h"
 #include "app/ui/editor/EditorCompletionCandidates.h"
 #include "app/ui/settings/TimingOffsets.h"
 #include "audio/bass/PreviewAudioSettings.h"
@@ -237,8 +238,8 @@ struct RuntimeContext {
     qint64 timelinePredictNs = -1;
     // Scrub and timeline navigation.
     bool scrubbing = false;
-    QElapsedTimer scrubThrottle; // invalid until the first full scrub seek
-    QElapsedTimer navigateThrottle;
+    ScrubThrottle scrubThrottle; // full paused seeks of a scrub at most every 67 ms
+    ScrubThrottle navigateThrottle; // the same for the timeline's centre navigation
     // Playback hooks of the export audition and the latency sandbox.
     bool playbackHooksInstalled = false;
     std::function<bool(bool resume, double second)> playbackStartGate;

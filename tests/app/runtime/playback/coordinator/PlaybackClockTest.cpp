@@ -1,5 +1,7 @@
 #include "CoordinatorFixture.h"
 
+#include <QSignalSpy>
+
 #include <cmath>
 #include <limits>
 
@@ -58,6 +60,21 @@ TEST_F(PlaybackClock, RevokingZeroesThePlayRangeAndAdvancesEpochAndSequence)
     EXPECT_EQ(coordinator->binding().sequence, live.sequence + 1);
     EXPECT_EQ(coordinator->playbackRangeStartSecond(), 0.0);
     EXPECT_EQ(coordinator->playbackRangeEndSecond(), 0.0);
+}
+
+TEST_F(PlaybackClock, ARevokedBindingTakesNoLateParse)
+{
+    openChart();
+    const QString applied = runtime().timeline.appliedChartText;
+    QSignalSpy parsed(&services.analysis, &AnalysisService::parseReady);
+    ASSERT_TRUE(services.workspace.setSelectedChartText(QStringLiteral("(60){1},1,1,E")).applied);
+    coordinator->refreshTimelineFromChart();
+    ASSERT_NE(runtime().timeline.pendingParse.requestId, 0u) << "the parse is still on its way";
+    coordinator->revokeBinding();
+    ASSERT_TRUE(parsed.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runtime().timeline.appliedChartText, applied);
+    EXPECT_NE(runtime().timeline.pendingParse.requestId, 0u);
 }
 
 TEST_F(PlaybackClock, TokenGoesStaleAfterAnyCommandAndAfterAWorkspaceChange)

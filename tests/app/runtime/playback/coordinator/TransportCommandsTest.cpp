@@ -79,7 +79,7 @@ TEST_F(TransportCommands, ScrubRunsAFullSeekAtMostEvery67MsAndTheDisplayBetween)
 
     coordinator->endScrub(4.0);
     EXPECT_FALSE(runtime().scrubbing);
-    EXPECT_FALSE(runtime().scrubThrottle.isValid());
+    EXPECT_TRUE(runtime().scrubThrottle.takeFullSeek()) << "the throttle starts afresh";
     EXPECT_FALSE(clock().playing) << "scrubbing never resumes playback";
     EXPECT_EQ(clock().transportState, int(TransportPaused));
     EXPECT_DOUBLE_EQ(clock().position, 4.0);
