@@ -16,6 +16,7 @@
 #include "common/ProcessIdentity.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
+#include "platform/audio/AudioFileDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -605,13 +607,47 @@ void PlaybackCoordinator::logTimelineInteraction(const QString& action, const QS
 
 void PlaybackCoordinator::refreshTrack(double knownDurationSeconds)
 {
-    // Until the waveform service exists the track's length comes from the
-    // known duration; an empty or missing track has none.
+    // The waveform service of the timeline reports the length with its waveform
+    // once it exists; until then the track is decoded for its length alone.
+    const quint64 generation = ++m_context.timeline.waveformGeneration;
     const QString track = m_context.trackPath;
-    if (track.isEmpty() || !QFileInfo(track).isFile())
+    logWaveform(u"refresh_start"_s,
+        u"generation=%1 track_empty=%2 known_duration=%3 chart_path_empty=%4"_s.arg(generation)
+            .arg(track.isEmpty() ? u"1"_s : u"0"_s, QString::number(knownDurationSeconds, 'f', 6),
+                m_context.chartFilePath.isEmpty() ? u"1"_s : u"0"_s));
+    if (track.isEmpty() || !QFileInfo(track).isFile()) {
         applyTrackDuration(0.0);
-    else if (knownDurationSeconds > 0.0)
-        applyTrackDuration(knownDurationSeconds);
+        return;
+    }
+    applyTrackDuration(knownDurationSeconds > 0.0 ? knownDurationSeconds : 0.0);
+    QThreadPool* pool = m_context.warmupPool;
+    if (pool == nullptr)
+        return;
+    // The session waits for its pool before the coordinator goes, so the guard
+    // is alive whenever a task posts to it.
+    QObject* guard = m_guard.data();
+    pool->start([this, guard, generation, track] {
+        const double seconds = audio_decode::decodeMonoAudio(track, 1000).durationSeconds;
+        QMetaObject::invokeMethod(
+            guard, [this, generation, track, seconds] { onTrackDurationLoaded(generation, track, seconds); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PlaybackCoordinator::onTrackDurationLoaded(quint64 generation, const QString& trackPath, double seconds)
+{
+    if (generation != m_context.timeline.waveformGeneration || trackPath != m_context.trackPath) {
+        logWaveform(u"callback_discard"_s,
+            u"reason=stale generation=%1 current_generation=%2"_s.arg(generation)
+                .arg(m_context.timeline.waveformGeneration));
+        return;
+    }
+    if (!QFileInfo(trackPath).isFile()) {
+        logWaveform(u"callback_discard"_s, u"reason=track_missing generation=%1"_s.arg(generation));
+        return;
+    }
+    if (seconds > 0.0)
+        applyTrackDuration(seconds);
 }
 
 void PlaybackCoordinator::applyTrackDuration(double seconds)

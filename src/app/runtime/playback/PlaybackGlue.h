@@ -149,8 +149,11 @@ public:
     qint64 timelineFrameIntervalNs() const;
 
     // Track and chart refresh ---------------------------------------------
-    // Without a waveform service a known duration > 0 is taken as the track's length.
+    // Re-reads the track's length: a known duration > 0 at once, the decoded
+    // length later on the warm-up pool (-1: unknown). An empty or missing track has none.
     void refreshTrack(double knownDurationSeconds);
+    // Completion of a track length read; applied only for the latest refresh of the same track.
+    void onTrackDurationLoaded(quint64 generation, const QString& trackPath, double seconds);
     void refreshTrackDefault() { refreshTrack(-1.0); }
     void applyTrackDuration(double seconds);
     void refreshTimelineFromChart();

@@ -22,6 +22,7 @@ struct TimelineRuntimeState {
     bool timelineSync = false;
     int frameRateMode = 3; // display refresh rate
     quint64 chartRevision = 0;
+    quint64 waveformGeneration = 0; // every track refresh makes earlier completions stale
 
     // A parse the coordinator waits for (requestId 0: none) and the parse it applied.
     struct ParseRequest {

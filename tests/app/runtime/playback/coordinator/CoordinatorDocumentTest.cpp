@@ -155,7 +155,65 @@ TEST_F(CoordinatorDocument, NewChartFileStopsPlaybackAndFindsItsTrack)
     EXPECT_TRUE(runtime().trackPath.isEmpty());
 }
 
-TEST_F(CoordinatorDocument, KnownTrackLengthExtendsTheDuration)
+// A silent 16-bit mono PCM file of the given length.
+QByteArray silentWave(double seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 dataBytes = quint32(seconds * rate) * 2;
+    QByteArray bytes;
+    const auto u32 = [&bytes](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&bytes](quint16 v) {
+        bytes.append(char(v & 0xff));
+        bytes.append(char(v >> 8));
+    };
+    bytes.append("RIFF");
+    u32(36 + dataBytes);
+    bytes.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    bytes.append("data");
+    u32(dataBytes);
+    bytes.append(QByteArray(int(dataBytes), '\0'));
+    return bytes;
+}
+
+TEST_F(CoordinatorDocument, TrackLengthComesFromTheKnownDurationThenFromTheDecodedTrack)
+{
+    QTemporaryDir folder;
+    const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
+    vorlane::test::writeFileBytes(chart, eightTapChart().toUtf8());
+    vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("track.wav")), silentWave(40.0));
+    openChart();
+    session->setCurrentFilePath(chart, true);
+    ASSERT_FALSE(runtime().trackPath.isEmpty());
+
+    session->refreshTrack(90.0);
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 90.0) << "a known length applies at once";
+    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 90.0);
+    EXPECT_DOUBLE_EQ(coordinator->baseDuration(), 93.0);
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(runtime().trackDurationSeconds * 10), 400, 10000);
+    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), runtime().trackDurationSeconds);
+
+    session->refreshTrackDefault();
+    session->refreshTrack(-1.0);
+    EXPECT_EQ(runtime().trackDurationSeconds, 0.0) << "an unknown length waits for the decoder";
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(runtime().trackDurationSeconds * 10), 400, 10000);
+
+    session->setCurrentFilePath(QString(), true);
+    session->refreshTrackDefault();
+    EXPECT_EQ(runtime().trackDurationSeconds, 0.0) << "no track, no length";
+    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 35.0);
+}
+
+TEST_F(CoordinatorDocument, AnUndecodableTrackKeepsItsKnownLength)
 {
     QTemporaryDir folder;
     const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
@@ -163,12 +221,9 @@ TEST_F(CoordinatorDocument, KnownTrackLengthExtendsTheDuration)
     vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("track.ogg")), QByteArray("OggS"));
     openChart();
     session->setCurrentFilePath(chart, true);
-    session->refreshTrack(90.0);
-    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 90.0);
-    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 90.0);
-    EXPECT_DOUBLE_EQ(coordinator->baseDuration(), 93.0);
-    session->refreshTrackDefault();
-    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 90.0) << "an unknown length keeps the last one";
+    session->refreshTrack(60.0);
+    QTest::qWait(300);
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 60.0);
 }
 
 TEST(NoteProgressCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)
