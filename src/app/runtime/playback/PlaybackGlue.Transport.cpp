@@ -6,6 +6,7 @@
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/runtime/playback/transport/TransportRules.h"
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
@@ -357,9 +358,7 @@ void PlaybackCoordinator::onTogglePreviewPause()
     }
     if (!hasPlayableContent())
         return;
-    if (hasPlaybackRange()
-        && !(m_clock.position + kPositionTolerance >= m_rangeStartSecond
-            && m_clock.position + kPositionTolerance < m_rangeEndSecond))
+    if (hasPlaybackRange() && positionOutsideLoop(m_clock.position, { m_rangeStartSecond, m_rangeEndSecond }))
         seekWhilePlaying(true, m_rangeStartSecond);
 
     m_context.pendingPlayOperation = op;

@@ -226,3 +226,25 @@ TEST_F(TransportCommands, TimelineNavigationSeeksOnlyWithFollowProgress)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransportCommands, SessionHandsOutTheStoredNormalisationOptionsAndItsUiServices)
+{
+    NormalizeSettings& stored = runtime().normalize;
+    stored.startAtNewMeasure = false;
+    stored.reduceTo384Grid = true;
+    stored.splitEveryFourMeasures = false;
+    stored.syntax = 1;
+    stored.sectionMeasureCount = 8;
+    const chart_transform::ChartNormalizationOptions options = session->normalizeOptions();
+    EXPECT_TRUE(options.startAtNewMeasure) << "the set flag leads the record";
+    EXPECT_TRUE(options.reduceTo384Grid);
+    EXPECT_FALSE(options.splitEveryFourMeasures);
+    EXPECT_EQ(options.syntax, chart_transform::ChartNormalizationSyntax::CompactSingleLine);
+    EXPECT_EQ(options.sectionMeasureCount, 8);
+    EXPECT_EQ(session->jobProgressService(), &services.jobProgress);
+    EXPECT_EQ(session->uiRequestService(), &services.uiRequests);
+}
+
+} // namespace
