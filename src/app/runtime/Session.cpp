@@ -490,6 +490,11 @@ void Session::frameTick()
     m_coordinator->frameTick();
 }
 
+void Session::timelineHeartbeat()
+{
+    m_coordinator->timelineHeartbeat();
+}
+
 void Session::pauseExact()
 {
     m_coordinator->pauseExact(PlaybackCoordinator::kPauseManual);

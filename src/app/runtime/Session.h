@@ -128,6 +128,7 @@ public:
     void stopPlayback(bool keepPosition);
     void onStopPreview();
     void frameTick();
+    void timelineHeartbeat();
     void pauseExact();
     void applyPausedSeek(bool centered, bool submitNow, bool log, double second);
     void seekPausedDiscrete(bool centered, double second);

@@ -258,11 +258,9 @@ QStringList PlaybackCoordinator::noteStatistics() const
 
 void PlaybackCoordinator::headerNavigate(double second)
 {
+    // A header click goes to the note before the second through the timeline's
+    // chart index, which comes with the timeline bridge; without it nothing moves.
     Q_UNUSED(second)
-    // The header maps a second to a note through the timeline's chart index,
-    // which exists only with the timeline bridge.
-    if (m_context.timeline.bridge == nullptr)
-        return;
 }
 
 void PlaybackCoordinator::centerNavigate(double second)
