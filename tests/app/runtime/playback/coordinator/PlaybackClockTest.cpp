@@ -190,3 +190,38 @@ TEST_F(PlaybackClock, ClockSetterDerivesTheTransportStateAndQueuesOnePresentatio
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlaybackClock, ViewModelsDriveTheTransportThroughThePublishedPorts)
+{
+    openChart();
+    PlaybackControl* const& control = services.playbackControl;
+    PlaybackStateAuthority* const& authority = services.playbackStateAuthority;
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(authority, nullptr);
+
+    control->seek(9.0);
+    PlaybackStateSnapshot snapshot = control->transportSnapshot();
+    EXPECT_DOUBLE_EQ(snapshot.position, 9.0);
+    EXPECT_DOUBLE_EQ(snapshot.duration, 35.0);
+    EXPECT_EQ(snapshot.transportState, quint32(TransportPaused));
+    EXPECT_TRUE(control->isCurrentBinding(snapshot.token));
+
+    authority->movePausedSecond(QStringLiteral("test"), 11.0);
+    EXPECT_DOUBLE_EQ(control->transportSnapshot().position, 11.0);
+    authority->setAuthoritativeRate(1.5);
+    control->togglePlayback();
+    snapshot = control->transportSnapshot();
+    EXPECT_EQ(snapshot.transportState, quint32(TransportPlaying));
+    EXPECT_DOUBLE_EQ(snapshot.rate, 1.5);
+    control->stopOrPlay();
+    EXPECT_EQ(control->transportSnapshot().transportState, quint32(TransportStopped));
+    EXPECT_DOUBLE_EQ(control->transportSnapshot().position, 11.0);
+
+    session.reset();
+    EXPECT_EQ(control, nullptr) << "withdrawn with the session";
+    EXPECT_EQ(authority, nullptr);
+}
+
+} // namespace
