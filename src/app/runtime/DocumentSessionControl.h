@@ -1,5 +1,7 @@
 #pragma once
 
+class QTimer;
+
 namespace vorlane::runtime {
 
 // What the session itself asks of its document session host: the start-up
@@ -15,6 +17,10 @@ public:
     // Deletes the chart's crash-recovery file unless a pending restore still
     // needs it, and marks the crash handler's snapshot absent.
     virtual void releaseCrashRecoveryFile() = 0;
+    // The document's autosave timers, owned by the host: 120000 ms repeating
+    // (snapshot with history) and 2000 ms single shot after an edit (without).
+    virtual QTimer* autosaveHistoryTimer() = 0;
+    virtual QTimer* autosaveDebounceTimer() = 0;
 };
 
 } // namespace vorlane::runtime

@@ -241,8 +241,12 @@ void Session::construct()
 
 void Session::runSecondStage()
 {
-    m_uiContext.autosaveTimer = makeTimer(this, 120000, false);
-    m_uiContext.autosaveDebounceTimer = makeTimer(this, 2000, true);
+    // The autosave timers are the document session host's, already connected
+    // to its snapshot writer; a second pair here would never fire anything.
+    if (m_documentControl != nullptr) {
+        m_uiContext.autosaveTimer = m_documentControl->autosaveHistoryTimer();
+        m_uiContext.autosaveDebounceTimer = m_documentControl->autosaveDebounceTimer();
+    }
     // Qt 6.4 has no chrono timer; precise QTimers pace the watchdog and the frames.
     m_uiContext.displayWatchdogTimer = makeTimer(this, 16, true, Qt::PreciseTimer);
     m_uiContext.frameTimer = makeTimer(this, 16, false, Qt::PreciseTimer);
@@ -328,11 +332,17 @@ Session::~Session()
     logShutdownStep("destructor_body_exit");
 
     m_latencySandbox.reset();
+    // The workspace hook checks these before it touches the timeline host.
+    m_builtInPreviewHost = nullptr;
+    m_builtInTimelineHost = nullptr;
     m_previewHost.reset();
     m_timelineHost.reset();
     m_coordinator.reset();
     m_pageRouter = nullptr;
     m_playbackDocument = nullptr;
+    m_documentControl = nullptr;
+    m_uiContext.autosaveTimer = nullptr;
+    m_uiContext.autosaveDebounceTimer = nullptr;
     m_documentSessionHost.reset();
     m_validationHost.reset();
     m_videoExportHost.reset();

@@ -11,7 +11,9 @@ class UiRequestService;
 namespace vorlane::runtime {
 
 // The runtime timers and the UI services the hosts reach; the timers are
-// created by the session's second construction stage with the session as parent.
+// created by the session's second construction stage with the session as parent,
+// except the two autosave timers, which belong to the document session host
+// (null without one) and are only pointed at here.
 struct RuntimeUiContext {
     QTimer* autosaveTimer = nullptr; // 120000 ms, repeating
     QTimer* autosaveDebounceTimer = nullptr; // 2000 ms, single-shot

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,33 @@ TEST_F(EditorSessionTest, StartUpReopensTheLastChartAndOffersItsBackupOnceAfterA
         ASSERT_LT(at, lines.size()) << stage.toStdString();
         from = at;
     }
+}
+
+// Stage two hands the runtime the document's own autosave timers: one set,
+// and the one an edit arms is the one that writes the autosave copy.
+TEST_F(EditorSessionTest, TheRuntimeHoldsTheDocumentsOnlyAutosaveTimers)
+{
+    ApplicationServices services;
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+    ASSERT_EQ(services.workspace.state().filePath, chart);
+    const RuntimeUiContext& ui = session->runtimeUiContext();
+    ASSERT_NE(ui.autosaveTimer, nullptr);
+    ASSERT_NE(ui.autosaveDebounceTimer, nullptr);
+    EXPECT_EQ(ui.autosaveTimer->interval(), 120000);
+    EXPECT_FALSE(ui.autosaveTimer->isSingleShot());
+    EXPECT_EQ(ui.autosaveDebounceTimer->interval(), 2000);
+    EXPECT_TRUE(ui.autosaveDebounceTimer->isSingleShot());
+    for (const QTimer* timer : session->findChildren<QTimer*>()) {
+        EXPECT_NE(timer->interval(), 120000) << "a second autosave timer nothing drives";
+        EXPECT_NE(timer->interval(), 2000) << "a second autosave timer nothing drives";
+    }
+
+    const QString latest = autosaveLatestFile(autosaveDirectoryFor(chart));
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"1,1,\nE"_s).applied);
+    EXPECT_TRUE(ui.autosaveDebounceTimer->isActive()) << "an edit arms the runtime's debounce timer";
+    EXPECT_FALSE(QFileInfo::exists(latest));
+    ASSERT_TRUE(QMetaObject::invokeMethod(ui.autosaveDebounceTimer, "timeout"));
+    EXPECT_TRUE(QFileInfo::exists(latest)) << "its timeout writes the autosave copy";
 }
 
 TEST_F(EditorSessionTest, WithoutALastChartTheWelcomePageStaysAndNothingIsOffered)

@@ -32,6 +32,8 @@ public:
     // DocumentSessionControl
     bool restoreLastSessionFile() override;
     void releaseCrashRecoveryFile() override;
+    QTimer* autosaveHistoryTimer() override { return m_host->fileFlow().autosaveHistoryTimer(); }
+    QTimer* autosaveDebounceTimer() override { return m_host->fileFlow().autosaveDebounceTimer(); }
     DocumentSessionState& state() { return m_state; }
 
     // DocumentBridge
