@@ -1,0 +1,559 @@
+#include "core/chart/transform/ChartNormalization.h"
+
+#include "common/OperationScope.h"
+#include "core/chart/parser/NoteTokenChecks.h"
+#include "core/chart/parser/SimaiParser.h"
+#include "core/chart/transform/ChartNormalizationGrid.h"
+#include "core/chart/transform/ChartNormalizationNotes.h"
+#include "core/chart/transform/selection/FitReplacement.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace vorlane::chart_transform {
+
+using namespace detail;
+
+namespace {
+
+bool readsAsNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+bool readsAsPositiveInteger(const QString& text, qint32* value)
+{
+    bool ok = false;
+    const qint32 v = text.toInt(&ok, 10);
+    if (!ok || v <= 0)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool startsDirective(const QString& line, qsizetype i)
+{
+    return line.mid(i, 4) == QLatin1String("<HS*");
+}
+
+bool startsComment(const QString& line, qsizetype i)
+{
+    return i + 1 < line.size() && line[i] == u'|' && line[i + 1] == u'|';
+}
+
+// Lines at "\n", each without one trailing "\r".
+QStringList chartLines(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+bool selectionHasEndMarker(const QString& selection)
+{
+    for (const QString& line : chartLines(selection)) {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if ((line[i] == u'E' || line[i] == u'e') && isEndMarkerAt(line, i))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the text after the selection relies on the divisor in force at its end.
+bool needsDivisorRestore(const QString& after)
+{
+    qsizetype i = 0;
+    while (i < after.size() && after[i].isSpace())
+        ++i;
+    if (i == after.size() || after[i] == u'{' || startsComment(after, i))
+        return false;
+    if (after[i] == u'E' || after[i] == u'e') {
+        qsizetype j = i + 1;
+        while (j < after.size() && after[j] != u'\n' && after[j].isSpace())
+            ++j;
+        if (j == after.size() || after[j] == u'\n')
+            return false;
+    }
+    return true;
+}
+
+ChartNormalizationResult failure(const QString& error)
+{
+    ChartNormalizationResult result;
+    result.error = error;
+    return result;
+}
+
+struct ActiveSegment {
+    bool active = false;
+    qint32 divisor = 1;
+    Fraction start;
+    bool hasSteps = false;
+};
+
+// Cuts a selection into measure records, steps and canonical notes.
+class MeasureBuilder {
+public:
+    MeasureBuilder(const NormalizationTimingState& state, bool startAtNewMeasure, bool restartMeter)
+        : m_divisor(std::max(state.divisor, 1))
+    {
+        m_current.meterNumerator = std::max(state.meterNumerator, 1);
+        m_current.meterDenominator = std::max(state.meterDenominator, 1);
+        m_current.startOffset = startAtNewMeasure ? Fraction() : state.position;
+        if (restartMeter) {
+            m_current.tokens.append({ MeasureTokenKind::Meter,
+                QStringLiteral("|| %1/%2").arg(m_current.meterNumerator).arg(m_current.meterDenominator) });
+        }
+    }
+
+    void scan(const QString& selection)
+    {
+        for (const QString& line : chartLines(selection))
+            scanLine(line);
+        flushStep();
+        closeSegment(m_position);
+        deactivateSegment();
+        pushMeasure(m_position);
+    }
+
+    const QList<NormalizedMeasure>& measures() const { return m_measures; }
+    qint32 divisor() const { return m_divisor; }
+
+private:
+    void scanLine(const QString& line)
+    {
+        if (simai::isEndMarker(line)) {
+            flushPart();
+            closeSegment(m_position);
+            deactivateSegment();
+            return;
+        }
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (startsComment(line, i)) {
+                flushNote();
+                flushPart();
+                qint32 numerator = 0;
+                qint32 denominator = 0;
+                QString normalized;
+                if (simai::parseTimeSignatureComment(line, i, &numerator, &denominator, &normalized))
+                    onMeterOrBpmToken({ MeasureTokenKind::Meter, QStringLiteral("|| ") + normalized }, numerator, denominator);
+                else
+                    onRawToken({ MeasureTokenKind::Raw, line.mid(i).trimmed() });
+                break;
+            }
+            if (c.isSpace()) {
+                flushNote();
+            } else if (c == u'(') {
+                flushNote();
+                flushPart();
+                const qsizetype close = line.indexOf(u')', i + 1);
+                if (close < 0)
+                    break;
+                const QString inner = line.mid(i + 1, close - i - 1).trimmed();
+                if (readsAsNumber(inner)) {
+                    onMeterOrBpmToken({ MeasureTokenKind::Bpm, u'(' + inner + u')' }, m_current.meterNumerator,
+                        m_current.meterDenominator);
+                }
+                i = close;
+            } else if (c == u'{') {
+                flushNote();
+                flushPart();
+                const qsizetype close = line.indexOf(u'}', i + 1);
+                if (close < 0)
+                    break;
+                qint32 divisor = 0;
+                if (readsAsPositiveInteger(line.mid(i + 1, close - i - 1).trimmed(), &divisor)) {
+                    m_divisor = divisor;
+                    closeSegment(m_position);
+                    m_segment = { true, divisor, m_position, false };
+                }
+                i = close;
+            } else if (c == u'<' && startsDirective(line, i)) {
+                flushNote();
+                flushPart();
+                const qsizetype close = line.indexOf(u'>', i + 4);
+                if (close < 0)
+                    break;
+                onRawToken({ MeasureTokenKind::Raw, line.mid(i, close - i + 1).trimmed() });
+                i = close;
+            } else if (c == u'/') {
+                flushNote();
+            } else if (c == u'`') {
+                flushNote();
+                flushPart();
+            } else if (c == u',') {
+                onStepComma();
+            } else if ((c == u'E' || c == u'e') && m_note.isEmpty() && isEndMarkerAt(line, i)) {
+                flushNote();
+                flushPart();
+                closeSegment(m_position);
+                deactivateSegment();
+                break;
+            } else {
+                m_note += c;
+            }
+        }
+        flushNote();
+        flushPart();
+    }
+
+    void flushNote()
+    {
+        if (m_note.isEmpty())
+            return;
+        const QString canonical = normalizeNoteToken(m_note);
+        if (!canonical.isEmpty())
+            m_part.append(canonical);
+        m_note.clear();
+    }
+
+    void flushPart()
+    {
+        flushNote();
+        if (!m_part.isEmpty())
+            m_step.append(m_part);
+        m_part.clear();
+    }
+
+    void flushStep()
+    {
+        flushPart();
+        QList<QStringList> parts;
+        for (const QStringList& part : std::as_const(m_step)) {
+            QStringList notes;
+            for (const QString& note : part) {
+                const QString trimmed = note.trimmed();
+                if (!trimmed.isEmpty())
+                    notes.append(trimmed);
+            }
+            if (!notes.isEmpty())
+                parts.append(notes);
+        }
+        if (!parts.isEmpty())
+            m_current.entries.append({ m_position, parts });
+        m_step.clear();
+    }
+
+    void closeSegment(const Fraction& end)
+    {
+        if (m_segment.active && m_segment.start < end)
+            m_current.segments.append({ m_segment.divisor, m_segment.start, end, m_segment.hasSteps });
+    }
+
+    void deactivateSegment() { m_segment = {}; }
+
+    bool hasContent() const { return !m_current.tokens.isEmpty() || !m_current.entries.isEmpty(); }
+
+    void pushMeasure(const Fraction& length)
+    {
+        if (length.isZero() && !hasContent())
+            return;
+        m_current.length = length;
+        m_measures.append(m_current);
+    }
+
+    void startRecord(qint32 numerator, qint32 denominator, const Fraction& startOffset)
+    {
+        m_current = {};
+        m_current.meterNumerator = std::max(numerator, 1);
+        m_current.meterDenominator = std::max(denominator, 1);
+        m_current.startOffset = startOffset;
+    }
+
+    void onStepComma()
+    {
+        flushStep();
+        if (m_segment.active)
+            m_segment.hasSteps = true;
+        m_position = m_position + Fraction::of(1, m_divisor);
+        for (;;) {
+            const Fraction remaining
+                = measureLength(m_current.meterNumerator, m_current.meterDenominator) - m_current.startOffset;
+            if (m_position < remaining)
+                break;
+            const Fraction overflow = m_position - remaining;
+            if (m_segment.active && m_segment.start < remaining)
+                m_current.segments.append({ m_segment.divisor, m_segment.start, remaining, m_segment.hasSteps });
+            if (!remaining.isZero() || hasContent()) {
+                m_current.length = remaining;
+                m_measures.append(m_current);
+            }
+            startRecord(m_current.meterNumerator, m_current.meterDenominator, Fraction());
+            m_position = overflow;
+            if (m_segment.active) {
+                m_segment.start = Fraction();
+                m_segment.hasSteps = !overflow.isZero();
+            }
+        }
+    }
+
+    void onMeterOrBpmToken(const MeasureToken& token, qint32 numerator, qint32 denominator)
+    {
+        flushStep();
+        closeSegment(m_position);
+        deactivateSegment();
+        if (!m_current.entries.isEmpty() || !m_position.isZero()) {
+            pushMeasure(m_position);
+            startRecord(numerator, denominator, Fraction());
+            m_position = Fraction();
+        } else {
+            m_current.meterNumerator = std::max(numerator, 1);
+            m_current.meterDenominator = std::max(denominator, 1);
+            m_current.startOffset = Fraction();
+        }
+        m_current.tokens.append(token);
+    }
+
+    void onRawToken(const MeasureToken& token)
+    {
+        flushStep();
+        closeSegment(m_position);
+        deactivateSegment();
+        if (!m_current.entries.isEmpty() || !m_position.isZero()) {
+            pushMeasure(m_position);
+            const Fraction offset = positionModuloMeasure(
+                m_current.startOffset + m_position, m_current.meterNumerator, m_current.meterDenominator);
+            startRecord(m_current.meterNumerator, m_current.meterDenominator, offset);
+            m_position = Fraction();
+        }
+        m_current.tokens.append(token);
+    }
+
+    QList<NormalizedMeasure> m_measures;
+    NormalizedMeasure m_current;
+    Fraction m_position; // from the current record's startOffset
+    qint32 m_divisor = 4;
+    QString m_note;
+    QStringList m_part;
+    QList<QStringList> m_step;
+    ActiveSegment m_segment;
+};
+
+// A BPM mark next to a meter comment share one line, the BPM first.
+void appendTokenLines(const NormalizedMeasure& m, QStringList& lines)
+{
+    const QList<MeasureToken>& tokens = m.tokens;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const MeasureToken& token = tokens[i];
+        if (token.kind != MeasureTokenKind::Raw && i + 1 < tokens.size()) {
+            const MeasureToken& next = tokens[i + 1];
+            if (token.kind == MeasureTokenKind::Bpm && next.kind == MeasureTokenKind::Meter) {
+                lines.append(token.text + u' ' + next.text);
+                ++i;
+                continue;
+            }
+            if (token.kind == MeasureTokenKind::Meter && next.kind == MeasureTokenKind::Bpm) {
+                lines.append(next.text + u' ' + token.text);
+                ++i;
+                continue;
+            }
+        }
+        lines.append(token.text);
+    }
+}
+
+// The divisor of the last line that writes one, or -1.
+qint32 lastWrittenDivisor(const QStringList& lines)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString& line = lines[i];
+        const qsizetype close = line.lastIndexOf(u'}');
+        if (close < 0)
+            continue;
+        const qsizetype open = line.lastIndexOf(u'{', close);
+        if (open < 0)
+            continue;
+        qint32 divisor = 0;
+        if (readsAsPositiveInteger(line.mid(open + 1, close - open - 1).trimmed(), &divisor))
+            return divisor;
+    }
+    return -1;
+}
+
+ChartNormalizationResult normalizeBody(const QString& selection, const NormalizationTimingState& state,
+    bool restartMeter, bool hasEndMarker, bool restoreDivisor, const simai::SimaiTimingMetadata& timing,
+    const ChartNormalizationOptions& options)
+{
+    const SimaiValidationReport report
+        = SimaiParser::buildValidationReport(selection, SimaiValidationLocale::English, timing);
+    if (report.errorCount > 0) {
+        if (report.issues.isEmpty())
+            return failure(QStringLiteral("Fix syntax errors before normalizing this chart."));
+        const SimaiValidationIssue& issue = report.issues.first();
+        return failure(issue.displayText.isEmpty() ? issue.message : issue.displayText);
+    }
+
+    clearNormalizationOverflow();
+    MeasureBuilder builder(state, options.startAtNewMeasure, restartMeter);
+    builder.scan(selection);
+
+    qint32 groupSize = 0;
+    if (!(!options.splitEveryFourMeasures && options.sectionMeasureCount == 4)) {
+        if (options.sectionMeasureCount > 0)
+            groupSize = options.sectionMeasureCount;
+        else if (options.splitEveryFourMeasures)
+            groupSize = 4;
+    }
+
+    QStringList lines;
+    quint32 measureCount = 0;
+    qint32 groupCount = 0;
+    for (const NormalizedMeasure& m : builder.measures()) {
+        for (const MeasureToken& token : m.tokens) {
+            if (token.kind != MeasureTokenKind::Raw) {
+                groupCount = 0;
+                break;
+            }
+        }
+        appendTokenLines(m, lines);
+        bool emptyLead = false;
+        if (!m.length.isZero() || !m.entries.isEmpty()) {
+            const QString line = renderMeasure(m, options);
+            if (normalizationOverflowed()) {
+                return failure(QStringLiteral("A measure needs a subdivision finer than {%1}; normalization skipped.")
+                                   .arg(kExactGridLimit));
+            }
+            emptyLead = options.syntax == ChartNormalizationSyntax::CompactSingleLine
+                && line.trimmed() == QLatin1String("{1},");
+            lines.append(line);
+            ++measureCount;
+            ++groupCount;
+        }
+        if (groupSize > 0 && groupCount > 0 && groupCount % groupSize == 0)
+            lines.append(QString());
+        if (emptyLead && groupCount == 1) {
+            lines.append(QString());
+            groupCount = 0;
+        }
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+
+    if (hasEndMarker) {
+        lines.append(QStringLiteral("E"));
+    } else if (restoreDivisor) {
+        const qint32 divisor = std::max(builder.divisor(), 1);
+        if (lastWrittenDivisor(lines) != divisor)
+            lines.append(u'{' + QString::number(divisor) + u'}');
+    }
+
+    ChartNormalizationResult result;
+    result.ok = true;
+    result.text = lines.join(u'\n');
+    result.measureCount = measureCount;
+    result.changedMeasureCount = result.text == selection ? 0 : std::max<quint32>(measureCount, 1);
+    return result;
+}
+
+} // namespace
+
+namespace detail {
+
+bool isEndMarkerAt(const QString& line, qsizetype index)
+{
+    if (index < 0 || index >= line.size())
+        return false;
+    QStringView rest = QStringView(line).mid(index);
+    const qsizetype comment = rest.indexOf(u"||");
+    if (comment >= 0)
+        rest = rest.left(comment);
+    return simai::isEndMarker(rest);
+}
+
+NormalizationTimingState timingStateBefore(const QString& text, const simai::SimaiTimingMetadata& timing)
+{
+    NormalizationTimingState state;
+    if (timing.present) {
+        state.meterNumerator = std::max(timing.numerator, 1);
+        state.meterDenominator = std::max(timing.denominator, 1);
+    }
+    Fraction length = measureLength(state.meterNumerator, state.meterDenominator);
+    for (const QString& line : chartLines(text)) {
+        if (simai::isEndMarker(line))
+            break;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (startsComment(line, i)) {
+                qint32 numerator = 0;
+                qint32 denominator = 0;
+                if (simai::parseTimeSignatureComment(line, i, &numerator, &denominator)) {
+                    state.meterNumerator = std::max(numerator, 1);
+                    state.meterDenominator = std::max(denominator, 1);
+                    length = measureLength(state.meterNumerator, state.meterDenominator);
+                    state.position = Fraction();
+                }
+                break;
+            }
+            if (c == u'(') {
+                const qsizetype close = line.indexOf(u')', i + 1);
+                if (close < 0)
+                    break;
+                if (readsAsNumber(line.mid(i + 1, close - i - 1).trimmed()))
+                    state.position = Fraction(); // a BPM mark starts a new measure
+                i = close;
+            } else if (c == u'{') {
+                const qsizetype close = line.indexOf(u'}', i + 1);
+                if (close < 0)
+                    break;
+                qint32 divisor = 0;
+                if (readsAsPositiveInteger(line.mid(i + 1, close - i - 1).trimmed(), &divisor))
+                    state.divisor = divisor;
+                i = close;
+            } else if (c == u'<' && startsDirective(line, i)) {
+                const qsizetype close = line.indexOf(u'>', i + 4);
+                if (close < 0)
+                    break;
+                i = close;
+            } else if (c == u',') {
+                state.position = state.position + Fraction::of(1, state.divisor);
+                while (state.position >= length)
+                    state.position = state.position - length;
+            } else if ((c == u'E' || c == u'e') && isEndMarkerAt(line, i)) {
+                break;
+            }
+        }
+    }
+    state.position = positionModuloMeasure(state.position, state.meterNumerator, state.meterDenominator);
+    return state;
+}
+
+} // namespace detail
+
+ChartNormalizationResult normalizeChartSelectionText(const QString& text, int start, int end,
+    const simai::SimaiTimingMetadata& timing, const ChartNormalizationOptions& options)
+{
+    logging::OperationScope scope("vorlane::chart_transform::normalizeChartSelectionText");
+    scope.addNote(QStringLiteral("range=%1..%2 input_len=%3").arg(start).arg(end).arg(text.size()));
+    if (start < 0 || end < start || end > text.size()) {
+        scope.fail(QStringLiteral("invalid selection range"));
+        return failure(QStringLiteral("Invalid selection range."));
+    }
+
+    NormalizationTimingState state = timingStateBefore(text.left(start), timing);
+    bool restartMeter = false;
+    if (options.startAtNewMeasure) {
+        restartMeter = !state.position.isZero();
+        state.position = Fraction();
+    }
+    const QString selection = text.mid(start, end - start);
+    const bool hasEndMarker = selectionHasEndMarker(selection);
+    const bool restoreDivisor = !hasEndMarker && needsDivisorRestore(text.mid(end));
+    return normalizeBody(selection, state, restartMeter, hasEndMarker, restoreDivisor, timing, options);
+}
+
+QString spliceNormalizedSelection(const QString& text, int start, int end, const QString& normalized)
+{
+    return fitReplacementIntoSurroundings(text, start, end, normalized);
+}
+
+} // namespace vorlane::chart_transform
