@@ -1,0 +1,288 @@
+#include "core/chart/parser/SimaiParser.h"
+#include "core/chart/transform/ChartNormalization.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::chart_transform;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+ChartNormalizationOptions compactOptions()
+{
+    ChartNormalizationOptions options;
+    options.syntax = ChartNormalizationSyntax::CompactSingleLine;
+    return options;
+}
+
+ChartNormalizationOptions alignedOptions()
+{
+    ChartNormalizationOptions options;
+    options.reduceTo384Grid = true;
+    return options;
+}
+
+ChartNormalizationResult normalizeAll(const QString& text, const ChartNormalizationOptions& options = {},
+    const vorlane::simai::SimaiTimingMetadata& timing = {})
+{
+    return normalizeChartSelectionText(text, 0, int(text.size()), timing, options);
+}
+
+QList<double> noteTimes(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing = {})
+{
+    QList<double> times;
+    for (const TimelineNoteMarker& note : SimaiParser::parseForTimeline(text, timing).notes)
+        times.append(note.time);
+    return times;
+}
+
+struct MeasureCase {
+    const char* name;
+    QString in;
+    ChartNormalizationOptions options;
+    QString out;
+};
+
+// Whole texts in, normalised texts out; each output is also checked to be a
+// fixed point and, without alignment, to keep every note time.
+TEST(ChartNormalization, MeasureTable)
+{
+    const MeasureCase cases[] = {
+        { "quarters on the beat grid", u"{4}1,2,3,4,"_s, {}, u"{16}1,,,, 2,,,, 3,,,, 4,,,,"_s },
+        { "quarters compact", u"{4}1,2,3,4,"_s, compactOptions(), u"{4}1,2,3,4,"_s },
+        { "smallest exact grid", u"(120){4}1,2,{8}3,4,5,6,"_s, compactOptions(), u"(120)\n{8}1,,2,,3,4,5,6,"_s },
+        { "divisor change on the beat grid", u"(120){4}1,2,{8}3,4,5,6,"_s, {},
+            u"(120)\n{16}1,,,, 2,,,, 3,,4,, 5,,6,,"_s },
+        { "one measure of many lines", u"{8}1,2,\n3,4,\n5,6,\n7,8,"_s, compactOptions(), u"{8}1,2,3,4,5,6,7,8,"_s },
+        { "bpm changes start measures", u"(120){4}1,2,3,4,(150)5,6,7,8,"_s, compactOptions(),
+            u"(120)\n{4}1,2,3,4,\n(150)\n{4}5,6,7,8,"_s },
+        { "bpm mark inside a measure", u"(120){4}1,2,(150)3,4,"_s, compactOptions(),
+            u"(120)\n{4}1,2,\n(150)\n{4}3,4,"_s },
+        { "bpm and meter share a line", u"(180)\n|| 3/4\n{4}1,2,3,4,5,6,"_s, compactOptions(),
+            u"(180) || 3/4\n{4}1,2,3,\n{4}4,5,6,"_s },
+        { "meter comment is rewritten", u"{4}1,2,3,4,||3/4\n1,2,3,"_s, compactOptions(),
+            u"{4}1,2,3,4,\n|| 3/4\n{4}1,2,3,"_s },
+        { "comment inside a measure", u"{4}1,2,\n|| chorus\n3,4,"_s, {},
+            u"{16}1,,,, 2,,,,\n|| chorus\n{16}3,,,, 4,,,,"_s },
+        { "directive inside a measure", u"{4}1,<HS*2.0>2,3,4,"_s, compactOptions(),
+            u"{4}1,\n<HS*2.0>\n{4}2,3,4,"_s },
+        { "canonical notes and parts", u"{4}1xb/2, 3`4 ,1-5[8:1]b,5,"_s, compactOptions(),
+            u"{4}1bx/2,3`4,1-5b[8:1],5,"_s },
+        { "eighth-note triplets", u"{12}1,2,3,4,5,6,7,8,1,2,3,4,"_s, {},
+            u"{12}1,2,3, 4,5,6, 7,8,1, 2,3,4,"_s },
+        { "quintuplets keep their divisor", u"{5}1,2,3,4,5,"_s, {}, u"{5}1,2,3,4,5,"_s },
+        { "quintuplets aligned", u"{5}1,2,3,4,5,"_s, alignedOptions(), u"{16}1,,,2, ,,3,, ,,4,, ,5,,,"_s },
+        { "tuplet segment off the half beat", u"{10}1,{5}2,2,2,2,{10}3,"_s, {},
+            u"{10}1,\n{5}2,2,2,2,\n{10}3,"_s },
+        { "durations onto divisors of 384", u"{4}1h[5:1],1-5[7:2],2,3,"_s, alignedOptions(),
+            u"{16}1h[16:3],,,, 1-5[24:7],,,, 2,,,, 3,,,,"_s },
+        { "durations kept without alignment", u"{4}1h[5:1],1-5[7:2],2,3,"_s, compactOptions(),
+            u"{4}1h[5:1],1-5[7:2],2,3,"_s },
+        { "end marker", u"{4}1,2,3,4,\nE"_s, compactOptions(), u"{4}1,2,3,4,\nE"_s },
+        { "end marker after notes on its line", u"{4}1,2,3,4, E"_s, compactOptions(), u"{4}1,2,3,4,\nE"_s },
+        { "four-measure sections", u"{1}1,2,3,4,5,"_s, compactOptions(), u"{1}1,\n{1}2,\n{1}3,\n{1}4,\n\n{1}5,"_s },
+        { "empty lead-in measure stands alone", u"{1},1,2,3,4,5,"_s, compactOptions(),
+            u"{1},\n\n{1}1,\n{1}2,\n{1}3,\n{1}4,\n\n{1}5,"_s },
+    };
+    for (const MeasureCase& c : cases) {
+        const ChartNormalizationResult result = normalizeAll(c.in, c.options);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.text, c.out) << c.name;
+        EXPECT_TRUE(result.error.isEmpty()) << c.name;
+        const ChartNormalizationResult again = normalizeAll(result.text, c.options);
+        EXPECT_EQ(again.text, result.text) << c.name << " is no fixed point";
+        EXPECT_EQ(again.changedMeasureCount, 0u) << c.name;
+        if (!c.options.reduceTo384Grid) {
+            const QList<double> before = noteTimes(c.in);
+            const QList<double> after = noteTimes(result.text);
+            ASSERT_EQ(before.size(), after.size()) << c.name;
+            for (qsizetype i = 0; i < before.size(); ++i)
+                EXPECT_NEAR(before[i], after[i], 1e-9) << c.name << " note " << i;
+        }
+    }
+}
+
+TEST(ChartNormalization, SectionSizesFromTheOptions)
+{
+    const QString five = u"{1}1,2,3,4,5,"_s;
+    struct Case {
+        qint32 count;
+        bool splitByFour;
+        QString out;
+    };
+    const Case cases[] = {
+        { 4, true, u"{1}1,\n{1}2,\n{1}3,\n{1}4,\n\n{1}5,"_s },
+        { 2, true, u"{1}1,\n{1}2,\n\n{1}3,\n{1}4,\n\n{1}5,"_s },
+        { 2, false, u"{1}1,\n{1}2,\n\n{1}3,\n{1}4,\n\n{1}5,"_s },
+        { 0, true, u"{1}1,\n{1}2,\n{1}3,\n{1}4,\n\n{1}5,"_s },
+        { 0, false, u"{1}1,\n{1}2,\n{1}3,\n{1}4,\n{1}5,"_s },
+        { 4, false, u"{1}1,\n{1}2,\n{1}3,\n{1}4,\n{1}5,"_s },
+    };
+    for (const Case& c : cases) {
+        ChartNormalizationOptions options = compactOptions();
+        options.sectionMeasureCount = c.count;
+        options.splitEveryFourMeasures = c.splitByFour;
+        const ChartNormalizationResult result = normalizeAll(five, options);
+        ASSERT_TRUE(result.ok) << c.count;
+        EXPECT_EQ(result.text, c.out) << c.count << " " << c.splitByFour;
+        EXPECT_EQ(result.measureCount, 5u);
+    }
+}
+
+TEST(ChartNormalization, SelectionStartingInsideAMeasure)
+{
+    const QString text = u"(120){4}1,2,3,4,5,6,7,8,"_s;
+    const int start = int(text.indexOf(u"3,"_s));
+
+    ChartNormalizationOptions restart = compactOptions();
+    ChartNormalizationResult result = normalizeChartSelectionText(text, start, int(text.size()), {}, restart);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.text, u"|| 4/4\n{4}3,4,5,6,\n{4}7,8,"_s);
+
+    ChartNormalizationOptions inPlace = compactOptions();
+    inPlace.startAtNewMeasure = false;
+    result = normalizeChartSelectionText(text, start, int(text.size()), {}, inPlace);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.text, u"{4}3,4,\n{4}5,6,7,8,"_s);
+    // On the beat grid the piece keeps the beats of its measure.
+    inPlace.syntax = ChartNormalizationSyntax::SegmentPreserving;
+    result = normalizeChartSelectionText(text, start, int(text.size()), {}, inPlace);
+    EXPECT_EQ(result.text, u"{16}3,,,, 4,,,,\n{16}5,,,, 6,,,, 7,,,, 8,,,,"_s);
+
+    // The BPM mark that begins the selection goes first on the meter line.
+    const QString shifted = u"{4}1,2,(120)3,4,"_s;
+    result = normalizeChartSelectionText(
+        shifted, int(shifted.indexOf(u'(')), int(shifted.size()), {}, compactOptions());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.text, u"(120) || 4/4\n{4}3,4,"_s);
+
+    // The meter reached before the selection: the chart's, then a comment's.
+    vorlane::simai::SimaiTimingMetadata threeFour;
+    threeFour.present = true;
+    threeFour.numerator = 3;
+    threeFour.denominator = 4;
+    const QString waltz = u"{4}1,2,3,4,5,6,7,"_s;
+    result = normalizeChartSelectionText(
+        waltz, int(waltz.indexOf(u'5')), int(waltz.size()), threeFour, compactOptions());
+    EXPECT_EQ(result.text, u"|| 3/4\n{4}5,6,7,"_s);
+    const QString commented = u"{4}1,2,3,4,\n|| 2/4\n1,2,3,"_s;
+    result = normalizeChartSelectionText(
+        commented, int(commented.lastIndexOf(u'2')), int(commented.size()), {}, compactOptions());
+    EXPECT_EQ(result.text, u"|| 2/4\n{4}2,3,"_s);
+}
+
+TEST(ChartNormalization, DivisorRestoredForTheTextAfterTheSelection)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString selected; // a prefix of text
+        ChartNormalizationOptions options;
+        QString out;
+    };
+    const Case cases[] = {
+        { "other divisor written", u"{4}1,2,3,4,5,6,"_s, u"{4}1,2,3,4,"_s, {}, u"{16}1,,,, 2,,,, 3,,,, 4,,,,\n{4}"_s },
+        { "same divisor written", u"{4}1,2,3,4,5,6,"_s, u"{4}1,2,3,4,"_s, compactOptions(), u"{4}1,2,3,4,"_s },
+        { "text after sets its own", u"{4}1,2,3,4,\n{8}5,6,"_s, u"{4}1,2,3,4,\n"_s, {},
+            u"{16}1,,,, 2,,,, 3,,,, 4,,,,"_s },
+        { "only a comment after", u"{4}1,2,3,4,\n|| end"_s, u"{4}1,2,3,4,\n"_s, {}, u"{16}1,,,, 2,,,, 3,,,, 4,,,,"_s },
+        { "only the end marker after", u"{4}1,2,3,4,\nE\n"_s, u"{4}1,2,3,4,\n"_s, {},
+            u"{16}1,,,, 2,,,, 3,,,, 4,,,,"_s },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.text.startsWith(c.selected)) << c.name;
+        const ChartNormalizationResult result
+            = normalizeChartSelectionText(c.text, 0, int(c.selected.size()), {}, c.options);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.text, c.out) << c.name;
+        // Spliced back, the chart keeps every note time.
+        const QString spliced = spliceNormalizedSelection(c.text, 0, int(c.selected.size()), result.text)
+            + c.text.mid(c.selected.size());
+        EXPECT_EQ(noteTimes(spliced), noteTimes(c.text)) << c.name;
+    }
+}
+
+TEST(ChartNormalization, RefusalsLeaveNoText)
+{
+    const QString text = u"{4}1,2,3,4,"_s;
+    const SimaiValidationReport empty = SimaiParser::buildValidationReport({}, SimaiValidationLocale::English);
+    ASSERT_FALSE(empty.issues.isEmpty());
+    const QString emptyError = empty.issues.first().displayText;
+
+    struct Case {
+        const char* name;
+        QString text;
+        int start;
+        int end;
+        ChartNormalizationOptions options;
+        QString error;
+    };
+    const Case cases[] = {
+        { "end past the text", text, 0, int(text.size()) + 1, {}, u"Invalid selection range."_s },
+        { "negative start", text, -1, 3, {}, u"Invalid selection range."_s },
+        { "end before start", text, 5, 4, {}, u"Invalid selection range."_s },
+        { "empty selection", text, 0, 0, {}, emptyError },
+        { "syntax error", u"{4}1,2,b,4,"_s, 0, 11, {}, u"[ERROR] Invalid note: b"_s },
+        { "grid finer than 4096", u"{5000}1,2,"_s, 0, 10, compactOptions(),
+            u"A measure needs a subdivision finer than {4096}; normalization skipped."_s },
+        { "exact chunks finer than 4096", u"{5000}1,2,"_s, 0, 10, {},
+            u"A measure needs a subdivision finer than {4096}; normalization skipped."_s },
+    };
+    for (const Case& c : cases) {
+        const ChartNormalizationResult result = normalizeChartSelectionText(c.text, c.start, c.end, {}, c.options);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_TRUE(result.text.isEmpty()) << c.name;
+        EXPECT_EQ(result.measureCount, 0u) << c.name;
+        EXPECT_EQ(result.changedMeasureCount, 0u) << c.name;
+    }
+    // Aligned to 1/384 the fine steps are rounded instead of refused; two
+    // rounding onto one slot follow each other there.
+    const ChartNormalizationResult aligned = normalizeAll(u"{5000}1,2,"_s, alignedOptions());
+    ASSERT_TRUE(aligned.ok) << aligned.error.toStdString();
+    EXPECT_EQ(aligned.text, u"{384}1`2,"_s);
+}
+
+TEST(ChartNormalization, CountsAndSelectionsAgainstTheWholeChart)
+{
+    const QString chart = u"(120){4}1,2,3,4,\n{8}1,2,3,4,5,6,7,8,\n{4}1,2,3,4,\nE"_s;
+    const ChartNormalizationResult whole = normalizeAll(chart, compactOptions());
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.text, u"(120)\n{4}1,2,3,4,\n{8}1,2,3,4,5,6,7,8,\n{4}1,2,3,4,\nE"_s);
+    EXPECT_EQ(whole.measureCount, 3u);
+    EXPECT_EQ(whole.changedMeasureCount, 3u);
+
+    // The middle line alone, cut after its divisor; the next line sets its own.
+    const int start = int(chart.indexOf(u"{8}"_s)) + 3;
+    const int end = int(chart.indexOf(u"8,"_s)) + 2;
+    const ChartNormalizationResult middle = normalizeChartSelectionText(chart, start, end, {}, compactOptions());
+    ASSERT_TRUE(middle.ok) << middle.error.toStdString();
+    EXPECT_EQ(middle.text, u"{8}1,2,3,4,5,6,7,8,"_s);
+    EXPECT_EQ(middle.measureCount, 1u);
+    const QString spliced = spliceNormalizedSelection(chart, start, end, middle.text);
+    EXPECT_TRUE(spliced.startsWith(u"\n\n"_s));
+    EXPECT_FALSE(spliced.endsWith(u'\n')); // a line break follows already
+    const QString replaced = chart.left(start) + spliced + chart.mid(end);
+    EXPECT_EQ(noteTimes(replaced), noteTimes(chart));
+
+    const QString line = u"{4}1,2,3,4,5,6,7,8,"_s;
+    const QString midLine = spliceNormalizedSelection(line, 4, 8, u"X"_s);
+    EXPECT_EQ(midLine, u"\n\nX\n"_s);
+
+    // A selection already in normal form changes nothing.
+    const QString normal = u"{4}1,2,3,4,"_s;
+    const ChartNormalizationResult same = normalizeAll(normal, compactOptions());
+    EXPECT_TRUE(same.ok);
+    EXPECT_EQ(same.text, normal);
+    EXPECT_EQ(same.changedMeasureCount, 0u);
+    EXPECT_EQ(same.measureCount, 1u);
+}
+
+} // namespace
