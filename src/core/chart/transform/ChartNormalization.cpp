@@ -146,7 +146,8 @@ private:
                 qint32 denominator = 0;
                 QString normalized;
                 if (simai::parseTimeSignatureComment(line, i, &numerator, &denominator, &normalized))
-                    onMeterOrBpmToken({ MeasureTokenKind::Meter, QStringLiteral("|| ") + normalized }, numerator, denominator);
+                    onMeterOrBpmToken(
+                        { MeasureTokenKind::Meter, QStringLiteral("|| ") + normalized }, numerator, denominator);
                 else
                     onRawToken({ MeasureTokenKind::Raw, line.mid(i).trimmed() });
                 break;

@@ -523,8 +523,13 @@ QString renderMeasure(const NormalizedMeasure& m, const ChartNormalizationOption
         fallback.remove(u' ');
         return fallback;
     }
-    if (!options.reduceTo384Grid && isMeasureOff384Grid(m))
-        return renderMeasureExactChunks(m);
+    if (!options.reduceTo384Grid && isMeasureOff384Grid(m)) {
+        const QString exact = renderMeasureExactChunks(m);
+        // A zero-length piece has no exact text; its steps take one tick like
+        // those of a piece on the grid, so that none is lost.
+        if (!exact.isEmpty() || m.entries.isEmpty() || !m.length.isZero())
+            return exact;
+    }
     return renderMeasureOnBeatGrid384(m, options.reduceTo384Grid);
 }
 

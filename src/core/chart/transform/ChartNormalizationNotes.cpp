@@ -46,8 +46,7 @@ bool parseTouchNote(const QString& t, TouchNoteParts* parts)
     qsizetype areaLength = 0;
     if (c == u'C') {
         areaLength = t.size() > 1 && (t[1] == u'1' || t[1] == u'2') ? 2 : 1;
-    } else if (t.size() >= 2 && (c == u'A' || c == u'B' || c == u'D' || c == u'E')
-        && simai::isButtonDigit(t[1])) {
+    } else if (t.size() >= 2 && (c == u'A' || c == u'B' || c == u'D' || c == u'E') && simai::isButtonDigit(t[1])) {
         areaLength = 2;
     } else {
         return false;

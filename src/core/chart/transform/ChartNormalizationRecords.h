@@ -33,9 +33,18 @@ Fraction operator+(const Fraction& a, const Fraction& b);
 Fraction operator-(const Fraction& a, const Fraction& b);
 Fraction operator*(const Fraction& a, qint64 n);
 bool operator<(const Fraction& a, const Fraction& b);
-inline bool operator>(const Fraction& a, const Fraction& b) { return b < a; }
-inline bool operator<=(const Fraction& a, const Fraction& b) { return !(b < a); }
-inline bool operator>=(const Fraction& a, const Fraction& b) { return !(a < b); }
+inline bool operator>(const Fraction& a, const Fraction& b)
+{
+    return b < a;
+}
+inline bool operator<=(const Fraction& a, const Fraction& b)
+{
+    return !(b < a);
+}
+inline bool operator>=(const Fraction& a, const Fraction& b)
+{
+    return !(a < b);
+}
 QDebug operator<<(QDebug debug, const Fraction& value);
 
 // Length of one measure of the meter numerator/denominator (each at least 1).

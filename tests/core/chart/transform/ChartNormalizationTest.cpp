@@ -1,5 +1,5 @@
-#include "core/chart/parser/SimaiParser.h"
 #include "core/chart/transform/ChartNormalization.h"
+#include "core/chart/parser/SimaiParser.h"
 
 #include <gtest/gtest.h>
 
@@ -71,16 +71,13 @@ TEST(ChartNormalization, MeasureTable)
             u"{4}1,2,3,4,\n|| 3/4\n{4}1,2,3,"_s },
         { "comment inside a measure", u"{4}1,2,\n|| chorus\n3,4,"_s, {},
             u"{16}1,,,, 2,,,,\n|| chorus\n{16}3,,,, 4,,,,"_s },
-        { "directive inside a measure", u"{4}1,<HS*2.0>2,3,4,"_s, compactOptions(),
-            u"{4}1,\n<HS*2.0>\n{4}2,3,4,"_s },
+        { "directive inside a measure", u"{4}1,<HS*2.0>2,3,4,"_s, compactOptions(), u"{4}1,\n<HS*2.0>\n{4}2,3,4,"_s },
         { "canonical notes and parts", u"{4}1xb/2, 3`4 ,1-5[8:1]b,5,"_s, compactOptions(),
             u"{4}1bx/2,3`4,1-5b[8:1],5,"_s },
-        { "eighth-note triplets", u"{12}1,2,3,4,5,6,7,8,1,2,3,4,"_s, {},
-            u"{12}1,2,3, 4,5,6, 7,8,1, 2,3,4,"_s },
+        { "eighth-note triplets", u"{12}1,2,3,4,5,6,7,8,1,2,3,4,"_s, {}, u"{12}1,2,3, 4,5,6, 7,8,1, 2,3,4,"_s },
         { "quintuplets keep their divisor", u"{5}1,2,3,4,5,"_s, {}, u"{5}1,2,3,4,5,"_s },
         { "quintuplets aligned", u"{5}1,2,3,4,5,"_s, alignedOptions(), u"{16}1,,,2, ,,3,, ,,4,, ,5,,,"_s },
-        { "tuplet segment off the half beat", u"{10}1,{5}2,2,2,2,{10}3,"_s, {},
-            u"{10}1,\n{5}2,2,2,2,\n{10}3,"_s },
+        { "tuplet segment off the half beat", u"{10}1,{5}2,2,2,2,{10}3,"_s, {}, u"{10}1,\n{5}2,2,2,2,\n{10}3,"_s },
         { "durations onto divisors of 384", u"{4}1h[5:1],1-5[7:2],2,3,"_s, alignedOptions(),
             u"{16}1h[16:3],,,, 1-5[24:7],,,, 2,,,, 3,,,,"_s },
         { "durations kept without alignment", u"{4}1h[5:1],1-5[7:2],2,3,"_s, compactOptions(),
@@ -158,8 +155,8 @@ TEST(ChartNormalization, SelectionStartingInsideAMeasure)
 
     // The BPM mark that begins the selection goes first on the meter line.
     const QString shifted = u"{4}1,2,(120)3,4,"_s;
-    result = normalizeChartSelectionText(
-        shifted, int(shifted.indexOf(u'(')), int(shifted.size()), {}, compactOptions());
+    result
+        = normalizeChartSelectionText(shifted, int(shifted.indexOf(u'(')), int(shifted.size()), {}, compactOptions());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.text, u"(120) || 4/4\n{4}3,4,"_s);
 
@@ -169,8 +166,8 @@ TEST(ChartNormalization, SelectionStartingInsideAMeasure)
     threeFour.numerator = 3;
     threeFour.denominator = 4;
     const QString waltz = u"{4}1,2,3,4,5,6,7,"_s;
-    result = normalizeChartSelectionText(
-        waltz, int(waltz.indexOf(u'5')), int(waltz.size()), threeFour, compactOptions());
+    result
+        = normalizeChartSelectionText(waltz, int(waltz.indexOf(u'5')), int(waltz.size()), threeFour, compactOptions());
     EXPECT_EQ(result.text, u"|| 3/4\n{4}5,6,7,"_s);
     const QString commented = u"{4}1,2,3,4,\n|| 2/4\n1,2,3,"_s;
     result = normalizeChartSelectionText(
@@ -203,8 +200,8 @@ TEST(ChartNormalization, DivisorRestoredForTheTextAfterTheSelection)
         ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
         EXPECT_EQ(result.text, c.out) << c.name;
         // Spliced back, the chart keeps every note time.
-        const QString spliced = spliceNormalizedSelection(c.text, 0, int(c.selected.size()), result.text)
-            + c.text.mid(c.selected.size());
+        const QString spliced
+            = spliceNormalizedSelection(c.text, 0, int(c.selected.size()), result.text) + c.text.mid(c.selected.size());
         EXPECT_EQ(noteTimes(spliced), noteTimes(c.text)) << c.name;
     }
 }
