@@ -161,4 +161,46 @@ TEST(ChartNormalizationCommunity, EveryDifficultyKeepsItsNotesAndIsAFixedPoint)
     EXPECT_GE(difficulties, 30);
 }
 
+// A middle third of every difficulty, cut at line starts, normalised and put
+// back: the notes of the whole chart keep their times. Where the selection
+// starts inside a measure it is restarted there, which moves no note.
+TEST(ChartNormalizationCommunity, MiddleSelectionsSplicedBackKeepEveryNoteTime)
+{
+    VORLANE_REQUIRE_CHARTS();
+    int spliced = 0;
+    int refused = 0;
+    for (const QString& folder : vorlane::test::communityChartFolders()) {
+        const QString maidata = QString::fromUtf8(vorlane::test::readFileBytes(folder + u"/maidata.txt"_s));
+        const vorlane::simai::SimaiDocument document = vorlane::simai::SimaiDocument::parse(maidata);
+        const vorlane::simai::SimaiTimingMetadata timing = vorlane::simai::timingMetadataFromDocument(document);
+        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+            const QString& chart = it.value().chart;
+            if (chart.trimmed().isEmpty())
+                continue;
+            const std::string where = (QDir(folder).dirName() + u" inote_"_s + QString::number(it.key())).toStdString();
+            const int start = int(chart.indexOf(u'\n', chart.size() / 3)) + 1;
+            const int end = int(chart.indexOf(u'\n', 2 * chart.size() / 3)) + 1;
+            ASSERT_GT(start, 0) << where;
+            ASSERT_GT(end, start) << where;
+            const ChartNormalizationResult result = normalizeChartSelectionText(chart, start, end, timing, {});
+            if (!result.ok) {
+                ++refused;
+                std::printf("[refused selection] %s: %s\n", where.c_str(), result.error.toUtf8().constData());
+                continue;
+            }
+            ++spliced;
+            const QString replaced
+                = chart.left(start) + spliceNormalizedSelection(chart, start, end, result.text) + chart.mid(end);
+            const NoteTimes before = noteTimesOf(chart, timing);
+            const NoteTimes after = noteTimesOf(replaced, timing);
+            EXPECT_EQ(after.kinds, before.kinds) << where;
+            EXPECT_LE(worstDifference(before.times, after.times), 1e-6) << where;
+            EXPECT_LE(worstDifference(before.endTimes, after.endTimes), 1e-6) << where;
+        }
+    }
+    RecordProperty("spliced", spliced);
+    RecordProperty("refused", refused);
+    EXPECT_GE(spliced, 25);
+}
+
 } // namespace

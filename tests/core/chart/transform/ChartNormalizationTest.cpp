@@ -282,4 +282,46 @@ TEST(ChartNormalization, CountsAndSelectionsAgainstTheWholeChart)
     EXPECT_EQ(same.measureCount, 1u);
 }
 
+TEST(ChartNormalization, TimingReachedBeforeTheSelection)
+{
+    using vorlane::chart_transform::detail::Fraction;
+    using vorlane::chart_transform::detail::NormalizationTimingState;
+    using vorlane::chart_transform::detail::timingStateBefore;
+    struct Case {
+        const char* name;
+        QString text;
+        qint32 numerator, denominator;
+        Fraction position;
+        qint32 divisor;
+    };
+    const Case cases[] = {
+        { "commas under divisors", u"{4}1,2,{8}3,"_s, 4, 4, Fraction::of(5, 8), 8 },
+        { "full measures wrap", u"{4}1,2,3,4,5,"_s, 4, 4, Fraction::of(1, 4), 4 },
+        { "bpm mark restarts the measure", u"{8}1,2,3,(150)4,"_s, 4, 4, Fraction::of(1, 8), 8 },
+        { "meter comment", u"{4}1,\n|| 3/4\n1,2,3,4,"_s, 3, 4, Fraction::of(1, 4), 4 },
+        { "other comment", u"{4}1, || 3/4 swing, ,\n2,"_s, 4, 4, Fraction::of(1, 2), 4 },
+        { "directive skipped", u"{4}1,<HS*2,0>2,"_s, 4, 4, Fraction::of(1, 2), 4 },
+        { "bad divisors ignored", u"{4}1,{0}2,{x}3,"_s, 4, 4, Fraction::of(3, 4), 4 },
+        { "end marker line stops", u"{4}1,2,3,\nE\n1,"_s, 4, 4, Fraction::of(3, 4), 4 },
+        { "end marker on a line", u"{4}1,2, E || end\n3,"_s, 4, 4, Fraction::of(3, 4), 4 },
+        { "an E before more text is no end marker", u"{4}1,2, E ,,\n3,"_s, 4, 4, Fraction::of(1, 4), 4 },
+        { "crlf lines", u"{4}1,\r\n||2/4\r\n1,"_s, 2, 4, Fraction::of(1, 4), 4 },
+    };
+    for (const Case& c : cases) {
+        const NormalizationTimingState state = timingStateBefore(c.text, {});
+        EXPECT_EQ(state.meterNumerator, c.numerator) << c.name;
+        EXPECT_EQ(state.meterDenominator, c.denominator) << c.name;
+        EXPECT_TRUE(state.position == c.position)
+            << c.name << ": " << state.position.num << "/" << state.position.den;
+        EXPECT_EQ(state.divisor, c.divisor) << c.name;
+    }
+    vorlane::simai::SimaiTimingMetadata sixEight;
+    sixEight.present = true;
+    sixEight.numerator = 6;
+    sixEight.denominator = 8;
+    const NormalizationTimingState state = timingStateBefore(u"{8}1,2,3,4,5,6,7,"_s, sixEight);
+    EXPECT_EQ(state.meterNumerator, 6);
+    EXPECT_TRUE(state.position == Fraction::of(1, 8));
+}
+
 } // namespace
