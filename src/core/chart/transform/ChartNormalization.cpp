@@ -122,7 +122,7 @@ public:
         flushStep();
         closeSegment(m_position);
         deactivateSegment();
-        pushMeasure(m_position);
+        pushMeasureUpTo(m_position);
     }
 
     const QList<NormalizedMeasure>& measures() const { return m_measures; }
@@ -263,6 +263,25 @@ private:
         m_measures.append(m_current);
     }
 
+    // Pushes the current record with length p. A step at p itself (notes after
+    // the last comma, before a mark or at the end) would lie past the record's
+    // end, where no renderer places it; it goes into a zero-length piece.
+    void pushMeasureUpTo(const Fraction& p)
+    {
+        if (p.isZero() || m_current.entries.isEmpty() || !(m_current.entries.last().position == p)) {
+            pushMeasure(p);
+            return;
+        }
+        StepEntry trailing = m_current.entries.takeLast();
+        pushMeasure(p);
+        const Fraction offset
+            = positionModuloMeasure(m_current.startOffset + p, m_current.meterNumerator, m_current.meterDenominator);
+        startRecord(m_current.meterNumerator, m_current.meterDenominator, offset);
+        trailing.position = Fraction();
+        m_current.entries.append(trailing);
+        pushMeasure(Fraction());
+    }
+
     void startRecord(qint32 numerator, qint32 denominator, const Fraction& startOffset)
     {
         m_current = {};
@@ -304,7 +323,7 @@ private:
         closeSegment(m_position);
         deactivateSegment();
         if (!m_current.entries.isEmpty() || !m_position.isZero()) {
-            pushMeasure(m_position);
+            pushMeasureUpTo(m_position);
             startRecord(numerator, denominator, Fraction());
             m_position = Fraction();
         } else {
@@ -321,9 +340,9 @@ private:
         closeSegment(m_position);
         deactivateSegment();
         if (!m_current.entries.isEmpty() || !m_position.isZero()) {
-            pushMeasure(m_position);
             const Fraction offset = positionModuloMeasure(
                 m_current.startOffset + m_position, m_current.meterNumerator, m_current.meterDenominator);
+            pushMeasureUpTo(m_position);
             startRecord(m_current.meterNumerator, m_current.meterDenominator, offset);
             m_position = Fraction();
         }

@@ -206,6 +206,37 @@ TEST(ChartNormalization, DivisorRestoredForTheTextAfterTheSelection)
     }
 }
 
+// A selection that ends after the notes of a step but before its comma: the
+// step is kept at its time as one tick of its own, and the text after moves by
+// that tick at most.
+TEST(ChartNormalization, StepAfterTheLastCommaIsKept)
+{
+    const QString chart = u"(120){4}1,2,3,4,"_s;
+    const int end = int(chart.indexOf(u'3')) + 1;
+    struct Case {
+        const char* name;
+        ChartNormalizationOptions options;
+        QString out;
+    };
+    const Case cases[] = {
+        { "beat grid", {}, u"(120)\n{16}1,,,, 2,,,,\n{384}3,\n{4}"_s },
+        { "compact", compactOptions(), u"(120)\n{4}1,2,\n{384}3,\n{4}"_s },
+        { "aligned", alignedOptions(), u"(120)\n{16}1,,,, 2,,,,\n{384}3,\n{4}"_s },
+    };
+    const QList<double> before = noteTimes(chart);
+    for (const Case& c : cases) {
+        const ChartNormalizationResult result = normalizeChartSelectionText(chart, 0, end, {}, c.options);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.text, c.out) << c.name;
+        const QString replaced = spliceNormalizedSelection(chart, 0, end, result.text) + chart.mid(end);
+        const QList<double> after = noteTimes(replaced);
+        ASSERT_EQ(after.size(), before.size()) << c.name;
+        for (qsizetype i = 0; i < 3; ++i)
+            EXPECT_NEAR(after[i], before[i], 1e-9) << c.name << " note " << i;
+        EXPECT_NEAR(after[3], before[3], 2.0 / 384 + 1e-9) << c.name;
+    }
+}
+
 TEST(ChartNormalization, RefusalsLeaveNoText)
 {
     const QString text = u"{4}1,2,3,4,"_s;
@@ -311,8 +342,7 @@ TEST(ChartNormalization, TimingReachedBeforeTheSelection)
         const NormalizationTimingState state = timingStateBefore(c.text, {});
         EXPECT_EQ(state.meterNumerator, c.numerator) << c.name;
         EXPECT_EQ(state.meterDenominator, c.denominator) << c.name;
-        EXPECT_TRUE(state.position == c.position)
-            << c.name << ": " << state.position.num << "/" << state.position.den;
+        EXPECT_TRUE(state.position == c.position) << c.name << ": " << state.position.num << "/" << state.position.den;
         EXPECT_EQ(state.divisor, c.divisor) << c.name;
     }
     vorlane::simai::SimaiTimingMetadata sixEight;
