@@ -6,6 +6,7 @@
 #include "app/services/analysis/AnalysisService.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/services/workspace/ChartWorkspace.h"
+#include "app/ui/commands/ChartTransformLibrary.h"
 #include "app/ui/commands/DocumentBridgeAdapters.h"
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/playback/DocumentBridge.h"
@@ -55,7 +56,7 @@ DocumentModel::DocumentModel(ShellNotifications* shell, ChartWorkspace* workspac
     , m_uiRequests(uiRequests)
     , m_bridgeSlot(documentBridgeSlot)
     , m_previewSlot(previewSurfaceSlot)
-    , m_selectionEdits(nullptr, uiRequests,
+    , m_selectionEdits(&chartTransformLibrary(), uiRequests,
           [this] { return m_workspace ? simai::timingMetadataFromDocument(m_workspace->document())
                                       : simai::SimaiTimingMetadata(); },
           normalizeStoreFromBridgeSlot(documentBridgeSlot))

@@ -221,7 +221,8 @@ public:
         const QString& text, int anchor, int position, const QString& operationId) const;
     SelectionEditResult applyNormalization(
         const QString& text, int anchor, int position, const QVariantMap& options) const;
-    // Installs (or withdraws, null) the chart transforms; not owned. Without
+    // Installs (or withdraws, null) the chart transforms; not owned. The model
+    // starts with the process-wide chartTransformLibrary(). Without
     // them every transform and normalisation answers
     // ChartSelectionEdits::TransformsUnavailable and nothing is applied.
     void setChartTransforms(const ChartTransformPort* transforms) { m_selectionEdits.setTransforms(transforms); }

@@ -89,7 +89,9 @@ bool gridCheck(const QString& segment, Grid grid, const std::function<bool(qint3
             continue;
         }
         if (opensGroup(segment, i)) {
-            const bool noteGroup = c == u'[' || startsHiSpeed(segment, i);
+            // A BPM mark must sit on the grid too: the comma before it could
+            // not be dropped or split without moving everything after it.
+            const bool noteGroup = c == u'[' || c == u'(' || startsHiSpeed(segment, i);
             if (noteGroup && !onGrid(commas, grid))
                 return false;
             const qsizetype end = groupEnd(segment, i);
@@ -134,6 +136,9 @@ QString rewriteSegment(const QString& segment, Flush&& flush, Divisor&& divisor)
     QString out;
     out.reserve(segment.size());
     int run = 0;
+    // Blanks and comments met inside a run; written after it, so that a run
+    // broken over lines is scaled as one.
+    QString pending;
     qint32 current = 0;
     qsizetype i = 0;
     while (i < segment.size()) {
@@ -143,8 +148,18 @@ QString rewriteSegment(const QString& segment, Flush&& flush, Divisor&& divisor)
             ++i;
             continue;
         }
+        if (run > 0 && (c.isSpace() || startsComment(segment, i))) {
+            const qsizetype end = c.isSpace() ? i + 1 : groupEnd(segment, i);
+            if (end >= 0) {
+                pending.append(QStringView(segment).mid(i, end - i));
+                i = end;
+                continue;
+            }
+        }
         if (run > 0) {
             flush(out, run, !hasContentFrom(segment, i), current);
+            out.append(pending);
+            pending.clear();
             run = 0;
         }
         if (c == u'{') {
@@ -171,6 +186,7 @@ QString rewriteSegment(const QString& segment, Flush&& flush, Divisor&& divisor)
     }
     if (run > 0)
         flush(out, run, true, current);
+    out.append(pending);
     return out;
 }
 

@@ -272,8 +272,34 @@ QString mapSlideToken(const QString& token, ChartTransformOp op, int* changed)
         const bool leadingDigit = simai::isButtonDigit(left.at(0));
         if (!containsSlideShape(leadingDigit ? left.mid(1) : left))
             continue;
-        const QString bracket = bracketAt < 0 ? QString() : piece.mid(bracketAt);
-        piece = mapSlidePath(left, start, mappedStart, op, changed) + bracket;
+        QString out = mapSlidePath(left, start, mappedStart, op, changed);
+        // Chains written with a duration after each segment ("1-3[8:1]-5[8:1]")
+        // continue from the last button of the path before the duration.
+        int source = start;
+        for (const QChar c : left) {
+            if (simai::isButtonDigit(c))
+                source = digitValue(c);
+        }
+        qsizetype i = bracketAt < 0 ? piece.size() : bracketAt;
+        while (i < piece.size()) {
+            const qsizetype close = piece.indexOf(u']', i);
+            const qsizetype pathStart = close < 0 ? piece.size() : close + 1;
+            out.append(QStringView(piece).mid(i, pathStart - i));
+            const qsizetype nextBracket = piece.indexOf(u'[', pathStart);
+            const qsizetype pathEnd = nextBracket < 0 ? piece.size() : nextBracket;
+            const QString path = piece.mid(pathStart, pathEnd - pathStart);
+            if (containsSlideShape(path)) {
+                out.append(mapSlidePath(path, source, mapButton(op, source), op, changed));
+                for (const QChar c : path) {
+                    if (simai::isButtonDigit(c))
+                        source = digitValue(c);
+                }
+            } else {
+                out.append(path);
+            }
+            i = pathEnd;
+        }
+        piece = out;
     }
     return pieces.join(u'*');
 }

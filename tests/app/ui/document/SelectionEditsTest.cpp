@@ -122,8 +122,9 @@ TEST(SelectionEdits, WithoutInstalledTransformsNothingIsApplied)
         EXPECT_EQ(r.anchor, anchor);
         EXPECT_EQ(r.caret, caret);
     };
+    h.model->setChartTransforms(nullptr);
     {
-        SCOPED_TRACE("never installed");
+        SCOPED_TRACE("withdrawn before use");
         expectRefused(h.model->applyChartTransform(text, 2, 8, u"transform.toggle_break"_s), 2, 8);
         expectRefused(h.model->applyChartTransform(text, 8, 2, u"transform.subdivision_up"_s), 8, 2);
         expectRefused(h.model->applyChartTransform(text, 2, 8, u"transform.reset_tap_notes"_s), 2, 8);
@@ -143,6 +144,21 @@ TEST(SelectionEdits, WithoutInstalledTransformsNothingIsApplied)
     }
     EXPECT_EQ(h.model->chartText(), text);
     EXPECT_FALSE(h.model->dirty());
+}
+
+TEST(SelectionEdits, ANewModelRunsTheChartCoreTransforms)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"song/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    const QString text = h.model->chartText();
+    const int start = int(text.indexOf(u"5,6"_s));
+    const SelectionEditResult mirrored = h.model->applyChartTransform(text, start, start + 4, u"transform.mirror_lr"_s);
+    ASSERT_TRUE(mirrored.hasReplacement);
+    EXPECT_EQ(mirrored.replacement, u"4,3,"_s);
+    const SelectionEditResult up = h.model->applyChartTransform(text, start, start + 4, u"transform.subdivision_up"_s);
+    ASSERT_TRUE(up.hasReplacement);
+    EXPECT_EQ(up.replacement, u"{8}5,,6,,{4}"_s);
 }
 
 TEST(SelectionEdits, BeatSummaryOfTheSelection)

@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Slides, PositionTransformTest,
         PositionCase { Lr, u"1^3[4:1]"_s, u"8^6[4:1]"_s, 2 }, PositionCase { Lr, u"2w6[4:1]"_s, u"7w3[4:1]"_s, 2 },
         // a missing end keeps everything after the mapped start
         PositionCase { Lr, u"1-"_s, u"8-"_s, 1 }, PositionCase { Lr, u"1p"_s, u"8p"_s, 1 },
-        PositionCase { Lr, u"1V3"_s, u"8V3"_s, 1 }));
+        PositionCase { Lr, u"1V3"_s, u"8V3"_s, 1 },
+        // a duration after every segment of a chain
+        PositionCase { Lr, u"1-3[8:1]-5[8:1]"_s, u"8-6[8:1]-4[8:1]"_s, 3 },
+        PositionCase { Ud, u"2>2[4:7]-4[2:1]>2[1:2]"_s, u"3>3[4:7]-1[2:1]>3[1:2]"_s, 4 }));
 
 INSTANTIATE_TEST_SUITE_P(Passthrough, PositionTransformTest,
     testing::Values(PositionCase { Lr, u"<HS*0.5>(150){16}|| 1 2 3"_s, u"<HS*0.5>(150){16}|| 1 2 3"_s, 0 },

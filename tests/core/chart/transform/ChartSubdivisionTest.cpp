@@ -66,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(Down, SubdivisionTest,
         SubdivisionCase { Down, u"{6}1,,||x,\n2,,"_s, {}, {}, u"{3}1,||x,\n2,"_s, 3, 0, 0 },
         // no run of two commas: copied, divisor too
         SubdivisionCase { Down, u"{8}1,"_s, {}, {}, u"{8}1,"_s, 0, 0, 0 },
-        SubdivisionCase { Down, u"{7}1,,"_s, {}, {}, u"{7}1,,"_s, 0, 1, 1 }));
+        SubdivisionCase { Down, u"{7}1,,"_s, {}, {}, u"{7}1,,"_s, 0, 1, 1 },
+        // a run broken by a line break or a comment is scaled as one run
+        SubdivisionCase { Down, u"{8}1,\n,2,,"_s, {}, {}, u"{4}1,\n2,"_s, 3, 0, 0 },
+        SubdivisionCase { Down, u"{8}1,|| c\n,,,2,,"_s, {}, {}, u"{4}1,,|| c\n2,"_s, 4, 0, 0 },
+        // a BPM mark off the coarser grid keeps the segment as it is
+        SubdivisionCase { Down, u"{8}1,(150),2,,"_s, {}, {}, u"{8}1,(150),2,,"_s, 0, 1, 1 }));
 
 INSTANTIATE_TEST_SUITE_P(HalfSteps, SubdivisionTest,
     testing::Values(SubdivisionCase { HalfDown, u"{12}1,,,2,,,"_s, {}, {}, u"{8}1,,2,,"_s, 3, 0, 0 },
@@ -76,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(HalfSteps, SubdivisionTest,
         SubdivisionCase { HalfUp, u"{4}1,2,"_s, {}, {}, u"{12}1,,,2,,,"_s, 5, 0, 0 },
         SubdivisionCase { HalfUp, u"{5}1,,2,,"_s, {}, {}, u"{15}1,,,,,,2,,,,,,"_s, 9, 0, 0 },
         SubdivisionCase { HalfUp, u"{4}1,,,"_s, {}, {}, u"{6}1,,,{4},"_s, 2, 0, 0 },
+        SubdivisionCase { HalfUp, u"{4}1,\n,2,,"_s, {}, {}, u"{6}1,,,\n2,,,"_s, 3, 0, 0 },
         SubdivisionCase { HalfUp, u"{715827884}1,2,"_s, {}, {}, u"{715827884}1,2,"_s, 0, 1, 2 }));
 
 TEST(SubdivisionTest, InvalidStepGivesTheEmptyResult)
