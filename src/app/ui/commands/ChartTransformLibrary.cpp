@@ -73,8 +73,8 @@ QString ChartTransformLibrary::resetTapNotes(const QString& text, int start, int
     return ct::resetTapNotes(text, start, end, changed);
 }
 
-ct::ChartNormalizationResult ChartTransformLibrary::normalizeChartSelectionText(const QString& text, int start,
-    int end, const simai::SimaiTimingMetadata& timing, const ct::ChartNormalizationOptions& options) const
+ct::ChartNormalizationResult ChartTransformLibrary::normalizeChartSelectionText(const QString& text, int start, int end,
+    const simai::SimaiTimingMetadata& timing, const ct::ChartNormalizationOptions& options) const
 {
     return ct::normalizeChartSelectionText(text, start, end, timing, options);
 }

@@ -97,9 +97,8 @@ QString setModifier(const QString& token, Modifier modifier, bool on, int& count
     if (parseTouchToken(token, &touch)) {
         if (modifier == Modifier::Ex)
             return token;
-        const QString out = modifier == Modifier::Break
-            ? formatTouchToken(touch, on, touch.ex, touch.firework)
-            : formatTouchToken(touch, touch.isBreak, touch.ex, on);
+        const QString out = modifier == Modifier::Break ? formatTouchToken(touch, on, touch.ex, touch.firework)
+                                                        : formatTouchToken(touch, touch.isBreak, touch.ex, on);
         count += out != token ? 1 : 0;
         return out;
     }
@@ -124,7 +123,8 @@ QString setModifier(const QString& token, Modifier modifier, bool on, int& count
         return out;
     }
     if (parseTapToken(token, &tap)) {
-        const QString out = modifier == Modifier::Break ? formatTapToken(tap, on, tap.ex) : formatTapToken(tap, tap.isBreak, on);
+        const QString out
+            = modifier == Modifier::Break ? formatTapToken(tap, on, tap.ex) : formatTapToken(tap, tap.isBreak, on);
         count += out != token ? 1 : 0;
         return out;
     }
@@ -417,7 +417,8 @@ QString randomRotateForSelection(const QString& text, const RotationGenerator& g
 QString randomRotateForSelection(const QString& text, int* changed)
 {
     // Top three bits of one 32-bit draw: 0..7 steps.
-    static const RotationGenerator generator = [] { return static_cast<int>(QRandomGenerator64::global()->QRandomGenerator::generate() >> 29); };
+    static const RotationGenerator generator
+        = [] { return static_cast<int>(QRandomGenerator64::global()->QRandomGenerator::generate() >> 29); };
     return randomRotateForSelection(text, generator, changed);
 }
 

@@ -99,7 +99,8 @@ bool gridCheck(const QString& segment, Grid grid, const std::function<bool(qint3
             if (end < 0)
                 return startsComment(segment, i) || onGrid(commas, grid);
             if (c == u'{') {
-                if (const auto value = parseDivisor(QStringView(segment).mid(i, end - i)); value && !divisorFits(*value))
+                if (const auto value = parseDivisor(QStringView(segment).mid(i, end - i));
+                    value && !divisorFits(*value))
                     return false;
             }
             i = end;
@@ -584,8 +585,8 @@ StepMapper mapperFor(SubdivisionStep step)
 // The common driver: states the divisor in force at the selection's start so
 // that it scales with the body, and writes the old one back behind the
 // selection when the following text relies on it.
-SubdivisionTransformResult runSubdivision(const QString& selected, const SelectionContext& context,
-    SubdivisionStep step, SubdivisionTransformResult* record)
+SubdivisionTransformResult runSubdivision(
+    const QString& selected, const SelectionContext& context, SubdivisionStep step, SubdivisionTransformResult* record)
 {
     SubdivisionTransformResult result;
     const StepMapper mapper = mapperFor(step);

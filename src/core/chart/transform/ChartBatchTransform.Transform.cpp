@@ -225,8 +225,8 @@ QString mapSlidePath(const QString& path, int start, int mappedStart, ChartTrans
         if (shape.isEmpty()) {
             const QChar c = path.at(i);
             if (simai::isButtonDigit(c))
-                writeCounted(out, QString(digitChar(mapButton(op, digitValue(c)))), QStringView(path).mid(i, 1),
-                    changed);
+                writeCounted(
+                    out, QString(digitChar(mapButton(op, digitValue(c)))), QStringView(path).mid(i, 1), changed);
             else
                 out.append(c);
             ++i;
@@ -345,8 +345,7 @@ QString transformChartText(const QString& text, ChartTransformOp op, int* change
     qsizetype lineStart = 0;
     while (true) {
         const qsizetype lineEnd = text.indexOf(u'\n', lineStart);
-        out.append(detail::transformLine(
-            text.mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart), op, &count));
+        out.append(detail::transformLine(text.mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart), op, &count));
         if (lineEnd < 0)
             break;
         out.append(u'\n');
@@ -362,9 +361,8 @@ QString transformChartSelectionText(const QString& text, ChartTransformOp op, in
     logging::OperationScope scope("vorlane::chart_transform::transformChartSelectionText");
     scope.addNote(QStringLiteral("op=%1 input_len=%2").arg(static_cast<qint32>(op)).arg(text.size()));
     int count = 0;
-    const QString out = detail::applyToSelection(text, [&](const QString& body) {
-        return body.isEmpty() ? body : transformChartText(body, op, &count);
-    });
+    const QString out = detail::applyToSelection(
+        text, [&](const QString& body) { return body.isEmpty() ? body : transformChartText(body, op, &count); });
     if (changed)
         *changed = count;
     return out;

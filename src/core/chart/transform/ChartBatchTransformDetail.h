@@ -79,8 +79,8 @@ QChar rotateButtonChar(QChar c, int steps);
 std::optional<qint32> parseDivisor(QStringView group);
 std::optional<qint32> lastDivisorValue(const QString& text);
 qsizetype divisorInsertPosition(const QString& prefix, const QString& body);
-QString restoreDivisorAfter(const QString& result, const QString& selected, const QString& after, int changedCount,
-    qint32 restoreValue);
+QString restoreDivisorAfter(
+    const QString& result, const QString& selected, const QString& after, int changedCount, qint32 restoreValue);
 QStringList splitAtDivisors(const QString& text);
 bool hasContentFrom(const QString& text, qsizetype from);
 bool hasCommaRun(const QString& text, int length);

@@ -109,8 +109,7 @@ bool startsHiSpeed(const QString& line, qsizetype i)
 
 // Shared walk of one line: `token` is called for every pending token at a
 // separator, `copy` for every run of text that is not a token.
-template <typename OnToken, typename OnCopy>
-void scanLine(const QString& line, OnToken&& token, OnCopy&& copy)
+template <typename OnToken, typename OnCopy> void scanLine(const QString& line, OnToken&& token, OnCopy&& copy)
 {
     QString pending;
     const auto flush = [&] {

@@ -66,8 +66,8 @@ TEST(ChartTransformLibrary, EveryCommandRowRewritesTheSelection)
 TEST(ChartTransformLibrary, SubdivisionSkipsAndNormalisationGoThroughTheLibrary)
 {
     const vorlane::ui::ChartTransformPort& library = vorlane::ui::chartTransformLibrary();
-    const auto skipped = library.transformSubdivisionSelection(
-        u"{8}1,2,"_s, {}, vorlane::chart_transform::SubdivisionStep::Down);
+    const auto skipped
+        = library.transformSubdivisionSelection(u"{8}1,2,"_s, {}, vorlane::chart_transform::SubdivisionStep::Down);
     EXPECT_EQ(skipped.text, u"{8}1,2,"_s);
     EXPECT_EQ(skipped.skippedCount, 1);
     EXPECT_EQ(skipped.skipReason, 1);

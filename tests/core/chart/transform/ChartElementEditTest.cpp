@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ElementEditTest,
         ElementCase { u"1,4h[4:1],2,3,"_s, 5, -1, u"1,4h[4:1],,,"_s, 2, u"1,4h[4:1],1,1,"_s, 2 },
         // commas inside groups do not end elements; a stray "]" does not go below 0
         ElementCase { u"1-5[8:1,2],]3,4,"_s, 0, -1, u",,,"_s, 3, u"1,1,1,"_s, 3 },
-        ElementCase { u"1,|| comment, 1, 2\n3,4,"_s, 0, -1, u",|| comment, 1, 2\n,,"_s, 3, u"1,|| comment, 1, 2\n1,1,"_s, 2 },
+        ElementCase {
+            u"1,|| comment, 1, 2\n3,4,"_s, 0, -1, u",|| comment, 1, 2\n,,"_s, 3, u"1,|| comment, 1, 2\n1,1,"_s, 2 },
         ElementCase { u"1 ,"_s, 0, -1, u" ,"_s, 1, u"1 ,"_s, 0 },
         ElementCase { u"1,2,3,"_s, 2, 4, u"1,,3,"_s, 1, u"1,1,3,"_s, 1 },
         // an element the selection does not close stays

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Break, ModifierToggleTest,
 
 INSTANTIATE_TEST_SUITE_P(Ex, ModifierToggleTest,
     testing::Values(ToggleCase { Toggle::Ex, u"1-5[8:1]"_s, u"1x-5[8:1]"_s, 1 },
-        ToggleCase { Toggle::Ex, u"A1"_s, u"A1"_s, 0 }, ToggleCase { Toggle::Ex, u"27,3bh[2:1]"_s, u"2x/7x,3bxh[2:1]"_s, 3 },
+        ToggleCase { Toggle::Ex, u"A1"_s, u"A1"_s, 0 },
+        ToggleCase { Toggle::Ex, u"27,3bh[2:1]"_s, u"2x/7x,3bxh[2:1]"_s, 3 },
         ToggleCase { Toggle::Ex, u"1x,2x-6[4:1],B1"_s, u"1,2-6[4:1],B1"_s, 2 }));
 
 INSTANTIATE_TEST_SUITE_P(Firework, ModifierToggleTest,

@@ -142,8 +142,8 @@ TEST(SubdivisionHelpersTest, DivisorsAndPositions)
     EXPECT_EQ(detail::divisorInsertPosition(u"1,|| a"_s, u" b\n1,"_s), 3);
     EXPECT_EQ(detail::divisorInsertPosition(u"1,|| a"_s, u" b, c"_s), -1);
 
-    EXPECT_EQ(detail::splitAtDivisors(u"1,{8}2,||{4}\n{16}3,"_s),
-        (QStringList { u"1,"_s, u"{8}2,||{4}\n"_s, u"{16}3,"_s }));
+    EXPECT_EQ(
+        detail::splitAtDivisors(u"1,{8}2,||{4}\n{16}3,"_s), (QStringList { u"1,"_s, u"{8}2,||{4}\n"_s, u"{16}3,"_s }));
     EXPECT_TRUE(detail::hasContentFrom(u"  || c\n 1"_s, 0));
     EXPECT_FALSE(detail::hasContentFrom(u"  || c, 1\n  "_s, 0));
     EXPECT_TRUE(detail::canHalve(u"{8}1,,(120)2,,"_s));

@@ -92,13 +92,14 @@ TEST(ChartTransformCommunity, PositionTransformsMoveEveryNoteAndUndoThemselves)
         }
         for (const ChartTransformOp op :
             { ChartTransformOp::MirrorLr, ChartTransformOp::MirrorUd, ChartTransformOp::Rotate180 })
-            EXPECT_TRUE(transformChartText(transformChartText(d.chart, op), op) == d.chart) << d.where << " op " << int(op);
+            EXPECT_TRUE(transformChartText(transformChartText(d.chart, op), op) == d.chart)
+                << d.where << " op " << int(op);
         QString turned = d.chart;
         for (int i = 0; i < 8; ++i)
             turned = transformChartText(turned, ChartTransformOp::RotateCw45);
         EXPECT_TRUE(turned == d.chart) << d.where;
-        EXPECT_TRUE(transformChartText(transformChartText(d.chart, ChartTransformOp::RotateCcw45),
-                        ChartTransformOp::RotateCw45)
+        EXPECT_TRUE(
+            transformChartText(transformChartText(d.chart, ChartTransformOp::RotateCcw45), ChartTransformOp::RotateCw45)
             == d.chart)
             << d.where;
     }

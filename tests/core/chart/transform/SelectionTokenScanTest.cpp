@@ -30,25 +30,19 @@ TEST_P(SelectionSplitTest, CutsPartialGroupsOff)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelectionSplitTest,
-    testing::Values(SplitCase { u"", u"", u"", u"" },
-        SplitCase { u"1,2,3", u"", u"1,2,3", u"" },
+    testing::Values(SplitCase { u"", u"", u"", u"" }, SplitCase { u"1,2,3", u"", u"1,2,3", u"" },
         // starts inside a duration
         SplitCase { u"4:1],2,3", u"4:1]", u",2,3", u"" },
         // ends inside a BPM mark, before the end marker, or on a word that only ends in E
-        SplitCase { u"1,2,(12", u"", u"1,2,", u"(12" },
-        SplitCase { u"1,\n3, E", u"", u"1,\n3, ", u"E" },
-        SplitCase { u"1,\n3, e  || end", u"", u"1,\n3, ", u"e  || end" },
-        SplitCase { u"1,2,3E", u"", u"1,2,3E", u"" },
-        SplitCase { u"]", u"]", u"", u"" },
-        SplitCase { u"4:1](", u"4:1](", u"", u"" },
+        SplitCase { u"1,2,(12", u"", u"1,2,", u"(12" }, SplitCase { u"1,\n3, E", u"", u"1,\n3, ", u"E" },
+        SplitCase { u"1,\n3, e  || end", u"", u"1,\n3, ", u"e  || end" }, SplitCase { u"1,2,3E", u"", u"1,2,3E", u"" },
+        SplitCase { u"]", u"]", u"", u"" }, SplitCase { u"4:1](", u"4:1](", u"", u"" },
         // matched groups on either end are not cut
         SplitCase { u"(120){8}1h[4:1],", u"", u"(120){8}1h[4:1],", u"" },
         // only the unmatched opener furthest left counts
-        SplitCase { u"1,2,{8(1", u"", u"1,2,", u"{8(1" },
-        SplitCase { u"1,[2:1],(3", u"", u"1,[2:1],", u"(3" },
+        SplitCase { u"1,2,{8(1", u"", u"1,2,", u"{8(1" }, SplitCase { u"1,[2:1],(3", u"", u"1,[2:1],", u"(3" },
         // brackets inside comments are not seen
-        SplitCase { u"1,|| ]\n2,", u"", u"1,|| ]\n2,", u"" },
-        SplitCase { u"1,\n2,|| (", u"", u"1,\n2,|| (", u"" },
+        SplitCase { u"1,|| ]\n2,", u"", u"1,|| ]\n2,", u"" }, SplitCase { u"1,\n2,|| (", u"", u"1,\n2,|| (", u"" },
         // the head only looks at the first line, the tail only at the last
         SplitCase { u"1,\n2]\n3,", u"", u"1,\n2]\n3,", u"" },
         SplitCase { u"8:1],\r\n2,(1", u"8:1]", u",\r\n2,", u"(1" },
@@ -91,16 +85,12 @@ TEST_P(NoteTokenScanTest, FindsTokensAndCopiesTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoteTokenScanTest,
-    testing::Values(ScanCase { u"1,||2 3", { u"1"_s } },
-        ScanCase { u"(120){8}1-3[8:1]", { u"1-3[8:1]"_s } },
-        ScanCase { u"<HS*1.5>1", { u"1"_s } },
-        ScanCase { u"<H1", { u"<H1"_s } },
-        ScanCase { u"1/2`3,4", { u"1"_s, u"2"_s, u"3"_s, u"4"_s } },
-        ScanCase { u"(120\n2,{8\n3", { u"2"_s, u"3"_s } },
-        ScanCase { u"18,2h[4:1] Ch[2:1]\r\n1-5[8:1]*-3[8:1],", { u"18"_s, u"2h[4:1]"_s, u"Ch[2:1]"_s,
-                                                                      u"1-5[8:1]*-3[8:1]"_s } },
-        ScanCase { u"1|2,\n\n3", { u"1|2"_s, u"3"_s } },
-        ScanCase { u"1)2,B3f}", { u"1)2"_s, u"B3f}"_s } }));
+    testing::Values(ScanCase { u"1,||2 3", { u"1"_s } }, ScanCase { u"(120){8}1-3[8:1]", { u"1-3[8:1]"_s } },
+        ScanCase { u"<HS*1.5>1", { u"1"_s } }, ScanCase { u"<H1", { u"<H1"_s } },
+        ScanCase { u"1/2`3,4", { u"1"_s, u"2"_s, u"3"_s, u"4"_s } }, ScanCase { u"(120\n2,{8\n3", { u"2"_s, u"3"_s } },
+        ScanCase { u"18,2h[4:1] Ch[2:1]\r\n1-5[8:1]*-3[8:1],",
+            { u"18"_s, u"2h[4:1]"_s, u"Ch[2:1]"_s, u"1-5[8:1]*-3[8:1]"_s } },
+        ScanCase { u"1|2,\n\n3", { u"1|2"_s, u"3"_s } }, ScanCase { u"1)2,B3f}", { u"1)2"_s, u"B3f}"_s } }));
 
 TEST(NoteTokenScanTest, ReplacesTokensInPlace)
 {
