@@ -576,6 +576,18 @@ void Session::setQuickShellActive(bool active)
     m_timelineState.pendingCursorCenter = false;
 }
 
+void Session::clearValidationMessages()
+{
+    if (m_validationHost)
+        m_validationHost->clearValidationMessages();
+}
+
+void Session::loadMuriPromptPreference()
+{
+    if (auto* validation = dynamic_cast<ValidationHost*>(m_validationHost.get()))
+        validation->loadMuriPromptPreference();
+}
+
 chart_transform::ChartNormalizationOptions Session::normalizeOptions() const
 {
     const NormalizeSettings& settings = m_context.normalize;

@@ -144,6 +144,10 @@ public:
     // The QML shell drives the runtime: free tab choice, and the timeline must report ready.
     void setQuickShellActive(bool active);
     vorlane::chart_transform::ChartNormalizationOptions normalizeOptions() const;
+
+    // Validation host forwarders for the document session; nothing without a validation host.
+    void clearValidationMessages();
+    void loadMuriPromptPreference();
     vorlane::JobProgressService* jobProgressService() const { return m_uiContext.jobProgress; }
     vorlane::UiRequestService* uiRequestService() const { return m_uiContext.uiRequests; }
 

@@ -1,6 +1,7 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 
 #include "app/runtime/document/ChartFolderFiles.h"
+#include "app/runtime/playback/LatencyEngine.h"
 #include "app/runtime/playback/PlaybackClockState.h"
 #include "app/runtime/playback/PlaybackDocumentPort.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
@@ -454,6 +455,9 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
         stopPlayback(true);
         if (m_services.playbackStateAuthority)
             m_services.playbackStateAuthority->movePausedSecond(u"set_current_file_path"_s, 0.0);
+        // A metronome the latency sandbox plays belongs to the chart being left.
+        if (m_services.latencyEngine)
+            m_services.latencyEngine->stopPreviewIfActive();
     }
 
     m_context.chartFilePath = newPath;

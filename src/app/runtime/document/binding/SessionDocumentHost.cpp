@@ -1,5 +1,8 @@
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 
+#include "app/runtime/document/binding/TrackDurationProbe.h"
+#include "app/runtime/playback/PlaybackGlue.h"
+#include "app/runtime/playback/PlaybackStateAuthority.h"
 #include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
@@ -11,45 +14,133 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
     , m_services(services)
     , m_runtime(runtime)
 {
+    // Every hook that leaves the host runs through outward(): the runtime sees
+    // the state the flow has reached, and what the runtime changed meanwhile
+    // (also through document-port calls it made back into this host) is taken
+    // back before the flow goes on.
     DocumentSessionHooks hooks;
-    // The settings persistence writes the runtime context: hand the state over first.
-    hooks.persistSettings = [this] {
+    hooks.persistSettings = [this] { outward([this] { m_session.persistSettings(); }); };
+    hooks.saveChartSettings = [this](int) { outward([this] { m_session.saveChartSettings(); }); };
+    hooks.setCurrentFilePath = [this](const QString& path, bool skipRefresh) {
+        // The coordinator tells another file from the path it holds, which the
+        // flow has already replaced in its own state: that one path is not handed over.
+        const QString held = m_runtime.chartFilePath;
         push();
-        m_session.persistSettings();
+        m_runtime.chartFilePath = held;
+        if (PlaybackCoordinator* coordinator = m_session.playbackCoordinator()) {
+            // It also loads the chart's settings document (last opened difficulty) on a change.
+            coordinator->setCurrentFilePath(path, skipRefresh);
+        } else {
+            m_runtime.chartFilePath = path;
+            m_session.loadChartSettings();
+        }
+        pull();
     };
-    hooks.saveChartSettings = [this](int) {
+    hooks.stopPlayback = [this](bool keepPosition) {
+        withCoordinator([keepPosition](PlaybackCoordinator& c) { c.stopPlayback(keepPosition); });
+    };
+    hooks.refreshTimelineFromChart
+        = [this] { withCoordinator([](PlaybackCoordinator& c) { c.refreshTimelineFromChart(); }); };
+    hooks.updateWindowTitle = [this] { withCoordinator([](PlaybackCoordinator& c) { c.updateWindowTitle(); }); };
+    hooks.currentChartText = [this]() -> std::optional<QString> {
+        PlaybackCoordinator* coordinator = m_session.playbackCoordinator();
+        if (!coordinator)
+            return std::nullopt;
         push();
-        m_session.saveChartSettings();
+        if (!coordinator->hasCurrentChart())
+            return std::nullopt;
+        return coordinator->currentChartText();
     };
-    hooks.setCurrentFilePath = [this](const QString& path, bool) {
-        m_runtime.chartFilePath = path;
-        m_session.loadChartSettings();
-        // The chart's settings document brings its last opened difficulty.
-        m_state.lastDifficultyId = m_runtime.lastOpenedDifficulty;
+    hooks.coordinatorShowsChart = [this] {
+        PlaybackCoordinator* coordinator = m_session.playbackCoordinator();
+        if (!coordinator)
+            return false;
+        push();
+        return coordinator->hasCurrentChart();
     };
-    hooks.clearStageMedia = [this] { m_session.clearStageMedia(); };
-    hooks.syncStageMediaChart = [this](const QString& chart, const QString& track, const QString&, double second) {
-        m_session.syncChartPath(chart, track, QString(), second);
+    hooks.currentPlaybackSecond = [this] {
+        PlaybackCoordinator* coordinator = m_session.playbackCoordinator();
+        return coordinator ? coordinator->currentPlaybackSecond() : m_runtime.clock.anchorSecond;
     };
-    hooks.applyPreviewAudioLevels = [this] { m_session.applyPreviewAudioLevels(); };
-    hooks.documentReplaced = [this] { emit m_session.documentReplaced(); };
-    // The sandbox keeps the runtime's flag; the state follows it so that the
-    // hand-back after the operation keeps it too.
+    hooks.anchorSecond = [this] { return m_runtime.clock.anchorSecond; };
+    hooks.movePausedSecond = [this](const QString& reason, double second) {
+        outward([&] {
+            if (PlaybackStateAuthority* authority = m_services.playbackStateAuthority)
+                authority->movePausedSecond(reason, second);
+        });
+    };
+    hooks.probeAudioDuration = [](const QString& trackPath) { return probeAudioDurationSeconds(trackPath); };
+    hooks.refreshTrack = [this](double durationSeconds) {
+        withCoordinator([durationSeconds](PlaybackCoordinator& c) { c.refreshTrack(durationSeconds); });
+    };
+    hooks.reloadIgnorePromptsPreference = [this] { outward([this] { m_session.loadMuriPromptPreference(); }); };
+    hooks.clearValidationMessages = [this] { outward([this] { m_session.clearValidationMessages(); }); };
+    hooks.clearPlaybackStartState = [this] {
+        // A start that waits for the chart's parse belongs to the page being left.
+        m_runtime.deferredStart = false;
+        m_runtime.deferredResume = false;
+        m_runtime.deferredSnapshotKey = 0;
+        m_runtime.deferredDifficulty = 0;
+        m_runtime.deferredSecond = 0.0;
+    };
+    hooks.setBottomPanelTabAvailable = [this](int tab, bool available) {
+        withCoordinator([this, tab, available](PlaybackCoordinator&) {
+            m_session.setBottomPanelTabAvailable(tab, available);
+        });
+    };
+    hooks.setBottomPanelTab
+        = [this](int tab) { withCoordinator([this, tab](PlaybackCoordinator&) { m_session.setBottomPanelTab(tab); }); };
+    hooks.selectBottomPanelTab = [this](int tab) {
+        withCoordinator([this, tab](PlaybackCoordinator&) { m_session.selectBottomPanelTab(tab); });
+    };
+    hooks.notifyPreviewPlayheadChanged
+        = [this] { withCoordinator([](PlaybackCoordinator& c) { c.notifyPreviewPlayheadChanged(); }); };
+    hooks.recordChartSwitch
+        = [this](int) { withCoordinator([](PlaybackCoordinator& c) { c.logChartSwitchGauge(); }); };
+    hooks.clearAnchorRedirect
+        = [this] { withCoordinator([](PlaybackCoordinator& c) { c.setAnchorRedirect(-1.0, -1.0); }); };
+    hooks.clearStageMedia = [this] { outward([this] { m_session.clearStageMedia(); }); };
+    hooks.syncStageMediaChart
+        = [this](const QString& chart, const QString& track, const QString& video, double second) {
+              outward([&] { m_session.syncChartPath(chart, track, video, second); });
+          };
+    hooks.applyPreviewAudioLevels = [this] { outward([this] { m_session.applyPreviewAudioLevels(); }); };
+    hooks.documentReplaced = [this] { outward([this] { emit m_session.documentReplaced(); }); };
+    // The sandbox keeps the runtime's flag; the state takes it back with the rest.
     hooks.leaveLatencySandbox = [this] {
-        if (auto* sandbox = m_session.latencySandbox())
-            sandbox->setActive(false);
-        else
-            m_runtime.latencySandboxActive = false;
-        m_state.latencySandboxActive = m_runtime.latencySandboxActive;
+        outward([this] {
+            if (auto* sandbox = m_session.latencySandbox())
+                sandbox->setActive(false);
+            else
+                m_runtime.latencySandboxActive = false;
+        });
     };
     hooks.enterLatencySandbox = [this] {
-        if (auto* sandbox = m_session.latencySandbox())
-            sandbox->setActive(true);
-        m_state.latencySandboxActive = m_runtime.latencySandboxActive;
+        outward([this] {
+            if (auto* sandbox = m_session.latencySandbox())
+                sandbox->setActive(true);
+        });
     };
-    // The follow state is the session's share of the chart caches; the rest
-    // belongs to the playback coordinator.
-    hooks.resetChartCaches = [this](bool, bool) { m_session.resetEditorFollowState(); };
+    hooks.resetChartCaches = [this](bool, bool clearNotes) {
+        outward([this, clearNotes] {
+            m_session.resetEditorFollowState();
+            PlaybackCoordinator* coordinator = m_session.playbackCoordinator();
+            if (!coordinator)
+                return;
+            coordinator->clearProgressStatsCache();
+            if (clearNotes) {
+                // The applied parse and the parse awaited describe the chart that went.
+                TimelineRuntimeState& timeline = m_runtime.timeline;
+                timeline.pendingParse = {};
+                timeline.appliedNotes.clear();
+                timeline.contentHash.clear();
+                timeline.appliedValid = false;
+            }
+        });
+    };
+    // Left empty, their targets are not part of this build: the timeline state
+    // bridge (placeholder and current waveform, playhead, follow flag), the
+    // preview runtime (playhead, external stage background) and the export page.
     m_host = std::make_unique<DocumentSessionHost>(
         &m_state, &m_services.workspace, &m_services.uiRequests, std::move(hooks));
     m_host->setEditorSyncController(&m_services.editorSync);
@@ -75,6 +166,7 @@ void SessionDocumentHost::pull() const
     m_state.followPreview = m_runtime.followPreview;
     m_state.latencySandboxActive = m_runtime.latencySandboxActive;
     m_state.exportPreviewActive = m_runtime.exportPreviewActive;
+    m_state.chartTrackDurationSeconds = m_runtime.trackDurationSeconds;
 }
 
 void SessionDocumentHost::push() const
@@ -273,17 +365,33 @@ quint64 SessionDocumentHost::workspaceRevision() const
 
 SessionValidationHost::SessionValidationHost(Session& session, ApplicationServices& services, RuntimeContext& runtime)
     : ValidationHost(&runtime, &m_state, [&session, &services, &runtime] {
+        // The session builds this host before the coordinator: the chart
+        // queries ask the coordinator once it exists.
         ValidationHostHooks hooks;
         hooks.persistSettings = [&session] { session.persistSettings(); };
         hooks.documentValidationChanged = [&session] { emit session.documentValidationChanged(); };
-        hooks.hasCurrentChart = [&services, &runtime] {
+        hooks.hasCurrentChart = [&session, &services, &runtime] {
+            if (const PlaybackCoordinator* coordinator = session.playbackCoordinator())
+                return coordinator->hasCurrentChart();
             const int id = runtime.currentDifficulty;
             return id >= 1 && id <= 7 && services.workspace.document().difficulty(id);
         };
-        hooks.currentChartText = [&services, &runtime] {
+        hooks.currentChartText = [&session, &services, &runtime] {
+            if (const PlaybackCoordinator* coordinator = session.playbackCoordinator())
+                return coordinator->currentChartText();
             const auto* difficulty = services.workspace.document().difficulty(runtime.currentDifficulty);
             return difficulty ? difficulty->chart : QString();
         };
+        hooks.isTimelineCurrent = [&session] {
+            const PlaybackCoordinator* coordinator = session.playbackCoordinator();
+            return coordinator && coordinator->isTimelineCurrent();
+        };
+        hooks.refreshTimelineFromChart = [&session] {
+            if (PlaybackCoordinator* coordinator = session.playbackCoordinator())
+                coordinator->refreshTimelineFromChart();
+        };
+        hooks.documentTimeSignature
+            = [&services] { return simai::timingMetadataFromDocument(services.workspace.document()).signature; };
         hooks.uiLanguage = [] { return LocaleService::instance()->currentLanguage(); };
         return hooks;
     }())

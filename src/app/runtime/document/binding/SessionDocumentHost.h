@@ -92,6 +92,20 @@ private:
         }
     }
 
+    // A call into the rest of the runtime: the state is handed over before and taken back after.
+    template <typename Call> void outward(Call call) const
+    {
+        push();
+        call();
+        pull();
+    }
+    // The same against the coordinator; skipped while the session has none yet.
+    template <typename Call> void withCoordinator(Call call) const
+    {
+        if (PlaybackCoordinator* coordinator = m_session.playbackCoordinator())
+            outward([&] { call(*coordinator); });
+    }
+
     Session& m_session;
     ApplicationServices& m_services;
     RuntimeContext& m_runtime;
