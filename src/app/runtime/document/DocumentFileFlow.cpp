@@ -241,10 +241,17 @@ void DocumentFileFlow::onWorkspaceChanged()
         if (m_hooks.refreshTrack)
             m_hooks.refreshTrack(duration);
         resetSavedReference(ws.renderedText);
+        // The prompt preference is the chart folder's: another file must not keep the last one's.
+        if (m_hooks.reloadIgnorePromptsPreference)
+            m_hooks.reloadIgnorePromptsPreference();
     }
+    const bool wasDirty = m_state->dirty;
     m_state->dirty = ws.dirty;
     if (ws.dirty)
         noteDocumentEdited();
+    // An edit or a save changes the title's modified mark and the unsaved-since time.
+    if (wasDirty != ws.dirty)
+        refreshDirtyState();
     const int selected = ws.selectedDifficulty;
     if (m_state->latencySandboxActive || m_state->exportPreviewActive || selected < 1 || selected > 7
         || selected == m_state->currentDifficultyId || !m_hooks.ensureDifficultyPageActive) {

@@ -71,7 +71,17 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
     };
     hooks.probeAudioDuration = [](const QString& trackPath) { return probeAudioDurationSeconds(trackPath); };
     hooks.refreshTrack = [this](double durationSeconds) {
-        withCoordinator([durationSeconds](PlaybackCoordinator& c) { c.refreshTrack(durationSeconds); });
+        withCoordinator([this, durationSeconds](PlaybackCoordinator& c) {
+            // Without a timeline waveform to keep, a refresh of the same track
+            // with its length unknown keeps the length the runtime holds until
+            // the decoder confirms it: a kept playhead is not clamped and the
+            // latency sandbox does not size its metronome by a length of 0.
+            double known = durationSeconds;
+            if (!(known > 0.0) && m_runtime.trackPath == m_refreshedTrackPath && m_runtime.trackDurationSeconds > 0.0)
+                known = m_runtime.trackDurationSeconds;
+            c.refreshTrack(known);
+            m_refreshedTrackPath = m_runtime.trackPath;
+        });
     };
     hooks.reloadIgnorePromptsPreference = [this] { outward([this] { m_session.loadMuriPromptPreference(); }); };
     hooks.clearValidationMessages = [this] { outward([this] { m_session.clearValidationMessages(); }); };

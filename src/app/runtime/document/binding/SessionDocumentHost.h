@@ -111,6 +111,8 @@ private:
     RuntimeContext& m_runtime;
     mutable DocumentSessionState m_state;
     std::unique_ptr<DocumentSessionHost> m_host;
+    // Track of the last refresh this host asked for; the runtime's length belongs to it.
+    QString m_refreshedTrackPath;
 };
 
 // The validation host with the state it works on, as the session publishes it.

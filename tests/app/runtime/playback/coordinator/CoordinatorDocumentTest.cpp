@@ -1,5 +1,6 @@
 #include "CoordinatorFixture.h"
 
+#include "app/runtime/playback/LatencyEngine.h"
 #include "app/runtime/playback/transport/NoteProgressCounts.h"
 
 #include <QSignalSpy>
@@ -153,6 +154,38 @@ TEST_F(CoordinatorDocument, NewChartFileStopsPlaybackAndFindsItsTrack)
     session->setCurrentFilePath(QString(), true);
     EXPECT_TRUE(runtime().chartFilePath.isEmpty());
     EXPECT_TRUE(runtime().trackPath.isEmpty());
+}
+
+// Counts the stop requests the latency sandbox receives.
+struct CountingLatencyEngine final : LatencyEngine {
+    int stops = 0;
+    double documentBpm() const override { return 0.0; }
+    double documentOffsetSeconds() const override { return 0.0; }
+    int documentClockCount() const override { return 0; }
+    quint64 documentGeneration() const override { return 0; }
+    QString trackPath() const override { return {}; }
+    void setDocumentBpm(double) override { }
+    void setDocumentOffsetSeconds(double) override { }
+    void setDocumentClockCount(int) override { }
+    QObject* asObject() override { return nullptr; }
+    void stopPreviewIfActive() override { ++stops; }
+};
+
+TEST_F(CoordinatorDocument, AnotherChartFileStopsTheLatencySandboxPlayback)
+{
+    CountingLatencyEngine sandbox;
+    services.latencyEngine = &sandbox;
+    QTemporaryDir folder;
+    const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
+    vorlane::test::writeFileBytes(chart, eightTapChart().toUtf8());
+
+    session->setCurrentFilePath(chart, true);
+    EXPECT_EQ(sandbox.stops, 1);
+    session->setCurrentFilePath(chart, false);
+    EXPECT_EQ(sandbox.stops, 1) << "the same file keeps the sandbox playing";
+    session->setCurrentFilePath(QString(), true);
+    EXPECT_EQ(sandbox.stops, 2);
+    services.latencyEngine = nullptr;
 }
 
 // A silent 16-bit mono PCM file of the given length.

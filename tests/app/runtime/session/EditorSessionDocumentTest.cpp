@@ -1,0 +1,351 @@
+#include "app/runtime/composition/EditorSession.h"
+#include "app/runtime/document/binding/SessionDocumentHost.h"
+#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/PlaybackGlue.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/settings/ChartFolderPreferences.h"
+#include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/PreferencesDocument.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using namespace vorlane::runtime;
+
+namespace {
+
+QString chartText(const QString& title)
+{
+    return u"&title=%1\n&des=Maker\n&first=0\n&wholebpm=120\n&whole_time_signature=4/4\n"
+           "&lv_4=10\n&inote_4=(120){4}1,2,3,4,\nE\n&lv_5=12\n&inote_5=(120){4}5,6,7,8,\nE\n"_s.arg(title);
+}
+
+// A silent 16-bit mono PCM file of the given length.
+QByteArray silentWave(double seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 dataBytes = quint32(seconds * rate) * 2;
+    QByteArray bytes;
+    const auto u32 = [&bytes](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&bytes](quint16 v) {
+        bytes.append(char(v & 0xff));
+        bytes.append(char(v >> 8));
+    };
+    bytes.append("RIFF");
+    u32(36 + dataBytes);
+    bytes.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    bytes.append("data");
+    u32(dataBytes);
+    bytes.append(QByteArray(int(dataBytes), '\0'));
+    return bytes;
+}
+
+// The editor's session over a chart folder "song" (maidata.txt and a 30 s
+// track.wav) and a second folder "other" holding another chart.
+class EditorSessionDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = QDir::cleanPath(dir.filePath(u"song"_s));
+        chart = folder + u"/maidata.txt"_s;
+        track = folder + u"/track.wav"_s;
+        test::writeFileBytes(chart, chartText(u"Song"_s).toUtf8());
+        test::writeFileBytes(track, silentWave(30.0));
+        otherChart = QDir::cleanPath(dir.filePath(u"other/maidata.txt"_s));
+        test::writeFileBytes(otherChart, chartText(u"Other"_s).toUtf8());
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+    }
+
+    void build(Session::HostFactories factories)
+    {
+        session = std::make_unique<Session>(services, std::move(factories));
+        coordinator = session->playbackCoordinator();
+        router = services.editorPageRouter;
+        host = dynamic_cast<SessionDocumentHost*>(services.documentBridge);
+        ASSERT_NE(coordinator, nullptr);
+        ASSERT_NE(router, nullptr);
+        ASSERT_NE(host, nullptr);
+    }
+
+    void build()
+    {
+        build(editorSessionHostFactories(services));
+    }
+
+    // The workspace opens the chart as the document model does; the session follows.
+    void open(const QString& path, int difficulty = 4)
+    {
+        const QString text = QString::fromUtf8(test::readFileBytes(path));
+        ASSERT_TRUE(services.workspace.loadDocument(text, path, difficulty, ChartDocumentOrigin::LocalFile).applied);
+    }
+
+    RuntimeContext& runtime() { return session->runtimeContext(); }
+    double second() { return session->currentPlaybackSecond(); }
+    QList<bool> tabs() const
+    {
+        return { coordinator->isBottomPanelTabAvailable(0), coordinator->isBottomPanelTabAvailable(1),
+            coordinator->isBottomPanelTabAvailable(2) };
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    QString chart;
+    QString track;
+    QString otherChart;
+    ApplicationServices services;
+    std::unique_ptr<Session> session;
+    PlaybackCoordinator* coordinator = nullptr;
+    EditorPageRouter* router = nullptr;
+    SessionDocumentHost* host = nullptr;
+};
+
+TEST_F(EditorSessionDocumentTest, OpeningAChartFolderHandsChartTrackAndTitleToTheCoordinator)
+{
+    build();
+    open(chart);
+    EXPECT_EQ(runtime().chartFilePath, chart);
+    EXPECT_EQ(runtime().trackPath, track);
+    EXPECT_EQ(runtime().lastOpenDirectory, folder) << "the coordinator remembers the folder";
+    EXPECT_NEAR(runtime().trackDurationSeconds, 30.0, 0.01) << "the probed length applies at once";
+    EXPECT_EQ(runtime().windowTitle, u"Vorlane - Song"_s);
+    EXPECT_TRUE(session->hasCurrentChart());
+    EXPECT_EQ(session->currentChartText(), services.workspace.document().difficulty(4)->chart);
+    EXPECT_EQ(runtime().activePageId, u"chart"_s);
+
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,1,1,1,\nE"_s).applied);
+    EXPECT_TRUE(runtime().chartModified);
+    EXPECT_EQ(runtime().windowTitle, u"Vorlane - Song[*]"_s);
+    ASSERT_TRUE(services.workspace.setSavedText(services.workspace.state().renderedText));
+    EXPECT_FALSE(runtime().chartModified);
+    EXPECT_EQ(runtime().windowTitle, u"Vorlane - Song"_s);
+
+    // The chart's settings document keeps the difficulty shown last; the next
+    // start reopens the chart and loads it once, with the new file path.
+    ASSERT_TRUE(services.workspace.selectDifficulty(5));
+    EXPECT_EQ(runtime().lastOpenedDifficulty, 5);
+    session.reset();
+
+    QJsonObject app;
+    app.insert(u"last_open_file"_s, chart);
+    QJsonObject preferences;
+    preferences.insert(u"app"_s, app);
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(preferences));
+    ApplicationServices again;
+    const std::unique_ptr<Session> reopened = makeEditorSession(again);
+    EXPECT_EQ(reopened->runtimeContext().chartFilePath, chart);
+    EXPECT_EQ(reopened->runtimeContext().trackPath, track);
+    EXPECT_EQ(reopened->runtimeContext().lastOpenedDifficulty, 5);
+    EXPECT_EQ(reopened->runtimeContext().windowTitle, u"Vorlane - Song"_s);
+}
+
+TEST_F(EditorSessionDocumentTest, PausedPlayheadStaysAcrossPagesUntilAnotherChartLoads)
+{
+    build();
+    session->setQuickShellActive(true);
+    open(chart);
+    coordinator->seek(12.0);
+    ASSERT_DOUBLE_EQ(second(), 12.0);
+
+    ASSERT_TRUE(services.workspace.selectDifficulty(5));
+    EXPECT_EQ(runtime().currentDifficulty, 5);
+    EXPECT_DOUBLE_EQ(second(), 12.0) << "difficulty switch";
+    EXPECT_TRUE(host->state().workingPosition.armed);
+    EXPECT_NEAR(runtime().trackDurationSeconds, 30.0, 0.01) << "the switch keeps the track's length";
+
+    const struct {
+        const char* step;
+        std::function<bool()> run;
+        const char* page;
+    } steps[] = {
+        { "metadata", [&] { return router->openMetadataPage(); }, "metadata" },
+        { "chart", [&] { return services.workspace.selectDifficulty(4); }, "chart" },
+        { "metadata again", [&] { return router->openMetadataPage(); }, "metadata" },
+        { "chart from metadata", [&] { return services.workspace.selectDifficulty(5); }, "chart" },
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(step.run()) << step.step;
+        EXPECT_EQ(runtime().activePageId, QLatin1String(step.page)) << step.step;
+        EXPECT_DOUBLE_EQ(second(), 12.0) << step.step;
+        EXPECT_DOUBLE_EQ(runtime().clock.position, 12.0) << step.step;
+    }
+    QTest::qWait(20); // the posted tab selections and the track decode
+    EXPECT_DOUBLE_EQ(second(), 12.0);
+
+    // Another chart: the working position resets, and its first switch starts at 0.
+    open(otherChart, 5);
+    EXPECT_EQ(runtime().chartFilePath, otherChart);
+    EXPECT_EQ(runtime().currentDifficulty, 5);
+    EXPECT_DOUBLE_EQ(second(), 0.0);
+    EXPECT_FALSE(host->state().workingPosition.armed);
+    EXPECT_TRUE(runtime().trackPath.isEmpty()) << "the other folder has no track";
+
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000); // the chart's end gives its length
+    coordinator->seek(2.0);
+    ASSERT_DOUBLE_EQ(second(), 2.0);
+    ASSERT_TRUE(services.workspace.selectDifficulty(4));
+    EXPECT_DOUBLE_EQ(second(), 2.0) << "only the first switch after the load starts at 0";
+}
+
+TEST_F(EditorSessionDocumentTest, BottomPanelTabsFollowThePageRouting)
+{
+    build();
+    session->setQuickShellActive(true);
+    open(chart);
+    const QList<bool> on { true, true, true };
+    const QList<bool> off { false, false, false };
+    EXPECT_EQ(tabs(), on);
+    EXPECT_EQ(coordinator->bottomPanelTab(), 0);
+
+    ASSERT_TRUE(router->openMetadataPage());
+    EXPECT_EQ(tabs(), off);
+    router->selectDifficulty(5);
+    EXPECT_EQ(tabs(), on);
+    EXPECT_EQ(coordinator->bottomPanelTab(), 0);
+    QTest::qWait(10);
+    EXPECT_EQ(coordinator->bottomPanelTab(), 0) << "the posted selection of the switch";
+
+    // The latency page plays a metronome over the track's length, not over a
+    // length of 0 while the track is read again (which gives 180 s).
+    ASSERT_TRUE(router->openLatencyPage());
+    EXPECT_EQ(tabs(), on);
+    EXPECT_TRUE(runtime().latencySandboxActive);
+    double metronomeEnd = 0.0;
+    for (const TimelineNoteMarker& note : runtime().timeline.appliedNotes)
+        metronomeEnd = std::max(metronomeEnd, note.time);
+    EXPECT_GT(metronomeEnd, 25.0);
+    EXPECT_LE(metronomeEnd, 30.0);
+
+    ASSERT_TRUE(router->openExportPage());
+    EXPECT_EQ(tabs(), off);
+    EXPECT_FALSE(runtime().latencySandboxActive) << "the export page leaves the sandbox";
+    EXPECT_EQ(runtime().currentDifficulty, 0);
+
+    ASSERT_TRUE(router->leaveOverlayPage());
+    EXPECT_EQ(runtime().activePageId, u"metadata"_s);
+    EXPECT_EQ(runtime().currentDifficulty, 4) << "the workspace's difficulty is shown first";
+    EXPECT_EQ(tabs(), off);
+
+    ASSERT_TRUE(router->showChartPageWithoutDifficulty());
+    EXPECT_EQ(tabs(), off);
+    EXPECT_FALSE(session->hasCurrentChart());
+}
+
+// A listener edits the document while the page switch announces its tabs: the
+// coordinator's edit reaches the document host again (workspace change, dirty
+// state) in the middle of the switch, and neither side loses its state.
+TEST_F(EditorSessionDocumentTest, ADocumentEditInsideAPageSwitchKeepsBothStates)
+{
+    build();
+    open(chart);
+    bool edited = false;
+    QObject context;
+    QObject::connect(&services.shell, &ShellNotifications::presentationChanged, &context, [&] {
+        if (edited || coordinator->isBottomPanelTabAvailable(0))
+            return;
+        edited = true;
+        session->setDocumentBpm(150.0);
+    });
+    ASSERT_TRUE(router->openMetadataPage());
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(runtime().activePageId, u"metadata"_s);
+    EXPECT_EQ(runtime().currentDifficulty, 4);
+    EXPECT_EQ(tabs(), (QList<bool> { false, false, false }));
+    EXPECT_TRUE(runtime().chartModified);
+    EXPECT_TRUE(host->state().dirty);
+    EXPECT_EQ(runtime().windowTitle, u"Vorlane - Song[*]"_s);
+    EXPECT_EQ(runtime().recentFiles.value(0), chart);
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(session->documentBpm(&ok), 150.0);
+}
+
+TEST_F(EditorSessionDocumentTest, ValidationHostAsksTheCoordinatorAndDropsStaleReports)
+{
+    SessionValidationHost* validation = nullptr;
+    Session::HostFactories factories = editorSessionHostFactories(services);
+    const auto buildValidation = factories.validationHost;
+    factories.validationHost = [&](Session& s, RuntimeUiContext& ui, RuntimeContext& rt) {
+        std::unique_ptr<PlaybackValidationPort> port = buildValidation(s, ui, rt);
+        validation = dynamic_cast<SessionValidationHost*>(port.get());
+        return port;
+    };
+    QJsonObject chartPreferences;
+    chartPreferences.insert(u"ignore_muri_issue_prompts"_s, true);
+    ASSERT_TRUE(writeChartFolderPreferences(chart, chartPreferences));
+    build(std::move(factories));
+    ASSERT_NE(validation, nullptr);
+
+    open(otherChart);
+    EXPECT_FALSE(validation->ignoreMuriIssuePrompts());
+    open(chart);
+    EXPECT_TRUE(validation->ignoreMuriIssuePrompts()) << "read from the chart just opened";
+    open(otherChart);
+    EXPECT_FALSE(validation->ignoreMuriIssuePrompts()) << "another chart does not keep it";
+    open(chart);
+
+    const int language = validationLanguageFor(LocaleService::instance()->currentLanguage());
+    const auto report = [&](const QString& text, const QString& metre) {
+        auto entry = std::make_shared<ValidationReportEntry>();
+        entry->chartText = text;
+        entry->language = language;
+        entry->timeSignature = metre;
+        entry->messages.append({ 2, 3, u"[WARNING] late"_s, 5 });
+        validation->state().reportCache.insert(4, entry);
+    };
+    const QString original = session->currentChartText();
+    report(original, u"4/4"_s);
+    validation->rebuildValidationMessages(4);
+    ASSERT_EQ(validation->state().messages.size(), 1);
+    EXPECT_TRUE(validation->state().messages[0].warning);
+
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,1,1,1,\nE"_s).applied);
+    validation->rebuildValidationMessages(4);
+    EXPECT_TRUE(validation->state().messages.isEmpty()) << "a report of older text";
+    report(session->currentChartText(), u"4/4"_s);
+    validation->rebuildValidationMessages(4);
+    EXPECT_EQ(validation->state().messages.size(), 1);
+    ASSERT_TRUE(services.workspace.setExtraField(u"whole_time_signature"_s, u"3/4"_s));
+    validation->rebuildValidationMessages(4);
+    EXPECT_TRUE(validation->state().messages.isEmpty()) << "a report of another metre";
+
+    // The overlay options rebuild the timeline only when it does not show the current chart.
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    quint64 revision = runtime().timeline.chartRevision;
+    validation->setMuriCheckMode(1, true);
+    EXPECT_EQ(runtime().timeline.chartRevision, revision) << "the timeline is current";
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}2,2,\nE"_s).applied);
+    ASSERT_FALSE(coordinator->isTimelineCurrent());
+    revision = runtime().timeline.chartRevision;
+    validation->setMuriCheckMode(2, true);
+    EXPECT_EQ(runtime().timeline.chartRevision, revision + 1);
+
+    // The metadata page empties the message list.
+    report(session->currentChartText(), u"3/4"_s);
+    validation->rebuildValidationMessages(4);
+    ASSERT_EQ(validation->state().messages.size(), 1);
+    ASSERT_TRUE(router->openMetadataPage());
+    EXPECT_TRUE(validation->state().messages.isEmpty());
+}
+
+} // namespace
