@@ -2,6 +2,7 @@
 
 #include "app/runtime/playback/RatePresets.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <limits>
@@ -115,12 +116,22 @@ TEST_F(TransportCommands, RateChangeWhilePlayingKeepsThePlayheadContinuous)
     openChart();
     playFrom(5.0);
     tickAt(8.0);
+    // The clock keeps running while the test reads it: bound every check by
+    // the wall time that passed, so a loaded machine cannot fail it.
+    QElapsedTimer wall;
     const double before = coordinator->currentPlaybackSecond();
+    wall.start();
     coordinator->setRate(2.0);
-    EXPECT_NEAR(coordinator->currentPlaybackSecond(), before, 0.02);
+    const double anchored = clock().anchorSecond;
+    const double sinceBefore = wall.nsecsElapsed() / 1e9;
+    const double after = coordinator->currentPlaybackSecond();
+    const double sinceBeforeAfter = wall.nsecsElapsed() / 1e9;
     EXPECT_TRUE(clock().playing);
     EXPECT_DOUBLE_EQ(clock().rate, 2.0);
-    EXPECT_NEAR(clock().anchorSecond, before, 0.02) << "re-anchored at the change";
+    EXPECT_GE(anchored, before - 1e-9) << "re-anchored at the change, never behind it";
+    EXPECT_LE(anchored, before + sinceBefore + 1e-6) << "re-anchored at the change";
+    EXPECT_GE(after, anchored - 1e-9);
+    EXPECT_LE(after, anchored + 2.0 * sinceBeforeAfter + 1e-6) << "no jump at the change";
 }
 
 TEST_F(TransportCommands, TransientResetPausesAndLeavesThePausedState)
