@@ -193,6 +193,13 @@ TEST_F(EditorSessionDocumentTest, PausedPlayheadStaysAcrossPagesUntilAnotherChar
     QTest::qWait(20); // the posted tab selections and the track decode
     EXPECT_DOUBLE_EQ(second(), 12.0);
 
+    // The stage media takes the chart with the document's video at the kept second.
+    ASSERT_TRUE(services.workspace.setMetadataField(4, u"clip.mp4"_s));
+    ASSERT_TRUE(services.workspace.selectDifficulty(4));
+    EXPECT_EQ(runtime().stageChartPath, chart);
+    EXPECT_EQ(runtime().stageMediaOverride, u"clip.mp4"_s);
+    EXPECT_DOUBLE_EQ(runtime().stagePausedSecond, 12.0);
+
     // Another chart: the working position resets, and its first switch starts at 0.
     open(otherChart, 5);
     EXPECT_EQ(runtime().chartFilePath, otherChart);
@@ -250,6 +257,27 @@ TEST_F(EditorSessionDocumentTest, BottomPanelTabsFollowThePageRouting)
     ASSERT_TRUE(router->showChartPageWithoutDifficulty());
     EXPECT_EQ(tabs(), off);
     EXPECT_FALSE(session->hasCurrentChart());
+}
+
+// A start that waits for the edited chart's parse is dropped by a page change:
+// the parse arriving later on the metadata page starts nothing.
+TEST_F(EditorSessionDocumentTest, APageChangeDropsAStartThatWaitsForTheParse)
+{
+    build();
+    open(chart);
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
+    if (coordinator->isTimelineCurrent())
+        GTEST_SKIP() << "the parse of the edit was at hand at once";
+    coordinator->togglePlayback();
+    ASSERT_FALSE(runtime().clock.playing);
+    ASSERT_TRUE(runtime().deferredStart);
+
+    ASSERT_TRUE(router->openMetadataPage());
+    EXPECT_FALSE(runtime().deferredStart);
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    QTest::qWait(20);
+    EXPECT_FALSE(runtime().clock.playing);
 }
 
 // A listener edits the document while the page switch announces its tabs: the
