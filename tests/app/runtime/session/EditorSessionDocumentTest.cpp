@@ -89,10 +89,7 @@ protected:
         ASSERT_NE(host, nullptr);
     }
 
-    void build()
-    {
-        build(editorSessionHostFactories(services));
-    }
+    void build() { build(editorSessionHostFactories(services)); }
 
     // The workspace opens the chart as the document model does; the session follows.
     void open(const QString& path, int difficulty = 4)

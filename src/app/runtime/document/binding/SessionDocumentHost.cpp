@@ -94,9 +94,8 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
         m_runtime.deferredSecond = 0.0;
     };
     hooks.setBottomPanelTabAvailable = [this](int tab, bool available) {
-        withCoordinator([this, tab, available](PlaybackCoordinator&) {
-            m_session.setBottomPanelTabAvailable(tab, available);
-        });
+        withCoordinator(
+            [this, tab, available](PlaybackCoordinator&) { m_session.setBottomPanelTabAvailable(tab, available); });
     };
     hooks.setBottomPanelTab
         = [this](int tab) { withCoordinator([this, tab](PlaybackCoordinator&) { m_session.setBottomPanelTab(tab); }); };
@@ -105,8 +104,7 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
     };
     hooks.notifyPreviewPlayheadChanged
         = [this] { withCoordinator([](PlaybackCoordinator& c) { c.notifyPreviewPlayheadChanged(); }); };
-    hooks.recordChartSwitch
-        = [this](int) { withCoordinator([](PlaybackCoordinator& c) { c.logChartSwitchGauge(); }); };
+    hooks.recordChartSwitch = [this](int) { withCoordinator([](PlaybackCoordinator& c) { c.logChartSwitchGauge(); }); };
     hooks.clearAnchorRedirect
         = [this] { withCoordinator([](PlaybackCoordinator& c) { c.setAnchorRedirect(-1.0, -1.0); }); };
     hooks.clearStageMedia = [this] { outward([this] { m_session.clearStageMedia(); }); };
