@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <memory>
 
 extern "C" {
@@ -161,6 +162,33 @@ DecodedMonoAudio decodeMonoAudio(const QString& path, int sampleRate)
     result.sampleRate = sampleRate;
     result.durationSeconds = double(result.samples.size()) / double(sampleRate);
     return result;
+}
+
+double probeDurationSeconds(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return 0.0;
+    AVFormatContext* opened = nullptr;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (avformat_open_input(&opened, encoded.constData(), nullptr, nullptr) < 0)
+        return 0.0;
+    std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return 0.0;
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return 0.0;
+    const AVStream* stream = format->streams[index];
+    double seconds = 0.0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        seconds = double(stream->duration) * av_q2d(stream->time_base);
+    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        seconds = double(format->duration) / double(AV_TIME_BASE);
+    if (std::isfinite(seconds) && seconds > 0.0)
+        return seconds;
+    format.reset();
+    // The container states no length: count the decoded samples.
+    return decodeMonoAudio(path, 1000).durationSeconds;
 }
 
 } // namespace vorlane::audio_decode

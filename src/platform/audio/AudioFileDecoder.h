@@ -20,4 +20,10 @@ struct DecodedMonoAudio {
 // run it off the GUI thread.
 DecodedMonoAudio decodeMonoAudio(const QString& path, int sampleRate);
 
+// Length in seconds of the first audio stream of `path`, read from the
+// container (stream or file duration) without decoding; a file whose container
+// states no length is decoded at a coarse rate instead. 0 when the length
+// cannot be found. Reads the file: cheap, but not free.
+double probeDurationSeconds(const QString& path);
+
 } // namespace vorlane::audio_decode

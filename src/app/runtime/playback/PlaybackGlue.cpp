@@ -631,7 +631,7 @@ void PlaybackCoordinator::refreshTrack(double knownDurationSeconds)
     // is alive whenever a task posts to it.
     QObject* guard = m_guard.data();
     pool->start([this, guard, generation, track] {
-        const double seconds = audio_decode::decodeMonoAudio(track, 1000).durationSeconds;
+        const double seconds = audio_decode::probeDurationSeconds(track);
         QMetaObject::invokeMethod(
             guard, [this, generation, track, seconds] { onTrackDurationLoaded(generation, track, seconds); },
             Qt::QueuedConnection);

@@ -2,16 +2,11 @@
 
 #include "platform/audio/AudioFileDecoder.h"
 
-#include <QFileInfo>
-
 namespace vorlane::runtime {
 
 double probeAudioDurationSeconds(const QString& trackPath)
 {
-    if (trackPath.isEmpty() || !QFileInfo(trackPath).isFile())
-        return 0.0;
-    // The length is all that is wanted: a coarse rate keeps the decoded copy small.
-    return audio_decode::decodeMonoAudio(trackPath, 1000).durationSeconds;
+    return audio_decode::probeDurationSeconds(trackPath);
 }
 
 } // namespace vorlane::runtime
