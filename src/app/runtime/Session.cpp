@@ -485,6 +485,11 @@ bool Session::isTimelineCurrent() const
     return m_coordinator->isTimelineCurrent();
 }
 
+bool Session::requestAnalysisApply(int delayMs)
+{
+    return m_coordinator->requestAnalysisApply(delayMs);
+}
+
 void Session::stopPlayback(bool keepPosition)
 {
     m_coordinator->stopPlayback(keepPosition);

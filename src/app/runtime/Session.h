@@ -125,6 +125,8 @@ public:
     void refreshTrackDefault();
     void refreshTimelineFromChart();
     bool isTimelineCurrent() const;
+    // Re-applies the analysis of the applied parse (-1: at once); false when that parse is not current.
+    bool requestAnalysisApply(int delayMs);
     void stopPlayback(bool keepPosition);
     void onStopPreview();
     void frameTick();

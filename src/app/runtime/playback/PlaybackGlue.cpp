@@ -117,10 +117,17 @@ PlaybackCoordinator::PlaybackCoordinator(QObject& session, ApplicationServices& 
         if (m_binding.valid)
             applyParsedChart();
     });
-    // Analysis results reach validation, timeline and preview through their hosts.
-    QObject::connect(&m_services.shell, &ShellNotifications::presentationChanged, m_guard, [this] {
+    QObject::connect(&m_services.analysis, &AnalysisService::analysisReady, m_guard, [this] {
         if (m_binding.valid)
-            m_services.analysis.setSuspended(m_clock.playing);
+            applyAnalysisResult();
+    });
+    // The end of playback re-applies an analysis that arrived while playing.
+    QObject::connect(&m_services.shell, &ShellNotifications::presentationChanged, m_guard, [this] {
+        if (!m_binding.valid)
+            return;
+        m_services.analysis.setSuspended(m_clock.playing);
+        if (!m_clock.playing)
+            applyAnalysisResult();
     });
 }
 
@@ -740,6 +747,7 @@ void PlaybackCoordinator::applyParsedChart()
     if (!m_clock.playing)
         pushPreviewState();
     emit m_services.shell.presentationChanged(); // the duration may have moved with the chart end
+    queueAnalysisApply(request);
 
     if (m_context.deferredStart && !m_clock.playing && m_context.deferredSnapshotKey == request.requestId
         && m_context.deferredDifficulty == request.difficulty) {

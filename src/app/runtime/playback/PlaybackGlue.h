@@ -5,6 +5,7 @@
 #include "app/runtime/playback/PlaybackControl.h"
 #include "app/runtime/playback/PlaybackStateAuthority.h"
 #include "app/runtime/playback/PreviewPlaybackPort.h"
+#include "app/runtime/playback/TimelineRuntimeState.h"
 #include "app/runtime/playback/transport/BottomPanelTabs.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
@@ -162,6 +163,17 @@ public:
     void expectChartParse();
     void applyParsedChart();
     void pushPreviewState();
+
+    // Analysis application ------------------------------------------------
+    // Takes the analysis service's snapshot into the validation state when it
+    // belongs to exactly the chart the preview shows; nothing while playing.
+    void applyAnalysisResult();
+    // Makes the request pending and applies at once when not playing.
+    void queueAnalysisApply(const TimelineRuntimeState::ParseRequest& request);
+    // Re-requests the analysis of the applied parse; false when that parse is not the current chart.
+    bool requestAnalysisApply(int delayMs);
+    // A delay <= 0 applies at once; nothing without a pending request or while playing.
+    void scheduleAnalysisApply(int delayMs);
 
     // Start, stop and pause -----------------------------------------------
     bool startPlayback(bool resume, double second);

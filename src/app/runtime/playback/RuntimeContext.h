@@ -4,6 +4,7 @@
 #include "app/runtime/playback/PlaybackClockState.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
 #include "app/runtime/playback/ValidationOverlayOptions.h"
+#include "app/runtime/playback/ValidationState.h"
 #include "app/runtime/playback/transport/TransportRules.h"
 #include "app/ui/editor/EditorCompletionCandidates.h"
 #include "app/ui/settings/TimingOffsets.h"
@@ -246,6 +247,21 @@ struct RuntimeContext {
     std::function<void()> playbackStartOverride;
 
     QElapsedTimer frameClock;
+
+    // Validation state the validation host works on (report cache per
+    // difficulty, messages, the applied analysis) and the stamps of the last
+    // analysis application; the coordinator writes the applied analysis.
+    ValidationState validation;
+    struct AnalysisStamp {
+        QByteArray signature; // note signature the analysis was computed for
+        int difficulty = 0;
+        quint64 requestId = 0;
+        bool valid = false;
+    };
+    quint64 analysisApplyCounter = 0;
+    quint64 analysisRevision = 0; // the counter's value at the latest application
+    AnalysisStamp appliedAnalysisStamp;
+    AnalysisStamp appliedAnalysisStampCopy;
 };
 
 } // namespace vorlane::runtime

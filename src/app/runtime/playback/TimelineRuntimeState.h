@@ -31,9 +31,13 @@ struct TimelineRuntimeState {
         QString chartText;
         double offsetSeconds = 0.0;
         vorlane::simai::SimaiTimingMetadata timing;
+        int validationLocale = 0;
     };
     ParseRequest pendingParse;
     quint64 lastParseRequestId = 0;
+    // The analysis the coordinator waits for, of the same shape (requestId 0: none).
+    ParseRequest pendingAnalysis;
+    quint64 lastAnalysisRequestId = 0;
     int appliedDifficulty = 0;
     QString appliedChartText;
     vorlane::simai::SimaiTimingMetadata appliedTiming;

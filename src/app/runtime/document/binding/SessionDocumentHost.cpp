@@ -372,7 +372,7 @@ quint64 SessionDocumentHost::workspaceRevision() const
 }
 
 SessionValidationHost::SessionValidationHost(Session& session, ApplicationServices& services, RuntimeContext& runtime)
-    : ValidationHost(&runtime, &m_state, [&session, &services, &runtime] {
+    : ValidationHost(&runtime, &runtime.validation, [&session, &services, &runtime] {
         // The session builds this host before the coordinator: the chart
         // queries ask the coordinator once it exists.
         ValidationHostHooks hooks;
@@ -403,6 +403,7 @@ SessionValidationHost::SessionValidationHost(Session& session, ApplicationServic
         hooks.uiLanguage = [] { return LocaleService::instance()->currentLanguage(); };
         return hooks;
     }())
+    , m_runtime(runtime)
 {
 }
 

@@ -115,14 +115,14 @@ private:
     QString m_refreshedTrackPath;
 };
 
-// The validation host with the state it works on, as the session publishes it.
+// The validation host over the runtime's validation state, as the session publishes it.
 class SessionValidationHost final : public ValidationHost {
 public:
     SessionValidationHost(Session& session, ApplicationServices& services, RuntimeContext& runtime);
-    ValidationState& state() { return m_state; }
+    ValidationState& state() { return m_runtime.validation; }
 
 private:
-    ValidationState m_state;
+    RuntimeContext& m_runtime;
 };
 
 // Builders for the session's host slots.

@@ -96,6 +96,8 @@ void ValidationHost::setMuriTapOnSlideThresholdMs(int ms)
 void ValidationHost::clearValidationReports()
 {
     m_state->reportCache.clear();
+    m_state->muriAnalysisResult = {};
+    m_state->staticReferences.clear();
     notifyValidationChanged();
 }
 
@@ -208,6 +210,11 @@ void ValidationHost::flushPendingValidation()
             m_hooks.previewOverlayOptions(m_runtime->overlay);
         publishValidationMarkers();
         m_state->optionsPending = false;
+        m_state->analysisFlushPending = false;
+    }
+    if (m_state->analysisFlushPending) {
+        publishValidationMarkers();
+        m_state->analysisFlushPending = false;
     }
     if (m_state->messagesPending) {
         rebuildValidationMessages(m_currentDifficulty ? m_currentDifficulty() : m_runtime->currentDifficulty);

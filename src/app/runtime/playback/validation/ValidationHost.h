@@ -2,6 +2,7 @@
 
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/ValidationState.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,17 +15,6 @@
 
 namespace vorlane::runtime {
 
-// One syntax message of the current difficulty.
-struct ValidationMessage {
-    int line = 1;
-    int column = 1;
-    int endColumn = 1;
-    QString text; // as given, prefix included
-    bool warning = false;
-
-    friend bool operator==(const ValidationMessage&, const ValidationMessage&) = default;
-};
-
 struct ParsedValidationText {
     QString prefix;
     QString text;
@@ -34,66 +24,6 @@ struct ParsedValidationText {
 // "[ERROR]", "[WARNING]", "[错误]" or "[警告]" at the start of the trimmed
 // text; none of them reads as an error with the whole trimmed text.
 ParsedValidationText parseValidationText(const QString& text);
-
-// One playability finding as the timeline shows it.
-struct ValidationMarker {
-    int kind = 0;
-    int index = 0;
-    double second = 0.0;
-    double endSecond = -1.0; // -1: none
-    int position = 1;
-    int endPosition = 1;
-    QString displayText;
-    int typeCode = 0;
-    QStringList findingTexts;
-    int findingCode = 0;
-    QString extraText;
-    QString extraDetail;
-
-    friend bool operator==(const ValidationMarker&, const ValidationMarker&) = default;
-};
-
-struct ValidationMarkerSet {
-    QList<ValidationMarker> markers;
-    QString summary;
-
-    friend bool operator==(const ValidationMarkerSet&, const ValidationMarkerSet&) = default;
-};
-
-// The playability result of one note list.
-struct PlayabilityFindings {
-    QList<ValidationMarker> judgeFindings;
-    QString summary;
-
-    friend bool operator==(const PlayabilityFindings&, const PlayabilityFindings&) = default;
-};
-
-// A syntax report kept for one difficulty, with what it was computed for.
-struct ValidationReportEntry {
-    struct Message {
-        int line = 1;
-        int column = 1;
-        QString text;
-        int endColumn = 1;
-    };
-    QString chartText;
-    int language = 0; // 0 English, 1 Chinese, 2 Japanese
-    QString timeSignature;
-    QList<Message> messages;
-};
-
-// The validation state of the open chart.
-struct ValidationState {
-    QList<ValidationMessage> messages;
-    QHash<int, std::shared_ptr<const ValidationReportEntry>> reportCache;
-    PlayabilityFindings result;
-    QByteArray resultSignature; // note-list signature the result was computed for
-    QByteArray currentNoteListSignature;
-    QList<ValidationMarker> staticFindings;
-    bool ignorePrompts = false;
-    bool optionsPending = false;
-    bool messagesPending = false;
-};
 
 // What the host hands on and asks; empty members are skipped.
 struct ValidationHostHooks {

@@ -1,0 +1,274 @@
+#include "app/runtime/composition/EditorSession.h"
+#include "app/runtime/document/binding/SessionDocumentHost.h"
+#include "app/runtime/playback/PlaybackGlue.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/PreferencesDocument.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using namespace vorlane::runtime;
+
+namespace {
+
+// Expert holds an unknown note ("Z"), Master is clean.
+const QString kBrokenExpert = u"(120){4}1,2,Z,4,\nE\n"_s;
+const QString kCleanChart = u"(120){4}5,6,7,8,\nE\n"_s;
+
+QString chartDocument(const QString& expert, const QString& master)
+{
+    return u"&title=Song\n&first=0\n&wholebpm=120\n&whole_time_signature=4/4\n&lv_4=10\n&inote_4=%1&lv_5=12\n"
+           "&inote_5=%2"_s.arg(expert, master);
+}
+
+// The editor's session with the real analysis service: the validation host it
+// publishes and the analysis results the coordinator hands to it.
+class AnalysisApplyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+        Session::HostFactories factories = editorSessionHostFactories(services);
+        const auto buildValidation = factories.validationHost;
+        factories.validationHost = [this, buildValidation](Session& s, RuntimeUiContext& ui, RuntimeContext& rt) {
+            std::unique_ptr<PlaybackValidationPort> port = buildValidation(s, ui, rt);
+            validation = dynamic_cast<SessionValidationHost*>(port.get());
+            return port;
+        };
+        session = std::make_unique<Session>(services, std::move(factories));
+        coordinator = session->playbackCoordinator();
+        ASSERT_NE(coordinator, nullptr);
+        ASSERT_NE(validation, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (releaseGate)
+            releaseGate();
+        services.analysis.shutdown();
+        session.reset();
+        QCoreApplication::processEvents();
+    }
+
+    RuntimeContext& runtime() { return session->runtimeContext(); }
+    ValidationState& state() { return runtime().validation; }
+    quint64 applied() { return runtime().analysisApplyCounter; }
+
+    // Opens the chart on a difficulty and waits for its first analysis to be applied.
+    void open(const QString& expert, const QString& master, int difficulty)
+    {
+        const QString path = QDir(dir.path()).filePath(u"maidata.txt"_s);
+        test::writeFileBytes(path, chartDocument(expert, master).toUtf8());
+        ASSERT_TRUE(services.workspace
+                        .loadDocument(chartDocument(expert, master), path, difficulty, ChartDocumentOrigin::LocalFile)
+                        .applied);
+        ASSERT_EQ(runtime().currentDifficulty, difficulty);
+        QTRY_VERIFY_WITH_TIMEOUT(applied() >= 1, 5000);
+    }
+
+    // Waits until the service holds a finished analysis of the workspace's current revision.
+    void awaitSnapshot()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(services.analysis.snapshot().analysisReady
+                && !services.analysis.snapshot().pending
+                && services.analysis.snapshot().revision == services.workspace.state().revision,
+            5000);
+    }
+
+    QTemporaryDir dir;
+    ApplicationServices services;
+    std::unique_ptr<Session> session;
+    PlaybackCoordinator* coordinator = nullptr;
+    SessionValidationHost* validation = nullptr;
+    std::function<void()> releaseGate;
+};
+
+TEST_F(AnalysisApplyTest, ASyntaxErrorReachesTheValidationMessagesOfTheCurrentDifficulty)
+{
+    QSignalSpy changed(session.get(), &Session::documentValidationChanged);
+    open(kBrokenExpert, kCleanChart, 4);
+
+    ASSERT_FALSE(state().messages.isEmpty()) << "the flush rebuilt the messages from the applied report";
+    EXPECT_FALSE(state().messages[0].warning);
+    EXPECT_EQ(state().messages[0].line, 1);
+    EXPECT_FALSE(state().messagesPending);
+    EXPECT_FALSE(state().analysisFlushPending);
+    EXPECT_GE(changed.count(), 1);
+
+    const auto entry = state().reportCache.value(4);
+    ASSERT_TRUE(entry);
+    const TimelineRuntimeState& timeline = runtime().timeline;
+    EXPECT_EQ(entry->chartText, session->currentChartText());
+    EXPECT_EQ(entry->timeSignature, u"4/4"_s);
+    EXPECT_TRUE(entry->timingPresent);
+    EXPECT_EQ(entry->requestId, timeline.appliedRequestId);
+    EXPECT_FALSE(entry->reportValid);
+    EXPECT_GT(entry->errorCount, 0);
+    EXPECT_EQ(entry->messages.size(), services.analysis.snapshot().report.issues.size());
+    EXPECT_EQ(entry->language, int(services.analysis.snapshot().validationLocale));
+
+    EXPECT_EQ(runtime().analysisRevision, runtime().analysisApplyCounter);
+    const RuntimeContext::AnalysisStamp& stamp = runtime().appliedAnalysisStamp;
+    EXPECT_TRUE(stamp.valid);
+    EXPECT_EQ(stamp.signature, timeline.contentHash);
+    EXPECT_EQ(stamp.difficulty, 4);
+    EXPECT_EQ(stamp.requestId, timeline.appliedRequestId);
+    EXPECT_EQ(runtime().appliedAnalysisStampCopy.signature, stamp.signature);
+    EXPECT_EQ(runtime().appliedAnalysisStampCopy.requestId, stamp.requestId);
+    EXPECT_EQ(timeline.pendingAnalysis.requestId, 0u) << "the snapshot consumed the request";
+
+    // Fixing the text clears the messages once its analysis is applied.
+    const quint64 before = applied();
+    ASSERT_TRUE(services.workspace.setSelectedChartText(kCleanChart).applied);
+    QTRY_VERIFY_WITH_TIMEOUT(applied() > before, 5000);
+    EXPECT_TRUE(state().messages.isEmpty());
+    EXPECT_TRUE(state().reportCache.value(4)->reportValid);
+}
+
+TEST_F(AnalysisApplyTest, ASnapshotOfAnotherChartIsNotApplied)
+{
+    open(kBrokenExpert, kCleanChart, 4);
+    awaitSnapshot();
+    TimelineRuntimeState& timeline = runtime().timeline;
+    const TimelineRuntimeState::ParseRequest good
+        = { timeline.appliedRequestId, 4, timeline.appliedChartText, 0.0, timeline.appliedTiming, 0 };
+
+    struct Case {
+        const char* name;
+        std::function<void(TimelineRuntimeState::ParseRequest&)> change;
+    };
+    const Case cases[] = {
+        { "another difficulty", [](auto& r) { r.difficulty = 5; } },
+        { "changed text", [](auto& r) { r.chartText += u"1,"_s; } },
+        { "another offset", [](auto& r) { r.offsetSeconds = 0.5; } },
+        { "another timing", [](auto& r) { r.timing.signature = u"3/4"_s; } },
+    };
+    for (const Case& c : cases) {
+        TimelineRuntimeState::ParseRequest request = good;
+        c.change(request);
+        const quint64 before = applied();
+        coordinator->queueAnalysisApply(request);
+        EXPECT_EQ(applied(), before) << c.name;
+        EXPECT_EQ(timeline.pendingAnalysis.requestId, request.requestId) << c.name << ": the request stays pending";
+    }
+
+    const quint64 before = applied();
+    {
+        // The same text parsed into other notes.
+        const QByteArray notes = timeline.contentHash;
+        timeline.contentHash = "other notes";
+        coordinator->queueAnalysisApply(good);
+        EXPECT_EQ(applied(), before);
+        EXPECT_NE(timeline.pendingAnalysis.requestId, 0u);
+        timeline.contentHash = notes;
+    }
+
+    // The matching request applies once; a second call finds nothing pending.
+    state().reportCache.clear();
+    coordinator->queueAnalysisApply(good);
+    EXPECT_EQ(applied(), before + 1);
+    EXPECT_TRUE(state().reportCache.contains(4));
+    coordinator->applyAnalysisResult();
+    EXPECT_EQ(applied(), before + 1);
+
+    // A re-request of the applied parse applies at once.
+    EXPECT_TRUE(session->requestAnalysisApply(-1));
+    EXPECT_EQ(applied(), before + 2);
+
+    // After an edit the snapshot is of an older revision, and the applied parse is no longer the chart.
+    ASSERT_TRUE(services.workspace.setSelectedChartText(kCleanChart + u"\n"_s).applied);
+    coordinator->queueAnalysisApply(good);
+    EXPECT_EQ(applied(), before + 2) << "a snapshot of another revision";
+    timeline.pendingAnalysis = {};
+    EXPECT_FALSE(session->requestAnalysisApply(-1));
+    EXPECT_EQ(timeline.pendingAnalysis.requestId, 0u) << "a refused re-request changes nothing";
+}
+
+TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
+{
+    // The analysis run of the edit is held open until the preview plays.
+    auto hold = std::make_shared<std::atomic_bool>(false);
+    auto entered = std::make_shared<QSemaphore>();
+    auto gate = std::make_shared<QSemaphore>();
+    AnalysisService::Work work = AnalysisService::defaultWork();
+    work.analyze = [real = work.analyze, hold, entered, gate](const analysis::PlayabilityInput& input,
+                       const analysis::ReportCallback& onReport) {
+        if (hold->load()) {
+            entered->release();
+            gate->acquire();
+        }
+        return real(input, onReport);
+    };
+    services.analysis.setWork(work);
+    releaseGate = [gate] { gate->release(8); };
+
+    // Forty seconds of taps, so the preview plays well past the analysis.
+    QString longChart = u"(60){1}"_s;
+    for (int i = 0; i < 40; ++i)
+        longChart += u"1,"_s;
+    open(longChart + u"\nE\n"_s, kCleanChart, 4);
+    ASSERT_TRUE(state().messages.isEmpty());
+    const quint64 before = applied();
+
+    hold->store(true);
+    const QString broken = longChart + u"Z,\nE\n"_s;
+    ASSERT_TRUE(services.workspace.setSelectedChartText(broken).applied);
+    QTRY_VERIFY_WITH_TIMEOUT(entered->available() > 0, 5000);
+    ASSERT_EQ(runtime().timeline.appliedChartText, session->currentChartText()) << "the edit's parse is applied";
+
+    coordinator->seek(0.0);
+    coordinator->togglePlayback();
+    ASSERT_TRUE(runtime().clock.playing);
+    gate->release();
+    awaitSnapshot();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(runtime().clock.playing);
+    coordinator->applyAnalysisResult();
+    EXPECT_EQ(applied(), before) << "nothing is applied while playing";
+    EXPECT_TRUE(state().messages.isEmpty());
+    EXPECT_NE(runtime().timeline.pendingAnalysis.requestId, 0u);
+
+    coordinator->stop();
+    ASSERT_FALSE(runtime().clock.playing);
+    QTRY_VERIFY_WITH_TIMEOUT(applied() > before, 5000);
+    EXPECT_FALSE(state().messages.isEmpty()) << "the presentation change after the stop applied it";
+}
+
+TEST_F(AnalysisApplyTest, EachDifficultyKeepsItsOwnCacheEntry)
+{
+    open(kBrokenExpert, kCleanChart, 4);
+    const auto expert = state().reportCache.value(4);
+    ASSERT_TRUE(expert);
+    ASSERT_FALSE(expert->messages.isEmpty());
+
+    const quint64 before = applied();
+    ASSERT_TRUE(services.workspace.selectDifficulty(5));
+    QTRY_VERIFY_WITH_TIMEOUT(applied() > before, 5000);
+    const auto master = state().reportCache.value(5);
+    ASSERT_TRUE(master);
+    EXPECT_EQ(master->chartText, session->currentChartText());
+    EXPECT_TRUE(master->messages.isEmpty());
+    EXPECT_TRUE(master->reportValid);
+    EXPECT_EQ(master->language, int(validationLocaleForUiLanguage())) << "a report without issues: the UI locale";
+    EXPECT_EQ(state().reportCache.value(4), expert) << "the other difficulty's entry is kept";
+    EXPECT_TRUE(state().messages.isEmpty()) << "the messages are those of the current difficulty";
+    EXPECT_EQ(runtime().appliedAnalysisStamp.difficulty, 5);
+}
+
+} // namespace
