@@ -87,7 +87,8 @@ void PlaybackCoordinator::applyAnalysisResult()
     m_context.analysisApplyCounter += 1;
     m_context.analysisRevision = m_context.analysisApplyCounter;
 
-    const RuntimeContext::AnalysisStamp stamp { snapshot.noteSignature, snapshot.difficultyId, request.requestId, true };
+    const RuntimeContext::AnalysisStamp stamp { snapshot.noteSignature, snapshot.difficultyId, request.requestId,
+        true };
     m_context.appliedAnalysisStamp = stamp;
     validation.staticReferences = snapshot.staticReferences;
     m_context.appliedAnalysisStampCopy = stamp;

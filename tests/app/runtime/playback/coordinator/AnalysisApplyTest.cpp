@@ -79,16 +79,18 @@ protected:
                         .loadDocument(chartDocument(expert, master), path, difficulty, ChartDocumentOrigin::LocalFile)
                         .applied);
         ASSERT_EQ(runtime().currentDifficulty, difficulty);
-        QTRY_VERIFY_WITH_TIMEOUT(applied() >= 1, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return applied() >= 1; }, 5000));
     }
 
     // Waits until the service holds a finished analysis of the workspace's current revision.
     void awaitSnapshot()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(services.analysis.snapshot().analysisReady
-                && !services.analysis.snapshot().pending
-                && services.analysis.snapshot().revision == services.workspace.state().revision,
-            5000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return services.analysis.snapshot().analysisReady && !services.analysis.snapshot().pending
+                    && services.analysis.snapshot().revision == services.workspace.state().revision;
+            },
+            5000));
     }
 
     QTemporaryDir dir;
@@ -102,7 +104,7 @@ protected:
 TEST_F(AnalysisApplyTest, ASyntaxErrorReachesTheValidationMessagesOfTheCurrentDifficulty)
 {
     QSignalSpy changed(session.get(), &Session::documentValidationChanged);
-    open(kBrokenExpert, kCleanChart, 4);
+    ASSERT_NO_FATAL_FAILURE(open(kBrokenExpert, kCleanChart, 4));
 
     ASSERT_FALSE(state().messages.isEmpty()) << "the flush rebuilt the messages from the applied report";
     EXPECT_FALSE(state().messages[0].warning);
@@ -136,15 +138,15 @@ TEST_F(AnalysisApplyTest, ASyntaxErrorReachesTheValidationMessagesOfTheCurrentDi
     // Fixing the text clears the messages once its analysis is applied.
     const quint64 before = applied();
     ASSERT_TRUE(services.workspace.setSelectedChartText(kCleanChart).applied);
-    QTRY_VERIFY_WITH_TIMEOUT(applied() > before, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied() > before; }, 5000));
     EXPECT_TRUE(state().messages.isEmpty());
     EXPECT_TRUE(state().reportCache.value(4)->reportValid);
 }
 
 TEST_F(AnalysisApplyTest, ASnapshotOfAnotherChartIsNotApplied)
 {
-    open(kBrokenExpert, kCleanChart, 4);
-    awaitSnapshot();
+    ASSERT_NO_FATAL_FAILURE(open(kBrokenExpert, kCleanChart, 4));
+    ASSERT_NO_FATAL_FAILURE(awaitSnapshot());
     TimelineRuntimeState& timeline = runtime().timeline;
     const TimelineRuntimeState::ParseRequest good
         = { timeline.appliedRequestId, 4, timeline.appliedChartText, 0.0, timeline.appliedTiming, 0 };
@@ -207,8 +209,8 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
     auto entered = std::make_shared<QSemaphore>();
     auto gate = std::make_shared<QSemaphore>();
     AnalysisService::Work work = AnalysisService::defaultWork();
-    work.analyze = [real = work.analyze, hold, entered, gate](const analysis::PlayabilityInput& input,
-                       const analysis::ReportCallback& onReport) {
+    work.analyze = [real = work.analyze, hold, entered, gate](
+                       const analysis::PlayabilityInput& input, const analysis::ReportCallback& onReport) {
         if (hold->load()) {
             entered->release();
             gate->acquire();
@@ -222,21 +224,21 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
     QString longChart = u"(60){1}"_s;
     for (int i = 0; i < 40; ++i)
         longChart += u"1,"_s;
-    open(longChart + u"\nE\n"_s, kCleanChart, 4);
+    ASSERT_NO_FATAL_FAILURE(open(longChart + u"\nE\n"_s, kCleanChart, 4));
     ASSERT_TRUE(state().messages.isEmpty());
     const quint64 before = applied();
 
     hold->store(true);
     const QString broken = longChart + u"Z,\nE\n"_s;
     ASSERT_TRUE(services.workspace.setSelectedChartText(broken).applied);
-    QTRY_VERIFY_WITH_TIMEOUT(entered->available() > 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered->available() > 0; }, 5000));
     ASSERT_EQ(runtime().timeline.appliedChartText, session->currentChartText()) << "the edit's parse is applied";
 
     coordinator->seek(0.0);
     coordinator->togglePlayback();
     ASSERT_TRUE(runtime().clock.playing);
     gate->release();
-    awaitSnapshot();
+    ASSERT_NO_FATAL_FAILURE(awaitSnapshot());
     QCoreApplication::processEvents();
     ASSERT_TRUE(runtime().clock.playing);
     coordinator->applyAnalysisResult();
@@ -246,20 +248,20 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
 
     coordinator->stop();
     ASSERT_FALSE(runtime().clock.playing);
-    QTRY_VERIFY_WITH_TIMEOUT(applied() > before, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied() > before; }, 5000));
     EXPECT_FALSE(state().messages.isEmpty()) << "the presentation change after the stop applied it";
 }
 
 TEST_F(AnalysisApplyTest, EachDifficultyKeepsItsOwnCacheEntry)
 {
-    open(kBrokenExpert, kCleanChart, 4);
+    ASSERT_NO_FATAL_FAILURE(open(kBrokenExpert, kCleanChart, 4));
     const auto expert = state().reportCache.value(4);
     ASSERT_TRUE(expert);
     ASSERT_FALSE(expert->messages.isEmpty());
 
     const quint64 before = applied();
     ASSERT_TRUE(services.workspace.selectDifficulty(5));
-    QTRY_VERIFY_WITH_TIMEOUT(applied() > before, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied() > before; }, 5000));
     const auto master = state().reportCache.value(5);
     ASSERT_TRUE(master);
     EXPECT_EQ(master->chartText, session->currentChartText());
