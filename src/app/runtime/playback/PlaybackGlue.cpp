@@ -743,6 +743,8 @@ void PlaybackCoordinator::applyParsedChart()
     timeline.contentHash = current.noteSignature;
     timeline.appliedRequestId = request.requestId;
     timeline.appliedValid = true;
+    if (m_noteListSignatureSink)
+        m_noteListSignatureSink(timeline.contentHash);
 
     if (!m_clock.playing)
         pushPreviewState();
@@ -754,6 +756,22 @@ void PlaybackCoordinator::applyParsedChart()
         m_context.deferredStart = false;
         startPlayback(m_context.deferredResume, m_context.deferredSecond);
     }
+}
+
+void PlaybackCoordinator::setNoteListSignatureSink(std::function<void(const QByteArray&)> sink)
+{
+    m_noteListSignatureSink = std::move(sink);
+}
+
+void PlaybackCoordinator::clearAppliedParse()
+{
+    TimelineRuntimeState& timeline = m_context.timeline;
+    timeline.pendingParse = {};
+    timeline.appliedNotes.clear();
+    timeline.contentHash.clear();
+    timeline.appliedValid = false;
+    if (m_noteListSignatureSink)
+        m_noteListSignatureSink(timeline.contentHash);
 }
 
 void PlaybackCoordinator::pushPreviewState()

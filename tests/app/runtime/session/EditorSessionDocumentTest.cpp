@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -275,6 +276,85 @@ TEST_F(EditorSessionDocumentTest, APageChangeDropsAStartThatWaitsForTheParse)
     QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
     QTest::qWait(20);
     EXPECT_FALSE(runtime().clock.playing);
+}
+
+// Play pressed while the edited chart's parse is pending starts once that
+// parse lands, at the paused second; an edit made while waiting moves the wait
+// to the newer parse, which then carries the start.
+TEST_F(EditorSessionDocumentTest, AStartWaitingForTheEditedChartsParseRunsWhenItLands)
+{
+    const struct {
+        const char* name;
+        bool editAgain;
+    } cases[] = { { "one edit", false }, { "edited again while waiting", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        build();
+        open(chart);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+        coordinator->seek(5.0);
+        ASSERT_FALSE(runtime().clock.playing);
+        ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
+        if (coordinator->isTimelineCurrent())
+            GTEST_SKIP() << "the parse of the edit was at hand at once";
+        coordinator->togglePlayback();
+        ASSERT_FALSE(runtime().clock.playing);
+        ASSERT_TRUE(runtime().deferredStart);
+        EXPECT_DOUBLE_EQ(runtime().deferredSecond, 5.0);
+        if (c.editAgain) {
+            ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,7,8,\nE"_s).applied);
+            EXPECT_EQ(runtime().deferredSnapshotKey, runtime().timeline.chartRevision);
+        }
+
+        QElapsedTimer wall;
+        wall.start();
+        QTRY_VERIFY_WITH_TIMEOUT(runtime().clock.playing, 5000);
+        const double started = second();
+        EXPECT_FALSE(runtime().deferredStart);
+        EXPECT_TRUE(coordinator->isTimelineCurrent()) << "started on the parse of the newest text";
+        EXPECT_EQ(runtime().timeline.appliedChartText, session->currentChartText());
+        EXPECT_GE(started, 5.0 - 1e-6);
+        EXPECT_LE(started, 5.0 + wall.elapsed() / 1000.0 + 0.05);
+    }
+}
+
+// Each parse the coordinator applies hands its note-list signature to the
+// validation host: a playability result made for the applied notes is shown,
+// and once an edit's parse replaces the notes that result is dropped.
+TEST_F(EditorSessionDocumentTest, AppliedParsesGiveTheValidationHostTheirNoteListSignature)
+{
+    SessionValidationHost* validation = nullptr;
+    Session::HostFactories factories = editorSessionHostFactories(services);
+    const auto buildValidation = factories.validationHost;
+    factories.validationHost = [&](Session& s, RuntimeUiContext& ui, RuntimeContext& rt) {
+        std::unique_ptr<PlaybackValidationPort> port = buildValidation(s, ui, rt);
+        validation = dynamic_cast<SessionValidationHost*>(port.get());
+        return port;
+    };
+    build(std::move(factories));
+    ASSERT_NE(validation, nullptr);
+    open(chart);
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    const QByteArray first = runtime().timeline.contentHash;
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(validation->state().currentNoteListSignature, first);
+
+    ValidationMarker marker;
+    marker.second = 1.0;
+    marker.displayText = u"too fast"_s;
+    validation->state().result = { { marker }, u"1 finding"_s };
+    validation->state().resultSignature = first;
+    EXPECT_EQ(validation->currentMarkerSet().markers.size(), 1);
+    EXPECT_EQ(validation->currentMarkerSet().summary, u"1 finding"_s);
+
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    const QByteArray second = runtime().timeline.contentHash;
+    ASSERT_NE(second, first);
+    EXPECT_EQ(validation->state().currentNoteListSignature, second);
+    EXPECT_TRUE(validation->currentMarkerSet().markers.isEmpty()) << "a result of the notes before the edit";
+    EXPECT_TRUE(validation->currentMarkerSet().summary.isEmpty());
 }
 
 // A listener edits the document while the page switch announces its tabs: the

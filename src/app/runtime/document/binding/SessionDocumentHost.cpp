@@ -136,14 +136,8 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
             if (!coordinator)
                 return;
             coordinator->clearProgressStatsCache();
-            if (clearNotes) {
-                // The applied parse and the parse awaited describe the chart that went.
-                TimelineRuntimeState& timeline = m_runtime.timeline;
-                timeline.pendingParse = {};
-                timeline.appliedNotes.clear();
-                timeline.contentHash.clear();
-                timeline.appliedValid = false;
-            }
+            if (clearNotes)
+                coordinator->clearAppliedParse();
         });
     };
     // Left empty, their targets are not part of this build: the timeline state
