@@ -65,7 +65,7 @@ TEST_F(DocumentFileFlowTest, EditAutosaveCrashReopenRestoresAsUnsavedChanges)
         editedText = first.workspace.state().renderedText;
         EXPECT_TRUE(first.state.dirty);
         EXPECT_FALSE(QFileInfo::exists(latestFile())) << "the latest file waits for the edits to pause";
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(latestFile()), 4000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(QFileInfo::exists(latestFile())); }, 4000));
         EXPECT_GE(sinceEdit.elapsed(), 1900);
         EXPECT_EQ(QString::fromUtf8(readBytes(latestFile())), editedText);
         const QJsonObject manifest
@@ -83,7 +83,7 @@ TEST_F(DocumentFileFlowTest, EditAutosaveCrashReopenRestoresAsUnsavedChanges)
     const QString openedText = second.workspace.state().renderedText;
     EXPECT_FALSE(second.state.pendingRestore.backupPath.isEmpty());
     EXPECT_FALSE(openedText.contains(kEditedChart)) << "nothing replaced before the answer";
-    QTRY_COMPARE_WITH_TIMEOUT(second.notices.size(), 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (second.notices.size()) == (1); }, 2000));
     const QVariantMap offer = second.notices.first().second;
     EXPECT_TRUE(offer.value(QStringLiteral("confirmation")).toBool());
     EXPECT_TRUE(offer.value(QStringLiteral("text")).toString().contains(QStringLiteral("abnormal_exit")));
@@ -130,7 +130,7 @@ TEST_F(DocumentFileFlowTest, OfferIsDroppedWhenAnotherChartOpensFirstAndNoMeansN
         DocumentRig rig;
         reopen(rig);
         const QString openedText = rig.workspace.state().renderedText;
-        QTRY_COMPARE_WITH_TIMEOUT(rig.notices.size(), 1, 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (rig.notices.size()) == (1); }, 2000));
         rig.requests.submitNoticeResult(rig.notices.first().first, false);
         EXPECT_EQ(rig.workspace.state().renderedText, openedText);
         EXPECT_FALSE(rig.state.dirty);

@@ -93,7 +93,7 @@ TEST(DocumentSessionHost, NavigationAndPresentationGoThroughTheirOwners)
     sync.setEditorReadiness(5, rig.state.appliedRevision, true);
     QSignalSpy navigation(&sync, &EditorSyncController::navigationRequested);
     ASSERT_TRUE(rig.host->navigateToSourcePosition(2, 1, 2, 1, true, true, false));
-    QTRY_COMPARE(navigation.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (navigation.count()) == (1); }, 5000));
     const int secondLine = int(rig.workspace.document().difficulty(5)->chart.indexOf(u'\n')) + 1;
     EXPECT_EQ(navigation.first().at(1).toInt(), 5);
     EXPECT_EQ(navigation.first().at(2).toULongLong(), rig.state.appliedRevision);
@@ -104,7 +104,7 @@ TEST(DocumentSessionHost, NavigationAndPresentationGoThroughTheirOwners)
     QSignalSpy presentation(rig.host.get(), &DocumentSessionHost::presentationChanged);
     rig.host->queuePresentationChanged();
     EXPECT_EQ(presentation.count(), 0);
-    QTRY_COMPARE(presentation.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (presentation.count()) == (1); }, 5000));
 
     rig.state.lastOpenFolder = QStringLiteral("relative/folder");
     EXPECT_EQ(rig.host->dialogStartDirectory(), QFileInfo(QCoreApplication::applicationDirPath()).absoluteFilePath());

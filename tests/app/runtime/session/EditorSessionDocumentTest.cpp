@@ -206,7 +206,8 @@ TEST_F(EditorSessionDocumentTest, PausedPlayheadStaysAcrossPagesUntilAnotherChar
     EXPECT_FALSE(host->state().workingPosition.armed);
     EXPECT_TRUE(runtime().trackPath.isEmpty()) << "the other folder has no track";
 
-    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000); // the chart's end gives its length
+    // The chart's end gives its length.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     coordinator->seek(2.0);
     ASSERT_DOUBLE_EQ(second(), 2.0);
     ASSERT_TRUE(services.workspace.selectDifficulty(4));
@@ -263,7 +264,7 @@ TEST_F(EditorSessionDocumentTest, APageChangeDropsAStartThatWaitsForTheParse)
 {
     build();
     open(chart);
-    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
     if (coordinator->isTimelineCurrent())
         GTEST_SKIP() << "the parse of the edit was at hand at once";
@@ -273,7 +274,7 @@ TEST_F(EditorSessionDocumentTest, APageChangeDropsAStartThatWaitsForTheParse)
 
     ASSERT_TRUE(router->openMetadataPage());
     EXPECT_FALSE(runtime().deferredStart);
-    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     QTest::qWait(20);
     EXPECT_FALSE(runtime().clock.playing);
 }
@@ -435,7 +436,7 @@ TEST_F(EditorSessionDocumentTest, ValidationHostAsksTheCoordinatorAndDropsStaleR
     EXPECT_TRUE(validation->state().messages.isEmpty()) << "a report of another metre";
 
     // The overlay options rebuild the timeline only when it does not show the current chart.
-    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     quint64 revision = runtime().timeline.chartRevision;
     validation->setMuriCheckMode(1, true);
     EXPECT_EQ(runtime().timeline.chartRevision, revision) << "the timeline is current";

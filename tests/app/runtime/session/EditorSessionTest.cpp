@@ -101,7 +101,7 @@ TEST_F(EditorSessionTest, StartUpReopensTheLastChartAndOffersItsBackupOnceAfterA
     EXPECT_FALSE(services.workspace.state().renderedText.contains(edited)) << "nothing restored unasked";
     EXPECT_EQ(offers.count(), 0) << "the offer waits for the event loop";
 
-    QTRY_COMPARE_WITH_TIMEOUT(offers.count(), 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (offers.count()) == (1); }, 2000));
     const QVariantMap offer = offers.first().at(1).toMap();
     EXPECT_TRUE(offer.value(u"confirmation"_s).toBool());
     EXPECT_TRUE(offer.value(u"text"_s).toString().contains(u"abnormal_exit"_s));
@@ -300,7 +300,7 @@ TEST_F(EditorSessionTest, ShownWindowLoadsTheDeferredStageMediaAndFollowStateRes
     EXPECT_TRUE(context.stageMediaDeferred);
     session->markMainWindowShown();
     EXPECT_TRUE(context.stageMediaDeferred) << "the load runs on the next turn of the event loop";
-    QTRY_VERIFY(!context.stageMediaDeferred);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!context.stageMediaDeferred); }, 5000));
 
     EditorFollowState busy;
     busy.difficultyId = 4;

@@ -300,17 +300,18 @@ TEST_F(SessionFixture, OnlyTheLatestWarmUpIsApplied)
 
     Session session(services);
     RuntimeContext& context = session.runtimeContext();
-    QTRY_VERIFY(context.warmedGeneration == context.warmupGeneration && context.warmupGeneration >= 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return context.warmedGeneration == context.warmupGeneration && context.warmupGeneration >= 1; }, 5000));
 
     context.chartFilePath = chart;
     session.scheduleDataWarmup();
     session.scheduleDataWarmup();
     const quint64 latest = context.warmupGeneration;
-    QTRY_COMPARE(context.warmedGeneration, latest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (context.warmedGeneration) == (latest); }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(context.warmedGeneration, latest) << "an older generation never lands after the newer one";
     EXPECT_EQ(context.warmedChartPath, chart);
-    QTRY_COMPARE(context.stageChartPath, chart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (context.stageChartPath) == (chart); }, 5000));
     EXPECT_TRUE(context.stageMediaReapplyPending) << "kept until the stage can take it";
 }
 
@@ -320,13 +321,14 @@ TEST_F(SessionFixture, AMediaFileReplacedDuringItsWarmUpVoidsTheResult)
     ASSERT_TRUE(folder.isValid());
     Session session(services);
     RuntimeContext& context = session.runtimeContext();
-    QTRY_VERIFY(context.warmedGeneration == context.warmupGeneration && context.warmupGeneration >= 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return context.warmedGeneration == context.warmupGeneration && context.warmupGeneration >= 1; }, 5000));
     session.clearStageMedia();
 
     context.chartFilePath = folder.filePath(QStringLiteral("maidata.txt"));
     session.scheduleDataWarmup();
     session.releaseStageMediaForFileReplace();
-    QTRY_COMPARE(context.warmedGeneration, context.warmupGeneration);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (context.warmedGeneration) == (context.warmupGeneration); }, 5000));
     QTest::qWait(20);
     EXPECT_TRUE(context.stageChartPath.isEmpty());
 }
@@ -345,7 +347,7 @@ TEST_F(SessionFixture, BindingsMadeBeforeTheShellIsReadyAreKept)
     session.markStageMediaReady();
     session.markStageMediaReady();
     EXPECT_TRUE(context.stageMediaReapplyQueued);
-    QTRY_VERIFY(!context.stageMediaDeferred);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!context.stageMediaDeferred); }, 5000));
     EXPECT_FALSE(context.stageMediaReapplyQueued);
     EXPECT_TRUE(context.stageMediaReapplyPending) << "no stage media host has taken it yet";
 }

@@ -232,13 +232,13 @@ TEST_F(CoordinatorDocument, TrackLengthComesFromTheKnownDurationThenFromTheDecod
     EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 90.0) << "a known length applies at once";
     EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 90.0);
     EXPECT_DOUBLE_EQ(coordinator->baseDuration(), 93.0);
-    QTRY_COMPARE_WITH_TIMEOUT(qRound(runtime().trackDurationSeconds * 10), 400, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (400); }, 10000));
     EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), runtime().trackDurationSeconds);
 
     session->refreshTrackDefault();
     session->refreshTrack(-1.0);
     EXPECT_EQ(runtime().trackDurationSeconds, 0.0) << "an unknown length waits for the decoder";
-    QTRY_COMPARE_WITH_TIMEOUT(qRound(runtime().trackDurationSeconds * 10), 400, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (400); }, 10000));
 
     session->setCurrentFilePath(QString(), true);
     session->refreshTrackDefault();

@@ -50,7 +50,7 @@ struct CoordinatorFixture : ::testing::Test {
         services.workspace.loadDocument(text, QString(), 5, vorlane::ChartDocumentOrigin::LocalFile);
         runtime().currentDifficulty = 5;
         coordinator->refreshTimelineFromChart();
-        QTRY_VERIFY_WITH_TIMEOUT(runtime().timeline.appliedValid, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(runtime().timeline.appliedValid); }, 5000));
         ASSERT_GT(runtime().timeline.appliedNotes.size(), 0);
     }
 

@@ -116,7 +116,7 @@ TEST_F(Transport, TheFrameTimerEndsARangeOnItsOwn)
     coordinator->setPlaybackRangeEnabled(true, 1.0, 1.1);
     coordinator->togglePlayback();
     ASSERT_TRUE(clock().playing);
-    QTRY_VERIFY_WITH_TIMEOUT(!clock().playing, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!clock().playing); }, 3000));
     EXPECT_EQ(clock().transportState, int(TransportStopped));
     EXPECT_DOUBLE_EQ(clock().position, 1.0);
 }
@@ -128,7 +128,7 @@ TEST_F(Transport, AStartWaitsForTheParseOfTheCurrentChartThenRuns)
     coordinator->togglePlayback();
     EXPECT_FALSE(clock().playing);
     EXPECT_TRUE(runtime().deferredStart);
-    QTRY_VERIFY_WITH_TIMEOUT(clock().playing, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(clock().playing); }, 5000));
     EXPECT_FALSE(runtime().deferredStart);
 
     // A start while the applied parse is stale rebuilds and starts once the new one lands.
@@ -139,7 +139,7 @@ TEST_F(Transport, AStartWaitsForTheParseOfTheCurrentChartThenRuns)
     EXPECT_FALSE(coordinator->isTimelineCurrent());
     coordinator->refreshTimelineFromChart();
     coordinator->togglePlayback();
-    QTRY_VERIFY_WITH_TIMEOUT(clock().playing, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(clock().playing); }, 5000));
     EXPECT_EQ(runtime().timeline.appliedNotes.size(), 2);
     EXPECT_TRUE(coordinator->isTimelineCurrent());
 }
@@ -211,7 +211,7 @@ TEST_F(Transport, DeferredRefreshRunsOnlyTheLastOfABurst)
     QSignalSpy presentation(&services.shell, &ShellNotifications::presentationChanged);
     coordinator->scheduleDeferredRefresh(PlaybackCoordinator::PresentationChanged, 3.0);
     coordinator->scheduleDeferredRefresh(PlaybackCoordinator::PresentationChanged, 3.0);
-    QTRY_COMPARE(presentation.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (presentation.count()) == (1); }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(presentation.count(), 1);
 }
