@@ -162,10 +162,6 @@ void Session::construct()
             m_coordinator.get(), validation, this, this, &m_context, &m_services.workspace });
         m_timelineAdapter = std::make_unique<PlaybackTimelineSurfaceAdapter>(
             PlaybackTimelineSurfaceAdapter::Links { m_coordinator.get(), &m_context, validation });
-        if (validation) {
-            m_coordinator->setNoteListSignatureSink(
-                [validation](const QByteArray& signature) { validation->setCurrentNoteListSignature(signature); });
-        }
     }
     if (m_factories.timelineHost) {
         m_timelineHost = m_factories.timelineHost(*this, m_bindingEpoch);

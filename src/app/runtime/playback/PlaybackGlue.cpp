@@ -743,8 +743,8 @@ void PlaybackCoordinator::applyParsedChart()
     timeline.contentHash = current.noteSignature;
     timeline.appliedRequestId = request.requestId;
     timeline.appliedValid = true;
-    if (m_noteListSignatureSink)
-        m_noteListSignatureSink(timeline.contentHash);
+    // The validation host shows a playability result only for this signature.
+    m_context.validation.currentNoteListSignature = timeline.contentHash;
 
     if (!m_clock.playing)
         pushPreviewState();
@@ -758,11 +758,6 @@ void PlaybackCoordinator::applyParsedChart()
     }
 }
 
-void PlaybackCoordinator::setNoteListSignatureSink(std::function<void(const QByteArray&)> sink)
-{
-    m_noteListSignatureSink = std::move(sink);
-}
-
 void PlaybackCoordinator::clearAppliedParse()
 {
     TimelineRuntimeState& timeline = m_context.timeline;
@@ -770,8 +765,7 @@ void PlaybackCoordinator::clearAppliedParse()
     timeline.appliedNotes.clear();
     timeline.contentHash.clear();
     timeline.appliedValid = false;
-    if (m_noteListSignatureSink)
-        m_noteListSignatureSink(timeline.contentHash);
+    m_context.validation.currentNoteListSignature.clear();
 }
 
 void PlaybackCoordinator::pushPreviewState()

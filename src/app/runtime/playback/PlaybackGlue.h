@@ -162,9 +162,6 @@ public:
     bool isTimelineCurrent() const;
     void expectChartParse();
     void applyParsedChart();
-    // Receives the note-list signature of each parse applied; the validation
-    // host shows a playability result only for the signature it was made for.
-    void setNoteListSignatureSink(std::function<void(const QByteArray&)> sink);
     // Forgets the applied parse and the parse awaited: they describe a chart that went.
     void clearAppliedParse();
     void pushPreviewState();
@@ -302,7 +299,6 @@ private:
     double m_rangeEndSecond = 0.0;
     BottomPanelTabs m_bottomPanel;
     QByteArray m_pushedContentHash;
-    std::function<void(const QByteArray&)> m_noteListSignatureSink;
     quint64 m_chartSwitchSequence = 0;
     // Context of the coordinator's connections and single-shot calls: a child of
     // the session that goes with the coordinator, so nothing runs on a gone coordinator.

@@ -69,8 +69,6 @@ public:
     void applyMuriOptions();
     // The chart preference "ignore_muri_issue_prompts" as last loaded.
     bool ignoreMuriIssuePrompts() const { return m_state->ignorePrompts; }
-    // The note-list signature of the notes the runtime now shows.
-    void setCurrentNoteListSignature(const QByteArray& signature) { m_state->currentNoteListSignature = signature; }
     // The marker set the timeline receives for the current state.
     ValidationMarkerSet currentMarkerSet() const;
 
