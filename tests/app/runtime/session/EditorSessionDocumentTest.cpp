@@ -293,7 +293,7 @@ TEST_F(EditorSessionDocumentTest, AStartWaitingForTheEditedChartsParseRunsWhenIt
         session.reset();
         build();
         open(chart);
-        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
         coordinator->seek(5.0);
         ASSERT_FALSE(runtime().clock.playing);
         ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
@@ -310,7 +310,7 @@ TEST_F(EditorSessionDocumentTest, AStartWaitingForTheEditedChartsParseRunsWhenIt
 
         QElapsedTimer wall;
         wall.start();
-        QTRY_VERIFY_WITH_TIMEOUT(runtime().clock.playing, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 5000));
         const double started = second();
         EXPECT_FALSE(runtime().deferredStart);
         EXPECT_TRUE(coordinator->isTimelineCurrent()) << "started on the parse of the newest text";
@@ -336,7 +336,7 @@ TEST_F(EditorSessionDocumentTest, AppliedParsesGiveTheValidationHostTheirNoteLis
     build(std::move(factories));
     ASSERT_NE(validation, nullptr);
     open(chart);
-    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     const QByteArray first = runtime().timeline.contentHash;
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(validation->state().currentNoteListSignature, first);
@@ -350,7 +350,7 @@ TEST_F(EditorSessionDocumentTest, AppliedParsesGiveTheValidationHostTheirNoteLis
     EXPECT_EQ(validation->currentMarkerSet().summary, u"1 finding"_s);
 
     ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
-    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isTimelineCurrent(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     const QByteArray second = runtime().timeline.contentHash;
     ASSERT_NE(second, first);
     EXPECT_EQ(validation->state().currentNoteListSignature, second);
