@@ -129,6 +129,8 @@ void SessionLatencySandboxHost::setNoteList(const QList<TimelineNoteMarker>& not
 {
     m_runtime.timeline.appliedNotes = notes;
     m_runtime.timeline.contentHash = signature;
+    // Playability results belong to the notes on show.
+    m_runtime.validation.currentNoteListSignature = signature;
 }
 
 QList<TimelineNoteMarker> SessionLatencySandboxHost::buildMetronomeNotes(

@@ -79,6 +79,8 @@ TEST_F(SessionLatencySandboxTest, EnteringPlaysTheMetronomeAndLeavingRestoresThe
     EXPECT_DOUBLE_EQ(runtime.timeline.appliedNotes.first().time, 0.0);
     EXPECT_DOUBLE_EQ(runtime.timeline.appliedNotes.at(1).time, 0.5);
     EXPECT_NE(runtime.timeline.contentHash, before.contentHash);
+    EXPECT_EQ(runtime.validation.currentNoteListSignature, runtime.timeline.contentHash)
+        << "the validation host judges results against the metronome's notes";
     EXPECT_TRUE(runtime.timeline.appliedValid);
     EXPECT_DOUBLE_EQ(runtime.clock.position, 180.0) << "the playhead starts within the metronome";
 
@@ -94,6 +96,7 @@ TEST_F(SessionLatencySandboxTest, EnteringPlaysTheMetronomeAndLeavingRestoresThe
     ASSERT_EQ(runtime.timeline.appliedNotes.size(), 2);
     EXPECT_DOUBLE_EQ(runtime.timeline.appliedNotes.at(1).time, 1.0);
     EXPECT_EQ(runtime.timeline.contentHash, before.contentHash);
+    EXPECT_EQ(runtime.validation.currentNoteListSignature, before.contentHash);
     EXPECT_EQ(runtime.timeline.appliedValid, before.appliedValid);
     EXPECT_EQ(runtime.timeline.appliedRequestId, before.appliedRequestId);
     EXPECT_EQ(services.workspace.state().renderedText, text) << "the chart text is never touched";
