@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ui/commands/ChartTransformPort.h"
-#include "app/ui/commands/ChartTransformSpec.h"
+#include "app/ui/commands/ChartTransformTable.h"
 #include "app/ui/commands/SelectionEditResult.h"
 #include "core/chart/transform/selection/SelectionBeatIndex.h"
 

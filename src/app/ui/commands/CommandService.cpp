@@ -1,7 +1,7 @@
 #include "app/ui/commands/CommandService.h"
 
 #include "app/services/requests/UiRequestService.h"
-#include "app/ui/commands/ChartTransformSpec.h"
+#include "app/ui/commands/ChartTransformTable.h"
 #include "task/LocalizedText.h"
 
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "app/ui/commands/ChartTransformSpec.h"
+#include "app/ui/commands/ChartTransformTable.h"
 
 using namespace Qt::StringLiterals;
 
