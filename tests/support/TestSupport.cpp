@@ -64,4 +64,33 @@ QString firstDifference(const QString& expected, const QString& actual)
     return QStringLiteral("<no difference>");
 }
 
+QByteArray silentWaveBytes(double seconds, int sampleRate)
+{
+    const quint32 rate = quint32(sampleRate);
+    const quint32 dataBytes = quint32(seconds * rate) * 2;
+    QByteArray bytes;
+    const auto u32 = [&bytes](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&bytes](quint16 v) {
+        bytes.append(char(v & 0xff));
+        bytes.append(char(v >> 8));
+    };
+    bytes.append("RIFF");
+    u32(36 + dataBytes);
+    bytes.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    bytes.append("data");
+    u32(dataBytes);
+    bytes.append(QByteArray(int(dataBytes), '\0'));
+    return bytes;
+}
+
 } // namespace vorlane::test

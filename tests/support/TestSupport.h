@@ -17,6 +17,9 @@ QByteArray readFileBytes(const QString& path);
 // Writes bytes to a file, creating its folder; fails the current test on error.
 void writeFileBytes(const QString& path, const QByteArray& bytes);
 
+// A silent 16-bit mono PCM WAV file of the given length.
+QByteArray silentWaveBytes(double seconds, int sampleRate = 8000);
+
 // Shows the first differing line of two texts, for readable golden-file failures.
 QString firstDifference(const QString& expected, const QString& actual);
 

@@ -1,44 +1,24 @@
 #include "platform/audio/AudioFileDecoder.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <QDataStream>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cmath>
-
 using namespace vorlane::audio_decode;
 
 namespace {
-
-// 16-bit mono PCM WAV of a quiet sine.
-void writeWav(const QString& path, int rate, double seconds)
-{
-    const qint32 frames = qint32(std::lround(rate * seconds));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const qint32 dataBytes = frames * 2;
-    out.writeRawData("RIFF", 4);
-    out << qint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << qint32(16) << qint16(1) << qint16(1) << qint32(rate) << qint32(rate * 2) << qint16(2) << qint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    for (qint32 i = 0; i < frames; ++i)
-        out << qint16(std::lround(3000.0 * std::sin(i * 0.05)));
-}
 
 TEST(AudioDurationProbe, ReadsTheLengthOfPcmAndCompressedTracks)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString wav = dir.filePath(QStringLiteral("track.wav"));
-    writeWav(wav, 44100, 2.5);
+    vorlane::test::writeFileBytes(wav, vorlane::test::silentWaveBytes(2.5, 44100));
     EXPECT_NEAR(probeDurationSeconds(wav), 2.5, 1e-3);
 
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
@@ -46,8 +26,9 @@ TEST(AudioDurationProbe, ReadsTheLengthOfPcmAndCompressedTracks)
         GTEST_SKIP() << "ffmpeg not installed";
     const QString mp3 = dir.filePath(QStringLiteral("track.mp3"));
     QProcess encode;
-    encode.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), wav,
-                             QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), mp3});
+    encode.start(ffmpeg,
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), wav,
+            QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), mp3 });
     ASSERT_TRUE(encode.waitForFinished(30000));
     ASSERT_EQ(encode.exitCode(), 0) << encode.readAllStandardError().toStdString();
     const double probed = probeDurationSeconds(mp3);

@@ -32,35 +32,6 @@ QString chartText(const QString& title)
            "&lv_4=10\n&inote_4=(120){4}1,2,3,4,\nE\n&lv_5=12\n&inote_5=(120){4}5,6,7,8,\nE\n"_s.arg(title);
 }
 
-// A silent 16-bit mono PCM file of the given length.
-QByteArray silentWave(double seconds)
-{
-    const quint32 rate = 8000;
-    const quint32 dataBytes = quint32(seconds * rate) * 2;
-    QByteArray bytes;
-    const auto u32 = [&bytes](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char((v >> (8 * i)) & 0xff));
-    };
-    const auto u16 = [&bytes](quint16 v) {
-        bytes.append(char(v & 0xff));
-        bytes.append(char(v >> 8));
-    };
-    bytes.append("RIFF");
-    u32(36 + dataBytes);
-    bytes.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    bytes.append("data");
-    u32(dataBytes);
-    bytes.append(QByteArray(int(dataBytes), '\0'));
-    return bytes;
-}
 
 // The editor's session over a chart folder "song" (maidata.txt and a 30 s
 // track.wav) and a second folder "other" holding another chart.
@@ -73,7 +44,7 @@ protected:
         chart = folder + u"/maidata.txt"_s;
         track = folder + u"/track.wav"_s;
         test::writeFileBytes(chart, chartText(u"Song"_s).toUtf8());
-        test::writeFileBytes(track, silentWave(30.0));
+        test::writeFileBytes(track, test::silentWaveBytes(30.0));
         otherChart = QDir::cleanPath(dir.filePath(u"other/maidata.txt"_s));
         test::writeFileBytes(otherChart, chartText(u"Other"_s).toUtf8());
         ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));

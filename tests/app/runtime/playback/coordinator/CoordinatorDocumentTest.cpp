@@ -188,42 +188,13 @@ TEST_F(CoordinatorDocument, AnotherChartFileStopsTheLatencySandboxPlayback)
     services.latencyEngine = nullptr;
 }
 
-// A silent 16-bit mono PCM file of the given length.
-QByteArray silentWave(double seconds)
-{
-    const quint32 rate = 8000;
-    const quint32 dataBytes = quint32(seconds * rate) * 2;
-    QByteArray bytes;
-    const auto u32 = [&bytes](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char((v >> (8 * i)) & 0xff));
-    };
-    const auto u16 = [&bytes](quint16 v) {
-        bytes.append(char(v & 0xff));
-        bytes.append(char(v >> 8));
-    };
-    bytes.append("RIFF");
-    u32(36 + dataBytes);
-    bytes.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    bytes.append("data");
-    u32(dataBytes);
-    bytes.append(QByteArray(int(dataBytes), '\0'));
-    return bytes;
-}
 
 TEST_F(CoordinatorDocument, TrackLengthComesFromTheKnownDurationThenFromTheDecodedTrack)
 {
     QTemporaryDir folder;
     const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
     vorlane::test::writeFileBytes(chart, eightTapChart().toUtf8());
-    vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("track.wav")), silentWave(40.0));
+    vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("track.wav")), vorlane::test::silentWaveBytes(40.0));
     openChart();
     session->setCurrentFilePath(chart, true);
     ASSERT_FALSE(runtime().trackPath.isEmpty());
