@@ -1,10 +1,9 @@
 #include "core/chart/parser/SimaiParser.h"
-#include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 #include "core/chart/transform/ChartNormalization.h"
+#include "support/CommunityDifficulties.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -96,62 +95,54 @@ TEST(ChartNormalizationCommunity, EveryDifficultyKeepsItsNotesAndIsAFixedPoint)
         { "compact", compact, true },
     };
 
-    int charts = 0;
     int difficulties = 0;
     int alignedCharts = 0; // difficulties with steps off the 1/384 grid
-    for (const QString& folder : vorlane::test::communityChartFolders()) {
-        ++charts;
-        const QString maidata = QString::fromUtf8(vorlane::test::readFileBytes(folder + u"/maidata.txt"_s));
-        const vorlane::simai::SimaiDocument document = vorlane::simai::SimaiDocument::parse(maidata);
-        const vorlane::simai::SimaiTimingMetadata timing = vorlane::simai::timingMetadataFromDocument(document);
-        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
-            const QString& chart = it.value().chart;
-            if (chart.trimmed().isEmpty())
+    const int charts = int(vorlane::test::communityChartFolders().size());
+    for (const vorlane::test::CommunityDifficulty& difficulty : vorlane::test::communityDifficulties()) {
+        const QString& chart = difficulty.chart;
+        const vorlane::simai::SimaiTimingMetadata& timing = difficulty.timing;
+        const std::string& where = difficulty.where;
+        ++difficulties;
+        const NoteTimes before = noteTimesOf(chart, timing);
+        // Aligned: a step off the 1/384 grid moves to the nearest slot of a grid of at least
+        // sixteenths, a duration off it onto a divisor of 384; both bounded at the slowest tempo.
+        const double bpm = slowestBpm(chart);
+        const double wholeNote = bpm > 0.0 ? 240.0 / bpm : 4.0;
+        const bool onGrid = onlyDivisorsOf384(chart);
+        const double alignedStartLimit = onGrid ? 1e-6 : wholeNote / 32.0 + 1e-6;
+        const double alignedEndLimit = onGrid ? 1e-6 : wholeNote / 16.0 + 1e-6;
+        alignedCharts += onGrid ? 0 : 1;
+
+        for (const Round& round : rounds) {
+            const ChartNormalizationResult result
+                = normalizeChartSelectionText(chart, 0, int(chart.size()), timing, round.options);
+            const SimaiValidationReport report
+                = SimaiParser::buildValidationReport(chart, SimaiValidationLocale::English, timing);
+            if (!result.ok) {
+                // Only the validation gate may refuse a community chart.
+                EXPECT_GT(report.errorCount, 0) << where << " " << round.name << ": " << result.error.toStdString();
+                std::printf("[refused] %s %s: %s\n", where.c_str(), round.name, result.error.toUtf8().constData());
                 continue;
-            ++difficulties;
-            const std::string where = (QDir(folder).dirName() + u" inote_"_s + QString::number(it.key())).toStdString();
-            const NoteTimes before = noteTimesOf(chart, timing);
-            // Aligned: a step off the 1/384 grid moves to the nearest slot of a grid of at least
-            // sixteenths, a duration off it onto a divisor of 384; both bounded at the slowest tempo.
-            const double bpm = slowestBpm(chart);
-            const double wholeNote = bpm > 0.0 ? 240.0 / bpm : 4.0;
-            const bool onGrid = onlyDivisorsOf384(chart);
-            const double alignedStartLimit = onGrid ? 1e-6 : wholeNote / 32.0 + 1e-6;
-            const double alignedEndLimit = onGrid ? 1e-6 : wholeNote / 16.0 + 1e-6;
-            alignedCharts += onGrid ? 0 : 1;
-
-            for (const Round& round : rounds) {
-                const ChartNormalizationResult result
-                    = normalizeChartSelectionText(chart, 0, int(chart.size()), timing, round.options);
-                const SimaiValidationReport report
-                    = SimaiParser::buildValidationReport(chart, SimaiValidationLocale::English, timing);
-                if (!result.ok) {
-                    // Only the validation gate may refuse a community chart.
-                    EXPECT_GT(report.errorCount, 0) << where << " " << round.name << ": " << result.error.toStdString();
-                    std::printf("[refused] %s %s: %s\n", where.c_str(), round.name, result.error.toUtf8().constData());
-                    continue;
-                }
-                EXPECT_EQ(report.errorCount, 0) << where;
-                EXPECT_GT(result.measureCount, 0u) << where;
-                const NoteTimes after = noteTimesOf(result.text, timing);
-                EXPECT_EQ(after.kinds, before.kinds) << where << " " << round.name;
-                const double startLimit = round.exact ? 1e-6 : alignedStartLimit;
-                const double endLimit = round.exact ? 1e-6 : alignedEndLimit;
-                const double startWorst = worstDifference(before.times, after.times);
-                const double endWorst = worstDifference(before.endTimes, after.endTimes);
-                EXPECT_LE(startWorst, startLimit) << where << " " << round.name;
-                EXPECT_LE(endWorst, endLimit) << where << " " << round.name;
-
-                const ChartNormalizationResult again
-                    = normalizeChartSelectionText(result.text, 0, int(result.text.size()), timing, round.options);
-                ASSERT_TRUE(again.ok) << where << " " << round.name << ": " << again.error.toStdString();
-                EXPECT_EQ(again.text, result.text)
-                    << where << " " << round.name << ": "
-                    << vorlane::test::firstDifference(result.text, again.text).toStdString();
-                EXPECT_EQ(again.changedMeasureCount, 0u) << where << " " << round.name;
-                std::printf("[normalised] %s %s: %u measures, worst note shift %.3g s, worst end shift %.3g s\n",
-                    where.c_str(), round.name, result.measureCount, startWorst, endWorst);
             }
+            EXPECT_EQ(report.errorCount, 0) << where;
+            EXPECT_GT(result.measureCount, 0u) << where;
+            const NoteTimes after = noteTimesOf(result.text, timing);
+            EXPECT_EQ(after.kinds, before.kinds) << where << " " << round.name;
+            const double startLimit = round.exact ? 1e-6 : alignedStartLimit;
+            const double endLimit = round.exact ? 1e-6 : alignedEndLimit;
+            const double startWorst = worstDifference(before.times, after.times);
+            const double endWorst = worstDifference(before.endTimes, after.endTimes);
+            EXPECT_LE(startWorst, startLimit) << where << " " << round.name;
+            EXPECT_LE(endWorst, endLimit) << where << " " << round.name;
+
+            const ChartNormalizationResult again
+                = normalizeChartSelectionText(result.text, 0, int(result.text.size()), timing, round.options);
+            ASSERT_TRUE(again.ok) << where << " " << round.name << ": " << again.error.toStdString();
+            EXPECT_EQ(again.text, result.text) << where << " " << round.name << ": "
+                                               << vorlane::test::firstDifference(result.text, again.text).toStdString();
+            EXPECT_EQ(again.changedMeasureCount, 0u) << where << " " << round.name;
+            std::printf("[normalised] %s %s: %u measures, worst note shift %.3g s, worst end shift %.3g s\n",
+                where.c_str(), round.name, result.measureCount, startWorst, endWorst);
         }
     }
     RecordProperty("charts", charts);
@@ -169,34 +160,28 @@ TEST(ChartNormalizationCommunity, MiddleSelectionsSplicedBackKeepEveryNoteTime)
     VORLANE_REQUIRE_CHARTS();
     int spliced = 0;
     int refused = 0;
-    for (const QString& folder : vorlane::test::communityChartFolders()) {
-        const QString maidata = QString::fromUtf8(vorlane::test::readFileBytes(folder + u"/maidata.txt"_s));
-        const vorlane::simai::SimaiDocument document = vorlane::simai::SimaiDocument::parse(maidata);
-        const vorlane::simai::SimaiTimingMetadata timing = vorlane::simai::timingMetadataFromDocument(document);
-        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
-            const QString& chart = it.value().chart;
-            if (chart.trimmed().isEmpty())
-                continue;
-            const std::string where = (QDir(folder).dirName() + u" inote_"_s + QString::number(it.key())).toStdString();
-            const int start = int(chart.indexOf(u'\n', chart.size() / 3)) + 1;
-            const int end = int(chart.indexOf(u'\n', 2 * chart.size() / 3)) + 1;
-            ASSERT_GT(start, 0) << where;
-            ASSERT_GT(end, start) << where;
-            const ChartNormalizationResult result = normalizeChartSelectionText(chart, start, end, timing, {});
-            if (!result.ok) {
-                ++refused;
-                std::printf("[refused selection] %s: %s\n", where.c_str(), result.error.toUtf8().constData());
-                continue;
-            }
-            ++spliced;
-            const QString replaced
-                = chart.left(start) + spliceNormalizedSelection(chart, start, end, result.text) + chart.mid(end);
-            const NoteTimes before = noteTimesOf(chart, timing);
-            const NoteTimes after = noteTimesOf(replaced, timing);
-            EXPECT_EQ(after.kinds, before.kinds) << where;
-            EXPECT_LE(worstDifference(before.times, after.times), 1e-6) << where;
-            EXPECT_LE(worstDifference(before.endTimes, after.endTimes), 1e-6) << where;
+    for (const vorlane::test::CommunityDifficulty& difficulty : vorlane::test::communityDifficulties()) {
+        const QString& chart = difficulty.chart;
+        const vorlane::simai::SimaiTimingMetadata& timing = difficulty.timing;
+        const std::string& where = difficulty.where;
+        const int start = int(chart.indexOf(u'\n', chart.size() / 3)) + 1;
+        const int end = int(chart.indexOf(u'\n', 2 * chart.size() / 3)) + 1;
+        ASSERT_GT(start, 0) << where;
+        ASSERT_GT(end, start) << where;
+        const ChartNormalizationResult result = normalizeChartSelectionText(chart, start, end, timing, {});
+        if (!result.ok) {
+            ++refused;
+            std::printf("[refused selection] %s: %s\n", where.c_str(), result.error.toUtf8().constData());
+            continue;
         }
+        ++spliced;
+        const QString replaced
+            = chart.left(start) + spliceNormalizedSelection(chart, start, end, result.text) + chart.mid(end);
+        const NoteTimes before = noteTimesOf(chart, timing);
+        const NoteTimes after = noteTimesOf(replaced, timing);
+        EXPECT_EQ(after.kinds, before.kinds) << where;
+        EXPECT_LE(worstDifference(before.times, after.times), 1e-6) << where;
+        EXPECT_LE(worstDifference(before.endTimes, after.endTimes), 1e-6) << where;
     }
     RecordProperty("spliced", spliced);
     RecordProperty("refused", refused);

@@ -1,11 +1,10 @@
 #include "core/chart/parser/SimaiParser.h"
-#include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 #include "core/chart/transform/ChartBatchTransform.h"
 #include "core/chart/transform/ChartBatchTransformDetail.h"
+#include "support/CommunityDifficulties.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,28 +15,8 @@ using namespace vorlane::chart_transform;
 
 namespace {
 
-struct Difficulty {
-    std::string where;
-    QString chart;
-    vorlane::simai::SimaiTimingMetadata timing;
-};
-
-QList<Difficulty> communityDifficulties()
-{
-    QList<Difficulty> result;
-    for (const QString& folder : vorlane::test::communityChartFolders()) {
-        const QString maidata = QString::fromUtf8(vorlane::test::readFileBytes(folder + u"/maidata.txt"_s));
-        const vorlane::simai::SimaiDocument document = vorlane::simai::SimaiDocument::parse(maidata);
-        const vorlane::simai::SimaiTimingMetadata timing = vorlane::simai::timingMetadataFromDocument(document);
-        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
-            if (it.value().chart.trimmed().isEmpty())
-                continue;
-            result.append({ (QDir(folder).dirName() + u" inote_"_s + QString::number(it.key())).toStdString(),
-                it.value().chart, timing });
-        }
-    }
-    return result;
-}
+using Difficulty = vorlane::test::CommunityDifficulty;
+using vorlane::test::communityDifficulties;
 
 // "time kind@button" per note, sorted; ring positions go through `position`.
 template <typename Position>
