@@ -8,6 +8,7 @@
 #include "app/entry/StartupTexts.h"
 #include "app/entry/UiFont.h"
 #include "app/entry/WindowlessMode.h"
+#include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/UiLanguage.h"
 #include "app/ui/settings/host/SettingsEncoderProbeCache.h"

@@ -1,0 +1,232 @@
+#include "QmlHarness.h"
+
+#include "app/ui/qml/VorlaneQmlImports.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vorlane::test {
+
+namespace {
+
+QmlHarness* g_active = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+bool isQmlMessage(const QMessageLogContext& context, const QString& text)
+{
+    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+    if (category.startsWith("qml") || category.startsWith("js") || category.startsWith("qt.qml")
+        || category.startsWith("qt.quick"))
+        return true;
+    return text.contains(QLatin1String(".qml:")) || text.contains(QLatin1String("Binding loop"));
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && isQmlMessage(context, text))
+        QmlHarness::recordWarning(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+QmlHarness::QmlHarness(QSize windowSize)
+    : m_engine(std::make_unique<QQmlEngine>())
+    , m_window(std::make_unique<QQuickWindow>())
+{
+    g_active = this;
+    g_previousHandler = qInstallMessageHandler(handleMessage);
+    // Qt 6.4 leaves "qrc:/" off the default import path.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->setOutputWarningsToStandardError(false);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError>& list) {
+        for (const QQmlError& e : list)
+            m_warnings.append(e.toString());
+    });
+    m_window->resize(windowSize);
+    m_window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QmlHarness::~QmlHarness()
+{
+    m_window.reset();
+    m_engine.reset();
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    g_active = nullptr;
+}
+
+void QmlHarness::recordWarning(const QString& text)
+{
+    if (g_active)
+        g_active->m_warnings.append(text);
+}
+
+static QByteArray withImports(const QByteArray& body)
+{
+    return QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls.Basic\nimport QtQuick.Layouts\n"
+                             "import Vorlane.UI\n")
+        + body;
+}
+
+QObject* QmlHarness::createObject(const QByteArray& body)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(withImports(body), QUrl(QStringLiteral("qrc:/vorlane-tests/Inline.qml")));
+    QObject* object = component.create();
+    if (!object) {
+        for (const QQmlError& e : component.errors())
+            m_warnings.append(e.toString());
+        ADD_FAILURE() << "component failed: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    object->setParent(m_window.get());
+    return object;
+}
+
+QQuickItem* QmlHarness::create(const QByteArray& body)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(withImports(body), QUrl(QStringLiteral("qrc:/vorlane-tests/Inline.qml")));
+    QObject* object = component.beginCreate(m_engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item)
+        item->setParentItem(m_window->contentItem());
+    component.completeCreate();
+    if (!item) {
+        for (const QQmlError& e : component.errors())
+            m_warnings.append(e.toString());
+        ADD_FAILURE() << "component failed: " << component.errorString().toStdString();
+        delete object;
+        return nullptr;
+    }
+    item->setParent(m_window->contentItem());
+    settle();
+    return item;
+}
+
+QObject* QmlHarness::theme()
+{
+    if (!m_themeHolder)
+        m_themeHolder = createObject("QtObject { property var theme: Theme }");
+    return m_themeHolder ? m_themeHolder->property("theme").value<QObject*>() : nullptr;
+}
+
+QVariant QmlHarness::evaluate(const QByteArray& expression)
+{
+    std::unique_ptr<QObject> holder(createObject("QtObject { property var value: (" + expression + ") }"));
+    if (!holder)
+        return QVariant();
+    QVariant value = holder->property("value");
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    return value;
+}
+
+QColor toColor(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QColor>())
+        return value.value<QColor>();
+    return QColor::fromString(value.toString());
+}
+
+QPointF QmlHarness::scenePoint(QQuickItem* item, QPointF local) const
+{
+    if (local.x() < 0 || local.y() < 0)
+        local = QPointF(item->width() / 2, item->height() / 2);
+    return item->mapToScene(local);
+}
+
+void QmlHarness::hover(QQuickItem* item, QPointF local)
+{
+    QTest::mouseMove(m_window.get(), scenePoint(item, local).toPoint());
+    settle();
+}
+
+void QmlHarness::leave()
+{
+    QTest::mouseMove(m_window.get(), QPoint(m_window->width() - 1, m_window->height() - 1));
+    settle();
+}
+
+void QmlHarness::press(QQuickItem* item, QPointF local, Qt::MouseButton button)
+{
+    QTest::mousePress(m_window.get(), button, Qt::NoModifier, scenePoint(item, local).toPoint());
+    settle();
+}
+
+void QmlHarness::release(QQuickItem* item, QPointF local, Qt::MouseButton button)
+{
+    QTest::mouseRelease(m_window.get(), button, Qt::NoModifier, scenePoint(item, local).toPoint());
+    settle();
+}
+
+void QmlHarness::click(QQuickItem* item, QPointF local, Qt::MouseButton button)
+{
+    const QPoint p = scenePoint(item, local).toPoint();
+    QTest::mouseMove(m_window.get(), p);
+    QTest::mouseClick(m_window.get(), button, Qt::NoModifier, p);
+    settle();
+}
+
+void QmlHarness::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
+    settle();
+}
+
+void QmlHarness::typeText(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClick(m_window.get(), ch.toLatin1());
+    settle();
+}
+
+void QmlHarness::settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (milliseconds > 0)
+            QTest::qWait(1);
+    } while (timer.elapsed() < milliseconds);
+}
+
+QQuickItem* childItem(QObject* root, const char* objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == QLatin1String(objectName))
+        return qobject_cast<QQuickItem*>(root);
+    if (auto* found = root->findChild<QQuickItem*>(QLatin1String(objectName)))
+        return found;
+    // Visual children of items are not always object children (delegates,
+    // backgrounds, content items).
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        const auto children = item->childItems();
+        for (QQuickItem* child : children) {
+            if (QQuickItem* found = childItem(child, objectName))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+QVariant childProperty(QObject* root, const char* objectName, const char* property)
+{
+    QObject* object = childItem(root, objectName);
+    if (!object && root)
+        object = root->findChild<QObject*>(QLatin1String(objectName));
+    return object ? object->property(property) : QVariant();
+}
+
+} // namespace vorlane::test
