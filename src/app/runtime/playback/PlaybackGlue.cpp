@@ -13,11 +13,11 @@
 #include "app/runtime/playback/TimelineCommandGate.h"
 #include "app/runtime/playback/transport/NoteProgressCounts.h"
 #include "app/services/ApplicationServices.h"
+#include "audio/bass/BassAudioFileDecoder.h"
 #include "common/Logging.h"
 #include "common/ProcessIdentity.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
-#include "platform/audio/AudioFileDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -638,7 +638,7 @@ void PlaybackCoordinator::refreshTrack(double knownDurationSeconds)
     // is alive whenever a task posts to it.
     QObject* guard = m_guard.data();
     pool->start([this, guard, generation, track] {
-        const double seconds = audio_decode::probeDurationSeconds(track);
+        const double seconds = audio_decode::probeBassDurationSeconds(track);
         QMetaObject::invokeMethod(
             guard, [this, generation, track, seconds] { onTrackDurationLoaded(generation, track, seconds); },
             Qt::QueuedConnection);

@@ -1,6 +1,6 @@
 #include "app/ui/tempo/TempoDetection.h"
 
-#include "platform/audio/AudioFileDecoder.h"
+#include "audio/bass/BassAudioFileDecoder.h"
 
 namespace vorlane::tempo {
 
@@ -9,7 +9,7 @@ DecodedSamples decodeMonoSamples(const QString& path, int sampleRate)
     DecodedSamples out;
     if (path.isEmpty() || sampleRate <= 0)
         return out;
-    audio_decode::DecodedMonoAudio decoded = audio_decode::decodeMonoAudio(path, sampleRate);
+    audio_decode::DecodedAudio decoded = audio_decode::bassAudioFileDecoder()->decode(path, sampleRate);
     if (decoded.isEmpty())
         return out;
     out.samples = std::move(decoded.samples);

@@ -76,7 +76,7 @@ const QList<MeterProfile>& meterProfiles();
 QList<const MeterProfile*> meterProfilesFor(const QString& hint);
 const MeterProfile* findMeterProfile(const QString& id);
 
-// Decodes through the platform audio decoder; empty for an empty path or a rate <= 0.
+// Decodes through the shared audio file decoder; empty for an empty path or a rate <= 0.
 DecodedSamples decodeMonoSamples(const QString& path, int sampleRate);
 
 // Coarse envelope, hop 512 samples.

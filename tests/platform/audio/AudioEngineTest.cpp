@@ -1,0 +1,333 @@
+#include "platform/audio/AudioEngine.h"
+
+#include "support/AudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace vorlane::bass;
+using vorlane::test::floatWaveBytes;
+
+namespace {
+
+constexpr std::uint32_t kRate = 48000;
+constexpr std::uint32_t kPause = BASS_MIXER_CHAN_PAUSE;
+
+// Device 0 with a playing float stereo master mixer, as the preview builds it.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setOutputDeviceLister([] { return QList<OutputDeviceDescription>(); });
+        setNoSoundMode(mode());
+        ASSERT_TRUE(BASS_Init(0, kRate, 0)) << BASS_ErrorGetCode();
+        master = BASS_Mixer_StreamCreate(kRate, 2, BASS_SAMPLE_FLOAT | BASS_MIXER_POSEX | BASS_MIXER_NONSTOP);
+        ASSERT_NE(master, 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(master, false));
+    }
+
+    void TearDown() override
+    {
+        BASS_SetDevice(0);
+        BASS_Free();
+        setNoSoundMode(NoSoundMode::RealTime);
+    }
+
+    virtual NoSoundMode mode() const { return NoSoundMode::Offline; }
+
+    // A paused voice: the stream inside its own resampler inside the master.
+    struct Voice {
+        Handle source = 0;
+        Handle resampler = 0;
+    };
+
+    Voice addVoice(const std::vector<float>& samples, int channels, int rate)
+    {
+        const QByteArray wav = floatWaveBytes(samples, channels, rate);
+        Voice voice;
+        voice.source = BASS_StreamCreateFile(
+            true, wav.constData(), 0, std::uint64_t(wav.size()), BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+        EXPECT_NE(voice.source, 0u) << BASS_ErrorGetCode();
+        return attach(voice.source, rate);
+    }
+
+    Voice attach(Handle source, int rate)
+    {
+        Voice voice;
+        voice.source = source;
+        voice.resampler = BASS_Mixer_StreamCreate(
+            std::uint32_t(rate), 2, BASS_SAMPLE_FLOAT | BASS_MIXER_NONSTOP | BASS_STREAM_DECODE);
+        EXPECT_TRUE(BASS_Mixer_StreamAddChannel(voice.resampler, source, 0));
+        EXPECT_NE(BASS_Mixer_ChannelFlags(source, kPause, kPause), kError32);
+        EXPECT_TRUE(BASS_Mixer_StreamAddChannel(master, voice.resampler, 0));
+        return voice;
+    }
+
+    // Renders in 10 ms blocks, as an output would pull them.
+    std::vector<float> render(double seconds)
+    {
+        const auto frames = std::uint32_t(std::llround(seconds * kRate));
+        std::vector<float> out(size_t(frames) * 2);
+        for (std::uint32_t done = 0; done < frames;) {
+            const std::uint32_t count = std::min<std::uint32_t>(480, frames - done);
+            EXPECT_EQ(renderOffline(out.data() + size_t(done) * 2, count), count);
+            done += count;
+        }
+        return out;
+    }
+
+    double positionSeconds(Handle source) const
+    {
+        return BASS_ChannelBytes2Seconds(source, BASS_Mixer_ChannelGetPosition(source, BASS_POS_BYTE));
+    }
+
+    Handle master = 0;
+};
+
+int firstSoundingFrame(const std::vector<float>& stereo, float threshold = 0.05f)
+{
+    for (size_t i = 0; i < stereo.size() / 2; ++i) {
+        if (std::abs(stereo[2 * i]) > threshold)
+            return int(i);
+    }
+    return -1;
+}
+
+struct SyncUnpause {
+    Handle source = 0;
+    int fired = 0;
+};
+
+void unpauseInSync(Handle, Handle, std::uint32_t, void* user)
+{
+    auto* state = static_cast<SyncUnpause*>(user);
+    ++state->fired;
+    BASS_Mixer_ChannelSetPosition(state->source, 0, BASS_POS_BYTE);
+    BASS_Mixer_ChannelFlags(state->source, 0, kPause);
+}
+
+using OfflineMix = EngineFixture;
+
+// A voice unpaused inside a mix-time sync sounds from the sync's own frame, also
+// in the middle of an output block; targets round to the nearest frame.
+TEST_F(OfflineMix, VoiceUnpausedInASyncSoundsFromItsFrame)
+{
+    const struct {
+        int sourceRate;
+        double targetSeconds;
+        int tolerance;
+    } cases[] = {
+        { 48000, 0.0123, 0 }, // inside the second 10 ms block
+        { 48000, 0.5, 0 }, // on a block boundary
+        { 48000, 0.25001, 0 }, // 12000.48 frames: rounds down
+        { 48000, 0.250011, 0 }, // 12000.528 frames: rounds up
+        { 44100, 0.3333, 1 }, // resampled into the master
+        { 22050, 0.1, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.sourceRate << " target " << c.targetSeconds);
+        const Voice voice = addVoice(vorlane::test::impulseSamples(c.sourceRate / 10, 0), 1, c.sourceRate);
+        SyncUnpause state { voice.source };
+        const std::uint64_t offset = BASS_ChannelSeconds2Bytes(master, c.targetSeconds);
+        const std::uint64_t start = BASS_ChannelGetPosition(master, BASS_POS_DECODE);
+        const Handle sync = BASS_ChannelSetSync(
+            master, BASS_SYNC_POS | BASS_SYNC_MIXTIME | BASS_SYNC_ONETIME, start + offset, unpauseInSync, &state);
+        ASSERT_NE(sync, 0u);
+        const std::vector<float> out = render(c.targetSeconds + 0.05);
+        EXPECT_EQ(state.fired, 1);
+        const auto expected = std::int64_t(std::llround(c.targetSeconds * kRate));
+        EXPECT_EQ(std::int64_t(offset / 8), expected);
+        EXPECT_NEAR(double(firstSoundingFrame(out)), double(expected), c.tolerance);
+        EXPECT_FALSE(BASS_ChannelRemoveSync(master, sync)) << "a one-time sync removes itself";
+        BASS_StreamFree(voice.resampler);
+        BASS_StreamFree(voice.source);
+    }
+}
+
+// A sync set behind the decode position never fires; the mixer keeps going
+// silent without sources and counts its frames exactly.
+TEST_F(OfflineMix, PassedSyncsNeverFireAndTheClockCountsFrames)
+{
+    render(0.1);
+    SyncUnpause state;
+    ASSERT_NE(BASS_ChannelSetSync(master, BASS_SYNC_POS | BASS_SYNC_MIXTIME | BASS_SYNC_ONETIME,
+                  BASS_ChannelSeconds2Bytes(master, 0.05), unpauseInSync, &state),
+        0u);
+    const std::vector<float> out = render(0.2);
+    EXPECT_EQ(state.fired, 0);
+    EXPECT_EQ(firstSoundingFrame(out), -1);
+    EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_DECODE), BASS_ChannelSeconds2Bytes(master, 0.3));
+    EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_BYTE), BASS_ChannelSeconds2Bytes(master, 0.3))
+        << "nothing waits downstream offline";
+}
+
+// The voice's position is what it has played: it stands still while paused,
+// moves at the source rate, and a seek takes effect at once.
+TEST_F(OfflineMix, VoicePositionIsWhatItPlayed)
+{
+    const Voice voice = addVoice(vorlane::test::sineSamples(440.0, 3.0, 44100), 1, 44100);
+    render(0.2);
+    EXPECT_DOUBLE_EQ(positionSeconds(voice.source), 0.0);
+    BASS_Mixer_ChannelFlags(voice.source, 0, kPause);
+    render(0.5);
+    EXPECT_NEAR(positionSeconds(voice.source), 0.5, 2.0 / 44100);
+    BASS_Mixer_ChannelFlags(voice.source, kPause, kPause);
+    render(0.3);
+    EXPECT_NEAR(positionSeconds(voice.source), 0.5, 2.0 / 44100);
+    ASSERT_TRUE(BASS_ChannelSetPosition(voice.source, BASS_ChannelSeconds2Bytes(voice.source, 2.0), BASS_POS_BYTE));
+    EXPECT_NEAR(positionSeconds(voice.source), 2.0, 1.0 / 44100);
+    BASS_Mixer_ChannelFlags(voice.source, 0, kPause);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(voice.source, BASS_ATTRIB_FREQ, 44100.0f * 1.5f));
+    render(0.4);
+    EXPECT_NEAR(positionSeconds(voice.source), 2.6, 3.0 / 44100) << "the frequency moves it 1.5 times as fast";
+    render(1.0);
+    EXPECT_EQ(BASS_Mixer_ChannelIsActive(voice.source), BASS_ACTIVE_STOPPED) << "it ran out";
+}
+
+// The tempo stream keeps the pitch while it plays faster; a raised frequency
+// moves the pitch with the speed.
+TEST_F(OfflineMix, TempoKeepsPitchAndFrequencyMovesIt)
+{
+    const std::vector<float> tone = vorlane::test::sineSamples(1000.0, 4.0, kRate);
+    const QByteArray wav = floatWaveBytes(tone, 1, kRate);
+    const Handle decoded = BASS_StreamCreateFile(
+        true, wav.constData(), 0, std::uint64_t(wav.size()), BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+    const Handle tempo = BASS_FX_TempoCreate(decoded, BASS_STREAM_DECODE | BASS_FX_FREESOURCE);
+    ASSERT_NE(tempo, 0u);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(tempo, BASS_ATTRIB_TEMPO, 50.0f));
+    const Voice stretched = attach(tempo, kRate);
+    BASS_Mixer_ChannelFlags(tempo, 0, kPause);
+    std::vector<float> out = render(1.0);
+    const int skip = kRate / 10; // past the stretcher's start-up
+    EXPECT_NEAR(vorlane::test::zeroCrossingFrequency(out.data() + 2 * skip, int(kRate) - skip, 2, kRate), 1000.0, 5.0);
+    EXPECT_NEAR(positionSeconds(tempo), 1.5, 0.05) << "one second of output covers 1.5 s of the track";
+    BASS_StreamFree(stretched.resampler);
+    BASS_StreamFree(tempo);
+
+    const Voice plain = addVoice(tone, 1, kRate);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(plain.source, BASS_ATTRIB_FREQ, kRate * 1.5f));
+    BASS_Mixer_ChannelFlags(plain.source, 0, kPause);
+    out = render(1.0);
+    EXPECT_NEAR(vorlane::test::zeroCrossingFrequency(out.data(), int(kRate), 2, kRate), 1500.0, 5.0);
+    EXPECT_NEAR(positionSeconds(plain.source), 1.5, 2.0 / kRate);
+}
+
+// The buffer attribute mixes ahead: syncs fire that much before the frame is
+// handed out, and the heard position lags the decode position by it.
+TEST_F(OfflineMix, BufferMixesAhead)
+{
+    ASSERT_TRUE(BASS_ChannelSetAttribute(master, BASS_ATTRIB_BUFFER, 0.1f));
+    float read = -1.0f;
+    ASSERT_TRUE(BASS_ChannelGetAttribute(master, BASS_ATTRIB_BUFFER, &read));
+    EXPECT_FLOAT_EQ(read, 0.1f);
+    ASSERT_TRUE(BASS_ChannelGetAttribute(master, BASS_ATTRIB_MIXER_THREADS, &read));
+    EXPECT_FLOAT_EQ(read, 1.0f);
+    render(0.5);
+    EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_BYTE), BASS_ChannelSeconds2Bytes(master, 0.5));
+    EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_DECODE), BASS_ChannelSeconds2Bytes(master, 0.6));
+    EXPECT_EQ(BASS_ChannelGetData(master, nullptr, BASS_DATA_AVAILABLE), BASS_ChannelSeconds2Bytes(master, 0.1));
+}
+
+class NoSoundClock : public EngineFixture {
+protected:
+    NoSoundMode mode() const override { return NoSoundMode::RealTime; }
+};
+
+// Without a sound card the no-sound device mixes on the steady clock: its heard
+// position neither runs ahead nor falls behind, and nothing accumulates.
+TEST_F(NoSoundClock, HeardPositionFollowsTheSteadyClock)
+{
+    using Clock = std::chrono::steady_clock;
+    const double bytesPerSecond = double(BASS_ChannelSeconds2Bytes(master, 1.0));
+    const auto start = Clock::now();
+    const double startSecond = double(BASS_ChannelGetPosition(master, BASS_POS_BYTE)) / bytesPerSecond;
+    double ahead = -1.0;
+    double behind = 1.0;
+    std::vector<double> deltas;
+    while (Clock::now() - start < std::chrono::seconds(3)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        const double heard = double(BASS_ChannelGetPosition(master, BASS_POS_BYTE)) / bytesPerSecond - startSecond;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const double delta = heard - elapsed;
+        ahead = std::max(ahead, delta);
+        behind = std::min(behind, delta);
+        deltas.push_back(delta);
+    }
+    std::printf("no-sound clock: max ahead %.3f ms, max behind %.3f ms over %zu samples\n", ahead * 1000.0,
+        -behind * 1000.0, deltas.size());
+    EXPECT_LE(ahead, 0.005);
+    EXPECT_GE(behind, -0.015);
+    ASSERT_GE(deltas.size(), 20u);
+    double first = 0.0;
+    double last = 0.0;
+    for (size_t i = 0; i < 10; ++i) {
+        first += deltas[i] / 10.0;
+        last += deltas[deltas.size() - 1 - i] / 10.0;
+    }
+    EXPECT_NEAR(last, first, 0.004) << "the offset does not grow";
+}
+
+// Pausing the device stops its clock; playing again lifts the pause.
+TEST_F(NoSoundClock, DevicePauseStopsTheClockUntilPlay)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(BASS_Pause());
+    EXPECT_EQ(BASS_ChannelIsActive(master), BASS_ACTIVE_PAUSED_DEVICE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uint64_t paused = BASS_ChannelGetPosition(master, BASS_POS_DECODE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_DECODE), paused);
+    ASSERT_TRUE(BASS_ChannelPlay(master, false));
+    EXPECT_EQ(BASS_ChannelIsActive(master), BASS_ACTIVE_PLAYING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(BASS_ChannelGetPosition(master, BASS_POS_DECODE), paused + BASS_ChannelSeconds2Bytes(master, 0.05));
+}
+
+// The device table and the per-thread device: device 0 is always there, a
+// device must be initialised before a thread selects it, and every thread
+// keeps its own selection and its own error code.
+TEST(EngineDevices, SelectionAndErrorsArePerThread)
+{
+    setOutputDeviceLister([] {
+        return QList<OutputDeviceDescription> { { QByteArrayLiteral("sink-a"), QStringLiteral("A"), false },
+            { QByteArrayLiteral("sink-b"), QStringLiteral("B"), true } };
+    });
+    DeviceInfo info;
+    ASSERT_TRUE(BASS_GetDeviceInfo(0, &info));
+    EXPECT_TRUE(info.driver.isEmpty());
+    ASSERT_TRUE(BASS_GetDeviceInfo(2, &info));
+    EXPECT_EQ(info.driver, QByteArrayLiteral("sink-b"));
+    EXPECT_EQ(info.flags & (BASS_DEVICE_ENABLED | BASS_DEVICE_DEFAULT), BASS_DEVICE_ENABLED | BASS_DEVICE_DEFAULT);
+    EXPECT_FALSE(BASS_GetDeviceInfo(3, &info));
+    setOutputDeviceLister([] {
+        return QList<OutputDeviceDescription> { { QByteArrayLiteral("sink-b"), QStringLiteral("B"), true } };
+    });
+    ASSERT_TRUE(BASS_GetDeviceInfo(2, &info)) << "an output keeps its index";
+    ASSERT_TRUE(BASS_GetDeviceInfo(1, &info));
+    EXPECT_EQ(info.flags & BASS_DEVICE_ENABLED, 0u) << "a vanished output stays listed, disabled";
+
+    setNoSoundMode(NoSoundMode::Offline);
+    EXPECT_FALSE(BASS_SetDevice(0));
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorNotInitialised);
+    ASSERT_TRUE(BASS_Init(0, kRate, 0));
+    EXPECT_EQ(BASS_GetDevice(), 0u);
+    std::thread other([] {
+        EXPECT_EQ(BASS_GetDevice(), kError32) << "a new thread has selected nothing";
+        EXPECT_EQ(BASS_Mixer_StreamCreate(kRate, 2, 0), 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), kErrorNotInitialised);
+        EXPECT_TRUE(BASS_SetDevice(0));
+        EXPECT_EQ(BASS_ErrorGetCode(), kErrorOk);
+    });
+    other.join();
+    EXPECT_FALSE(BASS_Init(0, kRate, 0));
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorAlreadyInitialised);
+    EXPECT_TRUE(BASS_Free());
+    EXPECT_FALSE(BASS_SetDevice(0));
+    setNoSoundMode(NoSoundMode::RealTime);
+}
+
+} // namespace
