@@ -131,6 +131,18 @@ Restore the backup from %1?</translation>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>Expected an extra field in the form &amp;key=value.</translation>
     </message>
+    <message id="preview.audio_unavailable.error_code">
+        <source>Audio error code: %1</source>
+        <translation>Audio error code: %1</translation>
+    </message>
+    <message id="preview.audio_unavailable.message">
+        <source>The audio output device could not be opened, so the preview is playing silently. Check the default output device in your system sound settings, or close any app that holds the device exclusively, then play again.</source>
+        <translation>The audio output device could not be opened, so the preview is playing silently. Check the default output device in your system sound settings, or close any app that holds the device exclusively, then play again.</translation>
+    </message>
+    <message id="preview.audio_unavailable.title">
+        <source>Can't Play Sound</source>
+        <translation>Can't Play Sound</translation>
+    </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>Failed to start QML UI (v2).</translation>

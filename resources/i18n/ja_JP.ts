@@ -131,6 +131,18 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
     </message>
+    <message id="preview.audio_unavailable.error_code">
+        <source>Audio error code: %1</source>
+        <translation>オーディオエラーコード: %1</translation>
+    </message>
+    <message id="preview.audio_unavailable.message">
+        <source>The audio output device could not be opened, so the preview is playing silently. Check the default output device in your system sound settings, or close any app that holds the device exclusively, then play again.</source>
+        <translation>オーディオ出力デバイスを開けなかったため、プレビューは無音で再生されています。システムのサウンド設定で既定の出力デバイスを確認するか、デバイスを占有しているアプリを閉じてから、もう一度再生してください。</translation>
+    </message>
+    <message id="preview.audio_unavailable.title">
+        <source>Can't Play Sound</source>
+        <translation>音声を再生できません</translation>
+    </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>QML UI (v2) を起動できませんでした。</translation>

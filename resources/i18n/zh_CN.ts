@@ -131,6 +131,18 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>附加字段应为 &amp;key=value 格式。</translation>
     </message>
+    <message id="preview.audio_unavailable.error_code">
+        <source>Audio error code: %1</source>
+        <translation>音频错误代码：%1</translation>
+    </message>
+    <message id="preview.audio_unavailable.message">
+        <source>The audio output device could not be opened, so the preview is playing silently. Check the default output device in your system sound settings, or close any app that holds the device exclusively, then play again.</source>
+        <translation>无法打开音频输出设备，因此预览正在静音播放。请在系统声音设置中检查默认输出设备，或关闭独占该设备的应用，然后重新播放。</translation>
+    </message>
+    <message id="preview.audio_unavailable.title">
+        <source>Can't Play Sound</source>
+        <translation>无法播放声音</translation>
+    </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>无法启动 QML 界面 (v2)。</translation>

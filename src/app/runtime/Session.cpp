@@ -15,12 +15,12 @@
 #include "app/runtime/playback/PreviewSurface.h"
 #include "app/runtime/playback/TimelineCommandGate.h"
 #include "app/runtime/playback/TimelineSurface.h"
+#include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/runtime/playback/surface/PlaybackPreviewSurfaceAdapter.h"
 #include "app/runtime/playback/surface/PlaybackTimelineSurfaceAdapter.h"
 #include "app/runtime/playback/surface/PreviewHost.h"
 #include "app/runtime/playback/surface/TimelineHost.h"
 #include "app/runtime/playback/validation/ValidationHost.h"
-#include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/runtime/window/SessionWindowHooks.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
@@ -919,7 +919,15 @@ void Session::onSfxWarmupFinished(const SfxWarmupResult& result)
 void Session::applyPreviewAudioLevels()
 {
     preview_audio::normalizePreviewAudioSettings(m_context.audioSettings);
-    // The levels reach the sound-effect runtime once it exists.
+    if (m_context.stageMediaHost != nullptr)
+        m_context.stageMediaHost->setPlaybackRate(m_clock.rate);
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    if (audio == nullptr)
+        return;
+    PreviewAudioSettings levels = m_context.audioSettings;
+    if (auto* sandbox = latencySandbox(); sandbox != nullptr && m_context.latencySandboxActive)
+        levels = preview_audio::answerOnlyLevels(levels, sandbox->sfxVolumePercent());
+    audio->applyLevels(levels);
 }
 
 void Session::loadChartAudioSettings()
@@ -940,6 +948,109 @@ void Session::loadChartAudioSettings()
     if (writeBack)
         persistChartAudioSettings();
     applyPreviewAudioLevels();
+}
+
+// Runtime objects ----------------------------------------------------------------
+
+void Session::attachChartIndex(std::unique_ptr<TimelineChartIndexPort> index)
+{
+    m_timelineState.chartIndex = index.get();
+    m_chartIndex = std::move(index);
+}
+
+void Session::attachWaveformService(std::unique_ptr<WaveformServicePort> service)
+{
+    m_context.waveformService = service.get();
+    m_waveformService = std::move(service);
+    if (m_waveformService)
+        m_waveformService->setThreadPool(m_context.warmupPool);
+}
+
+void Session::onAudioRuntimeAttached()
+{
+    m_context.sfxAssetsLoaded = false;
+    m_context.sfxReloadRequestGeneration = 0;
+    m_context.sfxReloadRequestId = 0;
+    applyPreviewAudioLevels();
+}
+
+void Session::onSfxCommandCompleted(const preview_audio::PreviewAudioCompletion& completion)
+{
+    // Only the completion of the pending asset reload counts.
+    if (completion.kind != 5 || m_context.sfxReloadRequestId == 0 || completion.sequence != m_context.sfxReloadRequestId
+        || completion.assetGeneration != m_context.sfxReloadRequestGeneration)
+        return;
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    m_context.sfxAssetsLoaded = completion.ok && audio != nullptr && audio->isBackendReady();
+    m_context.sfxReloadRequestGeneration = 0;
+    m_context.sfxReloadRequestId = 0;
+}
+
+void Session::onPreviewCanvasAttached()
+{
+    PreviewCanvasPort* canvas = m_context.previewRuntime;
+    if (canvas == nullptr)
+        return;
+    const PreviewAppearanceState& appearance = m_services.previewAppearance;
+    canvas->setSkinDirectory(previewSkinDirectory());
+    canvas->setBrightnessOuter(m_context.brightnessOuter);
+    canvas->setBrightnessInner(m_context.brightnessInner);
+    canvas->setLayoutSquareScale(m_context.layoutSquareScale);
+    canvas->setFireworkBrightness(m_context.fireworkBrightness);
+    canvas->setFireworkStyle(m_context.fireworkStyle);
+    canvas->setSmoothBrightness(m_context.smoothBrightness);
+    canvas->setScaleMode(m_context.backgroundScaleMode);
+    canvas->setTapFlowSpeed(m_context.tapFlowSpeed);
+    canvas->setTouchFlowSpeed(m_context.touchFlowSpeed);
+    canvas->setSlideEarlierOnTop(appearance.slideEarlierOnTop);
+    canvas->setTapJudgeTextDistance(appearance.tapJudgeTextDistance);
+    canvas->setJudgeEffectStyle(appearance.judgeEffectStyle);
+    canvas->setShowDebugInfo(m_context.showDebugInfo);
+    canvas->setShowTimestamp(m_context.showTimestamp);
+    canvas->setShowObjectStatsHud(m_context.showObjectStatsPreview);
+    canvas->setShowChartInfoHud(false);
+    canvas->setCenterDisplayMode(appearance.centerDisplay);
+    canvas->setTimelineNotes(m_timelineState.appliedNotes);
+    canvas->setProgressStatsCache(m_context.progressStatsCache);
+    canvas->setPlayheadSeconds(std::max(m_clock.position, 0.0), true);
+    m_context.applyStageMediaLayout();
+}
+
+void Session::onStageMediaHostAttached()
+{
+    StageMediaHostPort* host = m_context.stageMediaHost;
+    if (host == nullptr)
+        return;
+    host->setPreferSoftwareDecode(m_context.videoDecodePrefersSoftware);
+    host->setPlaybackRate(m_clock.rate);
+    m_context.applyStageMediaLayout();
+    ensureStageMedia();
+}
+
+void Session::onTimelineBridgeAttached()
+{
+    TimelineBridgePort* bridge = m_timelineState.bridge;
+    if (bridge == nullptr)
+        return;
+    bridge->setShowSlideTracks(m_context.showSlideTracks);
+    bridge->setSkinDirectory(previewSkinDirectory());
+    bridge->setViewportLockEnabled(m_context.viewportLock);
+    bridge->setFollowProgressEnabled(m_context.followProgress);
+    bridge->setTimelineSyncEnabled(m_timelineState.timelineSync);
+    bridge->setFollowPreviewEnabled(m_context.followPreview);
+    bridge->setZoomWheelShortcuts(
+        QStringList { m_timelineWheelZoom.zoomIn }, QStringList { m_timelineWheelZoom.zoomOut });
+}
+
+void Session::onFramePresented()
+{
+    if (m_coordinator)
+        m_coordinator->onCanvasPresented();
+}
+
+void Session::onTimelineRenderCadenceTick()
+{
+    // The cadence handler comes with the frame pacing.
 }
 
 void Session::refreshOutlineAndTouchPad()

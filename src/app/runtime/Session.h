@@ -1,11 +1,20 @@
 #pragma once
 
 #include "app/runtime/playback/PlaybackClockState.h"
+#include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/PlaybackPreviewPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
+#include "app/runtime/playback/ports/AudioDeviceWatcherPort.h"
+#include "app/runtime/playback/ports/AudioRuntimePort.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
+#include "app/runtime/playback/ports/StageMediaHostPort.h"
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
+#include "app/runtime/playback/ports/TimelineChartIndexPort.h"
+#include "app/runtime/playback/ports/WaveformServicePort.h"
+#include "app/services/sync/EditorSyncController.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 #include "core/chart/transform/selection/ChartTransformRecords.h"
@@ -86,6 +95,26 @@ public:
     // Records the main window's frame geometry once it is first shown, also as the
     // dynamic property "vorlane.quick_root_window_frame_geometry".
     void setRootWindowFrameGeometry(const QRect& geometry);
+
+    // Runtime objects --------------------------------------------------------
+    // Each fills its slot of the runtime state with an object of the subsystem
+    // that owns it and connects the object's signals (queued) to the transport;
+    // null empties the slot. The template argument is the QObject class that
+    // implements the port; the slot empties itself when the object is destroyed.
+    // The caller keeps the object alive (usually as a child of the session).
+    template <typename Runtime> void attachAudioRuntime(Runtime* runtime);
+    template <typename Watcher> void attachDeviceWatcher(Watcher* watcher);
+    template <typename Canvas> void attachPreviewCanvas(Canvas* canvas);
+    template <typename Host> void attachStageMediaHost(Host* host);
+    template <typename Bridge> void attachTimelineBridge(Bridge* bridge);
+    // The session owns the chart index and the waveform service.
+    void attachChartIndex(std::unique_ptr<vorlane::runtime::TimelineChartIndexPort> index);
+    void attachWaveformService(std::unique_ptr<vorlane::runtime::WaveformServicePort> service);
+
+    // Present handling: a frame of the preview canvas reached the screen.
+    void onFramePresented();
+    // The timeline reported a new presentation lead.
+    void onTimelineRenderCadenceTick();
 
     // The chart's own settings document (last opened difficulty).
     void loadChartSettings();
@@ -225,6 +254,16 @@ signals:
     void previewPlayheadChanged();
 
 private:
+    // Points a slot at an object (or null) and makes it empty itself when the
+    // object goes; the connections of an object it replaces are dropped.
+    template <typename Port> void bindSlot(Port*& slot, Port* port);
+    void onAudioRuntimeAttached();
+    // The sound-effect preparation bookkeeping of asset reloads.
+    void onSfxCommandCompleted(const vorlane::preview_audio::PreviewAudioCompletion& completion);
+    void onPreviewCanvasAttached();
+    void onStageMediaHostAttached();
+    void onTimelineBridgeAttached();
+
     void construct();
     void copyRuntimeDebugSwitch();
     void buildWindowHooks();
@@ -266,6 +305,8 @@ private:
     std::unique_ptr<vorlane::LatencyEngine> m_latencySandbox;
     vorlane::runtime::DocumentSessionControl* m_documentControl = nullptr;
     std::unique_ptr<vorlane::runtime::SessionWindowHooks> m_windowHooks;
+    std::unique_ptr<vorlane::runtime::TimelineChartIndexPort> m_chartIndex;
+    std::unique_ptr<vorlane::runtime::WaveformServicePort> m_waveformService;
     TimelineWheelZoomBindings m_timelineWheelZoom;
 
     quint64 m_bindingEpoch = 0;
@@ -273,3 +314,120 @@ private:
     qint64 m_lastMarkerMs = 0;
     bool m_presentationQueued = false;
 };
+
+// Template members -------------------------------------------------------------
+
+template <typename Port> void Session::bindSlot(Port*& slot, Port* port)
+{
+    if (slot == port)
+        return;
+    if (slot != nullptr) {
+        if (QObject* old = slot->asObject())
+            QObject::disconnect(old, nullptr, this, nullptr);
+    }
+    slot = port;
+    if (port == nullptr)
+        return;
+    connect(port->asObject(), &QObject::destroyed, this, [this, &slot, port] {
+        if (slot == port)
+            slot = nullptr;
+    });
+}
+
+template <typename Runtime> void Session::attachAudioRuntime(Runtime* runtime)
+{
+    using vorlane::preview_audio::PreviewAudioCompletion;
+    bindSlot<vorlane::runtime::AudioRuntimePort>(m_context.sfxRuntime, runtime);
+    if (runtime == nullptr)
+        return;
+    connect(
+        runtime, &Runtime::commandCompleted, this,
+        [this](const PreviewAudioCompletion& c) { onSfxCommandCompleted(c); }, Qt::QueuedConnection);
+    connect(
+        runtime, &Runtime::previewPrepared, this,
+        [this](const PreviewAudioCompletion& c) {
+            if (m_coordinator)
+                m_coordinator->onPreviewPrepared(c);
+        },
+        Qt::QueuedConnection);
+    const auto pauseCompletion = [this](const PreviewAudioCompletion& c) {
+        if (m_coordinator)
+            m_coordinator->onPauseCompletion(c);
+    };
+    connect(runtime, &Runtime::retainedPlaybackCompleted, this, pauseCompletion, Qt::QueuedConnection);
+    connect(runtime, &Runtime::previewPlaybackPaused, this, pauseCompletion, Qt::QueuedConnection);
+    onAudioRuntimeAttached();
+}
+
+template <typename Watcher> void Session::attachDeviceWatcher(Watcher* watcher)
+{
+    bindSlot<vorlane::runtime::AudioDeviceWatcherPort>(m_context.deviceWatcher, watcher);
+    if (watcher == nullptr)
+        return;
+    connect(
+        watcher, &Watcher::deviceCutoffRequested, this,
+        [this](const vorlane::preview_audio::PreviewAudioDeviceCutoff& cutoff) {
+            if (m_coordinator)
+                m_coordinator->onAudioDeviceChanged(cutoff);
+        },
+        Qt::QueuedConnection);
+}
+
+template <typename Canvas> void Session::attachPreviewCanvas(Canvas* canvas)
+{
+    bindSlot<vorlane::runtime::PreviewCanvasPort>(m_context.previewRuntime, canvas);
+    if (canvas == nullptr)
+        return;
+    connect(
+        canvas, &Canvas::framePresented, this, [this] { onFramePresented(); }, Qt::QueuedConnection);
+    connect(
+        canvas, &Canvas::visibleHostRefreshRateChanged, this,
+        [this] {
+            if (m_coordinator)
+                m_coordinator->retimeFrameTimers();
+        },
+        Qt::QueuedConnection);
+    connect(
+        canvas, &Canvas::touchPadAuthoringClicked, this,
+        [this](const QString& pad, QChar separator) { m_editorSync.requestTouchPadAuthoring(pad, separator); },
+        Qt::QueuedConnection);
+    onPreviewCanvasAttached();
+}
+
+template <typename Host> void Session::attachStageMediaHost(Host* host)
+{
+    bindSlot<vorlane::runtime::StageMediaHostPort>(m_context.stageMediaHost, host);
+    if (host == nullptr)
+        return;
+    connect(
+        host, &Host::playbackStartPrepared, this,
+        [this](double second, qulonglong transaction) {
+            if (m_coordinator)
+                m_coordinator->onVideoPrepared(transaction, second);
+        },
+        Qt::QueuedConnection);
+    connect(
+        host, &Host::pausedSeekCompleted, this,
+        [this](double second, qulonglong generation) {
+            if (m_coordinator)
+                m_coordinator->onPausedSeekMediaAck(generation, second);
+        },
+        Qt::QueuedConnection);
+    onStageMediaHostAttached();
+}
+
+template <typename Bridge> void Session::attachTimelineBridge(Bridge* bridge)
+{
+    bindSlot<vorlane::runtime::TimelineBridgePort>(m_timelineState.bridge, bridge);
+    if (bridge == nullptr)
+        return;
+    connect(
+        bridge, &Bridge::renderCadenceTick, this, [this] { onTimelineRenderCadenceTick(); }, Qt::QueuedConnection);
+    connect(
+        bridge, &Bridge::zoomScaleChanged, this, [this] { persistSettings(); }, Qt::QueuedConnection);
+    connect(
+        bridge, &Bridge::waveformBrightnessChanged, this, [this] { persistSettings(); }, Qt::QueuedConnection);
+    connect(
+        bridge, &Bridge::measureLineBrightnessChanged, this, [this] { persistSettings(); }, Qt::QueuedConnection);
+    onTimelineBridgeAttached();
+}

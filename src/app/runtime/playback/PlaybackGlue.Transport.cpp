@@ -6,6 +6,9 @@
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/runtime/playback/ports/AudioRuntimePort.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
+#include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/runtime/playback/transport/TransportRules.h"
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
@@ -14,6 +17,8 @@
 #include "common/StartupBeacon.h"
 
 #include <QTimer>
+
+#include <atomic>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +64,8 @@ void beacon(const char* line)
     logging::appendStartupBeaconLine(line);
 }
 
+std::atomic<bool> g_audioUnavailableShown { false };
+
 void stopTimer(QTimer* timer)
 {
     if (timer)
@@ -66,6 +73,11 @@ void stopTimer(QTimer* timer)
 }
 
 } // namespace
+
+void resetAudioUnavailableNotice()
+{
+    g_audioUnavailableShown.store(false);
+}
 
 // Start ------------------------------------------------------------------------
 
@@ -267,6 +279,145 @@ void PlaybackCoordinator::cancelPendingTransactions(const QString& cause)
         m_context.devicePauseSequence = 0;
         m_context.devicePauseToken = 0;
     }
+}
+
+// Runtime object events --------------------------------------------------------
+
+void PlaybackCoordinator::onPreviewPrepared(const preview_audio::PreviewAudioCompletion& completion)
+{
+    onAudioStartupCompletion(completion);
+}
+
+void PlaybackCoordinator::onAudioStartupCompletion(const preview_audio::PreviewAudioCompletion& completion)
+{
+    const int kind = completion.kind;
+    if (kind != 14 && kind != 18 && kind != 19)
+        return;
+    const quint64 expected = kind == 14 ? m_context.prepareSequence : m_context.retainedSequence;
+    const bool matched = expected != 0 && completion.playbackGeneration == m_context.audioGeneration
+        && completion.transactionId == m_context.activeTransaction && completion.sequence == expected;
+    if (!matched) {
+        logPlaybackAction(u"audio_startup_completion_drop"_s,
+            u"kind=%1 txn=%2 active_txn=%3 generation=%4 current_generation=%5 sequence=%6 pending_prepare=%7 "
+            "pending_retained=%8 success=%9 error=%10"_s.arg(kind)
+                .arg(completion.transactionId)
+                .arg(m_context.activeTransaction)
+                .arg(completion.playbackGeneration)
+                .arg(m_context.audioGeneration)
+                .arg(completion.sequence)
+                .arg(m_context.prepareSequence)
+                .arg(m_context.retainedSequence)
+                .arg(flag(completion.ok))
+                .arg(completion.status));
+        return;
+    }
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    const bool degraded = !(completion.ok && audio != nullptr && audio->isBackendReady());
+    if (degraded && !completion.engineUnavailable) {
+        logPlaybackAction(u"audio_startup_completion_failed"_s,
+            u"kind=%1 txn=%2 generation=%3 sequence=%4 success=%5 degraded=%6 error=%7 detail=%8 native_error=%9"_s
+                .arg(kind)
+                .arg(completion.transactionId)
+                .arg(completion.playbackGeneration)
+                .arg(completion.sequence)
+                .arg(flag(completion.ok), flag(degraded))
+                .arg(completion.status)
+                .arg(completion.message)
+                .arg(completion.errorCode));
+        cancelPendingTransactions(u"audio_startup_completion_failed"_s);
+        return;
+    }
+    m_context.audioAcknowledged = true;
+    m_clock.pausedSecond
+        = (degraded || completion.engineUnavailable) ? m_context.startVisualSecond : completion.resultSecond;
+    if (kind == 14)
+        m_context.prepareSequence = 0;
+    else
+        m_context.retainedSequence = 0;
+    logPlaybackAction(u"audio_startup_completion_accepted"_s,
+        u"kind=%1 txn=%2 generation=%3 sequence=%4 requested=%5 effective=%6 without_audio=%7 native_error=%8"_s
+            .arg(kind)
+            .arg(completion.transactionId)
+            .arg(completion.playbackGeneration)
+            .arg(completion.sequence)
+            .arg(seconds6(m_context.startVisualSecond), seconds6(m_clock.pausedSecond),
+                flag(completion.engineUnavailable))
+            .arg(completion.errorCode));
+    tryCommitStart();
+    if (completion.engineUnavailable)
+        showAudioUnavailable(completion.errorCode);
+}
+
+void PlaybackCoordinator::onPauseCompletion(const preview_audio::PreviewAudioCompletion& completion)
+{
+    // A retained resume or seek that started playback ends the start transaction.
+    if ((completion.kind == 18 || completion.kind == 19) && m_context.seekSequence == 0)
+        onAudioStartupCompletion(completion);
+}
+
+void PlaybackCoordinator::onAudioDeviceChanged(const preview_audio::PreviewAudioDeviceCutoff& cutoff)
+{
+    logPlaybackAction(u"device_change_ignored"_s,
+        u"device_change_seq=%1 cutoff=%2"_s.arg(cutoff.deviceChangeSequence).arg(seconds6(cutoff.cutoffSecond)));
+}
+
+void PlaybackCoordinator::onCanvasPresented()
+{
+    if (!m_clock.startPending || m_context.committed || m_context.canvasPresented)
+        return;
+    m_context.canvasPresented = true;
+    logPlaybackAction(u"canvas_presented"_s,
+        u"txn=%1 second=%2"_s.arg(m_context.activeTransaction).arg(seconds6(m_clock.pausedSecond)));
+    tryCommitStart();
+}
+
+void PlaybackCoordinator::onVideoPrepared(quint64 transaction, double second)
+{
+    if (transaction != m_context.activeTransaction) {
+        logPlaybackAction(u"weak_video_prepare_drop"_s,
+            u"txn=%1 active_txn=%2 second=%3"_s.arg(transaction)
+                .arg(m_context.activeTransaction)
+                .arg(seconds6(second)));
+        return;
+    }
+    if (!m_clock.startPending && !m_clock.lateVideoPending) {
+        logPlaybackAction(
+            u"weak_video_prepare_drop"_s, u"txn=%1 second=%2 reason=inactive"_s.arg(transaction).arg(seconds6(second)));
+        return;
+    }
+    m_context.videoPrepared = true;
+    logPlaybackAction(u"weak_video_prepared"_s,
+        u"txn=%1 second=%2 committed=%3"_s.arg(transaction).arg(seconds6(second), flag(m_context.committed)));
+    StageMediaHostPort* host = m_context.stageMediaHost;
+    if (m_context.committed && m_clock.lateVideoPending && host != nullptr) {
+        const double now = currentPlaybackSecond();
+        host->commitPreparedPlayback(now);
+        m_context.videoStarted = true;
+        m_clock.lateVideoPending = false;
+        logPlaybackAction(
+            u"late_video_start_after_commit"_s, u"txn=%1 second=%2"_s.arg(transaction).arg(seconds6(now)));
+    }
+}
+
+void PlaybackCoordinator::showAudioUnavailable(int nativeError)
+{
+    if (g_audioUnavailableShown.exchange(true))
+        return;
+    UiRequestService* requests = m_uiContext.uiRequests;
+    if (requests == nullptr)
+        return;
+    LocalizedText details;
+    if (nativeError != 0)
+        details = LocalizedText::translated("preview.audio_unavailable.error_code").arg(nativeError);
+    const LocalizedText title = LocalizedText::translated("preview.audio_unavailable.title");
+    const LocalizedText text = LocalizedText::translated("preview.audio_unavailable.message");
+    requests->showNotice(UiRequestService::Warning, title, text, details);
+}
+
+void PlaybackCoordinator::retimeFrameTimers()
+{
+    if (QTimer* timer = m_uiContext.frameTimer)
+        timer->setInterval(int(std::max<qint64>(1, std::llround(double(timelineFrameIntervalNs()) / 1e6))));
 }
 
 // Stop, toggle and track end ---------------------------------------------------

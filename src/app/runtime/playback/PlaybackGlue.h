@@ -6,6 +6,7 @@
 #include "app/runtime/playback/PlaybackStateAuthority.h"
 #include "app/runtime/playback/PreviewPlaybackPort.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
+#include "app/runtime/playback/ports/PreviewAudioRecords.h"
 #include "app/runtime/playback/transport/BottomPanelTabs.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
@@ -33,6 +34,10 @@ namespace vorlane::runtime {
 struct PlaybackClockState;
 struct RuntimeContext;
 struct RuntimeUiContext;
+
+// The notice that the audio output could not be opened shows once per process;
+// this makes the next one show again (a fresh process state for tests).
+void resetAudioUnavailableNotice();
 
 // 1 for a ratio that is not finite or <= 0, else the ratio clamped to [1, 3].
 double clampCanvasAspectRatio(double ratio);
@@ -190,6 +195,22 @@ public:
     void pauseExact(int source);
     void pauseForReanchor();
     void stopTransportTimers();
+
+    // Runtime object events -----------------------------------------------
+    // The audio runtime's start completions (kinds 14, 18 and 19); others are ignored.
+    void onAudioStartupCompletion(const preview_audio::PreviewAudioCompletion& completion);
+    void onPreviewPrepared(const preview_audio::PreviewAudioCompletion& completion);
+    // Pause and retained-playback completions.
+    void onPauseCompletion(const preview_audio::PreviewAudioCompletion& completion);
+    void onAudioDeviceChanged(const preview_audio::PreviewAudioDeviceCutoff& cutoff);
+    // A frame of the preview canvas was presented.
+    void onCanvasPresented();
+    // The stage video is ready for the start of a transaction.
+    void onVideoPrepared(quint64 transaction, double second);
+    // Once per process: the preview plays silently because the output device failed to open.
+    void showAudioUnavailable(int nativeError);
+    // The frame timer follows the frame-rate mode and the display's rate.
+    void retimeFrameTimers();
 
     // Seeks ---------------------------------------------------------------
     void seekWhilePlaying(bool centered, double second);

@@ -5,8 +5,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class PreviewRuntime;
-class PreviewStageMediaHost;
+class QObject;
 struct PreviewAudioSettings;
 
 namespace vorlane {
@@ -27,8 +26,9 @@ public:
     virtual double lowerBoundSecond() const = 0; // negative intro lead-in or 0; default 0
     virtual double playbackRate() const = 0; // default 1.0
     virtual QString playbackRateLabel() const = 0; // "1x", "1.25x", "0.5x"; default empty
-    virtual PreviewRuntime* previewRuntime() const = 0; // default null
-    virtual PreviewStageMediaHost* stageMediaHost() const = 0; // default null
+    // The preview canvas and the stage media host QML binds to; default null.
+    virtual QObject* previewRuntime() const = 0;
+    virtual QObject* stageMediaHost() const = 0;
     virtual double canvasAspectRatio() const = 0; // 1..3; default 1.0
     // The six note statistics rows at the current second; default empty.
     virtual QStringList objectStatistics() const = 0;

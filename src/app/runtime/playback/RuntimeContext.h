@@ -18,16 +18,17 @@
 #include <functional>
 #include <memory>
 
-class PreviewRuntime;
-class PreviewStageMediaHost;
-class QtPreviewSfxRuntime;
-class PreviewAudioDeviceWatcher;
 class QuickShellPreviewCompositeSurface;
 class QThreadPool;
 
 namespace vorlane::runtime {
 
+class AudioDeviceWatcherPort;
+class AudioRuntimePort;
 class NoteProgressCounts;
+class PreviewCanvasPort;
+class StageMediaHostPort;
+class WaveformServicePort;
 
 // The runtime state block: one per session, shared by reference with every
 // host. GUI thread only; the warm-up tasks never touch it.
@@ -43,12 +44,32 @@ struct RuntimeContext {
     TimelineRuntimeState& timeline;
     PlaybackClockState& clock;
 
-    // Runtime objects; null until their subsystems create them.
-    PreviewRuntime* previewRuntime = nullptr;
-    PreviewStageMediaHost* stageMediaHost = nullptr;
+    // Stage media operations; each does nothing without a stage media host.
+    // Pauses the video and freezes its position.
+    void pauseStageVideo();
+    bool stageHasVideo() const;
+    void resetStageVideoOffset();
+    void updateStageClockDelta(double second);
+    // With video media: records the stage seek and submits a paused seek (second not below 0);
+    // without: clears the pending stage seek.
+    void submitStagePausedSeek(quint64 generation, double second);
+    // With video media: aligns the video with the second playback actually started at.
+    void syncStageVideo(double second);
+    // Visibility, scale and layout of the stage media; the canvas draws its own background otherwise.
+    void applyStageMediaLayout();
+    // Has the sound-effect runtime load the chart's assets once, on first need.
+    void prepareSfxRuntimeOnDemand();
+    // Brings the stage composite surface up to date; set by the session.
+    std::function<void()> syncCompositeSurface;
+
+    // Runtime objects through their ports; null until their subsystems fill the
+    // slots (Session::attach...), and again once an object goes.
+    PreviewCanvasPort* previewRuntime = nullptr;
+    StageMediaHostPort* stageMediaHost = nullptr;
     QuickShellPreviewCompositeSurface* compositeSurface = nullptr;
-    QtPreviewSfxRuntime* sfxRuntime = nullptr;
-    PreviewAudioDeviceWatcher* deviceWatcher = nullptr;
+    AudioRuntimePort* sfxRuntime = nullptr;
+    AudioDeviceWatcherPort* deviceWatcher = nullptr;
+    WaveformServicePort* waveformService = nullptr;
     QThreadPool* warmupPool = nullptr;
 
     // Flags.

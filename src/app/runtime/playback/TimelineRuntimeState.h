@@ -8,13 +8,15 @@
 #include <QString>
 #include <QtGlobal>
 
-class TimelineQuickStateBridge;
-
 namespace vorlane::runtime {
+
+class TimelineBridgePort;
+class TimelineChartIndexPort;
 
 // The timeline's share of the runtime state.
 struct TimelineRuntimeState {
-    TimelineQuickStateBridge* bridge = nullptr; // created by the session once the timeline exists
+    TimelineBridgePort* bridge = nullptr; // filled by the session once the timeline exists
+    TimelineChartIndexPort* chartIndex = nullptr; // owned by the session; null until the timeline exists
     bool timelineReady = false;
     bool pendingCursorSync = false;
     double pendingCursorSecond = 0.0;

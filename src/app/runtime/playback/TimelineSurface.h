@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class TimelineQuickStateBridge;
+class QObject;
 
 namespace vorlane {
 
@@ -17,7 +17,8 @@ public:
     virtual ~TimelineSurface();
 
     virtual TimelineCommandToken issueCommandToken() = 0; // all zero without a runtime
-    virtual TimelineQuickStateBridge* stateBridge() const = 0;
+    // The timeline's state bridge QML binds to; default null.
+    virtual QObject* stateBridge() const = 0;
     virtual void surfaceReady(const TimelineCommandToken& token) = 0;
     virtual void surfaceReady() = 0;
     virtual void headerNavigate(const TimelineCommandToken& token, double second) = 0;

@@ -211,7 +211,7 @@ struct FakeTimelineHost final : vorlane::TimelineSurface {
     {
     }
     vorlane::TimelineCommandToken issueCommandToken() override { return {}; }
-    TimelineQuickStateBridge* stateBridge() const override { return nullptr; }
+    QObject* stateBridge() const override { return nullptr; }
     void surfaceReady(const vorlane::TimelineCommandToken&) override { }
     void surfaceReady() override { }
     void headerNavigate(const vorlane::TimelineCommandToken&, double) override { }
@@ -251,8 +251,8 @@ struct FakePreviewHost final : vorlane::PreviewSurface {
     double lowerBoundSecond() const override { return 0.0; }
     double playbackRate() const override { return 1.0; }
     QString playbackRateLabel() const override { return QStringLiteral("1x"); }
-    PreviewRuntime* previewRuntime() const override { return nullptr; }
-    PreviewStageMediaHost* stageMediaHost() const override { return nullptr; }
+    QObject* previewRuntime() const override { return nullptr; }
+    QObject* stageMediaHost() const override { return nullptr; }
     double canvasAspectRatio() const override { return 1.0; }
     QStringList objectStatistics() const override { return {}; }
     int muriRenderMode() const override { return 0; }

@@ -7,6 +7,9 @@
 #include "app/runtime/playback/RatePresets.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/SkinCatalogue.h"
+#include "app/runtime/playback/ports/AudioRuntimePort.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
+#include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/runtime/playback/validation/ValidationHost.h"
 #include "app/services/workspace/ChartWorkspace.h"
 
@@ -63,16 +66,16 @@ QString PlaybackPreviewSurfaceAdapter::playbackRateLabel() const
     return runtime != nullptr ? runtime::playbackRateLabel(runtime->clock.rate) : QString();
 }
 
-PreviewRuntime* PlaybackPreviewSurfaceAdapter::previewRuntime() const
+QObject* PlaybackPreviewSurfaceAdapter::previewRuntime() const
 {
     const RuntimeContext* runtime = context();
-    return runtime != nullptr ? runtime->previewRuntime : nullptr;
+    return runtime != nullptr && runtime->previewRuntime != nullptr ? runtime->previewRuntime->asObject() : nullptr;
 }
 
-PreviewStageMediaHost* PlaybackPreviewSurfaceAdapter::stageMediaHost() const
+QObject* PlaybackPreviewSurfaceAdapter::stageMediaHost() const
 {
     const RuntimeContext* runtime = context();
-    return runtime != nullptr ? runtime->stageMediaHost : nullptr;
+    return runtime != nullptr && runtime->stageMediaHost != nullptr ? runtime->stageMediaHost->asObject() : nullptr;
 }
 
 QStringList PlaybackPreviewSurfaceAdapter::objectStatistics() const

@@ -42,8 +42,8 @@ public:
     double lowerBoundSecond() const override;
     double playbackRate() const override;
     QString playbackRateLabel() const override;
-    PreviewRuntime* previewRuntime() const override;
-    PreviewStageMediaHost* stageMediaHost() const override;
+    QObject* previewRuntime() const override;
+    QObject* stageMediaHost() const override;
     double canvasAspectRatio() const override;
     QStringList objectStatistics() const override;
     int muriRenderMode() const override;

@@ -2,6 +2,7 @@
 
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
 #include "app/runtime/playback/transport/BottomPanelTabs.h"
 #include "app/runtime/playback/validation/ValidationHost.h"
 
@@ -19,11 +20,12 @@ TimelineCommandToken PlaybackTimelineSurfaceAdapter::issueCommandToken()
     return {};
 }
 
-TimelineQuickStateBridge* PlaybackTimelineSurfaceAdapter::stateBridge() const
+QObject* PlaybackTimelineSurfaceAdapter::stateBridge() const
 {
     if (m_links.coordinator == nullptr || m_links.context == nullptr)
         return nullptr;
-    return m_links.context->timeline.bridge;
+    TimelineBridgePort* bridge = m_links.context->timeline.bridge;
+    return bridge != nullptr ? bridge->asObject() : nullptr;
 }
 
 void PlaybackTimelineSurfaceAdapter::surfaceReady(const TimelineCommandToken&)

@@ -25,7 +25,7 @@ public:
 
     // Always the null token.
     TimelineCommandToken issueCommandToken() override;
-    TimelineQuickStateBridge* stateBridge() const override;
+    QObject* stateBridge() const override;
     void surfaceReady(const TimelineCommandToken& token) override;
     void surfaceReady() override;
     void headerNavigate(const TimelineCommandToken& token, double second) override;

@@ -57,12 +57,12 @@ QString PreviewHost::playbackRateLabel() const
     return m_adapter != nullptr ? m_adapter->playbackRateLabel() : QString();
 }
 
-PreviewRuntime* PreviewHost::previewRuntime() const
+QObject* PreviewHost::previewRuntime() const
 {
     return m_adapter != nullptr ? m_adapter->previewRuntime() : nullptr;
 }
 
-PreviewStageMediaHost* PreviewHost::stageMediaHost() const
+QObject* PreviewHost::stageMediaHost() const
 {
     return m_adapter != nullptr ? m_adapter->stageMediaHost() : nullptr;
 }

@@ -29,7 +29,7 @@ TimelineCommandToken TimelineHost::issueCommandToken()
     return m_guard.issue();
 }
 
-TimelineQuickStateBridge* TimelineHost::stateBridge() const
+QObject* TimelineHost::stateBridge() const
 {
     return m_adapter != nullptr ? m_adapter->stateBridge() : nullptr;
 }

@@ -24,7 +24,7 @@ public:
 
     // The null token without an adapter.
     TimelineCommandToken issueCommandToken() override;
-    TimelineQuickStateBridge* stateBridge() const override;
+    QObject* stateBridge() const override;
     void surfaceReady(const TimelineCommandToken& token) override;
     void surfaceReady() override;
     void headerNavigate(const TimelineCommandToken& token, double second) override;

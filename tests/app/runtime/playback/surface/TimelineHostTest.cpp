@@ -16,7 +16,7 @@ struct RecordingTimeline final : vorlane::TimelineSurface {
     QStringList calls;
 
     TimelineCommandToken issueCommandToken() override { return {}; }
-    TimelineQuickStateBridge* stateBridge() const override { return nullptr; }
+    QObject* stateBridge() const override { return nullptr; }
     void surfaceReady(const TimelineCommandToken&) override { surfaceReady(); }
     void surfaceReady() override { calls << QStringLiteral("ready"); }
     void headerNavigate(const TimelineCommandToken&, double second) override { headerNavigate(second); }

@@ -1,0 +1,90 @@
+#include "app/runtime/playback/RuntimeContext.h"
+
+#include "app/runtime/playback/ports/AudioRuntimePort.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
+#include "app/runtime/playback/ports/StageMediaHostPort.h"
+#include "app/ui/assets/PreviewSfxFiles.h"
+#include "common/Logging.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace vorlane::runtime {
+
+void RuntimeContext::pauseStageVideo()
+{
+    if (stageMediaHost != nullptr)
+        stageMediaHost->pausePlayback();
+}
+
+bool RuntimeContext::stageHasVideo() const
+{
+    return stageMediaHost != nullptr && stageMediaHost->hasVideoMedia();
+}
+
+void RuntimeContext::resetStageVideoOffset()
+{
+    if (stageMediaHost != nullptr)
+        stageMediaHost->setVideoOffsetSeconds(0.0);
+}
+
+void RuntimeContext::updateStageClockDelta(double second)
+{
+    if (stageMediaHost != nullptr)
+        stageMediaHost->updateClockDelta(second);
+}
+
+void RuntimeContext::submitStagePausedSeek(quint64 generation, double second)
+{
+    if (stageMediaHost == nullptr)
+        return;
+    if (!stageMediaHost->hasVideoMedia()) {
+        stageSeekPending = false;
+        return;
+    }
+    second = std::max(second, 0.0);
+    stageSeekSecond = second;
+    stageSeekPending = true;
+    stageMediaHost->submitPausedSeek(second, generation);
+}
+
+void RuntimeContext::syncStageVideo(double second)
+{
+    if (stageHasVideo())
+        stageMediaHost->syncPlaybackStarted(second);
+}
+
+void RuntimeContext::applyStageMediaLayout()
+{
+    const bool visible = previewHoldKeyDown == forceLabeledJudgeLineWhenPaused || clock.playing || exportPreviewActive;
+    if (stageMediaHost != nullptr) {
+        stageMediaHost->setBackgroundScaleMode(backgroundScaleMode);
+        stageMediaHost->setLayoutSquareScale(layoutSquareScale);
+        stageMediaHost->setMediaVisible(visible);
+    }
+    if (previewRuntime != nullptr)
+        previewRuntime->setExternalStageMediaActive(
+            visible && stageMediaHost != nullptr && stageMediaHost->hasResolvedMedia());
+}
+
+void RuntimeContext::prepareSfxRuntimeOnDemand()
+{
+    if (sfxRuntime == nullptr || sfxAssetsLoaded || sfxReloadRequestId != 0)
+        return;
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const bool warmed = warmedGeneration == warmupGeneration && warmedChartPath == chartFilePath;
+    const QString track = warmed ? warmedTrackPath : trackPath;
+    const QString sounds = warmed ? warmedSfxDirectory : ui::resolvePreviewSfxDirectory();
+    const preview_audio::PreviewAudioSubmission request
+        = sfxRuntime->reloadAssets(chartFilePath, track, sounds, audioSettings);
+    sfxAssetsLoaded = false;
+    sfxReloadRequestGeneration = request.result.accepted ? request.assetGeneration : 0;
+    sfxReloadRequestId = request.result.accepted ? request.sequence : 0;
+    sfxRuntime->setBackgroundTrackPlaybackRate(clock.rate);
+    const qint64 elapsed = stopwatch.elapsed();
+    logging::logStartupStage(QStringLiteral("mainwindow/preview_sfx_runtime_prepare_on_demand"), elapsed, elapsed);
+}
+
+} // namespace vorlane::runtime
