@@ -3,6 +3,18 @@
 <TS version="2.1" language="en_US" sourcelanguage="en_US">
 <context>
     <name></name>
+    <message id="about.build_type">
+        <source>Release Channel</source>
+        <translation>Release Channel</translation>
+    </message>
+    <message id="about.platform">
+        <source>Release Platform</source>
+        <translation>Release Platform</translation>
+    </message>
+    <message id="action.about">
+        <source>About</source>
+        <translation>About</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>CLI argument error: %1</translation>

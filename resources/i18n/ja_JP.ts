@@ -3,6 +3,18 @@
 <TS version="2.1" language="ja_JP" sourcelanguage="en_US">
 <context>
     <name></name>
+    <message id="about.build_type">
+        <source>Release Channel</source>
+        <translation>リリースチャンネル</translation>
+    </message>
+    <message id="about.platform">
+        <source>Release Platform</source>
+        <translation>リリースプラットフォーム</translation>
+    </message>
+    <message id="action.about">
+        <source>About</source>
+        <translation>バージョン情報</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>コマンドライン引数のエラー: %1</translation>

@@ -3,6 +3,18 @@
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
 <context>
     <name></name>
+    <message id="about.build_type">
+        <source>Release Channel</source>
+        <translation>发布通道</translation>
+    </message>
+    <message id="about.platform">
+        <source>Release Platform</source>
+        <translation>发布平台</translation>
+    </message>
+    <message id="action.about">
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>命令行参数错误：%1</translation>

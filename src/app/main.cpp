@@ -11,6 +11,7 @@
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/UiLanguage.h"
+#include "app/ui/settings/UiLanguageProvider.h"
 #include "app/ui/settings/host/SettingsEncoderProbeCache.h"
 #include "common/CrashRecovery.h"
 #include "common/FlagText.h"
@@ -180,6 +181,9 @@ int main(int argc, char** argv)
     stopwatch.mark(QStringLiteral("ui_font_ready"));
     vorlane::LocaleService::instance()->applyEffectiveLanguage();
     stopwatch.mark(QStringLiteral("ui_locale_ready"));
+
+    // Every mode answers the interface language to code outside the settings layer.
+    vorlane::app_preferences::installEffectiveUiLanguageProvider();
 
     int exitCode = 0;
     QString errorText;

@@ -95,11 +95,11 @@ const QLatin1String kLightSlot("light_theme");
 
 void storeUiKey(const QString& key, const QString& value)
 {
-    QJsonObject document = readPreferencesDocument();
-    QJsonObject ui = document.value(kUi).toObject();
-    ui.insert(key, value);
-    document.insert(kUi, ui);
-    writePreferencesDocument(document);
+    updatePreferencesDocument([&](QJsonObject& document) {
+        QJsonObject ui = document.value(kUi).toObject();
+        ui.insert(key, value);
+        document.insert(kUi, ui);
+    });
 }
 
 } // namespace

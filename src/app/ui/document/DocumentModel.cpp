@@ -108,7 +108,7 @@ const simai::SimaiDocument* DocumentModel::document() const
 const simai::SimaiDifficulty* DocumentModel::currentDifficulty() const
 {
     const simai::SimaiDocument* doc = document();
-    return doc ? doc->difficulty(m_currentDifficultyId) : nullptr;
+    return doc ? doc->difficulty(m_tabState.currentDifficultyId) : nullptr;
 }
 
 // ---- edit procedure and publication
@@ -207,8 +207,8 @@ void DocumentModel::onDocumentReplaced()
     logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_replaced"_s,
         u"path=%1 difficulty=%2 revision=%3 chart_chars=%4 difficulties=%5"_s
             .arg(bridge() ? bridge()->currentFilePath() : QString())
-            .arg(m_currentDifficultyId)
-            .arg(m_documentRevision)
+            .arg(m_tabState.currentDifficultyId)
+            .arg(m_tabState.documentRevision)
             .arg(difficulty ? difficulty->chart.size() : 0)
             .arg(doc ? doc->difficulties.size() : -1));
 }
@@ -232,66 +232,45 @@ void DocumentModel::refreshDocumentState()
     if (!m_pendingExtraText.isNull() && state.generation != m_pendingExtraGeneration)
         clearPendingExtraText();
 
-    ValidationView view;
-    view.revision = state.revision;
-    if (m_analysis && state.selectedDifficulty > 0) {
-        const AnalysisSnapshot snapshot = m_analysis->snapshot();
-        if (snapshot.difficultyId == state.selectedDifficulty && snapshot.revision == state.revision
-            && snapshot.reportReady) {
-            view.available = true;
-            view.errors = snapshot.report.errorCount;
-            view.warnings = snapshot.report.warningCount;
-            view.parsedNotes = snapshot.report.noteCount;
-            for (const SimaiValidationIssue& issue : snapshot.report.issues) {
-                view.findings.append(QVariantMap{{u"line"_s, issue.line}, {u"column"_s, issue.column},
-                    {u"endColumn"_s, issue.endColumn}, {u"warning"_s, issue.severity == 1},
-                    {u"message"_s, issue.message}});
-            }
-        } else {
-            view.pending = true;
-        }
-    }
-    m_view = view;
-    m_documentRevision = state.revision;
-
-    const bool pendingExtra = !m_pendingExtraText.isNull();
-    m_currentDifficultyId = state.selectedDifficulty;
-    m_dirty = state.dirty || pendingExtra;
-    QStringList keys;
-    for (int id : state.changedDifficultyIds)
-        keys.append(u"difficulty:%1"_s.arg(id));
-    if (pendingExtra || (m_workspace && m_workspace->hasUnsavedChanges()))
-        keys.append(u"metadata"_s);
-    m_dirtyEditorKeys = keys;
+    DocumentTabStateInput input;
+    input.currentDifficultyId = state.selectedDifficulty;
+    input.dirty = state.dirty || !m_pendingExtraText.isNull();
+    input.metadataDirty = !m_pendingExtraText.isNull() || (m_workspace && m_workspace->hasUnsavedChanges());
+    input.modifiedDifficultyIds = state.changedDifficultyIds;
+    input.documentRevision = state.revision;
+    input.validation = m_analysis
+        ? makeDocumentValidationSummary(m_analysis->snapshot(), state.selectedDifficulty, state.revision)
+        : makeDocumentValidationSummary(AnalysisSnapshot{}, 0, state.revision);
+    m_tabState = makeDocumentTabState(input);
 }
 
 QVariantList DocumentModel::syntaxIssues() const
 {
+    const DocumentValidationSummary& validation = m_tabState.validation;
+    const int difficultyId = m_tabState.currentDifficultyId;
     QVariantList rows;
-    for (const QVariant& finding : m_view.findings) {
-        const QVariantMap f = finding.toMap();
-        rows.append(QVariantMap{{u"line"_s, f.value(u"line"_s)}, {u"column"_s, f.value(u"column"_s)},
-            {u"endColumn"_s, f.value(u"endColumn"_s)},
-            {u"severity"_s, f.value(u"warning"_s).toBool() ? u"warning"_s : u"error"_s},
-            {u"message"_s, f.value(u"message"_s)}, {u"code"_s, QString()}, {u"difficultyId"_s, m_currentDifficultyId},
-            {u"revision"_s, qulonglong(m_view.revision)}});
+    for (const DocumentSyntaxIssue& issue : validation.issues) {
+        rows.append(QVariantMap{{u"line"_s, issue.line}, {u"column"_s, issue.column},
+            {u"endColumn"_s, issue.endColumn}, {u"severity"_s, issue.severity == 1 ? u"warning"_s : u"error"_s},
+            {u"message"_s, syntaxIssueMessageWithoutTag(issue)}, {u"code"_s, issue.code},
+            {u"difficultyId"_s, difficultyId}, {u"revision"_s, qulonglong(validation.revision)}});
     }
-    if (currentDifficultyLevelMissing() && m_view.available) {
+    if (currentDifficultyLevelMissing() && validation.available) {
         rows.append(QVariantMap{{u"line"_s, 0}, {u"column"_s, 0}, {u"endColumn"_s, 0}, {u"severity"_s, u"warning"_s},
             {u"message"_s, trText("validation.difficulty_level_missing")}, {u"code"_s, u"missing_difficulty_level"_s},
-            {u"difficultyId"_s, m_currentDifficultyId}, {u"revision"_s, qulonglong(m_view.revision)}});
+            {u"difficultyId"_s, difficultyId}, {u"revision"_s, qulonglong(validation.revision)}});
     }
     return rows;
 }
 
 int DocumentModel::syntaxIssueCount() const
 {
-    return int(m_view.findings.size()) + (currentDifficultyLevelMissing() ? 1 : 0);
+    return int(m_tabState.validation.issues.size()) + (currentDifficultyLevelMissing() ? 1 : 0);
 }
 
 int DocumentModel::syntaxWarningCount() const
 {
-    return m_view.warnings + (currentDifficultyLevelMissing() ? 1 : 0);
+    return m_tabState.validation.warningCount + (currentDifficultyLevelMissing() ? 1 : 0);
 }
 
 void DocumentModel::setWholeSourceEditorActive(bool active)
@@ -321,7 +300,7 @@ QJsonObject DocumentModel::documentStateJson()
     const ChartWorkspaceState state = m_workspace ? m_workspace->state() : ChartWorkspaceState{};
     return QJsonObject{{u"workspaceId"_s, m_workspaceId},
         {u"documentOpenGeneration"_s, QString::number(state.generation)},
-        {u"revision"_s, QString::number(m_documentRevision)}, {u"dirty"_s, m_dirty},
+        {u"revision"_s, QString::number(m_tabState.documentRevision)}, {u"dirty"_s, m_tabState.dirty},
         {u"hasDocument"_s, hasDocument()},
         {u"origin"_s, state.origin == ChartDocumentOrigin::NetPreview ? u"net_preview"_s : u"local"_s}};
 }
@@ -465,7 +444,7 @@ QString DocumentModel::currentFileName() const
 
 QString DocumentModel::currentDifficultyName() const
 {
-    return simai::difficultyDisplayName(m_currentDifficultyId);
+    return simai::difficultyDisplayName(m_tabState.currentDifficultyId);
 }
 
 QString DocumentModel::currentDifficultyLabel() const
@@ -489,7 +468,7 @@ QString DocumentModel::currentDifficultyDesigner() const
 
 bool DocumentModel::currentDifficultyLevelMissing() const
 {
-    if (m_currentDifficultyId < 1)
+    if (m_tabState.currentDifficultyId < 1)
         return false;
     const simai::SimaiDifficulty* difficulty = currentDifficulty();
     return !difficulty || difficulty->level.trimmed().isEmpty();
@@ -501,7 +480,7 @@ QString DocumentModel::documentTitle() const
         return {};
     const QString title = metadataTitle();
     const QString name = title.trimmed().isEmpty() ? currentFileName() : title;
-    if (m_currentDifficultyId < 1)
+    if (m_tabState.currentDifficultyId < 1)
         return name;
     const QString label = currentDifficultyLabel();
     return label.isEmpty() ? name : u"%1 \u2014 %2"_s.arg(name, label);
@@ -579,7 +558,7 @@ void DocumentModel::setMetadataClockCount(const QString& value)
 void DocumentModel::setDifficultyField(int field, const QString& value)
 {
     applyWorkspaceEdit(
-        [&] { return m_workspace->setDifficultyField(m_currentDifficultyId, field, value); }, DocumentEdited);
+        [&] { return m_workspace->setDifficultyField(m_tabState.currentDifficultyId, field, value); }, DocumentEdited);
 }
 
 void DocumentModel::setCurrentDifficultyLevel(const QString& value)
@@ -724,18 +703,18 @@ void DocumentModel::navigateToBookmark(int difficultyId, int line)
 {
     if (difficultyId <= 0 || line <= 0)
         return;
-    if (difficultyId != m_currentDifficultyId) {
+    if (difficultyId != m_tabState.currentDifficultyId) {
         if (!m_workspace)
             return;
         selectDifficulty(difficultyId);
     }
-    if (difficultyId != m_currentDifficultyId)
+    if (difficultyId != m_tabState.currentDifficultyId)
         return;
     // Queued so that QML has switched difficulty before the editor reveals the line.
     QMetaObject::invokeMethod(
         this,
         [this, difficultyId, line] {
-            if (DocumentBridge* host = bridge(); host && m_currentDifficultyId == difficultyId)
+            if (DocumentBridge* host = bridge(); host && m_tabState.currentDifficultyId == difficultyId)
                 host->revealChartRange(line, 1, line, 1, false, true, true);
         },
         Qt::QueuedConnection);
@@ -744,9 +723,9 @@ void DocumentModel::navigateToBookmark(int difficultyId, int line)
 int DocumentModel::chartPosition(int line, int column)
 {
     const QString text = chartText();
-    const quint64 revision = m_documentRevision;
+    const quint64 revision = m_tabState.documentRevision;
     if (!m_lineStartsBuilt || m_lineStartsRevision != revision || m_lineStartsGeneration != m_replacementGeneration
-        || m_lineStartsDifficulty != m_currentDifficultyId) {
+        || m_lineStartsDifficulty != m_tabState.currentDifficultyId) {
         m_lineStarts = {0};
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text.at(i) == u'\n')
@@ -754,7 +733,7 @@ int DocumentModel::chartPosition(int line, int column)
         }
         m_lineStartsRevision = revision;
         m_lineStartsGeneration = m_replacementGeneration;
-        m_lineStartsDifficulty = m_currentDifficultyId;
+        m_lineStartsDifficulty = m_tabState.currentDifficultyId;
         m_lineStartsBuilt = true;
     }
     const int index = qMax(0, line - 1);
@@ -774,8 +753,8 @@ void DocumentModel::logEditorDocumentState(
             .arg(difficultyId)
             .arg(revision)
             .arg(shownChars)
-            .arg(m_currentDifficultyId)
-            .arg(m_documentRevision)
+            .arg(m_tabState.currentDifficultyId)
+            .arg(m_tabState.documentRevision)
             .arg(chartText().size()));
 }
 

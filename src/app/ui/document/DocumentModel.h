@@ -4,6 +4,7 @@
 #include "app/services/workspace/ChartWorkspaceFileService.h"
 #include "app/ui/commands/ChartSelectionEdits.h"
 #include "app/ui/commands/DocumentCommandTarget.h"
+#include "app/ui/document/DocumentTabState.h"
 #include "task/LocalizedText.h"
 
 #include <QHash>
@@ -133,7 +134,7 @@ public:
     QString currentFileName() const;
     QString currentDifficultyName() const;
     QString currentDifficultyLabel() const;
-    int currentDifficultyId() const override { return m_currentDifficultyId; }
+    int currentDifficultyId() const override { return m_tabState.currentDifficultyId; }
     QVariantList difficulties() const;
     QVariantList availableDifficulties() const;
     QString currentDifficultyLevel() const;
@@ -144,17 +145,17 @@ public:
     QString metadataAttentionText() const;
     QVariantList syntaxIssues() const;
     int syntaxIssueCount() const;
-    int syntaxErrorCount() const { return m_view.errors; }
+    int syntaxErrorCount() const { return m_tabState.validation.errorCount; }
     int syntaxWarningCount() const;
-    int parsedNoteCount() const { return m_view.parsedNotes; }
-    qulonglong documentRevision() const { return m_documentRevision; }
+    int parsedNoteCount() const { return m_tabState.validation.parsedNoteCount; }
+    qulonglong documentRevision() const { return m_tabState.documentRevision; }
     qulonglong documentOpenGeneration() const;
-    qulonglong validationRevision() const { return m_view.revision; }
-    bool validationPending() const { return m_view.pending; }
-    bool validationAvailable() const { return m_view.available; }
-    bool dirty() const { return m_dirty; }
+    qulonglong validationRevision() const { return m_tabState.validationRevision; }
+    bool validationPending() const { return m_tabState.validationPending; }
+    bool validationAvailable() const { return m_tabState.validationAvailable; }
+    bool dirty() const { return m_tabState.dirty; }
     bool wholeSourceEditorActive() const { return m_wholeSourceEditorActive; }
-    QStringList dirtyEditorKeys() const { return m_dirtyEditorKeys; }
+    QStringList dirtyEditorKeys() const { return m_tabState.dirtyEditorKeys; }
     qulonglong bookmarkGeneration() const { return m_bookmarkGeneration; }
 
     // Write side.
@@ -323,16 +324,6 @@ private:
     // Saves one scope through the file service and refreshes the view state.
     bool runScopedSave(int scope, bool writePreference);
 
-    struct ValidationView {
-        bool available = false;
-        bool pending = false;
-        quint64 revision = 0;
-        int errors = 0;
-        int warnings = 0;
-        int parsedNotes = 0;
-        QVariantList findings;
-    };
-
     bool applyWorkspaceEdit(const std::function<bool()>& operation, ChangeKind kind);
     void scheduleCommit();
     bool metadataCommitWanted() const;
@@ -376,11 +367,7 @@ private:
     bool m_unifiedDesignerEnabled = false;
     bool m_wholeSourceEditorActive = false;
 
-    int m_currentDifficultyId = 0;
-    bool m_dirty = false;
-    quint64 m_documentRevision = 0;
-    QStringList m_dirtyEditorKeys;
-    ValidationView m_view;
+    DocumentTabState m_tabState;
 
     QString m_pendingExtraText; // null when none
     QString m_extraTextError;

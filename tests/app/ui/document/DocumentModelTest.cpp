@@ -331,6 +331,9 @@ TEST(DocumentModel, SyntaxIssuesFollowTheAnalysis)
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.first().toMap().value(u"severity"_s), u"error"_s);
     EXPECT_EQ(rows.first().toMap().value(u"difficultyId"_s), 5);
+    // The row shows the message; the severity has a field of its own.
+    EXPECT_FALSE(rows.first().toMap().value(u"message"_s).toString().startsWith(u'['));
+    EXPECT_FALSE(rows.first().toMap().value(u"message"_s).toString().isEmpty());
     EXPECT_EQ(rows.last().toMap().value(u"code"_s), u"missing_difficulty_level"_s);
 
     h.model->setChartText(u"(120){4}1,2,3,4,\nE\n"_s);

@@ -1,0 +1,241 @@
+#include "app/ui/chrome/WindowChrome.h"
+
+#include "app/ui/settings/PreferencesDocument.h"
+#include "common/Logging.h"
+
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QPlatformSurfaceEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::ui {
+
+namespace {
+
+const QLatin1String kUi("ui");
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith("wayland"_L1);
+}
+
+} // namespace
+
+WindowChrome::WindowChrome(QObject* parent)
+    : QObject(parent)
+{
+    m_captureTimer.setSingleShot(true);
+    m_captureTimer.setInterval(0);
+    connect(&m_captureTimer, &QTimer::timeout, this, &WindowChrome::captureGeometry);
+}
+
+WindowChrome::~WindowChrome()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void WindowChrome::attach(QWindow* window, const QString& stateKey)
+{
+    if (!window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_stateKey = stateKey;
+    window->installEventFilter(this);
+    if (m_titleBarLeadingInset != 0) {
+        m_titleBarLeadingInset = 0;
+        emit titleBarLeadingInsetChanged();
+    }
+    restoreState();
+    auto capture = [this] { m_captureTimer.start(); };
+    connect(window, &QWindow::xChanged, this, capture);
+    connect(window, &QWindow::yChanged, this, capture);
+    connect(window, &QWindow::widthChanged, this, capture);
+    connect(window, &QWindow::heightChanged, this, capture);
+    connect(window, &QWindow::windowStateChanged, this, capture);
+    connect(window, &QWindow::visibilityChanged, this, capture);
+    connect(window, &QWindow::screenChanged, this, capture);
+}
+
+void WindowChrome::captureGeometry()
+{
+    QWindow* window = m_window;
+    if (!window || !window->isVisible() || m_suppressCapture)
+        return;
+    const Qt::WindowStates states = window->windowStates();
+    if (states & (Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    m_maximized = states.testFlag(Qt::WindowMaximized);
+    if (!m_maximized)
+        m_normalGeometry = window->geometry();
+    if (QScreen* screen = window->screen())
+        m_screenName = screen->name();
+}
+
+QRect WindowChrome::fitIntoArea(const QRect& saved, const QRect& available, const QSize& minimumSize, bool moveAllowed)
+{
+    QRect rect = saved;
+    const int height
+        = std::max(std::min(minimumSize.height(), available.height()), std::min(available.height(), saved.height()));
+    const int width
+        = std::max(std::min(minimumSize.width(), available.width()), std::min(available.width(), saved.width()));
+    rect.setSize(QSize(width, height));
+    if (moveAllowed) {
+        const int left = std::max(available.left(), std::min(available.right() + 1 - rect.width(), rect.left()));
+        const int top = std::max(available.top(), std::min(available.bottom() + 1 - rect.height(), rect.top()));
+        rect.moveTo(left, top);
+    }
+    return rect;
+}
+
+QScreen* WindowChrome::restoreScreen(const QRect& saved, const QString& savedScreenName) const
+{
+    if (onWayland())
+        return m_window->screen();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        if (screen->name() == savedScreenName)
+            return screen;
+    }
+    if (QScreen* atCentre = QGuiApplication::screenAt(saved.center()))
+        return atCentre;
+    return m_window->screen();
+}
+
+void WindowChrome::restoreState()
+{
+    if (m_stateKey.isEmpty())
+        return;
+    QWindow* window = m_window;
+    const QJsonObject state
+        = app_preferences::readPreferencesDocument().value(kUi).toObject().value(m_stateKey).toObject();
+    const QJsonObject geometry = state.value("normal_geometry"_L1).toObject();
+    QRect rect(geometry.value("x"_L1).toInt(), geometry.value("y"_L1).toInt(), geometry.value("width"_L1).toInt(),
+        geometry.value("height"_L1).toInt());
+    if (!rect.isValid()) {
+        m_normalGeometry = window->geometry();
+        m_screenName = window->screen() ? window->screen()->name() : QString();
+        return;
+    }
+    const bool wayland = onWayland();
+    if (QScreen* screen = restoreScreen(rect, state.value("screen_name"_L1).toString())) {
+        rect = fitIntoArea(rect, screen->availableGeometry(), window->minimumSize(), !wayland);
+        if (!wayland)
+            window->setScreen(screen);
+        m_screenName = screen->name();
+    }
+    m_normalGeometry = rect;
+    if (wayland)
+        window->resize(rect.size());
+    else
+        window->setGeometry(rect);
+    m_maximized = state.value("maximized"_L1).toBool(false);
+}
+
+void WindowChrome::saveWindowState()
+{
+    if (!m_window || m_stateKey.isEmpty())
+        return;
+    captureGeometry();
+    const QJsonObject state { { "normal_geometry"_L1,
+                                  QJsonObject { { "x"_L1, m_normalGeometry.x() }, { "y"_L1, m_normalGeometry.y() },
+                                      { "width"_L1, m_normalGeometry.width() },
+                                      { "height"_L1, m_normalGeometry.height() } } },
+        { "screen_name"_L1, m_screenName }, { "maximized"_L1, m_maximized } };
+    const bool written = app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
+        QJsonObject ui = document.value(kUi).toObject();
+        ui.insert(m_stateKey, state);
+        document.insert(kUi, ui);
+    });
+    if (!written)
+        logging::writeLogLine(logging::LogChannel::Runtime, u"window"_s, u"action=state_save_failed"_s);
+}
+
+void WindowChrome::showRestored()
+{
+    if (!m_window)
+        return;
+    if (m_maximized)
+        m_window->showMaximized();
+    else
+        m_window->showNormal();
+}
+
+void WindowChrome::setAlwaysOnTop(bool enabled)
+{
+    if (m_window)
+        m_window->setFlag(Qt::WindowStaysOnTopHint, enabled);
+}
+
+void WindowChrome::minimize()
+{
+    if (!m_window)
+        return;
+    captureGeometry();
+    m_window->setWindowStates(m_window->windowStates() | Qt::WindowMinimized);
+}
+
+void WindowChrome::toggleMaximized()
+{
+    if (!m_window)
+        return;
+    if (m_window->windowStates().testFlag(Qt::WindowMaximized)) {
+        m_window->showNormal();
+        return;
+    }
+    captureGeometry();
+    m_window->showMaximized();
+}
+
+void WindowChrome::handleTitleBarDoubleClick()
+{
+    toggleMaximized();
+}
+
+void WindowChrome::setMaterialRegions(const QVariantList& regions)
+{
+    if (regions == m_materialRegions)
+        return;
+    m_materialRegions = regions;
+    emit materialRegionsChanged();
+}
+
+void WindowChrome::setBlurMaterialsEnabled(bool enabled)
+{
+    m_blurMaterialsEnabled = enabled;
+}
+
+void WindowChrome::refreshFrameTheme()
+{
+    if (m_window)
+        applyDwmTitleBarTheme(m_window, &m_frameState);
+}
+
+bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window || event->type() != QEvent::PlatformSurface)
+        return QObject::eventFilter(watched, event);
+    const auto* surface = static_cast<QPlatformSurfaceEvent*>(event);
+    if (surface->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+        // A re-created surface takes the normal geometry back without recording the
+        // platform's interim placement.
+        m_suppressCapture = true;
+        m_frameState = {};
+        if (m_normalGeometry.isValid() && m_window->windowStates() == Qt::WindowNoState && !onWayland())
+            m_window->setGeometry(m_normalGeometry);
+        refreshFrameTheme();
+        m_suppressCapture = false;
+    } else {
+        m_frameState = {};
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vorlane::ui

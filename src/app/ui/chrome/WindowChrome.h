@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/ui/appearance/WindowTitleBar.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QVariantList>
+#include <QWindow>
+
+class QScreen;
+
+namespace vorlane::ui {
+
+// The native half of a window that draws its own title bar in QML: it saves and
+// restores the window's normal geometry, screen and maximised state under a key of
+// the "ui" preferences, and offers QML the window operations. Moves and resizes come
+// from QML (startSystemMove/startSystemResize). No desktop of this platform offers a
+// translucent window material, so nativeMaterialAvailable stays false. GUI thread.
+class WindowChrome : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double titleBarLeadingInset READ titleBarLeadingInset NOTIFY titleBarLeadingInsetChanged FINAL)
+    Q_PROPERTY(double titleBarHeight READ titleBarHeight NOTIFY titleBarHeightChanged FINAL)
+    Q_PROPERTY(bool nativeMaterialAvailable READ nativeMaterialAvailable NOTIFY nativeMaterialAvailableChanged FINAL)
+    Q_PROPERTY(
+        QVariantList materialRegions READ materialRegions WRITE setMaterialRegions NOTIFY materialRegionsChanged FINAL)
+public:
+    explicit WindowChrome(QObject* parent = nullptr);
+    ~WindowChrome() override;
+
+    // Takes the window over and restores its saved state (a null window does nothing).
+    void attach(QWindow* window, const QString& stateKey);
+    QWindow* window() const { return m_window; }
+    QString stateKey() const { return m_stateKey; }
+
+    double titleBarLeadingInset() const { return m_titleBarLeadingInset; }
+    double titleBarHeight() const { return m_titleBarHeight; }
+    bool nativeMaterialAvailable() const { return m_nativeMaterialAvailable; }
+    QVariantList materialRegions() const { return m_materialRegions; }
+    void setMaterialRegions(const QVariantList& regions);
+    bool blurMaterialsEnabled() const { return m_blurMaterialsEnabled; }
+    void setBlurMaterialsEnabled(bool enabled);
+    // Re-applies the title-bar colours after a theme change.
+    void refreshFrameTheme();
+
+    // What the restore decided, for the window that is about to be shown.
+    QRect normalGeometry() const { return m_normalGeometry; }
+    QString screenName() const { return m_screenName; }
+    bool maximized() const { return m_maximized; }
+
+    // First show: maximised when it was saved maximised, else normal.
+    Q_INVOKABLE void showRestored();
+    // Compositors may ignore the stay-on-top hint (Wayland's usually do).
+    Q_INVOKABLE void setAlwaysOnTop(bool enabled);
+    Q_INVOKABLE void minimize();
+    Q_INVOKABLE void toggleMaximized();
+    Q_INVOKABLE void handleTitleBarDoubleClick();
+    // Writes the window's state into the preferences; logs a refused write.
+    Q_INVOKABLE void saveWindowState();
+
+    // The saved rectangle fitted into a screen's available area: no larger than the
+    // area, never below the minimum size (capped by the area), moved inside it
+    // unless only resizing is allowed.
+    static QRect fitIntoArea(const QRect& saved, const QRect& available, const QSize& minimumSize, bool moveAllowed);
+
+signals:
+    void titleBarLeadingInsetChanged();
+    void titleBarHeightChanged();
+    void nativeMaterialAvailableChanged();
+    void materialRegionsChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void captureGeometry();
+    void restoreState();
+    QScreen* restoreScreen(const QRect& saved, const QString& savedScreenName) const;
+
+    QPointer<QWindow> m_window;
+    QRect m_normalGeometry;
+    QString m_screenName;
+    bool m_maximized = false;
+    bool m_suppressCapture = false;
+    QString m_stateKey;
+    QTimer m_captureTimer;
+    DwmAppearanceState m_frameState;
+    bool m_nativeMaterialAvailable = false;
+    QVariantList m_materialRegions;
+    bool m_blurMaterialsEnabled = true;
+    double m_titleBarLeadingInset = 0;
+    double m_titleBarHeight = 0;
+};
+
+} // namespace vorlane::ui

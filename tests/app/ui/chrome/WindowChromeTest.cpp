@@ -1,0 +1,229 @@
+#include "app/ui/chrome/WindowChrome.h"
+#include "RuntimeLogProbe.h"
+#include "app/ui/chrome/PlatformChrome.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace vorlane;
+using namespace vorlane::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLogPath = test::routeRuntimeLogToTestFile();
+
+void writePreferences(const QByteArray& json)
+{
+    QCoreApplication::setApplicationName(u"Vorlane"_s);
+    test::writeFileBytes(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(u"preferences_v2.json"_s),
+        json);
+}
+
+void saveState(const QString& key, const QRect& rect, const QString& screen, bool maximized)
+{
+    app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
+        QJsonObject ui = document.value("ui"_L1).toObject();
+        ui.insert(key,
+            QJsonObject { { "normal_geometry"_L1,
+                              QJsonObject { { "x"_L1, rect.x() }, { "y"_L1, rect.y() }, { "width"_L1, rect.width() },
+                                  { "height"_L1, rect.height() } } },
+                { "screen_name"_L1, screen }, { "maximized"_L1, maximized } });
+        document.insert("ui"_L1, ui);
+    });
+}
+
+QJsonObject storedState(const QString& key)
+{
+    return app_preferences::readPreferencesDocument().value("ui"_L1).toObject().value(key).toObject();
+}
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+TEST(WindowChrome, FitIntoAreaTable)
+{
+    const QRect area(100, 50, 800, 600); // right 899, bottom 649
+    const struct {
+        const char* name;
+        QRect saved;
+        QSize minimum;
+        bool move;
+        QRect expected;
+    } cases[] = {
+        { "inside stays", QRect(200, 100, 400, 300), QSize(0, 0), true, QRect(200, 100, 400, 300) },
+        { "larger than the area is cut", QRect(0, 0, 2000, 1500), QSize(0, 0), true, QRect(100, 50, 800, 600) },
+        { "left of the area moves to its edge", QRect(-500, 100, 400, 300), QSize(0, 0), true,
+            QRect(100, 100, 400, 300) },
+        { "right edge uses right + 1 - width", QRect(700, 100, 400, 300), QSize(0, 0), true,
+            QRect(500, 100, 400, 300) },
+        { "exactly at the right edge stays", QRect(500, 349, 400, 300), QSize(0, 0), true, QRect(500, 349, 400, 300) },
+        { "minimum size wins over a small rect", QRect(200, 100, 100, 80), QSize(300, 200), true,
+            QRect(200, 100, 300, 200) },
+        { "minimum size is capped by the area", QRect(200, 100, 100, 80), QSize(1000, 900), true,
+            QRect(100, 50, 800, 600) },
+        { "resize only keeps the position", QRect(-500, 100, 2000, 300), QSize(0, 0), false,
+            QRect(-500, 100, 800, 300) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowChrome::fitIntoArea(c.saved, area, c.minimum, c.move), c.expected) << c.name;
+}
+
+TEST(WindowChrome, RestoresIntoTheScreenAndFallsBackForMissingScreens)
+{
+    writePreferences(R"({"ui":{}})");
+    const QRect area = available();
+    const QString screenName = QGuiApplication::primaryScreen()->name();
+    const struct {
+        const char* name;
+        QRect saved;
+        QString screen;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        { "saved on this screen", QRect(area.x() + 10, area.y() + 20, 300, 200), screenName, QSize(),
+            QRect(area.x() + 10, area.y() + 20, 300, 200) },
+        { "screen gone: the one at the centre", QRect(area.x() - 100, area.y() + 20, 300, 200), u"gone"_s, QSize(),
+            QRect(area.x(), area.y() + 20, 300, 200) },
+        { "nowhere: the window's own screen", QRect(-5000, -5000, 5000, 5000), u"gone"_s, QSize(), area },
+        { "minimum size held", QRect(area.x(), area.y(), 50, 40), screenName, QSize(200, 150),
+            QRect(area.x(), area.y(), 200, 150) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveState(u"main_window"_s, c.saved, c.screen, false);
+        QWindow window;
+        if (c.minimum.isValid())
+            window.setMinimumSize(c.minimum);
+        WindowChrome chrome;
+        chrome.attach(&window, u"main_window"_s);
+        EXPECT_EQ(chrome.normalGeometry(), c.expected);
+        EXPECT_EQ(window.geometry(), c.expected);
+        EXPECT_EQ(chrome.screenName(), screenName);
+        EXPECT_EQ(window.screen(), QGuiApplication::primaryScreen());
+    }
+}
+
+TEST(WindowChrome, UnusableSavedStateKeepsTheCurrentGeometry)
+{
+    writePreferences(R"({"ui":{"cover_window":{"normal_geometry":{"x":10,"y":10,"width":0,"height":300},
+        "maximized":true},"preview_window":"not an object"}})");
+    for (const QString key : { u"cover_window"_s, u"preview_window"_s, u"no_such_window"_s, QString() }) {
+        SCOPED_TRACE(qPrintable(key));
+        QWindow window;
+        window.setGeometry(40, 50, 320, 240);
+        WindowChrome chrome;
+        chrome.attach(&window, key);
+        EXPECT_EQ(window.geometry(), QRect(40, 50, 320, 240));
+        if (!key.isEmpty())
+            EXPECT_EQ(chrome.normalGeometry(), QRect(40, 50, 320, 240));
+        // A zero width is no rectangle at all, so the saved maximised flag is not taken either.
+        EXPECT_FALSE(chrome.maximized());
+    }
+}
+
+TEST(WindowChrome, MaximisedStateRoundTrip)
+{
+    writePreferences(R"({"ui":{}})");
+    const QRect normal(available().topLeft() + QPoint(30, 40), QSize(400, 300));
+    {
+        QWindow window;
+        WindowChrome chrome;
+        chrome.attach(&window, u"main_window"_s);
+        window.setGeometry(normal);
+        chrome.showRestored();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        chrome.toggleMaximized();
+        EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMaximized));
+        chrome.saveWindowState();
+    }
+    const QJsonObject saved = storedState(u"main_window"_s);
+    EXPECT_TRUE(saved.value("maximized"_L1).toBool());
+    EXPECT_EQ(saved.value("screen_name"_L1).toString(), QGuiApplication::primaryScreen()->name());
+    const QJsonObject geometry = saved.value("normal_geometry"_L1).toObject();
+    EXPECT_EQ(QRect(geometry.value("x"_L1).toInt(), geometry.value("y"_L1).toInt(), geometry.value("width"_L1).toInt(),
+                  geometry.value("height"_L1).toInt()),
+        normal);
+
+    QWindow window;
+    WindowChrome chrome;
+    chrome.attach(&window, u"main_window"_s);
+    EXPECT_TRUE(chrome.maximized());
+    EXPECT_EQ(chrome.normalGeometry(), normal);
+    chrome.showRestored();
+    EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMaximized));
+    chrome.handleTitleBarDoubleClick();
+    EXPECT_FALSE(window.windowStates().testFlag(Qt::WindowMaximized));
+    chrome.saveWindowState();
+    EXPECT_FALSE(storedState(u"main_window"_s).value("maximized"_L1).toBool(true));
+
+    chrome.minimize();
+    EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMinimized));
+    chrome.setAlwaysOnTop(true);
+    EXPECT_TRUE(window.flags().testFlag(Qt::WindowStaysOnTopHint));
+    chrome.setAlwaysOnTop(false);
+    EXPECT_FALSE(window.flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(WindowChrome, RefusedSaveIsLoggedAndOperationsWithoutWindowDoNothing)
+{
+    writePreferences(R"({"schema":"vorlane_preferences_v99","ui":{}})");
+    QWindow window;
+    window.setGeometry(60, 60, 300, 200);
+    WindowChrome chrome;
+    chrome.attach(&window, u"preview_window"_s);
+    window.show();
+    logging::LogSwitches::runtimeDebugOutput = true;
+    const test::RuntimeLogProbe log;
+    chrome.saveWindowState();
+    EXPECT_EQ(log.lines().filter(u"/window] action=state_save_failed"_s).size(), 1)
+        << log.lines().join(u'\n').toStdString();
+
+    WindowChrome detached;
+    detached.showRestored();
+    detached.toggleMaximized();
+    detached.minimize();
+    detached.setAlwaysOnTop(true);
+    detached.saveWindowState();
+    detached.attach(nullptr, u"main_window"_s);
+    EXPECT_EQ(detached.window(), nullptr);
+    QSignalSpy regions(&detached, &WindowChrome::materialRegionsChanged);
+    const QVariantList list { QVariantMap { { u"rect"_s, QRectF(0, 0, 10, 10) } } };
+    detached.setMaterialRegions(list);
+    detached.setMaterialRegions(list);
+    EXPECT_EQ(regions.count(), 1);
+    EXPECT_FALSE(detached.nativeMaterialAvailable());
+
+    // A window destroyed under the chrome leaves it inert.
+    auto* gone = new QWindow;
+    WindowChrome orphan;
+    orphan.attach(gone, u"cover_window"_s);
+    delete gone;
+    orphan.showRestored();
+    orphan.saveWindowState();
+    EXPECT_EQ(orphan.window(), nullptr);
+}
+
+TEST(PlatformChrome, TellsQmlToDrawTheMenuAndCaptionButtons)
+{
+    const PlatformChrome platform;
+    EXPECT_FALSE(platform.property("nativeMenuBar").toBool());
+    EXPECT_TRUE(platform.property("embeddedMenuInTitleBar").toBool());
+    EXPECT_TRUE(platform.property("captionButtons").toBool());
+}
