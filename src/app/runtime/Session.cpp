@@ -1,6 +1,7 @@
 #include "app/runtime/Session.h"
 
 #include "app/runtime/DocumentSessionControl.h"
+#include "app/runtime/QuickShellPreviewCompositeSurface.h"
 #include "app/runtime/StageMediaBridge.h"
 #include "app/runtime/playback/DocumentBridge.h"
 #include "app/runtime/playback/EditorPageRouter.h"
@@ -116,6 +117,7 @@ void Session::construct()
     m_constructionClock.start();
     marker(QStringLiteral("configure_runtime_debug_output"));
     m_context.stageMediaDeferred = true;
+    m_context.syncCompositeSurface = [this] { syncCompositeSurface(); };
 
     m_settingsPersistence = std::make_unique<SettingsPersistence>(m_uiContext, m_context, appearance);
     {
@@ -1024,7 +1026,37 @@ void Session::onStageMediaHostAttached()
     host->setPreferSoftwareDecode(m_context.videoDecodePrefersSoftware);
     host->setPlaybackRate(m_clock.rate);
     m_context.applyStageMediaLayout();
+    syncCompositeSurface();
     ensureStageMedia();
+}
+
+void Session::onStageMediaPositionChanged(double second)
+{
+    if (m_clock.playing)
+        return;
+    if (m_context.pausedSeekMediaPending) {
+        if (m_context.runtimeDebugOutput)
+            logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("preview/stage_media"),
+                QStringLiteral("action=paused_seek_media_drop second=%1 reason=pending_generation")
+                    .arg(second, 0, 'f', 6));
+        return;
+    }
+    if (m_services.playbackStateAuthority != nullptr)
+        m_services.playbackStateAuthority->anchorClockSecond(second);
+}
+
+void Session::syncCompositeSurface()
+{
+    PreviewCanvasPort* canvas = m_context.previewRuntime;
+    StageMediaHostPort* host = m_context.stageMediaHost;
+    if (m_context.compositeSurface == nullptr) {
+        if (canvas == nullptr || host == nullptr)
+            return;
+        m_context.compositeSurface = new QuickShellPreviewCompositeSurface(this);
+    }
+    m_context.compositeSurface->setRuntime(canvas != nullptr ? canvas->asObject() : nullptr);
+    m_context.compositeSurface->setMediaHost(host != nullptr ? host->asObject() : nullptr);
+    m_context.compositeSurface->setActive(false);
 }
 
 void Session::onTimelineBridgeAttached()

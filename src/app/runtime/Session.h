@@ -262,6 +262,10 @@ private:
     void onSfxCommandCompleted(const vorlane::preview_audio::PreviewAudioCompletion& completion);
     void onPreviewCanvasAttached();
     void onStageMediaHostAttached();
+    // A position report of the paused stage video re-anchors the paused clock.
+    void onStageMediaPositionChanged(double second);
+    // Creates the stage composite surface once canvas and host exist; it stays inactive.
+    void syncCompositeSurface();
     void onTimelineBridgeAttached();
 
     void construct();
@@ -406,6 +410,11 @@ template <typename Host> void Session::attachStageMediaHost(Host* host)
                 m_coordinator->onVideoPrepared(transaction, second);
         },
         Qt::QueuedConnection);
+    connect(host, &Host::mediaStateChanged, this, [this] {
+        m_context.applyStageMediaLayout();
+        syncCompositeSurface();
+    });
+    connect(host, &Host::playbackPositionChanged, this, [this](double second) { onStageMediaPositionChanged(second); });
     connect(
         host, &Host::pausedSeekCompleted, this,
         [this](double second, qulonglong generation) {

@@ -2,6 +2,7 @@
 
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/ports/StageMediaHostPort.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -20,11 +21,15 @@ StageMediaBridge::StageMediaBridge(QObject& session, RuntimeUiContext& uiContext
 
 void StageMediaBridge::applyBindingToHost()
 {
-    // The host is created by the stage media subsystem; until it exists the
+    // The host comes from the stage media subsystem; until it is attached the
     // binding stays pending and is applied once a host is there.
-    if (m_context.stageMediaHost == nullptr)
+    StageMediaHostPort* host = m_context.stageMediaHost;
+    if (host == nullptr)
         return;
     m_context.stageMediaReapplyPending = false;
+    host->setChartPath(m_context.stageChartPath, m_context.stageMediaOverride);
+    if (!m_context.stageChartPath.isEmpty())
+        host->seekPausedPosition(m_context.stagePausedSecond);
 }
 
 void StageMediaBridge::ensureStageMedia()
@@ -76,11 +81,15 @@ void StageMediaBridge::clearStageMedia()
     m_context.stageMediaReapplyPending = false;
     m_context.stageChartPath.clear();
     m_context.stagePausedSecond = 0.0;
+    if (m_context.stageMediaHost != nullptr)
+        m_context.stageMediaHost->setChartPath(QString(), QString());
 }
 
 void StageMediaBridge::noteMediaFileReplaced()
 {
     m_replacedAtGeneration = m_context.warmupGeneration;
+    if (m_context.stageMediaHost != nullptr)
+        m_context.stageMediaHost->releaseDecoderForFileReplace();
 }
 
 QString resolvedTrackPath(const RuntimeContext& context)

@@ -9,12 +9,14 @@
 #include "app/runtime/playback/ports/AudioRuntimePort.h"
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
 #include "app/runtime/playback/transport/TransportRules.h"
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
 #include "common/ResourceGauge.h"
 #include "common/StartupBeacon.h"
+#include "preview/runtime/flow/FlowTimingCurves.h"
 
 #include <QTimer>
 
@@ -123,10 +125,12 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
 
     m_context.deferredStart = false;
     m_preview.ensureStageMedia();
+    m_context.prepareSfxRuntimeOnDemand();
     m_preview.applyPreviewAudioLevels();
     cancelPendingTransactions(u"start_qt_preview_playback"_s);
     clearPlayingSeekRequest();
-    const double retainedSecond = 0.0; // the audio runtime's retained playback
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    const double retainedSecond = audio != nullptr ? audio->retainedPlaybackSecond() : 0.0;
     pushPreviewState();
     second = clampToDuration(second);
 
@@ -135,14 +139,24 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
             u"op=%1 source=%2 requested_second=%3 resume=%4"_s.arg(m_context.pendingPlayOperation)
                 .arg(m_context.pendingPlaySource, seconds6(second), flag(resume)));
     }
+    const double requested = second;
+    if (!resume && second <= kPositionTolerance) {
+        second = startLeadInSecond(
+            m_context.timeline.appliedNotes, second, m_context.tapFlowSpeed, m_context.touchFlowSpeed);
+    }
 
     m_context.transactionCounter += 1;
     m_context.activeTransaction = m_context.transactionCounter;
     const quint64 txn = m_context.activeTransaction;
+    if (audio != nullptr)
+        audio->setTransactionId(txn);
+    if (StageMediaHostPort* host = m_context.stageMediaHost)
+        host->setPlaybackTransactionId(txn);
 
-    m_context.requestedStartSecond = second;
+    m_context.requestedStartSecond = requested;
     const double contentEnd = contentDurationSeconds();
     m_context.playbackEndSecond = hasPlaybackRange() ? m_rangeEndSecond : (contentEnd > 0.0 ? contentEnd : 0.0);
+    m_context.routeStageMediaRate("playback_start_prepare", m_clock.rate);
 
     m_context.pausedSeekMediaPending = false;
     m_context.pausedSeekMediaSubmitted = 0;
@@ -163,10 +177,43 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
 
     logPlaybackAction(u"start_request"_s,
         u"txn=%1 requested=%2 resume=%3 rate=%4 has_video=%5 duration=%6"_s.arg(txn).arg(seconds6(second), flag(resume),
-            QString::number(m_clock.rate, 'f', 3), flag(false), seconds6(previewDurationSeconds())));
+            QString::number(m_clock.rate, 'f', 3), flag(m_context.stageHasVideo()),
+            seconds6(previewDurationSeconds())));
 
-    // No audio runtime takes the submission: the start is accepted here and
-    // acknowledged at once (the preview plays silently).
+    // Without an audio runtime the start is taken here and acknowledged at
+    // once: the preview plays silently.
+    preview_audio::PreviewAudioSubmission ticket;
+    int kind = 14;
+    qint32 retainedMode = -1;
+    if (audio != nullptr) {
+        const bool refused = audio->takeDevicePaused();
+        retainedMode = audio->retainedPlaybackState();
+        if (resume && !refused && (retainedMode == 1 || retainedMode == 2)) {
+            if (retainedMode == 1 && std::abs(retainedSecond - second) <= kPositionTolerance) {
+                kind = 18;
+                ticket = audio->resumeRetainedPreviewPlayback();
+            } else {
+                kind = 19;
+                ticket = audio->seekRetainedPreviewPlayback(true, second);
+            }
+        } else {
+            retainedMode = -1;
+            ticket = audio->preparePreviewPlayback(resume, second, m_clock.rate);
+        }
+        if (!ticket.result.accepted) {
+            logPlaybackAction(u"audio_submission_rejected"_s,
+                u"txn=%1 generation=%2 sequence=%3 retained=%4 error=%5"_s.arg(txn)
+                    .arg(ticket.playbackGeneration)
+                    .arg(ticket.sequence)
+                    .arg(flag(kind != 14))
+                    .arg(ticket.result.status));
+            cancelPendingTransactions(u"audio_submission_rejected"_s);
+            return false;
+        }
+        m_context.audioGeneration = ticket.playbackGeneration;
+        (kind == 14 ? m_context.prepareSequence : m_context.retainedSequence) = ticket.sequence;
+    }
+
     m_context.startVisualSecond = second;
     m_context.startFallbackSecond = second;
     m_clock.pausedSecond = retainedSecond;
@@ -175,15 +222,68 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
     m_context.lastTickWallNs = -1;
     m_context.lastTickSecond = -1.0;
     m_context.visualAnchorSecond = second;
-    logPlaybackAction(u"audio_prepare_requested"_s,
-        u"txn=%1 generation=0 sequence=0 visual=%2 fallback=%3 retained_mode=-1"_s.arg(txn).arg(
-            seconds6(second), seconds6(second)));
+    if (TimelineBridgePort* bridge = m_context.timeline.bridge) {
+        bridge->setEntrySecond(m_context.requestedStartSecond);
+        bridge->setDurationSeconds(m_context.playbackEndSecond);
+        bridge->setPlayheadSecond(second, true);
+    }
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime) {
+        if (!resume)
+            canvas->resetTimingStats();
+        canvas->setPlayheadSeconds(second, true);
+    }
+    if (StageMediaHostPort* host = m_context.stageMediaHost)
+        host->preparePlaybackStart(second, txn);
+    logPlaybackAction(kind == 14 ? u"audio_prepare_requested"_s : u"retained_start_request"_s,
+        u"txn=%1 generation=%2 sequence=%3 visual=%4 fallback=%5 retained_mode=%6"_s.arg(txn)
+            .arg(ticket.playbackGeneration)
+            .arg(ticket.sequence)
+            .arg(seconds6(second), seconds6(audio != nullptr ? ticket.second : second))
+            .arg(retainedMode));
 
-    m_context.audioAcknowledged = true;
-    m_clock.pausedSecond = m_context.startVisualSecond;
-    logPlaybackAction(u"audio_startup_without_runtime"_s, u"txn=%1 second=%2"_s.arg(txn).arg(seconds6(second)));
-    tryCommitStart();
+    if (audio == nullptr) {
+        m_context.audioAcknowledged = true;
+        m_clock.pausedSecond = m_context.startVisualSecond;
+        logPlaybackAction(u"audio_startup_without_runtime"_s, u"txn=%1 second=%2"_s.arg(txn).arg(seconds6(second)));
+        tryCommitStart();
+    }
     return true;
+}
+
+double startLeadInSecond(
+    const QList<TimelineNoteMarker>& notes, double second, double tapFlowSpeed, double touchFlowSpeed)
+{
+    if (second > kPositionTolerance || notes.isEmpty())
+        return second;
+    const double head = preview::scene::headFlowTimingClamped(tapFlowSpeed).appearLead;
+    const double track = preview::scene::trackFlowTimingClamped(tapFlowSpeed).lead;
+    const double touch = preview::scene::touchFlowTimingClamped(touchFlowSpeed).total;
+    double result = second;
+    const auto reachedBy = [second](double until) { return second <= until + kPositionTolerance; };
+    for (const TimelineNoteMarker& note : notes) {
+        const QString kind = note.kind.toLower();
+        const double time = note.time;
+        const double end = std::max(time, note.endTime);
+        if (kind == u"tap"_s) {
+            if (reachedBy(time))
+                result = std::min(result, time - head);
+        } else if (kind == u"hold"_s) {
+            if (reachedBy(end))
+                result = std::min(result, time - head);
+        } else if (kind == u"slide"_s || kind == u"wifi"_s) {
+            if (reachedBy(time))
+                result = std::min(result, time - head);
+            if (reachedBy(std::max(end, note.slideStartTime)))
+                result = std::min(result, time - track);
+        } else if (kind == u"touch"_s) {
+            if (reachedBy(time))
+                result = std::min(result, time - touch);
+        } else if (kind == u"touch_hold"_s) {
+            if (reachedBy(end))
+                result = std::min(result, time - touch);
+        }
+    }
+    return result;
 }
 
 void PlaybackCoordinator::tryCommitStart()
@@ -195,7 +295,18 @@ void PlaybackCoordinator::tryCommitStart()
     m_context.committed = true;
     m_clock.startPending = false;
     const double effective = m_clock.pausedSecond;
-    m_clock.lateVideoPending = m_context.hasStageVideo;
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->commitPreparedPreviewPlayback();
+    StageMediaHostPort* host = m_context.stageMediaHost;
+    if (host != nullptr && m_context.hasStageVideo && m_context.videoPrepared) {
+        host->commitPreparedPlayback(effective);
+        m_context.videoStarted = true;
+        m_clock.lateVideoPending = false;
+        logPlaybackAction(u"weak_video_ready_before_commit"_s,
+            u"txn=%1 second=%2"_s.arg(m_context.activeTransaction).arg(seconds6(effective)));
+    } else {
+        m_clock.lateVideoPending = m_context.hasStageVideo;
+    }
     finalizePlaybackStart(effective);
     logPlaybackAction(u"commit"_s,
         u"txn=%1 effective=%2 late_video_pending=%3"_s.arg(m_context.activeTransaction)
@@ -213,14 +324,22 @@ void PlaybackCoordinator::finalizePlaybackStart(double second)
     setClockPlaying(true);
     m_services.editorSync.setFollowPlaybackActive(true);
     m_services.analysis.setSuspended(true);
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->setClockAnchor(m_context.activeTransaction, second, m_clock.rate);
     if (m_context.runtimeDebugOutput) {
         diag::setPlayStartPrivateBytes(diag::processPrivateBytes());
         diag::markPresentBaseline();
     }
 
     resetLookaheadMarks();
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime) {
+        canvas->setPlaybackActive(true);
+        canvas->requestRepaint();
+    }
     m_context.timelineSyncMs = -1;
     m_context.timelinePredictNs = -1;
+    if (TimelineBridgePort* bridge = m_context.timeline.bridge)
+        bridge->setPlaybackActive(true);
     if (QTimer* timer = m_uiContext.frameTimer; timer && !timer->isActive())
         timer->start();
     if (QTimer* timer = m_uiContext.playbackStatusTimer; timer && !timer->isActive())
@@ -245,6 +364,10 @@ void PlaybackCoordinator::cancelPendingTransactions(const QString& cause)
         logPlaybackAction(u"cancel"_s,
             u"txn=%1 pending=%2 late_video_pending=%3 committed=%4"_s.arg(m_context.activeTransaction)
                 .arg(flag(m_clock.startPending), flag(m_clock.lateVideoPending), flag(m_context.committed)));
+        if (AudioRuntimePort* audio = m_context.sfxRuntime)
+            audio->cancelPreparedPreviewPlayback();
+        if (StageMediaHostPort* host = m_context.stageMediaHost)
+            host->cancelPreparedPlayback(m_context.activeTransaction);
         m_clock.startPending = false;
         m_clock.lateVideoPending = false;
         m_context.audioAcknowledged = false;
@@ -427,6 +550,8 @@ void PlaybackCoordinator::goIdle()
     setClockPlaying(false);
     m_services.editorSync.setFollowPlaybackActive(false);
     m_services.analysis.setSuspended(false);
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setPlaybackActive(false);
     m_context.activeTransaction = 0;
 }
 
@@ -440,6 +565,7 @@ void PlaybackCoordinator::stopPlayback(bool keepPosition)
 
     cancelPendingTransactions(u"stop_qt_preview_playback"_s);
     clearPlayingSeekRequest();
+    m_context.pauseStageVideo();
     stopTransportTimers();
     if (!keepPosition)
         storeClockPosition(u"stop_qt_preview_playback"_s, 0.0);
@@ -453,6 +579,10 @@ void PlaybackCoordinator::stopPlayback(bool keepPosition)
     goIdle();
     resetLookaheadMarks();
     applyPausedSeek(false, true, true, m_clock.position);
+    if (AudioRuntimePort* audio = m_context.sfxRuntime) {
+        audio->clearClockAnchor();
+        audio->resetRetainedPreviewPlayback(m_clock.position);
+    }
 
     emitPlayheadChanged();
     unsigned steps = RefreshPreviewPort | RefreshValidation | DispatchAnalysis | PresentationChanged;
@@ -551,6 +681,8 @@ void PlaybackCoordinator::pauseForReanchor()
 
 void PlaybackCoordinator::stopTransportTimers()
 {
+    if (TimelineBridgePort* bridge = m_context.timeline.bridge)
+        bridge->setPlaybackActive(false);
     stopTimer(m_uiContext.pausedSeekTimer);
     stopTimer(m_uiContext.displayWatchdogTimer);
     stopTimer(m_uiContext.frameTimer);

@@ -11,10 +11,15 @@
 #include "app/runtime/playback/RuntimeFiles.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/runtime/playback/TimelineCommandGate.h"
+#include "app/runtime/playback/ports/AudioRuntimePort.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
+#include "app/runtime/playback/ports/StageMediaHostPort.h"
+#include "app/runtime/playback/ports/WaveformServicePort.h"
 #include "app/runtime/playback/transport/NoteProgressCounts.h"
 #include "app/services/ApplicationServices.h"
 #include "audio/bass/BassAudioFileDecoder.h"
 #include "common/Logging.h"
+#include "common/MemoryStageLog.h"
 #include "common/ProcessIdentity.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
@@ -314,7 +319,9 @@ void PlaybackCoordinator::setDocumentOffsetSeconds(double seconds)
     m_context.chartModified = m_services.workspace.state().dirty;
     if (m_document)
         m_document->onDocumentModifiedChanged();
-    // The background-track and stage video offsets return to 0 with their hosts.
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->setBackgroundTrackOffset(0.0);
+    m_context.resetStageVideoOffset();
     refreshTimelineFromChart();
 }
 
@@ -452,7 +459,6 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
     const bool pathChanged = newPath != m_context.chartFilePath;
     const QString newTrack = newPath.isEmpty() ? QString() : findChartTrackFile(QFileInfo(newPath).absolutePath());
     const bool trackChanged = newTrack != m_context.trackPath;
-    Q_UNUSED(trackChanged) // the waveform cache it would clear arrives with the timeline
 
     if (pathChanged) {
         if (m_validation) {
@@ -466,6 +472,8 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
         if (m_services.latencyEngine)
             m_services.latencyEngine->stopPreviewIfActive();
     }
+    if ((pathChanged || trackChanged) && m_context.waveformService != nullptr)
+        m_context.waveformService->clearMemoryCache();
 
     m_context.chartFilePath = newPath;
     const bool netPreview = m_services.workspace.state().origin == ChartDocumentOrigin::NetPreview;
@@ -494,6 +502,11 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
         m_context.trackPath = newTrack;
     }
 
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime) {
+        const bool ownBackground = !m_context.chartFilePath.isEmpty()
+            && !findChartBackgroundFile(QFileInfo(m_context.chartFilePath).absolutePath(), true).isEmpty();
+        canvas->setExternalStageMediaActive(ownBackground);
+    }
     updateWindowTitle();
     if (pathChanged) {
         m_preferences.loadLastOpenedDifficulty();
@@ -501,6 +514,13 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
     }
     m_preview.syncChartPath(
         m_context.chartFilePath, m_context.trackPath, m_services.workspace.document().video, m_clock.position);
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setPlayheadSeconds(m_clock.position, true);
+    if (m_context.sfxRuntime != nullptr && pathChanged) {
+        m_context.sfxAssetsLoaded = false;
+        m_context.sfxReloadRequestGeneration = 0;
+        m_context.sfxReloadRequestId = 0;
+    }
     m_preview.applyPreviewAudioLevels();
     if (!skipRefresh) {
         refreshTrack(-1.0);
@@ -533,7 +553,8 @@ void PlaybackCoordinator::setCanvasAspectRatio(bool persist, double ratio)
     if (std::abs(clamped - m_context.canvasAspectRatio) <= 1e-6)
         return;
     m_context.canvasAspectRatio = clamped;
-    // The stage composite surface takes the ratio once the preview runtime exists.
+    if (m_context.syncCompositeSurface)
+        m_context.syncCompositeSurface();
     emit m_services.shell.presentationChanged();
     if (persist)
         m_preferences.persistSettings();
@@ -542,12 +563,16 @@ void PlaybackCoordinator::setCanvasAspectRatio(bool persist, double ratio)
 void PlaybackCoordinator::rebuildProgressStatsCache(const QList<TimelineNoteMarker>& notes)
 {
     m_context.progressStatsCache = std::make_shared<const NoteProgressCounts>(NoteProgressCounts::build(notes));
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setProgressStatsCache(m_context.progressStatsCache);
     emitPlayheadChanged();
 }
 
 void PlaybackCoordinator::clearProgressStatsCache()
 {
     m_context.progressStatsCache.reset();
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setProgressStatsCache(nullptr);
     emitPlayheadChanged();
 }
 
@@ -772,8 +797,15 @@ void PlaybackCoordinator::pushPreviewState()
 {
     if (m_clock.playing)
         return;
+    diag::MemoryStageLog probe("preview/mem_stage", "preview_state_push");
     const TimelineRuntimeState& timeline = m_context.timeline;
+    const bool unchanged = timeline.contentHash == m_pushedContentHash;
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->applyPausedPreviewState(
+            timeline.appliedNotes, !unchanged, m_context.timingOffsets, m_clock.position, m_clock.rate);
     rebuildProgressStatsCache(timeline.appliedNotes);
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime; canvas != nullptr && !unchanged)
+        canvas->setTimelineNotes(timeline.appliedNotes);
     if (m_validation)
         m_validation->publishValidationMarkers();
     m_pushedContentHash = timeline.contentHash;

@@ -39,6 +39,12 @@ struct RuntimeUiContext;
 // this makes the next one show again (a fresh process state for tests).
 void resetAudioUnavailableNotice();
 
+// The second a start from the top begins at so that the first notes can still
+// fly in: the earliest moment a note at or after the second begins to show
+// (may be negative). A second above 1e-6 or no notes: the second itself.
+double startLeadInSecond(
+    const QList<TimelineNoteMarker>& notes, double second, double tapFlowSpeed, double touchFlowSpeed);
+
 // 1 for a ratio that is not finite or <= 0, else the ratio clamped to [1, 3].
 double clampCanvasAspectRatio(double ratio);
 

@@ -68,6 +68,13 @@ void RuntimeContext::applyStageMediaLayout()
             visible && stageMediaHost != nullptr && stageMediaHost->hasResolvedMedia());
 }
 
+void RuntimeContext::routeStageMediaRate(const char* site, double rate)
+{
+    Q_UNUSED(site)
+    if (stageMediaHost != nullptr)
+        stageMediaHost->setPlaybackRate(rate);
+}
+
 void RuntimeContext::prepareSfxRuntimeOnDemand()
 {
     if (sfxRuntime == nullptr || sfxAssetsLoaded || sfxReloadRequestId != 0)

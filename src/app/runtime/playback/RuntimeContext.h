@@ -57,6 +57,8 @@ struct RuntimeContext {
     void syncStageVideo(double second);
     // Visibility, scale and layout of the stage media; the canvas draws its own background otherwise.
     void applyStageMediaLayout();
+    // Hands the playback rate to the stage media; site names the caller.
+    void routeStageMediaRate(const char* site, double rate);
     // Has the sound-effect runtime load the chart's assets once, on first need.
     void prepareSfxRuntimeOnDemand();
     // Brings the stage composite surface up to date; set by the session.
