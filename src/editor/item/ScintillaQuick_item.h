@@ -1,0 +1,259 @@
+#pragma once
+
+#include "editor/item/ScintillaQuick_notification.h"
+#include "editor/render/Render_state.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPoint>
+#include <QPointer>
+#include <QQuickItem>
+
+#include <memory>
+#include <vector>
+
+#include <QMimeData>
+
+namespace Scintilla::Internal {
+class ScintillaQuick_core;
+struct Menu_entry;
+} // namespace Scintilla::Internal
+
+// The Qt Quick item that edits UTF-8 text with the Scintilla core. Every
+// message passes `send`; text and read-only changes are signalled once per
+// outermost change batch; each picture is collected as drawing primitives in
+// polish and turned into scene-graph nodes in updatePaintNode.
+class ScintillaQuick_item : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(int vertical_scroll_max READ verticalScrollMax NOTIFY vertical_scroll_max_changed)
+    Q_PROPERTY(int vertical_scroll_page READ verticalScrollPage NOTIFY vertical_scroll_page_changed)
+    Q_PROPERTY(int vertical_scroll_value READ verticalScrollValue NOTIFY vertical_scroll_value_changed)
+    Q_PROPERTY(int horizontal_scroll_max READ horizontalScrollMax NOTIFY horizontal_scroll_max_changed)
+    Q_PROPERTY(int horizontal_scroll_page READ horizontalScrollPage NOTIFY horizontal_scroll_page_changed)
+    Q_PROPERTY(int horizontal_scroll_value READ horizontalScrollValue NOTIFY horizontal_scroll_value_changed)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    Q_PROPERTY(bool readonly READ readonly WRITE setReadonly NOTIFY readonlyChanged)
+    Q_PROPERTY(int logicalWidth READ logicalWidth NOTIFY logicalWidthChanged)
+    Q_PROPERTY(int logicalHeight READ logicalHeight NOTIFY logicalHeightChanged)
+    Q_PROPERTY(int charHeight READ charHeight NOTIFY charHeightChanged)
+    Q_PROPERTY(int charWidth READ charWidth NOTIFY charWidthChanged)
+    Q_PROPERTY(int totalLines READ totalLines NOTIFY totalLinesChanged)
+    Q_PROPERTY(int totalColumns READ totalColumns NOTIFY totalColumnsChanged)
+    Q_PROPERTY(int visibleLines READ visibleLines NOTIFY visibleLinesChanged)
+    Q_PROPERTY(int visibleColumns READ visibleColumns NOTIFY visibleColumnsChanged)
+    Q_PROPERTY(int firstVisibleLine READ firstVisibleLine WRITE setFirstVisibleLine NOTIFY firstVisibleLineChanged)
+    Q_PROPERTY(int firstVisibleColumn READ firstVisibleColumn NOTIFY firstVisibleColumnChanged)
+
+public:
+    explicit ScintillaQuick_item(QQuickItem* parent = nullptr);
+    ~ScintillaQuick_item() override;
+
+    // Registers the item for QML under the given module and element name.
+    static void register_qml_type(const char* uri, int major, int minor, const char* name);
+
+    // The message entry: every message of the item, its subclasses and QML.
+    virtual Scintilla::sptr_t send(unsigned int message, Scintilla::uptr_t wParam = 0, Scintilla::sptr_t lParam = 0);
+    virtual Scintilla::sptr_t sends(unsigned int message, Scintilla::uptr_t wParam = 0, const char* text = nullptr);
+
+    struct send_outcome {
+        Scintilla::sptr_t value = 0;
+        bool text_changed = false;
+    };
+    send_outcome send_with_outcome(unsigned int message, Scintilla::uptr_t wParam, Scintilla::sptr_t lParam);
+
+    // What a message may change, from the message class table.
+    struct message_update {
+        bool any = false;
+        bool layout = false;
+        bool content = false;
+        bool vertical = false;
+        bool scroll_width = false;
+    };
+    static message_update classify(unsigned int message);
+    // Every message number the class table knows, ascending.
+    static std::vector<unsigned int> classified_messages();
+
+    Q_INVOKABLE void enableUpdate(bool enable);
+    Q_INVOKABLE virtual void cmdContextMenu(int menu_id);
+    Q_INVOKABLE void scrollRow(int delta_lines);
+    Q_INVOKABLE void scrollColumn(int delta_columns);
+
+    void begin_change_batch();
+    void end_change_batch();
+    void request_render_update(bool layout, bool content, bool vertical);
+    void request_caret_frame();
+    void schedule_metrics_refresh();
+    void refresh_metrics();
+    void notify_input_method_cursor();
+    void mark_text_modified();
+    void emit_context_menu(double x, double y, const std::vector<Scintilla::Internal::Menu_entry>& entries);
+    void set_line_number_margin(int margin, int extraWidth);
+
+    // The two halves of updatePolish; an override calls both, in this order.
+    void prepare_polish();
+    void polish_render_state();
+
+    // Frame preparation and one margin's band.
+    void prepare_frame();
+    Scintilla::Internal::Gutter_band make_gutter_band(int margin, const QRectF& area, int phase) const;
+
+    Scintilla::Internal::ScintillaQuick_core* core_adapter() const noexcept { return core; }
+    const Scintilla::Internal::Render_state* render_state_for_tests() const noexcept { return render_state.get(); }
+    std::uint64_t text_version_value() const noexcept { return text_version; }
+
+    int verticalScrollMax() const { return vertical_scroll_max; }
+    int verticalScrollPage() const { return vertical_scroll_page; }
+    int verticalScrollValue() const { return vertical_scroll_value; }
+    int horizontalScrollMax() const { return horizontal_scroll_max; }
+    int horizontalScrollPage() const { return horizontal_scroll_page; }
+    int horizontalScrollValue() const { return horizontal_scroll_value; }
+    QString text() const;
+    void setText(const QString& text);
+    QFont font() const { return font_; }
+    void setFont(const QFont& font);
+    bool readonly() const;
+    void setReadonly(bool readonly);
+    int logicalWidth() const;
+    int logicalHeight() const;
+    int charHeight() const;
+    int charWidth() const;
+    int totalLines() const;
+    int totalColumns() const;
+    int visibleLines() const;
+    int visibleColumns() const;
+    int firstVisibleLine() const;
+    void setFirstVisibleLine(int line);
+    int firstVisibleColumn() const;
+
+    // Replaces the text the dedicated signals of the notification being emitted carry.
+    void replace_notification_text(const QByteArray& text);
+
+public slots:
+    void scrollVertical(int value);
+    void scrollHorizontal(int value);
+    void notifyParent(Scintilla::NotificationData scn);
+
+signals:
+    void textChanged();
+    void readonlyChanged();
+    void fontChanged();
+    void cursorPositionChanged();
+    void updateUi(Scintilla::Update updated);
+    void displayLayoutChanged();
+    void notifyChange();
+    void command(Scintilla::uptr_t w_param, Scintilla::sptr_t l_param);
+    void aboutToCopy(QMimeData* data);
+    void notify(Scintilla::NotificationData* pscn);
+    void notificationReceived(ScintillaQuick_notification notification);
+    void styleNeeded(Scintilla::Position position);
+    void charAdded(int ch);
+    void savePointChanged(bool dirty);
+    void modifyAttemptReadOnly();
+    void key(int ch);
+    void doubleClick(Scintilla::Position position, Scintilla::Position line);
+    void modified(Scintilla::ModificationFlags type, Scintilla::Position position, Scintilla::Position length,
+        Scintilla::Position linesAdded, const QByteArray& text, Scintilla::Position line, Scintilla::FoldLevel foldNow,
+        Scintilla::FoldLevel foldPrev);
+    void linesAdded(Scintilla::Position linesAdded);
+    void macroRecord(Scintilla::Message message, Scintilla::uptr_t wParam, Scintilla::sptr_t lParam);
+    void marginClicked(Scintilla::Position position, Scintilla::KeyMod modifiers, int margin);
+    void needShown(Scintilla::Position position, Scintilla::Position length);
+    void painted();
+    void userListSelection();
+    void uriDropped(const QString& uri);
+    void dwellStart(int x, int y);
+    void dwellEnd(int x, int y);
+    void zoom(int zoom);
+    void hotSpotClick(Scintilla::Position position, Scintilla::KeyMod modifiers);
+    void hotSpotDoubleClick(Scintilla::Position position, Scintilla::KeyMod modifiers);
+    void callTipClick();
+    void autoCompleteSelection(Scintilla::Position position, const QString& text);
+    void autoCompleteCancelled();
+    void focusChanged(bool focused);
+    void horizontalRangeChanged(int max, int page);
+    void verticalRangeChanged(int max, int page);
+    void horizontalScrolled(int value);
+    void verticalScrolled(int value);
+    void clearContextMenu();
+    void addToContextMenu(int menuId, const QString& txt, bool enabled);
+    void showContextMenu(const QPoint& pos);
+    void resized();
+    void vertical_scroll_max_changed();
+    void vertical_scroll_page_changed();
+    void vertical_scroll_value_changed();
+    void horizontal_scroll_max_changed();
+    void horizontal_scroll_page_changed();
+    void horizontal_scroll_value_changed();
+    void logicalWidthChanged();
+    void logicalHeightChanged();
+    void charHeightChanged();
+    void charWidthChanged();
+    void totalLinesChanged();
+    void totalColumnsChanged();
+    void visibleLinesChanged();
+    void visibleColumnsChanged();
+    void firstVisibleLineChanged();
+    void firstVisibleColumnChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+private:
+    void flush_change_signals();
+    void apply_message_update(const message_update& update);
+    void on_vertical_range(int max, int page);
+    void on_horizontal_range(int max, int page);
+    void on_vertical_scrolled(int value);
+    void on_horizontal_scrolled(int value);
+    void update_axis(bool vertical, int max, int page, int value);
+    void update_line_number_margin();
+    void apply_font_to_style(int style, const QFont& font);
+    int char_width_now() const;
+
+    // RAII for the change batch, so every way out lowers the depth.
+    class Batch {
+    public:
+        explicit Batch(ScintillaQuick_item* item);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        QPointer<ScintillaQuick_item> item;
+    };
+
+    bool updates_enabled = true;
+    int logical_width = 0;
+    int logical_height = 0;
+    int char_height = -1;
+    int char_width = -1;
+    int total_lines = -1;
+    int total_columns = -1;
+    int visible_lines = -1;
+    int visible_columns = -1;
+    int first_visible_line = -1;
+    int first_visible_column = -1;
+    QFont font_;
+    int vertical_scroll_max = 0;
+    int vertical_scroll_page = 0;
+    int vertical_scroll_value = 0;
+    int horizontal_scroll_max = 0;
+    int horizontal_scroll_page = 0;
+    int horizontal_scroll_value = 0;
+    int line_number_margin = -1;
+    int line_number_margin_padding = 16;
+    Scintilla::Internal::ScintillaQuick_core* core = nullptr;
+    QElapsedTimer event_timer;
+    QByteArray* notification_text = nullptr;
+    std::unique_ptr<Scintilla::Internal::Render_state> render_state;
+    bool refresh_pending = false;
+    bool refresh_running = false;
+    int change_batch_depth = 0;
+    bool text_changed_pending = false;
+    bool readonly_changed_pending = false;
+    std::uint64_t text_version = 0;
+};
