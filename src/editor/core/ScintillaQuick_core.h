@@ -20,6 +20,7 @@ namespace Scintilla::Internal {
 
 class Call_tip_item;
 struct Render_frame;
+class Render_collector;
 
 // Runs the editing core inside its Qt Quick item. Never paints: frames are
 // collected by the render-frame builder and drawn by the item's scene graph.
@@ -62,6 +63,7 @@ public:
     void drop_urls(const QMimeData* data);
 
     const ViewStyle& view_style() const noexcept { return vs; }
+    EditView& edit_view() noexcept { return view; }
     PRectangle text_rectangle() const { return GetTextRectangle(); }
 
     // Opens the core's context menu at a point, when the pop-up is enabled.
@@ -97,6 +99,7 @@ private:
     friend class ::ScintillaQuick_item;
     friend void build_render_frame(ScintillaQuick_core&, Render_frame&, bool, bool, bool);
     friend void reset_width_tracking(ScintillaQuick_core&);
+    friend void paint_view(ScintillaQuick_core&, Surface&, Render_collector*);
 
     void Initialise() override { }
     void Finalise() override;

@@ -263,6 +263,25 @@ void reset_width_tracking(ScintillaQuick_core& core)
     core.width_refit_pending = true;
 }
 
+void paint_view(ScintillaQuick_core& core, Surface& surface, Render_collector* collector)
+{
+    const PRectangle client = core.GetClientRectangle();
+    const bool buffered = core.view.bufferedDraw;
+    core.view.bufferedDraw = false;
+    const bool caret_on = core.caret.on;
+    core.caret.on = true;
+    core.view.PaintText(&surface, core, core.vs, client, client, collector);
+    core.caret.on = caret_on;
+
+    const Point origin = core.GetVisibleOriginInMain();
+    const PRectangle margin(0, client.top - origin.y, core.vs.fixedColumnWidth, client.bottom - origin.y);
+    if (client.right > 0 && client.left < core.vs.fixedColumnWidth && client.bottom > margin.top
+        && client.top < margin.bottom) {
+        core.marginView.PaintMargin(&surface, core.topLine, client, margin, core, core.vs, collector);
+    }
+    core.view.bufferedDraw = buffered;
+}
+
 void build_render_frame(
     ScintillaQuick_core& core, Render_frame& out, bool collect_content, bool style_visible_first, bool scrolling)
 {
@@ -304,23 +323,10 @@ void build_render_frame(
     if (auto* own = dynamic_cast<Surface_impl*>(surface.get()))
         own->set_painting_suppressed(true);
 
-    const bool buffered = core.view.bufferedDraw;
-    core.view.bufferedDraw = false;
-
     bool rebuild = false;
     {
         Render_frame_builder builder(local, collect_content, core.vs);
-        const bool caret_on = core.caret.on;
-        core.caret.on = true;
-        core.view.PaintText(surface.get(), core, core.vs, client, client, &builder);
-        core.caret.on = caret_on;
-
-        const Point origin = core.GetVisibleOriginInMain();
-        const PRectangle margin(0, client.top - origin.y, core.vs.fixedColumnWidth, client.bottom - origin.y);
-        if (client.right > 0 && client.left < core.vs.fixedColumnWidth && client.bottom > margin.top
-            && client.top < margin.bottom) {
-            core.marginView.PaintMargin(surface.get(), core.topLine, client, margin, core, core.vs, &builder);
-        }
+        paint_view(core, *surface, &builder);
 
         if (core.horizontalScrollBarVisible && core.trackLineWidth
             && (core.width_refit_pending || core.view.lineWidthMaxSeen > core.scrollWidth)) {
@@ -335,7 +341,6 @@ void build_render_frame(
             }
         }
     }
-    core.view.bufferedDraw = buffered;
     surface.reset();
     painter.end();
     if (rebuild) {

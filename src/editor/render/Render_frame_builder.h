@@ -9,6 +9,7 @@
 namespace Scintilla::Internal {
 
 class ScintillaQuick_core;
+class Surface;
 class ViewStyle;
 
 // Turns the painters' reports into a Render_frame. Fonts and colours are
@@ -57,6 +58,11 @@ private:
 // widest line laid out (and pulls the view back when it shrinks).
 void build_render_frame(
     ScintillaQuick_core& core, Render_frame& out, bool collect_content, bool style_visible_first, bool scrolling);
+
+// Runs the core's text-area painting and, where the client area reaches the
+// margins, its margin painting on `surface`, reporting to `collector` (null for
+// none), with buffered drawing off and the caret reported whatever its blink phase.
+void paint_view(ScintillaQuick_core& core, Surface& surface, Render_collector* collector);
 
 // Forgets the widest line seen, so the next build fits the scroll width anew.
 void reset_width_tracking(ScintillaQuick_core& core);

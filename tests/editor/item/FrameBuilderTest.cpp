@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "editor/core/ScintillaQuick_core.h"
+#include "editor/platform/Font_and_character_set.h"
 #include "editor/render/Render_frame_builder.h"
 
 #include <QSignalSpy>
@@ -102,4 +103,44 @@ TEST(FrameBuilder, TheScrollWidthFollowsTheWidestLineAndPullsTheViewBack)
     EXPECT_EQ(item->send(SCI_GETSCROLLWIDTH), text_width);
     EXPECT_EQ(item->send(SCI_GETXOFFSET), 0);
     EXPECT_EQ(scrolled.count(), 1);
+}
+
+TEST(FrameBuilder, OverlayBuildsLeaveTheContentListsEmpty)
+{
+    Editor_window<> w(QSizeF(400, 200));
+    auto* item = w.item;
+    item->send(SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
+    item->send(SCI_SETMARGINWIDTHN, 0, 30);
+    item->sends(SCI_SETTEXT, 0, "alpha beta\n\tgamma\ndelta");
+    item->send(SCI_SETVIEWWS, SCWS_VISIBLEALWAYS);
+    item->send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_CARET_LINE_BACK, 0xFF00FFFF);
+    item->send(SCI_SETSEL, 2, 8);
+    item->send(SCI_SETINDICATORCURRENT, 8);
+    item->send(SCI_INDICATORFILLRANGE, 0, 4);
+    item->send(SCI_SETFOCUS, 1);
+    w.frame();
+    auto& core = *item->core_adapter();
+
+    Render_frame full;
+    build_render_frame(core, full, true, false, false);
+    EXPECT_EQ(full.lines.size(), 3u);
+    EXPECT_EQ(full.margin_texts.size(), 3u);
+    EXPECT_FALSE(full.whitespace_marks.empty());
+    ASSERT_FALSE(full.lines[0].runs.empty());
+    EXPECT_EQ(full.lines[0].runs[0].font.family(), QFont(fixed_font_family()).family());
+
+    Render_frame overlay;
+    build_render_frame(core, overlay, false, false, false);
+    EXPECT_TRUE(overlay.lines.empty());
+    EXPECT_TRUE(overlay.margin_texts.empty());
+    EXPECT_TRUE(overlay.whitespace_marks.empty());
+    EXPECT_TRUE(overlay.markers.empty());
+    EXPECT_EQ(overlay.carets.size(), full.carets.size());
+    EXPECT_EQ(overlay.selection_fills.size(), full.selection_fills.size());
+    EXPECT_EQ(overlay.indicators.size(), full.indicators.size());
+    EXPECT_EQ(overlay.bands.size(), full.bands.size());
+    EXPECT_EQ(overlay.fills.size(), full.fills.size());
+    EXPECT_EQ(overlay.carets.size(), 1u);
+    EXPECT_EQ(overlay.bands.size(), 1u);
+    EXPECT_FALSE(overlay.selection_fills.empty());
 }
