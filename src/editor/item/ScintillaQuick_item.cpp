@@ -3,6 +3,7 @@
 #include "editor/core/ScintillaQuick_core.h"
 #include "editor/platform/Window_registry.h"
 #include "editor/render/Render_frame_builder.h"
+#include "editor/render/Scene_graph_renderer.h"
 
 #include "Scintilla.h"
 
@@ -10,7 +11,6 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QSGSimpleRectNode>
 #include <QtQml/qqml.h>
 
 using Scintilla::Internal::Menu_entry;
@@ -294,12 +294,7 @@ QSGNode* ScintillaQuick_item::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
         delete old;
         return nullptr;
     }
-    auto* node = static_cast<QSGSimpleRectNode*>(old);
-    if (!node)
-        node = new QSGSimpleRectNode();
-    node->setRect(boundingRect());
-    node->setColor(render_state->background.isValid() ? render_state->background : QColor(Qt::transparent));
-    return node;
+    return Scintilla::Internal::update_scene_graph(this, window(), old, *render_state);
 }
 
 // Context-menu bridge.

@@ -1,0 +1,947 @@
+#include "editor/render/Scene_graph_renderer.h"
+
+#include "editor/core/Scintilla_core.h"
+#include "editor/platform/Font_and_character_set.h"
+#include "editor/platform/Surface_impl.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGClipNode>
+#include <QSGGeometry>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
+#include <QSGTexture>
+#include <QSGTransformNode>
+#include <QTextLayout>
+#include <QtQuick/private/qquicktextnode_p.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace Scintilla::Internal {
+
+namespace {
+
+double device_ratio(const QQuickWindow* window)
+{
+    return window ? std::max(window->effectiveDevicePixelRatio(), 1.0) : 1.0;
+}
+
+// Halves away from zero, as the C++ side rounds everywhere.
+double nearest(double value)
+{
+    return std::round(value);
+}
+
+bool fuzzy_equal(double a, double b)
+{
+    if (a == 0.0 || b == 0.0)
+        return std::abs(a - b) <= 1e-12;
+    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
+bool fuzzy_equal(const QRectF& a, const QRectF& b)
+{
+    return fuzzy_equal(a.x(), b.x()) && fuzzy_equal(a.y(), b.y()) && fuzzy_equal(a.width(), b.width())
+        && fuzzy_equal(a.height(), b.height());
+}
+
+bool drawable(const QColor& colour)
+{
+    return colour.isValid() && colour.alpha() != 0;
+}
+
+// Qt 6.4 has no public text node: the private one, with one colour per layout.
+class Text_node_adapter {
+public:
+    static QQuickTextNode* create(QQuickItem* owner)
+    {
+        auto* node = new QQuickTextNode(owner);
+        node->setUseNativeRenderer(QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering);
+        return node;
+    }
+    static void clear(QQuickTextNode* node) { node->deleteContent(); }
+    static void add_layout(QQuickTextNode* node, const QPointF& position, QTextLayout* layout, const QColor& colour)
+    {
+        node->addTextLayout(position, layout, colour);
+    }
+};
+
+std::unique_ptr<QTextLayout> single_line_layout(const QString& text, const QFont& font)
+{
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setLineWidth(1000000);
+    layout->endLayout();
+    return layout;
+}
+
+double layout_ascent(const QTextLayout& layout)
+{
+    return layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0.0;
+}
+
+// One laid-out text: a whole display line, a margin text or a boxed text. It
+// moves by translation when only its position changed.
+class Scene_graph_frame_text_node : public QSGNode {
+public:
+    Scene_graph_frame_text_node()
+    {
+        transform_node = new QSGTransformNode();
+        appendChildNode(transform_node);
+    }
+    ~Scene_graph_frame_text_node() override = default;
+
+    struct Piece {
+        QString text;
+        QFont font;
+        QColor colour;
+        QPointF offset; // baseline origin relative to the node's anchor
+        bool operator==(const Piece& other) const
+        {
+            return text == other.text && font == other.font && colour == other.colour && offset == other.offset;
+        }
+    };
+
+    // Shows the pieces anchored at `anchor`; lays out only when they changed.
+    void show(QQuickItem* owner, const std::vector<Piece>& new_pieces, const QPointF& anchor)
+    {
+        if (!valid || new_pieces != pieces) {
+            if (!text_node) {
+                text_node = Text_node_adapter::create(owner);
+                transform_node->appendChildNode(text_node);
+            }
+            Text_node_adapter::clear(text_node);
+            layouts.clear();
+            for (const Piece& piece : new_pieces) {
+                auto layout = single_line_layout(piece.text, piece.font);
+                const QPointF top_left(piece.offset.x(), piece.offset.y() - layout_ascent(*layout));
+                Text_node_adapter::add_layout(text_node, top_left, layout.get(), piece.colour);
+                layouts.push_back(std::move(layout));
+            }
+            pieces = new_pieces;
+            valid = true;
+            built = anchor;
+        }
+        if (anchor != translation) {
+            QMatrix4x4 matrix;
+            matrix.translate(static_cast<float>(anchor.x()), static_cast<float>(anchor.y()));
+            transform_node->setMatrix(matrix);
+            translation = anchor;
+        }
+    }
+    void invalidate() { valid = false; }
+
+    quint64 key = 0;
+    bool keyed = false;
+
+private:
+    QSGTransformNode* transform_node = nullptr;
+    QQuickTextNode* text_node = nullptr;
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    std::vector<Piece> pieces;
+    QPointF built;
+    QPointF translation;
+    bool valid = false;
+};
+
+// One primitive painted into a texture of device pixels.
+class Scene_graph_shape_node : public QSGNode {
+public:
+    ~Scene_graph_shape_node() override { delete texture; }
+
+    // Repaints only when the painted picture changes; returns false for nothing to show.
+    template <typename Paint>
+    void show(QQuickWindow* window, const QRectF& target, double ratio, const QByteArray& identity, Paint paint)
+    {
+        if (target.isEmpty()) {
+            clear();
+            return;
+        }
+        if (!image_node || identity != painted || ratio != device_pixel_ratio || !fuzzy_equal(target, target_rect)) {
+            const QSize size(std::max(1, static_cast<int>(nearest(target.width() * ratio))),
+                std::max(1, static_cast<int>(nearest(target.height() * ratio))));
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.scale(ratio, ratio);
+                painter.translate(-target.topLeft());
+                paint(painter);
+            }
+            QSGTexture* fresh = window->createTextureFromImage(image);
+            const bool created = !image_node;
+            if (created) {
+                image_node = window->createImageNode();
+                image_node->setFiltering(QSGTexture::Nearest);
+            }
+            image_node->setTexture(fresh);
+            delete texture;
+            texture = fresh;
+            image_node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(size)));
+            image_node->setRect(target);
+            // The renderer reads the texture as soon as the node joins the tree.
+            if (created)
+                appendChildNode(image_node);
+            painted = identity;
+            device_pixel_ratio = ratio;
+        }
+        target_rect = target;
+        if (image_node->rect() != target)
+            image_node->setRect(target);
+    }
+    void clear()
+    {
+        if (image_node) {
+            removeChildNode(image_node);
+            delete image_node;
+            image_node = nullptr;
+        }
+        delete texture;
+        texture = nullptr;
+        painted.clear();
+    }
+
+private:
+    QSGImageNode* image_node = nullptr;
+    QSGTexture* texture = nullptr;
+    QByteArray painted;
+    QRectF target_rect;
+    double device_pixel_ratio = 0.0;
+};
+
+void set_clip_rect(QSGClipNode* clip, const QRectF& rect)
+{
+    const QRectF r = rect.normalized();
+    clip->setIsRectangular(true);
+    clip->setClipRect(r);
+    if (!clip->geometry()) {
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
+        clip->setGeometry(geometry);
+        clip->setFlag(QSGNode::OwnsGeometry);
+    }
+    QSGGeometry::Point2D* v = clip->geometry()->vertexDataAsPoint2D();
+    v[0].set(static_cast<float>(r.left()), static_cast<float>(r.top()));
+    v[1].set(static_cast<float>(r.right()), static_cast<float>(r.top()));
+    v[2].set(static_cast<float>(r.left()), static_cast<float>(r.bottom()));
+    v[3].set(static_cast<float>(r.right()), static_cast<float>(r.bottom()));
+    clip->markDirty(QSGNode::DirtyGeometry);
+}
+
+// The fixed tree whose layer order settles what draws over what.
+class Scene_graph_root_node : public QSGTransformNode {
+public:
+    Scene_graph_root_node()
+    {
+        auto layer = [] { return new QSGNode(); };
+        background_layer = layer();
+        for (auto& l : band_layers)
+            l = layer();
+        for (auto& l : shape_layers)
+            l = layer();
+        for (auto& l : fill_layers)
+            l = layer();
+        flagged_shape_layer = layer();
+        margin_text_layer = layer();
+        marker_layer = layer();
+        under_indicator_layer = layer();
+        run_background_layer = layer();
+        run_text_layer = layer();
+        line_text_layer = layer();
+        boxed_background_layer = layer();
+        boxed_text_layer = layer();
+        foreground_fill_layer = layer();
+        hairline_layer = layer();
+        indent_guide_layer = layer();
+        over_indicator_layer = layer();
+        top_rect_layer = layer();
+        band_clip = new QSGClipNode();
+        text_clip = new QSGClipNode();
+
+        appendChildNode(background_layer);
+        appendChildNode(marker_layer);
+        appendChildNode(margin_text_layer);
+        appendChildNode(band_clip);
+        band_clip->appendChildNode(band_layers[1]);
+        appendChildNode(text_clip);
+        for (QSGNode* node :
+            { fill_layers[0], shape_layers[0], band_layers[0], under_indicator_layer, flagged_shape_layer,
+                fill_layers[1], shape_layers[1], run_background_layer, run_text_layer, line_text_layer,
+                boxed_background_layer, boxed_text_layer, foreground_fill_layer, indent_guide_layer, hairline_layer,
+                over_indicator_layer, fill_layers[2], band_layers[2], shape_layers[2], top_rect_layer })
+            text_clip->appendChildNode(node);
+    }
+
+    std::uint64_t state_revision = 0;
+    QRectF text_rect;
+    double device_pixel_ratio = 0.0;
+
+    QSGNode* background_layer;
+    std::array<QSGNode*, 3> band_layers {};
+    std::array<QSGNode*, 3> shape_layers {};
+    std::array<QSGNode*, 3> fill_layers {};
+    QSGNode* flagged_shape_layer;
+    QSGNode* margin_text_layer;
+    QSGNode* marker_layer;
+    QSGClipNode* band_clip;
+    QSGNode* under_indicator_layer;
+    QSGClipNode* text_clip;
+    QSGNode* run_background_layer;
+    QSGNode* run_text_layer;
+    QSGNode* line_text_layer;
+    QSGNode* boxed_background_layer;
+    QSGNode* boxed_text_layer;
+    QSGNode* foreground_fill_layer;
+    QSGNode* hairline_layer;
+    QSGNode* indent_guide_layer;
+    QSGNode* over_indicator_layer;
+    QSGNode* top_rect_layer;
+    QSGRectangleNode* background_rect = nullptr;
+
+    std::vector<QSGRectangleNode*> band_nodes[3];
+    std::vector<QSGRectangleNode*> shape_nodes[3];
+    std::vector<QSGRectangleNode*> fill_nodes[3];
+    std::vector<QSGRectangleNode*> flagged_shape_nodes;
+    std::vector<QSGRectangleNode*> run_background_nodes;
+    std::vector<Scene_graph_frame_text_node*> run_text_nodes;
+    std::vector<Scene_graph_frame_text_node*> line_text_nodes;
+    std::vector<Scene_graph_frame_text_node*> margin_text_nodes;
+    std::vector<Scene_graph_shape_node*> gutter_band_nodes;
+    std::vector<Scene_graph_shape_node*> marker_nodes;
+    std::vector<Scene_graph_shape_node*> under_indicator_nodes;
+    std::vector<Scene_graph_shape_node*> over_indicator_nodes;
+    std::vector<Scene_graph_shape_node*> indent_guide_nodes;
+    std::vector<QSGRectangleNode*> top_rect_nodes;
+    std::vector<QSGRectangleNode*> selection_nodes; // under-text selection rectangles
+    std::vector<QSGRectangleNode*> follow_nodes; // the follow range
+    std::vector<Scene_graph_frame_text_node*> boxed_text_nodes[3];
+    std::vector<QSGRectangleNode*> boxed_background_nodes[3];
+    std::vector<QSGRectangleNode*> boxed_decoration_nodes[3];
+    std::vector<QSGRectangleNode*> foreground_fill_nodes;
+    std::vector<QSGRectangleNode*> tab_arrow_nodes;
+    std::vector<QSGRectangleNode*> hairline_nodes;
+};
+
+// Rectangle lists: nodes are reused by index, made or deleted at the end.
+void sync_rectangle_nodes(
+    QQuickWindow* window, QSGNode* layer, std::vector<QSGRectangleNode*>& nodes, const std::vector<Colored_rect>& rects)
+{
+    if (!window || !layer)
+        return;
+    while (nodes.size() > rects.size()) {
+        QSGRectangleNode* node = nodes.back();
+        nodes.pop_back();
+        layer->removeChildNode(node);
+        delete node;
+    }
+    while (nodes.size() < rects.size()) {
+        QSGRectangleNode* node = window->createRectangleNode();
+        layer->appendChildNode(node);
+        nodes.push_back(node);
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (nodes[i]->rect() != rects[i].rect)
+            nodes[i]->setRect(rects[i].rect);
+        if (nodes[i]->color() != rects[i].colour)
+            nodes[i]->setColor(rects[i].colour);
+    }
+}
+
+template <typename Node> void resize_nodes(QSGNode* layer, std::vector<Node*>& nodes, std::size_t count)
+{
+    while (nodes.size() > count) {
+        Node* node = nodes.back();
+        nodes.pop_back();
+        layer->removeChildNode(node);
+        delete node;
+    }
+    while (nodes.size() < count) {
+        auto* node = new Node();
+        layer->appendChildNode(node);
+        nodes.push_back(node);
+    }
+}
+
+quint64 text_key(int high, int low)
+{
+    return (static_cast<quint64>(static_cast<quint32>(high)) << 32) | static_cast<quint32>(low);
+}
+
+// Keyed text lists: a record takes the node built for its key, else a node no
+// key claimed, else a new one; the layer's children follow record order.
+template <typename Record, typename Pieces>
+void sync_keyed_text_nodes(QQuickItem* owner, QSGNode* layer, std::vector<Scene_graph_frame_text_node*>& nodes,
+    const std::vector<Record>& records, const std::vector<quint64>& keys, Pieces pieces_of)
+{
+    std::unordered_map<quint64, Scene_graph_frame_text_node*> by_key;
+    for (Scene_graph_frame_text_node* node : nodes)
+        if (node->keyed)
+            by_key.emplace(node->key, node);
+    std::vector<Scene_graph_frame_text_node*> result(records.size(), nullptr);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto it = by_key.find(keys[i]);
+        if (it != by_key.end()) {
+            result[i] = it->second;
+            by_key.erase(it);
+        }
+    }
+    std::vector<Scene_graph_frame_text_node*> spare;
+    for (Scene_graph_frame_text_node* node : nodes)
+        if (std::find(result.begin(), result.end(), node) == result.end())
+            spare.push_back(node);
+    std::size_t next_spare = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (result[i])
+            continue;
+        if (next_spare < spare.size()) {
+            result[i] = spare[next_spare++];
+            result[i]->invalidate();
+        } else {
+            result[i] = new Scene_graph_frame_text_node();
+            layer->appendChildNode(result[i]);
+        }
+        result[i]->key = keys[i];
+        result[i]->keyed = true;
+    }
+    for (std::size_t i = next_spare; i < spare.size(); ++i) {
+        layer->removeChildNode(spare[i]);
+        delete spare[i];
+    }
+    // Children in record order, touched only when the order changed.
+    bool ordered = layer->childCount() == static_cast<int>(result.size());
+    QSGNode* child = layer->firstChild();
+    for (std::size_t i = 0; ordered && i < result.size(); ++i, child = child->nextSibling())
+        ordered = child == result[i];
+    if (!ordered) {
+        for (Scene_graph_frame_text_node* node : result)
+            layer->removeChildNode(node);
+        for (Scene_graph_frame_text_node* node : result)
+            layer->appendChildNode(node);
+    }
+    nodes = result;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        QPointF anchor;
+        const auto pieces = pieces_of(records[i], anchor);
+        nodes[i]->show(owner, pieces, anchor);
+    }
+}
+
+using Piece = Scene_graph_frame_text_node::Piece;
+
+std::vector<Piece> line_pieces(const Render_line& line, QPointF& anchor)
+{
+    anchor = QPointF(line.left, line.top);
+    std::vector<Piece> pieces;
+    pieces.reserve(line.runs.size());
+    for (const Text_run& run : line.runs) {
+        if (run.boxed || run.text.isEmpty())
+            continue;
+        pieces.push_back({ run.text, run.font, run.fore, QPointF(run.x - line.left, run.baseline - line.top) });
+    }
+    return pieces;
+}
+
+// Painting shapes with the core's own drawing code on a surface bound to a painter.
+template <typename Draw> void paint_with_surface(QPainter& painter, Draw draw)
+{
+    Surface_impl surface;
+    surface.InitPainter(1, &painter);
+    draw(surface);
+}
+
+PRectangle prect(const QRectF& r)
+{
+    return PRectangle(r.left(), r.top(), r.right(), r.bottom());
+}
+
+ColourRGBA colour_rgba(const QColor& c)
+{
+    return ColourRGBA(static_cast<unsigned int>(c.red()), static_cast<unsigned int>(c.green()),
+        static_cast<unsigned int>(c.blue()), static_cast<unsigned int>(c.alpha()));
+}
+
+QByteArray identity_of(std::initializer_list<double> values, std::initializer_list<QRgb> colours)
+{
+    QByteArray bytes;
+    for (double v : values)
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    for (QRgb c : colours)
+        bytes.append(reinterpret_cast<const char*>(&c), sizeof c);
+    return bytes;
+}
+
+void sync_indicator_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
+    const std::vector<const Indicator_primitive*>& indicators)
+{
+    resize_nodes(layer, nodes, indicators.size());
+    const double ratio = device_ratio(window);
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        const Indicator_primitive& p = *indicators[i];
+        const QRectF bounds = device_pixel_bounds(p.rect.united(p.line_rect).united(p.character_rect), window);
+        const QByteArray identity
+            = identity_of({ p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height(), p.line_rect.y(),
+                              p.line_rect.height(), p.character_rect.x(), p.character_rect.width(), p.stroke_width,
+                              double(p.fill_alpha), double(p.outline_alpha), double(p.style) },
+                { p.colour.rgba() });
+        nodes[i]->show(window, bounds, ratio, identity, [&p](QPainter& painter) {
+            paint_with_surface(painter, [&p](Surface& surface) {
+                Indicator indicator(static_cast<IndicatorStyle>(p.style), colour_rgba(p.colour), p.under, p.fill_alpha,
+                    p.outline_alpha);
+                indicator.strokeWidth = p.stroke_width;
+                indicator.Draw(
+                    &surface, prect(p.rect), prect(p.line_rect), prect(p.character_rect), Indicator::State::normal, 1);
+            });
+        });
+    }
+}
+
+void sync_marker_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
+    const std::vector<Marker_primitive>& markers)
+{
+    resize_nodes(layer, nodes, markers.size());
+    const double ratio = device_ratio(window);
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const Marker_primitive& p = markers[i];
+        const QRectF bounds = device_pixel_bounds(p.rect, window);
+        QByteArray identity
+            = identity_of({ p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height(), double(p.symbol),
+                              double(p.fold_part), p.stroke_width, double(p.margin_type), double(p.marker) },
+                { p.fore.rgba(), p.back.rgba(), p.back_selected.rgba() });
+        identity.append(p.font.toString().toUtf8());
+        nodes[i]->show(window, bounds, ratio, identity, [&p](QPainter& painter) {
+            paint_with_surface(painter, [&p](Surface& surface) {
+                LineMarker marker;
+                marker.markType = static_cast<MarkerSymbol>(p.symbol);
+                marker.fore = colour_rgba(p.fore);
+                marker.back = colour_rgba(p.back);
+                marker.backSelected = colour_rgba(p.back_selected);
+                marker.strokeWidth = p.stroke_width;
+                const std::shared_ptr<Font> font = make_font_from_qfont(p.font);
+                marker.Draw(&surface, prect(p.rect), font.get(), static_cast<LineMarker::FoldPart>(p.fold_part),
+                    static_cast<MarginType>(p.margin_type));
+            });
+        });
+    }
+}
+
+void sync_gutter_band_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
+    const std::vector<Gutter_band>& bands)
+{
+    resize_nodes(layer, nodes, bands.size());
+    const double ratio = device_ratio(window);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Gutter_band& band = bands[i];
+        const QRectF bounds = device_pixel_bounds(band.rect, window);
+        const QByteArray identity
+            = identity_of({ band.rect.x(), band.rect.y(), band.rect.width(), band.rect.height(), double(band.phase) },
+                { band.fill.rgba(), band.stripe.isValid() ? band.stripe.rgba() : 0u, band.stripe.isValid() ? 1u : 0u });
+        nodes[i]->show(window, bounds, ratio, identity, [&band](QPainter& painter) {
+            painter.fillRect(band.rect, band.fill);
+            if (!band.stripe.isValid())
+                return;
+            // The folding margin's checkerboard of one-pixel cells.
+            const int left = static_cast<int>(std::floor(band.rect.left()));
+            const int top = static_cast<int>(std::floor(band.rect.top()));
+            for (int y = top; y < band.rect.bottom(); ++y)
+                for (int x = left; x < band.rect.right(); ++x)
+                    if (((x + y + band.phase) & 1) != 0)
+                        painter.fillRect(QRectF(x, y, 1, 1), band.stripe);
+        });
+    }
+}
+
+void sync_indent_guide_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
+    const std::vector<Indent_guide_primitive>& guides)
+{
+    resize_nodes(layer, nodes, guides.size());
+    const double ratio = device_ratio(window);
+    for (std::size_t i = 0; i < guides.size(); ++i) {
+        const Indent_guide_primitive& g = guides[i];
+        const QRectF bounds = device_pixel_bounds(QRectF(g.x, g.top, 1, g.bottom - g.top), window);
+        const QByteArray identity = identity_of({ g.x, g.top, g.bottom, g.highlight ? 1.0 : 0.0 }, { g.colour.rgba() });
+        nodes[i]->show(window, bounds, ratio, identity, [&g](QPainter& painter) {
+            // A dotted guide: every other pixel, as the core's guide pattern.
+            for (double y = std::floor(g.top); y < g.bottom; y += 2)
+                painter.fillRect(QRectF(std::floor(g.x), y, 1, 1), g.colour);
+        });
+    }
+}
+
+void update_boxed_texts(QQuickItem* owner, QQuickWindow* window, Scene_graph_root_node* root, int kind,
+    const std::vector<Colored_rect>& backgrounds, const std::vector<std::pair<std::vector<Piece>, QPointF>>& texts,
+    const std::vector<Colored_rect>& decorations)
+{
+    sync_rectangle_nodes(window, root->boxed_background_layer, root->boxed_background_nodes[kind], backgrounds);
+    auto& nodes = root->boxed_text_nodes[kind];
+    resize_nodes(root->boxed_text_layer, nodes, texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        nodes[i]->show(owner, texts[i].first, texts[i].second);
+    sync_rectangle_nodes(window, root->boxed_background_layer, root->boxed_decoration_nodes[kind], decorations);
+}
+
+template <typename Boxed>
+void collect_boxed(const std::vector<Boxed>& records, std::vector<Colored_rect>& backgrounds,
+    std::vector<std::pair<std::vector<Piece>, QPointF>>& texts)
+{
+    for (const Boxed& b : records) {
+        if (drawable(b.back))
+            backgrounds.push_back({ b.rect, b.back });
+        texts.push_back({ { { b.text, b.font, b.fore, QPointF(b.x - b.rect.left(), b.baseline - b.top) } },
+            QPointF(b.rect.left(), b.top) });
+    }
+}
+
+void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWindow* window, const Render_state& state)
+{
+    const Render_frame& frame = state.frame;
+    const double width = state.size.width();
+    const double p = 1.0 / device_ratio(window);
+    set_clip_rect(root->text_clip, frame.text_area);
+    set_clip_rect(root->band_clip,
+        QRectF(
+            frame.text_area.left(), frame.text_area.top(), width - frame.text_area.left(), frame.text_area.height()));
+
+    for (int layer = 0; layer < 3; ++layer) {
+        std::vector<Colored_rect> bands;
+        for (const Band_primitive& band : frame.bands) {
+            if (band.layer != layer)
+                continue;
+            if (band.outline) {
+                append_outline_rects(bands, band.rect, band.colour, window);
+            } else if (layer > 0) {
+                QRectF rect = band.rect;
+                if (layer == 1)
+                    rect.setRight(width);
+                bands.push_back({ rect, band.colour });
+            }
+        }
+        sync_rectangle_nodes(
+            window, root->band_layers[static_cast<std::size_t>(layer)], root->band_nodes[layer], bands);
+        std::vector<Colored_rect> shapes;
+        for (const Fill_primitive& fill : frame.fills)
+            if (fill.layer == layer && fill.kind == 0)
+                shapes.push_back({ fill.rect, fill.colour });
+        sync_rectangle_nodes(
+            window, root->shape_layers[static_cast<std::size_t>(layer)], root->shape_nodes[layer], shapes);
+    }
+    std::vector<Colored_rect> flagged;
+    for (const Fill_primitive& fill : frame.fills)
+        if (fill.kind != 0)
+            flagged.push_back({ fill.rect, fill.colour });
+    sync_rectangle_nodes(window, root->flagged_shape_layer, root->flagged_shape_nodes, flagged);
+    for (int layer : { 0, 2 }) {
+        std::vector<Colored_rect> fills;
+        for (const Selection_primitive& s : frame.selection_fills)
+            if (s.layer == layer)
+                fills.push_back({ s.rect, s.colour });
+        sync_rectangle_nodes(
+            window, root->fill_layers[static_cast<std::size_t>(layer)], root->fill_nodes[layer], fills);
+    }
+    // Under-text selections and the follow range: plain translucent rectangles.
+    std::vector<Colored_rect> selections;
+    for (const Selection_primitive& s : frame.selection_fills)
+        if (s.layer == 1 && !s.rect.isEmpty())
+            selections.push_back({ s.rect, s.colour });
+    sync_rectangle_nodes(window, root->fill_layers[1], root->selection_nodes, selections);
+    std::vector<Colored_rect> follow;
+    std::vector<const Indicator_primitive*> under;
+    std::vector<const Indicator_primitive*> over;
+    for (const Indicator_primitive& indicator : frame.indicators) {
+        if (indicator.indicator == 11) {
+            if (!indicator.line_rect.isEmpty()) {
+                QColor colour = indicator.colour;
+                colour.setAlpha(std::clamp(indicator.fill_alpha, 0, 255));
+                follow.push_back({ indicator.line_rect, colour });
+            }
+            continue;
+        }
+        if (indicator.style == static_cast<int>(IndicatorStyle::Hidden)
+            || indicator.style == static_cast<int>(IndicatorStyle::TextFore))
+            continue;
+        (indicator.under ? under : over).push_back(&indicator);
+    }
+    sync_rectangle_nodes(window, root->fill_layers[1], root->follow_nodes, follow);
+    std::vector<Colored_rect> carets;
+    for (const Caret_primitive& caret : frame.carets)
+        carets.push_back({ caret.rect, caret.colour });
+    sync_rectangle_nodes(window, root->top_rect_layer, root->top_rect_nodes, carets);
+    sync_indicator_nodes(window, root->under_indicator_layer, root->under_indicator_nodes, under);
+    sync_indicator_nodes(window, root->over_indicator_layer, root->over_indicator_nodes, over);
+
+    std::vector<quint64> margin_keys;
+    margin_keys.reserve(frame.margin_texts.size());
+    for (const Margin_text_primitive& text : frame.margin_texts)
+        margin_keys.push_back(text_key(text.line, text.sub_key));
+    sync_keyed_text_nodes(owner, root->margin_text_layer, root->margin_text_nodes, frame.margin_texts, margin_keys,
+        [](const Margin_text_primitive& text, QPointF& anchor) {
+            anchor = QPointF(text.x, text.top);
+            return std::vector<Piece> { { text.text, text.font, text.colour, QPointF(0, text.baseline - text.top) } };
+        });
+
+    // The text rebuild gate.
+    const double ratio = device_ratio(window);
+    if (state.generation != 0 && state.generation == root->state_revision
+        && fuzzy_equal(frame.text_area, root->text_rect) && ratio == root->device_pixel_ratio)
+        return;
+    root->state_revision = state.generation;
+    root->text_rect = frame.text_area;
+    root->device_pixel_ratio = ratio;
+
+    std::vector<Colored_rect> run_backgrounds;
+    std::vector<std::pair<std::vector<Piece>, QPointF>> run_texts;
+    for (const Render_line& line : frame.lines) {
+        for (const Text_run& run : line.runs) {
+            if (!run.boxed || run.segment_rect.isEmpty())
+                continue;
+            if (run.inner_box_rect.isEmpty()) {
+                run_backgrounds.push_back({ run.segment_rect, run.back });
+                continue;
+            }
+            QRectF body = run.inner_box_rect;
+            if (run.box_rect.isValid() && !run.box_rect.isEmpty()) {
+                body = QRectF(QPointF(std::max(run.box_rect.left(), run.inner_box_rect.left()),
+                                  std::min(run.box_rect.top(), run.inner_box_rect.top())),
+                    QPointF(std::max(run.box_rect.right(), run.inner_box_rect.right()),
+                        std::max(run.box_rect.bottom(), run.inner_box_rect.bottom())));
+            }
+            run_backgrounds.push_back({ run.segment_rect, run.back });
+            run_backgrounds.push_back({ body, run.box });
+            append_blob_corners(run_backgrounds, body, run.back, window);
+            run_texts.push_back({ { { run.text, run.font, run.fore, QPointF(0, 0) } }, QPointF(run.x, run.baseline) });
+        }
+    }
+    sync_rectangle_nodes(window, root->run_background_layer, root->run_background_nodes, run_backgrounds);
+    resize_nodes(root->run_text_layer, root->run_text_nodes, run_texts.size());
+    for (std::size_t i = 0; i < run_texts.size(); ++i)
+        root->run_text_nodes[i]->show(owner, run_texts[i].first, run_texts[i].second);
+
+    const QRectF item_rect(QPointF(0, 0), state.size);
+    if (window && item_rect.isValid() && !item_rect.isEmpty() && drawable(state.background)) {
+        if (!root->background_rect) {
+            root->background_rect = window->createRectangleNode();
+            root->background_layer->prependChildNode(root->background_rect);
+        }
+        root->background_rect->setRect(item_rect);
+        root->background_rect->setColor(state.background);
+    } else if (root->background_rect) {
+        root->background_layer->removeChildNode(root->background_rect);
+        delete root->background_rect;
+        root->background_rect = nullptr;
+    }
+    sync_gutter_band_nodes(window, root->background_layer, root->gutter_band_nodes, state.margin_bands);
+
+    std::vector<quint64> line_keys;
+    line_keys.reserve(frame.lines.size());
+    for (const Render_line& line : frame.lines)
+        line_keys.push_back(text_key(line.line, line.sub_line));
+    sync_keyed_text_nodes(owner, root->line_text_layer, root->line_text_nodes, frame.lines, line_keys, line_pieces);
+    sync_marker_nodes(window, root->marker_layer, root->marker_nodes, frame.markers);
+
+    {
+        std::vector<Colored_rect> backgrounds;
+        std::vector<std::pair<std::vector<Piece>, QPointF>> texts;
+        std::vector<Colored_rect> decorations;
+        collect_boxed(frame.fold_texts, backgrounds, texts);
+        for (const Fold_text_primitive& f : frame.fold_texts) {
+            if (f.display_style != 0) {
+                QRectF r = f.rect;
+                r.setRight(r.right() - p);
+                append_outline_rects(decorations, r, f.fore, window);
+            }
+        }
+        update_boxed_texts(owner, window, root, 0, backgrounds, texts, decorations);
+    }
+    {
+        std::vector<Colored_rect> backgrounds;
+        std::vector<std::pair<std::vector<Piece>, QPointF>> texts;
+        std::vector<Colored_rect> decorations;
+        collect_boxed(frame.eol_annotations, backgrounds, texts);
+        for (const Eol_annotation_primitive& e : frame.eol_annotations) {
+            if (e.visible_mode == 2) {
+                QRectF r = e.rect;
+                r.setRight(r.right() - p);
+                append_outline_rects(decorations, r, e.fore, window);
+            }
+        }
+        update_boxed_texts(owner, window, root, 1, backgrounds, texts, decorations);
+    }
+    {
+        std::vector<Colored_rect> backgrounds;
+        std::vector<std::pair<std::vector<Piece>, QPointF>> texts;
+        std::vector<Colored_rect> decorations;
+        collect_boxed(frame.annotations, backgrounds, texts);
+        for (const Annotation_primitive& a : frame.annotations)
+            if (a.boxed != 0)
+                append_outline_rects(decorations, a.rect, a.fore, window);
+        update_boxed_texts(owner, window, root, 2, backgrounds, texts, decorations);
+    }
+
+    std::vector<Colored_rect> dots;
+    dots.reserve(frame.whitespace_marks.size());
+    std::vector<Colored_rect> arrows;
+    for (const Whitespace_primitive& mark : frame.whitespace_marks) {
+        if (mark.kind != 0)
+            append_tab_arrow_rects(arrows, mark, window);
+        else
+            dots.push_back({ mark.rect, mark.colour });
+    }
+    sync_rectangle_nodes(window, root->foreground_fill_layer, root->foreground_fill_nodes, dots);
+    sync_rectangle_nodes(window, root->foreground_fill_layer, root->tab_arrow_nodes, arrows);
+
+    std::vector<Colored_rect> hairlines;
+    for (const Underline_primitive& line : frame.underlines)
+        if (const auto rect = hairline_rect(line, window))
+            hairlines.push_back(*rect);
+    sync_rectangle_nodes(window, root->hairline_layer, root->hairline_nodes, hairlines);
+    sync_indent_guide_nodes(window, root->indent_guide_layer, root->indent_guide_nodes, frame.indent_guides);
+}
+
+} // namespace
+
+QRectF device_pixel_bounds(const QRectF& rect, const QQuickWindow* window)
+{
+    const QRectF r = rect.normalized();
+    if (!window)
+        return r;
+    const double d = device_ratio(window);
+    const double left = std::floor(r.left() * d) / d;
+    const double top = std::floor(r.top() * d) / d;
+    return QRectF(left, top, std::max(std::ceil(r.right() * d) / d - left, 0.0),
+        std::max(std::ceil(r.bottom() * d) / d - top, 0.0));
+}
+
+void append_outline_rects(
+    std::vector<Colored_rect>& list, const QRectF& rect, const QColor& colour, const QQuickWindow* window)
+{
+    const QRectF R = device_pixel_bounds(rect, window);
+    if (!drawable(colour) || !R.isValid() || R.isEmpty())
+        return;
+    const double p = 1.0 / device_ratio(window);
+    const double w = std::max(R.width(), p);
+    const double h = std::max(R.height(), p);
+    list.push_back({ QRectF(R.left(), R.top(), w, p), colour });
+    list.push_back({ QRectF(R.left(), std::max(R.bottom() - p, R.top()), w, p), colour });
+    list.push_back({ QRectF(R.left(), R.top(), p, h), colour });
+    list.push_back({ QRectF(std::max(R.right() - p, R.left()), R.top(), p, h), colour });
+}
+
+void append_blob_corners(
+    std::vector<Colored_rect>& list, const QRectF& rect, const QColor& colour, const QQuickWindow* window)
+{
+    const QRectF R = device_pixel_bounds(rect, window);
+    if (!drawable(colour) || !R.isValid() || R.isEmpty())
+        return;
+    const double p = 1.0 / device_ratio(window);
+    if (!(R.width() > 2 * p && R.height() > 2 * p))
+        return;
+    const double right = std::max(R.right() - p, R.left());
+    const double bottom = std::max(R.bottom() - p, R.top());
+    list.push_back({ QRectF(R.left(), R.top(), p, p), colour });
+    list.push_back({ QRectF(right, R.top(), p, p), colour });
+    list.push_back({ QRectF(R.left(), bottom, p, p), colour });
+    list.push_back({ QRectF(right, bottom, p, p), colour });
+}
+
+void append_tab_arrow_rects(
+    std::vector<Colored_rect>& list, const Whitespace_primitive& arrow, const QQuickWindow* window)
+{
+    const QRectF r = arrow.rect.normalized();
+    if (!window || !r.isValid() || r.isEmpty() || !drawable(arrow.colour))
+        return;
+    const double d = device_ratio(window);
+    const double p = 1.0 / d;
+    QImage image(std::max(1, static_cast<int>(nearest(r.width() * d))),
+        std::max(1, static_cast<int>(nearest(r.height() * d))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(d);
+    image.fill(Qt::transparent);
+    const QPointF origin(nearest(r.left() * d) / d, nearest(r.top() * d) / d);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(arrow.colour);
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.translate(-origin);
+        const double h = p / 2;
+        const double s = nearest(std::min(r.right() - 1, r.left() + 2)) + h;
+        const double e = std::max(nearest(r.right()) - 1 - h, s);
+        double y = arrow.mid_y != 0.0 ? arrow.mid_y : std::floor(r.center().y());
+        y += h;
+        double t = std::floor(r.height() / 2);
+        double x = e - t;
+        if (x <= r.left()) {
+            t -= r.left() - x;
+            x = r.left();
+        }
+        if (e > s)
+            painter.drawLine(QPointF(s, y), QPointF(e, y));
+        const QPointF head[] = { QPointF(x, y - t), QPointF(e, y), QPointF(x, y + t) };
+        painter.drawPolyline(head, 3);
+    }
+    list.reserve(list.size() + static_cast<std::size_t>(image.width() * image.height() / 2));
+    for (int row = 0; row < image.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        int column = 0;
+        while (column < image.width()) {
+            if (qAlpha(line[column]) == 0) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < image.width() && qAlpha(line[column]) != 0)
+                ++column;
+            list.push_back(
+                { QRectF(origin.x() + first * p, origin.y() + row * p, (column - first) * p, p), arrow.colour });
+        }
+    }
+}
+
+std::optional<Colored_rect> hairline_rect(const Underline_primitive& line, const QQuickWindow* window)
+{
+    const QRectF r = line.rect.normalized();
+    if (!window) {
+        return Colored_rect { QRectF(r.left(), r.top(), std::max(std::ceil(r.width()), 1.0), 1.0), line.colour };
+    }
+    const double d = device_ratio(window);
+    const double x = std::floor(r.left() * d) / d;
+    const double y = nearest(r.top() * d) / d;
+    const double w = std::max(std::ceil(r.right() * d) / d - x, 0.0);
+    const QRectF aligned(x, y, w, 1.0 / d);
+    if (!aligned.isValid() || aligned.isEmpty())
+        return std::nullopt;
+    const int n = static_cast<int>(std::ceil(w * d));
+    return Colored_rect { QRectF(x, y, std::max(n, 1) / d, 1.0 / d), line.colour };
+}
+
+QSGNode* update_scene_graph(QQuickItem* item, QQuickWindow* window, QSGNode* old, const Render_state& state)
+{
+    if (!window) {
+        delete old;
+        return nullptr;
+    }
+    auto* root = dynamic_cast<Scene_graph_root_node*>(old);
+    if (!root) {
+        delete old;
+        root = new Scene_graph_root_node();
+    }
+    update_root_node(item, root, window, state);
+    root->markDirty(QSGNode::DirtyMatrix);
+    return root;
+}
+
+} // namespace Scintilla::Internal

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/render/Render_state.h"
+
+#include <QColor>
+#include <QRectF>
+
+class QQuickItem;
+class QQuickWindow;
+class QSGNode;
+
+namespace Scintilla::Internal {
+
+// A rectangle in one colour, as the node lists take them.
+struct Colored_rect {
+    QRectF rect;
+    QColor colour;
+};
+
+// Brings the item's node tree in line with its render state and returns the
+// item's paint node (null without a window). Runs on the render thread while
+// the GUI thread is blocked; `item` owns the text nodes made here.
+QSGNode* update_scene_graph(QQuickItem* item, QQuickWindow* window, QSGNode* old, const Render_state& state);
+
+// The rectangle aligned outward to the window's device pixel grid.
+QRectF device_pixel_bounds(const QRectF& rect, const QQuickWindow* window);
+
+// Appends a frame one device pixel wide around the rectangle.
+void append_outline_rects(
+    std::vector<Colored_rect>& list, const QRectF& rect, const QColor& colour, const QQuickWindow* window);
+
+// Appends the four one-pixel corner squares that round a blob's body.
+void append_blob_corners(
+    std::vector<Colored_rect>& list, const QRectF& rect, const QColor& colour, const QQuickWindow* window);
+
+// Appends a tab arrow rasterised into horizontal runs of device pixels.
+void append_tab_arrow_rects(
+    std::vector<Colored_rect>& list, const Whitespace_primitive& arrow, const QQuickWindow* window);
+
+// A hairline one device pixel high (and at least one wide); none when empty.
+std::optional<Colored_rect> hairline_rect(const Underline_primitive& line, const QQuickWindow* window);
+
+} // namespace Scintilla::Internal

@@ -1,0 +1,215 @@
+#include "editor/core/ScintillaQuick_core.h"
+#include "editor/item/ScintillaQuick_item.h"
+#include "editor/render/Scene_graph_renderer.h"
+
+#include "Scintilla.h"
+
+#include <QImage>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Scintilla::Internal;
+
+namespace {
+
+// An item that draws a hand-made render state.
+class Frame_item : public QQuickItem {
+public:
+    explicit Frame_item(QQuickItem* parent)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents, true);
+    }
+    Render_state state;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        return update_scene_graph(this, window(), old, state);
+    }
+};
+
+template <typename Item> struct Window_with {
+    explicit Window_with(QSize size = QSize(320, 200))
+    {
+        window = std::make_unique<QQuickWindow>();
+        window->setColor(Qt::white);
+        window->resize(size);
+        item = new Item(window->contentItem());
+        item->setSize(QSizeF(size));
+        window->show();
+    }
+    QImage grab()
+    {
+        item->update();
+        QCoreApplication::processEvents();
+        return window->grabWindow();
+    }
+    std::unique_ptr<QQuickWindow> window;
+    Item* item = nullptr;
+};
+
+// Counts pixels in a rectangle for which the predicate holds.
+int count_pixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (test(image.pixelColor(x, y)))
+                ++count;
+    return count;
+}
+
+bool reddish(QColor c)
+{
+    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+}
+bool bluish(QColor c)
+{
+    return c.blue() > 150 && c.red() < 100 && c.green() < 100;
+}
+
+Render_line line_of(int number, double top, std::vector<Text_run> runs)
+{
+    Render_line line;
+    line.line = number;
+    line.left = 0;
+    line.top = top;
+    line.baseline = top + 16;
+    line.rect = QRectF(0, top, 320, 20);
+    line.runs = std::move(runs);
+    return line;
+}
+
+Text_run run_of(const QString& text, double x, double baseline, const QColor& colour)
+{
+    Text_run run;
+    run.text = text;
+    run.x = x;
+    run.baseline = baseline;
+    run.width = 100;
+    run.fore = colour;
+    run.font = QFont(QStringLiteral("DejaVu Sans Mono"));
+    run.font.setPixelSize(16);
+    run.font.setBold(true);
+    return run;
+}
+
+} // namespace
+
+TEST(SceneGraphWindow, ATwoColourLineKeepsEachRunsColour)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 1;
+    s.frame.text_area = QRectF(0, 0, 320, 200);
+    s.frame.lines.push_back(line_of(
+        0, 0, { run_of(QStringLiteral("WWWW"), 0, 16, Qt::red), run_of(QStringLiteral("WWWW"), 60, 16, Qt::blue) }));
+    const QImage image = w.grab();
+    EXPECT_GT(count_pixels(image, QRect(0, 0, 55, 20), reddish), 20);
+    EXPECT_EQ(count_pixels(image, QRect(0, 0, 55, 20), bluish), 0);
+    EXPECT_GT(count_pixels(image, QRect(60, 0, 60, 20), bluish), 20);
+    EXPECT_EQ(count_pixels(image, QRect(60, 0, 60, 20), reddish), 0);
+}
+
+TEST(SceneGraphWindow, TheTextGateSkipsAnUnchangedRevision)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 7;
+    s.frame.text_area = QRectF(0, 0, 320, 200);
+    s.frame.lines.push_back(line_of(0, 0, { run_of(QStringLiteral("WWWW"), 0, 16, Qt::red) }));
+    w.grab();
+    s.frame.lines[0].runs[0].fore = Qt::blue;
+    QImage image = w.grab();
+    EXPECT_GT(count_pixels(image, QRect(0, 0, 60, 20), reddish), 20) << "same revision: the line is not rebuilt";
+    s.generation = 8;
+    image = w.grab();
+    EXPECT_GT(count_pixels(image, QRect(0, 0, 60, 20), bluish), 20);
+    // Revision 0 rebuilds every time.
+    s.generation = 0;
+    s.frame.lines[0].runs[0].fore = Qt::red;
+    image = w.grab();
+    EXPECT_GT(count_pixels(image, QRect(0, 0, 60, 20), reddish), 20);
+}
+
+TEST(SceneGraphWindow, BandsBackgroundsAndCarets)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 1;
+    s.background = QColor(0, 0, 255);
+    s.frame.text_area = QRectF(40, 0, 200, 200);
+    // Under-text band reaches the item's right edge past the text area.
+    s.frame.bands.push_back({ QRectF(40, 20, 100, 20), QColor(255, 0, 0), false, 1 });
+    // A base band without a frame is not drawn (the backgrounds carry it).
+    s.frame.bands.push_back({ QRectF(40, 60, 100, 20), QColor(0, 255, 0), false, 0 });
+    s.frame.carets.push_back({ QRectF(100, 100, 2, 20), QColor(255, 0, 0), true });
+    QImage image = w.grab();
+    EXPECT_EQ(image.pixelColor(300, 30), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(20, 30), QColor(0, 0, 255)) << "left of the text area";
+    EXPECT_EQ(image.pixelColor(100, 70), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(100, 110), QColor(255, 0, 0));
+
+    // A transparent background removes the rectangle; the window shows through.
+    s.background = QColor(0, 0, 0, 0);
+    s.generation = 2;
+    image = w.grab();
+    EXPECT_EQ(image.pixelColor(20, 150), QColor(Qt::white));
+    s.background = QColor(0, 0, 255);
+    s.generation = 3;
+    image = w.grab();
+    EXPECT_EQ(image.pixelColor(20, 150), QColor(0, 0, 255));
+}
+
+TEST(SceneGraphWindow, ARealEditorShowsStylesNumbersCaretAndSelection)
+{
+    Window_with<ScintillaQuick_item> w(QSize(400, 200));
+    ScintillaQuick_item* item = w.item;
+    item->forceActiveFocus();
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(18);
+    font.setBold(true);
+    item->setFont(font);
+    item->send(SCI_STYLESETFORE, 0, 0xFF0000); // blue in the core's byte order
+    item->send(SCI_STYLESETFORE, 1, 0x0000FF); // red
+    item->send(SCI_STYLESETFONT, 1, reinterpret_cast<Scintilla::sptr_t>("DejaVu Sans Mono"));
+    item->send(SCI_STYLESETSIZE, 1, 13);
+    item->send(SCI_STYLESETBOLD, 1, 1);
+    item->send(SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
+    item->send(SCI_SETMARGINWIDTHN, 0, 40);
+    item->send(SCI_SETMARGINWIDTHN, 1, 0);
+    item->send(SCI_STYLESETFORE, STYLE_LINENUMBER, 0x000000);
+    item->sends(SCI_SETTEXT, 0, "WWWW MMMM\nsecond line");
+    item->send(SCI_STARTSTYLING, 5);
+    item->send(SCI_SETSTYLING, 4, 1);
+    item->send(SCI_SETSELBACK, 1, 0x00FF00);
+    item->send(SCI_SETSEL, 10, 16);
+    item->send(SCI_SETFOCUS, 1);
+    QImage image;
+    for (int i = 0; i < 3; ++i)
+        image = w.grab();
+    const int line_height = static_cast<int>(item->send(SCI_TEXTHEIGHT, 0));
+    const int x0 = 40 + static_cast<int>(item->send(SCI_GETMARGINLEFT));
+    const int x1 = static_cast<int>(item->send(SCI_POINTXFROMPOSITION, 0, 5));
+    const int x2 = static_cast<int>(item->send(SCI_POINTXFROMPOSITION, 0, 9));
+    EXPECT_GT(count_pixels(image, QRect(x0, 0, x1 - x0, line_height), bluish), 10);
+    EXPECT_GT(count_pixels(image, QRect(x1, 0, x2 - x1, line_height), reddish), 10);
+    EXPECT_EQ(count_pixels(image, QRect(x1, 0, x2 - x1, line_height), bluish), 0);
+    // Line numbers in the margin.
+    const auto dark = [](QColor c) { return c.lightness() < 100; };
+    EXPECT_GT(count_pixels(image, QRect(0, 0, 40, line_height), dark), 5);
+    EXPECT_GT(count_pixels(image, QRect(0, line_height, 40, line_height), dark), 5);
+    // The selection on the second line.
+    const auto green = [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
+    EXPECT_GT(count_pixels(image, QRect(x0, line_height, 60, line_height), green), 100);
+}
