@@ -202,6 +202,14 @@ DurationSeconds beatFractionSeconds(QStringView text, double bpm)
     return finiteSeconds(double(m) * 240.0 / (double(n) * bpm));
 }
 
+double readLengthRatio(QStringView text, bool* ok, double tempo)
+{
+    const DurationSeconds length = beatFractionSeconds(text, tempo);
+    if (ok)
+        *ok = length.ok;
+    return length.ok ? length.seconds : 0.0;
+}
+
 DurationSeconds parseHoldDuration(QStringView text, double bpm)
 {
     if (text.isEmpty())

@@ -53,6 +53,11 @@ DurationSeconds parseHoldDuration(QStringView text, double bpm);
 // M notes of 1/N of a whole note at tempo bpm, for a text "N:M".
 DurationSeconds beatFractionSeconds(QStringView text, double bpm);
 
+// The same length ratio as a plain value: b x 240 / (a x tempo) for a text
+// "a:b" of two decimal integers with a > 0 and a positive tempo; otherwise *ok
+// is cleared and the result is 0.
+double readLengthRatio(QStringView text, bool* ok, double tempo);
+
 // The strict short-hold warning for a token such as "1hb", or empty.
 QString shortHoldMessage(const QString& token);
 

@@ -1,0 +1,80 @@
+#include "TimelineBenchCharts.h"
+
+#include "core/chart/parser/document/SimaiDocument.h"
+#include "timeline/TimelineChartIndex.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::bench {
+
+namespace {
+
+int noteCount(const QString& text, const simai::SimaiTimingMetadata& timing)
+{
+    TimelineChartIndex index;
+    index.rebuild(text, timing, 0.0);
+    int notes = 0;
+    for (const auto& line : index.snapshot().lines)
+        notes += int(line.notes.size());
+    return notes;
+}
+
+QStringList chartFiles()
+{
+    QString root = qEnvironmentVariable("VORLANE_CHARTS_DIR");
+    if (root.isEmpty())
+        root = QStringLiteral(VORLANE_CHARTS_DIR);
+    QStringList files;
+    const QDir dir(root);
+    for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString file = dir.filePath(folder + u"/maidata.txt"_s);
+        if (QFile::exists(file))
+            files.append(file);
+    }
+    if (files.isEmpty())
+        files.append(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt"));
+    return files;
+}
+
+} // namespace
+
+BenchChart communityChartNear(int targetNotes)
+{
+    BenchChart best;
+    for (const QString& file : chartFiles()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const simai::SimaiDocument document = simai::SimaiDocument::parse(QString::fromUtf8(f.readAll()));
+        const simai::SimaiTimingMetadata timing = simai::timingMetadataFromDocument(document);
+        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+            const int notes = noteCount(it.value().chart, timing);
+            if (best.text.isEmpty() || std::abs(notes - targetNotes) < std::abs(best.notes - targetNotes))
+                best = { QDir(file).absolutePath() + u" inote_"_s + QString::number(it.key()), it.value().chart, timing,
+                    notes };
+        }
+    }
+    return best;
+}
+
+BenchChart repeatedChart(const BenchChart& chart, int targetNotes)
+{
+    BenchChart result = chart;
+    if (chart.notes <= 0)
+        return result;
+    const int copies = (targetNotes + chart.notes - 1) / chart.notes;
+    QStringList parts;
+    for (int i = 0; i < copies; ++i)
+        parts.append(chart.text);
+    result.text = parts.join(u'\n');
+    result.notes = chart.notes * copies;
+    result.name = chart.name + u" x"_s + QString::number(copies);
+    return result;
+}
+
+} // namespace vorlane::bench

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
+
+#include <QString>
+
+namespace vorlane::bench {
+
+struct BenchChart {
+    QString name;
+    QString text;
+    simai::SimaiTimingMetadata timing;
+    int notes = 0;
+};
+
+// The community difficulty whose note count is nearest to the target
+// (VORLANE_CHARTS_DIR, else the charts folder beside the clone); the demo
+// chart's longest difficulty when the charts are missing.
+BenchChart communityChartNear(int targetNotes);
+
+// The chart repeated until it holds at least the target number of notes.
+BenchChart repeatedChart(const BenchChart& chart, int targetNotes);
+
+} // namespace vorlane::bench

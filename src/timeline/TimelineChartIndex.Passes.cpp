@@ -1,0 +1,339 @@
+#include "timeline/TimelineChartIndex.h"
+#include "timeline/TimelineLineScanner.h"
+#include "timeline/internal/NoteTextDecorations.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace vorlane::timeline;
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= kTimeEpsilon;
+}
+
+// A trailing line that only ends the chart and draws nothing.
+bool isBareEndMarkerLine(const TimelineIndexLine& line)
+{
+    const TimelineRenderLine& render = line.renderLine;
+    return line.hasEndMarker && render.ticks.isEmpty() && render.notes.isEmpty() && render.measureSeconds.isEmpty()
+        && near(render.endSecond, render.startSecond) && near(line.endMarkerSecond, render.startSecond);
+}
+
+int lastSignificantLine(const QList<TimelineIndexLine>& lines)
+{
+    int k = int(lines.size()) - 1;
+    while (k >= 0 && isBareEndMarkerLine(lines.at(k)))
+        --k;
+    return k;
+}
+
+// Bounds [front, back) of the note text within [front, back) of the chart
+// text, without blanks, decorations and comments around it.
+void trimNoteText(QStringView text, qsizetype& front, qsizetype& back)
+{
+    for (bool moved = true; moved && front < back;) {
+        moved = false;
+        const QChar c = text.at(front);
+        if (c.isSpace()) {
+            ++front;
+            moved = true;
+            continue;
+        }
+        const qsizetype close = internal::decorationEnd(text, front, back);
+        if (close >= 0) {
+            front = close + 1;
+            moved = true;
+            continue;
+        }
+        if (c == u'|' && front + 1 < back && text.at(front + 1) == u'|') {
+            const qsizetype lineEnd = text.indexOf(u'\n', front);
+            front = lineEnd < 0 || lineEnd > back ? back : lineEnd;
+            moved = true;
+        }
+    }
+    qsizetype cutLine = -1; // start of the last line already cut at its comment
+    for (bool moved = true; moved && back > front;) {
+        moved = false;
+        if (text.at(back - 1).isSpace()) {
+            --back;
+            moved = true;
+            continue;
+        }
+        qsizetype lineStart = back - 1;
+        while (lineStart > front && text.at(lineStart - 1) != u'\n')
+            --lineStart;
+        if (lineStart != cutLine) {
+            cutLine = lineStart;
+            qsizetype comment = lineStart;
+            while (comment + 1 < back && !(text.at(comment) == u'|' && text.at(comment + 1) == u'|'))
+                ++comment;
+            if (comment + 1 < back) {
+                back = comment;
+                moved = true;
+                continue;
+            }
+        }
+        const qsizetype open = internal::decorationStart(text, front, back);
+        if (open >= 0) {
+            back = open;
+            moved = true;
+        }
+    }
+    while (front < back && text.at(front).isSpace())
+        ++front;
+    while (back > front && text.at(back - 1).isSpace())
+        --back;
+}
+
+} // namespace
+
+void TimelineChartIndex::buildBeatSegments(const QString& text)
+{
+    m_beatSegments.clear();
+    qsizetype total = 0;
+    for (Line& line : m_lines) {
+        line.cellRanges.clear();
+        line.cellRanges.reserve(line.columnAnchors.size());
+        total += line.columnAnchors.size();
+    }
+    if (total == 0)
+        return;
+
+    QList<AnchorEntry>& entries = m_anchorEntries;
+    entries.clear();
+    entries.reserve(total);
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        for (const TimelineColumnAnchor& anchor : line.columnAnchors) {
+            const int column = std::max(anchor.column, 1);
+            entries.append({ int(i), column, std::max(line.renderLine.startSecond + anchor.second, 0.0),
+                line.startOffset + column - 1 });
+        }
+    }
+
+    const int significant = lastSignificantLine(m_lines);
+    const int textEnd
+        = significant < 0 ? 0 : m_lines.at(significant).startOffset + int(m_lines.at(significant).text.size());
+    const QStringView chart(text);
+
+    struct Position {
+        int line = 1;
+        int column = 1;
+    };
+    // Positions are asked for in ascending offsets: a cursor walks the lines.
+    qsizetype cursor = 0;
+    const auto positionAt = [&](int offset, bool clampToText) {
+        while (cursor + 1 < m_lines.size() && m_lines.at(cursor + 1).startOffset <= offset)
+            ++cursor;
+        const Line& line = m_lines.at(cursor);
+        int column = offset - line.startOffset + 1;
+        if (clampToText)
+            column = std::clamp(column, 1, std::max(int(line.text.size()), 1));
+        return Position { line.lineNumber, std::max(column, 1) };
+    };
+    const auto singleCell = [&](const AnchorEntry& entry) {
+        const Line& line = m_lines.at(entry.lineIndex);
+        const int column = std::clamp(entry.column, 1, std::max(int(line.text.size()), 1));
+        TimelineCellRange range;
+        range.column = entry.column;
+        range.startLine = range.lastLine = range.endLine = line.lineNumber;
+        range.startColumn = range.lastColumn = column;
+        range.endColumn = column + 1;
+        range.startOffset = line.startOffset + column - 1;
+        range.endOffset = range.startOffset + 1;
+        range.caretOffset = range.endOffset;
+        range.hasNoteText = false;
+        return range;
+    };
+
+    m_beatSegments.reserve(entries.size());
+    qsizetype groupStart = 0;
+    while (groupStart < entries.size()) {
+        const AnchorEntry& head = entries.at(groupStart);
+        qsizetype groupEnd = groupStart + 1;
+        while (groupEnd < entries.size() && near(entries.at(groupEnd).second, head.second))
+            ++groupEnd;
+        const bool lastGroup = groupEnd >= entries.size();
+        const int b = head.offset;
+        const int d = lastGroup ? std::max(b, textEnd) : std::max(b, entries.at(groupEnd).offset - 1);
+
+        qsizetype front = std::min<qsizetype>(b, chart.size());
+        qsizetype back = std::min<qsizetype>(d, chart.size());
+        trimNoteText(chart, front, back);
+        TimelineCellRange noteRange;
+        const bool hasText = front < back;
+        if (hasText) {
+            const Position start = positionAt(int(front), true);
+            const Position last = positionAt(int(back) - 1, true);
+            const Position end = positionAt(int(back), false);
+            noteRange.startLine = start.line;
+            noteRange.startColumn = start.column;
+            noteRange.lastLine = last.line;
+            noteRange.lastColumn = last.column;
+            noteRange.endLine = end.line;
+            noteRange.endColumn = end.column;
+            noteRange.startOffset = int(front);
+            noteRange.endOffset = int(back);
+            noteRange.caretOffset = int(back);
+            noteRange.hasNoteText = true;
+        }
+        for (qsizetype k = groupStart; k < groupEnd; ++k) {
+            const AnchorEntry& entry = entries.at(k);
+            TimelineCellRange range = hasText ? noteRange : singleCell(entry);
+            range.column = entry.column;
+            m_lines[entry.lineIndex].cellRanges.append(range);
+        }
+        const AnchorEntry& tail = entries.at(groupEnd - 1);
+        const TimelineCellRange range = hasText ? noteRange : singleCell(tail);
+        TimelineBeatSegment segment;
+        segment.startSecond = head.second;
+        segment.endSecond = lastGroup ? std::numeric_limits<double>::infinity() : entries.at(groupEnd).second;
+        segment.anchorSecond = tail.second;
+        segment.anchorLine = m_lines.at(tail.lineIndex).lineNumber;
+        segment.anchorColumn = tail.column;
+        segment.startLine = range.startLine;
+        segment.startColumn = range.startColumn;
+        segment.lastLine = range.lastLine;
+        segment.lastColumn = range.lastColumn;
+        segment.endLine = range.endLine;
+        segment.endColumn = range.endColumn;
+        segment.startOffset = range.startOffset;
+        segment.endOffset = range.endOffset;
+        segment.caretOffset = range.caretOffset;
+        segment.hasNoteText = range.hasNoteText;
+        segment.valid = true;
+        m_beatSegments.append(segment);
+        groupStart = groupEnd;
+    }
+}
+
+void TimelineChartIndex::buildRenderState()
+{
+    RenderState& state = m_renderState;
+    state.lines.clear();
+    state.measureSeconds.clear();
+    state.measureNumerators.clear();
+    state.measureDenominators.clear();
+    state.measureBeatSeconds.clear();
+    state.lineReachSeconds.clear();
+    state.lineHoldReachSeconds.clear();
+    state.tailMeasureStartSecond = 0.0;
+    state.tailMeasureSeconds = 0.0;
+    state.tailNumerator = 4;
+    state.tailDenominator = 4;
+    if (m_lines.isEmpty()) {
+        state.chartEndSecond = 0.0;
+        state.contentStartSecond = -0.5;
+        state.contentEndSecond = 1.0;
+        return;
+    }
+    state.lines.reserve(m_lines.size());
+    state.lineReachSeconds.reserve(m_lines.size());
+    state.lineHoldReachSeconds.reserve(m_lines.size());
+
+    int endLine = -1;
+    for (qsizetype k = 0; k < m_lines.size(); ++k) {
+        if (m_lines.at(k).hasEndMarker) {
+            endLine = int(k);
+            break;
+        }
+    }
+    double endSecond = 0.0;
+    if (endLine >= 0) {
+        const Line& line = m_lines.at(endLine);
+        endSecond = line.endMarkerSecond >= 0.0 ? line.endMarkerSecond : line.renderLine.startSecond;
+    }
+    bool hasTicks = false;
+    const qsizetype tickScanEnd = endLine >= 0 ? endLine : m_lines.size();
+    for (qsizetype k = 0; k < tickScanEnd && !hasTicks; ++k)
+        hasTicks = !m_lines.at(k).renderLine.ticks.isEmpty();
+    const int significant = lastSignificantLine(m_lines);
+
+    constexpr double kNoReach = -std::numeric_limits<double>::infinity();
+    double reach = kNoReach;
+    double holdReach = kNoReach;
+    double extentMin = std::numeric_limits<double>::infinity();
+    double extentMax = -std::numeric_limits<double>::infinity();
+    const auto addBarLine = [&state](double second, int numerator, int denominator, double beat) {
+        if (!state.measureSeconds.isEmpty() && near(state.measureSeconds.constLast(), second)) {
+            const qsizetype last = state.measureSeconds.size() - 1;
+            state.measureNumerators[last] = numerator;
+            state.measureDenominators[last] = denominator;
+            state.measureBeatSeconds[last] = beat;
+            return;
+        }
+        state.measureSeconds.append(second);
+        state.measureNumerators.append(numerator);
+        state.measureDenominators.append(denominator);
+        state.measureBeatSeconds.append(beat);
+    };
+
+    for (qsizetype k = 0; k < m_lines.size(); ++k) {
+        const Line& line = m_lines.at(k);
+        const TimelineRenderLine& render = line.renderLine;
+        if (endLine < 0 && hasTicks && k == m_lines.size() - 1) {
+            TimelineRenderLine copy = render;
+            const int divisor = std::max(line.carryOut.divisor, 1);
+            copy.ticks.append({ line.carryOut.second - render.startSecond, std::max(int(line.text.size()) + 1, 1),
+                divisor, std::clamp(line.carryOut.tickIndex, 0, divisor - 1), false });
+            state.lines.append(std::move(copy));
+        } else {
+            state.lines.append(render);
+        }
+        for (qsizetype m = 0; m < render.measureSeconds.size(); ++m) {
+            const double second = render.startSecond + render.measureSeconds.at(m);
+            if (endLine >= 0 && second > endSecond + kTimeEpsilon)
+                continue;
+            const int numerator = m < render.measureNumerators.size() ? std::max(render.measureNumerators.at(m), 1) : 4;
+            const int denominator
+                = m < render.measureDenominators.size() ? std::max(render.measureDenominators.at(m), 1) : 4;
+            const double beat = m < render.measureBeatSeconds.size() ? render.measureBeatSeconds.at(m) : 0.0;
+            addBarLine(second, numerator, denominator, beat);
+        }
+        extentMin = std::min(extentMin, render.startSecond);
+        extentMax = std::max(extentMax, render.endSecond);
+        for (const TimelineRenderNote& note : render.notes) {
+            reach = std::max(reach, timelineNoteReach(note, render.startSecond, true));
+            holdReach = std::max(holdReach, timelineNoteReach(note, render.startSecond, false));
+        }
+        state.lineReachSeconds.append(reach);
+        state.lineHoldReachSeconds.append(holdReach);
+    }
+
+    if (significant >= 0) {
+        const ScanState& out = m_lines.at(significant).carryOut;
+        const double tempo = out.bpm > 0.0 ? out.bpm : 120.0;
+        const int numerator = std::max(out.numerator, 1);
+        const int denominator = std::max(out.denominator, 1);
+        const double bar = 240.0 / (double(denominator) * tempo) * double(numerator);
+        if (std::isfinite(bar) && bar >= kTimelineMinBarSeconds) {
+            state.tailMeasureStartSecond = out.measureStartSecond;
+            state.tailMeasureSeconds = bar;
+            state.tailNumerator = numerator;
+            state.tailDenominator = denominator;
+            const double next = out.measureStartSecond + bar;
+            if (std::isfinite(next) && next > out.measureStartSecond + kTimeEpsilon) {
+                if (state.measureSeconds.isEmpty() || !near(state.measureSeconds.constLast(), next)) {
+                    state.measureSeconds.append(next);
+                    state.measureNumerators.append(numerator);
+                    state.measureDenominators.append(denominator);
+                    state.measureBeatSeconds.append(240.0 / (double(denominator) * tempo));
+                }
+                extentMax = std::max(extentMax, next);
+            }
+        }
+    }
+    if (endLine < 0 && hasTicks)
+        extentMax = std::max(extentMax, m_lines.constLast().carryOut.second);
+    state.chartEndSecond = std::max(extentMax, 0.0);
+    state.contentStartSecond = extentMin;
+    state.contentEndSecond = state.chartEndSecond;
+}

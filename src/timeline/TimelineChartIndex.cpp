@@ -1,0 +1,351 @@
+#include "timeline/TimelineChartIndex.h"
+
+#include "timeline/TimelineLineScanner.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace vorlane::timeline;
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= kTimeEpsilon;
+}
+
+// The incoming state differs from the one a line was scanned with only by a
+// uniform move in time: the line can be shifted instead of rescanned.
+bool movedOnlyInTime(const TimelineScanState& incoming, const TimelineScanState& carryIn)
+{
+    return near(incoming.bpm, carryIn.bpm) && near(incoming.hiSpeed, carryIn.hiSpeed)
+        && incoming.divisor == carryIn.divisor && incoming.tickIndex == carryIn.tickIndex
+        && incoming.numerator == carryIn.numerator && incoming.denominator == carryIn.denominator
+        && incoming.gridStarted == carryIn.gridStarted
+        && near(incoming.second - carryIn.second, incoming.measureStartSecond - carryIn.measureStartSecond);
+}
+
+void shiftLine(TimelineIndexLine& line, double delta)
+{
+    if (std::abs(delta) <= kTimeEpsilon)
+        return;
+    for (TimelineScanState* state : { &line.carryIn, &line.carryOut }) {
+        state->second += delta;
+        state->measureStartSecond += delta;
+    }
+    line.renderLine.startSecond += delta;
+    line.renderLine.endSecond += delta;
+    if (line.hasEndMarker && line.endMarkerSecond >= 0.0)
+        line.endMarkerSecond += delta;
+    if (line.hasNotes) {
+        line.firstNoteSecond += delta;
+        line.lastNoteSecond += delta;
+    }
+}
+
+TimelineIndexLine freshLine(int lineId, int lineNumber, int startOffset, const QString& text)
+{
+    TimelineIndexLine line;
+    line.lineId = lineId;
+    line.lineNumber = lineNumber;
+    line.startOffset = startOffset;
+    line.text = text;
+    line.carryIn = TimelineScanState {};
+    line.carryOut = TimelineScanState {};
+    return line;
+}
+
+} // namespace
+
+double vorlane::timeline::timelineNoteReach(const TimelineRenderNote& note, double lineStartSecond, bool withSlides)
+{
+    const double s = lineStartSecond + note.second;
+    const double e = note.endSecond >= 0.0 ? lineStartSecond + note.endSecond : s;
+    double reach = s;
+    const auto kind = TimelineNoteKind(note.kind);
+    if ((kind == TimelineNoteKind::Hold || kind == TimelineNoteKind::TouchHold) && e > s)
+        reach = std::max(reach, e);
+    if (withSlides && note.isSlide())
+        reach = std::max(reach, e);
+    if (note.flags & Firework) {
+        if (kind == TimelineNoteKind::Touch)
+            reach = std::max(reach, s + 1.5);
+        else if (kind == TimelineNoteKind::TouchHold)
+            reach = std::max(reach, (e > s ? e : s) + 1.5);
+    }
+    return reach;
+}
+
+TimelineScanState TimelineChartIndex::chartStartState(
+    const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds) const
+{
+    TimelineScanState state;
+    state.second = offsetSeconds;
+    state.measureStartSecond = offsetSeconds;
+    if (timing.present) {
+        state.numerator = timing.numerator;
+        state.denominator = timing.denominator;
+    }
+    return state;
+}
+
+void TimelineChartIndex::storeInput(
+    const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
+{
+    m_text = text;
+    m_offsetSeconds = offsetSeconds;
+    m_signatureText = timing.signature;
+    m_signatureNumerator = timing.numerator;
+    m_signatureDenominator = timing.denominator;
+    m_signaturePresent = timing.present;
+}
+
+int TimelineChartIndex::update(
+    const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
+{
+    const bool timingChanged = timing.signature != m_signatureText || timing.numerator != m_signatureNumerator
+        || timing.denominator != m_signatureDenominator || timing.present != m_signaturePresent;
+    if (m_lines.isEmpty() || offsetSeconds != m_offsetSeconds || timingChanged)
+        return rebuild(text, timing, offsetSeconds);
+    if (text == m_text)
+        return 0;
+    const qsizetype oldLength = m_text.size();
+    const qsizetype newLength = text.size();
+    const qsizetype limit = std::min(oldLength, newLength);
+    qsizetype prefix = 0;
+    const QChar* oldData = m_text.constData();
+    const QChar* newData = text.constData();
+    while (prefix < limit && oldData[prefix] == newData[prefix])
+        ++prefix;
+    qsizetype oldEnd = oldLength;
+    qsizetype newEnd = newLength;
+    while (oldEnd > prefix && newEnd > prefix && oldData[oldEnd - 1] == newData[newEnd - 1]) {
+        --oldEnd;
+        --newEnd;
+    }
+    return rescanLines(text, int(prefix), int(oldEnd - prefix), int(newEnd - prefix), timing, offsetSeconds);
+}
+
+int TimelineChartIndex::rebuild(
+    const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
+{
+    QStringList parts = text.split(u'\n');
+    if (parts.isEmpty())
+        parts.append(QString());
+    return rebuildWith(parts, text, timing, offsetSeconds);
+}
+
+int TimelineChartIndex::rebuildFromLines(
+    const QStringList& lineTexts, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
+{
+    if (lineTexts.isEmpty())
+        return rebuildWith(QStringList { QString() }, QString(), timing, offsetSeconds);
+    return rebuildWith(lineTexts, lineTexts.join(u'\n'), timing, offsetSeconds);
+}
+
+int TimelineChartIndex::rebuildWith(const QStringList& lineTexts, const QString& text,
+    const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
+{
+    clear(false);
+    m_stats = UpdateStats { true, 0, 0 };
+    ScanState state = chartStartState(timing, offsetSeconds);
+    int offset = 0;
+    m_lines.reserve(lineTexts.size());
+    for (qsizetype i = 0; i < lineTexts.size(); ++i) {
+        Line line = freshLine(m_nextLineId++, int(i) + 1, offset, lineTexts.at(i));
+        scanLine(this, &line, &state);
+        state = line.carryOut;
+        offset += int(line.text.size()) + 1;
+        m_lines.append(std::move(line));
+        ++m_stats.scannedLines;
+    }
+    runPostPasses(text, 0, int(m_lines.size()) - 1);
+    storeInput(text, timing, offsetSeconds);
+    return 1;
+}
+
+int TimelineChartIndex::lineContaining(int offset) const
+{
+    const int x = std::max(offset, 0);
+    // Last line whose start offset is at most x.
+    const auto it = std::upper_bound(
+        m_lines.cbegin(), m_lines.cend(), x, [](int value, const Line& line) { return value < line.startOffset; });
+    return it == m_lines.cbegin() ? 0 : int(it - m_lines.cbegin()) - 1;
+}
+
+int TimelineChartIndex::rescanLines(const QString& text, int start, int removed, int inserted,
+    const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
+{
+    if (m_lines.isEmpty())
+        return rebuild(text, timing, offsetSeconds);
+    m_stats = UpdateStats {};
+    const int first = lineContaining(start);
+    const int last = removed < 1 ? first : lineContaining(start + removed);
+
+    const qsizetype from = m_lines.at(first).startOffset;
+    const qsizetype searchFrom = std::max<qsizetype>(std::min<qsizetype>(text.size(), qsizetype(start) + inserted), 0);
+    qsizetype to = text.indexOf(u'\n', searchFrom);
+    if (to < 0)
+        to = text.size();
+    const QList<QStringView> newTexts = QStringView(text).sliced(from, std::max<qsizetype>(to - from, 0)).split(u'\n');
+    const int newCount = int(newTexts.size());
+    const int oldCount = last - first + 1;
+    if (newCount > oldCount)
+        m_lines.insert(last + 1, newCount - oldCount, Line {});
+    else if (newCount < oldCount)
+        m_lines.remove(first + newCount, oldCount - newCount);
+    for (int i = 0; i < newCount; ++i) {
+        // A new identity and text; the scan below fills the rest, reusing the lists' storage.
+        Line& line = m_lines[first + i];
+        line.lineId = m_nextLineId++;
+        line.text = newTexts.at(i).toString();
+        line.carryIn = ScanState {};
+        line.carryOut = ScanState {};
+    }
+
+    int offset = 0;
+    if (first > 0) {
+        const Line& before = m_lines.at(first - 1);
+        offset = before.startOffset + int(before.text.size()) + 1;
+    }
+    for (qsizetype k = first; k < m_lines.size(); ++k) {
+        Line& line = m_lines[k];
+        line.lineNumber = int(k) + 1;
+        line.startOffset = offset;
+        line.renderLine.lineNumber = line.lineNumber;
+        line.renderLine.startOffset = offset;
+        offset += int(line.text.size()) + 1;
+    }
+
+    ScanState incoming = first == 0 ? chartStartState(timing, offsetSeconds) : m_lines.at(first - 1).carryOut;
+    const int lastForced = std::min(int(m_lines.size()) - 1, first + newCount - 1);
+    int lastScanned = first;
+    for (int k = first; k < m_lines.size(); ++k) {
+        Line& line = m_lines[k];
+        const ScanState old = line.carryOut;
+        if (k > lastForced && movedOnlyInTime(incoming, line.carryIn)) {
+            const double delta = incoming.second - line.carryIn.second;
+            shiftLine(line, delta);
+            line.carryIn = incoming;
+            incoming = line.carryOut;
+            if (std::abs(delta) > kTimeEpsilon)
+                ++m_stats.shiftedLines;
+        } else {
+            scanLine(this, &line, &incoming);
+            incoming = line.carryOut;
+            ++m_stats.scannedLines;
+            lastScanned = k;
+            if (k <= lastForced)
+                continue;
+        }
+        if (sameScanState(line.carryOut, old))
+            break;
+    }
+    runPostPasses(text, first, lastScanned);
+    storeInput(text, timing, offsetSeconds);
+    return 1;
+}
+
+void TimelineChartIndex::clear(bool releaseMemory)
+{
+    if (releaseMemory) {
+        *this = TimelineChartIndex();
+        return;
+    }
+    m_nextLineId = 1;
+    m_nextGroupId = 0;
+    m_lines.clear();
+    m_text.clear();
+    m_renderState = RenderState {};
+    m_sourceAnchors.clear();
+    m_beatSegments.clear();
+    m_noteLineIndexes.clear();
+}
+
+void TimelineChartIndex::runPostPasses(const QString& text, int firstChanged, int lastChanged)
+{
+    markMultiSlideGroups(firstChanged, lastChanged);
+    buildSourceAnchors();
+    buildBeatSegments(text);
+    buildRenderState();
+}
+
+void TimelineChartIndex::markMultiSlideGroups(int firstChanged, int lastChanged)
+{
+    // A note group never spans lines, so counting per line is counting per
+    // index, and only rescanned lines can change; a line's notes are written
+    // only when a flag changes, keeping them shared.
+    QVarLengthArray<int, 64> counts;
+    const int last = std::min(lastChanged, int(m_lines.size()) - 1);
+    for (int k = std::max(firstChanged, 0); k <= last; ++k) {
+        Line& line = m_lines[k];
+        const QList<TimelineRenderNote>& notes = line.renderLine.notes;
+        if (notes.isEmpty())
+            continue;
+        int minGroup = -1;
+        int maxGroup = -1;
+        for (const TimelineRenderNote& note : notes) {
+            if (note.isSlide() && note.groupId >= 0) {
+                minGroup = minGroup < 0 ? note.groupId : std::min(minGroup, note.groupId);
+                maxGroup = std::max(maxGroup, note.groupId);
+            }
+        }
+        counts.clear();
+        if (minGroup >= 0) {
+            counts.resize(maxGroup - minGroup + 1);
+            std::fill(counts.begin(), counts.end(), 0);
+            for (const TimelineRenderNote& note : notes) {
+                if (note.isSlide() && note.groupId >= 0)
+                    ++counts[note.groupId - minGroup];
+            }
+        }
+        const auto wanted = [&](const TimelineRenderNote& note) {
+            return note.isSlide() && note.groupId >= 0 && counts[note.groupId - minGroup] >= 2;
+        };
+        bool changes = false;
+        for (const TimelineRenderNote& note : notes) {
+            if (note.has(MultiSlideGroup) != wanted(note)) {
+                changes = true;
+                break;
+            }
+        }
+        if (!changes)
+            continue;
+        for (TimelineRenderNote& note : line.renderLine.notes) {
+            if (wanted(note))
+                note.flags |= MultiSlideGroup;
+            else
+                note.flags &= ~MultiSlideGroup;
+        }
+    }
+}
+
+void TimelineChartIndex::buildSourceAnchors()
+{
+    m_sourceAnchors.clear();
+    m_noteLineIndexes.clear();
+    qsizetype total = 0;
+    for (const Line& line : std::as_const(m_lines))
+        total += line.columnAnchors.size();
+    m_sourceAnchors.reserve(total);
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        for (const TimelineColumnAnchor& anchor : line.columnAnchors)
+            m_sourceAnchors.append(
+                { line.lineNumber, anchor.column, std::max(line.renderLine.startSecond + anchor.second, 0.0) });
+        if (line.hasNotes)
+            m_noteLineIndexes.append(int(i));
+    }
+    const auto before = [](const TimelineSourceAnchor& a, const TimelineSourceAnchor& b) {
+        if (!near(a.second, b.second))
+            return a.second < b.second;
+        return a.lineNumber != b.lineNumber ? a.lineNumber < b.lineNumber : a.column < b.column;
+    };
+    // Anchors come in text order, where time never goes back: usually sorted already.
+    if (!std::is_sorted(m_sourceAnchors.cbegin(), m_sourceAnchors.cend(), before))
+        std::stable_sort(m_sourceAnchors.begin(), m_sourceAnchors.end(), before);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
+#include "timeline/TimelineIndexLine.h"
+#include "timeline/TimelineRenderState.h"
+#include "timeline/TimelineSourceMapping.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The note text of the difficulty the timeline shows, kept as scanned lines.
+// An update rescans only the lines an edit touched (and those after it whose
+// incoming timing changed), then rebuilds the render state and the tables
+// the source queries read. One thread, no locks.
+class TimelineChartIndex {
+public:
+    using RenderState = vorlane::timeline::TimelineRenderState;
+    using Line = vorlane::timeline::TimelineIndexLine;
+    using ScanState = vorlane::timeline::TimelineScanState;
+
+    // What the last update, rebuild or rescan did.
+    struct UpdateStats {
+        bool rebuilt = false;
+        int scannedLines = 0;
+        int shiftedLines = 0;
+    };
+
+    TimelineChartIndex() = default;
+
+    // 0 when text, timing and offset are unchanged (nothing touched), else 1.
+    int update(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    int rebuild(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    int rebuildFromLines(
+        const QStringList& lineTexts, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    // Replaces the stretch [start, start + removed) of the old text by inserted characters of text.
+    int rescanLines(const QString& text, int start, int removed, int inserted,
+        const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    // Empties the index; with releaseMemory all storage goes, otherwise
+    // capacity stays and so do the stored offset and timing.
+    void clear(bool releaseMemory = false);
+
+    const RenderState& snapshot() const { return m_renderState; }
+    const UpdateStats& lastUpdateStats() const { return m_stats; }
+
+    // Source queries: binary searches over tables built by each update; they allocate nothing.
+    vorlane::timeline::TimelineSourcePosition sourcePositionAtSecond(double second) const;
+    vorlane::timeline::TimelineSourcePosition secondAtSourcePosition(int line, int column) const;
+    double secondAtSourcePositionSeconds(int line, int column) const;
+    vorlane::timeline::TimelineBeatSegment beatSegmentAtSecond(double second) const;
+    vorlane::timeline::TimelineSelectionRange selectionPlaybackRange(
+        const QString& text, int selectionStart, int selectionEnd, double tapFlowSpeed, double touchFlowSpeed) const;
+
+    // The playback coordinator's names for the same queries.
+    bool followRangeAt(double second, TimelineFollowRange* range) const;
+    bool secondForSourcePosition(int line, int column, double* second) const;
+    vorlane::timeline::TimelineSelectionRange selectionTimeSpan(
+        const QString& text, int selectionStart, int selectionEnd, double tapFlowSpeed, double touchFlowSpeed) const
+    {
+        return selectionPlaybackRange(text, selectionStart, selectionEnd, tapFlowSpeed, touchFlowSpeed);
+    }
+
+    // Read access for tests and diagnostics.
+    const QList<Line>& lines() const { return m_lines; }
+    const QString& text() const { return m_text; }
+    const QList<vorlane::timeline::TimelineSourceAnchor>& sourceAnchors() const { return m_sourceAnchors; }
+    const QList<vorlane::timeline::TimelineBeatSegment>& beatSegments() const { return m_beatSegments; }
+    const QList<int>& noteLineIndexes() const { return m_noteLineIndexes; }
+
+    // One identity per closed note group; the line scanner takes them.
+    int takeGroupId() { return m_nextGroupId++; }
+
+private:
+    ScanState chartStartState(const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds) const;
+    int rebuildWith(const QStringList& lineTexts, const QString& text,
+        const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    void storeInput(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    int lineContaining(int offset) const;
+    void runPostPasses(const QString& text, int firstChanged, int lastChanged);
+    void markMultiSlideGroups(int firstChanged, int lastChanged);
+    void buildSourceAnchors();
+    void buildBeatSegments(const QString& text);
+    void buildRenderState();
+
+    int m_nextLineId = 1;
+    int m_nextGroupId = 0;
+    QList<Line> m_lines;
+    QString m_text;
+    double m_offsetSeconds = 0.0;
+    QString m_signatureText;
+    int m_signatureNumerator = 4;
+    int m_signatureDenominator = 4;
+    bool m_signaturePresent = false;
+    RenderState m_renderState;
+    QList<vorlane::timeline::TimelineSourceAnchor> m_sourceAnchors;
+    QList<vorlane::timeline::TimelineBeatSegment> m_beatSegments;
+    QList<int> m_noteLineIndexes;
+    UpdateStats m_stats;
+    // Scratch list of the beat-segment pass, kept for its capacity.
+    struct AnchorEntry {
+        int lineIndex = 0;
+        int column = 1;
+        double second = 0.0;
+        int offset = 0;
+    };
+    QList<AnchorEntry> m_anchorEntries;
+};
