@@ -30,7 +30,7 @@ TimelineSourcePosition TimelineChartIndex::sourcePositionAtSecond(double second)
     return { anchor.lineNumber, anchor.column, anchor.second, true };
 }
 
-TimelineSourcePosition TimelineChartIndex::secondAtSourcePosition(int line, int column) const
+TimelineSourcePosition TimelineChartIndex::anchorAtSourcePosition(int line, int column) const
 {
     if (m_lines.isEmpty())
         return {};
@@ -58,15 +58,15 @@ TimelineSourcePosition TimelineChartIndex::secondAtSourcePosition(int line, int 
     return { found->lineNumber, anchor->column, std::max(found->renderLine.startSecond + anchor->second, 0.0), true };
 }
 
-double TimelineChartIndex::secondAtSourcePositionSeconds(int line, int column) const
+double TimelineChartIndex::secondAtSourcePosition(int line, int column) const
 {
-    const TimelineSourcePosition position = secondAtSourcePosition(line, column);
+    const TimelineSourcePosition position = anchorAtSourcePosition(line, column);
     return position.found ? position.second : 0.0;
 }
 
 bool TimelineChartIndex::secondForSourcePosition(int line, int column, double* second) const
 {
-    const TimelineSourcePosition position = secondAtSourcePosition(line, column);
+    const TimelineSourcePosition position = anchorAtSourcePosition(line, column);
     if (second)
         *second = position.found ? position.second : 0.0;
     return position.found;
@@ -88,9 +88,30 @@ TimelineBeatSegment TimelineChartIndex::beatSegmentAtSecond(double second) const
 bool TimelineChartIndex::followRangeAt(double second, TimelineFollowRange* range) const
 {
     const TimelineBeatSegment segment = beatSegmentAtSecond(second);
-    if (range)
-        *range = segment;
+    if (range) {
+        range->startSecond = segment.startSecond;
+        range->endSecond = segment.endSecond;
+        range->anchorLine = segment.anchorLine;
+        range->anchorColumn = segment.anchorColumn;
+        range->startLine = segment.startLine;
+        range->startColumn = segment.startColumn;
+        range->endLine = segment.endLine;
+        range->endColumn = segment.endColumn;
+        range->selectionStart = segment.startOffset;
+        range->selectionEnd = segment.endOffset;
+        range->caret = segment.caretOffset;
+        range->hasNoteText = segment.hasNoteText;
+        range->found = segment.valid;
+    }
     return segment.valid;
+}
+
+TimelineSelectionSpan TimelineChartIndex::selectionTimeSpan(
+    const QString& text, int selectionStart, int selectionEnd, double tapFlowSpeed, double touchFlowSpeed) const
+{
+    const TimelineSelectionRange range
+        = selectionPlaybackRange(text, selectionStart, selectionEnd, tapFlowSpeed, touchFlowSpeed);
+    return { range.valid, range.startSecond, range.endSecond };
 }
 
 TimelineSelectionRange TimelineChartIndex::selectionPlaybackRange(

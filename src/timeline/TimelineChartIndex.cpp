@@ -104,15 +104,15 @@ void TimelineChartIndex::storeInput(
     m_signaturePresent = timing.present;
 }
 
-int TimelineChartIndex::update(
+bool TimelineChartIndex::update(
     const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
 {
     const bool timingChanged = timing.signature != m_signatureText || timing.numerator != m_signatureNumerator
         || timing.denominator != m_signatureDenominator || timing.present != m_signaturePresent;
     if (m_lines.isEmpty() || offsetSeconds != m_offsetSeconds || timingChanged)
-        return rebuild(text, timing, offsetSeconds);
+        return rebuild(text, timing, offsetSeconds) != 0;
     if (text == m_text)
-        return 0;
+        return false;
     const qsizetype oldLength = m_text.size();
     const qsizetype newLength = text.size();
     const qsizetype limit = std::min(oldLength, newLength);
@@ -127,7 +127,7 @@ int TimelineChartIndex::update(
         --oldEnd;
         --newEnd;
     }
-    return rescanLines(text, int(prefix), int(oldEnd - prefix), int(newEnd - prefix), timing, offsetSeconds);
+    return rescanLines(text, int(prefix), int(oldEnd - prefix), int(newEnd - prefix), timing, offsetSeconds) != 0;
 }
 
 int TimelineChartIndex::rebuild(

@@ -13,7 +13,7 @@
 // An update rescans only the lines an edit touched (and those after it whose
 // incoming timing changed), then rebuilds the render state and the tables
 // the source queries read. One thread, no locks.
-class TimelineChartIndex {
+class TimelineChartIndex final : public vorlane::runtime::TimelineChartIndexPort {
 public:
     using RenderState = vorlane::timeline::TimelineRenderState;
     using Line = vorlane::timeline::TimelineIndexLine;
@@ -28,8 +28,8 @@ public:
 
     TimelineChartIndex() = default;
 
-    // 0 when text, timing and offset are unchanged (nothing touched), else 1.
-    int update(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    // False when text, timing and offset are unchanged (nothing touched), else true.
+    bool update(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds) override;
     int rebuild(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
     int rebuildFromLines(
         const QStringList& lineTexts, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
@@ -40,25 +40,26 @@ public:
     // capacity stays and so do the stored offset and timing.
     void clear(bool releaseMemory = false);
 
-    const RenderState& snapshot() const { return m_renderState; }
+    const RenderState& snapshot() const override { return m_renderState; }
+    int lineCount() const override { return int(m_renderState.lines.size()); }
     const UpdateStats& lastUpdateStats() const { return m_stats; }
 
     // Source queries: binary searches over tables built by each update; they allocate nothing.
-    vorlane::timeline::TimelineSourcePosition sourcePositionAtSecond(double second) const;
-    vorlane::timeline::TimelineSourcePosition secondAtSourcePosition(int line, int column) const;
-    double secondAtSourcePositionSeconds(int line, int column) const;
+    // The cell at or before a second: its line, column and second.
+    vorlane::timeline::TimelineSourcePosition sourcePositionAtSecond(double second) const override;
+    // The anchor a text position stands for: its line, column and second.
+    vorlane::timeline::TimelineSourcePosition anchorAtSourcePosition(int line, int column) const;
+    // The same lookup's second; 0 when there is none.
+    double secondAtSourcePosition(int line, int column) const override;
     vorlane::timeline::TimelineBeatSegment beatSegmentAtSecond(double second) const;
     vorlane::timeline::TimelineSelectionRange selectionPlaybackRange(
         const QString& text, int selectionStart, int selectionEnd, double tapFlowSpeed, double touchFlowSpeed) const;
 
-    // The playback coordinator's names for the same queries.
-    bool followRangeAt(double second, TimelineFollowRange* range) const;
-    bool secondForSourcePosition(int line, int column, double* second) const;
-    vorlane::timeline::TimelineSelectionRange selectionTimeSpan(
-        const QString& text, int selectionStart, int selectionEnd, double tapFlowSpeed, double touchFlowSpeed) const
-    {
-        return selectionPlaybackRange(text, selectionStart, selectionEnd, tapFlowSpeed, touchFlowSpeed);
-    }
+    // The playback coordinator's forms of the same queries.
+    bool followRangeAt(double second, vorlane::timeline::TimelineFollowRange* range) const override;
+    bool secondForSourcePosition(int line, int column, double* second) const override;
+    vorlane::timeline::TimelineSelectionSpan selectionTimeSpan(const QString& text, int selectionStart,
+        int selectionEnd, double tapFlowSpeed, double touchFlowSpeed) const override;
 
     // Read access for tests and diagnostics.
     const QList<Line>& lines() const { return m_lines; }

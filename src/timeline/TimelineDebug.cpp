@@ -51,12 +51,4 @@ QDebug operator<<(QDebug debug, const TimelineSelectionRange& range)
     return debug;
 }
 
-QDebug operator<<(QDebug debug, const TimelineSourcePosition& position)
-{
-    QDebugStateSaver saver(debug);
-    debug.nospace() << "SourcePosition(" << position.lineNumber << ':' << position.column << ' ' << position.second
-                    << "s" << (position.found ? "" : " not found") << ')';
-    return debug;
-}
-
 } // namespace vorlane::timeline

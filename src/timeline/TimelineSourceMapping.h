@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/playback/ports/TimelineChartIndexPort.h"
+
 #include <QDebug>
 #include <QList>
 
@@ -44,22 +46,10 @@ struct TimelineSelectionRange {
     bool valid = false;
 };
 
-// Answer of the source-position queries; (1, 1, 0) when nothing was found.
-struct TimelineSourcePosition {
-    int lineNumber = 1;
-    int column = 1;
-    double second = 0.0;
-    bool found = false;
-};
-
 QDebug operator<<(QDebug debug, const TimelineBeatSegment& segment);
 QDebug operator<<(QDebug debug, const TimelineSelectionRange& range);
-QDebug operator<<(QDebug debug, const TimelineSourcePosition& position);
 
 } // namespace vorlane::timeline
-
-// The playback coordinator's names for the same records.
-using TimelineFollowRange = vorlane::timeline::TimelineBeatSegment;
 
 Q_DECLARE_TYPEINFO(vorlane::timeline::TimelineSourceAnchor, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(vorlane::timeline::TimelineBeatSegment, Q_PRIMITIVE_TYPE);

@@ -56,8 +56,8 @@ TEST(TimelineChartIndexTest, DefaultsAndEmptyText)
     // the tail bar 2 s (one 4/4 bar at 120 BPM) after it.
     for (const double offset : { 0.0, 1.5, -3.0 }) {
         TimelineChartIndex index;
-        ASSERT_EQ(index.update(kChart, {}, offset), 1);
-        ASSERT_EQ(index.update(QString(), {}, offset), 1);
+        ASSERT_TRUE(index.update(kChart, {}, offset));
+        ASSERT_TRUE(index.update(QString(), {}, offset));
         const TimelineRenderState& state = index.snapshot();
         ASSERT_EQ(state.lines.size(), 1);
         ASSERT_EQ(state.measureSeconds.size(), 2);
@@ -73,17 +73,17 @@ TEST(TimelineChartIndexTest, DefaultsAndEmptyText)
     index.clear(false);
     EXPECT_TRUE(index.lines().isEmpty());
     EXPECT_EQ(index.snapshot().contentEndSecond, 1.0);
-    EXPECT_EQ(index.update(kChart, {}, 0.0), 1); // an emptied index rebuilds
+    EXPECT_TRUE(index.update(kChart, {}, 0.0)); // an emptied index rebuilds
     EXPECT_EQ(lineIds(index).constFirst(), 1);
 }
 
 TEST(TimelineChartIndexTest, UpdateReturnsZeroForUnchangedInputAndRebuildsOnOffsetOrSignature)
 {
     TimelineChartIndex index;
-    ASSERT_EQ(index.update(kChart, {}, 0.0), 1);
+    ASSERT_TRUE(index.update(kChart, {}, 0.0));
     const QList<int> ids = lineIds(index);
     const TimelineRenderState before = index.snapshot();
-    EXPECT_EQ(index.update(kChart, {}, 0.0), 0);
+    EXPECT_FALSE(index.update(kChart, {}, 0.0));
     EXPECT_EQ(lineIds(index), ids);
     EXPECT_EQ(index.snapshot().lines.constData(), before.lines.constData()); // not even rebuilt
 
@@ -93,7 +93,7 @@ TEST(TimelineChartIndexTest, UpdateReturnsZeroForUnchangedInputAndRebuildsOnOffs
     ASSERT_NE(lineIds(index).constFirst(), 0);
     for (const auto& [timing, offset] :
         { std::pair { SimaiTimingMetadata {}, 0.25 }, std::pair { signature(3, 4), 0.25 } }) {
-        ASSERT_EQ(index.update(kChart, timing, offset), 1);
+        ASSERT_TRUE(index.update(kChart, timing, offset));
         EXPECT_TRUE(index.lastUpdateStats().rebuilt);
         EXPECT_EQ(lineIds(index).constFirst(), 1);
         EXPECT_EQ(lineIds(index).constLast(), int(index.lines().size()));
@@ -129,7 +129,7 @@ TEST(TimelineChartIndexTest, EditsRescanOnlyTheLinesTheyReach)
         TimelineChartIndex index;
         index.update(kChart, {}, 0.0);
         const QList<int> oldIds = lineIds(index);
-        ASSERT_EQ(index.update(c.edited, {}, 0.0), 1);
+        ASSERT_TRUE(index.update(c.edited, {}, 0.0));
         EXPECT_FALSE(index.lastUpdateStats().rebuilt);
         EXPECT_EQ(index.lastUpdateStats().scannedLines, c.scanned);
         EXPECT_EQ(index.lastUpdateStats().shiftedLines, c.shifted);

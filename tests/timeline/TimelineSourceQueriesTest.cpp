@@ -36,13 +36,13 @@ TEST(TimelineSourceQueriesTest, SourcePositionAtSecond)
     for (const auto& c : cases) {
         const TimelineSourcePosition position = index.sourcePositionAtSecond(c.second);
         EXPECT_TRUE(position.found) << c.second;
-        EXPECT_EQ(position.lineNumber, c.line) << c.second;
+        EXPECT_EQ(position.line, c.line) << c.second;
         EXPECT_EQ(position.column, c.column) << c.second;
         EXPECT_DOUBLE_EQ(position.second, c.anchor) << c.second;
     }
     const TimelineSourcePosition none = TimelineChartIndex().sourcePositionAtSecond(1.0);
     EXPECT_FALSE(none.found);
-    EXPECT_EQ(none.lineNumber, 1);
+    EXPECT_EQ(none.line, 1);
     EXPECT_EQ(none.column, 1);
     EXPECT_EQ(none.second, 0.0);
 }
@@ -71,18 +71,18 @@ TEST(TimelineSourceQueriesTest, SecondAtSourcePosition)
         const TimelineChartIndex index = indexOf(QString::fromUtf16(c.text), 0.0);
         SCOPED_TRACE(
             QString::fromUtf16(c.text).toStdString() + " " + std::to_string(c.line) + ":" + std::to_string(c.column));
-        const TimelineSourcePosition position = index.secondAtSourcePosition(c.line, c.column);
+        const TimelineSourcePosition position = index.anchorAtSourcePosition(c.line, c.column);
         EXPECT_EQ(position.found, c.found);
-        EXPECT_EQ(position.lineNumber, c.answerLine);
+        EXPECT_EQ(position.line, c.answerLine);
         EXPECT_EQ(position.column, c.answerColumn);
         EXPECT_DOUBLE_EQ(position.second, c.second);
         double second = -1.0;
         EXPECT_EQ(index.secondForSourcePosition(c.line, c.column, &second), c.found);
         EXPECT_DOUBLE_EQ(second, c.second);
-        EXPECT_DOUBLE_EQ(index.secondAtSourcePositionSeconds(c.line, c.column), c.second);
+        EXPECT_DOUBLE_EQ(index.secondAtSourcePosition(c.line, c.column), c.second);
     }
     // Negative times clamp to 0.
-    EXPECT_DOUBLE_EQ(indexOf(u"1,2,"_s, -2.0).secondAtSourcePosition(1, 3).second, 0.0);
+    EXPECT_DOUBLE_EQ(indexOf(u"1,2,"_s, -2.0).secondAtSourcePosition(1, 3), 0.0);
 }
 
 TEST(TimelineSourceQueriesTest, BeatSegmentsCoverNoteTextAcrossLinesAndDecorations)
@@ -125,7 +125,11 @@ TEST(TimelineSourceQueriesTest, BeatSegmentsCoverNoteTextAcrossLinesAndDecoratio
         EXPECT_EQ(std::tuple(segment.anchorLine, segment.anchorColumn), std::tuple(c.anchorLine, c.anchorColumn));
         TimelineFollowRange range;
         EXPECT_EQ(index.followRangeAt(c.second, &range), c.valid);
-        EXPECT_EQ(range.startOffset, segment.startOffset);
+        EXPECT_EQ(range.found, c.valid);
+        EXPECT_EQ(range.selectionStart, segment.startOffset);
+        EXPECT_EQ(range.selectionEnd, segment.endOffset);
+        EXPECT_EQ(range.caret, segment.caretOffset);
+        EXPECT_EQ(range.startSecond, segment.startSecond);
     }
     // Segments follow each other; the last is open.
     const TimelineChartIndex index = indexOf(u"1,2,\n3,\n"_s);
@@ -188,7 +192,9 @@ TEST(TimelineSourceQueriesTest, SelectionPlaybackRange)
         EXPECT_EQ(range.rangeEnd, c.rangeEnd);
         EXPECT_NEAR(range.startSecond, c.startSecond, 1e-9);
         EXPECT_NEAR(range.endSecond, c.endSecond, 1e-9);
-        const TimelineSelectionRange span = index.selectionTimeSpan(text, c.from, c.to, kFast, kFast);
+        const TimelineSelectionSpan span = index.selectionTimeSpan(text, c.from, c.to, kFast, kFast);
+        EXPECT_EQ(span.found, range.valid);
+        EXPECT_EQ(span.startSecond, range.startSecond);
         EXPECT_EQ(span.endSecond, range.endSecond);
     }
     // Slower flow: the lead reaches back further and the start clamps at 0.

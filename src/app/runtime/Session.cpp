@@ -1,5 +1,7 @@
 #include "app/runtime/Session.h"
 
+#include "timeline/TimelineChartIndex.h"
+
 #include "app/runtime/DocumentSessionControl.h"
 #include "app/runtime/QuickShellPreviewCompositeSurface.h"
 #include "app/runtime/StageMediaBridge.h"
@@ -30,6 +32,7 @@
 #include "app/ui/shortcuts/ShortcutRegistry.h"
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
+#include "timeline/TimelineChartIndex.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,6 +119,7 @@ void Session::construct()
 
     m_constructionClock.start();
     marker(QStringLiteral("configure_runtime_debug_output"));
+    attachChartIndex(std::make_unique<TimelineChartIndex>());
     m_context.stageMediaDeferred = true;
     m_context.syncCompositeSurface = [this] { syncCompositeSurface(); };
 
