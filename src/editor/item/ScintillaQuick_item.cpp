@@ -79,6 +79,7 @@ ScintillaQuick_item::ScintillaQuick_item(QQuickItem* parent)
     setFlag(QQuickItem::ItemClipsChildrenToShape, true);
     setClip(true);
     event_timer.start();
+    setup_input_method_indicators();
 
     connect(core, &ScintillaQuick_core::notifyParent, this, &ScintillaQuick_item::notifyParent);
     connect(core, &ScintillaQuick_core::horizontalRangeChanged, this, &ScintillaQuick_item::on_horizontal_range);
@@ -93,6 +94,8 @@ ScintillaQuick_item::ScintillaQuick_item(QQuickItem* parent)
 
     send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
+    // Input-method positions are UTF-16 offsets; the core keeps the index for them.
+    send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
 }
 
 ScintillaQuick_item::~ScintillaQuick_item()

@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 namespace Scintilla::Internal {
 class ScintillaQuick_core;
@@ -44,6 +46,8 @@ class ScintillaQuick_item : public QQuickItem {
     Q_PROPERTY(int visibleColumns READ visibleColumns NOTIFY visibleColumnsChanged)
     Q_PROPERTY(int firstVisibleLine READ firstVisibleLine WRITE setFirstVisibleLine NOTIFY firstVisibleLineChanged)
     Q_PROPERTY(int firstVisibleColumn READ firstVisibleColumn NOTIFY firstVisibleColumnChanged)
+    Q_PROPERTY(Qt::InputMethodHints inputMethodHints READ inputMethodHints WRITE setInputMethodHints NOTIFY
+            inputMethodHintsChanged)
 
 public:
     explicit ScintillaQuick_item(QQuickItem* parent = nullptr);
@@ -125,6 +129,9 @@ public:
     int firstVisibleLine() const;
     void setFirstVisibleLine(int line);
     int firstVisibleColumn() const;
+    Qt::InputMethodHints inputMethodHints() const;
+    void setInputMethodHints(Qt::InputMethodHints hints);
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Replaces the text the dedicated signals of the notification being emitted carry.
     void replace_notification_text(const QByteArray& text);
@@ -195,15 +202,32 @@ signals:
     void visibleColumnsChanged();
     void firstVisibleLineChanged();
     void firstVisibleColumnChanged();
+    void inputMethodHintsChanged();
+    void keyPressed(QKeyEvent* event);
+    void buttonPressed(QMouseEvent* event);
+    void buttonReleased(QMouseEvent* event);
+    void textAreaClicked(Scintilla::Position line, int modifiers);
+    void enableScrollViewInteraction(bool value);
 
 protected:
     bool event(QEvent* event) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void touchEvent(QTouchEvent* event) override;
     void updatePolish() override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     void flush_change_signals();
+    void setup_input_method_indicators();
     void apply_message_update(const message_update& update);
     void on_vertical_range(int max, int page);
     void on_horizontal_range(int max, int page);
@@ -238,6 +262,9 @@ private:
     int first_visible_line = -1;
     int first_visible_column = -1;
     QFont font_;
+    Qt::InputMethodHints input_method_hints;
+    qint64 touch_press_time = -1;
+    Scintilla::Position preedit_position = -1;
     int vertical_scroll_max = 0;
     int vertical_scroll_page = 0;
     int vertical_scroll_value = 0;

@@ -22,6 +22,7 @@ template <typename Item = ScintillaQuick_item> struct Editor_window {
         item = new Item(window->contentItem());
         item->setSize(size);
         window->show();
+        window->requestActivate();
         item->forceActiveFocus();
     }
     ~Editor_window()

@@ -1,0 +1,192 @@
+#include "EditorWindow.h"
+
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QTextCharFormat>
+
+using vorlane::test::Editor_window;
+
+namespace {
+
+void press(QQuickWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+    const QString& text = QString())
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace
+
+TEST(KeyInput, KeysGoThroughTheCoresKeyMapOrInsertTheirText)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        int caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString expected;
+        int expected_caret;
+    };
+    const Case cases[] = {
+        { "letter", "ab", 1, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), QStringLiteral("axb"), 2 },
+        { "backspace", "abc", 2, Qt::Key_Backspace, Qt::NoModifier, QString(), QStringLiteral("ac"), 1 },
+        { "delete", "abc", 0, Qt::Key_Delete, Qt::NoModifier, QString(), QStringLiteral("bc"), 0 },
+        { "end", "abc\nd", 0, Qt::Key_End, Qt::NoModifier, QString(), QStringLiteral("abc\nd"), 3 },
+        { "right", "abc", 0, Qt::Key_Right, Qt::NoModifier, QString(), QStringLiteral("abc"), 1 },
+        { "AltGr text", "ab", 2, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"),
+            QStringLiteral("ab@"), 3 },
+        { "Alt letter inserts nothing", "ab", 2, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"), QStringLiteral("ab"),
+            2 },
+        { "outside the BMP", "", 0, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x8E\xB5"),
+            QString::fromUtf8("\xF0\x9F\x8E\xB5"), 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w;
+        w.set_text(c.start);
+        w.item->send(SCI_GOTOPOS, static_cast<Scintilla::uptr_t>(c.caret));
+        press(w.window.get(), c.key, c.modifiers, c.text);
+        EXPECT_EQ(w.item->text(), c.expected);
+        EXPECT_EQ(w.item->send(SCI_GETCURRENTPOS), c.expected_caret);
+    }
+}
+
+TEST(KeyInput, SelectAllUndoAndRedoAreKeyBindings)
+{
+    Editor_window<> w;
+    w.set_text("hello");
+    w.item->send(SCI_EMPTYUNDOBUFFER);
+    press(w.window.get(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(w.item->send(SCI_GETSELECTIONEND) - w.item->send(SCI_GETSELECTIONSTART), 5);
+    press(w.window.get(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(w.item->text(), QStringLiteral("x"));
+    press(w.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.item->text(), QStringLiteral("hello"));
+    press(w.window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.item->text(), QStringLiteral("x"));
+}
+
+TEST(InputMethod, CompositionIsShownTentativelyAndCommittedOnce)
+{
+    Editor_window<> w;
+    w.set_text("ab");
+    w.item->send(SCI_GOTOPOS, 1);
+    w.item->send(SCI_EMPTYUNDOBUFFER);
+    QSignalSpy text(w.item, &ScintillaQuick_item::textChanged);
+
+    QInputMethodEvent preedit(QString::fromUtf8("\xE4\xBD\xA0"), {});
+    QCoreApplication::sendEvent(w.item, &preedit);
+    EXPECT_EQ(w.item->text(),
+        QString::fromUtf8("a\xE4\xBD\xA0"
+                          "b"));
+    EXPECT_EQ(w.item->send(SCI_INDICATORVALUEAT, 35, 1), 1) << "the preedit carries its indicator";
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xE5\xA5\xBD"));
+    QCoreApplication::sendEvent(w.item, &commit);
+    EXPECT_EQ(w.item->text(),
+        QString::fromUtf8("a\xE5\xA5\xBD"
+                          "b"));
+    EXPECT_EQ(w.item->send(SCI_INDICATORVALUEAT, 35, 1), 0);
+    w.item->send(SCI_UNDO);
+    EXPECT_EQ(w.item->text(), QStringLiteral("ab")) << "the commit is one undo step";
+
+    // A composition cancelled with an empty preedit leaves nothing.
+    QInputMethodEvent start(QStringLiteral("x"), {});
+    QCoreApplication::sendEvent(w.item, &start);
+    QInputMethodEvent cancel(QString(), {});
+    QCoreApplication::sendEvent(w.item, &cancel);
+    EXPECT_EQ(w.item->text(), QStringLiteral("ab"));
+    EXPECT_GT(text.count(), 0);
+
+    // Read-only documents change nothing.
+    w.item->setReadonly(true);
+    QInputMethodEvent refused;
+    refused.setCommitString(QStringLiteral("z"));
+    QCoreApplication::sendEvent(w.item, &refused);
+    EXPECT_EQ(w.item->text(), QStringLiteral("ab"));
+}
+
+TEST(InputMethod, QueriesAnswerInUtf16OnTheCaretsLine)
+{
+    Editor_window<> w;
+    w.set_text("first\n\xF0\x9F\x8E\xB5x\xC3\xA9y\nlast");
+    const auto line_start = w.item->send(SCI_POSITIONFROMLINE, 1);
+    w.item->send(SCI_SETSEL, w.item->send(SCI_POSITIONFROMLINE, 0), line_start + 5); // after the x
+    EXPECT_EQ(w.item->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3) << "the note outside the BMP is two units";
+    EXPECT_EQ(w.item->inputMethodQuery(Qt::ImAbsolutePosition).toInt(), 6 + 3);
+    EXPECT_EQ(
+        w.item->inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("\xF0\x9F\x8E\xB5x\xC3\xA9y"));
+    EXPECT_EQ(w.item->inputMethodQuery(Qt::ImTextBeforeCursor).toString(), QString::fromUtf8("\xF0\x9F\x8E\xB5x"));
+    EXPECT_LT(w.item->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 0) << "the anchor is a line above";
+    EXPECT_TRUE(w.item->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhMultiLine);
+    w.item->setInputMethodHints(Qt::ImhDigitsOnly);
+    EXPECT_TRUE(w.item->inputMethodHints() & Qt::ImhMultiLine);
+    EXPECT_TRUE(w.item->inputMethodHints() & Qt::ImhDigitsOnly);
+}
+
+TEST(PointerInput, WheelStepsScrollThreeLinesAndCtrlZooms)
+{
+    Editor_window<> w(QSizeF(300, 100));
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += "line\n";
+    w.set_text(text.constData());
+    w.frame();
+    for (int delta : { -120, -15 }) {
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.item, &wheel);
+    }
+    EXPECT_EQ(w.item->send(SCI_GETFIRSTVISIBLELINE), 6);
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendEvent(w.item, &up);
+    EXPECT_EQ(w.item->send(SCI_GETFIRSTVISIBLELINE), 0);
+
+    const int height = w.item->charHeight();
+    QWheelEvent zoom(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w.item, &zoom);
+    EXPECT_EQ(w.item->send(SCI_GETZOOM), 1);
+    EXPECT_GT(w.item->charHeight(), height);
+
+    QWheelEvent sideways(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(120, 0), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    sideways.setAccepted(true);
+    QCoreApplication::sendEvent(w.item, &sideways);
+    EXPECT_FALSE(sideways.isAccepted()) << "horizontal-only wheels go to the parent";
+}
+
+TEST(PointerInput, ClicksPlaceTheCaretAndReportTheLine)
+{
+    Editor_window<> w;
+    w.set_text("first line\nsecond line");
+    w.frame();
+    QSignalSpy clicked(w.item, &ScintillaQuick_item::textAreaClicked);
+    const int line_height = static_cast<int>(w.item->send(SCI_TEXTHEIGHT, 0));
+    const int x = static_cast<int>(w.item->send(SCI_POINTXFROMPOSITION, 0, 3));
+    const QPoint at(x + 1, line_height + line_height / 2);
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, Qt::NoModifier, w.item->mapToScene(at).toPoint());
+    EXPECT_EQ(w.item->send(SCI_GETCURRENTPOS), w.item->send(SCI_POSITIONFROMLINE, 1) + 3);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<Scintilla::Position>(), 1);
+    EXPECT_TRUE(w.item->hasActiveFocus());
+}
+
+TEST(FocusInput, CaretsShowOnlyWithActiveFocus)
+{
+    Editor_window<> w;
+    w.set_text("abc");
+    w.item->forceActiveFocus();
+    w.frame();
+    EXPECT_EQ(w.item->render_state_for_tests()->frame.carets.size(), 1u);
+    w.item->setFocus(false);
+    w.window->contentItem()->forceActiveFocus();
+    w.frame();
+    EXPECT_FALSE(w.item->hasActiveFocus());
+    EXPECT_TRUE(w.item->render_state_for_tests()->frame.carets.empty());
+}
