@@ -20,7 +20,7 @@ packages=(
   libswresample-dev ffmpeg
   libzip-dev libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core libxcb1-dev
 )
 
 as_root() {

@@ -119,6 +119,14 @@ Restore the backup from %1?</translation>
         <source>Restore Backup</source>
         <translation>Restore Backup</translation>
     </message>
+    <message id="drop_chart.preview.open_title">
+        <source>Open Chart</source>
+        <translation>Open Chart</translation>
+    </message>
+    <message id="drop_chart.preview.title">
+        <source>New or Open Chart</source>
+        <translation>New or Open Chart</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>Could not open the system folder picker.</translation>

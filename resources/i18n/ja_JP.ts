@@ -119,6 +119,14 @@ Restore the backup from %1?</source>
         <source>Restore Backup</source>
         <translation>バックアップの復元</translation>
     </message>
+    <message id="drop_chart.preview.open_title">
+        <source>Open Chart</source>
+        <translation>譜面を開く</translation>
+    </message>
+    <message id="drop_chart.preview.title">
+        <source>New or Open Chart</source>
+        <translation>譜面を新規作成または開く</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>システムのフォルダー選択を開けませんでした。</translation>

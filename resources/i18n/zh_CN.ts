@@ -119,6 +119,14 @@ Restore the backup from %1?</source>
         <source>Restore Backup</source>
         <translation>恢复备份</translation>
     </message>
+    <message id="drop_chart.preview.open_title">
+        <source>Open Chart</source>
+        <translation>打开谱面</translation>
+    </message>
+    <message id="drop_chart.preview.title">
+        <source>New or Open Chart</source>
+        <translation>新建或打开谱面</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>无法打开系统文件夹选择器。</translation>

@@ -8,6 +8,7 @@
 #include "app/entry/StartupTexts.h"
 #include "app/entry/UiFont.h"
 #include "app/entry/WindowlessMode.h"
+#include "app/ui/bootstrap/Bootstrap.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/UiLanguage.h"
@@ -28,6 +29,7 @@
 #include "platform/EmulationProbe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickStyle>
@@ -53,18 +55,48 @@ void writeErrorLine(const QString& text)
     std::fflush(stderr);
 }
 
-// The editor. Its UI bootstrap (services, windows, event loop) is not part of
-// this build, so the start ends as a failed bootstrap start does.
-int runEditor(QGuiApplication& application, const QIcon&, const QString&, StartupStopwatch&)
+// The editor: the UI bootstrap builds the services and the window, then the one
+// GUI event loop runs until the shell has closed.
+int runEditor(
+    QGuiApplication& application, const QIcon& windowIcon, const QString& startupChartPath, StartupStopwatch& stopwatch)
 {
     vorlane::crash_recovery::setSessionMarkersEnabled(true);
     vorlane::runtime::installEncoderProbeCache();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const auto watchdog = std::make_unique<LastWindowWatchdog>(application);
     appendStartupBeaconLine("phase=before_qml_ui_bootstrap_start");
-    appendStartupBeaconLine("phase=qml_ui_bootstrap_failed");
-    writeErrorLine(startupText("startup.qml_failed"));
-    return 1;
+    auto bootstrap = std::make_unique<vorlane::ui::Bootstrap>(windowIcon);
+    if (!bootstrap->start(startupChartPath)) {
+        appendStartupBeaconLine("phase=qml_ui_bootstrap_failed");
+        writeErrorLine(startupText("startup.qml_failed"));
+        bootstrap.reset();
+        return 1;
+    }
+    stopwatch.mark(QStringLiteral("qml_ui_bootstrap_started"));
+    appendStartupBeaconLine("phase=qml_ui_bootstrap_started");
+    QTimer::singleShot(0, &application, [&stopwatch] {
+        stopwatch.mark(QStringLiteral("event_loop_first_tick"));
+        appendStartupBeaconLine("phase=event_loop_first_tick");
+    });
+    QElapsedTimer sinceEventLoopStart;
+    sinceEventLoopStart.start();
+    appendStartupBeaconLine("phase=entering_event_loop");
+    const int exitCode = QGuiApplication::exec();
+
+    bootstrap.reset();
+    vorlane::logging::writeStepLine(LogChannel::Runtime, QStringLiteral("app_shutdown"),
+        QStringLiteral("event_loop_exit"), sinceEventLoopStart.elapsed(),
+        QStringLiteral("exit_code=%1 after_last_window_closed_ms=%2")
+            .arg(exitCode)
+            .arg(watchdog->millisecondsSinceLastWindowClosed()));
+    QElapsedTimer teardownTimer;
+    teardownTimer.start();
+    vorlane::logging::writeStepLine(LogChannel::Runtime, QStringLiteral("app_shutdown"),
+        QStringLiteral("post_exec_object_teardown"), teardownTimer.isValid() ? teardownTimer.elapsed() : -1,
+        QStringLiteral("top_level_windows=%1").arg(QGuiApplication::topLevelWindows().size()));
+    vorlane::diag::stopGuiHangWatchdog();
+    vorlane::logging::shutdownAsyncLog();
+    return exitCode;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -25,7 +26,10 @@ struct RunResult {
 };
 
 // A private copy of the executable, so that its ".vorlane_graphics.json" is
-// its own and tests can run side by side.
+// its own and tests can run side by side. Its own "qt.conf" hides Qt's QML
+// modules from it, as on a broken installation: an editor start then ends
+// right after the start-up decisions, with the start failure, instead of
+// opening its window. (Tests of the real window run under a private X screen.)
 class VorlaneInstall {
 public:
     VorlaneInstall()
@@ -34,6 +38,11 @@ public:
         if (!QFile::copy(QString::fromUtf8(VORLANE_EXECUTABLE), program_))
             ADD_FAILURE() << "cannot copy the executable";
         QFile::setPermissions(program_, QFile::permissions(program_) | QFileDevice::ExeOwner);
+        vorlane::test::writeFileBytes(dir_.filePath(QStringLiteral("qt.conf")),
+            QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nQmlImports=%3\n")
+                .arg(QLibraryInfo::path(QLibraryInfo::PrefixPath), QLibraryInfo::path(QLibraryInfo::PluginsPath),
+                    dir_.filePath(QStringLiteral("no-qml-modules")))
+                .toUtf8());
     }
 
     QString program() const { return program_; }
@@ -284,6 +293,9 @@ TEST(VorlaneProcess, BeaconTracesTheStartUpInOrder)
     const VorlaneInstall install;
     const RunResult result = install.run({});
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardError.split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("[QmlUi QML] no root object created for Vorlane.UI/Main")))
+        << result.standardError.toStdString();
     const QStringList beacon = install.beaconLines();
     ASSERT_GE(beacon.size(), 3);
     EXPECT_TRUE(beacon.at(0).startsWith(QLatin1String("pid="))) << beacon.at(0).toStdString();
@@ -305,6 +317,9 @@ TEST(VorlaneProcess, BeaconTracesTheStartUpInOrder)
         QStringLiteral("phase=after_qapplication_construct"),
         QStringLiteral("phase=graphics_api_applied backend=(qt_default) source=platform_default"),
         QStringLiteral("phase=before_qml_ui_bootstrap_start"),
+        QStringLiteral("ui/start_enter"),
+        QStringLiteral("ui/before_qml_load"),
+        QStringLiteral("ui/after_qml_load"),
         QStringLiteral("phase=qml_ui_bootstrap_failed"),
     };
     qsizetype from = 0;

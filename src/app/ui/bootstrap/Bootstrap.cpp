@@ -1,0 +1,349 @@
+#include "app/ui/bootstrap/Bootstrap.h"
+
+#include "app/entry/WindowGraphicsBinding.h"
+#include "app/runtime/Session.h"
+#include "app/runtime/composition/EditorSession.h"
+#include "app/runtime/playback/PreviewSurface.h"
+#include "app/services/ApplicationServices.h"
+#include "app/services/jobs/JobRegistry.h"
+#include "app/ui/chrome/WindowChrome.h"
+#include "app/ui/context/ApplicationContext.h"
+#include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/UiLanguage.h"
+#include "app/ui/update/NetworkUpdateFetcher.h"
+#include "app/ui/update/PreferenceUpdateStateStore.h"
+#include "app/ui/update/UpdateEndpoint.h"
+#include "app/ui/update/UpdateManifest.h"
+#include "app/ui/update/UpdateService.h"
+#include "common/Logging.h"
+#include "common/StartupBeacon.h"
+#include "compat/QmlModuleLoading.h"
+#include "platform/folderpicker/NativeFolderPicker.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using vorlane::logging::appendStartupBeaconLine;
+
+namespace vorlane::ui {
+
+namespace {
+
+const char kBuildVersion[] = "2.1.0";
+constexpr int kBuildMajor = 2;
+
+void writeErrorLine(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+template <typename T> void destroyOwned(T*& field)
+{
+    T* object = field;
+    field = nullptr;
+    delete object;
+}
+
+template <typename T> void destroyOwned(std::unique_ptr<T>& field)
+{
+    std::unique_ptr<T> object = std::move(field);
+    object.reset();
+}
+
+} // namespace
+
+void installNativeFolderPicker(UiRequestService& requests)
+{
+    requests.setNativeFolderPicker([](QObject* owner, QObject* parentWindow, const QString& title,
+                                       const QUrl& startFolder, UiRequestService::FolderPickCompletion completion) {
+        platform::pickNativeFolders(owner, parentWindow, title, startFolder, std::move(completion));
+    });
+}
+
+Bootstrap::Bootstrap(const QIcon& appIcon, QObject* parent)
+    : QObject(parent)
+    , m_appIcon(appIcon)
+{
+}
+
+void Bootstrap::setRootComponentOverride(const QString& uri, const QString& typeName)
+{
+    m_rootUri = uri;
+    m_rootType = typeName;
+}
+
+void Bootstrap::logUiAction(const QString& action, const QString& detail)
+{
+    const QString trimmed = detail.trimmed();
+    logging::writeLogLine(logging::LogChannel::Runtime, u"ui"_s,
+        trimmed.isEmpty() ? u"action=%1"_s.arg(action) : u"action=%1 %2"_s.arg(action, trimmed));
+}
+
+void Bootstrap::onLanguageChanged()
+{
+    if (m_services)
+        m_services->retranslate();
+}
+
+bool Bootstrap::start(const QString& startupFilePath)
+{
+    appendStartupBeaconLine("ui/start_enter");
+    logUiAction(u"start_enter"_s);
+
+    QQuickWindow::setTextRenderType(QQuickWindow::QtTextRendering);
+    QQuickWindow::setDefaultAlphaBuffer(true);
+
+    m_services = std::make_unique<ApplicationServices>();
+    installNativeFolderPicker(m_services->uiRequests);
+    LocaleService* locale = LocaleService::instance();
+    connect(locale, &LocaleService::languageChanged, this, &Bootstrap::onLanguageChanged);
+
+    m_updateStateStore = std::make_unique<update::PreferenceUpdateStateStore>();
+    m_updateFetcher = new update::NetworkUpdateFetcher(this);
+    update::UpdateBuildInfo build;
+    build.runningVersion = QString::fromLatin1(kBuildVersion);
+    build.buildMajor = kBuildMajor;
+    build.releaseKey = update::runningPlatformKey();
+    build.languageToken = app_preferences::effectiveUiLanguage();
+    m_updateService = std::make_unique<update::UpdateService>(
+        *m_updateFetcher, *m_updateStateStore, build, update::configuredUpdateBaseUrl());
+    connect(locale, &LocaleService::languageChanged, m_updateService.get(), &update::UpdateService::setLanguage);
+    m_services->updateFetcher = m_updateFetcher;
+    m_services->updateService = m_updateService.get();
+
+    // The chart-sharing stack, the export session and the animated clipboard are
+    // not part of this build: their slots stay empty.
+    m_jobRegistry = std::make_unique<JobRegistry>();
+
+    m_session = runtime::makeEditorSession(*m_services);
+    m_session->setQuickShellActive(true);
+    logUiAction(u"backend_ready"_s);
+
+    m_context = new ApplicationContext(*m_services, this);
+    const QPointer<DocumentModel> document(&m_context->documentModel());
+    m_services->uiRequests.setDefaultStartFolderProvider([document]() -> QString {
+        if (!document)
+            return QString();
+        return document->fileDialogLocation(false).value(u"folder"_s).toUrl().toLocalFile();
+    });
+    connect(&m_context->shellLifecycle(), &ShellLifecycle::rootCloseAccepted, this, &Bootstrap::beginShutdown);
+
+    m_engine = new QQmlApplicationEngine(this);
+    LocaleService::connectEngineRetranslate(locale, m_engine);
+    compat::addProgramImportPaths(*m_engine);
+
+    m_mainChrome = new WindowChrome(this);
+    WorkbenchSettings& settings = m_context->workbenchSettings();
+    m_mainChrome->setBlurMaterialsEnabled(settings.blurMaterialsEnabled());
+    connect(&settings, &WorkbenchSettings::blurMaterialsEnabledChanged, this, [this, &settings] {
+        if (m_mainChrome)
+            m_mainChrome->setBlurMaterialsEnabled(settings.blurMaterialsEnabled());
+        if (m_previewChrome)
+            m_previewChrome->setBlurMaterialsEnabled(settings.blurMaterialsEnabled());
+    });
+    m_context->setWindowChrome(m_mainChrome);
+
+    connect(m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings)
+            logUiAction(u"qml_warning"_s, warning.toString());
+    });
+    connect(m_engine, &QQmlApplicationEngine::objectCreationFailed, this, [this](const QUrl& url) {
+        logUiAction(u"qml_object_creation_failed"_s, url.toString());
+        writeErrorLine(u"[QmlUi QML] object creation failed for "_s + url.toString());
+    });
+    m_engine->setInitialProperties({ { u"applicationContext"_s, QVariant::fromValue<QObject*>(m_context) } });
+
+    const QString rootName = m_rootUri + u'/' + m_rootType;
+    logUiAction(u"load_begin"_s, rootName);
+    appendStartupBeaconLine("ui/before_qml_load");
+    compat::loadFromModule(*m_engine, m_rootUri, m_rootType);
+    locale->reinstallTranslator();
+    appendStartupBeaconLine("ui/after_qml_load");
+
+    if (m_engine->rootObjects().isEmpty()) {
+        logUiAction(u"load_failed"_s);
+        writeErrorLine(u"[QmlUi QML] no root object created for "_s + rootName);
+        releaseRootWindow();
+        teardownEngineAndContext();
+        return false;
+    }
+
+    if (auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst())) {
+        if (!hookRootWindow(window)) {
+            releaseRootWindow();
+            return false;
+        }
+    }
+
+    const QString chartPath = startupFilePath.trimmed();
+    if (!chartPath.isEmpty())
+        m_context->documentModel().openFile(QUrl::fromLocalFile(chartPath));
+    if (m_services->updateService)
+        m_services->updateService->scheduleStartupCheck();
+    logUiAction(u"start_ok"_s);
+    appendStartupBeaconLine("ui/start_ok");
+    return true;
+}
+
+bool Bootstrap::hookRootWindow(QQuickWindow* window)
+{
+    m_rootWindow = window;
+    connect(&m_context->shellLifecycle(), &ShellLifecycle::closeConfirmationRequested, this,
+        &Bootstrap::bringRootWindowForward);
+    connect(&m_services->shell, &ShellNotifications::videoExportCompleted, this, &Bootstrap::bringRootWindowForward);
+
+    if (m_rootReleased || !m_rootWindow || m_windowAttached)
+        return false;
+    m_windowAttached = true;
+    m_session->attachMainWindow(window);
+    window->contentItem()->setFlag(QQuickItem::ItemAcceptsDrops, true);
+
+    // The chart drop bridge is not part of this build; the window accepts drops
+    // only so that one can be installed later.
+    if (m_rootReleased || !m_rootWindow || !m_windowAttached || m_dropBridgeInstalled)
+        return false;
+    m_dropBridgeInstalled = true;
+
+    if (m_rootReleased || !m_rootWindow || !m_dropBridgeInstalled || m_windowHooked)
+        return false;
+    m_windowHooked = true;
+    connect(window, &QObject::destroyed, this, [this] {
+        m_rootWindow = nullptr;
+        releaseRootWindow();
+    });
+    if (!m_appIcon.isNull())
+        window->setIcon(m_appIcon);
+    app::entry::applyGpuPolicyToWindow(window, u"qml_ui_root_window"_s, false);
+    app::entry::scheduleGpuAdapterProbe(window, u"qml_ui_root_window"_s);
+    if (auto* preview = window->findChild<QQuickWindow*>(u"detachedPreviewWindow"_s)) {
+        m_previewChrome = new WindowChrome(this);
+        m_previewChrome->setBlurMaterialsEnabled(m_mainChrome->blurMaterialsEnabled());
+        if (!m_appIcon.isNull())
+            preview->setIcon(m_appIcon);
+        m_previewChrome->attach(preview, u"preview_window"_s);
+        preview->setProperty("windowChrome", QVariant::fromValue<QObject*>(m_previewChrome));
+    }
+    window->hide();
+    m_mainChrome->attach(window, u"main_window"_s);
+    logUiAction(u"window_chrome_attached"_s);
+    connect(&m_context->workbenchSettings(), &WorkbenchSettings::themeChanged, this, [this] {
+        if (m_rootWindow && m_mainChrome)
+            m_mainChrome->refreshFrameTheme();
+        if (m_previewChrome)
+            m_previewChrome->refreshFrameTheme();
+    });
+
+    if (m_rootReleased || !m_rootWindow || !m_windowHooked)
+        return false;
+    m_mainChrome->showRestored();
+    window->raise();
+    window->requestActivate();
+    m_session->setRootWindowFrameGeometry(window->frameGeometry());
+    m_session->markMainWindowShown();
+    return true;
+}
+
+void Bootstrap::bringRootWindowForward()
+{
+    QQuickWindow* window = m_rootWindow;
+    if (!window)
+        return;
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->setVisible(true);
+    window->raise();
+    window->requestActivate();
+}
+
+void Bootstrap::releaseRootWindow()
+{
+    if (m_rootReleased)
+        return;
+    m_rootReleased = true;
+    m_windowAttached = false;
+    m_dropBridgeInstalled = false;
+    m_windowHooked = false;
+    if (m_session)
+        m_session->attachMainWindow(nullptr);
+    if (m_context)
+        m_context->setChartDropBridge(nullptr);
+    m_rootWindow = nullptr;
+}
+
+void Bootstrap::teardownEngineAndContext()
+{
+    destroyOwned(m_engine);
+    destroyOwned(m_context);
+    destroyOwned(m_session);
+}
+
+void Bootstrap::beginShutdown(const QString& source)
+{
+    if (m_shutdownBegun)
+        return;
+    m_shutdownBegun = true;
+    if (m_services)
+        m_services->analysis.shutdown();
+    logUiAction(u"shutdown_begin"_s, source);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        app->setQuitOnLastWindowClosed(false);
+    if (m_rootWindow) {
+        if (m_mainChrome)
+            m_mainChrome->saveWindowState();
+        if (m_previewChrome)
+            m_previewChrome->saveWindowState();
+        m_rootWindow->hide();
+    }
+    if (m_services && m_services->documentBridge && m_services->previewSurface)
+        m_services->previewSurface->shutdownPreview();
+    QTimer::singleShot(0, this, [this, source] { finishShutdown(source); });
+}
+
+void Bootstrap::finishShutdown(const QString& source)
+{
+    if (m_shutdownFinished)
+        return;
+    m_shutdownFinished = true;
+    logUiAction(u"shutdown_destroy"_s, source);
+    releaseRootWindow();
+    destroyOwned(m_engine);
+    destroyOwned(m_previewChrome);
+    destroyOwned(m_mainChrome);
+    destroyOwned(m_context);
+    destroyOwned(m_session);
+    destroyOwned(m_services);
+    if (QCoreApplication::instance())
+        QCoreApplication::quit();
+}
+
+Bootstrap::~Bootstrap()
+{
+    if (m_services)
+        m_services->analysis.shutdown();
+    releaseRootWindow();
+    destroyOwned(m_engine);
+    destroyOwned(m_previewChrome);
+    destroyOwned(m_mainChrome);
+    if (m_jobRegistry)
+        m_jobRegistry->cancelAll();
+    destroyOwned(m_context);
+    destroyOwned(m_session);
+    if (m_jobRegistry)
+        m_jobRegistry->cancelAll();
+    destroyOwned(m_jobRegistry);
+    destroyOwned(m_services);
+    destroyOwned(m_updateService);
+    destroyOwned(m_updateFetcher);
+    destroyOwned(m_updateStateStore);
+}
+
+} // namespace vorlane::ui

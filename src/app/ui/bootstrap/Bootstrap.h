@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class Session;
+
+namespace vorlane {
+class ApplicationServices;
+class JobRegistry;
+class UiRequestService;
+namespace update {
+class NetworkUpdateFetcher;
+class PreferenceUpdateStateStore;
+class UpdateService;
+} // namespace update
+} // namespace vorlane
+
+namespace vorlane::ui {
+
+class ApplicationContext;
+class WindowChrome;
+
+// Turns the running application into the editor: services, update checker, job
+// registry, runtime session, application context, then the QML engine loading
+// Vorlane.UI's Main with the context as its initial property. It attaches the
+// window chromes, shows the main window as saved, and runs the two-step shutdown
+// once the QML shell has approved closing. GUI thread only.
+class Bootstrap : public QObject {
+public:
+    // The module and type the engine loads.
+    static constexpr auto kModuleUri = "Vorlane.UI";
+    static constexpr auto kRootType = "Main";
+
+    explicit Bootstrap(const QIcon& appIcon, QObject* parent = nullptr);
+    ~Bootstrap() override;
+
+    // Builds and shows the UI; false when the module gave no root object or the
+    // main window was lost while it was being set up.
+    bool start(const QString& startupFilePath);
+
+    QQuickWindow* rootWindow() const { return m_rootWindow; }
+    ApplicationContext* context() const { return m_context; }
+    ApplicationServices* services() const { return m_services.get(); }
+    WindowChrome* mainChrome() const { return m_mainChrome; }
+    WindowChrome* previewChrome() const { return m_previewChrome; }
+
+    // Where the engine looks for the root component; tests point it elsewhere.
+    void setRootComponentOverride(const QString& uri, const QString& typeName);
+
+private:
+    void logUiAction(const QString& action, const QString& detail = QString());
+    void onLanguageChanged();
+    void bringRootWindowForward();
+    void beginShutdown(const QString& source);
+    void finishShutdown(const QString& source);
+    void releaseRootWindow();
+    bool hookRootWindow(QQuickWindow* window);
+    void teardownEngineAndContext();
+
+    QIcon m_appIcon;
+    std::unique_ptr<ApplicationServices> m_services;
+    std::unique_ptr<update::PreferenceUpdateStateStore> m_updateStateStore;
+    update::NetworkUpdateFetcher* m_updateFetcher = nullptr;
+    std::unique_ptr<update::UpdateService> m_updateService;
+    std::unique_ptr<JobRegistry> m_jobRegistry;
+    std::unique_ptr<Session> m_session;
+    ApplicationContext* m_context = nullptr;
+    QQmlApplicationEngine* m_engine = nullptr;
+    WindowChrome* m_mainChrome = nullptr;
+    WindowChrome* m_previewChrome = nullptr;
+    QPointer<QQuickWindow> m_rootWindow;
+    bool m_windowAttached = false;
+    bool m_dropBridgeInstalled = false;
+    bool m_windowHooked = false;
+    bool m_rootReleased = false;
+    bool m_shutdownBegun = false;
+    bool m_shutdownFinished = false;
+    QString m_rootUri = QString::fromLatin1(kModuleUri);
+    QString m_rootType = QString::fromLatin1(kRootType);
+};
+
+// Gives the UI request service the desktop's several-folder picker.
+void installNativeFolderPicker(UiRequestService& requests);
+
+} // namespace vorlane::ui

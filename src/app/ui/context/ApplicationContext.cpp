@@ -1,0 +1,73 @@
+#include "app/ui/context/ApplicationContext.h"
+
+#include "app/runtime/playback/PreferencesStore.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/chrome/WindowChrome.h"
+#include "app/ui/commands/DocumentBridgeAdapters.h"
+#include "app/ui/update/UpdateService.h"
+
+namespace vorlane::ui {
+
+ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_preferences(this)
+    , m_document(&services.shell, &services.workspace, &services.fileService, &services.analysis, &services.uiRequests,
+          &services.documentBridge, &services.previewSurface, this)
+    , m_commands(&m_document, leaveGateFromBridgeSlot(&services.documentBridge), &services.uiRequests, this)
+    , m_shortcuts(this)
+    , m_platform(this)
+    , m_shell(&services.editorPageRouter, this)
+{
+    applyEditorFontMetrics();
+    connect(&services.shell, &ShellNotifications::editorPreferencesChanged, &m_preferences,
+        &WorkbenchSettings::reloadEditorSettings);
+}
+
+ApplicationContext::~ApplicationContext() = default;
+
+void ApplicationContext::applyEditorFontMetrics()
+{
+    if (const PreferencesStore* store = m_services.preferencesStore)
+        m_preferences.applyEditorFontMetrics(store->editorTextFontSize(), store->editorLineSpacingFactor());
+}
+
+QObject* ApplicationContext::editorSync()
+{
+    return &m_services.editorSync;
+}
+
+QObject* ApplicationContext::windowChrome() const
+{
+    return m_windowChrome;
+}
+
+QObject* ApplicationContext::uiRequests()
+{
+    return &m_services.uiRequests;
+}
+
+QObject* ApplicationContext::jobProgress()
+{
+    return &m_services.jobProgress;
+}
+
+QObject* ApplicationContext::update()
+{
+    return m_services.updateService;
+}
+
+void ApplicationContext::setWindowChrome(WindowChrome* chrome)
+{
+    m_windowChrome = chrome;
+}
+
+void ApplicationContext::setChartDropBridge(QObject* bridge)
+{
+    if (bridge == m_chartDropBridge)
+        return;
+    m_chartDropBridge = bridge;
+    emit chartDropBridgeChanged();
+}
+
+} // namespace vorlane::ui

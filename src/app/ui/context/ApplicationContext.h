@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/ui/chrome/PlatformChrome.h"
+#include "app/ui/commands/CommandService.h"
+#include "app/ui/document/DocumentModel.h"
+#include "app/ui/shortcuts/ShortcutModel.h"
+#include "app/ui/workbench/ShellLifecycle.h"
+#include "app/ui/workbench/WorkbenchSettings.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace vorlane {
+class ApplicationServices;
+}
+
+namespace vorlane::ui {
+
+class WindowChrome;
+
+// The one object the QML root receives: it builds every workbench view model over
+// the service container and publishes them as read-only properties. A view model
+// whose subsystem is not part of this build reads null. GUI thread only.
+class ApplicationContext : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* document READ document CONSTANT)
+    Q_PROPERTY(QObject* analysis READ analysis CONSTANT)
+    Q_PROPERTY(QObject* preferences READ preferences CONSTANT)
+    Q_PROPERTY(QObject* appBackground READ appBackground CONSTANT)
+    Q_PROPERTY(QObject* preview READ preview CONSTANT)
+    Q_PROPERTY(QObject* commands READ commands CONSTANT)
+    Q_PROPERTY(QObject* shell READ shell CONSTANT)
+    Q_PROPERTY(QObject* timeline READ timeline CONSTANT)
+    Q_PROPERTY(QObject* pages READ pages CONSTANT)
+    Q_PROPERTY(QObject* editor READ editor CONSTANT)
+    Q_PROPERTY(QObject* editorSync READ editorSync CONSTANT)
+    Q_PROPERTY(QObject* shortcuts READ shortcuts CONSTANT)
+    Q_PROPERTY(QObject* windowChrome READ windowChrome CONSTANT)
+    Q_PROPERTY(QObject* chartDropBridge READ chartDropBridge NOTIFY chartDropBridgeChanged)
+    Q_PROPERTY(QObject* platform READ platform CONSTANT)
+    Q_PROPERTY(QObject* uiRequests READ uiRequests CONSTANT)
+    Q_PROPERTY(QObject* jobProgress READ jobProgress CONSTANT)
+    Q_PROPERTY(QObject* imageResources READ imageResources CONSTANT)
+    Q_PROPERTY(QObject* mediaTools READ mediaTools CONSTANT)
+    Q_PROPERTY(QObject* preferencesModel READ preferencesModel CONSTANT)
+    Q_PROPERTY(QObject* audioSettings READ audioSettings CONSTANT)
+    Q_PROPERTY(QObject* previewSettings READ previewSettings CONSTANT)
+    Q_PROPERTY(QObject* latency READ latency CONSTANT)
+    Q_PROPERTY(QObject* pet READ pet CONSTANT)
+    Q_PROPERTY(QObject* update READ update CONSTANT)
+    Q_PROPERTY(QObject* net READ net CONSTANT)
+    Q_PROPERTY(QObject* netUpload READ netUpload CONSTANT)
+
+public:
+    explicit ApplicationContext(ApplicationServices& services, QObject* parent = nullptr);
+    ~ApplicationContext() override;
+
+    QObject* document() { return &m_document; }
+    QObject* preferences() { return &m_preferences; }
+    QObject* commands() { return &m_commands; }
+    QObject* shell() { return &m_shell; }
+    QObject* editorSync();
+    QObject* shortcuts() { return &m_shortcuts; }
+    QObject* windowChrome() const;
+    QObject* chartDropBridge() const { return m_chartDropBridge; }
+    QObject* platform() { return &m_platform; }
+    QObject* uiRequests();
+    QObject* jobProgress();
+    QObject* update();
+
+    // Not part of this build yet: they read null until their view models exist.
+    QObject* analysis() const { return nullptr; }
+    QObject* appBackground() const { return nullptr; }
+    QObject* preview() const { return nullptr; }
+    QObject* timeline() const { return nullptr; }
+    QObject* pages() const { return nullptr; }
+    QObject* editor() const { return nullptr; }
+    QObject* imageResources() const { return nullptr; }
+    QObject* mediaTools() const { return nullptr; }
+    QObject* preferencesModel() const { return nullptr; }
+    QObject* audioSettings() const { return nullptr; }
+    QObject* previewSettings() const { return nullptr; }
+    QObject* latency() const { return nullptr; }
+    QObject* pet() const { return nullptr; }
+    QObject* net() const { return nullptr; }
+    QObject* netUpload() const { return nullptr; }
+
+    DocumentModel& documentModel() { return m_document; }
+    WorkbenchSettings& workbenchSettings() { return m_preferences; }
+    ShellLifecycle& shellLifecycle() { return m_shell; }
+    ShortcutModel& shortcutModel() { return m_shortcuts; }
+
+    // Set once by the start-up before QML loads; not announced.
+    void setWindowChrome(WindowChrome* chrome);
+    void setChartDropBridge(QObject* bridge);
+
+signals:
+    void chartDropBridgeChanged();
+
+private:
+    void applyEditorFontMetrics();
+
+    ApplicationServices& m_services;
+    WorkbenchSettings m_preferences;
+    DocumentModel m_document;
+    CommandService m_commands;
+    ShortcutModel m_shortcuts;
+    PlatformChrome m_platform;
+    ShellLifecycle m_shell;
+    QPointer<WindowChrome> m_windowChrome;
+    QPointer<QObject> m_chartDropBridge;
+};
+
+} // namespace vorlane::ui

@@ -1,0 +1,244 @@
+#include "app/ui/bootstrap/Bootstrap.h"
+#include "RuntimeLogProbe.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/chrome/WindowChrome.h"
+#include "app/ui/context/ApplicationContext.h"
+#include "app/ui/qml/VorlaneQmlImports.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaProperty>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vorlane;
+using namespace vorlane::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLogPath = test::routeRuntimeLogToTestFile();
+
+// The program's names and style, a private preferences folder and logged UI actions.
+class BootstrapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(u"Vorlane"_s);
+        QQuickStyle::setStyle(u"Basic"_s);
+        logging::LogSwitches::runtimeDebugOutput = true;
+        ASSERT_TRUE(m_charts.isValid());
+    }
+
+    // The "action=" lines the bootstrap and the shell lifecycle wrote since `log` began.
+    static QStringList actions(const test::RuntimeLogProbe& log)
+    {
+        QStringList result;
+        for (const QString& line : log.lines()) {
+            const qsizetype tag = line.indexOf(u"/ui] "_s);
+            const qsizetype lifecycle = line.indexOf(u"/ui/shell_lifecycle] "_s);
+            if (tag >= 0)
+                result.append(line.mid(tag + 5));
+            else if (lifecycle >= 0)
+                result.append(line.mid(lifecycle + 21));
+        }
+        return result;
+    }
+
+    QString demoChartCopy()
+    {
+        const QString folder = m_charts.filePath(u"demo chart"_s);
+        QDir().mkpath(folder);
+        test::writeFileBytes(folder + u"/maidata.txt"_s,
+            test::readFileBytes(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt")));
+        return folder + u"/maidata.txt"_s;
+    }
+
+    QTemporaryDir m_charts;
+};
+
+} // namespace
+
+TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
+{
+    const test::RuntimeLogProbe log;
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(bootstrap.start(QString()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->objectName(), QString());
+    EXPECT_EQ(window->property("applicationContext").value<QObject*>(), bootstrap.context());
+    EXPECT_FALSE(window->property("workbenchCommandsAllowed").toBool());
+    EXPECT_EQ(window->property("tooltipTopMargin").toDouble(), 6.0);
+    EXPECT_EQ(window->color(), QColor(u"#121314"_s)); // the dark theme's surface
+    EXPECT_EQ(window->title(), u"Vorlane"_s);
+    EXPECT_EQ(bootstrap.mainChrome()->window(), window);
+    EXPECT_EQ(bootstrap.previewChrome(), nullptr); // no detached preview window yet
+
+    // The 27 properties in their order; those whose subsystem is not built read null.
+    const struct {
+        const char* name;
+        bool present;
+    } properties[] = { { "document", true }, { "analysis", false }, { "preferences", true }, { "appBackground", false },
+        { "preview", false }, { "commands", true }, { "shell", true }, { "timeline", false }, { "pages", false },
+        { "editor", false }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
+        { "chartDropBridge", false }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
+        { "imageResources", false }, { "mediaTools", false }, { "preferencesModel", false }, { "audioSettings", false },
+        { "previewSettings", false }, { "latency", false }, { "pet", false }, { "update", true }, { "net", false },
+        { "netUpload", false } };
+    const QMetaObject* meta = bootstrap.context()->metaObject();
+    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 27);
+    for (int i = 0; i < 27; ++i) {
+        const QMetaProperty property = meta->property(meta->propertyOffset() + i);
+        EXPECT_STREQ(property.name(), properties[i].name);
+        EXPECT_EQ(property.read(bootstrap.context()).value<QObject*>() != nullptr, properties[i].present)
+            << properties[i].name;
+        EXPECT_EQ(property.isConstant(), std::string_view(property.name()) != "chartDropBridge") << property.name();
+    }
+    EXPECT_EQ(bootstrap.context()->windowChrome(), bootstrap.mainChrome());
+
+    const QStringList lines = actions(log);
+    const QStringList expected { u"action=start_enter"_s, u"action=backend_ready"_s,
+        u"action=load_begin Vorlane.UI/Main"_s, u"action=window_chrome_attached"_s, u"action=start_ok"_s };
+    EXPECT_EQ(lines.filter(u"action="_s).filter(QRegularExpression(u"start_|backend|load_|chrome"_s)), expected);
+    EXPECT_TRUE(lines.filter(u"qml_warning"_s).isEmpty()) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(BootstrapTest, StartupChartIsTrimmedAndOpenedAfterTheWindow)
+{
+    const QString chart = demoChartCopy();
+    const struct {
+        QString argument;
+        bool opens;
+    } cases[] = { { u"  "_s + chart + u"  "_s, true }, { u"   "_s, false }, { QString(), false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        Bootstrap bootstrap(QIcon {});
+        ASSERT_TRUE(bootstrap.start(c.argument));
+        const DocumentModel& document = bootstrap.context()->documentModel();
+        EXPECT_EQ(document.hasDocument(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(QFileInfo(document.currentFilePath()).canonicalFilePath(), QFileInfo(chart).canonicalFilePath());
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return bootstrap.rootWindow()->title().contains(u"Vorlane Demo Beat"_s); }));
+        }
+    }
+}
+
+TEST_F(BootstrapTest, MissingModuleFailsWithoutAWindow)
+{
+    const test::RuntimeLogProbe log;
+    Bootstrap bootstrap(QIcon {});
+    bootstrap.setRootComponentOverride(u"Vorlane.Missing"_s, u"Main"_s);
+    EXPECT_FALSE(bootstrap.start(QString()));
+    EXPECT_EQ(bootstrap.rootWindow(), nullptr);
+    EXPECT_EQ(bootstrap.context(), nullptr);
+    EXPECT_NE(bootstrap.services(), nullptr); // kept until the bootstrap goes
+    const QStringList lines = actions(log);
+    EXPECT_TRUE(lines.contains(u"action=load_begin Vorlane.Missing/Main"_s));
+    EXPECT_TRUE(lines.contains(u"action=load_failed"_s));
+    EXPECT_FALSE(lines.contains(u"action=start_ok"_s));
+}
+
+TEST_F(BootstrapTest, CloseIsTwoPhaseAndShutsDownInOrder)
+{
+    const test::RuntimeLogProbe log;
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(bootstrap.start(demoChartCopy()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->setGeometry(40, 30, 900, 600);
+    QTest::qWait(50);
+
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.context() == nullptr; }, 5000));
+    EXPECT_EQ(bootstrap.services(), nullptr);
+    EXPECT_EQ(bootstrap.mainChrome(), nullptr);
+    EXPECT_EQ(bootstrap.rootWindow(), nullptr);
+
+    const QStringList lines = actions(log);
+    const QStringList order { u"confirm_close result=accepted"_s, u"root_close_accepted source=qml_ui_root_closing"_s,
+        u"action=shutdown_begin qml_ui_root_closing"_s, u"action=shutdown_destroy qml_ui_root_closing"_s };
+    qsizetype at = -1;
+    for (const QString& step : order) {
+        const qsizetype next = lines.indexOf(step, at + 1);
+        EXPECT_GT(next, at) << step.toStdString() << "\n" << lines.join(u'\n').toStdString();
+        at = next;
+    }
+    const QJsonObject saved
+        = app_preferences::readPreferencesDocument().value("ui"_L1).toObject().value("main_window"_L1).toObject();
+    const QJsonObject geometry = saved.value("normal_geometry"_L1).toObject();
+    EXPECT_EQ(geometry.value("width"_L1).toInt(), 900);
+    EXPECT_EQ(geometry.value("height"_L1).toInt(), 600);
+    EXPECT_FALSE(saved.value("maximized"_L1).toBool(true));
+}
+
+TEST_F(BootstrapTest, SavedPlaceIsRestoredAtStart)
+{
+    QCoreApplication::setApplicationName(u"Vorlane"_s);
+    app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+        QJsonObject ui = document.value("ui"_L1).toObject();
+        ui.insert("main_window"_L1,
+            QJsonObject { { "normal_geometry"_L1,
+                QJsonObject { { "x"_L1, 20 }, { "y"_L1, 10 }, { "width"_L1, 700 }, { "height"_L1, 500 } } } });
+        ui.insert("ui_scale_percent"_L1, 150);
+        document.insert("ui"_L1, ui);
+    });
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(bootstrap.start(QString()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    EXPECT_EQ(window->geometry(), QRect(20, 10, 700, 500));
+    // The scene lays out in baseline units under the interface scale.
+    auto* scene = window->findChild<QQuickItem*>(u"sceneContent"_s);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NEAR(scene->width(), 700 / 1.5, 0.01);
+    EXPECT_NEAR(scene->mapToScene(QPointF(scene->width(), scene->height())).x(), 700, 0.5);
+    // Popups too.
+    auto* popups = window->property("popupLayer").value<QQuickItem*>();
+    ASSERT_NE(popups, nullptr);
+    EXPECT_NEAR(popups->width(), 700 / 1.5, 0.01);
+    EXPECT_NEAR(popups->mapToScene(QPointF(popups->width(), popups->height())).y(), 500, 0.5);
+}
+
+TEST_F(BootstrapTest, ContextPublishesChromeAndDropBridgeAsSet)
+{
+    ApplicationServices services;
+    ApplicationContext context(services);
+    EXPECT_EQ(context.windowChrome(), nullptr);
+    EXPECT_EQ(context.update(), nullptr); // no update service published
+    WindowChrome chrome;
+    context.setWindowChrome(&chrome);
+    EXPECT_EQ(context.windowChrome(), &chrome);
+
+    QSignalSpy bridgeChanged(&context, &ApplicationContext::chartDropBridgeChanged);
+    QObject bridge;
+    context.setChartDropBridge(&bridge);
+    context.setChartDropBridge(&bridge);
+    EXPECT_EQ(bridgeChanged.count(), 1);
+    EXPECT_EQ(context.chartDropBridge(), &bridge);
+    context.setChartDropBridge(nullptr);
+    EXPECT_EQ(bridgeChanged.count(), 2);
+    EXPECT_EQ(context.chartDropBridge(), nullptr);
+
+    // The editor preferences written elsewhere reach the workbench settings.
+    QSignalSpy editor(&context.workbenchSettings(), &WorkbenchSettings::editorSettingsChanged);
+    app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+        QJsonObject ui = document.value("ui"_L1).toObject();
+        ui.insert("editor_auto_wrap"_L1, false);
+        document.insert("ui"_L1, ui);
+    });
+    emit services.shell.editorPreferencesChanged();
+    EXPECT_EQ(editor.count(), 1);
+    EXPECT_FALSE(context.workbenchSettings().editorAutoWrap());
+}

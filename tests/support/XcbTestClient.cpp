@@ -1,0 +1,161 @@
+#include "support/XcbTestClient.h"
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorlane::test {
+
+PrivateXServer::PrivateXServer(const QString& screenSize)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const QByteArray fd = QByteArray::number(fds[1]);
+        const QByteArray size = screenSize.toLatin1();
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+        }
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", size.constData(), "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return;
+    }
+    m_pid = pid;
+    // Xvfb writes the display number it took once it accepts connections.
+    QByteArray number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    ::close(fds[0]);
+    if (!number.isEmpty())
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
+PrivateXServer::~PrivateXServer()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(pid_t(m_pid), SIGTERM);
+    int status = 0;
+    ::waitpid(pid_t(m_pid), &status, 0);
+}
+
+XcbTestClient::XcbTestClient(const QString& display)
+{
+    const QByteArray name = display.toLatin1();
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_connection = connection;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+XcbTestClient::~XcbTestClient()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+std::uint32_t XcbTestClient::atom(const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const std::uint32_t value = reply ? reply->atom : 0;
+    std::free(reply);
+    return value;
+}
+
+QString XcbTestClient::windowTitle(std::uint32_t window)
+{
+    const std::uint32_t utf8 = atom("UTF8_STRING");
+    for (const std::uint32_t property : { atom("_NET_WM_NAME"), std::uint32_t(XCB_ATOM_WM_NAME) }) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+        if (!reply)
+            continue;
+        const int length = xcb_get_property_value_length(reply);
+        const QString title = reply->type == utf8
+            ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)), length)
+            : QString::fromLatin1(static_cast<const char*>(xcb_get_property_value(reply)), length);
+        std::free(reply);
+        if (!title.isEmpty())
+            return title;
+    }
+    return QString();
+}
+
+std::uint32_t XcbTestClient::findWindowByTitle(const QString& text)
+{
+    if (!m_connection)
+        return 0;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+    if (!tree)
+        return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    std::uint32_t found = 0;
+    for (int i = 0; i < count && !found; ++i) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+        const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (mapped && windowTitle(children[i]).contains(text))
+            found = children[i];
+    }
+    std::free(tree);
+    return found;
+}
+
+QRect XcbTestClient::windowGeometry(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return QRect();
+    xcb_get_geometry_reply_t* geometry
+        = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (!geometry)
+        return QRect();
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+    const QRect rect(
+        origin ? origin->dst_x : geometry->x, origin ? origin->dst_y : geometry->y, geometry->width, geometry->height);
+    std::free(origin);
+    std::free(geometry);
+    return rect;
+}
+
+bool XcbTestClient::requestClose(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return false;
+    const std::uint32_t protocols = atom("WM_PROTOCOLS");
+    const std::uint32_t deleteWindow = atom("WM_DELETE_WINDOW");
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = protocols;
+    event.data.data32[0] = deleteWindow;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    return xcb_flush(m_connection) > 0;
+}
+
+} // namespace vorlane::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace vorlane::test {
+
+// A private X server (Xvfb) on a free display number, stopped on destruction.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(const QString& screenSize = QStringLiteral("1600x1000x24"));
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    bool isRunning() const { return m_pid > 0 && !m_display.isEmpty(); }
+    // ":<n>", empty when the server did not start.
+    QString display() const { return m_display; }
+
+private:
+    qint64 m_pid = 0;
+    QString m_display;
+};
+
+// A small X client for tests of real windows: finds top-level windows by title,
+// reads their place on the screen and asks them to close as a window manager does.
+class XcbTestClient {
+public:
+    explicit XcbTestClient(const QString& display);
+    ~XcbTestClient();
+
+    bool isConnected() const { return m_connection != nullptr; }
+    // The first top-level window whose title contains `text`; 0 when none.
+    std::uint32_t findWindowByTitle(const QString& text);
+    // The window's rectangle in root coordinates; null when it is gone.
+    QRect windowGeometry(std::uint32_t window);
+    // Sends WM_DELETE_WINDOW through WM_PROTOCOLS; false when the window does not take it.
+    bool requestClose(std::uint32_t window);
+
+private:
+    QString windowTitle(std::uint32_t window);
+    std::uint32_t atom(const char* name);
+
+    xcb_connection_t* m_connection = nullptr;
+    std::uint32_t m_root = 0;
+};
+
+} // namespace vorlane::test
