@@ -163,6 +163,10 @@ Restore the backup from %1?</translation>
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
     </message>
+    <message id="shell.follow_code">
+        <source>Follow Code</source>
+        <translation>Follow Code</translation>
+    </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>Failed to start QML UI (v2).</translation>
@@ -170,6 +174,18 @@ Restore the backup from %1?</translation>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>Restored from backup. Save to keep the changes.</translation>
+    </message>
+    <message id="window.muri">
+        <source>Muri</source>
+        <translation>Muri</translation>
+    </message>
+    <message id="window.syntax">
+        <source>Syntax</source>
+        <translation>Syntax</translation>
+    </message>
+    <message id="window.timeline">
+        <source>Timeline</source>
+        <translation>Timeline</translation>
     </message>
 </context>
 </TS>

@@ -163,6 +163,10 @@ Restore the backup from %1?</source>
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
     </message>
+    <message id="shell.follow_code">
+        <source>Follow Code</source>
+        <translation>コードに追従</translation>
+    </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>QML UI (v2) を起動できませんでした。</translation>
@@ -170,6 +174,18 @@ Restore the backup from %1?</source>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>バックアップから復元しました。変更を残すには保存してください。</translation>
+    </message>
+    <message id="window.muri">
+        <source>Muri</source>
+        <translation>無理</translation>
+    </message>
+    <message id="window.syntax">
+        <source>Syntax</source>
+        <translation>構文</translation>
+    </message>
+    <message id="window.timeline">
+        <source>Timeline</source>
+        <translation>タイムライン</translation>
     </message>
 </context>
 </TS>

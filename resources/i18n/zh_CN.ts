@@ -163,6 +163,10 @@ Restore the backup from %1?</source>
         <source>Can't Play Sound</source>
         <translation>无法播放声音</translation>
     </message>
+    <message id="shell.follow_code">
+        <source>Follow Code</source>
+        <translation>跟随代码</translation>
+    </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>无法启动 QML 界面 (v2)。</translation>
@@ -170,6 +174,18 @@ Restore the backup from %1?</source>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>已从备份恢复。保存后更改才会保留。</translation>
+    </message>
+    <message id="window.muri">
+        <source>Muri</source>
+        <translation>无理</translation>
+    </message>
+    <message id="window.syntax">
+        <source>Syntax</source>
+        <translation>语法</translation>
+    </message>
+    <message id="window.timeline">
+        <source>Timeline</source>
+        <translation>时间轴</translation>
     </message>
 </context>
 </TS>

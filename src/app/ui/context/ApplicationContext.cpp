@@ -14,6 +14,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_preferences(this)
     , m_document(&services.shell, &services.workspace, &services.fileService, &services.analysis, &services.uiRequests,
           &services.documentBridge, &services.previewSurface, this)
+    , m_timeline(&services.shell, &services.timelineSurface, this)
     , m_commands(&m_document, leaveGateFromBridgeSlot(&services.documentBridge), &services.uiRequests, this)
     , m_shortcuts(this)
     , m_platform(this)

@@ -5,6 +5,7 @@
 #include "app/ui/document/DocumentModel.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
 #include "app/ui/workbench/ShellLifecycle.h"
+#include "app/ui/workbench/TimelineModel.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
 
 #include <QObject>
@@ -61,6 +62,7 @@ public:
     QObject* shell() { return &m_shell; }
     QObject* editorSync();
     QObject* shortcuts() { return &m_shortcuts; }
+    QObject* timeline() { return &m_timeline; }
     QObject* windowChrome() const;
     QObject* chartDropBridge() const { return m_chartDropBridge; }
     QObject* platform() { return &m_platform; }
@@ -72,7 +74,6 @@ public:
     QObject* analysis() const { return nullptr; }
     QObject* appBackground() const { return nullptr; }
     QObject* preview() const { return nullptr; }
-    QObject* timeline() const { return nullptr; }
     QObject* pages() const { return nullptr; }
     QObject* editor() const { return nullptr; }
     QObject* imageResources() const { return nullptr; }
@@ -103,6 +104,7 @@ private:
     ApplicationServices& m_services;
     WorkbenchSettings m_preferences;
     DocumentModel m_document;
+    TimelineModel m_timeline;
     CommandService m_commands;
     ShortcutModel m_shortcuts;
     PlatformChrome m_platform;

@@ -91,7 +91,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         const char* name;
         bool present;
     } properties[] = { { "document", true }, { "analysis", false }, { "preferences", true }, { "appBackground", false },
-        { "preview", false }, { "commands", true }, { "shell", true }, { "timeline", false }, { "pages", false },
+        { "preview", false }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", false },
         { "editor", false }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", false }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
         { "imageResources", false }, { "mediaTools", false }, { "preferencesModel", false }, { "audioSettings", false },
