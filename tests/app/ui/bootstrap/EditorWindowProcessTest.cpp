@@ -2,6 +2,7 @@
 #include "support/XcbTestClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -110,17 +111,23 @@ TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
     const QRect geometry = x.windowGeometry(window);
     EXPECT_EQ(geometry.size(), QSize(1280, 800));
 
-    // What is on the screen: the dark theme's surface colour away from the title.
-    QTest::qWait(500);
+    // What is on the screen: the dark theme's surface colour away from the title,
+    // once the first frame is up (a loaded machine may take a while).
     const QString shot = m_home.filePath(u"shot.png"_s);
-    const int grabbed = QProcess::execute(u"ffmpeg"_s,
-        { u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"x11grab"_s, u"-video_size"_s,
-            u"1600x1000"_s, u"-i"_s, m_server.display(), u"-frames:v"_s, u"1"_s, shot });
-    ASSERT_EQ(grabbed, 0) << "ffmpeg could not grab the screen";
-    const QImage image(shot);
-    ASSERT_FALSE(image.isNull());
     const QPoint probe = geometry.topLeft() + QPoint(40, 40);
-    EXPECT_EQ(image.pixelColor(probe).name(), u"#121314"_s) << probe.x() << "," << probe.y();
+    QString seen;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        const int grabbed = QProcess::execute(u"ffmpeg"_s,
+            { u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"x11grab"_s, u"-video_size"_s,
+                u"1600x1000"_s, u"-i"_s, m_server.display(), u"-frames:v"_s, u"1"_s, shot });
+        ASSERT_EQ(grabbed, 0) << "ffmpeg could not grab the screen";
+        const QImage image(shot);
+        ASSERT_FALSE(image.isNull());
+        seen = image.pixelColor(probe).name();
+    } while (seen != u"#121314"_s && waited.elapsed() < 15000 && (QTest::qWait(250), true));
+    EXPECT_EQ(seen, u"#121314"_s) << probe.x() << "," << probe.y();
 
     EXPECT_EQ(closeAndWait(process, x, window), 0);
     const QStringList lines = runtimeLines();
