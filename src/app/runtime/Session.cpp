@@ -1,6 +1,7 @@
 #include "app/runtime/Session.h"
 
 #include "timeline/TimelineChartIndex.h"
+#include "timeline/waveform/WaveformCacheService.h"
 
 #include "app/runtime/DocumentSessionControl.h"
 #include "app/runtime/QuickShellPreviewCompositeSurface.h"
@@ -33,6 +34,7 @@
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
 #include "timeline/TimelineChartIndex.h"
+#include "timeline/waveform/WaveformCacheService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,6 +122,11 @@ void Session::construct()
     m_constructionClock.start();
     marker(QStringLiteral("configure_runtime_debug_output"));
     attachChartIndex(std::make_unique<TimelineChartIndex>());
+    {
+        auto waveforms = std::make_unique<waveform::WaveformCacheService>();
+        waveforms->setDecoder(waveform::defaultWaveformDecoder());
+        attachWaveformService(std::move(waveforms));
+    }
     m_context.stageMediaDeferred = true;
     m_context.syncCompositeSurface = [this] { syncCompositeSurface(); };
 

@@ -8,12 +8,12 @@
 #include "app/runtime/playback/PlaybackPreviewPort.h"
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
-#include "app/runtime/playback/RuntimeFiles.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/runtime/playback/TimelineCommandGate.h"
 #include "app/runtime/playback/ports/AudioRuntimePort.h"
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
 #include "app/runtime/playback/ports/WaveformServicePort.h"
 #include "app/runtime/playback/transport/NoteProgressCounts.h"
 #include "app/services/ApplicationServices.h"
@@ -23,6 +23,8 @@
 #include "common/ProcessIdentity.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
+#include "timeline/waveform/WaveformCacheService.h"
+#include "timeline/waveform/WaveformPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -484,7 +486,7 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
         crash_recovery::writeSessionMarker(m_context.chartFilePath);
     }
 
-    const QString metaDirectory = chartMetaDirectoryFor(m_context.chartFilePath);
+    const QString metaDirectory = waveform::metaDirectoryFor(m_context.chartFilePath);
     if (metaDirectory.isEmpty()) {
         logging::setProjectLogDirectory(QString());
     } else {
@@ -643,53 +645,99 @@ void PlaybackCoordinator::logTimelineInteraction(const QString& action, const QS
 
 void PlaybackCoordinator::refreshTrack(double knownDurationSeconds)
 {
-    // The waveform service of the timeline reports the length with its waveform
-    // once it exists; until then the track is decoded for its length alone.
     const quint64 generation = ++m_context.timeline.waveformGeneration;
     const QString track = m_context.trackPath;
+    const QString trackId = waveform::trackIdForPath(waveform::normalizeAudioPath(track));
     logWaveform(u"refresh_start"_s,
-        u"generation=%1 track_empty=%2 known_duration=%3 chart_path_empty=%4"_s.arg(generation)
-            .arg(track.isEmpty() ? u"1"_s : u"0"_s, QString::number(knownDurationSeconds, 'f', 6),
+        u"generation=%1 track_id=%2 track_empty=%3 known_duration=%4 chart_path_empty=%5"_s.arg(generation)
+            .arg(trackId, track.isEmpty() ? u"1"_s : u"0"_s, QString::number(knownDurationSeconds, 'f', 6),
                 m_context.chartFilePath.isEmpty() ? u"1"_s : u"0"_s));
-    if (track.isEmpty() || !QFileInfo(track).isFile()) {
-        applyTrackDuration(0.0);
+    if (track.isEmpty()) {
+        logWaveform(u"refresh_placeholder"_s, u"generation=%1 reason=track_empty"_s.arg(generation));
+        applyWaveform(waveform::makePlaceholderWaveform(0.0));
         return;
     }
-    applyTrackDuration(knownDurationSeconds > 0.0 ? knownDurationSeconds : 0.0);
-    QThreadPool* pool = m_context.warmupPool;
-    if (pool == nullptr)
+    if (!QFileInfo(track).isFile()) {
+        logWaveform(u"refresh_placeholder"_s,
+            u"generation=%1 reason=track_missing track_id=%2"_s.arg(generation).arg(trackId));
+        applyWaveform(waveform::makePlaceholderWaveform(0.0));
         return;
-    // The session waits for its pool before the coordinator goes, so the guard
-    // is alive whenever a task posts to it.
-    QObject* guard = m_guard.data();
-    pool->start([this, guard, generation, track] {
-        const double seconds = audio_decode::probeBassDurationSeconds(track);
-        QMetaObject::invokeMethod(
-            guard, [this, generation, track, seconds] { onTrackDurationLoaded(generation, track, seconds); },
-            Qt::QueuedConnection);
+    }
+    if (knownDurationSeconds > 0.0) {
+        logWaveform(u"refresh_placeholder"_s,
+            u"generation=%1 reason=known_duration track_id=%2 duration=%3"_s.arg(generation)
+                .arg(trackId, QString::number(knownDurationSeconds, 'f', 6)));
+        applyWaveform(waveform::makePlaceholderWaveform(knownDurationSeconds));
+    } else {
+        logWaveform(u"refresh_placeholder"_s,
+            u"generation=%1 reason=await_worker track_id=%2"_s.arg(generation).arg(trackId));
+        applyWaveform(waveform::makePlaceholderWaveform(0.0));
+    }
+    WaveformServicePort* service = m_context.waveformService;
+    if (service == nullptr)
+        return;
+    service->setThreadPool(m_context.warmupPool ? m_context.warmupPool : QThreadPool::globalInstance());
+    const QString cacheDirectory
+        = waveform::waveformCacheDirectory(waveform::metaDirectoryFor(m_context.chartFilePath));
+    QPointer<QObject> guard = m_guard.data();
+    service->request(track, cacheDirectory, [this, guard, generation, track](std::shared_ptr<const waveform::WaveformData> data) {
+        if (guard)
+            onWaveformLoaded(generation, track, std::move(data));
     });
 }
 
-void PlaybackCoordinator::onTrackDurationLoaded(quint64 generation, const QString& trackPath, double seconds)
+void PlaybackCoordinator::onWaveformLoaded(
+    quint64 generation, const QString& trackPath, std::shared_ptr<const waveform::WaveformData> data)
 {
-    if (generation != m_context.timeline.waveformGeneration || trackPath != m_context.trackPath) {
+    const quint64 current = m_context.timeline.waveformGeneration;
+    if (generation != current || trackPath != m_context.trackPath) {
         logWaveform(u"callback_discard"_s,
-            u"reason=stale generation=%1 current_generation=%2"_s.arg(generation)
-                .arg(m_context.timeline.waveformGeneration));
+            u"reason=stale generation=%1 current_generation=%2 callback_track_id=%3 current_track_id=%4"_s
+                .arg(generation)
+                .arg(current)
+                .arg(waveform::trackIdForPath(waveform::normalizeAudioPath(trackPath)),
+                    waveform::trackIdForPath(waveform::normalizeAudioPath(m_context.trackPath))));
         return;
     }
-    if (!QFileInfo(trackPath).isFile()) {
-        logWaveform(u"callback_discard"_s, u"reason=track_missing generation=%1"_s.arg(generation));
+    const QString trackId = waveform::trackIdForPath(waveform::normalizeAudioPath(trackPath));
+    const QFileInfo info(trackPath);
+    if (!info.isFile()) {
+        logWaveform(
+            u"callback_discard"_s, u"reason=track_missing generation=%1 track_id=%2"_s.arg(generation).arg(trackId));
         return;
     }
-    if (seconds > 0.0)
-        applyTrackDuration(seconds);
+    if (data && data->fileSize >= 0) {
+        const qint64 size = info.size();
+        const qint64 modified = info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+        if (size != data->fileSize || modified != data->modifiedMs) {
+            logWaveform(u"callback_discard"_s,
+                u"reason=file_stamp_mismatch generation=%1 track_id=%2 current_size=%3 data_size=%4 "
+                u"current_mtime_ms=%5 data_mtime_ms=%6"_s.arg(generation)
+                    .arg(trackId)
+                    .arg(size)
+                    .arg(data->fileSize)
+                    .arg(modified)
+                    .arg(data->modifiedMs));
+            return;
+        }
+    }
+    logWaveform(u"callback_apply"_s,
+        u"generation=%1 %2"_s.arg(generation).arg(data ? waveform::describeWaveformData(*data) : u"data=0"_s));
+    // A track the decoder could not read keeps the length the document knew
+    // of it rather than dropping to none.
+    if ((!data || (data->levels.isEmpty() && !(data->durationSeconds > 0.0))) && m_context.trackDurationSeconds > 0.0)
+        data = waveform::makePlaceholderWaveform(m_context.trackDurationSeconds);
+    applyWaveform(std::move(data));
 }
 
-void PlaybackCoordinator::applyTrackDuration(double seconds)
+void PlaybackCoordinator::applyWaveform(std::shared_ptr<const waveform::WaveformData> data)
 {
     const double old = m_context.trackDurationSeconds;
+    const double seconds = data ? data->durationSeconds : 0.0;
     m_context.trackDurationSeconds = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+    TimelineBridgePort* bridge = m_context.timeline.bridge;
+    if (bridge)
+        bridge->setWaveformData(data);
     const double chartEnd = chartEndSecond();
     if (m_clock.playing && m_context.playbackEndSecond > 0.0 && m_context.trackDurationSeconds > 0.0) {
         double end = std::max(m_context.playbackEndSecond, m_context.trackDurationSeconds);
@@ -700,11 +748,14 @@ void PlaybackCoordinator::applyTrackDuration(double seconds)
         m_context.playbackEndSecond = end;
     }
     logWaveform(u"apply"_s,
-        u"old_track_duration=%1 new_track_duration=%2 chart_duration=%3 preview_duration=%4 bridge=0"_s
+        u"generation=%1 current_track_id=%2 old_track_duration=%3 new_track_duration=%4 chart_duration=%5 "
+        u"preview_duration=%6 bridge=%7 %8"_s.arg(m_context.timeline.waveformGeneration)
+            .arg(waveform::trackIdForPath(waveform::normalizeAudioPath(m_context.trackPath)))
             .arg(old, 0, 'f', 6)
             .arg(m_context.trackDurationSeconds, 0, 'f', 6)
             .arg(chartEnd, 0, 'f', 6)
-            .arg(previewDurationSeconds(), 0, 'f', 6));
+            .arg(previewDurationSeconds(), 0, 'f', 6)
+            .arg(bridge ? u"1"_s : u"0"_s, data ? waveform::describeWaveformData(*data) : u"data=0"_s));
     if (m_context.trackDurationSeconds != old)
         emit m_services.shell.presentationChanged();
 }

@@ -18,8 +18,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QObject;
+
+namespace vorlane::waveform {
+struct WaveformData;
+}
 
 namespace vorlane {
 class ApplicationServices;
@@ -165,9 +170,13 @@ public:
     // length later on the warm-up pool (-1: unknown). An empty or missing track has none.
     void refreshTrack(double knownDurationSeconds);
     // Completion of a track length read; applied only for the latest refresh of the same track.
-    void onTrackDurationLoaded(quint64 generation, const QString& trackPath, double seconds);
+    // The waveform request's completion: applied only while its generation,
+    // track and file stamp are still current.
+    void onWaveformLoaded(
+        quint64 generation, const QString& trackPath, std::shared_ptr<const waveform::WaveformData> data);
     void refreshTrackDefault() { refreshTrack(-1.0); }
-    void applyTrackDuration(double seconds);
+    // The waveform's length to the preview, the waveform itself to the timeline.
+    void applyWaveform(std::shared_ptr<const waveform::WaveformData> data);
     void refreshTimelineFromChart();
     // The applied parse is the current chart's (difficulty, text and timing).
     bool isTimelineCurrent() const;

@@ -1,7 +1,7 @@
 #include "app/runtime/playback/EditorFont.h"
 #include "app/runtime/playback/RatePresets.h"
-#include "app/runtime/playback/RuntimeFiles.h"
 #include "app/runtime/playback/TimelineCommandGate.h"
+#include "timeline/waveform/WaveformPaths.h"
 
 #include <QTemporaryDir>
 
@@ -92,18 +92,13 @@ TEST(RateLabels, MultiplierAndPlaybackRateTexts)
     EXPECT_EQ(playbackRateLabel(10.0), QStringLiteral("10x"));
 }
 
-TEST(RuntimeFileHelpers, MetaDirectoryHashAndModificationTime)
+TEST(RuntimeFileHelpers, MetaDirectoryAndHash)
 {
-    EXPECT_TRUE(chartMetaDirectoryFor(QString()).isEmpty());
-    EXPECT_EQ(
-        chartMetaDirectoryFor(QStringLiteral("/charts/song/maidata.txt")), QStringLiteral("/charts/song/.vorlane"));
-    EXPECT_EQ(sha256OfUtf8(QStringLiteral("abc")).toHex(),
+    EXPECT_TRUE(vorlane::waveform::metaDirectoryFor(QString()).isEmpty());
+    EXPECT_EQ(vorlane::waveform::metaDirectoryFor(QStringLiteral("/charts/song/maidata.txt")),
+        QStringLiteral("/charts/song/.vorlane"));
+    EXPECT_EQ(vorlane::waveform::sha256OfUtf8(QStringLiteral("abc")).toHex(),
         QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EXPECT_EQ(fileModifiedMs(QFileInfo(dir.filePath(QStringLiteral("missing")))), -1);
-    EXPECT_GT(fileModifiedMs(QFileInfo(dir.path())), 0);
 }
 
 TEST(TimelineCommandGateTokens, EachTokenRunsAtMostOnceAndInOrder)

@@ -3,13 +3,13 @@
 #include "app/runtime/playback/EditorFont.h"
 #include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/runtime/playback/RuntimeContext.h"
-#include "app/runtime/playback/RuntimeFiles.h"
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "app/ui/settings/CompletionCandidateSettings.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/settings/PreviewOptionTokens.h"
 #include "app/ui/settings/host/SettingTokens.h"
+#include "timeline/waveform/WaveformPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -533,7 +533,7 @@ QString SettingsPersistence::chartSettingsPath() const
 {
     if (m_context.chartFilePath.isEmpty())
         return {};
-    const QString meta = chartMetaDirectoryFor(QDir::cleanPath(m_context.chartFilePath));
+    const QString meta = waveform::metaDirectoryFor(QDir::cleanPath(m_context.chartFilePath));
     return QDir(meta).filePath(QStringLiteral("vorlane_settings.json"));
 }
 

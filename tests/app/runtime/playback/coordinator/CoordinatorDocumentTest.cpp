@@ -3,6 +3,8 @@
 #include "app/runtime/playback/LatencyEngine.h"
 #include "app/runtime/playback/transport/NoteProgressCounts.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -206,7 +208,15 @@ TEST_F(CoordinatorDocument, TrackLengthComesFromTheKnownDurationThenFromTheDecod
     ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (400); }, 10000));
     EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), runtime().trackDurationSeconds);
 
+    // The same version of the track again: its waveform is in memory and
+    // answers before the refresh returns.
     session->refreshTrackDefault();
+    EXPECT_EQ(qRound(runtime().trackDurationSeconds * 10), 400) << "the waveform cache's memory answers at once";
+    // Touched, it is another version: an unknown length waits for the decoder.
+    QFile track(folder.filePath(QStringLiteral("track.wav")));
+    ASSERT_TRUE(track.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(track.setFileTime(QDateTime::currentDateTimeUtc().addSecs(30), QFileDevice::FileModificationTime));
+    track.close();
     session->refreshTrack(-1.0);
     EXPECT_EQ(runtime().trackDurationSeconds, 0.0) << "an unknown length waits for the decoder";
     ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (400); }, 10000));
