@@ -151,6 +151,30 @@ Restore the backup from %1?</translation>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>Expected an extra field in the form &amp;key=value.</translation>
     </message>
+    <message id="note_stats.break">
+        <source>Break</source>
+        <translation>Break</translation>
+    </message>
+    <message id="note_stats.hold">
+        <source>Hold</source>
+        <translation>Hold</translation>
+    </message>
+    <message id="note_stats.slide">
+        <source>Slide</source>
+        <translation>Slide</translation>
+    </message>
+    <message id="note_stats.tap">
+        <source>Tap</source>
+        <translation>Tap</translation>
+    </message>
+    <message id="note_stats.total">
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message id="note_stats.touch">
+        <source>Touch</source>
+        <translation>Touch</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>Audio error code: %1</translation>
@@ -162,6 +186,14 @@ Restore the backup from %1?</translation>
     <message id="preview.audio_unavailable.title">
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
+    </message>
+    <message id="qml.muri_analysis">
+        <source>Muri analysis</source>
+        <translation>Muri analysis</translation>
+    </message>
+    <message id="qml.normal_rendering">
+        <source>Normal rendering</source>
+        <translation>Normal rendering</translation>
     </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>

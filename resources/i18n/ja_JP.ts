@@ -151,6 +151,30 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
     </message>
+    <message id="note_stats.break">
+        <source>Break</source>
+        <translation>ブレイク</translation>
+    </message>
+    <message id="note_stats.hold">
+        <source>Hold</source>
+        <translation>ホールド</translation>
+    </message>
+    <message id="note_stats.slide">
+        <source>Slide</source>
+        <translation>スライド</translation>
+    </message>
+    <message id="note_stats.tap">
+        <source>Tap</source>
+        <translation>タップ</translation>
+    </message>
+    <message id="note_stats.total">
+        <source>Total</source>
+        <translation>合計</translation>
+    </message>
+    <message id="note_stats.touch">
+        <source>Touch</source>
+        <translation>タッチ</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>オーディオエラーコード: %1</translation>
@@ -162,6 +186,14 @@ Restore the backup from %1?</source>
     <message id="preview.audio_unavailable.title">
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
+    </message>
+    <message id="qml.muri_analysis">
+        <source>Muri analysis</source>
+        <translation>無理判定</translation>
+    </message>
+    <message id="qml.normal_rendering">
+        <source>Normal rendering</source>
+        <translation>通常描画</translation>
     </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>

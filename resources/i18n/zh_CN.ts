@@ -151,6 +151,30 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>附加字段应为 &amp;key=value 格式。</translation>
     </message>
+    <message id="note_stats.break">
+        <source>Break</source>
+        <translation>绝赞</translation>
+    </message>
+    <message id="note_stats.hold">
+        <source>Hold</source>
+        <translation>长按</translation>
+    </message>
+    <message id="note_stats.slide">
+        <source>Slide</source>
+        <translation>滑条</translation>
+    </message>
+    <message id="note_stats.tap">
+        <source>Tap</source>
+        <translation>点按</translation>
+    </message>
+    <message id="note_stats.total">
+        <source>Total</source>
+        <translation>总计</translation>
+    </message>
+    <message id="note_stats.touch">
+        <source>Touch</source>
+        <translation>触摸</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>音频错误代码：%1</translation>
@@ -162,6 +186,14 @@ Restore the backup from %1?</source>
     <message id="preview.audio_unavailable.title">
         <source>Can't Play Sound</source>
         <translation>无法播放声音</translation>
+    </message>
+    <message id="qml.muri_analysis">
+        <source>Muri analysis</source>
+        <translation>无理分析</translation>
+    </message>
+    <message id="qml.normal_rendering">
+        <source>Normal rendering</source>
+        <translation>正常渲染</translation>
     </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>

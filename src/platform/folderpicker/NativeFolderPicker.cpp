@@ -1,6 +1,8 @@
 #include "platform/folderpicker/NativeFolderPicker.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -53,6 +55,18 @@ public slots:
 };
 
 } // namespace
+
+bool nativeFolderPickerAvailable()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    QDBusConnectionInterface* names = bus.interface();
+    if (names->isServiceRegistered(portalService).value())
+        return true;
+    const QDBusReply<QStringList> activatable = names->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(portalService);
+}
 
 void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
     FolderPickCompletion completion)

@@ -17,6 +17,9 @@ using FolderPickCompletion = std::function<void(const QList<QUrl>& folders, cons
 // empty error on success, nothing and an empty error when the user cancelled,
 // nothing and a description otherwise. Destroying `context` while the dialog is
 // open closes the dialog and suppresses the completion.
+// True when the session bus offers the desktop portal (running or activatable).
+bool nativeFolderPickerAvailable();
+
 void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
     FolderPickCompletion completion);
 

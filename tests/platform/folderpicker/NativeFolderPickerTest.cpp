@@ -30,3 +30,10 @@ TEST(NativeFolderPicker, ReportsMissingPortalOnceAsFailure)
     EXPECT_TRUE(folders.isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(NativeFolderPicker, UnavailableWithoutASessionBus)
+{
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "a session bus is present";
+    EXPECT_FALSE(vorlane::platform::nativeFolderPickerAvailable());
+}

@@ -12,7 +12,8 @@ public:
     virtual bool hasCurrentDifficulty() const = 0;
     virtual int currentDifficulty() const = 0;
     virtual bool isChartPageActive() const = 0;
-    virtual void selectDifficulty(int difficultyId) = 0;
+    // Shows the chart page of that difficulty; false when the chart lacks it.
+    virtual bool selectDifficulty(int difficultyId) = 0;
     virtual bool openMetadataPage() = 0;
     virtual bool openLatencyPage() = 0;
     virtual bool openExportPage() = 0;

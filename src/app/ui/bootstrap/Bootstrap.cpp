@@ -8,6 +8,9 @@
 #include "app/services/jobs/JobRegistry.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
+#include "app/ui/drop/ChartDropBridge.h"
+#include "app/ui/images/NoteImageProvider.h"
+#include "app/ui/library/ChartLibraryCoverProvider.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/UiLanguage.h"
 #include "app/ui/update/NetworkUpdateFetcher.h"
@@ -62,18 +65,30 @@ template <typename T> void destroyOwned(std::unique_ptr<T>& field)
 
 } // namespace
 
+void pickFoldersNative(QObject* owner, QObject* parentWindow, const QString& title, const QUrl& initialFolder,
+    std::function<void(const QList<QUrl>& folders, const QString& error)> completion)
+{
+    platform::pickNativeFolders(owner, parentWindow, title, initialFolder, std::move(completion));
+}
+
 void installNativeFolderPicker(UiRequestService& requests)
 {
-    requests.setNativeFolderPicker([](QObject* owner, QObject* parentWindow, const QString& title,
-                                       const QUrl& startFolder, UiRequestService::FolderPickCompletion completion) {
-        platform::pickNativeFolders(owner, parentWindow, title, startFolder, std::move(completion));
-    });
+    if (!platform::nativeFolderPickerAvailable()) {
+        requests.setNativeFolderPicker({});
+        return;
+    }
+    requests.setNativeFolderPicker(&pickFoldersNative);
 }
 
 Bootstrap::Bootstrap(const QIcon& appIcon, QObject* parent)
     : QObject(parent)
     , m_appIcon(appIcon)
 {
+}
+
+QQmlEngine* Bootstrap::engine() const
+{
+    return m_engine;
 }
 
 void Bootstrap::setRootComponentOverride(const QString& uri, const QString& typeName)
@@ -141,6 +156,8 @@ bool Bootstrap::start(const QString& startupFilePath)
     m_engine = new QQmlApplicationEngine(this);
     LocaleService::connectEngineRetranslate(locale, m_engine);
     compat::addProgramImportPaths(*m_engine);
+    registerNoteImageProvider(*m_engine, &m_context->previewModel());
+    registerChartLibraryCoverProvider(*m_engine);
 
     m_mainChrome = new WindowChrome(this);
     WorkbenchSettings& settings = m_context->workbenchSettings();
@@ -208,11 +225,31 @@ bool Bootstrap::hookRootWindow(QQuickWindow* window)
     m_session->attachMainWindow(window);
     window->contentItem()->setFlag(QQuickItem::ItemAcceptsDrops, true);
 
-    // The chart drop bridge is not part of this build; the window accepts drops
-    // only so that one can be installed later.
     if (m_rootReleased || !m_rootWindow || !m_windowAttached || m_dropBridgeInstalled)
         return false;
     m_dropBridgeInstalled = true;
+    const QPointer<QQuickWindow> dropWindow(window);
+    const QPointer<ApplicationContext> context(m_context);
+    m_dropBridge = new ChartDropBridge(
+        window,
+        [dropWindow] {
+            if (dropWindow)
+                dropWindow->contentItem()->setFlag(QQuickItem::ItemAcceptsDrops, true);
+        },
+        [context](const QStringList& paths, quint64 dropId, quint64 epoch, ChartDropBridge::Completion done) {
+            auto* document = context ? qobject_cast<DocumentModel*>(context->document()) : nullptr;
+            if (document && paths.size() == 1) {
+                document->handleDroppedFile(paths.constFirst(), [done, dropId, epoch] {
+                    if (done)
+                        done(ChartDropResult { dropId, epoch, true, true, false, 0, 0, QString() });
+                });
+                return;
+            }
+            if (done)
+                done(ChartDropResult { dropId, epoch, false, true, false, 0, 1, QString() });
+        },
+        [](const ChartDropResult&) { }, this);
+    m_context->setChartDropBridge(m_dropBridge);
 
     if (m_rootReleased || !m_rootWindow || !m_dropBridgeInstalled || m_windowHooked)
         return false;
@@ -272,10 +309,13 @@ void Bootstrap::releaseRootWindow()
     m_windowAttached = false;
     m_dropBridgeInstalled = false;
     m_windowHooked = false;
+    if (m_dropBridge)
+        m_dropBridge->shutdown();
     if (m_session)
         m_session->attachMainWindow(nullptr);
     if (m_context)
         m_context->setChartDropBridge(nullptr);
+    destroyOwned(m_dropBridge);
     m_rootWindow = nullptr;
 }
 

@@ -6,6 +6,10 @@
 #include <QQuickWindow>
 #include <QString>
 
+#include <QList>
+#include <QUrl>
+
+#include <functional>
 #include <memory>
 
 class QQmlApplicationEngine;
@@ -25,6 +29,7 @@ class UpdateService;
 namespace vorlane::ui {
 
 class ApplicationContext;
+class ChartDropBridge;
 class WindowChrome;
 
 // Turns the running application into the editor: services, update checker, job
@@ -50,6 +55,7 @@ public:
     ApplicationServices* services() const { return m_services.get(); }
     WindowChrome* mainChrome() const { return m_mainChrome; }
     WindowChrome* previewChrome() const { return m_previewChrome; }
+    QQmlEngine* engine() const;
 
     // Where the engine looks for the root component; tests point it elsewhere.
     void setRootComponentOverride(const QString& uri, const QString& typeName);
@@ -75,6 +81,7 @@ private:
     QQmlApplicationEngine* m_engine = nullptr;
     WindowChrome* m_mainChrome = nullptr;
     WindowChrome* m_previewChrome = nullptr;
+    ChartDropBridge* m_dropBridge = nullptr;
     QPointer<QQuickWindow> m_rootWindow;
     bool m_windowAttached = false;
     bool m_dropBridgeInstalled = false;
@@ -86,7 +93,14 @@ private:
     QString m_rootType = QString::fromLatin1(kRootType);
 };
 
-// Gives the UI request service the desktop's several-folder picker.
+// Gives the UI request service the desktop's several-folder picker when the
+// session bus offers the desktop portal; otherwise the service has none and
+// reports the picker as unavailable.
 void installNativeFolderPicker(UiRequestService& requests);
+
+// The portal's folder dialog (several folders), modal to `parentWindow`; the
+// completion is called once unless `owner` was destroyed meanwhile.
+void pickFoldersNative(QObject* owner, QObject* parentWindow, const QString& title, const QUrl& initialFolder,
+    std::function<void(const QList<QUrl>& folders, const QString& error)> completion);
 
 } // namespace vorlane::ui

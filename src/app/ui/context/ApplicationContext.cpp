@@ -11,10 +11,13 @@ namespace vorlane::ui {
 ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* parent)
     : QObject(parent)
     , m_services(services)
+    , m_imageResources(QStringLiteral("comics"), this)
     , m_preferences(this)
     , m_document(&services.shell, &services.workspace, &services.fileService, &services.analysis, &services.uiRequests,
           &services.documentBridge, &services.previewSurface, this)
     , m_timeline(&services.shell, &services.timelineSurface, this)
+    , m_preview(&services.shell, &services.previewSurface, &services.playbackControl, this)
+    , m_pages(&services.shell, &m_document, &services.editorPageRouter, &services.exportSessionObject, this)
     , m_commands(&m_document, leaveGateFromBridgeSlot(&services.documentBridge), &services.uiRequests, this)
     , m_shortcuts(this)
     , m_platform(this)

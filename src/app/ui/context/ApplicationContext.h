@@ -3,7 +3,10 @@
 #include "app/ui/chrome/PlatformChrome.h"
 #include "app/ui/commands/CommandService.h"
 #include "app/ui/document/DocumentModel.h"
+#include "app/ui/images/ImageResourceModel.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
+#include "app/ui/workbench/PageHost.h"
+#include "app/ui/workbench/PreviewModel.h"
 #include "app/ui/workbench/ShellLifecycle.h"
 #include "app/ui/workbench/TimelineModel.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
@@ -63,6 +66,9 @@ public:
     QObject* editorSync();
     QObject* shortcuts() { return &m_shortcuts; }
     QObject* timeline() { return &m_timeline; }
+    QObject* preview() { return &m_preview; }
+    QObject* pages() { return &m_pages; }
+    QObject* imageResources() { return &m_imageResources; }
     QObject* windowChrome() const;
     QObject* chartDropBridge() const { return m_chartDropBridge; }
     QObject* platform() { return &m_platform; }
@@ -73,10 +79,7 @@ public:
     // Not part of this build yet: they read null until their view models exist.
     QObject* analysis() const { return nullptr; }
     QObject* appBackground() const { return nullptr; }
-    QObject* preview() const { return nullptr; }
-    QObject* pages() const { return nullptr; }
     QObject* editor() const { return nullptr; }
-    QObject* imageResources() const { return nullptr; }
     QObject* mediaTools() const { return nullptr; }
     QObject* preferencesModel() const { return nullptr; }
     QObject* audioSettings() const { return nullptr; }
@@ -90,6 +93,8 @@ public:
     WorkbenchSettings& workbenchSettings() { return m_preferences; }
     ShellLifecycle& shellLifecycle() { return m_shell; }
     ShortcutModel& shortcutModel() { return m_shortcuts; }
+    PreviewModel& previewModel() { return m_preview; }
+    PageHost& pageHost() { return m_pages; }
 
     // Set once by the start-up before QML loads; not announced.
     void setWindowChrome(WindowChrome* chrome);
@@ -102,9 +107,12 @@ private:
     void applyEditorFontMetrics();
 
     ApplicationServices& m_services;
+    ImageResourceModel m_imageResources;
     WorkbenchSettings m_preferences;
     DocumentModel m_document;
     TimelineModel m_timeline;
+    PreviewModel m_preview;
+    PageHost m_pages;
     CommandService m_commands;
     ShortcutModel m_shortcuts;
     PlatformChrome m_platform;

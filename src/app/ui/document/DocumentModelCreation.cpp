@@ -8,6 +8,7 @@
 #include "app/services/workspace/ChartFileLookup.h"
 #include "app/services/workspace/ChartFolderLayout.h"
 #include "app/ui/document/Id3v2Tags.h"
+#include "app/ui/drop/ChartDropBridge.h"
 #include "app/ui/tools/FileDialogDirectory.h"
 
 #include <QDir>
@@ -31,11 +32,6 @@ QString trackNameFor(const QString& audioPath)
     return u"track.%1"_s.arg(QFileInfo(audioPath).suffix().toLower());
 }
 
-bool isAudioFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && trackAudioSuffixes().contains(info.suffix().toLower());
-}
 
 QVariantMap choice(const QString& id, const char* labelKey, const QString& role)
 {
@@ -126,7 +122,7 @@ void DocumentModel::acceptPickedNewChartAudio(const QString& path)
     const QString picked = path.trimmed();
     if (picked.isEmpty())
         return;
-    if (!isAudioFile(picked)) {
+    if (!isSupportedAudioFile(picked)) {
         notice(UiRequestService::Error, textOf("document.new_failed"), textOf("track_metadata.unsupported_media_file"));
         return;
     }
@@ -295,7 +291,7 @@ void DocumentModel::handleDroppedFile(const QString& path, Done done)
         });
         return;
     }
-    if (isAudioFile(cleaned)) {
+    if (isSupportedAudioFile(cleaned)) {
         offerChartForDroppedAudio(cleaned, std::move(done));
         return;
     }

@@ -4,10 +4,17 @@
 // library (which extracts its meta types); the declarations here only name them.
 
 #include "app/ui/editor/input/EditorInputContext.h"
+#include "app/ui/library/ChartLibraryModel.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace vorlane::ui {
+
+struct ChartLibraryModelForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::ChartLibraryModel)
+    QML_NAMED_ELEMENT(ChartLibraryModel)
+};
 
 struct EditorInputContextForeign {
     Q_GADGET

@@ -102,7 +102,7 @@ struct FakeDocumentHost final : vorlane::DocumentBridge, vorlane::EditorPageRout
 
     bool hasCurrentDifficulty() const override { return false; }
     bool isChartPageActive() const override { return false; }
-    void selectDifficulty(int) override { }
+    bool selectDifficulty(int) override { return false; }
     bool openMetadataPage() override { return true; }
     bool openLatencyPage() override { return true; }
     bool openExportPage() override { return true; }

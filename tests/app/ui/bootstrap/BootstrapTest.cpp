@@ -3,6 +3,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
+#include "app/ui/drop/ChartDropBridge.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaProperty>
+#include <QMimeData>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -91,10 +94,10 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         const char* name;
         bool present;
     } properties[] = { { "document", true }, { "analysis", false }, { "preferences", true }, { "appBackground", false },
-        { "preview", false }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", false },
+        { "preview", true }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", true },
         { "editor", false }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
-        { "chartDropBridge", false }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
-        { "imageResources", false }, { "mediaTools", false }, { "preferencesModel", false }, { "audioSettings", false },
+        { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
+        { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", false }, { "audioSettings", false },
         { "previewSettings", false }, { "latency", false }, { "pet", false }, { "update", true }, { "net", false },
         { "netUpload", false } };
     const QMetaObject* meta = bootstrap.context()->metaObject();
@@ -241,4 +244,31 @@ TEST_F(BootstrapTest, ContextPublishesChromeAndDropBridgeAsSet)
     emit services.shell.editorPreferencesChanged();
     EXPECT_EQ(editor.count(), 1);
     EXPECT_FALSE(context.workbenchSettings().editorAutoWrap());
+}
+
+TEST_F(BootstrapTest, AChartDroppedOnTheWindowOpensAndTheImageProvidersAreThere)
+{
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(bootstrap.start(QString()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    ASSERT_NE(window, nullptr);
+    auto* bridge = qobject_cast<ChartDropBridge*>(bootstrap.context()->chartDropBridge());
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_TRUE(window->contentItem()->flags().testFlag(QQuickItem::ItemAcceptsDrops));
+    ASSERT_NE(bootstrap.engine(), nullptr);
+    EXPECT_NE(bootstrap.engine()->imageProvider(u"noteicon"_s), nullptr);
+    EXPECT_NE(bootstrap.engine()->imageProvider(u"chartlibrarycover"_s), nullptr);
+
+    const QString chart = demoChartCopy();
+    QSignalSpy completed(bridge, &ChartDropBridge::dropCompleted);
+    QMimeData mime;
+    mime.setUrls({ QUrl::fromLocalFile(chart) });
+    QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    ASSERT_TRUE(completed.count() == 1 || completed.wait(5000));
+    const auto result = completed.first().first().value<ChartDropResult>();
+    EXPECT_TRUE(result.flagA);
+    EXPECT_EQ(result.valueB, 0);
+    EXPECT_EQ(bootstrap.context()->documentModel().currentFilePath(), QDir::cleanPath(chart));
+    EXPECT_FALSE(bridge->busy());
 }

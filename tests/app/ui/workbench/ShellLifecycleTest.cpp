@@ -27,7 +27,7 @@ public:
     bool hasCurrentDifficulty() const override { return false; }
     int currentDifficulty() const override { return 0; }
     bool isChartPageActive() const override { return false; }
-    void selectDifficulty(int) override { }
+    bool selectDifficulty(int) override { return false; }
     bool openMetadataPage() override { return true; }
     bool openLatencyPage() override { return true; }
     bool openExportPage() override { return false; }

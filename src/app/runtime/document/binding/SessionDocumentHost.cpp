@@ -310,9 +310,9 @@ bool SessionDocumentHost::isChartPageActive() const
     return synced([this] { return m_host->isDifficultyPageActive(); });
 }
 
-void SessionDocumentHost::selectDifficulty(int difficultyId)
+bool SessionDocumentHost::selectDifficulty(int difficultyId)
 {
-    synced([&] { return m_host->ensureDifficultyPageActive(difficultyId); });
+    return synced([&] { return m_host->ensureDifficultyPageActive(difficultyId); });
 }
 
 bool SessionDocumentHost::openMetadataPage()

@@ -61,7 +61,7 @@ public:
     // EditorPageRouter
     bool hasCurrentDifficulty() const override;
     bool isChartPageActive() const override;
-    void selectDifficulty(int difficultyId) override;
+    bool selectDifficulty(int difficultyId) override;
     bool openMetadataPage() override;
     bool openLatencyPage() override;
     bool openExportPage() override;

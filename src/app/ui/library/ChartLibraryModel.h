@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantList>
+
+namespace vorlane::ui {
+
+// What one scan of a library folder found; built on a pool thread.
+struct ChartLibraryScanResult {
+    QVariantList songs; // sorted, variants marked
+    QStringList watchPaths; // in the order found
+    bool directoryMissing = false;
+    int skippedOversized = 0; // chart files above the size cap, left out
+};
+
+// The chart folders directly inside one library folder, with title, artist,
+// short id, difficulties and cover key, kept current by a file watcher whose
+// bursts end in one rescan 150 ms after the last event. Scans run on the global
+// thread pool; only the latest one is applied. GUI thread only.
+class ChartLibraryModel : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("QML.Element", "auto")
+    Q_PROPERTY(QUrl directory READ directory NOTIFY directoryChanged)
+    Q_PROPERTY(QVariantList songs READ songs NOTIFY songsChanged)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
+    Q_PROPERTY(bool directoryMissing READ directoryMissing NOTIFY songsChanged)
+
+public:
+    static constexpr int refreshDelayMs = 150;
+    // A maidata.txt above this size is no chart anyone wrote; it is left out
+    // rather than read whole on every rescan.
+    static constexpr qint64 maxChartFileBytes = 16 * 1024 * 1024;
+
+    explicit ChartLibraryModel(QObject* parent = nullptr);
+
+    QUrl directory() const { return m_directory; }
+    QVariantList songs() const { return m_songs; }
+    bool scanning() const { return m_scanning; }
+    bool directoryMissing() const { return m_directoryMissing; }
+    QStringList watchedPaths() const;
+
+    Q_INVOKABLE void setDirectory(const QUrl& directory);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE QString chartPathKey(const QString& path) const;
+    Q_INVOKABLE QUrl pickerDirectory(const QString& chartPath) const;
+
+    // The scan itself: reads only the file system. Any thread.
+    static ChartLibraryScanResult scanLibrary(const QString& path);
+    // "42" gives "000042"; other texts stay as they are.
+    static QString normalizedShortId(const QString& value);
+
+signals:
+    void directoryChanged();
+    void songsChanged();
+    void scanningChanged();
+
+private:
+    void applyScan(quint64 generation, const ChartLibraryScanResult& result);
+    void updateWatchedPaths(const QStringList& target);
+
+    QUrl m_directory;
+    QVariantList m_songs;
+    QFileSystemWatcher m_watcher;
+    QTimer m_refreshTimer;
+    quint64 m_scanGeneration = 0;
+    bool m_scanning = false;
+    bool m_directoryMissing = false;
+};
+
+} // namespace vorlane::ui
