@@ -15,6 +15,26 @@
         <source>About</source>
         <translation>About</translation>
     </message>
+    <message id="action.copy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="action.cut">
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message id="action.paste">
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message id="action.redo">
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message id="action.undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>CLI argument error: %1</translation>
@@ -151,6 +171,22 @@ Restore the backup from %1?</translation>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>Expected an extra field in the form &amp;key=value.</translation>
     </message>
+    <message id="net.select_all">
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message id="net.ui.choose_date">
+        <source>Choose date</source>
+        <translation>Choose date</translation>
+    </message>
+    <message id="net.ui.next_month">
+        <source>Next month</source>
+        <translation>Next month</translation>
+    </message>
+    <message id="net.ui.previous_month">
+        <source>Previous month</source>
+        <translation>Previous month</translation>
+    </message>
     <message id="note_stats.break">
         <source>Break</source>
         <translation>Break</translation>
@@ -186,6 +222,14 @@ Restore the backup from %1?</translation>
     <message id="preview.audio_unavailable.title">
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
+    </message>
+    <message id="qml.close_1">
+        <source>Close %1</source>
+        <translation>Close %1</translation>
+    </message>
+    <message id="qml.close_ctrl_w">
+        <source>Close (Ctrl+W)</source>
+        <translation>Close (Ctrl+W)</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>

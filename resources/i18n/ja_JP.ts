@@ -15,6 +15,26 @@
         <source>About</source>
         <translation>バージョン情報</translation>
     </message>
+    <message id="action.copy">
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message id="action.cut">
+        <source>Cut</source>
+        <translation>切り取り</translation>
+    </message>
+    <message id="action.paste">
+        <source>Paste</source>
+        <translation>貼り付け</translation>
+    </message>
+    <message id="action.redo">
+        <source>Redo</source>
+        <translation>やり直し</translation>
+    </message>
+    <message id="action.undo">
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>コマンドライン引数のエラー: %1</translation>
@@ -151,6 +171,22 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
     </message>
+    <message id="net.select_all">
+        <source>Select All</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message id="net.ui.choose_date">
+        <source>Choose date</source>
+        <translation>日付を選択</translation>
+    </message>
+    <message id="net.ui.next_month">
+        <source>Next month</source>
+        <translation>次の月</translation>
+    </message>
+    <message id="net.ui.previous_month">
+        <source>Previous month</source>
+        <translation>前の月</translation>
+    </message>
     <message id="note_stats.break">
         <source>Break</source>
         <translation>ブレイク</translation>
@@ -186,6 +222,14 @@ Restore the backup from %1?</source>
     <message id="preview.audio_unavailable.title">
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
+    </message>
+    <message id="qml.close_1">
+        <source>Close %1</source>
+        <translation>%1 を閉じる</translation>
+    </message>
+    <message id="qml.close_ctrl_w">
+        <source>Close (Ctrl+W)</source>
+        <translation>閉じる (Ctrl+W)</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>

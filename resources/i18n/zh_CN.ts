@@ -15,6 +15,26 @@
         <source>About</source>
         <translation>关于</translation>
     </message>
+    <message id="action.copy">
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message id="action.cut">
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
+    <message id="action.paste">
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message id="action.redo">
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message id="action.undo">
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>命令行参数错误：%1</translation>
@@ -151,6 +171,22 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>附加字段应为 &amp;key=value 格式。</translation>
     </message>
+    <message id="net.select_all">
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message id="net.ui.choose_date">
+        <source>Choose date</source>
+        <translation>选择日期</translation>
+    </message>
+    <message id="net.ui.next_month">
+        <source>Next month</source>
+        <translation>下个月</translation>
+    </message>
+    <message id="net.ui.previous_month">
+        <source>Previous month</source>
+        <translation>上个月</translation>
+    </message>
     <message id="note_stats.break">
         <source>Break</source>
         <translation>绝赞</translation>
@@ -186,6 +222,14 @@ Restore the backup from %1?</source>
     <message id="preview.audio_unavailable.title">
         <source>Can't Play Sound</source>
         <translation>无法播放声音</translation>
+    </message>
+    <message id="qml.close_1">
+        <source>Close %1</source>
+        <translation>关闭 %1</translation>
+    </message>
+    <message id="qml.close_ctrl_w">
+        <source>Close (Ctrl+W)</source>
+        <translation>关闭 (Ctrl+W)</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>

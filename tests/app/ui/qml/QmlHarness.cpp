@@ -7,6 +7,8 @@
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QTest>
+#include <QTranslator>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,18 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         g_previousHandler(type, context, text);
 }
 
+// The interface's English texts, so that text ids resolve as in the program.
+void installEnglishTexts()
+{
+    static QTranslator* translator = [] {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(QStringLiteral(":/i18n/en_US.qm")))
+            QCoreApplication::installTranslator(t);
+        return t;
+    }();
+    Q_UNUSED(translator);
+}
+
 } // namespace
 
 QmlHarness::QmlHarness(QSize windowSize)
@@ -41,6 +55,7 @@ QmlHarness::QmlHarness(QSize windowSize)
     , m_window(std::make_unique<QQuickWindow>())
 {
     g_active = this;
+    installEnglishTexts();
     g_previousHandler = qInstallMessageHandler(handleMessage);
     // Qt 6.4 leaves "qrc:/" off the default import path.
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -52,6 +67,8 @@ QmlHarness::QmlHarness(QSize windowSize)
     m_window->resize(windowSize);
     m_window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    // The pointer starts in the far corner, away from the items tests place.
+    leave();
 }
 
 QmlHarness::~QmlHarness()
@@ -112,6 +129,27 @@ QQuickItem* QmlHarness::create(const QByteArray& body)
     return item;
 }
 
+QQuickItem* QmlHarness::createFromFile(const QString& path)
+{
+    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(path));
+    QObject* object = component.beginCreate(m_engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item)
+        item->setParentItem(m_window->contentItem());
+    if (object)
+        component.completeCreate();
+    if (!item) {
+        for (const QQmlError& e : component.errors())
+            m_warnings.append(e.toString());
+        ADD_FAILURE() << "component failed: " << component.errorString().toStdString();
+        delete object;
+        return nullptr;
+    }
+    item->setParent(m_window->contentItem());
+    settle();
+    return item;
+}
+
 QObject* QmlHarness::theme()
 {
     if (!m_themeHolder)
@@ -152,6 +190,8 @@ void QmlHarness::hover(QQuickItem* item, QPointF local)
 
 void QmlHarness::leave()
 {
+    // Two steps: a move to where the pointer already is delivers nothing.
+    QTest::mouseMove(m_window.get(), QPoint(m_window->width() - 2, m_window->height() - 2));
     QTest::mouseMove(m_window.get(), QPoint(m_window->width() - 1, m_window->height() - 1));
     settle();
 }
@@ -199,6 +239,9 @@ void QmlHarness::settle(int milliseconds)
         if (milliseconds > 0)
             QTest::qWait(1);
     } while (timer.elapsed() < milliseconds);
+    // Positioners and layouts arrange their items at the window's polish.
+    if (QQuickTest::qIsPolishScheduled(m_window.get()))
+        QQuickTest::qWaitForPolish(m_window.get(), 2000);
 }
 
 QQuickItem* childItem(QObject* root, const char* objectName)

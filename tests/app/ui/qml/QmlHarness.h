@@ -31,6 +31,8 @@ public:
     QQuickItem* create(const QByteArray& body);
     // The same for a non-visual root object.
     QObject* createObject(const QByteArray& body);
+    // Creates the component of a whole QML file (with its own imports).
+    QQuickItem* createFromFile(const QString& path);
 
     // The Theme singleton of this engine.
     QObject* theme();

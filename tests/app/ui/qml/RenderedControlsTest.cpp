@@ -1,0 +1,143 @@
+#include "QmlHarness.h"
+
+#include "support/XcbTestClient.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+
+using vorlane::test::childItem;
+using vorlane::test::PrivateXServer;
+using vorlane::test::QmlTest;
+using vorlane::test::toColor;
+
+namespace {
+
+constexpr char kChildVariable[] = "VORLANE_RENDERED_CONTROLS_CHILD";
+
+// Runs the RenderedControls cases again in a child process on a private X
+// screen, so the scene graph draws through real OpenGL (Mesa).
+TEST(RenderedControlsUnderXvfb, RenderedCasesPass)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable))
+        GTEST_SKIP() << "already the child";
+    PrivateXServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=RenderedControls.*") });
+    ASSERT_TRUE(child.waitForStarted(30000));
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ]")) << output.toStdString();
+}
+
+class RenderedControls : public QmlTest {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(kChildVariable))
+            GTEST_SKIP() << "runs in the child on a private X screen";
+    }
+
+    QImage grab()
+    {
+        qml.settle(100);
+        return qml.window().grabWindow();
+    }
+
+    static void expectPixel(const QImage& image, QPointF scenePoint, const QColor& expected, int tolerance = 3)
+    {
+        const QPoint p = (scenePoint * image.devicePixelRatio()).toPoint();
+        const QColor actual = image.pixelColor(p);
+        EXPECT_LE(std::abs(actual.red() - expected.red()), tolerance) << actual.name().toStdString() << " vs "
+                                                                     << expected.name().toStdString();
+        EXPECT_LE(std::abs(actual.green() - expected.green()), tolerance) << actual.name().toStdString();
+        EXPECT_LE(std::abs(actual.blue() - expected.blue()), tolerance) << actual.name().toStdString();
+    }
+
+    // `top` composited over an opaque `bottom`.
+    static QColor over(const QColor& top, const QColor& bottom)
+    {
+        const double a = top.alphaF();
+        return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+            float(top.greenF() * a + bottom.greenF() * (1 - a)), float(top.blueF() * a + bottom.blueF() * (1 - a)));
+    }
+};
+
+TEST_F(RenderedControls, HoveredButtonShowsTheThemeHoverFill)
+{
+    QQuickItem* scene = qml.create("Rectangle { width: 300; height: 200; color: \"#000000\"\n"
+                                   "property alias button: button\n"
+                                   "AppButton { id: button; x: 40; y: 60; text: \"Save\" } }");
+    ASSERT_TRUE(scene);
+    auto* button = qobject_cast<QQuickItem*>(scene->property("button").value<QObject*>());
+    const QPointF inside = button->mapToScene(QPointF(8, 15)); // inside the fill, left of the label
+    const QPointF outside = button->mapToScene(QPointF(1, 15)); // in the chrome's inset
+
+    const QColor rest = toColor(qml.evaluate("Theme.colors.background.elevated"));
+    const QImage atRest = grab();
+    expectPixel(atRest, inside, over(rest, Qt::black));
+    expectPixel(atRest, outside, Qt::black);
+
+    qml.hover(button);
+    ASSERT_TRUE(button->property("hovered").toBool());
+    const QColor hover = toColor(qml.evaluate("Theme.colors.buttonState.hover"));
+    const QImage hovered = grab();
+    expectPixel(hovered, inside, over(hover, Qt::black));
+    expectPixel(hovered, outside, Qt::black);
+}
+
+TEST_F(RenderedControls, CornerMaskShowsThePanelInsideTheArcAndTheStripOutside)
+{
+    struct Case {
+        const char* baseColor; // the strip's colour role; transparent lets the background show
+        bool stripIsBackground;
+    };
+    for (const Case c : { Case{ "Theme.colors.background.activityBar", false }, Case{ "\"#00000000\"", true } }) {
+        QQuickItem* scene = qml.create(QByteArray("Item { width: 300; height: 200\nproperty alias mask: mask\n"
+                                                  "Rectangle { id: wallpaper; anchors.fill: parent; color: \"#204080\" }\n"
+                                                  "Rectangle { id: panel; x: 100; y: 50; width: 150; height: 100;"
+                                                  " color: \"#E0C020\" }\n"
+                                                  "CornerMask { id: mask; x: 100; y: 50; radius: 40\n"
+                                                  "backgroundSource: wallpaper; backgroundOffset: Qt.point(100, 50)\n"
+                                                  "panelItem: panel; panelOffset: Qt.point(0, 0)\nbaseColor: ")
+            + c.baseColor + " } }");
+        ASSERT_TRUE(scene);
+        const QImage image = grab();
+        const QColor strip = c.stripIsBackground ? QColor("#204080")
+                                                 : toColor(qml.evaluate("Theme.colors.background.activityBar"));
+        // Outside the arc, near the patch's top-left corner.
+        expectPixel(image, QPointF(102, 52), strip);
+        // Inside the arc.
+        expectPixel(image, QPointF(135, 85), QColor("#E0C020"));
+        // Beyond the patch the panel is untouched.
+        expectPixel(image, QPointF(160, 52), QColor("#E0C020"));
+        delete scene;
+    }
+}
+
+TEST_F(RenderedControls, GalleryRenders)
+{
+    qml.window().resize(960, 720);
+    QQuickItem* gallery
+        = qml.createFromFile(QStringLiteral(VORLANE_TEST_SOURCE_DIR "/gallery/Gallery.qml"));
+    ASSERT_TRUE(gallery);
+    const QImage image = grab();
+    ASSERT_FALSE(image.isNull());
+    // The page is drawn: its panel colour fills the corner.
+    expectPixel(image, QPointF(2, 2), toColor(qml.evaluate("Theme.colors.background.panel")));
+    const QString out = qEnvironmentVariable("VORLANE_GALLERY_PNG");
+    if (!out.isEmpty())
+        image.save(out);
+}
+
+} // namespace
