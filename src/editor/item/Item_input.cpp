@@ -183,6 +183,10 @@ void ScintillaQuick_item::keyPressEvent(QKeyEvent* event)
 {
     if (!core)
         return;
+    if (handle_find_key(event)) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods & Qt::MetaModifier) {
         QQuickItem::keyPressEvent(event);

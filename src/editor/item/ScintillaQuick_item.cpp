@@ -1,6 +1,7 @@
 #include "editor/item/ScintillaQuick_item.h"
 
 #include "editor/core/ScintillaQuick_core.h"
+#include "editor/item/Find_panel.h"
 #include "editor/platform/Window_registry.h"
 #include "editor/render/Render_frame_builder.h"
 #include "editor/render/Scene_graph_renderer.h"
@@ -66,6 +67,7 @@ ScintillaQuick_item::ScintillaQuick_item(QQuickItem* parent)
 {
     core = new ScintillaQuick_core(this);
     render_state = std::make_unique<Scintilla::Internal::Render_state>();
+    find_panel_font = QGuiApplication::font();
     register_notification_types();
     Scintilla::Internal::set_context_menu_hook(show_context_menu_of);
     Scintilla::Internal::set_invalidate_hook(invalidate_editor);
@@ -205,6 +207,7 @@ void ScintillaQuick_item::flush_change_signals()
 
 void ScintillaQuick_item::mark_text_modified()
 {
+    clear_last_match();
     ++text_version;
     text_changed_pending = true;
     if (change_batch_depth == 0)

@@ -4,12 +4,16 @@
 #include "editor/render/Render_state.h"
 
 #include <QElapsedTimer>
+#include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QPointer>
 #include <QQuickItem>
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QKeyEvent>
@@ -17,6 +21,7 @@
 #include <QMouseEvent>
 
 namespace Scintilla::Internal {
+class Point;
 class ScintillaQuick_core;
 struct Menu_entry;
 } // namespace Scintilla::Internal
@@ -48,8 +53,34 @@ class ScintillaQuick_item : public QQuickItem {
     Q_PROPERTY(int firstVisibleColumn READ firstVisibleColumn NOTIFY firstVisibleColumnChanged)
     Q_PROPERTY(Qt::InputMethodHints inputMethodHints READ inputMethodHints WRITE setInputMethodHints NOTIFY
             inputMethodHintsChanged)
+    Q_PROPERTY(bool findPanelVisible READ findPanelVisible WRITE setFindPanelVisible NOTIFY findPanelVisibleChanged)
+    Q_PROPERTY(bool findReplaceMode READ findReplaceMode WRITE setFindReplaceMode NOTIFY findReplaceModeChanged)
+    Q_PROPERTY(QString findText READ findText WRITE setFindText NOTIFY findTextChanged)
+    Q_PROPERTY(QString replacementText READ replacementText WRITE setReplacementText NOTIFY replacementTextChanged)
+    Q_PROPERTY(int findOptions READ findOptions WRITE setFindOptions NOTIFY findOptionsChanged)
+    Q_PROPERTY(QFont findPanelFont READ findPanelFont WRITE setFindPanelFont NOTIFY findPanelFontChanged)
+    Q_PROPERTY(QColor findPanelBackgroundColor READ findPanelBackgroundColor WRITE setFindPanelBackgroundColor NOTIFY
+            findPanelBackgroundColorChanged)
+    Q_PROPERTY(QColor findPanelForegroundColor READ findPanelForegroundColor WRITE setFindPanelForegroundColor NOTIFY
+            findPanelForegroundColorChanged)
+    Q_PROPERTY(QColor findPanelFieldBackgroundColor READ findPanelFieldBackgroundColor WRITE
+            setFindPanelFieldBackgroundColor NOTIFY findPanelFieldBackgroundColorChanged)
+    Q_PROPERTY(QColor findPanelFieldForegroundColor READ findPanelFieldForegroundColor WRITE
+            setFindPanelFieldForegroundColor NOTIFY findPanelFieldForegroundColorChanged)
+    Q_PROPERTY(QColor findPanelBorderColor READ findPanelBorderColor WRITE setFindPanelBorderColor NOTIFY
+            findPanelBorderColorChanged)
+    Q_PROPERTY(QColor findPanelButtonHoverColor READ findPanelButtonHoverColor WRITE setFindPanelButtonHoverColor NOTIFY
+            findPanelButtonHoverColorChanged)
+    Q_PROPERTY(QColor findPanelDisabledForegroundColor READ findPanelDisabledForegroundColor WRITE
+            setFindPanelDisabledForegroundColor NOTIFY findPanelDisabledForegroundColorChanged)
+    Q_PROPERTY(QColor findPanelSelectionBackgroundColor READ findPanelSelectionBackgroundColor WRITE
+            setFindPanelSelectionBackgroundColor NOTIFY findPanelSelectionBackgroundColorChanged)
+    Q_PROPERTY(QColor findPanelSelectionForegroundColor READ findPanelSelectionForegroundColor WRITE
+            setFindPanelSelectionForegroundColor NOTIFY findPanelSelectionForegroundColorChanged)
 
 public:
+    class Find_panel;
+
     explicit ScintillaQuick_item(QQuickItem* parent = nullptr);
     ~ScintillaQuick_item() override;
 
@@ -133,6 +164,55 @@ public:
     void setInputMethodHints(Qt::InputMethodHints hints);
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // The find model.
+    bool findPanelVisible() const { return find_panel_visible; }
+    void setFindPanelVisible(bool visible);
+    bool findReplaceMode() const { return find_replace_mode; }
+    void setFindReplaceMode(bool on);
+    QString findText() const { return find_text; }
+    void setFindText(const QString& text);
+    QString replacementText() const { return replacement_text; }
+    void setReplacementText(const QString& text);
+    int findOptions() const { return find_options; }
+    void setFindOptions(int options);
+    Q_INVOKABLE void showFind();
+    Q_INVOKABLE void showFindReplace();
+    Q_INVOKABLE void hideFindPanel();
+    Q_INVOKABLE bool findNext();
+    Q_INVOKABLE bool findPrevious();
+    Q_INVOKABLE bool reveal_match(int line_number, int byte_column, int byte_length);
+    Q_INVOKABLE int selectAllFindMatches();
+    Q_INVOKABLE bool replaceSelection();
+    Q_INVOKABLE bool replaceAndFind();
+    Q_INVOKABLE int replaceAll();
+    // The current match replaced, when the selection is exactly one; no change batch of its own.
+    bool replace_current_match();
+    // The built-in panel, null until first shown.
+    Find_panel* find_panel_for_tests() const;
+
+    // The find panel's font and colours.
+    QFont findPanelFont() const { return find_panel_font; }
+    void setFindPanelFont(const QFont& font);
+    QColor findPanelBackgroundColor() const { return find_panel_colours[0]; }
+    void setFindPanelBackgroundColor(const QColor& colour) { set_find_panel_colour(0, colour); }
+    QColor findPanelForegroundColor() const { return find_panel_colours[1]; }
+    void setFindPanelForegroundColor(const QColor& colour) { set_find_panel_colour(1, colour); }
+    QColor findPanelFieldBackgroundColor() const { return find_panel_colours[2]; }
+    void setFindPanelFieldBackgroundColor(const QColor& colour) { set_find_panel_colour(2, colour); }
+    QColor findPanelFieldForegroundColor() const { return find_panel_colours[3]; }
+    void setFindPanelFieldForegroundColor(const QColor& colour) { set_find_panel_colour(3, colour); }
+    QColor findPanelBorderColor() const { return find_panel_colours[4]; }
+    void setFindPanelBorderColor(const QColor& colour) { set_find_panel_colour(4, colour); }
+    QColor findPanelButtonHoverColor() const { return find_panel_colours[5]; }
+    void setFindPanelButtonHoverColor(const QColor& colour) { set_find_panel_colour(5, colour); }
+    QColor findPanelDisabledForegroundColor() const { return find_panel_colours[6]; }
+    void setFindPanelDisabledForegroundColor(const QColor& colour) { set_find_panel_colour(6, colour); }
+    QColor findPanelSelectionBackgroundColor() const { return find_panel_colours[7]; }
+    void setFindPanelSelectionBackgroundColor(const QColor& colour) { set_find_panel_colour(7, colour); }
+    QColor findPanelSelectionForegroundColor() const { return find_panel_colours[8]; }
+    void setFindPanelSelectionForegroundColor(const QColor& colour) { set_find_panel_colour(8, colour); }
+    const std::array<QColor, 9>& find_panel_palette() const { return find_panel_colours; }
+
     // Replaces the text the dedicated signals of the notification being emitted carry.
     void replace_notification_text(const QByteArray& text);
 
@@ -203,6 +283,21 @@ signals:
     void firstVisibleLineChanged();
     void firstVisibleColumnChanged();
     void inputMethodHintsChanged();
+    void findPanelVisibleChanged();
+    void findReplaceModeChanged();
+    void findTextChanged();
+    void replacementTextChanged();
+    void findOptionsChanged();
+    void findPanelFontChanged();
+    void findPanelBackgroundColorChanged();
+    void findPanelForegroundColorChanged();
+    void findPanelFieldBackgroundColorChanged();
+    void findPanelFieldForegroundColorChanged();
+    void findPanelBorderColorChanged();
+    void findPanelButtonHoverColorChanged();
+    void findPanelDisabledForegroundColorChanged();
+    void findPanelSelectionBackgroundColorChanged();
+    void findPanelSelectionForegroundColorChanged();
     void keyPressed(QKeyEvent* event);
     void buttonPressed(QMouseEvent* event);
     void buttonReleased(QMouseEvent* event);
@@ -222,10 +317,36 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void touchEvent(QTouchEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void updatePolish() override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
+    friend class Find_panel;
+
+    struct Last_match {
+        qint64 start = -1;
+        qint64 end = -1;
+        QString text;
+        int options = 0;
+    };
+    void clear_last_match();
+    std::optional<std::pair<qint64, qint64>> search_in_range(qint64 from, qint64 to);
+    bool is_empty_match_repeat();
+    void select_and_reveal(qint64 start, qint64 end);
+    bool find_step(bool forward);
+    void seed_find_text_from_selection();
+    bool handle_find_key(QKeyEvent* event);
+    void ensure_find_panel();
+    void sync_find_panel();
+    void layout_find_panel();
+    void set_find_panel_colour(int index, const QColor& colour);
+
+    static Scintilla::Internal::Point drop_point(const QPointF& position);
+    void drag_test(QDropEvent* event);
     void flush_change_signals();
     void setup_input_method_indicators();
     void apply_message_update(const message_update& update);
@@ -283,4 +404,15 @@ private:
     bool text_changed_pending = false;
     bool readonly_changed_pending = false;
     std::uint64_t text_version = 0;
+    bool find_panel_visible = false;
+    bool find_replace_mode = false;
+    QString find_text;
+    QString replacement_text;
+    int find_options = 0;
+    QPointer<Find_panel> find_panel;
+    Last_match last_match;
+    QFont find_panel_font;
+    std::array<QColor, 9> find_panel_colours { QColor(0x2D, 0x2D, 0x30), QColor(0xE6, 0xE6, 0xE6),
+        QColor(0x25, 0x25, 0x26), QColor(0xF0, 0xF0, 0xF0), QColor(0x3F, 0x3F, 0x46), QColor(0x3E, 0x3E, 0x42),
+        QColor(0x70, 0x70, 0x70), QColor(0x26, 0x4F, 0x78), QColor(0xFF, 0xFF, 0xFF) };
 };

@@ -1,10 +1,14 @@
 #include "editor/render/Scene_graph_renderer.h"
 
+#include "compat/TextNode.h"
 #include "editor/core/Scintilla_core.h"
 #include "editor/platform/Font_and_character_set.h"
 #include "editor/platform/Surface_impl.h"
+#include "editor/render/Rounded_selection_node.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QThread>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,9 +19,9 @@
 #include <QSGTexture>
 #include <QSGTransformNode>
 #include <QTextLayout>
-#include <QtQuick/private/qquicktextnode_p.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -57,33 +61,23 @@ bool drawable(const QColor& colour)
     return colour.isValid() && colour.alpha() != 0;
 }
 
-// Qt 6.4 has no public text node: the private one, with one colour per layout.
-class Text_node_adapter {
-public:
-    static QQuickTextNode* create(QQuickItem* owner)
-    {
-        auto* node = new QQuickTextNode(owner);
-        node->setUseNativeRenderer(QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering);
-        return node;
-    }
-    static void clear(QQuickTextNode* node) { node->deleteContent(); }
-    static void add_layout(QQuickTextNode* node, const QPointF& position, QTextLayout* layout, const QColor& colour)
-    {
-        node->addTextLayout(position, layout, colour);
-    }
-};
+std::atomic<std::uint64_t> layouts_made { 0 };
 
-std::unique_ptr<QTextLayout> single_line_layout(const QString& text, const QFont& font)
+std::shared_ptr<QTextLayout> single_line_layout(const QString& text, const QFont& font, int direction, double width)
 {
-    auto layout = std::make_unique<QTextLayout>(text, font);
+    layouts_made.fetch_add(1, std::memory_order_relaxed);
+    auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction == 1 ? Qt::RightToLeft : direction == 2 ? Qt::LayoutDirectionAuto : Qt::LeftToRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
     QTextLine line = layout->createLine();
-    if (line.isValid())
-        line.setLineWidth(1000000);
+    if (line.isValid()) {
+        line.setLineWidth(direction != 0 ? std::max(width, 1.0) : 1000000);
+        line.setPosition(QPointF(0, 0));
+    }
     layout->endLayout();
     return layout;
 }
@@ -93,8 +87,30 @@ double layout_ascent(const QTextLayout& layout)
     return layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0.0;
 }
 
+// Laid-out runs shared by every line of this render thread that shows them;
+// QTextLayout never crosses threads.
+thread_local std::unordered_map<QString, Run_layout> run_layout_cache;
+
+// The GUI thread's cache (basic render loop) goes before the application's
+// fonts do; a render thread's goes with its thread.
+void drop_gui_thread_cache()
+{
+    run_layout_cache.clear();
+}
+
+void watch_cache_lifetime()
+{
+    thread_local bool watched = false;
+    if (watched)
+        return;
+    watched = true;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        qAddPostRoutine(drop_gui_thread_cache);
+}
+
 // One laid-out text: a whole display line, a margin text or a boxed text. It
-// moves by translation when only its position changed.
+// moves by translation when only its position changed, and a display line
+// keeps its previous build on standby for when its content comes back.
 class Scene_graph_frame_text_node : public QSGNode {
 public:
     Scene_graph_frame_text_node()
@@ -102,38 +118,35 @@ public:
         transform_node = new QSGTransformNode();
         appendChildNode(transform_node);
     }
-    ~Scene_graph_frame_text_node() override = default;
+    ~Scene_graph_frame_text_node() override { delete standby.text_node; }
 
     struct Piece {
         QString text;
         QFont font;
         QColor colour;
         QPointF offset; // baseline origin relative to the node's anchor
+        int direction = 0;
+        double width = 0.0;
         bool operator==(const Piece& other) const
         {
-            return text == other.text && font == other.font && colour == other.colour && offset == other.offset;
+            return text == other.text && font == other.font && colour == other.colour && offset == other.offset
+                && direction == other.direction && width == other.width;
         }
     };
 
     // Shows the pieces anchored at `anchor`; lays out only when they changed.
-    void show(QQuickItem* owner, const std::vector<Piece>& new_pieces, const QPointF& anchor)
+    // With `shared` the layouts come from the run-layout cache and a rebuild
+    // stashes the previous build.
+    void show(QQuickItem* owner, const std::vector<Piece>& new_pieces, const QPointF& anchor, bool shared = false)
     {
-        if (!valid || new_pieces != pieces) {
-            if (!text_node) {
-                text_node = Text_node_adapter::create(owner);
-                transform_node->appendChildNode(text_node);
+        if (!current.valid || current.key != key || new_pieces != current.pieces) {
+            if (shared && standby.valid && standby.key == key && standby.pieces == new_pieces) {
+                swap_in_standby();
+            } else {
+                if (shared && current.valid && !current.pieces.empty())
+                    stash();
+                rebuild(owner, new_pieces, shared);
             }
-            Text_node_adapter::clear(text_node);
-            layouts.clear();
-            for (const Piece& piece : new_pieces) {
-                auto layout = single_line_layout(piece.text, piece.font);
-                const QPointF top_left(piece.offset.x(), piece.offset.y() - layout_ascent(*layout));
-                Text_node_adapter::add_layout(text_node, top_left, layout.get(), piece.colour);
-                layouts.push_back(std::move(layout));
-            }
-            pieces = new_pieces;
-            valid = true;
-            built = anchor;
         }
         if (anchor != translation) {
             QMatrix4x4 matrix;
@@ -142,19 +155,71 @@ public:
             translation = anchor;
         }
     }
-    void invalidate() { valid = false; }
+    void invalidate() { current.valid = false; }
 
     quint64 key = 0;
     bool keyed = false;
 
 private:
+    struct Slot {
+        QSGNode* text_node = nullptr;
+        std::vector<std::shared_ptr<QTextLayout>> layouts;
+        std::vector<Piece> pieces;
+        quint64 key = 0;
+        bool valid = false;
+    };
+
+    void rebuild(QQuickItem* owner, const std::vector<Piece>& new_pieces, bool shared)
+    {
+        if (!current.text_node) {
+            current.text_node = vorlane::compat::createTextNode(owner);
+            if (!current.text_node)
+                return;
+            transform_node->appendChildNode(current.text_node);
+        }
+        vorlane::compat::clearTextNode(current.text_node);
+        current.layouts.clear();
+        for (const Piece& piece : new_pieces) {
+            Run_layout entry;
+            if (shared) {
+                entry = shared_run_layout(piece.text, piece.font, piece.colour, piece.direction, piece.width);
+            } else {
+                entry.layout = single_line_layout(piece.text, piece.font, 0, 0);
+                entry.ascent = layout_ascent(*entry.layout);
+            }
+            const QPointF top_left(piece.offset.x(), piece.offset.y() - entry.ascent);
+            vorlane::compat::addTextLayout(current.text_node, top_left, entry.layout.get(), piece.colour);
+            current.layouts.push_back(std::move(entry.layout));
+        }
+        current.pieces = new_pieces;
+        current.key = key;
+        current.valid = true;
+    }
+
+    // The current build goes on standby, its glyphs kept outside the tree.
+    void stash()
+    {
+        if (standby.text_node)
+            delete standby.text_node;
+        if (current.text_node)
+            transform_node->removeChildNode(current.text_node);
+        standby = std::move(current);
+        current = Slot {};
+    }
+
+    void swap_in_standby()
+    {
+        if (current.text_node)
+            transform_node->removeChildNode(current.text_node);
+        std::swap(current, standby);
+        if (current.text_node)
+            transform_node->appendChildNode(current.text_node);
+    }
+
     QSGTransformNode* transform_node = nullptr;
-    QQuickTextNode* text_node = nullptr;
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    std::vector<Piece> pieces;
-    QPointF built;
+    Slot current;
+    Slot standby;
     QPointF translation;
-    bool valid = false;
 };
 
 // One primitive painted into a texture of device pixels.
@@ -325,8 +390,8 @@ public:
     std::vector<Scene_graph_shape_node*> over_indicator_nodes;
     std::vector<Scene_graph_shape_node*> indent_guide_nodes;
     std::vector<QSGRectangleNode*> top_rect_nodes;
-    std::vector<QSGRectangleNode*> selection_nodes; // under-text selection rectangles
-    std::vector<QSGRectangleNode*> follow_nodes; // the follow range
+    Rounded_selection_node* selection_outline = nullptr; // the under-text selection
+    Rounded_selection_node* follow_outline = nullptr; // the follow range, over the selection
     std::vector<Scene_graph_frame_text_node*> boxed_text_nodes[3];
     std::vector<QSGRectangleNode*> boxed_background_nodes[3];
     std::vector<QSGRectangleNode*> boxed_decoration_nodes[3];
@@ -384,7 +449,7 @@ quint64 text_key(int high, int low)
 // key claimed, else a new one; the layer's children follow record order.
 template <typename Record, typename Pieces>
 void sync_keyed_text_nodes(QQuickItem* owner, QSGNode* layer, std::vector<Scene_graph_frame_text_node*>& nodes,
-    const std::vector<Record>& records, const std::vector<quint64>& keys, Pieces pieces_of)
+    const std::vector<Record>& records, const std::vector<quint64>& keys, Pieces pieces_of, bool shared_layouts)
 {
     std::unordered_map<quint64, Scene_graph_frame_text_node*> by_key;
     for (Scene_graph_frame_text_node* node : nodes)
@@ -435,7 +500,7 @@ void sync_keyed_text_nodes(QQuickItem* owner, QSGNode* layer, std::vector<Scene_
     for (std::size_t i = 0; i < records.size(); ++i) {
         QPointF anchor;
         const auto pieces = pieces_of(records[i], anchor);
-        nodes[i]->show(owner, pieces, anchor);
+        nodes[i]->show(owner, pieces, anchor, shared_layouts);
     }
 }
 
@@ -449,7 +514,8 @@ std::vector<Piece> line_pieces(const Render_line& line, QPointF& anchor)
     for (const Text_run& run : line.runs) {
         if (run.boxed || run.text.isEmpty())
             continue;
-        pieces.push_back({ run.text, run.font, run.fore, QPointF(run.x - line.left, run.baseline - line.top) });
+        pieces.push_back({ run.text, run.font, run.fore, QPointF(run.x - line.left, run.baseline - line.top),
+            run.direction, run.width });
     }
     return pieces;
 }
@@ -650,21 +716,28 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
         sync_rectangle_nodes(
             window, root->fill_layers[static_cast<std::size_t>(layer)], root->fill_nodes[layer], fills);
     }
-    // Under-text selections and the follow range: plain translucent rectangles.
-    std::vector<Colored_rect> selections;
-    for (const Selection_primitive& s : frame.selection_fills)
-        if (s.layer == 1 && !s.rect.isEmpty())
-            selections.push_back({ s.rect, s.colour });
-    sync_rectangle_nodes(window, root->fill_layers[1], root->selection_nodes, selections);
-    std::vector<Colored_rect> follow;
+    // Under-text selections and the follow range: one rounded outline each.
+    QList<QRectF> selections;
+    QColor selection_colour;
+    for (const Selection_primitive& s : frame.selection_fills) {
+        if (s.layer == 1 && !s.rect.isEmpty()) {
+            if (selections.isEmpty())
+                selection_colour = s.colour;
+            selections.push_back(s.rect);
+        }
+    }
+    QList<QRectF> follow;
+    QColor follow_colour;
     std::vector<const Indicator_primitive*> under;
     std::vector<const Indicator_primitive*> over;
     for (const Indicator_primitive& indicator : frame.indicators) {
         if (indicator.indicator == 11) {
             if (!indicator.line_rect.isEmpty()) {
-                QColor colour = indicator.colour;
-                colour.setAlpha(std::clamp(indicator.fill_alpha, 0, 255));
-                follow.push_back({ indicator.line_rect, colour });
+                if (follow.isEmpty()) {
+                    follow_colour = indicator.colour;
+                    follow_colour.setAlpha(std::clamp(indicator.fill_alpha, 0, 255));
+                }
+                follow.push_back(indicator.line_rect);
             }
             continue;
         }
@@ -673,7 +746,8 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
             continue;
         (indicator.under ? under : over).push_back(&indicator);
     }
-    sync_rectangle_nodes(window, root->fill_layers[1], root->follow_nodes, follow);
+    update_rounded_selection(root->selection_outline, root->fill_layers[1], window, selections, selection_colour);
+    update_rounded_selection(root->follow_outline, root->fill_layers[1], window, follow, follow_colour);
     std::vector<Colored_rect> carets;
     for (const Caret_primitive& caret : frame.carets)
         carets.push_back({ caret.rect, caret.colour });
@@ -689,7 +763,8 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
         [](const Margin_text_primitive& text, QPointF& anchor) {
             anchor = QPointF(text.x, text.top);
             return std::vector<Piece> { { text.text, text.font, text.colour, QPointF(0, text.baseline - text.top) } };
-        });
+        },
+        false);
 
     // The text rebuild gate.
     const double ratio = device_ratio(window);
@@ -747,7 +822,7 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
     line_keys.reserve(frame.lines.size());
     for (const Render_line& line : frame.lines)
         line_keys.push_back(text_key(line.line, line.sub_line));
-    sync_keyed_text_nodes(owner, root->line_text_layer, root->line_text_nodes, frame.lines, line_keys, line_pieces);
+    sync_keyed_text_nodes(owner, root->line_text_layer, root->line_text_nodes, frame.lines, line_keys, line_pieces, true);
     sync_marker_nodes(window, root->marker_layer, root->marker_nodes, frame.markers);
 
     {
@@ -810,6 +885,37 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
 }
 
 } // namespace
+
+Run_layout shared_run_layout(const QString& text, const QFont& font, const QColor& colour, int direction, double width)
+{
+    const auto make = [&] {
+        Run_layout entry;
+        entry.layout = single_line_layout(text, font, direction, width);
+        entry.ascent = layout_ascent(*entry.layout);
+        return entry;
+    };
+    if (direction != 0)
+        return make();
+    watch_cache_lifetime();
+    const QString key = text + QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(colour.rgba());
+    if (auto it = run_layout_cache.find(key); it != run_layout_cache.end())
+        return it->second;
+    Run_layout entry = make();
+    if (run_layout_cache.size() >= run_layout_cache_limit)
+        run_layout_cache.clear();
+    run_layout_cache.emplace(key, entry);
+    return entry;
+}
+
+std::size_t run_layout_cache_size()
+{
+    return run_layout_cache.size();
+}
+
+std::uint64_t text_layouts_made()
+{
+    return layouts_made.load(std::memory_order_relaxed);
+}
 
 QRectF device_pixel_bounds(const QRectF& rect, const QQuickWindow* window)
 {

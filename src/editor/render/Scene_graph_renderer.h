@@ -5,7 +5,12 @@
 #include <QColor>
 #include <QRectF>
 
+#include <cstdint>
+#include <memory>
+
+class QFont;
 class QQuickItem;
+class QTextLayout;
 class QQuickWindow;
 class QSGNode;
 
@@ -16,6 +21,23 @@ struct Colored_rect {
     QRectF rect;
     QColor colour;
 };
+
+// A laid-out single-line run and the ascent of its line.
+struct Run_layout {
+    std::shared_ptr<QTextLayout> layout;
+    double ascent = 0.0;
+};
+
+// The run-layout cache of the calling thread drops everything once it holds this many.
+inline constexpr std::size_t run_layout_cache_limit = 4096;
+
+// A run's layout from the calling thread's cache; runs with a direction class
+// other than 0 (left to right) are laid out afresh within their own width.
+Run_layout shared_run_layout(const QString& text, const QFont& font, const QColor& colour, int direction, double width);
+std::size_t run_layout_cache_size();
+
+// Text layouts made so far, on any thread.
+std::uint64_t text_layouts_made();
 
 // Brings the item's node tree in line with its render state and returns the
 // item's paint node (null without a window). Runs on the render thread while

@@ -1,0 +1,180 @@
+#include "Render_window.h"
+
+#include "editor/platform/List_box_impl.h"
+#include "editor/platform/Window_registry.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Scintilla::Internal;
+using vorlane::test::count_pixels;
+using vorlane::test::Window_with;
+
+namespace {
+
+struct Recording_delegate : IListBoxDelegate {
+    std::vector<ListBoxEvent::EventType> events;
+    void ListNotify(ListBoxEvent* event) override { events.push_back(event->event); }
+};
+
+// A list box created over an editor-sized item of a real window.
+struct List_fixture {
+    List_fixture()
+    {
+        bind_window_item(parent, w.item, 0);
+        list.SetDelegate(&delegate);
+        list.Create(parent, 0, Point(30, 40), 16, true, Scintilla::Technology::Default);
+    }
+    ~List_fixture() { list.Destroy(); }
+    Quick_list_box_item* item() const { return list.item(); }
+    void fill(int count)
+    {
+        std::string entries;
+        for (int i = 0; i < count; ++i)
+            entries += (i ? " " : "") + std::string("entry") + std::to_string(i);
+        list.SetList(entries.c_str(), ' ', '?');
+    }
+
+    Window_with<QQuickItem> w { QSize(400, 300) };
+    Window parent;
+    List_box_impl list;
+    Recording_delegate delegate;
+};
+
+} // namespace
+
+TEST(ListBoxItem, LivesInTheContentItemWithTheGeometryOfItsRows)
+{
+    List_fixture f;
+    Quick_list_box_item* item = f.item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->parentItem(), f.w.window->contentItem()) << "not clipped by the editor";
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(item->z(), 1000);
+    EXPECT_EQ(item->position(), QPointF(30, 40));
+    const int row = item->row_height();
+    EXPECT_EQ(row, QFontMetrics(item->effective_font()).height() + 4);
+    struct {
+        int count;
+        int rows;
+    } heights[] = { { 12, 5 }, { 3, 3 }, { 0, 1 } };
+    for (const auto& h : heights) {
+        f.fill(h.count);
+        if (h.count == 0)
+            f.list.Clear();
+        EXPECT_EQ(f.list.GetDesiredRect().Height(), h.rows * row + 2) << h.count << " entries";
+    }
+    EXPECT_EQ(f.list.CaretFromEdge(), 14);
+    const unsigned char pixels[16 * 16 * 4] = {};
+    f.list.RegisterRGBAImage(1, 16, 16, pixels);
+    EXPECT_EQ(f.list.CaretFromEdge(), 34);
+    f.list.RegisterRGBAImage(2, 0, 16, pixels);
+    f.list.RegisterRGBAImage(3, 16, 16, nullptr);
+    EXPECT_EQ(item->images.size(), 1u) << "invalid images are refused";
+    f.list.ClearRegisteredImages();
+    EXPECT_EQ(f.list.CaretFromEdge(), 14);
+}
+
+TEST(ListBoxItem, SetListFindAndSelection)
+{
+    List_fixture f;
+    f.list.SetList("a?1 b c?3", ' ', '?');
+    ASSERT_EQ(f.list.Length(), 3);
+    EXPECT_EQ(f.item()->entries[0].type, 1);
+    EXPECT_EQ(f.item()->entries[1].type, -1);
+    EXPECT_EQ(f.item()->entries[2].type, 3);
+    EXPECT_EQ(f.list.GetValue(2), "c");
+    EXPECT_EQ(f.list.GetValue(3), "");
+    EXPECT_EQ(f.list.Find("B"), -1) << "case-sensitive";
+    EXPECT_EQ(f.list.Find("b"), 1);
+    f.list.SetList("", ' ', '?');
+    EXPECT_EQ(f.list.Length(), 1) << "an empty list is one empty entry";
+
+    f.fill(12);
+    struct {
+        int select;
+        int selection;
+        int first_visible;
+    } steps[] = { { 9, 9, 5 }, { 2, 2, 2 }, { -4, 0, 0 }, { 100, 11, 7 } };
+    for (const auto& s : steps) {
+        f.list.Select(s.select);
+        EXPECT_EQ(f.list.GetSelection(), s.selection) << s.select;
+        EXPECT_EQ(f.item()->first_visible, s.first_visible) << s.select;
+    }
+    const std::size_t events = f.delegate.events.size();
+    EXPECT_EQ(events, 4u);
+    f.list.Select(11);
+    EXPECT_EQ(f.delegate.events.size(), events) << "the same entry again sends nothing";
+    f.list.SetVisibleRows(20);
+    EXPECT_EQ(f.item()->first_visible, 0);
+    EXPECT_EQ(f.list.GetVisibleRows(), 20);
+}
+
+TEST(ListBoxItem, PressesDoubleClicksAndWheelSteps)
+{
+    List_fixture f;
+    f.fill(12);
+    Quick_list_box_item* item = f.item();
+    const QRectF desired(0, 0, f.list.GetDesiredRect().Width(), f.list.GetDesiredRect().Height());
+    item->setSize(desired.size());
+    item->setVisible(true);
+    f.w.grab();
+    const int row = item->row_height();
+    const QPoint origin = item->mapToScene(QPointF(0, 0)).toPoint();
+    QTest::mouseClick(f.w.window.get(), Qt::LeftButton, {}, origin + QPoint(10, 0));
+    EXPECT_EQ(item->selection, 0) << "a press at y 0 selects the first row";
+    QTest::mouseClick(f.w.window.get(), Qt::LeftButton, {}, origin + QPoint(10, 2 * row + 5));
+    EXPECT_EQ(item->selection, 2);
+    f.delegate.events.clear();
+    QTest::mouseDClick(f.w.window.get(), Qt::LeftButton, {}, origin + QPoint(10, 3 * row + 5));
+    EXPECT_EQ(item->selection, 3);
+    ASSERT_FALSE(f.delegate.events.empty());
+    EXPECT_EQ(f.delegate.events.back(), ListBoxEvent::EventType::doubleClick);
+
+    const auto wheel = [&](int dy) {
+        QWheelEvent event(QPointF(10, 10), item->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, dy), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(item, &event);
+        return event.isAccepted();
+    };
+    item->first_visible = 0;
+    EXPECT_TRUE(wheel(120)) << "at the top the step is still taken";
+    EXPECT_EQ(item->first_visible, 0);
+    EXPECT_TRUE(wheel(-1));
+    EXPECT_EQ(item->first_visible, 1) << "one entry whatever the delta";
+    f.fill(4);
+    EXPECT_FALSE(wheel(-120)) << "everything visible: the wheel goes on";
+}
+
+TEST(ListBoxItem, DrawsItsRowsInTheOptionColours)
+{
+    List_fixture f;
+    ListOptions options;
+    options.back = ColourRGBA(0, 0, 255);
+    options.backSelected = ColourRGBA(255, 0, 0);
+    options.fore = ColourRGBA(255, 255, 255);
+    f.list.SetOptions(options);
+    f.list.Create(f.parent, 0, Point(30, 40), 16, true, Scintilla::Technology::Default);
+    f.fill(3);
+    f.list.Select(1);
+    Quick_list_box_item* item = f.item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->options.back.has_value()) << "options set before Create reach the new item";
+    item->setSize(QSizeF(f.list.GetDesiredRect().Width(), f.list.GetDesiredRect().Height()));
+    item->setVisible(true);
+    const QImage image = f.w.grab();
+    const double d = f.w.ratio();
+    const int row = item->row_height();
+    const auto dev = [d](double v) { return static_cast<int>(v * d); };
+    const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 50; };
+    const auto red = [](QColor c) { return c.red() > 200 && c.blue() < 50; };
+    const auto light = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+    EXPECT_GT(count_pixels(image, QRect(dev(31), dev(41), dev(5), dev(row - 2)), blue), 0);
+    EXPECT_GT(count_pixels(image, QRect(dev(31), dev(41 + row), dev(5), dev(row - 2)), red), 0);
+    // Text of the first row starts 7 pixels in, in the fore colour.
+    EXPECT_EQ(count_pixels(image, QRect(dev(31), dev(41), dev(5), dev(row - 2)), light), 0);
+    EXPECT_GT(count_pixels(image, QRect(dev(37), dev(41), dev(40), dev(row - 2)), light), 5);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <functional>
+#include <memory>
+
+namespace vorlane::test {
+
+// A real window (offscreen in tests) holding one item of the given type.
+template <typename Item> struct Window_with {
+    explicit Window_with(QSize size = QSize(320, 200))
+    {
+        window = std::make_unique<QQuickWindow>();
+        window->setColor(Qt::white);
+        window->resize(size);
+        item = new Item(window->contentItem());
+        item->setSize(QSizeF(size));
+        window->show();
+    }
+    QImage grab()
+    {
+        item->update();
+        QCoreApplication::processEvents();
+        return window->grabWindow();
+    }
+    double ratio() const { return window->effectiveDevicePixelRatio(); }
+    std::unique_ptr<QQuickWindow> window;
+    Item* item = nullptr;
+};
+
+// An item whose paint-node update is the test's own function.
+class Probe_item : public QQuickItem {
+public:
+    explicit Probe_item(QQuickItem* parent)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents, true);
+    }
+    std::function<QSGNode*(QSGNode*, QQuickWindow*)> paint;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        return paint ? paint(old, window()) : old;
+    }
+};
+
+// Pixels of a grab that satisfy the test, inside a rectangle of device pixels.
+inline int count_pixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test)
+{
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (test(image.pixelColor(x, y)))
+                ++count;
+    return count;
+}
+
+} // namespace vorlane::test

@@ -1,0 +1,173 @@
+#include "Render_window.h"
+
+#include "editor/render/Rounded_selection_node.h"
+#include "editor/render/Scene_graph_renderer.h"
+
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Scintilla::Internal;
+using vorlane::test::count_pixels;
+using vorlane::test::Probe_item;
+using vorlane::test::Window_with;
+
+namespace {
+
+int shape_count(const QPainterPath& path)
+{
+    int count = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isMoveTo())
+            ++count;
+    return count;
+}
+
+struct Path_case {
+    const char* name;
+    QList<QRectF> rects;
+    int shapes;
+    QList<QPointF> inside;
+    QList<QPointF> outside;
+};
+
+} // namespace
+
+TEST(RoundedSelection, MergesAndTracesOutlinesAsTheTableSays)
+{
+    const Path_case cases[] = {
+        { "one line: corners cut by radius 3", { QRectF(0, 0, 50, 20) }, 1, { QPointF(25, 10), QPointF(1.5, 10) },
+            { QPointF(0.3, 0.3), QPointF(49.7, 19.7) } },
+        { "narrow line: radius half the short side", { QRectF(0, 0, 4, 20) }, 1, { QPointF(2, 10) },
+            { QPointF(0.25, 0.25), QPointF(3.75, 0.25) } },
+        { "longer middle line: one stepped shape",
+            { QRectF(10, 0, 40, 20), QRectF(0, 20, 80, 20), QRectF(10, 40, 40, 20) }, 1,
+            { QPointF(5, 30), QPointF(75, 30), QPointF(30, 20), QPointF(30, 40) },
+            { QPointF(5, 10), QPointF(5, 50), QPointF(70, 10), QPointF(0.3, 20.3) } },
+        { "touching on one line merge", { QRectF(0, 0, 20, 20), QRectF(20, 0, 20, 20) }, 1, { QPointF(20, 10) },
+            {} },
+        { "a gap on one line gives two shapes", { QRectF(0, 0, 20, 20), QRectF(30, 0, 20, 20) }, 2, {},
+            { QPointF(25, 10) } },
+        { "no horizontal overlap: two shapes", { QRectF(0, 0, 20, 20), QRectF(20, 20, 20, 20) }, 2, {}, {} },
+        { "overlap equal to the tolerance: two shapes", { QRectF(0, 0, 20, 20), QRectF(17.5, 20, 20, 20) }, 2, {},
+            {} },
+        { "overlap above the tolerance: one shape", { QRectF(0, 0, 20, 20), QRectF(17, 20, 20, 20) }, 1, {}, {} },
+        { "vertical gap within the tolerance joins", { QRectF(0, 0, 40, 20), QRectF(0, 22, 40, 20) }, 1,
+            { QPointF(20, 21) }, {} },
+        { "vertical gap above the tolerance splits", { QRectF(0, 0, 40, 20), QRectF(0, 23, 40, 20) }, 2, {},
+            { QPointF(20, 21.5) } },
+        { "out of order input is sorted", { QRectF(0, 40, 40, 20), QRectF(0, 0, 40, 20), QRectF(0, 20, 40, 20) }, 1,
+            { QPointF(20, 30) }, {} },
+    };
+    for (const Path_case& c : cases) {
+        const QPainterPath path = build_rounded_path(merge_selection_rects(c.rects));
+        EXPECT_EQ(shape_count(path), c.shapes) << c.name;
+        for (const QPointF& p : c.inside)
+            EXPECT_TRUE(path.contains(p)) << c.name << " at " << p.x() << "," << p.y();
+        for (const QPointF& p : c.outside)
+            EXPECT_FALSE(path.contains(p)) << c.name << " at " << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(merge_selection_rects({ QRectF(0, 0, 20, 20), QRectF(20, 0, 20, 20) }),
+        QList<QRectF>({ QRectF(0, 0, 40, 20) }));
+    EXPECT_EQ(merge_selection_rects({ QRectF(0, 0, 20, 20), QRectF(10, 0, 20, 10) }).size(), 2)
+        << "different heights stay apart";
+}
+
+TEST(RoundedSelection, ScrollMovesTheMatrixAndKeepsTheTexture)
+{
+    Window_with<Probe_item> w;
+    Rounded_selection_node* node = nullptr;
+    QList<QRectF> rects { QRectF(10, 20, 100, 20), QRectF(10, 40, 60, 20) };
+    QColor colour(0, 200, 0);
+    QSGTexture* texture = nullptr;
+    QSGTexture* previous = nullptr;
+    w.item->paint = [&](QSGNode* old, QQuickWindow* window) {
+        QSGNode* root = old ? old : new QSGNode();
+        update_rounded_selection(node, root, window, rects, colour);
+        previous = texture;
+        texture = node->image_node() ? node->image_node()->texture() : nullptr;
+        return root;
+    };
+    w.grab();
+    ASSERT_NE(texture, nullptr);
+    const double ratio = w.ratio();
+    // The texture covers the outline's bounds (grown by 1) at the device pixel ratio.
+    EXPECT_EQ(texture->textureSize(),
+        QSize(static_cast<int>(std::ceil(102 * ratio)), static_cast<int>(std::ceil(42 * ratio))));
+    EXPECT_EQ(node->origin(), QPointF(10, 20));
+
+    for (QRectF& r : rects)
+        r.translate(0, -20);
+    w.grab();
+    EXPECT_EQ(texture, previous) << "a pure move keeps the texture";
+    EXPECT_EQ(node->origin(), QPointF(10, 0));
+    EXPECT_EQ(node->matrix().map(QPointF(0, 0)), QPointF(10, 0));
+
+    colour = QColor(200, 0, 0);
+    w.grab();
+    EXPECT_NE(texture, nullptr);
+    EXPECT_NE(texture, previous) << "a new colour repaints";
+
+    rects[1].setWidth(80);
+    w.grab();
+    EXPECT_NE(texture, previous) << "a new shape repaints";
+
+    rects.clear();
+    w.grab();
+    EXPECT_EQ(node->image_node(), nullptr);
+    w.grab();
+    EXPECT_EQ(node->image_node(), nullptr) << "the same empty list changes nothing";
+    rects = { QRectF(0, 0, 30, 20) };
+    w.grab();
+    EXPECT_NE(node->image_node(), nullptr);
+}
+
+TEST(RoundedSelection, TheEditorFrameShowsARoundedSelectionAndFollowOutline)
+{
+    class Frame_item : public QQuickItem {
+    public:
+        explicit Frame_item(QQuickItem* parent)
+            : QQuickItem(parent)
+        {
+            setFlag(ItemHasContents, true);
+        }
+        Render_state state;
+
+    protected:
+        QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+        {
+            return update_scene_graph(this, window(), old, state);
+        }
+    };
+    Window_with<Frame_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 1;
+    s.frame.text_area = QRectF(0, 0, 320, 200);
+    s.frame.selection_fills.push_back({ QRectF(20, 20, 100, 20), QColor(0, 255, 0), true, 1 });
+    Indicator_primitive follow;
+    follow.indicator = 11;
+    follow.rect = QRectF(20, 100, 100, 20);
+    follow.line_rect = QRectF(20, 100, 100, 20);
+    follow.colour = QColor(0, 0, 255);
+    follow.fill_alpha = 255;
+    s.frame.indicators.push_back(follow);
+    const QImage image = w.grab();
+    const double d = w.ratio();
+    const auto at = [&](double x, double y) {
+        return image.pixelColor(static_cast<int>(x * d), static_cast<int>(y * d));
+    };
+    EXPECT_EQ(at(70, 30), QColor(0, 255, 0));
+    EXPECT_EQ(at(70, 110), QColor(0, 0, 255)) << "indicator 11 is the follow outline";
+    // The outermost corner pixels lie outside the rounded shape.
+    const auto mostly_white = [](QColor c) { return c.red() > 160 && c.blue() > 160; };
+    EXPECT_TRUE(mostly_white(at(20, 20)));
+    EXPECT_TRUE(mostly_white(at(119.5, 39.5)));
+    EXPECT_TRUE(mostly_white(at(20, 100)));
+    const auto green = [](QColor c) { return c.green() > 240 && c.red() < 30; };
+    // Straight edges stay whole: next to the left edge it is green right below the corner.
+    EXPECT_GT(count_pixels(image, QRect(int(21 * d), int(24 * d), 1, int(12 * d)), green), int(11 * d));
+}
