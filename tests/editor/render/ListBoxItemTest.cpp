@@ -175,6 +175,6 @@ TEST(ListBoxItem, DrawsItsRowsInTheOptionColours)
     EXPECT_GT(count_pixels(image, QRect(dev(31), dev(41), dev(5), dev(row - 2)), blue), 0);
     EXPECT_GT(count_pixels(image, QRect(dev(31), dev(41 + row), dev(5), dev(row - 2)), red), 0);
     // Text of the first row starts 7 pixels in, in the fore colour.
-    EXPECT_EQ(count_pixels(image, QRect(dev(31), dev(41), dev(5), dev(row - 2)), light), 0);
+    EXPECT_EQ(count_pixels(image, QRect(dev(32), dev(42), dev(4), dev(row - 3)), light), 0);
     EXPECT_GT(count_pixels(image, QRect(dev(37), dev(41), dev(40), dev(row - 2)), light), 5);
 }

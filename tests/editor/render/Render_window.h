@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ template <typename Item> struct Window_with {
         item = new Item(window->contentItem());
         item->setSize(QSizeF(size));
         window->show();
+        // Grabs of a window not yet exposed render into a scene graph of their own.
+        QTest::qWaitForWindowExposed(window.get());
     }
     QImage grab()
     {
