@@ -21,6 +21,7 @@ packages=(
   libzip-dev libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core libxcb1-dev
+  openbox xdotool x11-utils qml6-module-qt-labs-folderlistmodel
 )
 
 as_root() {

@@ -15,6 +15,14 @@
         <source>About</source>
         <translation>About</translation>
     </message>
+    <message id="action.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="action.close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
     <message id="action.copy">
         <source>Copy</source>
         <translation>Copy</translation>
@@ -22,6 +30,18 @@
     <message id="action.cut">
         <source>Cut</source>
         <translation>Cut</translation>
+    </message>
+    <message id="action.discard">
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
+    <message id="action.no">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="action.ok">
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message id="action.paste">
         <source>Paste</source>
@@ -31,9 +51,17 @@
         <source>Redo</source>
         <translation>Redo</translation>
     </message>
+    <message id="action.save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
     <message id="action.undo">
         <source>Undo</source>
         <translation>Undo</translation>
+    </message>
+    <message id="action.yes">
+        <source>Yes</source>
+        <translation>Yes</translation>
     </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
@@ -139,6 +167,22 @@ Restore the backup from %1?</translation>
         <source>Restore Backup</source>
         <translation>Restore Backup</translation>
     </message>
+    <message id="dialog.unsaved_changes.message">
+        <source>Current document has unsaved changes. Save before continue?</source>
+        <translation>Current document has unsaved changes. Save before continue?</translation>
+    </message>
+    <message id="dialog.unsaved_changes.title">
+        <source>Unsaved Changes</source>
+        <translation>Unsaved Changes</translation>
+    </message>
+    <message id="dialog.unsaved_tab_changes.message">
+        <source>%1 has unsaved changes. Save before closing this tab?</source>
+        <translation>%1 has unsaved changes. Save before closing this tab?</translation>
+    </message>
+    <message id="dialog.unsaved_tab_changes.title">
+        <source>Save Changes</source>
+        <translation>Save Changes</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>Open Chart</translation>
@@ -223,6 +267,14 @@ Restore the backup from %1?</translation>
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
     </message>
+    <message id="qml.all_files">
+        <source>All files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message id="qml.cancelling">
+        <source>Cancelling…</source>
+        <translation>Cancelling…</translation>
+    </message>
     <message id="qml.close_1">
         <source>Close %1</source>
         <translation>Close %1</translation>
@@ -234,6 +286,14 @@ Restore the backup from %1?</translation>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
         <translation>Muri analysis</translation>
+    </message>
+    <message id="qml.navigate_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="qml.navigate_forward">
+        <source>Forward</source>
+        <translation>Forward</translation>
     </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>

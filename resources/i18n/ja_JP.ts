@@ -15,6 +15,14 @@
         <source>About</source>
         <translation>バージョン情報</translation>
     </message>
+    <message id="action.cancel">
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message id="action.close">
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
     <message id="action.copy">
         <source>Copy</source>
         <translation>コピー</translation>
@@ -22,6 +30,18 @@
     <message id="action.cut">
         <source>Cut</source>
         <translation>切り取り</translation>
+    </message>
+    <message id="action.discard">
+        <source>Discard</source>
+        <translation>破棄</translation>
+    </message>
+    <message id="action.no">
+        <source>No</source>
+        <translation>いいえ</translation>
+    </message>
+    <message id="action.ok">
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message id="action.paste">
         <source>Paste</source>
@@ -31,9 +51,17 @@
         <source>Redo</source>
         <translation>やり直し</translation>
     </message>
+    <message id="action.save">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
     <message id="action.undo">
         <source>Undo</source>
         <translation>元に戻す</translation>
+    </message>
+    <message id="action.yes">
+        <source>Yes</source>
+        <translation>はい</translation>
     </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
@@ -139,6 +167,22 @@ Restore the backup from %1?</source>
         <source>Restore Backup</source>
         <translation>バックアップの復元</translation>
     </message>
+    <message id="dialog.unsaved_changes.message">
+        <source>Current document has unsaved changes. Save before continue?</source>
+        <translation>現在のドキュメントには保存されていない変更があります。続行する前に保存しますか？</translation>
+    </message>
+    <message id="dialog.unsaved_changes.title">
+        <source>Unsaved Changes</source>
+        <translation>未保存の変更</translation>
+    </message>
+    <message id="dialog.unsaved_tab_changes.message">
+        <source>%1 has unsaved changes. Save before closing this tab?</source>
+        <translation>%1 には保存されていない変更があります。このタブを閉じる前に保存しますか？</translation>
+    </message>
+    <message id="dialog.unsaved_tab_changes.title">
+        <source>Save Changes</source>
+        <translation>変更を保存</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>譜面を開く</translation>
@@ -223,6 +267,14 @@ Restore the backup from %1?</source>
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
     </message>
+    <message id="qml.all_files">
+        <source>All files (*)</source>
+        <translation>すべてのファイル (*)</translation>
+    </message>
+    <message id="qml.cancelling">
+        <source>Cancelling…</source>
+        <translation>キャンセル中…</translation>
+    </message>
     <message id="qml.close_1">
         <source>Close %1</source>
         <translation>%1 を閉じる</translation>
@@ -234,6 +286,14 @@ Restore the backup from %1?</source>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
         <translation>無理判定</translation>
+    </message>
+    <message id="qml.navigate_back">
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
+    <message id="qml.navigate_forward">
+        <source>Forward</source>
+        <translation>進む</translation>
     </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>

@@ -15,6 +15,14 @@
         <source>About</source>
         <translation>关于</translation>
     </message>
+    <message id="action.cancel">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="action.close">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
     <message id="action.copy">
         <source>Copy</source>
         <translation>复制</translation>
@@ -22,6 +30,18 @@
     <message id="action.cut">
         <source>Cut</source>
         <translation>剪切</translation>
+    </message>
+    <message id="action.discard">
+        <source>Discard</source>
+        <translation>放弃</translation>
+    </message>
+    <message id="action.no">
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message id="action.ok">
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
     <message id="action.paste">
         <source>Paste</source>
@@ -31,9 +51,17 @@
         <source>Redo</source>
         <translation>重做</translation>
     </message>
+    <message id="action.save">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
     <message id="action.undo">
         <source>Undo</source>
         <translation>撤销</translation>
+    </message>
+    <message id="action.yes">
+        <source>Yes</source>
+        <translation>是</translation>
     </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
@@ -139,6 +167,22 @@ Restore the backup from %1?</source>
         <source>Restore Backup</source>
         <translation>恢复备份</translation>
     </message>
+    <message id="dialog.unsaved_changes.message">
+        <source>Current document has unsaved changes. Save before continue?</source>
+        <translation>当前文档有未保存的更改。继续之前要保存吗？</translation>
+    </message>
+    <message id="dialog.unsaved_changes.title">
+        <source>Unsaved Changes</source>
+        <translation>未保存的更改</translation>
+    </message>
+    <message id="dialog.unsaved_tab_changes.message">
+        <source>%1 has unsaved changes. Save before closing this tab?</source>
+        <translation>%1 有未保存的更改。关闭此标签页之前要保存吗？</translation>
+    </message>
+    <message id="dialog.unsaved_tab_changes.title">
+        <source>Save Changes</source>
+        <translation>保存更改</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>打开谱面</translation>
@@ -223,6 +267,14 @@ Restore the backup from %1?</source>
         <source>Can't Play Sound</source>
         <translation>无法播放声音</translation>
     </message>
+    <message id="qml.all_files">
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+    <message id="qml.cancelling">
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
     <message id="qml.close_1">
         <source>Close %1</source>
         <translation>关闭 %1</translation>
@@ -234,6 +286,14 @@ Restore the backup from %1?</source>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
         <translation>无理分析</translation>
+    </message>
+    <message id="qml.navigate_back">
+        <source>Back</source>
+        <translation>后退</translation>
+    </message>
+    <message id="qml.navigate_forward">
+        <source>Forward</source>
+        <translation>前进</translation>
     </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>

@@ -13,6 +13,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_services(services)
     , m_imageResources(QStringLiteral("comics"), this)
     , m_preferences(this)
+    , m_preferencesModel(&m_preferences, &services.preferencesStore, this)
     , m_document(&services.shell, &services.workspace, &services.fileService, &services.analysis, &services.uiRequests,
           &services.documentBridge, &services.previewSurface, this)
     , m_timeline(&services.shell, &services.timelineSurface, this)

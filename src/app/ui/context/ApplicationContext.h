@@ -7,6 +7,7 @@
 #include "app/ui/shortcuts/ShortcutModel.h"
 #include "app/ui/workbench/PageHost.h"
 #include "app/ui/workbench/PreviewModel.h"
+#include "app/ui/workbench/PreferencesModel.h"
 #include "app/ui/workbench/ShellLifecycle.h"
 #include "app/ui/workbench/TimelineModel.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
@@ -75,13 +76,13 @@ public:
     QObject* uiRequests();
     QObject* jobProgress();
     QObject* update();
+    QObject* preferencesModel() { return &m_preferencesModel; }
 
     // Not part of this build yet: they read null until their view models exist.
     QObject* analysis() const { return nullptr; }
     QObject* appBackground() const { return nullptr; }
     QObject* editor() const { return nullptr; }
     QObject* mediaTools() const { return nullptr; }
-    QObject* preferencesModel() const { return nullptr; }
     QObject* audioSettings() const { return nullptr; }
     QObject* previewSettings() const { return nullptr; }
     QObject* latency() const { return nullptr; }
@@ -109,6 +110,7 @@ private:
     ApplicationServices& m_services;
     ImageResourceModel m_imageResources;
     WorkbenchSettings m_preferences;
+    PreferencesModel m_preferencesModel;
     DocumentModel m_document;
     TimelineModel m_timeline;
     PreviewModel m_preview;

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
+import QtQuick.Window
 
 // The editor's main window. It exists hidden; the start-up code shows it once the
 // window chrome is attached. Closing is two-phase: the first close asks the shell
@@ -9,41 +9,82 @@ ApplicationWindow {
     id: root
 
     required property var applicationContext
-    readonly property var document: applicationContext ? applicationContext.document : null
     readonly property var shellLifecycle: applicationContext ? applicationContext.shell : null
+    readonly property var platform: applicationContext ? applicationContext.platform : null
     readonly property var chartDropBridge: applicationContext ? applicationContext.chartDropBridge : null
+    readonly property var shortcuts: applicationContext ? applicationContext.shortcuts : null
+    readonly property bool captureActive: !!shortcuts && shortcuts.captureActive
 
-    // Read by name by native code.
+    readonly property var inputContext: mainView.inputContext
+    // Read by name by native code: the runtime's key filter.
+    readonly property bool workbenchCommandsAllowed: !!inputContext && inputContext.workbenchCommandsAllowed
+                                                     && !captureActive
+    readonly property bool windowCommandsEnabled: !mainView.beginnerGuideActive && !!inputContext
+                                                  && inputContext.editingCommandsAllowed && !captureActive
+    readonly property bool playbackCommandsEnabled: {
+        if (mainView.chartEditorActive)
+            return true
+        const session = mainView.pages ? mainView.pages.exportSession : null
+        return !!session && !!session.pageSessionActive && session.selectedDifficultyId > 0
+    }
+
+    // Read by name by the chart-drop bridge.
     property bool sourceEditorFocused: false
     property bool sourceEditorOverlayHeld: false
-    readonly property real tooltipTopMargin: 6
-    readonly property var inputContext: null
-    readonly property bool workbenchCommandsAllowed: !!inputContext && inputContext.workbenchCommandsAllowed
+    readonly property Item backdropSource: sceneContent
+    readonly property bool nativeMaterialActive: Theme.nativeMaterialActive
+    readonly property real tooltipTopMargin: 6 + (Qt.platform.os === "osx" && root.visibility !== Window.FullScreen
+                                                  && Theme.windowChrome
+                                                  ? Theme.windowChrome.titleBarHeight / Theme.uiScale : 0)
 
     property bool closeApproved: false
 
-    // "* " while unsaved changes exist, then the document title or the program's name.
-    readonly property string windowTitleText: (root.document && root.document.dirty ? "* " : "")
-        + (root.document && root.document.hasDocument && root.document.documentTitle
-           ? root.document.documentTitle : Theme.brandName)
-
     width: 1280
     height: 800
+    minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil(mainView.minimumWidth * Theme.uiScale))
+    minimumHeight: Math.min(Screen.desktopAvailableHeight,
+                            Math.ceil(Math.max(480, mainView.minimumHeight) * Theme.uiScale))
     visible: false
-    color: Theme.colors.background.surface
-    // The system's title gets a plain hyphen where the title shows a dash.
-    title: windowTitleText.split(" \u2014 ").join(" - ")
+    flags: {
+        let f = Qt.Window
+        if (root.platform && root.platform.captionButtons)
+            f |= Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
+                 | Qt.WindowMinimizeButtonHint | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
+        if (Qt.platform.os === "osx")
+            f |= Qt.ExpandedClientAreaHint | Qt.NoTitleBarBackgroundHint
+        return f
+    }
+    color: Qt.platform.os === "osx" || Qt.platform.os === "windows" ? "transparent" : Theme.colors.background.surface
+    // The system's title gets a plain hyphen where the title bar shows a dash.
+    title: mainView.windowTitle.split(" \u2014 ").join(" - ")
+    font.family: Theme.uiFont
+    font.pixelSize: Theme.uiFontSize
+    background: null
+
+    palette.window: Theme.colors.background.surface
+    palette.windowText: Theme.colors.text.primary
+    palette.base: Theme.overlayColor(Theme.colors.background.surface)
+    palette.alternateBase: Theme.overlayColor(Theme.colors.background.elevated)
+    palette.text: Theme.colors.text.primary
+    palette.button: Theme.overlayColor(Theme.colors.background.panel)
+    palette.buttonText: Theme.colors.text.primary
+    palette.light: Theme.colors.border.control
+    palette.midlight: Theme.colors.border.normal
+    palette.mid: Theme.colors.border.control
+    palette.dark: Theme.colors.background.surface
+    palette.shadow: "#000000"
+    palette.highlight: Theme.overlayColor(Theme.colors.state.textSelection)
+    palette.highlightedText: Theme.colors.text.active
+    palette.placeholderText: Theme.colors.text.secondary
+    palette.toolTipBase: Theme.overlayColor(Theme.colors.background.elevated, Theme.popupOpacity)
+    palette.toolTipText: Theme.colors.text.primary
+    palette.disabled.text: Theme.colors.text.disabled
+    palette.disabled.windowText: Theme.colors.text.disabled
+    palette.disabled.buttonText: Theme.colors.text.disabled
 
     Binding { target: Theme; property: "preferences"; value: root.applicationContext ? root.applicationContext.preferences : null }
     Binding { target: Theme; property: "appBackground"; value: root.applicationContext ? root.applicationContext.appBackground : null }
     Binding { target: Theme; property: "windowChrome"; value: root.applicationContext ? root.applicationContext.windowChrome : null }
-
-    // Popups lay out in baseline units too.
-    readonly property Item popupLayer: sceneContent.popupLayer
-    Binding { target: root.popupLayer; property: "width"; value: root.width / Theme.uiScale }
-    Binding { target: root.popupLayer; property: "height"; value: root.height / Theme.uiScale }
-    Scale { id: overlayScale; origin.x: 0; origin.y: 0; xScale: Theme.uiScale; yScale: Theme.uiScale }
-    onPopupLayerChanged: if (popupLayer) popupLayer.transform = [overlayScale]
 
     onClosing: function(close) {
         if (root.closeApproved) {
@@ -66,30 +107,24 @@ ApplicationWindow {
         }
     }
 
-    Item {
+    UiScaleSurface {
         id: sceneContent
         objectName: "sceneContent"
-        readonly property Item popupLayer: T.Overlay.overlay
-        width: root.width / Theme.uiScale
-        height: root.height / Theme.uiScale
-        transform: Scale { origin.x: 0; origin.y: 0; xScale: Theme.uiScale; yScale: Theme.uiScale }
 
-        Rectangle {
+        WindowBackground {
+            id: backgroundLayer
+            objectName: "backgroundLayer"
             anchors.fill: parent
-            color: Theme.colors.background.surface
+            nativeMaterialActive: root.nativeMaterialActive
         }
 
-        Text {
-            objectName: "documentTitle"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 48)
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
-            color: Theme.colors.text.primary
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.headingFontSize
-            text: root.document && root.document.hasDocument ? root.document.documentTitle : Theme.brandName
+        MainView {
+            id: mainView
+            objectName: "mainView"
+            anchors.fill: parent
+            hostWindow: root
+            backgroundSource: backgroundLayer
+            applicationContext: root.applicationContext
         }
 
         Item {
@@ -107,6 +142,7 @@ ApplicationWindow {
             }
 
             Rectangle {
+                objectName: "chartDropCard"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 420)
                 height: 72
@@ -124,6 +160,22 @@ ApplicationWindow {
                           ? qsTrId("drop_chart.preview.open_title") : qsTrId("drop_chart.preview.title")
                 }
             }
+        }
+    }
+
+    UiScaleShortcuts {
+        objectName: "uiScaleShortcuts"
+        shortcuts: root.shortcuts
+        preferencesModel: root.applicationContext ? root.applicationContext.preferencesModel : null
+        commandsEnabled: root.windowCommandsEnabled
+    }
+
+    Loader {
+        objectName: "resizeBorderLoader"
+        anchors.fill: parent
+        active: Qt.platform.os === "linux"
+        sourceComponent: WindowResizeBorder {
+            hostWindow: root
         }
     }
 }

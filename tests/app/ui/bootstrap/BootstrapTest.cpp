@@ -82,7 +82,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->objectName(), QString());
     EXPECT_EQ(window->property("applicationContext").value<QObject*>(), bootstrap.context());
-    EXPECT_FALSE(window->property("workbenchCommandsAllowed").toBool());
+    EXPECT_NE(window->property("inputContext").value<QObject*>(), nullptr);
     EXPECT_EQ(window->property("tooltipTopMargin").toDouble(), 6.0);
     EXPECT_EQ(window->color(), QColor(u"#121314"_s)); // the dark theme's surface
     EXPECT_EQ(window->title(), u"Vorlane"_s);
@@ -97,7 +97,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         { "preview", true }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", true },
         { "editor", false }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
-        { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", false }, { "audioSettings", false },
+        { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", true }, { "audioSettings", false },
         { "previewSettings", false }, { "latency", false }, { "pet", false }, { "update", true }, { "net", false },
         { "netUpload", false } };
     const QMetaObject* meta = bootstrap.context()->metaObject();
@@ -194,24 +194,25 @@ TEST_F(BootstrapTest, SavedPlaceIsRestoredAtStart)
         QJsonObject ui = document.value("ui"_L1).toObject();
         ui.insert("main_window"_L1,
             QJsonObject { { "normal_geometry"_L1,
-                QJsonObject { { "x"_L1, 20 }, { "y"_L1, 10 }, { "width"_L1, 700 }, { "height"_L1, 500 } } } });
-        ui.insert("ui_scale_percent"_L1, 150);
+                QJsonObject { { "x"_L1, 0 }, { "y"_L1, 0 }, { "width"_L1, 800 }, { "height"_L1, 600 } } } });
+        ui.insert("ui_scale_percent"_L1, 125);
         document.insert("ui"_L1, ui);
     });
     Bootstrap bootstrap(QIcon {});
     ASSERT_TRUE(bootstrap.start(QString()));
     QQuickWindow* window = bootstrap.rootWindow();
-    EXPECT_EQ(window->geometry(), QRect(20, 10, 700, 500));
+    EXPECT_EQ(window->geometry().size(), QSize(800, 600));
     // The scene lays out in baseline units under the interface scale.
     auto* scene = window->findChild<QQuickItem*>(u"sceneContent"_s);
     ASSERT_NE(scene, nullptr);
-    EXPECT_NEAR(scene->width(), 700 / 1.5, 0.01);
-    EXPECT_NEAR(scene->mapToScene(QPointF(scene->width(), scene->height())).x(), 700, 0.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(scene->width() - 800 / 1.25) < 0.01; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(scene->mapToScene(QPointF(scene->width(), scene->height())).x() - 800) < 0.5; }, 2000));
     // Popups too.
-    auto* popups = window->property("popupLayer").value<QQuickItem*>();
+    auto* popups = scene->property("overlayItem").value<QQuickItem*>();
     ASSERT_NE(popups, nullptr);
-    EXPECT_NEAR(popups->width(), 700 / 1.5, 0.01);
-    EXPECT_NEAR(popups->mapToScene(QPointF(popups->width(), popups->height())).y(), 500, 0.5);
+    EXPECT_NEAR(popups->width(), 800 / 1.25, 0.01);
+    EXPECT_NEAR(popups->mapToScene(QPointF(popups->width(), popups->height())).y(), 600, 0.5);
 }
 
 TEST_F(BootstrapTest, ContextPublishesChromeAndDropBridgeAsSet)

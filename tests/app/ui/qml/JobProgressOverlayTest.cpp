@@ -1,0 +1,218 @@
+#include "EnglishTexts.h"
+#include "QmlHarness.h"
+
+#include "app/services/progress/JobProgressService.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::JobProgressService;
+using vorlane::test::childItem;
+using vorlane::test::QmlTest;
+
+namespace {
+
+class JobProgressOverlayTest : public QmlTest {
+protected:
+    void SetUp() override
+    {
+        vorlane::test::installEnglishTexts();
+        qml.window().resize(900, 700);
+        overlay = qml.create("JobProgressOverlay { anchors.fill: parent }");
+        ASSERT_NE(overlay, nullptr);
+        overlay->setProperty("progress", QVariant::fromValue(static_cast<QObject*>(&service)));
+        card = overlay->findChild<QObject*>(u"jobProgressCard"_s);
+        ASSERT_NE(card, nullptr);
+        toast = childItem(qml.window().contentItem(), "jobProgressToast");
+        ASSERT_NE(toast, nullptr);
+    }
+
+    bool cardShown() { return card->property("visible").toBool(); }
+    QQuickItem* cardItem(const char* name)
+    {
+        return childItem(card->property("contentItem").value<QQuickItem*>(), name);
+    }
+    QQuickItem* cancelButton()
+    {
+        return childItem(card->property("footer").value<QQuickItem*>(), "choiceDialogButton_cancel");
+    }
+
+    // A stand-in for the picture model over generated pictures.
+    QObject* pictures(int count)
+    {
+        QStringList urls;
+        for (int i = 0; i < count; ++i) {
+            QImage image(60, 40, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 60, 200, 200));
+            const QString path = m_assets.filePath(u"comics/%1.png"_s.arg(i));
+            QDir().mkpath(m_assets.filePath(u"comics"_s));
+            image.save(path);
+            urls.append(QUrl::fromLocalFile(path).toString());
+        }
+        QObject* model = qml.createObject(
+            "QtObject { property var urls: []\nproperty int index: 0\nproperty int refreshes: 0\n"
+            "readonly property int resourceCount: urls.length\n"
+            "readonly property url currentImageUrl: urls.length > 0 ? urls[index] : \"\"\n"
+            "function refresh() { refreshes++ }\n"
+            "function selectNextResource() { index = (index + 1) % urls.length }\n"
+            "function selectPreviousResource() { index = (index + urls.length - 1) % urls.length } }");
+        model->setProperty("urls", urls);
+        return model;
+    }
+
+    JobProgressService service;
+    QQuickItem* overlay = nullptr;
+    QObject* card = nullptr;
+    QQuickItem* toast = nullptr;
+    QTemporaryDir m_assets;
+};
+
+} // namespace
+
+TEST_F(JobProgressOverlayTest, CardRunShowsItsStateAndCancelAsksOnce)
+{
+    int cancels = 0;
+    QObject::connect(&service, &JobProgressService::cancellationRequested, [&] { ++cancels; });
+    const qulonglong token = service.begin(u"Packing"_s, u"Packing the chart"_s, true);
+    qml.settle(200);
+    EXPECT_TRUE(cardShown());
+    EXPECT_FALSE(toast->isVisible());
+    EXPECT_EQ(card->property("width").toDouble(), 420.0);
+    EXPECT_EQ(card->property("height").toDouble(), 280.0);
+    service.setProgress(40, u"Half way"_s);
+    EXPECT_EQ(cardItem("jobProgressBar")->property("value").toDouble(), 40.0);
+    EXPECT_EQ(cardItem("jobProgressLabel")->property("text").toString(), u"Half way"_s);
+
+    // Escape keeps the card.
+    qml.key(Qt::Key_Escape);
+    qml.settle(100);
+    EXPECT_TRUE(cardShown());
+
+    QQuickItem* cancel = cancelButton();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->property("text").toString(), u"Cancel"_s);
+    qml.click(cancel);
+    qml.settle(20);
+    EXPECT_EQ(cancelButton()->property("text").toString(), u"Cancelling…"_s);
+    EXPECT_FALSE(cancelButton()->isEnabled());
+    qml.click(cancelButton());
+    EXPECT_EQ(cancels, 1);
+
+    // A completion message of a card run is not shown.
+    service.finish(token, u"Packed"_s);
+    qml.settle(300);
+    EXPECT_FALSE(cardShown());
+    EXPECT_FALSE(toast->isVisible());
+
+    // Not cancellable: no footer.
+    service.begin(u"Work"_s, u"Working"_s, false);
+    qml.settle(100);
+    EXPECT_FALSE(card->property("footer").value<QQuickItem*>()->isVisible());
+}
+
+TEST_F(JobProgressOverlayTest, ToastRunFollowsTheRunAndAStaleFinishChangesNothing)
+{
+    int cancels = 0;
+    QObject::connect(&service, &JobProgressService::cancellationRequested, [&] { ++cancels; });
+    const qulonglong token = service.begin(u"GIF"_s, u"Exporting"_s, true, JobProgressService::Generic,
+        JobProgressService::Toast);
+    qml.settle(100);
+    EXPECT_FALSE(cardShown());
+    ASSERT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->y(), 84.0);
+    service.setProgress(33, u"Exporting"_s);
+    EXPECT_EQ(childItem(toast, "toastPercent")->property("text").toString(), u"33%"_s);
+    service.setIndeterminate(u"Encoding"_s);
+    EXPECT_FALSE(childItem(toast, "toastPercent")->isVisible());
+    EXPECT_TRUE(childItem(toast, "toastProgressBar")->property("indeterminate").toBool());
+
+    QQuickItem* action = childItem(toast, "toastActionButton");
+    ASSERT_TRUE(action->isVisible());
+    qml.click(action);
+    qml.click(action);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(action->property("text").toString(), u"Cancelling…"_s);
+    EXPECT_FALSE(action->isEnabled());
+
+    // A finish for another run changes nothing.
+    service.finish(token + 100, u"Other"_s);
+    EXPECT_EQ(childItem(toast, "toastText")->property("text").toString(), u"Encoding"_s);
+
+    service.finish(token, u"Exported"_s);
+    qml.settle(20);
+    EXPECT_EQ(childItem(toast, "toastText")->property("text").toString(), u"Exported"_s);
+    EXPECT_EQ(childItem(toast, "toastPercent")->property("text").toString(), u"100%"_s);
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_EQ(toast->opacity(), 1.0);
+    // A second finish of the same run changes nothing either.
+    service.finish(token, u"Again"_s);
+    EXPECT_EQ(childItem(toast, "toastText")->property("text").toString(), u"Exported"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 5000));
+
+    // An empty completion message hides the toast at once.
+    const qulonglong next = service.begin(u"GIF"_s, u"Again"_s, false, JobProgressService::Generic,
+        JobProgressService::Toast);
+    qml.settle(20);
+    EXPECT_TRUE(toast->isVisible());
+    service.finish(next);
+    EXPECT_FALSE(toast->isVisible());
+}
+
+TEST_F(JobProgressOverlayTest, ChartExportsShowTwoLabelLinesAndASlideshowOfThePictures)
+{
+    const struct {
+        int pictures;
+        double width;
+        double height;
+        bool buttons;
+    } cases[] = { { 0, 420, 280, false }, { 1, 520, 499, false }, { 3, 520, 499, true } };
+    for (const auto& c : cases) {
+        QObject* model = c.pictures > 0 ? pictures(c.pictures) : nullptr;
+        overlay->setProperty("imageResources", QVariant::fromValue(model));
+        const qulonglong token = service.begin(u"Video"_s, u"song.mp4\r\nEncoding\nframes"_s, true,
+            JobProgressService::ChartExport);
+        qml.settle(200);
+        EXPECT_EQ(card->property("width").toDouble(), c.width) << c.pictures;
+        EXPECT_EQ(card->property("height").toDouble(), c.height) << c.pictures;
+        EXPECT_EQ(cardItem("jobProgressChartExportLabelLine1")->property("text").toString(), u"song.mp4"_s);
+        EXPECT_EQ(cardItem("jobProgressChartExportLabelLine2")->property("text").toString(), u"Encoding frames"_s);
+        EXPECT_FALSE(cardItem("jobProgressLabel")->isVisible());
+        QQuickItem* area = cardItem("jobProgressImageControls");
+        EXPECT_EQ(area->height(), c.pictures > 0 ? 306.0 + 20.0 : 0.0) << c.pictures;
+        QQuickItem* sequence = cardItem("jobProgressImageSequence");
+        EXPECT_EQ(sequence->isVisible(), c.pictures > 0) << c.pictures;
+        EXPECT_EQ(cardItem("jobProgressForward")->isVisible(), c.buttons) << c.pictures;
+        EXPECT_EQ(cardItem("jobProgressBack")->isVisible(), c.buttons) << c.pictures;
+        if (model) {
+            EXPECT_EQ(model->property("refreshes").toInt(), 1);
+            QQuickItem* current = childItem(sequence, "imageSequenceCurrent");
+            EXPECT_EQ(current->property("source").toUrl(), model->property("currentImageUrl").toUrl());
+            EXPECT_EQ(current->x(), (sequence->width() - 340) / 2);
+        }
+        if (c.buttons) {
+            // Forward slides the next picture in; while it slides the buttons are off.
+            qml.click(cardItem("jobProgressForward"));
+            EXPECT_FALSE(sequence->property("canSwitch").toBool());
+            EXPECT_FALSE(cardItem("jobProgressForward")->isEnabled());
+            qml.click(cardItem("jobProgressForward")); // ignored, not queued
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sequence->property("canSwitch").toBool(); }, 3000));
+            EXPECT_EQ(model->property("index").toInt(), 1);
+            // Back twice from the second picture wraps to the last.
+            for (int i = 0; i < 2; ++i) {
+                qml.click(cardItem("jobProgressBack"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return sequence->property("canSwitch").toBool(); }, 3000));
+            }
+            EXPECT_EQ(model->property("index").toInt(), 2);
+            EXPECT_EQ(childItem(sequence, "imageSequenceCurrent")->property("source").toUrl(),
+                model->property("currentImageUrl").toUrl());
+        }
+        service.finish(token);
+        qml.settle(200);
+    }
+}

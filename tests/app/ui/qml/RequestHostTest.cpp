@@ -1,0 +1,243 @@
+#include "EnglishTexts.h"
+#include "QmlHarness.h"
+
+#include "app/services/progress/JobProgressService.h"
+#include "app/services/requests/UiRequestService.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using vorlane::JobProgressService;
+using vorlane::UiRequestService;
+using vorlane::test::childItem;
+using vorlane::test::QmlTest;
+
+namespace {
+
+struct Button {
+    QString label;
+    bool emphasized;
+    bool destructive;
+    QQuickItem* item;
+};
+
+class RequestHostTest : public QmlTest {
+protected:
+    void SetUp() override
+    {
+        vorlane::test::installEnglishTexts();
+        qml.window().resize(900, 600);
+        host = qml.create("UiRequestHost { }");
+        ASSERT_NE(host, nullptr);
+        host->setProperty("requests", QVariant::fromValue(static_cast<QObject*>(&service)));
+    }
+
+    QObject* dialog(const char* name) { return host->findChild<QObject*>(QLatin1String(name)); }
+
+    // The footer's buttons from left to right.
+    std::vector<Button> buttons(QObject* popup)
+    {
+        std::vector<Button> result;
+        auto* footer = popup->property("footer").value<QQuickItem*>();
+        if (!footer)
+            return result;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName().startsWith(u"dialogFooter"_s)
+                    || child->objectName().startsWith(u"choiceDialogButton_"_s)) {
+                    if (child->isVisible())
+                        result.push_back({ child->property("text").toString(), child->property("emphasized").toBool(),
+                            child->property("destructive").toBool(), child });
+                } else {
+                    walk(child);
+                }
+            }
+        };
+        walk(footer);
+        std::sort(result.begin(), result.end(), [](const Button& a, const Button& b) {
+            return a.item->mapToScene(QPointF()).x() < b.item->mapToScene(QPointF()).x();
+        });
+        return result;
+    }
+
+    QStringList labels(QObject* popup)
+    {
+        QStringList list;
+        for (const Button& b : buttons(popup))
+            list.append(b.label + (b.emphasized ? u"!"_s : QString()) + (b.destructive ? u"~"_s : QString()));
+        return list;
+    }
+
+    bool isOpen(QObject* popup) { return popup->property("opened").toBool(); }
+
+    UiRequestService service;
+    QQuickItem* host = nullptr;
+};
+
+} // namespace
+
+TEST_F(RequestHostTest, EveryRequestKindShowsItsButtonsAndAnswersOnceOneTurnLater)
+{
+    // How the dialog is left: a button by its label, or Escape.
+    const struct {
+        const char* kind;
+        QStringList shown;
+        const char* leave;
+        QString answer;
+    } cases[] = {
+        { "confirmation", { u"No"_s, u"Yes!"_s }, "Yes", u"true"_s },
+        { "confirmation", { u"No"_s, u"Yes!"_s }, "No", u"false"_s },
+        { "confirmation", { u"No"_s, u"Yes!"_s }, "Escape", u"false"_s },
+        { "action", { u"Close"_s, u"Retry!"_s }, "Retry", u"true"_s },
+        { "action", { u"Close"_s, u"Retry!"_s }, "Close", u"false"_s },
+        { "action", { u"Close"_s, u"Retry!"_s }, "Escape", u"false"_s },
+        { "choice", { u"Save!"_s, u"Discard~"_s, u"Cancel"_s }, "Discard", u"discard"_s },
+        { "choice", { u"Save!"_s, u"Discard~"_s, u"Cancel"_s }, "Save", u"save"_s },
+        { "choice", { u"Save!"_s, u"Discard~"_s, u"Cancel"_s }, "Escape", u"cancel"_s },
+        { "undismissable", { u"Later"_s, u"Now!"_s }, "Escape", QString() },
+    };
+    for (const auto& c : cases) {
+        const std::string tag = std::string(c.kind) + " " + c.leave;
+        std::optional<QString> answer;
+        const std::string kind = c.kind;
+        QObject* popup = nullptr;
+        if (kind == "confirmation") {
+            // The action label of a confirmation is not shown.
+            service.requestConfirmation(u"Replace?"_s, u"Replace the file?"_s, u"Ignored"_s,
+                [&](bool chosen) { answer = chosen ? u"true"_s : u"false"_s; });
+            popup = dialog("uiRequestNoticeDialog");
+        } else if (kind == "action") {
+            service.requestNotice(UiRequestService::Warning, u"Failed"_s, u"It failed."_s, u"Details"_s, u"Retry"_s,
+                [&](bool chosen) { answer = chosen ? u"true"_s : u"false"_s; });
+            popup = dialog("uiRequestNoticeDialog");
+        } else {
+            const QVariantList choices = kind == "choice"
+                ? QVariantList { QVariantMap { { u"id"_s, u"save"_s }, { u"label"_s, u"Save"_s }, { u"role"_s, u"accept"_s } },
+                      QVariantMap { { u"id"_s, u"discard"_s }, { u"label"_s, u"Discard"_s }, { u"role"_s, u"destructive"_s } },
+                      QVariantMap { { u"id"_s, u"cancel"_s }, { u"label"_s, u"Cancel"_s }, { u"role"_s, u"reject"_s } } }
+                : QVariantList { QVariantMap { { u"id"_s, u"later"_s }, { u"label"_s, u"Later"_s } },
+                      QVariantMap { { u"id"_s, u"now"_s }, { u"label"_s, u"Now"_s }, { u"role"_s, u"accept"_s } } };
+            service.requestChoice(u"Unsaved"_s, u"Save first?"_s, choices, kind == "choice" ? u"cancel"_s : QString(),
+                [&](const QString& id) { answer = id; });
+            popup = dialog("uiRequestChoiceDialog");
+        }
+        ASSERT_NE(popup, nullptr) << tag;
+        qml.settle(200);
+        EXPECT_TRUE(isOpen(popup)) << tag;
+        EXPECT_EQ(labels(popup), c.shown) << tag << " " << labels(popup).join(u',').toStdString();
+
+        if (std::string(c.leave) == "Escape") {
+            qml.key(Qt::Key_Escape);
+        } else {
+            bool clicked = false;
+            for (const Button& b : buttons(popup)) {
+                if (b.label == QLatin1String(c.leave)) {
+                    qml.click(b.item);
+                    clicked = true;
+                }
+            }
+            ASSERT_TRUE(clicked) << tag;
+        }
+        qml.settle(200);
+        ASSERT_TRUE(answer.has_value()) << tag;
+        EXPECT_EQ(*answer, c.answer) << tag;
+        EXPECT_FALSE(isOpen(popup)) << tag;
+    }
+}
+
+TEST_F(RequestHostTest, PlainNoticeShowsOkAndMarkupStaysLiteral)
+{
+    service.showNotice(UiRequestService::Information, u"Note"_s, u"<b>bold</b> <img src=\"x.png\">"_s, u"<i>d</i>"_s);
+    QObject* popup = dialog("uiRequestNoticeDialog");
+    qml.settle(200);
+    ASSERT_TRUE(isOpen(popup));
+    EXPECT_EQ(labels(popup), QStringList { u"OK"_s });
+    auto* message = popup->findChild<QQuickItem*>(u"choiceDialogMessage"_s);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_EQ(message->property("text").toString(), u"<b>bold</b> <img src=\"x.png\">"_s);
+    auto* details = popup->findChild<QQuickItem*>(u"choiceDialogDetails"_s);
+    EXPECT_EQ(details->property("textFormat").toInt(), 0);
+    qml.click(buttons(popup).front().item);
+    qml.settle(200);
+    EXPECT_FALSE(isOpen(popup));
+}
+
+TEST_F(RequestHostTest, ChainedQuestionsShowInTurnAndAnswersDropOnceTheServiceIsGone)
+{
+    int answers = 0;
+    service.requestConfirmation(u"First"_s, u"First question"_s, QString(), [&](bool) {
+        ++answers;
+        service.requestConfirmation(u"Second"_s, u"Second question"_s, QString(), [&](bool) { ++answers; });
+    });
+    QObject* popup = dialog("uiRequestNoticeDialog");
+    qml.settle(200);
+    qml.click(buttons(popup).back().item);
+    qml.settle(300);
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(isOpen(popup));
+    EXPECT_EQ(popup->findChild<QQuickItem*>(u"choiceDialogMessage"_s)->property("text").toString(), u"Second question"_s);
+
+    // Two notices in a row: the second replaces the first; only it is answered.
+    int first = 0;
+    int second = 0;
+    qml.key(Qt::Key_Escape);
+    qml.settle(300);
+    EXPECT_EQ(answers, 2);
+    service.requestNotice(UiRequestService::Information, u"A"_s, u"one"_s, {}, u"Go"_s, [&](bool) { ++first; });
+    service.requestNotice(UiRequestService::Information, u"B"_s, u"two"_s, {}, u"Go"_s, [&](bool) { ++second; });
+    qml.settle(200);
+    EXPECT_EQ(popup->findChild<QQuickItem*>(u"choiceDialogMessage"_s)->property("text").toString(), u"two"_s);
+    host->setProperty("requests", QVariant::fromValue(static_cast<QObject*>(nullptr)));
+    qml.click(buttons(popup).back().item);
+    qml.settle(300);
+    EXPECT_FALSE(isOpen(popup));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0); // the service was gone when the answer went out
+}
+
+TEST_F(RequestHostTest, SeveralFoldersGoToTheServicesOwnPicker)
+{
+    QTemporaryDir folder;
+    // Several folders go to the service's own picker, no Qt dialog.
+    vorlane::FileRequest folders;
+    folders.selectFolder = true;
+    folders.startPath = folder.path();
+    bool pickerCalled = false;
+    service.setNativeFolderPicker([&](QObject*, QObject* parentWindow, const QString&, const QUrl&,
+                                      UiRequestService::FolderPickCompletion completion) {
+        pickerCalled = parentWindow == &qml.window();
+        completion({}, QString());
+    });
+    service.requestFiles(folders, [](const QStringList&) {});
+    qml.settle(50);
+    EXPECT_TRUE(pickerCalled);
+    EXPECT_TRUE(host->property("activeFolderRequestId").toString().isEmpty());
+}
+
+TEST_F(RequestHostTest, ToastsFadeAtTheTopCentreAndNeverTakeClicks)
+{
+    QQuickItem* toast = nullptr;
+    for (QQuickItem* child : qml.window().contentItem()->childItems())
+        if (!toast)
+            toast = childItem(child, "uiRequestToast");
+    ASSERT_NE(toast, nullptr);
+    service.showToast(UiRequestService::Error, u"Saved\r\n\ntwice"_s);
+    qml.settle(20);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->opacity(), 1.0);
+    EXPECT_FALSE(toast->isEnabled());
+    EXPECT_EQ(toast->y(), 21.0);
+    EXPECT_NEAR(toast->x() + toast->width() / 2, 450.0, 0.5);
+    EXPECT_EQ(childItem(toast, "toastText")->property("text").toString(), u"Saved twice"_s);
+    EXPECT_TRUE(childItem(toast, "toastErrorIcon")->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 5000));
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "RuntimeLogProbe.h"
+#include "app/services/ApplicationServices.h"
+#include "app/services/requests/UiRequestService.h"
+#include "app/ui/bootstrap/Bootstrap.h"
+#include "app/ui/context/ApplicationContext.h"
+#include "app/ui/settings/LocaleService.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace vorlane::test {
+
+inline QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+using namespace Qt::StringLiterals;
+
+// The real editor window through the real start-up.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(u"Vorlane"_s);
+        QQuickStyle::setStyle(u"Basic"_s);
+        // The program's English texts, as its entry point installs them.
+        qputenv("VORLANE_LANG", "en");
+        LocaleService::instance()->applyEffectiveLanguage();
+        logging::LogSwitches::runtimeDebugOutput = true;
+        ASSERT_TRUE(m_charts.isValid());
+        qInstallMessageHandler(&MainWindowTest::collect);
+        warnings().clear();
+    }
+    void TearDown() override
+    {
+        m_bootstrap.reset();
+        qInstallMessageHandler(nullptr);
+        EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    }
+
+    static QStringList& warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+        if (type != QtDebugMsg && type != QtInfoMsg
+            && (category.startsWith("qml") || category.startsWith("js") || category.startsWith("qt.qml")
+                || category.startsWith("qt.quick") || text.contains(u".qml:"_s)))
+            warnings().append(text);
+    }
+
+    QString demoChartCopy()
+    {
+        const QString folder = m_charts.filePath(u"demo chart"_s);
+        QDir().mkpath(folder);
+        test::writeFileBytes(folder + u"/maidata.txt"_s,
+            test::readFileBytes(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt")));
+        return folder + u"/maidata.txt"_s;
+    }
+
+    QQuickWindow* start(const QString& chart = QString())
+    {
+        m_bootstrap = std::make_unique<ui::Bootstrap>(QIcon {});
+        EXPECT_TRUE(m_bootstrap->start(chart));
+        QQuickWindow* window = m_bootstrap->rootWindow();
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        if (!chart.isEmpty())
+            EXPECT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
+        return window;
+    }
+
+    QObject* document() { return m_bootstrap->context()->document(); }
+    ui::WorkbenchSettings& settings() { return m_bootstrap->context()->workbenchSettings(); }
+    QQuickItem* item(const char* name) { return findItem(m_bootstrap->rootWindow()->contentItem(), QLatin1String(name)); }
+    bool flag(const char* name) { return m_bootstrap->rootWindow()->property(name).toBool(); }
+
+    void key(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(m_bootstrap->rootWindow(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    static inline const QString kLogPath = routeRuntimeLogToTestFile();
+    QTemporaryDir m_charts;
+    std::unique_ptr<ui::Bootstrap> m_bootstrap;
+};
+
+} // namespace vorlane::test

@@ -1,0 +1,213 @@
+// The main window on the offscreen screen.
+#include "MainWindowFixture.h"
+
+using namespace vorlane;
+using namespace vorlane::ui;
+using namespace Qt::StringLiterals;
+using vorlane::test::findItem;
+using vorlane::test::MainWindowTest;
+
+TEST_F(MainWindowTest, ScaleKeysStepClampAndScaleSceneAndPopupsTogether)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("windowCommandsEnabled"); }, 5000));
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+    const struct {
+        int from;
+        int key;
+        int to;
+    } cases[] = { { 100, Qt::Key_Equal, 110 }, { 125, Qt::Key_Equal, 135 }, { 125, Qt::Key_Minus, 115 },
+        { 195, Qt::Key_Equal, 200 }, { 200, Qt::Key_Equal, 200 }, { 75, Qt::Key_Minus, 75 },
+        { 80, Qt::Key_Minus, 75 }, { 150, Qt::Key_0, 100 }, { 100, Qt::Key_0, 100 } };
+    for (const auto& c : cases) {
+        settings().setUiScalePercent(c.from);
+        QSignalSpy changed(&settings(), &WorkbenchSettings::uiScalePercentChanged);
+        key(c.key, ctrlAlt);
+        EXPECT_EQ(settings().uiScalePercent(), c.to) << c.from << " key " << c.key;
+        EXPECT_EQ(changed.count(), c.from == c.to ? 0 : 1) << c.from;
+    }
+
+    // Scene and popup layer share the factor; together they cover the window.
+    settings().setUiScalePercent(150);
+    QCoreApplication::processEvents();
+    QQuickItem* scene = item("sceneContent");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_DOUBLE_EQ(scene->scale(), 1.5);
+    EXPECT_NEAR(scene->width() * 1.5, window->width(), 1e-6);
+    EXPECT_NEAR(scene->height() * 1.5, window->height(), 1e-6);
+    auto* overlay = scene->property("overlayItem").value<QQuickItem*>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_DOUBLE_EQ(overlay->scale(), 1.5);
+    EXPECT_NEAR(overlay->width() * 1.5, window->width(), 1e-6);
+    window->resize(1000, 700);
+    QTest::qWait(20);
+    EXPECT_NEAR(overlay->width() * 1.5, 1000, 1e-6);
+    EXPECT_NEAR(scene->height() * 1.5, 700, 1e-6);
+    // The resize border is not scaled.
+    QQuickItem* edge = item("resizeLeft");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->mapRectToScene(QRectF(0, 0, edge->width(), edge->height())).width(), 5.0);
+}
+
+TEST_F(MainWindowTest, GatesAndScaleKeysFollowCaptureAndARebinding)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    EXPECT_TRUE(flag("windowCommandsEnabled"));
+    // No chart: no playback.
+    EXPECT_FALSE(flag("playbackCommandsEnabled"));
+    EXPECT_NE(window->property("inputContext").value<QObject*>(), nullptr);
+
+    ShortcutModel& shortcuts = m_bootstrap->context()->shortcutModel();
+    shortcuts.setCaptureActive(true);
+    EXPECT_FALSE(flag("workbenchCommandsAllowed"));
+    EXPECT_FALSE(flag("windowCommandsEnabled"));
+    settings().setUiScalePercent(100);
+    key(Qt::Key_Equal, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(settings().uiScalePercent(), 100);
+    shortcuts.setCaptureActive(false);
+    EXPECT_TRUE(flag("workbenchCommandsAllowed"));
+
+    // A user binding works at once and the old default no longer does.
+    ASSERT_TRUE(shortcuts.setShortcutText(u"ui.zoom_in"_s, u"Ctrl+Alt+P"_s));
+    QCoreApplication::processEvents();
+    key(Qt::Key_Equal, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(settings().uiScalePercent(), 100);
+    key(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(settings().uiScalePercent(), 110);
+    shortcuts.resetShortcut(u"ui.zoom_in"_s);
+}
+
+TEST_F(MainWindowTest, MinimumSizeScalesAndNeverExceedsTheScreen)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QQuickItem* view = item("mainView");
+    ASSERT_NE(view, nullptr);
+    const QSize available = window->screen()->availableGeometry().size();
+    const double viewWidth = view->property("minimumWidth").toDouble();
+    const double viewHeight = view->property("minimumHeight").toDouble();
+    for (const int percent : { 75, 100, 150, 200 }) {
+        settings().setUiScalePercent(percent);
+        const double scale = percent / 100.0;
+        EXPECT_EQ(window->minimumWidth(), std::min<int>(available.width(), int(std::ceil(viewWidth * scale))))
+            << percent;
+        EXPECT_EQ(window->minimumHeight(),
+            std::min<int>(available.height(), int(std::ceil(std::max(480.0, viewHeight) * scale))))
+            << percent;
+    }
+}
+
+TEST_F(MainWindowTest, TitleHasAHyphenWhereTheViewShowsADash)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    QQuickItem* view = item("mainView");
+    const QString viewTitle = view->property("windowTitle").toString();
+    EXPECT_FALSE(viewTitle.isEmpty());
+    EXPECT_EQ(window->title(), QString(viewTitle).replace(u" \u2014 "_s, u" - "_s));
+    EXPECT_FALSE(window->title().contains(u'\u2014'));
+    if (document()->property("currentDifficultyId").toInt() > 0)
+        EXPECT_TRUE(viewTitle.contains(u" \u2014 "_s)) << viewTitle.toStdString();
+
+    document()->setProperty("metadataTitle", u"Renamed"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
+    EXPECT_TRUE(view->property("windowTitle").toString().startsWith(u"* Renamed"_s));
+    EXPECT_TRUE(window->title().startsWith(u"* Renamed"_s));
+}
+
+TEST_F(MainWindowTest, DirtyCloseAsksSaveDiscardCancelInTheWindow)
+{
+    const test::RuntimeLogProbe log;
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    UiRequestService& requests = m_bootstrap->services()->uiRequests;
+    QSignalSpy asked(&requests, &UiRequestService::choiceRequested);
+    QObject* dialog = window->findChild<QObject*>(u"uiRequestChoiceDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    document()->setProperty("chartText", document()->property("chartText").toString() + u"\n1,E"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
+
+    // The question shows Save, Discard and Cancel; Cancel keeps the window.
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(dialog->property("title").toString(), u"Unsaved Changes"_s);
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    QQuickItem* cancel = findItem(footer, u"choiceDialogButton_cancel"_s);
+    QQuickItem* discard = findItem(footer, u"choiceDialogButton_discard"_s);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(discard, nullptr);
+    EXPECT_NE(findItem(footer, u"choiceDialogButton_save"_s), nullptr);
+    EXPECT_EQ(cancel->property("text").toString(), u"Cancel"_s);
+
+    // A second close while asking asks nothing new.
+    window->close();
+    QTest::qWait(50);
+    EXPECT_EQ(asked.count(), 1);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_NE(m_bootstrap->rootWindow(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(flag("closeApproved"));
+
+    // The next close asks again; Escape keeps the window too.
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.count() == 2 && dialog->property("opened").toBool(); }, 5000))
+        << log.lines().join(u'\n').toStdString();
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(flag("closeApproved"));
+
+    // Discard closes the window and ends the program's interface.
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.count() == 3 && dialog->property("opened").toBool(); }, 5000));
+    QTest::mouseClick(window, Qt::LeftButton, {}, discard->mapToScene(QPointF(discard->width() / 2, discard->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, 5000));
+}
+
+TEST_F(MainWindowTest, FileRequestsOpenTheWindowsDialogAndAnswerThroughItsSignals)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    UiRequestService& requests = m_bootstrap->services()->uiRequests;
+    QObject* host = window->findChild<QObject*>(u"shellUiRequestHost"_s);
+    ASSERT_NE(host, nullptr);
+    QObject* dialog = host->findChild<QObject*>(u"uiRequestFileDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+
+    std::optional<QString> picked;
+    FileRequest request;
+    request.title = u"Open chart"_s;
+    request.startPath = m_charts.path();
+    requests.requestFile(request, [&](const QString& path) { picked = path; });
+    QTest::qWait(100);
+    EXPECT_EQ(dialog->property("title").toString(), u"Open chart"_s);
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList { u"All files (*)"_s });
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTest::qWait(50);
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_TRUE(picked->isEmpty());
+
+    // A save pick accepted with a name.
+    picked.reset();
+    request.saveMode = true;
+    request.nameFilters = { u"Charts (*.txt)"_s };
+    requests.requestFile(request, [&](const QString& path) { picked = path; });
+    QTest::qWait(100);
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList { u"Charts (*.txt)"_s });
+    const QString target = m_charts.filePath(u"new chart.txt"_s);
+    dialog->setProperty("selectedFile", QUrl::fromLocalFile(target));
+    EXPECT_EQ(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(target));
+    // What the dialog reports when the user confirms the name.
+    QMetaObject::invokeMethod(dialog, "accepted");
+    QTest::qWait(50);
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(*picked, target);
+}

@@ -1,0 +1,153 @@
+#include "support/TestSupport.h"
+#include "support/XcbTestClient.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::PrivateXServer;
+using vorlane::test::XcbTestClient;
+
+namespace {
+
+// The editor on a private X screen, resized through its own border with real
+// pointer events, with and without a window manager.
+class WindowResizeProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        if (!m_server.isRunning())
+            GTEST_SKIP() << "Xvfb could not be started";
+        if (QStandardPaths::findExecutable(u"openbox"_s).isEmpty()
+            || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+            GTEST_SKIP() << "openbox or xdotool is missing (scripts/setup.sh installs both)";
+        const QString folder = m_home.filePath(u"demo"_s);
+        QDir().mkpath(folder);
+        vorlane::test::writeFileBytes(folder + u"/maidata.txt"_s,
+            vorlane::test::readFileBytes(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt")));
+        m_chart = folder;
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : { &m_editor, &m_manager }) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : env.keys()) {
+            if (key.startsWith("VORLANE_"_L1) || key.startsWith("QT_"_L1))
+                env.remove(key);
+        }
+        for (const char* folder : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
+            const QString path = m_home.filePath(QString::fromLatin1(folder).toLower());
+            QDir().mkpath(path);
+            env.insert(QString::fromLatin1(folder), path);
+        }
+        env.insert(u"VORLANE_LOG_DIR"_s, m_home.filePath(u"logs"_s));
+        env.insert(u"VORLANE_LANG"_s, u"en"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, m_server.display());
+        return env;
+    }
+
+    void xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(u"xdotool"_s, arguments);
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        EXPECT_EQ(tool.exitCode(), 0) << arguments.join(u' ').toStdString();
+    }
+
+    // Presses `button` at `from`, moves by `delta` in steps and releases.
+    void drag(QPoint from, QPoint delta, int button = 1)
+    {
+        xdotool({ u"mousemove"_s, QString::number(from.x()), QString::number(from.y()) });
+        QTest::qWait(200);
+        xdotool({ u"mousedown"_s, QString::number(button) });
+        QTest::qWait(200);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + delta * step / 4;
+            xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()) });
+            QTest::qWait(100);
+        }
+        xdotool({ u"mouseup"_s, QString::number(button) });
+        QTest::qWait(300);
+    }
+
+    void startManager()
+    {
+        m_manager.setProcessEnvironment(environment());
+        m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_manager.start(u"openbox"_s, { u"--sm-disable"_s });
+        ASSERT_TRUE(m_manager.waitForStarted(10000));
+    }
+
+    std::uint32_t startEditor(XcbTestClient& x)
+    {
+        m_editor.setProcessEnvironment(environment());
+        m_editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_editor.start(QStringLiteral(VORLANE_EXECUTABLE), { m_chart });
+        std::uint32_t window = 0;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return (window = x.findWindowByTitle(u"Vorlane Demo Beat"_s)) != 0; }, 30000));
+        QTest::qWait(500);
+        return window;
+    }
+
+    QTemporaryDir m_home;
+    PrivateXServer m_server;
+    QString m_chart;
+    QProcess m_manager;
+    QProcess m_editor;
+};
+
+} // namespace
+
+TEST_F(WindowResizeProcessTest, BorderResizesThroughTheWindowManagerAndNothingMovesWithoutOne)
+{
+    XcbTestClient x(m_server.display());
+    ASSERT_TRUE(x.isConnected());
+    const std::uint32_t window = startEditor(x);
+    ASSERT_NE(window, 0u);
+    x.windowGeometry(window);
+
+    // No window manager answers: the press changes nothing.
+    const QRect before = x.windowGeometry(window);
+    drag(before.bottomRight() - QPoint(2, 2), QPoint(120, 80));
+    EXPECT_EQ(x.windowGeometry(window), before);
+
+    startManager();
+    QTest::qWait(1500);
+    const QRect managed = x.windowGeometry(window);
+    ASSERT_TRUE(managed.isValid());
+
+    // The bottom-right corner grows both sides; a right press in the same place does nothing.
+    drag(managed.bottomRight() - QPoint(2, 2), QPoint(-100, -60), 3);
+    EXPECT_EQ(x.windowGeometry(window).size(), managed.size());
+    drag(managed.bottomRight() - QPoint(2, 2), QPoint(-100, -60));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).width() < managed.width() - 50; }, 5000))
+        << x.windowGeometry(window).width() << "x" << x.windowGeometry(window).height();
+    const QRect cornered = x.windowGeometry(window);
+    EXPECT_LT(cornered.height(), managed.height() - 30);
+    EXPECT_EQ(cornered.topLeft(), managed.topLeft());
+
+    // The left strip moves the left edge only.
+    drag(QPoint(cornered.left() + 2, cornered.center().y()), QPoint(40, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).left() > cornered.left() + 20; }, 5000));
+    const QRect leftMoved = x.windowGeometry(window);
+    EXPECT_EQ(leftMoved.right(), cornered.right());
+    EXPECT_EQ(leftMoved.height(), cornered.height());
+}
