@@ -111,10 +111,10 @@ TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
     const QRect geometry = x.windowGeometry(window);
     EXPECT_EQ(geometry.size(), QSize(1280, 800));
 
-    // What is on the screen: the dark theme's surface colour away from the title,
+    // What is on the screen: the dark theme's surface colour beside the workbench panels,
     // once the first frame is up (a loaded machine may take a while).
     const QString shot = m_home.filePath(u"shot.png"_s);
-    const QPoint probe = geometry.topLeft() + QPoint(40, 40);
+    const QPoint probe = geometry.topLeft() + QPoint(4, 400);
     QString seen;
     QElapsedTimer waited;
     waited.start();
