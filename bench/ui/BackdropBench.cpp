@@ -68,6 +68,7 @@ Item {
     }
     Popup {
         id: menu
+        objectName: "menu"
         x: 420; y: 160; width: 260; height: 360
         visible: true
         closePolicy: Popup.NoAutoClose
@@ -79,10 +80,19 @@ Item {
 // A window that names its scene as the backdrop source, as the main window does.
 class BackdropWindow : public QQuickWindow {
     Q_OBJECT
-    Q_PROPERTY(QQuickItem* backdropSource READ backdropSource CONSTANT)
+    Q_PROPERTY(QQuickItem* backdropSource READ backdropSource NOTIFY backdropSourceChanged)
 public:
-    QQuickItem* backdropSource() const { return scene; }
-    QQuickItem* scene = nullptr;
+    QQuickItem* backdropSource() const { return m_scene; }
+    void setBackdropSource(QQuickItem* scene)
+    {
+        m_scene = scene;
+        emit backdropSourceChanged();
+    }
+signals:
+    void backdropSourceChanged();
+
+private:
+    QQuickItem* m_scene = nullptr;
 };
 
 void runFrames(benchmark::State& state, bool blur)
@@ -101,8 +111,8 @@ void runFrames(benchmark::State& state, bool blur)
     }
     root->setParentItem(window.contentItem());
     root->setProperty("blur", blur);
-    window.scene = root->property("scene").value<QQuickItem*>();
     component.completeCreate();
+    window.setBackdropSource(root->property("scene").value<QQuickItem*>());
     window.show();
 
     bool swapped = false;
@@ -126,6 +136,10 @@ void runFrames(benchmark::State& state, bool blur)
         const double ms = timer.nsecsElapsed() / 1e6;
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
+    }
+    if (QObject* menu = root->findChild<QObject*>(QStringLiteral("menu"))) {
+        if (QObject* card = menu->property("background").value<QObject*>())
+            state.counters["frosted"] = card->property("materialActive").toBool() ? 1 : 0;
     }
     if (!times.empty()) {
         std::sort(times.begin(), times.end());

@@ -5,6 +5,8 @@ import QtQuick
 // item's size, cut by the mask's alpha. `source` and `maskSource` must be
 // texture providers (an Image, a ShaderEffectSource or a layered item); the
 // padding of the newer type is not emulated, so the blur ends at the bounds.
+// Our own addition: without a mask, `clipRect` (item units) and `clipRadius`
+// cut the result to a rounded rectangle without a mask texture.
 Item {
     id: effect
 
@@ -17,6 +19,8 @@ Item {
     property Item maskSource: null
     property real maskThresholdMin: 0
     property real maskSpreadAtMin: 0
+    property rect clipRect: Qt.rect(0, 0, 0, 0)
+    property real clipRadius: 0
 
     // Blur radius in texels of the source.
     readonly property real blurRadius: blurEnabled ? Math.max(0, Math.min(1, blur)) * blurMax : 0
@@ -76,6 +80,13 @@ Item {
         property real thresholdMin: effect.maskThresholdMin
         property real spread: effect.maskSpreadAtMin
         property real maskOn: effect.maskEnabled && effect.maskSource ? 1 : 0
+        property real clipOn: effect.clipRect.width > 0 && effect.clipRect.height > 0 ? 1 : 0
+        property rect clipRect: effect.width > 0 && effect.height > 0
+                                ? Qt.rect(effect.clipRect.x / effect.width, effect.clipRect.y / effect.height,
+                                          effect.clipRect.width / effect.width, effect.clipRect.height / effect.height)
+                                : Qt.rect(0, 0, 0, 0)
+        property real clipRadius: effect.clipRadius
+        property size pixelSize: Qt.size(effect.width, effect.height)
         fragmentShader: "qrc:/vorlane/compat/shaders/masked.frag.qsb"
     }
 }

@@ -153,23 +153,6 @@ Item {
         live: backdrop.visible
     }
 
-    Item {
-        id: mask
-        visible: false
-        width: backdrop.sampleWidth
-        height: backdrop.sampleHeight
-        layer.enabled: true
-
-        Rectangle {
-            x: backdrop.padding
-            y: backdrop.padding
-            width: backdrop.width
-            height: backdrop.height
-            radius: backdrop.cornerRadius
-            color: "white"
-        }
-    }
-
     Rectangle {
         objectName: "backdropBase"
         anchors.fill: parent
@@ -189,9 +172,8 @@ Item {
         blurEnabled: true
         blur: 1.0
         blurMax: Math.trunc(backdrop.blurRadius * Theme.popupBlurScale)
-        maskEnabled: true
-        maskSource: mask
-        maskThresholdMin: 0.5
-        maskSpreadAtMin: 1.0
+        // The card's rounded shape within the sampled area, cut analytically.
+        clipRect: Qt.rect(backdrop.padding, backdrop.padding, backdrop.width, backdrop.height)
+        clipRadius: backdrop.cornerRadius
     }
 }

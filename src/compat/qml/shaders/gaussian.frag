@@ -1,5 +1,5 @@
 #version 440
-// One pass of a separable Gaussian: 33 linear taps along `direction`
+// One pass of a separable Gaussian: 17 linear taps along `direction`
 // (one texel, in texture coordinates), spread over `radius` texels.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -13,7 +13,7 @@ layout(binding = 1) uniform sampler2D source;
 
 void main()
 {
-    const int taps = 16;
+    const int taps = 8;
     float sigma = max(radius / 3.0, 0.0001);
     float stride = radius / float(taps);
     vec4 sum = texture(source, qt_TexCoord0);
