@@ -311,6 +311,38 @@ Restore the backup from %1?</translation>
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>Restored from backup. Save to keep the changes.</translation>
     </message>
+    <message id="validation.muri.alert.muri">
+        <source>Muri</source>
+        <translation>Muri</translation>
+    </message>
+    <message id="validation.muri.alert.warning">
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message id="validation.muri.issue_heading">
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message id="validation.muri.kind.multi_touch">
+        <source>Multi-touch</source>
+        <translation>Multi-touch</translation>
+    </message>
+    <message id="validation.muri.kind.overlap">
+        <source>Overlap</source>
+        <translation>Overlap</translation>
+    </message>
+    <message id="validation.muri.kind.slide_head_tap">
+        <source>Outer</source>
+        <translation>Outer</translation>
+    </message>
+    <message id="validation.muri.kind.slide_too_fast">
+        <source>Inner</source>
+        <translation>Inner</translation>
+    </message>
+    <message id="validation.muri.kind.tap_on_slide">
+        <source>Tail</source>
+        <translation>Tail</translation>
+    </message>
     <message id="window.muri">
         <source>Muri</source>
         <translation>Muri</translation>

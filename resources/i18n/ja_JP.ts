@@ -311,6 +311,38 @@ Restore the backup from %1?</source>
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>バックアップから復元しました。変更を残すには保存してください。</translation>
     </message>
+    <message id="validation.muri.alert.muri">
+        <source>Muri</source>
+        <translation>無理</translation>
+    </message>
+    <message id="validation.muri.alert.warning">
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message id="validation.muri.issue_heading">
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message id="validation.muri.kind.multi_touch">
+        <source>Multi-touch</source>
+        <translation>多点押し</translation>
+    </message>
+    <message id="validation.muri.kind.overlap">
+        <source>Overlap</source>
+        <translation>重なり</translation>
+    </message>
+    <message id="validation.muri.kind.slide_head_tap">
+        <source>Outer</source>
+        <translation>外無</translation>
+    </message>
+    <message id="validation.muri.kind.slide_too_fast">
+        <source>Inner</source>
+        <translation>内無</translation>
+    </message>
+    <message id="validation.muri.kind.tap_on_slide">
+        <source>Tail</source>
+        <translation>末尾衝突</translation>
+    </message>
     <message id="window.muri">
         <source>Muri</source>
         <translation>無理</translation>

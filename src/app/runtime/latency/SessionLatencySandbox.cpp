@@ -2,7 +2,7 @@
 
 #include "app/runtime/playback/PlaybackStateAuthority.h"
 #include "app/services/ApplicationServices.h"
-#include "app/services/analysis/ChartAnalysisSeam.h"
+#include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
 
 namespace vorlane::runtime {
@@ -137,7 +137,7 @@ QList<TimelineNoteMarker> SessionLatencySandboxHost::buildMetronomeNotes(
     const QString& chartText, double offsetSeconds, QByteArray* signature) const
 {
     const SimaiParseResult parsed = SimaiParser::parseForTimeline(chartText, simai::SimaiTimingMetadata {});
-    analysis::TimelineNotes notes = analysis::timelineNotesFor(parsed, offsetSeconds);
+    SimaiTimelineNotes notes = simai::buildTimelineNotes(parsed, offsetSeconds);
     if (signature != nullptr)
         *signature = std::move(notes.signature);
     return std::move(notes.notes);

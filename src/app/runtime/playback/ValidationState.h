@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/services/analysis/ChartAnalysisSeam.h"
+#include "core/chart/analysis/MuriAnalysisResult.h"
+#include "core/chart/analysis/MuriStaticReference.h"
+#include "core/chart/analysis/ValidationMarker.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -21,24 +23,6 @@ struct ValidationMessage {
     bool warning = false;
 
     friend bool operator==(const ValidationMessage&, const ValidationMessage&) = default;
-};
-
-// One playability finding as the timeline shows it.
-struct ValidationMarker {
-    int kind = 0;
-    int index = 0;
-    double second = 0.0;
-    double endSecond = -1.0; // -1: none
-    int position = 1;
-    int endPosition = 1;
-    QString displayText;
-    int typeCode = 0;
-    QStringList findingTexts;
-    int findingCode = 0;
-    QString extraText;
-    QString extraDetail;
-
-    friend bool operator==(const ValidationMarker&, const ValidationMarker&) = default;
 };
 
 struct ValidationMarkerSet {
@@ -89,8 +73,8 @@ struct ValidationState {
     QList<ValidationMarker> staticFindings;
     // The playability analysis result and the static reference pairs of the
     // last applied analysis, raw as the analysis service published them.
-    analysis::PlayabilityResult muriAnalysisResult;
-    QList<analysis::StaticReferencePair> staticReferences;
+    muri::MuriAnalysisResult muriAnalysisResult;
+    QList<muri::MuriStaticReferencePair> staticReferences;
     bool ignorePrompts = false;
     bool optionsPending = false;
     bool messagesPending = false; // a report cache entry changed; the messages are rebuilt on the flush

@@ -1,6 +1,7 @@
 #include "app/services/analysis/AnalysisService.h"
 
 #include "app/services/workspace/ChartWorkspace.h"
+#include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
 
 #include <QMetaObject>
@@ -56,16 +57,16 @@ bool isSet(const std::shared_ptr<task::CancelFlag>& flag)
     return flag && flag->load(std::memory_order_relaxed);
 }
 
-double normalizedFactor(double factor)
+double normalizedTolerance(double tolerance)
 {
-    return factor < 0.0 ? 0.2 : factor;
+    return tolerance < 0.0 ? 0.2 : tolerance;
 }
 
-// Relative equality of two factors, shifted by one so that 0 compares sanely.
-bool factorsEqual(double oldFactor, double newFactor)
+// Relative equality of two tolerances, shifted by one so that 0 compares sanely.
+bool tolerancesEqual(double oldTolerance, double newTolerance)
 {
-    const double a = normalizedFactor(oldFactor) + 1.0;
-    const double b = normalizedFactor(newFactor) + 1.0;
+    const double a = normalizedTolerance(oldTolerance) + 1.0;
+    const double b = normalizedTolerance(newTolerance) + 1.0;
     return std::abs(b - a) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
@@ -84,21 +85,21 @@ AnalysisService::Work AnalysisService::defaultWork()
     work.parse = [](AnalysisRequest& request) {
         request.parseResult = SimaiParser::parseForTimeline(request.chartText, request.timing);
         task::throwIfCancelled();
-        analysis::TimelineNotes notes = analysis::timelineNotesFor(request.parseResult, request.firstOffsetSeconds);
+        SimaiTimelineNotes notes = simai::buildTimelineNotes(request.parseResult, request.firstOffsetSeconds);
         request.timelineNotes = std::move(notes.notes);
         request.noteSignature = std::move(notes.signature);
     };
-    work.analyze = &analysis::runPlayabilityAnalysis;
+    work.analyze = &muri::runChartAnalysis;
     return work;
 }
 
 AnalysisService::AnalysisService(ChartWorkspace& workspace, SimaiValidationLocale validationLocale,
-    AnalysisOptions options, QObject* parent, double handRadiusFactor)
+    muri::MuriAnalysisOptions options, QObject* parent, double tolerance)
     : QObject(parent)
     , m_workspace(workspace)
     , m_validationLocale(validationLocale)
     , m_options(options)
-    , m_handRadiusFactor(handRadiusFactor)
+    , m_tolerance(tolerance)
     , m_work(defaultWork())
     , m_relay(std::make_shared<ResultRelay>(this))
 {
@@ -274,16 +275,16 @@ void AnalysisService::dispatchDiagnostics()
     m_diagnosticsRunning = true;
     m_diagnosticsCancelFlag = task::makeCancelFlag();
 
-    analysis::PlayabilityInput input;
-    input.revision = m_current.revision;
+    DifficultyAnalysisRequest input;
+    input.revision = qint64(m_current.revision);
     input.difficultyId = m_current.difficultyId;
     input.chartText = m_current.chartText;
-    input.locale = m_validationLocale;
-    input.timing = m_current.timing;
+    input.validationLocale = m_validationLocale;
+    input.timingMetadata = m_current.timing;
     input.noteSignature = m_current.noteSignature;
     input.notes = m_current.timelineNotes;
     input.options = m_options;
-    input.handRadiusFactor = normalizedFactor(m_handRadiusFactor);
+    input.tapOnSlideThreshold = normalizedTolerance(m_tolerance);
 
     QThreadPool::globalInstance()->start(
         [relay = m_relay, flag = m_diagnosticsCancelFlag, generation = m_generation, input = std::move(input),
@@ -293,33 +294,32 @@ void AnalysisService::dispatchDiagnostics()
             try {
                 task::throwIfCancelled();
                 const int difficultyId = input.difficultyId;
-                const quint64 revision = input.revision;
-                const analysis::ReportCallback onReport
+                const quint64 revision = quint64(input.revision);
+                const muri::ValidationReportCallback onReport
                     = [relay, flag, generation, difficultyId, revision](const SimaiValidationReport& report) {
                           relay->post([flag, generation, difficultyId, revision, report](AnalysisService& service) {
                               service.applyEarlyReport(flag, generation, difficultyId, revision, report);
                           });
                       };
-                analysis::PlayabilityOutcome outcome = analyze(input, onReport);
+                DifficultyAnalysisRecord record = analyze(input, onReport);
                 AnalysisSnapshot snapshot;
-                snapshot.revision = input.revision;
+                snapshot.revision = quint64(input.revision);
                 snapshot.difficultyId = input.difficultyId;
                 snapshot.analysisReady = true;
                 snapshot.reportReady = true;
                 snapshot.pending = false;
-                snapshot.validationLocale = input.locale;
-                snapshot.report = std::move(outcome.report);
-                snapshot.analysis = std::move(outcome.analysis);
-                snapshot.staticReferences = std::move(outcome.staticReferences);
+                snapshot.validationLocale = input.validationLocale;
+                snapshot.report = std::move(record.validationReport);
+                snapshot.analysis = std::move(record.muriResult);
+                snapshot.staticReferences = std::move(record.staticFindings);
                 snapshot.timelineNotes = input.notes;
                 snapshot.noteSignature = input.noteSignature;
-                snapshot.issueRows = std::move(outcome.issueRows);
                 task::throwIfCancelled();
                 result = std::move(snapshot);
             } catch (const task::Cancelled&) {
                 // A cancelled run reports back without a result.
             }
-            input = analysis::PlayabilityInput {};
+            input = DifficultyAnalysisRequest {};
             relay->post([flag, generation, result = std::move(result)](AnalysisService& service) mutable {
                 service.applyDiagnosticsResult(flag, std::move(result), generation);
             });
@@ -373,14 +373,14 @@ void AnalysisService::setValidationLocale(SimaiValidationLocale locale)
     emit snapshotChanged(m_snapshot.difficultyId, qulonglong(m_snapshot.revision));
 }
 
-void AnalysisService::setAnalysisOptions(const AnalysisOptions& options, double handRadiusFactor)
+void AnalysisService::setAnalysisOptions(const muri::MuriAnalysisOptions& options, double tolerance)
 {
     // Only the switches and values the analysis itself reads count as a change.
-    const bool changed = !(options.flags[7] == m_options.flags[7] && options.flags[8] == m_options.flags[8]
-        && options.tapOnSlideThresholdMs == m_options.tapOnSlideThresholdMs
-        && factorsEqual(m_handRadiusFactor, handRadiusFactor));
+    const bool changed
+        = !(options.wifiNeedC == m_options.wifiNeedC && options.excludeTouchTargets == m_options.excludeTouchTargets
+            && options.handRadiusPx == m_options.handRadiusPx && tolerancesEqual(m_tolerance, tolerance));
     m_options = options;
-    m_handRadiusFactor = handRadiusFactor;
+    m_tolerance = tolerance;
     if (changed && m_current.parsed)
         scheduleDiagnostics();
 }

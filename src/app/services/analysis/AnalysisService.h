@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/services/analysis/AnalysisOptions.h"
 #include "app/services/analysis/AnalysisRequest.h"
 #include "app/services/analysis/AnalysisSnapshot.h"
+#include "core/chart/analysis/DifficultyAnalysis.h"
 #include "task/CancellationScope.h"
 
 #include <QObject>
@@ -34,26 +34,28 @@ public:
     struct Work {
         // Fills parseResult, timelineNotes and noteSignature of the request.
         std::function<void(AnalysisRequest& request)> parse;
-        std::function<analysis::PlayabilityOutcome(const analysis::PlayabilityInput&, const analysis::ReportCallback&)>
+        std::function<DifficultyAnalysisRecord(const DifficultyAnalysisRequest&, const muri::ValidationReportCallback&)>
             analyze;
     };
     static Work defaultWork();
 
-    AnalysisService(ChartWorkspace& workspace, SimaiValidationLocale validationLocale, AnalysisOptions options,
-        QObject* parent, double handRadiusFactor);
+    // `tolerance` is the tap-on-slide threshold in seconds; negative stands for 0.2.
+    AnalysisService(ChartWorkspace& workspace, SimaiValidationLocale validationLocale,
+        muri::MuriAnalysisOptions options, QObject* parent, double tolerance);
     ~AnalysisService() override;
 
     AnalysisSnapshot snapshot() const { return m_snapshot; }
     // The parse in force.
     const AnalysisRequest& current() const { return m_current; }
     SimaiValidationLocale validationLocale() const { return m_validationLocale; }
-    const AnalysisOptions& options() const { return m_options; }
-    double handRadiusFactor() const { return m_handRadiusFactor; }
+    const muri::MuriAnalysisOptions& options() const { return m_options; }
+    double tolerance() const { return m_tolerance; }
 
     // Holds diagnostics back (parsing continues); resuming restarts the full debounce.
     void setSuspended(bool suspended);
     void setValidationLocale(SimaiValidationLocale locale);
-    void setAnalysisOptions(const AnalysisOptions& options, double handRadiusFactor);
+    // Re-runs the analysis only when a value the analysis reads changed.
+    void setAnalysisOptions(const muri::MuriAnalysisOptions& options, double tolerance);
     // Every entry point does nothing afterwards; runs in flight are dropped.
     void shutdown();
 
@@ -82,8 +84,8 @@ private:
 
     ChartWorkspace& m_workspace;
     SimaiValidationLocale m_validationLocale;
-    AnalysisOptions m_options;
-    double m_handRadiusFactor;
+    muri::MuriAnalysisOptions m_options;
+    double m_tolerance;
     AnalysisRequest m_current;
     AnalysisSnapshot m_snapshot;
     std::optional<AnalysisRequest> m_pendingParse;

@@ -1,8 +1,19 @@
 #pragma once
 
-#include "app/services/analysis/ChartAnalysisSeam.h"
+#include "core/chart/analysis/MuriAnalysisResult.h"
+#include "core/chart/analysis/MuriStaticReference.h"
+#include "core/chart/parser/SimaiValidationReport.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QByteArray>
+#include <QList>
 
 namespace vorlane {
+
+namespace analysis {
+// The rows the analysis page shows; empty until the findings merge is in place.
+struct IssueRow { };
+} // namespace analysis
 
 // The published analysis state. Valid for display when analysisReady is set,
 // pending is clear and difficultyId/revision match the workspace.
@@ -16,8 +27,8 @@ struct AnalysisSnapshot {
     SimaiValidationReport report; // a valid report without issues when reset
     QList<TimelineNoteMarker> timelineNotes;
     QByteArray noteSignature;
-    analysis::PlayabilityResult analysis;
-    QList<analysis::StaticReferencePair> staticReferences;
+    muri::MuriAnalysisResult analysis;
+    QList<muri::MuriStaticReferencePair> staticReferences;
     QList<analysis::IssueRow> issueRows;
 };
 

@@ -313,8 +313,8 @@ TEST_F(EditorSessionDocumentTest, AppliedParsesGiveTheValidationHostTheirNoteLis
     EXPECT_EQ(validation->state().currentNoteListSignature, first);
 
     ValidationMarker marker;
-    marker.second = 1.0;
-    marker.displayText = u"too fast"_s;
+    marker.time = 1.0;
+    marker.message = u"too fast"_s;
     validation->state().result = { { marker }, u"1 finding"_s };
     validation->state().resultSignature = first;
     EXPECT_EQ(validation->currentMarkerSet().markers.size(), 1);
@@ -426,3 +426,41 @@ TEST_F(EditorSessionDocumentTest, ValidationHostAsksTheCoordinatorAndDropsStaleR
 }
 
 } // namespace
+
+// The hand radius, the tap-on-slide threshold and the wifi switch the user
+// sets reach the analysis service; the render mode is no analysis setting.
+TEST_F(EditorSessionDocumentTest, PlayabilitySettingsReachTheAnalysisService)
+{
+    SessionValidationHost* validation = nullptr;
+    Session::HostFactories factories = editorSessionHostFactories(services);
+    const auto buildValidation = factories.validationHost;
+    factories.validationHost = [&](Session& s, RuntimeUiContext& ui, RuntimeContext& rt) {
+        std::unique_ptr<PlaybackValidationPort> port = buildValidation(s, ui, rt);
+        validation = dynamic_cast<SessionValidationHost*>(port.get());
+        return port;
+    };
+    build(std::move(factories));
+    ASSERT_NE(validation, nullptr);
+    open(chart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.analysis.snapshot().analysisReady; }, 5000));
+
+    validation->setMuriHandRadiusPx(75);
+    EXPECT_EQ(services.analysis.options().handRadiusPx, 60);
+    EXPECT_TRUE(services.analysis.snapshot().pending) << "a new hand radius re-runs the analysis";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.analysis.snapshot().analysisReady; }, 5000));
+
+    validation->setMuriTapOnSlideThresholdMs(240);
+    EXPECT_DOUBLE_EQ(services.analysis.tolerance(), 0.24);
+    EXPECT_TRUE(services.analysis.snapshot().pending);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.analysis.snapshot().analysisReady; }, 5000));
+
+    runtime().overlay.wifiNeedC = true;
+    validation->applyMuriOptions();
+    EXPECT_TRUE(services.analysis.options().wifiNeedC);
+    EXPECT_TRUE(services.analysis.snapshot().pending);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.analysis.snapshot().analysisReady; }, 5000));
+
+    validation->setMuriCheckMode(2, false);
+    EXPECT_EQ(services.analysis.options().renderMode, 2);
+    EXPECT_FALSE(services.analysis.snapshot().pending) << "the render mode is no reason to analyse again";
+}

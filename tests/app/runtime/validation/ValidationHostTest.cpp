@@ -33,8 +33,8 @@ struct ValidationRig {
     ValidationMarker marker(double second, const QString& text)
     {
         ValidationMarker m;
-        m.second = second;
-        m.displayText = text;
+        m.time = second;
+        m.message = text;
         return m;
     }
 
@@ -123,8 +123,8 @@ TEST(ValidationMarkers, ResultsOfAnotherNoteListAreDropped)
     rig.state.currentNoteListSignature = "notes-a";
     rig.host->publishValidationMarkers();
     ASSERT_EQ(rig.timelineSet.markers.size(), 3);
-    EXPECT_EQ(rig.timelineSet.markers[0].displayText, QStringLiteral("early"));
-    EXPECT_EQ(rig.timelineSet.markers[1].displayText, QStringLiteral("static"));
+    EXPECT_EQ(rig.timelineSet.markers[0].message, QStringLiteral("early"));
+    EXPECT_EQ(rig.timelineSet.markers[1].message, QStringLiteral("static"));
     EXPECT_EQ(rig.timelineSet.summary, QStringLiteral("2 findings"));
     EXPECT_EQ(rig.previewResult, rig.state.result);
 

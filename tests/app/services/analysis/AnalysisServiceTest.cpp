@@ -13,14 +13,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using vorlane::AnalysisOptions;
+using vorlane::muri::MuriAnalysisOptions;
 using vorlane::AnalysisService;
 using vorlane::ChartDocumentOrigin;
 using vorlane::ChartWorkspace;
-namespace analysis = vorlane::analysis;
+namespace muri = vorlane::muri;
 namespace task = vorlane::task;
 
 inline void PrintTo(const QString& value, std::ostream* os)
@@ -94,9 +95,9 @@ AnalysisService::Work probedWork(const std::shared_ptr<Probe>& probe)
     };
     const bool reportIssue = probe->reportIssue;
     work.analyze = [probe, analyzeGate, real, reportIssue](
-                       const analysis::PlayabilityInput& input, const analysis::ReportCallback& onReport) {
+                       const vorlane::DifficultyAnalysisRequest& input, const muri::ValidationReportCallback& onReport) {
         ++probe->analyzeStarted;
-        probe->lastAnalyzedRevision = input.revision;
+        probe->lastAnalyzedRevision = quint64(input.revision);
         try {
             if (reportIssue) {
                 SimaiValidationReport report;
@@ -107,9 +108,9 @@ AnalysisService::Work probedWork(const std::shared_ptr<Probe>& probe)
                     onReport(report);
                 if (analyzeGate)
                     analyzeGate->pass();
-                analysis::PlayabilityOutcome outcome;
-                outcome.report = report;
-                return outcome;
+                vorlane::DifficultyAnalysisRecord record;
+                record.validationReport = report;
+                return record;
             }
             if (analyzeGate)
                 analyzeGate->pass();
@@ -165,7 +166,7 @@ struct Fixture {
     quint64 revision() const { return workspace.state().revision; }
 
     ChartWorkspace workspace;
-    AnalysisService service { workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0 };
+    AnalysisService service { workspace, SimaiValidationLocale::English, MuriAnalysisOptions {}, nullptr, -1.0 };
     std::shared_ptr<Probe> probe = std::make_shared<Probe>();
     Recorder rec { service };
 };
@@ -361,31 +362,31 @@ TEST(AnalysisService, OnlyAnalysisRelevantOptionsRestart)
 {
     struct Case {
         const char* name;
-        std::function<void(AnalysisOptions&)> change;
-        double factor;
+        std::function<void(MuriAnalysisOptions&)> change;
+        double tolerance;
         bool restarts;
     };
     const QList<Case> cases {
-        { "mode", [](AnalysisOptions& o) { o.mode = 3; }, -1.0, false },
-        { "first seven switches",
-            [](AnalysisOptions& o) {
-                o.flags[0] = 0;
-                o.flags[6] = 1;
+        { "render mode", [](MuriAnalysisOptions& o) { o.renderMode = 2; }, -1.0, false },
+        { "preview switches",
+            [](MuriAnalysisOptions& o) {
+                o.showSlideTracks = false;
+                o.showTouchJudgeOverlay = true;
             },
             -1.0, false },
-        { "factor -1 equals 0.2", [](AnalysisOptions&) {}, 0.2, false },
-        { "threshold", [](AnalysisOptions& o) { o.tapOnSlideThresholdMs = 45; }, -1.0, true },
-        { "eighth switch", [](AnalysisOptions& o) { o.flags[7] = 1; }, -1.0, true },
-        { "ninth switch", [](AnalysisOptions& o) { o.flags[8] = 0; }, -1.0, true },
-        { "factor", [](AnalysisOptions&) {}, 0.35, true },
+        { "tolerance -1 equals 0.2", [](MuriAnalysisOptions&) {}, 0.2, false },
+        { "hand radius", [](MuriAnalysisOptions& o) { o.handRadiusPx = 45; }, -1.0, true },
+        { "wifi needs the centre", [](MuriAnalysisOptions& o) { o.wifiNeedC = true; }, -1.0, true },
+        { "touch targets kept", [](MuriAnalysisOptions& o) { o.excludeTouchTargets = false; }, -1.0, true },
+        { "tolerance", [](MuriAnalysisOptions&) {}, 0.35, true },
     };
     for (const Case& c : cases) {
         Fixture f;
-        AnalysisOptions options;
+        MuriAnalysisOptions options;
         c.change(options);
-        f.service.setAnalysisOptions(options, c.factor);
+        f.service.setAnalysisOptions(options, c.tolerance);
         EXPECT_EQ(f.service.options(), options) << c.name;
-        EXPECT_EQ(f.service.handRadiusFactor(), c.factor) << c.name;
+        EXPECT_EQ(f.service.tolerance(), c.tolerance) << c.name;
         // A restart resets the snapshot to pending at once.
         EXPECT_EQ(f.service.snapshot().pending, c.restarts) << c.name;
         EXPECT_EQ(f.rec.log.size(), c.restarts ? 1 : 0) << c.name;
@@ -394,6 +395,39 @@ TEST(AnalysisService, OnlyAnalysisRelevantOptionsRestart)
         }
         drainRuns();
     }
+}
+
+TEST(AnalysisService, OptionsAndToleranceReachTheAnalysis)
+{
+    Fixture f;
+    auto seen = std::make_shared<std::optional<vorlane::DifficultyAnalysisRequest>>();
+    AnalysisService::Work work = AnalysisService::defaultWork();
+    work.analyze = [seen, real = work.analyze](
+                       const vorlane::DifficultyAnalysisRequest& request, const muri::ValidationReportCallback& onReport) {
+        *seen = request;
+        return real(request, onReport);
+    };
+    f.service.setWork(work);
+
+    MuriAnalysisOptions options;
+    options.handRadiusPx = 42;
+    options.wifiNeedC = true;
+    f.service.setAnalysisOptions(options, 0.235);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.service.snapshot().analysisReady; }, 5000));
+    drainRuns();
+    ASSERT_TRUE(seen->has_value());
+    EXPECT_EQ((*seen)->options, options);
+    EXPECT_DOUBLE_EQ((*seen)->tapOnSlideThreshold, 0.235);
+    EXPECT_EQ((*seen)->noteSignature, f.service.current().noteSignature);
+    EXPECT_EQ((*seen)->notes.size(), 4);
+    // The real analysis saw the shifted notes: "first" is 0.5 s.
+    EXPECT_TRUE(f.service.snapshot().analysis.noteKeySignature.startsWith(u"tap|0.500000|1|1|"_s))
+        << f.service.snapshot().analysis.noteKeySignature.toStdString();
+
+    f.service.setAnalysisOptions(options, -1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.service.snapshot().analysisReady; }, 5000));
+    drainRuns();
+    EXPECT_DOUBLE_EQ((*seen)->tapOnSlideThreshold, 0.2) << "a negative tolerance stands for 0.2 s";
 }
 
 TEST(AnalysisService, EarlyReportAndLocale)
@@ -438,7 +472,7 @@ TEST(AnalysisService, EarlyReportAndLocale)
 TEST(AnalysisService, LocaleChangeWithoutDocumentStillAnnounced)
 {
     ChartWorkspace workspace;
-    AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
+    AnalysisService service(workspace, SimaiValidationLocale::English, MuriAnalysisOptions {}, nullptr, -1.0);
     Recorder rec(service);
     service.setValidationLocale(SimaiValidationLocale::Chinese);
     EXPECT_EQ(rec.log, QStringList { u"snap 0 0"_s });
@@ -483,7 +517,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     probe->analyzeGate = std::make_shared<Gate>();
     ChartWorkspace workspace;
     {
-        AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
+        AnalysisService service(workspace, SimaiValidationLocale::English, MuriAnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         workspace.loadDocument(chart, QString(), 0, ChartDocumentOrigin::LocalFile);
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe->parseStarted == 1; }, 5000));
@@ -496,7 +530,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     // The same with a diagnostics run in flight.
     probe->parseGate.reset();
     {
-        AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
+        AnalysisService service(workspace, SimaiValidationLocale::English, MuriAnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe->analyzeStarted == 1; }, 5000));
     }
@@ -509,7 +543,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     const int finishedBefore = probe->parseFinished;
     int delivered = 0;
     {
-        AnalysisService service(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, -1.0);
+        AnalysisService service(workspace, SimaiValidationLocale::English, MuriAnalysisOptions {}, nullptr, -1.0);
         service.setWork(probedWork(probe));
         QObject::connect(&service, &AnalysisService::parseReady, [&] { ++delivered; });
         ASSERT_TRUE(workspace.setSelectedChartText(u"1,2"_s).applied);

@@ -27,7 +27,7 @@ namespace vorlane::test {
 struct DocumentModelHarness {
     // Without analysis the model publishes only its own changes, in their order.
     explicit DocumentModelHarness(bool withAnalysis = true)
-        : analysis(workspace, SimaiValidationLocale::English, AnalysisOptions {}, nullptr, 1.0)
+        : analysis(workspace, SimaiValidationLocale::English, muri::MuriAnalysisOptions {}, nullptr, 1.0)
     {
         QObject::connect(&requests, &UiRequestService::noticeRequested,
             [this](const QString& id, const QVariantMap& notice) {

@@ -395,6 +395,11 @@ SessionValidationHost::SessionValidationHost(Session& session, ApplicationServic
         hooks.documentTimeSignature
             = [&services] { return simai::timingMetadataFromDocument(services.workspace.document()).signature; };
         hooks.uiLanguage = [] { return LocaleService::instance()->currentLanguage(); };
+        // A changed hand radius, threshold or wifi switch re-runs the analysis;
+        // the service ignores the switches the analysis does not read.
+        hooks.analysisOptions = [&services](const ValidationOverlayOptions& options, double toleranceSeconds) {
+            services.analysis.setAnalysisOptions(muriAnalysisOptions(options), toleranceSeconds);
+        };
         return hooks;
     }())
     , m_runtime(runtime)

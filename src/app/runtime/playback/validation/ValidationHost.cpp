@@ -30,6 +30,23 @@ ParsedValidationText parseValidationText(const QString& text)
     return { u"[ERROR]"_s, trimmed, 0 };
 }
 
+muri::MuriAnalysisOptions muriAnalysisOptions(const ValidationOverlayOptions& options)
+{
+    muri::MuriAnalysisOptions result;
+    result.renderMode = options.muriRenderMode;
+    result.showSlideTracks = options.showSlideTracks;
+    result.showJudgeMarkers = options.showJudgeMarkers;
+    result.showTouchTrail = options.showTouchTrail;
+    result.showSlideJudgeOverlay = options.chartReviewSlideJudgeOverlay;
+    result.showTapJudgeOverlay = options.chartReviewTapJudgeOverlay;
+    result.showBreakJudgeOverlay = options.chartReviewBreakJudgeOverlay;
+    result.showTouchJudgeOverlay = options.chartReviewTouchJudgeOverlay;
+    result.wifiNeedC = options.wifiNeedC;
+    result.excludeTouchTargets = options.alwaysOn;
+    result.handRadiusPx = std::clamp(options.handRadiusPx, 0, 60);
+    return result;
+}
+
 int validationLanguageFor(const QString& uiLanguage)
 {
     if (uiLanguage.startsWith(u"zh"_s))
@@ -184,7 +201,7 @@ ValidationMarkerSet ValidationHost::currentMarkerSet() const
     ValidationMarkerSet set;
     set.markers = result->judgeFindings + m_state->staticFindings;
     std::stable_sort(set.markers.begin(), set.markers.end(),
-        [](const ValidationMarker& a, const ValidationMarker& b) { return a.second < b.second; });
+        [](const ValidationMarker& a, const ValidationMarker& b) { return a.time < b.time; });
     set.summary = result->summary;
     return set;
 }

@@ -3,6 +3,7 @@
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/ValidationState.h"
+#include "core/chart/analysis/MuriAnalysisOptions.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -41,6 +42,9 @@ struct ValidationHostHooks {
     std::function<void(const PlayabilityFindings&)> previewResult;
     std::function<void(const ValidationOverlayOptions&, double toleranceSeconds)> analysisOptions;
 };
+
+// The analysis options record of the runtime's overlay settings.
+muri::MuriAnalysisOptions muriAnalysisOptions(const ValidationOverlayOptions& options);
 
 // 1 for a UI language starting with "zh", 2 for "ja", else 0.
 int validationLanguageFor(const QString& uiLanguage);

@@ -210,7 +210,7 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
     auto gate = std::make_shared<QSemaphore>();
     AnalysisService::Work work = AnalysisService::defaultWork();
     work.analyze = [real = work.analyze, hold, entered, gate](
-                       const analysis::PlayabilityInput& input, const analysis::ReportCallback& onReport) {
+                       const DifficultyAnalysisRequest& input, const muri::ValidationReportCallback& onReport) {
         if (hold->load()) {
             entered->release();
             gate->acquire();

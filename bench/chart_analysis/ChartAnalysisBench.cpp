@@ -1,0 +1,74 @@
+#include "chart_parser/GeneratedChart.h"
+#include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/DifficultyAnalysis.h"
+#include "core/chart/analysis/TimelineNotes.h"
+#include "core/chart/parser/SimaiParser.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+vorlane::DifficultyAnalysisRequest generatedRequest(int noteCount, bool withSlides)
+{
+    vorlane::DifficultyAnalysisRequest request;
+    request.chartText = vorlane::bench::generatedChart(noteCount, withSlides);
+    const SimaiTimelineNotes notes
+        = vorlane::simai::buildTimelineNotes(SimaiParser::parseForTimeline(request.chartText), 0.5);
+    request.notes = notes.notes;
+    request.noteSignature = notes.signature;
+    return request;
+}
+
+void buildTimelineNotes(benchmark::State& state)
+{
+    const QString text = vorlane::bench::generatedChart(int(state.range(0)), state.range(1) != 0);
+    const SimaiParseResult parse = SimaiParser::parseForTimeline(text);
+    for (auto _ : state) {
+        const SimaiTimelineNotes notes = vorlane::simai::buildTimelineNotes(parse, 0.5);
+        benchmark::DoNotOptimize(notes.signature.constData());
+    }
+    state.counters["notes"] = double(parse.notes.size());
+}
+BENCHMARK(buildTimelineNotes)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
+
+// The signature alone, without the shifted copy.
+void timelineNotesSignature(benchmark::State& state)
+{
+    const QString text = vorlane::bench::generatedChart(int(state.range(0)), state.range(1) != 0);
+    SimaiTimelineNotes notes;
+    notes.notes = SimaiParser::parseForTimeline(text).notes;
+    for (auto _ : state) {
+        const QByteArray signature = vorlane::simai::timelineNotesSignature(notes);
+        benchmark::DoNotOptimize(signature.constData());
+    }
+}
+BENCHMARK(timelineNotesSignature)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
+
+void runChartAnalysis(benchmark::State& state)
+{
+    const vorlane::DifficultyAnalysisRequest request = generatedRequest(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        const vorlane::DifficultyAnalysisRecord record = vorlane::muri::runChartAnalysis(request, {});
+        benchmark::DoNotOptimize(record.muriResult.markers.constData());
+    }
+    state.counters["notes"] = double(request.notes.size());
+}
+BENCHMARK(runChartAnalysis)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
+
+void analyzeChart(benchmark::State& state)
+{
+    const vorlane::DifficultyAnalysisRequest request = generatedRequest(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        QList<vorlane::muri::MuriStaticReferencePair> pairs;
+        const vorlane::muri::MuriAnalysisResult result
+            = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, request.tapOnSlideThreshold);
+        benchmark::DoNotOptimize(result.markers.constData());
+        benchmark::DoNotOptimize(pairs.constData());
+    }
+    state.counters["notes"] = double(request.notes.size());
+}
+BENCHMARK(analyzeChart)->Args({ 2000, 1 })->Args({ 20000, 1 })->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "core/chart/analysis/ChartAnalysis.h"
+
+#include "core/chart/analysis/NoteKeys.h"
+#include "task/CancellationScope.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
+    QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold)
+{
+    Q_UNUSED(options);
+    Q_UNUSED(tapOnSlideThreshold);
+    QList<MuriStaticReferencePair> staticState;
+
+    MuriAnalysisResult result;
+    const QList<TimelineNoteMarker>& prepared = notes;
+
+    QString signature;
+    for (const TimelineNoteMarker& note : prepared) {
+        task::pollCancellation();
+        if (!signature.isEmpty())
+            signature += u';';
+        signature += noteIdentityKey(note);
+    }
+    result.noteKeySignature = std::move(signature);
+
+    if (staticFindings)
+        *staticFindings = std::move(staticState);
+    return result;
+}
+
+} // namespace vorlane::muri

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/chart/analysis/MuriAnalysisOptions.h"
+#include "core/chart/analysis/MuriAnalysisResult.h"
+#include "core/chart/analysis/MuriStaticReference.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QList>
+
+namespace vorlane::muri {
+
+// The playability analysis of one note list (already shifted by the chart
+// offset), on the calling thread. The static checks' pairs go to
+// `staticFindings` when given. Honours the thread's cancellation scope:
+// throws task::Cancelled and returns nothing when cancelled.
+MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
+    QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold);
+
+} // namespace vorlane::muri

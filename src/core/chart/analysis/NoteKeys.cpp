@@ -1,0 +1,102 @@
+#include "core/chart/analysis/NoteKeys.h"
+
+#include "core/chart/analysis/internal/TextAppend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+QString seconds(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+QString flag(bool value)
+{
+    return value ? u"1"_s : u"0"_s;
+}
+
+} // namespace
+
+QString noteIdentityKey(const TimelineNoteMarker& note)
+{
+    QString key;
+    key.reserve(note.kind.size() + note.shapeKey.size() + 48 + note.segmentShapeKeys.size() * 8);
+    key += note.kind;
+    key += u'|';
+    internal::appendSeconds(key, note.time);
+    for (qint32 value : { note.startPosition, note.endPosition, note.sourceLine, note.sourceColumn }) {
+        key += u'|';
+        internal::appendInteger(key, value);
+    }
+    key += u'|';
+    key += note.shapeKey;
+    if (!note.segmentShapeKeys.isEmpty()) {
+        key += u'|';
+        key += note.segmentShapeKeys.join(u'/');
+    }
+    return key;
+}
+
+QString slideHeadStarKey(const TimelineNoteMarker& note)
+{
+    return u"slide_head_star|%1|%2|%3|%4|%5"_s.arg(seconds(note.time), QString::number(note.startPosition),
+        QString::number(note.sourceLine), QString::number(note.sourceColumn), QString::number(note.groupId));
+}
+
+QString headStarNoteKey(const TimelineNoteMarker& note)
+{
+    if (note.sharedStarHead)
+        return u"same_head_star_note|%1|%2|%3|%4|%5|%6"_s.arg(seconds(note.time), QString::number(note.sourceLine),
+            QString::number(note.startPosition), flag(note.breakHead), flag(note.exHead), flag(note.headEach));
+    return u"head_star_note|%1|%2|%3|%4|%5"_s.arg(seconds(note.time), QString::number(note.sourceLine),
+        QString::number(note.sourceColumn), QString::number(note.startPosition), QString::number(note.insertionIndex));
+}
+
+qint32 noteDisplayColumn(const TimelineNoteMarker& note)
+{
+    return std::max<qint32>(1, note.sourceColumn + 1);
+}
+
+bool isSlideOrWifi(const TimelineNoteMarker& note)
+{
+    return note.kind == u"slide" || note.kind == u"wifi";
+}
+
+bool hasStarHeadOnButton(const TimelineNoteMarker& note)
+{
+    return isSlideOrWifi(note) && note.hasStarHead && !note.mineHead && note.startPosition >= 1
+        && note.startPosition <= 8;
+}
+
+double padReleaseTime(const TimelineNoteMarker& note)
+{
+    constexpr double frame = 0.016666666666666666;
+    if (note.kind == u"hold") {
+        if (note.endTime - note.time <= frame + 1e-9)
+            return note.time + frame;
+        return std::max(note.time, note.endTime) + (note.holdEndAtSlideStart ? 0.0 : frame);
+    }
+    if (note.kind == u"touch_hold")
+        return std::max(note.time, note.endTime) + (note.holdEndAtSlideStart ? 0.0 : frame);
+    return note.time + frame;
+}
+
+qint64 deadlineTickAfter(double time, double window)
+{
+    const double ticks = std::floor((time + window) * judgeTicksPerSecond + 1e-6);
+    // Beyond what 64 bits hold the tick saturates; such notes never fit a judge pass.
+    if (!(ticks < 9.2e18))
+        return std::numeric_limits<qint64>::max();
+    if (!(ticks > -9.2e18))
+        return std::numeric_limits<qint64>::min() + 1;
+    return qint64(ticks) + 1;
+}
+
+} // namespace vorlane::muri

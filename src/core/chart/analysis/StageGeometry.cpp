@@ -1,0 +1,159 @@
+#include "core/chart/analysis/StageGeometry.h"
+
+#include "task/CancellationScope.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <list>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::simai {
+
+QString outerAreaName(int position)
+{
+    if (position < 1 || position > 8)
+        return {};
+    return u"A%1"_s.arg(position);
+}
+
+bool isTouchAreaName(const QString& name)
+{
+    if (name == u"C")
+        return true;
+    if (name.size() != 2)
+        return false;
+    const QChar letter = name.at(0).toUpper();
+    const QChar digit = name.at(1);
+    return (letter == u'A' || letter == u'B' || letter == u'D' || letter == u'E') && digit >= u'1' && digit <= u'8';
+}
+
+QPointF touchAreaCenter(const QString& name)
+{
+    if (name == u"C")
+        return { 270.0, 270.0 };
+    if (!isTouchAreaName(name))
+        return { 0.0, 0.0 };
+    const QChar letter = name.at(0).toUpper();
+    double radius = 205.0;
+    double offset = 67.5;
+    if (letter == u'B') {
+        radius = 112.75000000000001;
+    } else if (letter == u'D') {
+        radius = 210.12499999999997;
+        offset = 90.0;
+    } else if (letter == u'E') {
+        radius = 158.875;
+        offset = 90.0;
+    }
+    const int n = name.mid(1).toInt();
+    const double theta = (double(n - 1) * 45.0 - offset) * 0.017453292519943295;
+    return { 270.0 + radius * std::cos(theta), 270.0 + radius * std::sin(theta) };
+}
+
+} // namespace vorlane::simai
+
+namespace vorlane::muri {
+
+double pointDistance(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+QPointF unitDirection(const QPointF& v)
+{
+    const double length = std::hypot(v.x(), v.y());
+    if (length <= 1e-6)
+        return { 0.0, 0.0 };
+    return v / length;
+}
+
+struct StagePointsCache::Private {
+    struct Entry {
+        const QPointF* key;
+        QList<QPointF> source; // keeps the key's storage alive
+        QList<QPointF> stage;
+        qint64 cost;
+    };
+    mutable std::mutex mutex;
+    std::list<Entry> entries; // most recently used first
+    QHash<const QPointF*, std::list<Entry>::iterator> byKey;
+    qint64 total = 0;
+};
+
+StagePointsCache::StagePointsCache()
+    : d(new Private)
+{
+}
+
+StagePointsCache& StagePointsCache::instance()
+{
+    static StagePointsCache cache;
+    return cache;
+}
+
+bool StagePointsCache::lookup(const QList<QPointF>& source, QList<QPointF>* stage)
+{
+    std::lock_guard lock(d->mutex);
+    const auto it = d->byKey.constFind(source.constData());
+    if (it == d->byKey.constEnd())
+        return false;
+    d->entries.splice(d->entries.begin(), d->entries, it.value());
+    *stage = it.value()->stage;
+    return true;
+}
+
+void StagePointsCache::insert(const QList<QPointF>& source, const QList<QPointF>& stage)
+{
+    const qint64 cost = (qint64(source.capacity()) + qint64(stage.capacity())) * 16 + 48;
+    if (cost > maximumCost)
+        return;
+    std::lock_guard lock(d->mutex);
+    const QPointF* key = source.constData();
+    if (const auto it = d->byKey.constFind(key); it != d->byKey.constEnd()) {
+        d->total -= it.value()->cost;
+        d->entries.erase(it.value());
+        d->byKey.remove(key);
+    }
+    while (!d->entries.empty() && d->total + cost > maximumCost) {
+        d->total -= d->entries.back().cost;
+        d->byKey.remove(d->entries.back().key);
+        d->entries.pop_back();
+    }
+    d->entries.push_front({ key, source, stage, cost });
+    d->byKey.insert(key, d->entries.begin());
+    d->total += cost;
+}
+
+qint64 StagePointsCache::totalCost() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->total;
+}
+
+qsizetype StagePointsCache::size() const
+{
+    std::lock_guard lock(d->mutex);
+    return qsizetype(d->entries.size());
+}
+
+QList<QPointF> stageSamplePoints(const QList<QPointF>& points)
+{
+    if (points.isEmpty())
+        return {};
+    StagePointsCache& cache = StagePointsCache::instance();
+    QList<QPointF> stage;
+    if (cache.lookup(points, &stage))
+        return stage;
+    stage.reserve(points.size());
+    for (const QPointF& point : points) {
+        task::pollCancellation();
+        stage.append(point + QPointF(270.0, 270.0));
+    }
+    cache.insert(points, stage);
+    return stage;
+}
+
+} // namespace vorlane::muri

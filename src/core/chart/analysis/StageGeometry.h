@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+// Stage coordinates: a 540 x 540 square, centre (270, 270), y downwards.
+// Slide geometry is centred on (0, 0) and moved onto the stage by (270, 270).
+namespace vorlane::simai {
+
+// "A1".."A8" for positions 1..8, otherwise empty.
+QString outerAreaName(int position);
+// "C", or a ring letter A, B, D, E (either case) with a digit 1..8.
+bool isTouchAreaName(const QString& name);
+// The judge-area centre of an area name; (0, 0) for a name that is not one.
+QPointF touchAreaCenter(const QString& name);
+
+} // namespace vorlane::simai
+
+namespace vorlane::muri {
+
+double pointDistance(const QPointF& a, const QPointF& b);
+// v / |v|, or (0, 0) when |v| <= 1e-6.
+QPointF unitDirection(const QPointF& v);
+
+// The points moved onto the stage. Served from a process-wide cache keyed by
+// the list's data address, so pass shared lists that are never modified
+// (the slide geometry caches' lists).
+QList<QPointF> stageSamplePoints(const QList<QPointF>& points);
+
+// Process-wide least-recently-used cache of converted point lists; one mutex
+// guards every lookup and insertion, never the conversion itself.
+class StagePointsCache {
+public:
+    static constexpr qint64 maximumCost = 16777216;
+
+    static StagePointsCache& instance();
+
+    // The stage list of a source list, when present (and now most recently used).
+    bool lookup(const QList<QPointF>& source, QList<QPointF>* stage);
+    void insert(const QList<QPointF>& source, const QList<QPointF>& stage);
+
+    qint64 totalCost() const;
+    qsizetype size() const;
+
+private:
+    StagePointsCache();
+    struct Private;
+    Private* d;
+};
+
+} // namespace vorlane::muri

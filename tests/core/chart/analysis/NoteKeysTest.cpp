@@ -1,0 +1,129 @@
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/StageGeometry.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+namespace simai = vorlane::simai;
+namespace muri = vorlane::muri;
+
+TEST(StageGeometry, AreaNamesAndCentres)
+{
+    struct Case {
+        QString name;
+        bool isArea;
+        QPointF centre;
+    };
+    const QList<Case> cases {
+        { u"C"_s, true, { 270.0, 270.0 } },
+        { u"c"_s, false, { 0.0, 0.0 } },
+        { u"C1"_s, false, { 0.0, 0.0 } },
+        { u"A1"_s, true, { 348.4501, 80.6047 } },
+        { u"a1"_s, true, { 348.4501, 80.6047 } },
+        { u"D1"_s, true, { 270.0, 59.875 } },
+        { u"b1"_s, true, { 313.1476, 165.8326 } },
+        { u"E5"_s, true, { 270.0, 428.875 } },
+        { u"A9"_s, false, { 0.0, 0.0 } },
+        { u"F1"_s, false, { 0.0, 0.0 } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(simai::isTouchAreaName(c.name), c.isArea) << c.name.toStdString();
+        const QPointF centre = simai::touchAreaCenter(c.name);
+        EXPECT_NEAR(centre.x(), c.centre.x(), 1e-3) << c.name.toStdString();
+        EXPECT_NEAR(centre.y(), c.centre.y(), 1e-3) << c.name.toStdString();
+    }
+    EXPECT_EQ(simai::touchAreaCenter(u"b1"_s), simai::touchAreaCenter(u"B1"_s));
+    EXPECT_EQ(simai::outerAreaName(0), QString());
+    EXPECT_EQ(simai::outerAreaName(9), QString());
+    EXPECT_EQ(simai::outerAreaName(8), u"A8"_s);
+    EXPECT_EQ(muri::unitDirection({ 1e-7, 0.0 }), QPointF(0.0, 0.0));
+    EXPECT_EQ(muri::unitDirection({ 3.0, 4.0 }), QPointF(0.6, 0.8));
+    EXPECT_DOUBLE_EQ(muri::pointDistance({ 0.0, 0.0 }, { 3.0, 4.0 }), 5.0);
+}
+
+TEST(NoteKeys, ReleaseTimesDeadlinesAndColumns)
+{
+    constexpr double frame = 1.0 / 60.0;
+    struct Case {
+        const char* name;
+        QString kind;
+        double time, endTime;
+        bool holdEnd;
+        double release;
+    };
+    const QList<Case> cases {
+        { "tap", u"tap"_s, 1.0, -1.0, true, 1.0 + frame },
+        { "one-frame hold ignores the flag", u"hold"_s, 1.0, 1.0 + frame, true, 1.0 + frame },
+        { "hold", u"hold"_s, 1.0, 1.5, false, 1.5 + frame },
+        { "hold ending at a slide start", u"hold"_s, 1.0, 1.5, true, 1.5 },
+        { "touch hold", u"touch_hold"_s, 1.0, 1.01, false, 1.01 + frame },
+        { "touch hold ending at a slide start", u"touch_hold"_s, 1.0, 1.01, true, 1.01 },
+        { "slide", u"slide"_s, 1.0, 3.0, false, 1.0 + frame },
+    };
+    for (const Case& c : cases) {
+        TimelineNoteMarker note;
+        note.kind = c.kind;
+        note.time = c.time;
+        note.endTime = c.endTime;
+        note.holdEndAtSlideStart = c.holdEnd;
+        EXPECT_DOUBLE_EQ(muri::padReleaseTime(note), c.release) << c.name;
+    }
+    EXPECT_EQ(muri::deadlineTickAfter(1.0, 0.15), 208);
+    EXPECT_EQ(muri::deadlineTickAfter(0.0, 0.0), 1);
+    // Far beyond 2^31 ticks: still exact in 64 bits.
+    EXPECT_EQ(muri::deadlineTickAfter(2.0e7, 0.0), qint64(3600000001));
+
+    TimelineNoteMarker note;
+    note.sourceColumn = -5;
+    EXPECT_EQ(muri::noteDisplayColumn(note), 1);
+    note.sourceColumn = 7;
+    EXPECT_EQ(muri::noteDisplayColumn(note), 8);
+    note.kind = u"Slide"_s;
+    EXPECT_FALSE(muri::isSlideOrWifi(note));
+    note.kind = u"wifi"_s;
+    note.startPosition = 9;
+    EXPECT_TRUE(muri::isSlideOrWifi(note));
+    EXPECT_FALSE(muri::hasStarHeadOnButton(note));
+    note.startPosition = 4;
+    EXPECT_TRUE(muri::hasStarHeadOnButton(note));
+    note.mineHead = true;
+    EXPECT_FALSE(muri::hasStarHeadOnButton(note));
+}
+
+TEST(StagePointsCache, ConvertsOncePerSharedList)
+{
+    const QList<QPointF> source { { 0.0, 0.0 }, { -10.0, 20.0 } };
+    const qsizetype before = muri::StagePointsCache::instance().size();
+    const QList<QPointF> first = muri::stageSamplePoints(source);
+    EXPECT_EQ(first, (QList<QPointF> { { 270.0, 270.0 }, { 260.0, 290.0 } }));
+    EXPECT_EQ(muri::StagePointsCache::instance().size(), before + 1);
+    const QList<QPointF> second = muri::stageSamplePoints(source);
+    EXPECT_TRUE(second.isSharedWith(first)) << "a hit hands out the cached list";
+    EXPECT_EQ(muri::StagePointsCache::instance().size(), before + 1);
+
+    const QList<QPointF> equalContents { { 0.0, 0.0 }, { -10.0, 20.0 } };
+    const QList<QPointF> third = muri::stageSamplePoints(equalContents);
+    EXPECT_EQ(third, first);
+    EXPECT_FALSE(third.isSharedWith(first)) << "another list converts again";
+    EXPECT_TRUE(muri::stageSamplePoints({}).isEmpty());
+}
+
+TEST(StagePointsCache, EvictsLeastRecentlyUsedByCost)
+{
+    muri::StagePointsCache& cache = muri::StagePointsCache::instance();
+    // Each entry of 100,000 points costs about 3.2 MB; six of them exceed the budget.
+    QList<QList<QPointF>> sources;
+    for (int i = 0; i < 6; ++i)
+        sources.append(QList<QPointF>(100000, QPointF(i, i)));
+    for (const QList<QPointF>& source : sources)
+        muri::stageSamplePoints(source);
+    EXPECT_LE(cache.totalCost(), muri::StagePointsCache::maximumCost);
+    QList<QPointF> stage;
+    EXPECT_FALSE(cache.lookup(sources.at(0), &stage)) << "the oldest entry is gone";
+    EXPECT_TRUE(cache.lookup(sources.at(5), &stage));
+    EXPECT_EQ(stage.at(0), QPointF(275.0, 275.0));
+
+    const QList<QPointF> huge(600000, QPointF(1.0, 1.0)); // costs more than the whole cache
+    EXPECT_EQ(muri::stageSamplePoints(huge).size(), huge.size());
+    EXPECT_FALSE(cache.lookup(huge, &stage));
+}
