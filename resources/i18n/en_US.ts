@@ -311,6 +311,14 @@ Restore the backup from %1?</translation>
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>Restored from backup. Save to keep the changes.</translation>
     </message>
+    <message id="validation.difficulty_level_missing">
+        <source>Difficulty level is required.</source>
+        <translation>Difficulty level is required.</translation>
+    </message>
+    <message id="validation.difficulty_level_missing_type">
+        <source>Missing difficulty level</source>
+        <translation>Missing difficulty level</translation>
+    </message>
     <message id="validation.muri.alert.muri">
         <source>Muri</source>
         <translation>Muri</translation>
@@ -342,6 +350,14 @@ Restore the backup from %1?</translation>
     <message id="validation.muri.kind.tap_on_slide">
         <source>Tail</source>
         <translation>Tail</translation>
+    </message>
+    <message id="validation.severity.error">
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message id="validation.severity.warning">
+        <source>Warning</source>
+        <translation>Warning</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

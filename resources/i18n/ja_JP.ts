@@ -311,6 +311,14 @@ Restore the backup from %1?</source>
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>バックアップから復元しました。変更を残すには保存してください。</translation>
     </message>
+    <message id="validation.difficulty_level_missing">
+        <source>Difficulty level is required.</source>
+        <translation>難易度レベルを入力してください。</translation>
+    </message>
+    <message id="validation.difficulty_level_missing_type">
+        <source>Missing difficulty level</source>
+        <translation>難易度レベルがありません</translation>
+    </message>
     <message id="validation.muri.alert.muri">
         <source>Muri</source>
         <translation>無理</translation>
@@ -342,6 +350,14 @@ Restore the backup from %1?</source>
     <message id="validation.muri.kind.tap_on_slide">
         <source>Tail</source>
         <translation>末尾衝突</translation>
+    </message>
+    <message id="validation.severity.error">
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message id="validation.severity.warning">
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

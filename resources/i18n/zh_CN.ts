@@ -311,6 +311,14 @@ Restore the backup from %1?</source>
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>已从备份恢复。保存后更改才会保留。</translation>
     </message>
+    <message id="validation.difficulty_level_missing">
+        <source>Difficulty level is required.</source>
+        <translation>需要填写难度等级。</translation>
+    </message>
+    <message id="validation.difficulty_level_missing_type">
+        <source>Missing difficulty level</source>
+        <translation>缺少难度等级</translation>
+    </message>
     <message id="validation.muri.alert.muri">
         <source>Muri</source>
         <translation>无理</translation>
@@ -342,6 +350,14 @@ Restore the backup from %1?</source>
     <message id="validation.muri.kind.tap_on_slide">
         <source>Tail</source>
         <translation>撞尾</translation>
+    </message>
+    <message id="validation.severity.error">
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message id="validation.severity.warning">
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/analysis/MuriFindingRef.h"
 #include "core/chart/analysis/MuriAnalysisResult.h"
 #include "core/chart/analysis/MuriStaticReference.h"
 #include "core/chart/parser/SimaiValidationReport.h"
@@ -9,11 +10,6 @@
 #include <QList>
 
 namespace vorlane {
-
-namespace analysis {
-// The rows the analysis page shows; empty until the findings merge is in place.
-struct IssueRow { };
-} // namespace analysis
 
 // The published analysis state. Valid for display when analysisReady is set,
 // pending is clear and difficultyId/revision match the workspace.
@@ -29,7 +25,9 @@ struct AnalysisSnapshot {
     QByteArray noteSignature;
     muri::MuriAnalysisResult analysis;
     QList<muri::MuriStaticReferencePair> staticReferences;
-    QList<analysis::IssueRow> issueRows;
+    // The findings in display order, one shared list per published result
+    // (views compare its identity); empty until the findings merge is in place.
+    QList<muri::MuriFindingRef> issueRows;
 };
 
 } // namespace vorlane

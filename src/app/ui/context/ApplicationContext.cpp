@@ -16,6 +16,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_preferencesModel(&m_preferences, &services.preferencesStore, this)
     , m_document(&services.shell, &services.workspace, &services.fileService, &services.analysis, &services.uiRequests,
           &services.documentBridge, &services.previewSurface, this)
+    , m_analysis(&services.workspace, &services.analysis, this)
     , m_timeline(&services.shell, &services.timelineSurface, this)
     , m_preview(&services.shell, &services.previewSurface, &services.playbackControl, this)
     , m_pages(&services.shell, &m_document, &services.editorPageRouter, &services.exportSessionObject, this)
@@ -25,6 +26,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_shell(&services.editorPageRouter, this)
 {
     applyEditorFontMetrics();
+    connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);
     connect(&services.shell, &ShellNotifications::editorPreferencesChanged, &m_preferences,
         &WorkbenchSettings::reloadEditorSettings);
 }

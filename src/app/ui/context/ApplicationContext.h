@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/analysis/AnalysisModel.h"
 #include "app/ui/chrome/PlatformChrome.h"
 #include "app/ui/commands/CommandService.h"
 #include "app/ui/document/DocumentModel.h"
@@ -61,6 +62,7 @@ public:
     ~ApplicationContext() override;
 
     QObject* document() { return &m_document; }
+    QObject* analysis() { return &m_analysis; }
     QObject* preferences() { return &m_preferences; }
     QObject* commands() { return &m_commands; }
     QObject* shell() { return &m_shell; }
@@ -79,7 +81,6 @@ public:
     QObject* preferencesModel() { return &m_preferencesModel; }
 
     // Not part of this build yet: they read null until their view models exist.
-    QObject* analysis() const { return nullptr; }
     QObject* appBackground() const { return nullptr; }
     QObject* editor() const { return nullptr; }
     QObject* mediaTools() const { return nullptr; }
@@ -91,6 +92,7 @@ public:
     QObject* netUpload() const { return nullptr; }
 
     DocumentModel& documentModel() { return m_document; }
+    AnalysisModel& analysisModel() { return m_analysis; }
     WorkbenchSettings& workbenchSettings() { return m_preferences; }
     ShellLifecycle& shellLifecycle() { return m_shell; }
     ShortcutModel& shortcutModel() { return m_shortcuts; }
@@ -112,6 +114,7 @@ private:
     WorkbenchSettings m_preferences;
     PreferencesModel m_preferencesModel;
     DocumentModel m_document;
+    AnalysisModel m_analysis;
     TimelineModel m_timeline;
     PreviewModel m_preview;
     PageHost m_pages;

@@ -93,7 +93,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     const struct {
         const char* name;
         bool present;
-    } properties[] = { { "document", true }, { "analysis", false }, { "preferences", true }, { "appBackground", false },
+    } properties[] = { { "document", true }, { "analysis", true }, { "preferences", true }, { "appBackground", false },
         { "preview", true }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", true },
         { "editor", false }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },

@@ -1,0 +1,206 @@
+#include "app/ui/analysis/AnalysisModel.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/settings/LocaleService.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace vorlane;
+using namespace vorlane::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The editor's services: the real workspace and analysis service.
+class AnalysisModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { LocaleService::instance()->setLanguage(u"en"_s); }
+
+    void open(const QString& text, int difficulty)
+    {
+        ASSERT_TRUE(services.workspace.loadDocument(text, u"/charts/song/maidata.txt"_s, difficulty,
+                                          ChartDocumentOrigin::LocalFile)
+                        .applied);
+    }
+
+    // Waits until the model shows a finished analysis of the workspace's revision.
+    void settle(AnalysisModel& model)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return model.available() && !model.pending()
+                    && model.revision() == services.workspace.state().revision;
+            },
+            10000));
+    }
+
+    ApplicationServices services;
+};
+
+const QString kChart = u"&title=Song\n&lv_4=10\n&inote_4=1,2,3,9,\nE\n&lv_5=\n&inote_5=1,2,\nE\n"_s;
+
+} // namespace
+
+TEST(AnalysisRowRules, SeverityTagsAreStrippedOnce)
+{
+    const struct {
+        QString text;
+        QString stripped;
+    } cases[] = {
+        { u"[ERROR] Invalid note"_s, u"Invalid note"_s },
+        { u"  [WARNING]   Late note  "_s, u"Late note"_s },
+        { u"[WARNING][ERROR] twice"_s, u"[ERROR] twice"_s },
+        { u"[错误] 无效"_s, u"无效"_s },
+        { u"[エラー] 無効"_s, u"無効"_s },
+        { u"[警告] 注意"_s, u"注意"_s },
+        { u"[error] lower case stays"_s, u"[error] lower case stays"_s },
+        { u"no tag"_s, u"no tag"_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stripSeverityPrefix(c.text), c.stripped) << c.text.toStdString();
+
+    AnalysisRow row;
+    const QVariantMap map = analysisRowToMap(row);
+    EXPECT_EQ(QStringList(map.keyBegin(), map.keyEnd()),
+        QStringList({ u"alert"_s, u"code"_s, u"column"_s, u"detail"_s, u"difficultyId"_s, u"endColumn"_s, u"line"_s,
+            u"revision"_s, u"second"_s, u"severity"_s, u"title"_s }));
+    EXPECT_EQ(map.value(u"second"_s).toDouble(), -1.0);
+    EXPECT_EQ(map.value(u"revision"_s).typeId(), QMetaType::ULongLong);
+}
+
+TEST(AnalysisViewStateRules, WhatASnapshotShowsForTheWorkspace)
+{
+    LocaleService::instance()->setLanguage(u"en"_s);
+    AnalysisSnapshot snapshot;
+    snapshot.difficultyId = 4;
+    snapshot.revision = 7;
+    snapshot.reportReady = true;
+    snapshot.pending = true;
+    snapshot.report.issues.append({ 2, 3, 5, 1, u"late"_s, u"[WARNING] late"_s });
+    snapshot.report.issues.append({ 4, 1, 1, 0, u"bad"_s, u"[ERROR] bad"_s });
+    snapshot.timelineNotes.resize(3);
+
+    const AnalysisViewState none = buildAnalysisViewState(snapshot, 0, 7);
+    EXPECT_FALSE(none.available || none.pending || none.validationPending);
+
+    const AnalysisViewState stale = buildAnalysisViewState(snapshot, 4, 8);
+    EXPECT_FALSE(stale.available);
+    EXPECT_TRUE(stale.pending && stale.validationPending);
+    EXPECT_TRUE(stale.validationRows.isEmpty());
+
+    const AnalysisViewState early = buildAnalysisViewState(snapshot, 4, 7);
+    EXPECT_TRUE(early.available);
+    EXPECT_TRUE(early.pending) << "the analysis still runs";
+    EXPECT_FALSE(early.validationPending);
+    EXPECT_EQ(early.notes.size(), 3);
+    ASSERT_EQ(early.validationRows.size(), 2);
+    EXPECT_EQ(early.validationRows.at(0).severity, u"warning"_s);
+    EXPECT_EQ(early.validationRows.at(0).title, u"Warning"_s);
+    EXPECT_EQ(early.validationRows.at(0).detail, u"late"_s);
+    EXPECT_EQ(early.validationRows.at(0).endColumn, 5);
+    EXPECT_EQ(early.validationRows.at(1).severity, u"error"_s);
+    EXPECT_EQ(early.validationRows.at(1).title, u"Error"_s);
+    EXPECT_TRUE(early.validationRows.at(1).alert.isEmpty());
+}
+
+TEST_F(AnalysisModelTest, NoSelectedDifficultyShowsNothing)
+{
+    AnalysisModel model(&services.workspace, &services.analysis);
+    EXPECT_FALSE(model.available());
+    EXPECT_FALSE(model.pending());
+    EXPECT_FALSE(model.validationPending());
+    EXPECT_TRUE(model.validationRows().isEmpty());
+    EXPECT_EQ(model.muriRowCount(), 0);
+    EXPECT_EQ(model.markerCount(), 0);
+
+    AnalysisModel without(nullptr, nullptr);
+    EXPECT_FALSE(without.available());
+    EXPECT_EQ(without.difficultyId(), 0);
+}
+
+TEST_F(AnalysisModelTest, TheServicesResultBecomesRowsAndTheBlankLevelRow)
+{
+    AnalysisModel model(&services.workspace, &services.analysis);
+    QSignalSpy changed(&model, &AnalysisModel::changed);
+    open(kChart, 5);
+    EXPECT_TRUE(model.pending());
+    EXPECT_FALSE(model.available()) << "nothing of this revision yet";
+    settle(model);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(model.difficultyId(), 5);
+    EXPECT_EQ(model.markerCount(), 2);
+    QVariantList rows = model.validationRows();
+    ASSERT_FALSE(rows.isEmpty());
+    const QVariantMap metadata = rows.last().toMap();
+    EXPECT_EQ(metadata.value(u"code"_s).toString(), u"missing_difficulty_level"_s);
+    EXPECT_EQ(metadata.value(u"alert"_s).toString(), u"metadata"_s);
+    EXPECT_EQ(metadata.value(u"title"_s).toString(), u"Missing difficulty level"_s);
+    EXPECT_EQ(metadata.value(u"detail"_s).toString(), u"Difficulty level is required."_s);
+    EXPECT_EQ(metadata.value(u"line"_s).toInt(), 0);
+
+    // Difficulty 4 has a level and a bad note: a syntax row without its tag, no metadata row.
+    ASSERT_TRUE(services.workspace.selectDifficulty(4));
+    settle(model);
+    rows = model.validationRows();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QVariant& v : rows) {
+        const QVariantMap row = v.toMap();
+        EXPECT_TRUE(row.value(u"code"_s).toString().isEmpty());
+        EXPECT_FALSE(row.value(u"detail"_s).toString().startsWith(u'[')) << row.value(u"detail"_s).toString().toStdString();
+        EXPECT_EQ(row.value(u"difficultyId"_s).toInt(), 4);
+    }
+    EXPECT_EQ(model.muriIssueCount(), model.muriRowCount() - model.muriWarningCount());
+}
+
+TEST_F(AnalysisModelTest, RowActivationHandshake)
+{
+    AnalysisModel model(&services.workspace, &services.analysis);
+    open(kChart, 5);
+    settle(model);
+    QSignalSpy activated(&model, &AnalysisModel::rowActivated);
+    const QVariantMap metadata = model.validationRows().last().toMap();
+
+    // The metadata row: raised line and column, its own end column.
+    model.activateRow(metadata);
+    ASSERT_EQ(activated.count(), 1);
+    const QList<QVariant> args = activated.takeFirst();
+    EXPECT_EQ(args.at(0).toInt(), 5);
+    EXPECT_EQ(args.at(1).toULongLong(), services.workspace.state().revision);
+    EXPECT_EQ(args.at(2).toInt(), 1);
+    EXPECT_EQ(args.at(3).toInt(), 1);
+    EXPECT_EQ(args.at(4).toInt(), 0);
+    EXPECT_EQ(args.at(5).toDouble(), -1.0);
+    const qulonglong revision = services.workspace.state().revision;
+    EXPECT_FALSE(model.completeRowActivation(5, revision, 1, 1, 0, -1.0)) << "the raised values are not the row's";
+    EXPECT_TRUE(model.completeRowActivation(5, revision, 0, 0, 0, -1.0)) << "the stored row still matches";
+    EXPECT_FALSE(model.completeRowActivation(5, revision, 0, 0, 0, -1.0)) << "taken already";
+
+    // A second activation replaces the first; other values leave it pending.
+    model.activateRow(metadata);
+    model.activateRow(metadata);
+    EXPECT_EQ(activated.count(), 2);
+    EXPECT_FALSE(model.completeRowActivation(5, revision, 0, 0, 0, 2.0));
+    model.cancelRowActivation(5, revision, 0, 0, 1, -1.0); // differs: kept
+    EXPECT_TRUE(model.completeRowActivation(5, revision, 0, 0, 0, -1.0));
+
+    // A row of an older revision is refused; a pending row that disappears is dropped.
+    model.activateRow(metadata);
+    activated.clear();
+    ASSERT_TRUE(services.workspace.setDifficultyField(5, 0, u"13"_s));
+    settle(model);
+    model.activateRow(metadata);
+    EXPECT_EQ(activated.count(), 0);
+    EXPECT_FALSE(model.completeRowActivation(5, revision, 0, 0, 0, -1.0)) << "dropped in the rebuild";
+
+    QVariantMap forged = metadata;
+    forged.insert(u"detail"_s, u"something else"_s);
+    forged.insert(u"revision"_s, QVariant::fromValue<qulonglong>(services.workspace.state().revision));
+    model.activateRow(forged);
+    model.activateRow(QVariantMap());
+    EXPECT_EQ(activated.count(), 0);
+}
