@@ -71,6 +71,10 @@
         <source>Worker error: %1</source>
         <translation>Worker error: %1</translation>
     </message>
+    <message id="color_picker.open">
+        <source>Pick color</source>
+        <translation>Pick color</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</translation>

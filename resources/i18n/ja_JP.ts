@@ -71,6 +71,10 @@
         <source>Worker error: %1</source>
         <translation>ワーカーエラー: %1</translation>
     </message>
+    <message id="color_picker.open">
+        <source>Pick color</source>
+        <translation>色を選択</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 は大きすぎるため、クラッシュに備えた保護ができません（%2 MB、上限は %3 MB）。こまめに保存してください。</translation>

@@ -71,6 +71,10 @@
         <source>Worker error: %1</source>
         <translation>工作进程错误：%1</translation>
     </message>
+    <message id="color_picker.open">
+        <source>Pick color</source>
+        <translation>选择颜色</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 太大，无法在崩溃时得到保护（%2 MB，上限为 %3 MB）。请经常保存。</translation>

@@ -67,6 +67,7 @@ Menu {
 
     background: FloatingCard {
         popup: menu
+        retainBackdrop: menu.retainBackdrop
     }
 
     onAboutToShow: closing = false

@@ -660,7 +660,7 @@ namespace {
 
 TEST_F(ControlsTest, GalleryLoadsEveryControlWithoutWarnings)
 {
-    qml.window().resize(960, 720);
+    qml.window().resize(960, 860);
     QQuickItem* gallery = qml.createFromFile(QStringLiteral(VORLANE_TEST_SOURCE_DIR "/gallery/Gallery.qml"));
     ASSERT_TRUE(gallery);
     qml.settle(50);

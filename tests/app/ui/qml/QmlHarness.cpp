@@ -67,6 +67,9 @@ QmlHarness::QmlHarness(QSize windowSize)
     m_window->resize(windowSize);
     m_window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    // Shortcuts of the window only fire while it is active.
+    m_window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     // The pointer starts in the far corner, away from the items tests place.
     leave();
 }
@@ -116,7 +119,8 @@ QQuickItem* QmlHarness::create(const QByteArray& body)
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item)
         item->setParentItem(m_window->contentItem());
-    component.completeCreate();
+    if (object)
+        component.completeCreate();
     if (!item) {
         for (const QQmlError& e : component.errors())
             m_warnings.append(e.toString());

@@ -125,9 +125,34 @@ TEST_F(RenderedControls, CornerMaskShowsThePanelInsideTheArcAndTheStripOutside)
     }
 }
 
+TEST_F(RenderedControls, ColourPickerDrawsItsSquareAndStrip)
+{
+    qml.window().resize(500, 400);
+    QQuickItem* scene = qml.create("Rectangle { width: 500; height: 400; color: Theme.colors.background.panel\n"
+                                   "property alias field: field\n"
+                                   "AppColorField { id: field; x: 200; y: 20; width: 260; color: \"#808080\" } }");
+    ASSERT_TRUE(scene);
+    auto* field = scene->property("field").value<QQuickItem*>();
+    qml.click(childItem(field, "colorFieldSwatch"));
+    auto* picker = field->property("picker").value<QObject*>();
+    ASSERT_TRUE(picker->property("visible").toBool());
+    QQuickItem* square = childItem(picker->property("contentItem").value<QQuickItem*>(), "svArea");
+    QQuickItem* strip = childItem(picker->property("contentItem").value<QQuickItem*>(), "hueStrip");
+    const QImage image = grab();
+    const QString out = qEnvironmentVariable("VORLANE_POPUPS_PNG");
+    if (!out.isEmpty())
+        image.save(out);
+    // A grey keeps the first hue, red; its marker sits at the left edge.
+    // Near the top right: saturation 0.95, value 1 - 8 / 140.
+    expectPixel(image, square->mapToScene(QPointF(190, 8)), QColor(240, 12, 12), 8);
+    expectPixel(image, square->mapToScene(QPointF(20, 137)), QColor(0, 0, 0), 8);     // black along the bottom
+    expectPixel(image, square->mapToScene(QPointF(3, 3)), QColor(250, 250, 250), 10); // white, top left
+    expectPixel(image, strip->mapToScene(QPointF(strip->width() / 2, 6)), QColor(0, 255, 255), 12);
+}
+
 TEST_F(RenderedControls, GalleryRenders)
 {
-    qml.window().resize(960, 720);
+    qml.window().resize(960, 860);
     QQuickItem* gallery
         = qml.createFromFile(QStringLiteral(VORLANE_TEST_SOURCE_DIR "/gallery/Gallery.qml"));
     ASSERT_TRUE(gallery);

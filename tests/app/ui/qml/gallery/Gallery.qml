@@ -8,7 +8,7 @@ import Vorlane.UI
 Rectangle {
     id: page
     width: 960
-    height: 720
+    height: 860
     color: Theme.colors.background.panel
 
     GridLayout {
@@ -118,6 +118,13 @@ Rectangle {
                     snapped: true }
             }
             SidebarEdgePill { iconSource: "qrc:/Vorlane/UI/icons/chevron-left.svg"; tooltip: "Close sidebar" }
+            AppSlider { Layout.preferredWidth: 220; value: 0.4 }
+            AppSlider { Layout.preferredWidth: 220; from: 0; to: 100; value: 55; rangeMarkersVisible: true
+                rangeHighlightVisible: true; rangeStartValue: 20; rangeEndValue: 80 }
+            LabeledSlider { Layout.preferredWidth: 220; label: "Brightness"; labelWidth: 70; value: 60 }
+            LabeledFocusSlider { Layout.preferredWidth: 220; label: "Size"; labelWidth: 40; from: 5; to: 1000
+                focusFrom: 20; focusTo: 200; value: 100; unit: "MB" }
+            AppColorField { Layout.preferredWidth: 220; color: "#3D7BFF" }
             Item {
                 implicitWidth: 200
                 implicitHeight: 60
