@@ -5,19 +5,32 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace vorlane::bench {
 
+// Offscreen unless QT_QPA_PLATFORM names a platform (xcb under Xvfb gives the
+// OpenGL renderer on Mesa llvmpipe instead of the software one).
 inline QGuiApplication& application()
 {
-    static int argc = 3;
+    static int argc = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? 3 : 1;
     static char name[] = "bench";
     static char platform[] = "-platform";
     static char offscreen[] = "offscreen";
     static char* argv[] = { name, platform, offscreen, nullptr };
     static QGuiApplication app(argc, argv);
     return app;
+}
+
+// Grabs of a window that is not exposed build a scene graph of their own
+// each time; the benchmarks wait for the real one.
+inline void wait_exposed(QWindow& window)
+{
+    QDeadlineTimer deadline(10000);
+    while (!window.isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // Lines of real chart text, repeated until `lines` lines are reached.
@@ -40,6 +53,21 @@ inline QByteArray chart_text(int lines)
             text += '\n';
     }
     return text;
+}
+
+} // namespace vorlane::bench
+
+#include <ctime>
+
+namespace vorlane::bench {
+
+// CPU time of the calling thread in nanoseconds: on a shared machine the
+// figures then leave out the time other processes ran.
+inline long long thread_cpu_ns()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
 } // namespace vorlane::bench

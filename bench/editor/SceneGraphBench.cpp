@@ -1,6 +1,6 @@
 // The scene-graph update of the editor's render frame in an offscreen window:
 // a one-line scroll of a 60-line view, a full 60-line rebuild and a 30-line
-// selection outline repaint. Only the update itself is timed.
+// selection outline repaint. Only the update itself is timed, in thread CPU time.
 #include "EditorBenchSupport.h"
 
 #include "editor/core/ScintillaQuick_core.h"
@@ -35,10 +35,9 @@ public:
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
     {
-        QElapsedTimer timer;
-        timer.start();
+        const long long start = vorlane::bench::thread_cpu_ns();
         QSGNode* node = update_scene_graph(this, window(), old, state);
-        last_ns = timer.nsecsElapsed();
+        last_ns = vorlane::bench::thread_cpu_ns() - start;
         return node;
     }
 };
@@ -58,6 +57,7 @@ struct Scene {
         item = new Timed_item(window->contentItem());
         item->setSize(size);
         window->show();
+        vorlane::bench::wait_exposed(*window);
     }
     Render_frame frame_at(int first_line)
     {

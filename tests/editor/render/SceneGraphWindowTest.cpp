@@ -44,7 +44,8 @@ template <typename Item> struct Window_with {
         item->setSize(QSizeF(size));
         window->show();
         // Grabs of a window not yet exposed render into a scene graph of their own.
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the test window was not exposed");
     }
     QImage grab()
     {

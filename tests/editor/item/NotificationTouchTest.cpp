@@ -1,0 +1,174 @@
+#include "EditorWindow.h"
+
+#include "editor/core/ScintillaQuick_core.h"
+#include "editor/item/Call_tip_item.h"
+
+#include <QPointingDevice>
+#include <QSignalSpy>
+
+using vorlane::test::Editor_window;
+
+namespace {
+
+void type(QQuickWindow* window, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
+
+} // namespace
+
+TEST(Notifications, SignalsCarryTheirCorrectionsAndCopies)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        std::function<void(ScintillaQuick_item*, QQuickWindow*)> act;
+        std::vector<qint64> lines_added;
+    };
+    const Case cases[] = {
+        { "one character into an empty document", "",
+            [](ScintillaQuick_item*, QQuickWindow* window) { type(window, QStringLiteral("a")); }, { 1 } },
+        { "three characters at once into an empty document", "",
+            [](ScintillaQuick_item* item, QQuickWindow*) { item->sends(SCI_ADDTEXT, 3, "abc"); }, {} },
+        { "deleting the only character", "x",
+            [](ScintillaQuick_item* item, QQuickWindow*) { item->send(SCI_DELETERANGE, 0, 1); }, { -1 } },
+        { "a new line", "ab",
+            [](ScintillaQuick_item* item, QQuickWindow*) { item->sends(SCI_INSERTTEXT, 1, "\n"); }, { 1 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w;
+        w.set_text(c.start);
+        QSignalSpy added(w.item, &ScintillaQuick_item::linesAdded);
+        c.act(w.item, w.window.get());
+        std::vector<qint64> seen;
+        for (const auto& args : added)
+            seen.push_back(args.at(0).value<Scintilla::Position>());
+        EXPECT_EQ(seen, c.lines_added);
+    }
+
+    // The notification value is built only for listeners; text is copied before emission.
+    Editor_window<> w;
+    QSignalSpy modified(w.item, &ScintillaQuick_item::modified);
+    QSignalSpy chars(w.item, &ScintillaQuick_item::charAdded);
+    QSignalSpy ui(w.item, &ScintillaQuick_item::updateUi);
+    type(w.window.get(), QStringLiteral("q"));
+    EXPECT_EQ(chars.count(), 1);
+    EXPECT_EQ(chars.at(0).at(0).toInt(), 'q');
+    w.frame();
+    EXPECT_EQ(ui.count(), 1) << "one update notification per event, at the next polish";
+    ASSERT_GE(modified.count(), 1);
+    EXPECT_EQ(modified.last().at(4).toByteArray(), QByteArray("q"));
+
+    std::vector<ScintillaQuick_notification> received;
+    QObject::connect(w.item, &ScintillaQuick_item::notificationReceived, w.item,
+        [&](const ScintillaQuick_notification& n) { received.push_back(n); });
+    static const char replacement[] = "changed";
+    QObject::connect(w.item, &ScintillaQuick_item::notify, w.item, [](Scintilla::NotificationData* scn) {
+        if (scn->nmhdr.code == Scintilla::Notification::Modified)
+            scn->text = replacement;
+    });
+    modified.clear();
+    w.item->sends(SCI_REPLACESEL, 0, "zz");
+    ASSERT_GE(modified.count(), 1);
+    EXPECT_EQ(modified.last().at(4).toByteArray(), QByteArray("zz")) << "the copy made before the emission";
+    EXPECT_FALSE(received.empty());
+
+    // A macro record of a replacement carries its text, one of a selection its position.
+    received.clear();
+    w.item->send(SCI_STARTRECORD);
+    w.item->sends(SCI_REPLACESEL, 0, "rec");
+    w.item->send(SCI_SETSEL, 0, 2);
+    w.item->send(SCI_STOPRECORD);
+    const auto macro = std::find_if(received.begin(), received.end(),
+        [](const ScintillaQuick_notification& n) { return n.code == SCN_MACRORECORD && n.message == SCI_REPLACESEL; });
+    ASSERT_NE(macro, received.end());
+    EXPECT_EQ(macro->lParamText, QByteArray("rec"));
+}
+
+TEST(PointerInput, RightClicksMoveTheCaretOutsideTheSelectionThenOfferTheMenu)
+{
+    Editor_window<> w;
+    w.set_text("alpha beta gamma");
+    w.frame();
+    ScintillaQuick_item* item = w.item;
+    QSignalSpy shown(item, &ScintillaQuick_item::showContextMenu);
+    const auto x_of = [&](int position) { return static_cast<int>(item->send(SCI_POINTXFROMPOSITION, 0, position)); };
+    const int y = static_cast<int>(item->send(SCI_TEXTHEIGHT, 0)) / 2;
+    item->send(SCI_SETSEL, 0, 5);
+    QTest::mouseClick(w.window.get(), Qt::RightButton, {}, item->mapToScene(QPointF(x_of(2), y)).toPoint());
+    EXPECT_EQ(item->send(SCI_GETSELECTIONSTART), 0) << "inside the selection it stays";
+    EXPECT_EQ(item->send(SCI_GETSELECTIONEND), 5);
+    EXPECT_EQ(shown.count(), 1);
+    QTest::mouseClick(w.window.get(), Qt::RightButton, {}, item->mapToScene(QPointF(x_of(12) + 1, y)).toPoint());
+    EXPECT_EQ(item->send(SCI_GETSELECTIONSTART), 12) << "outside it the caret moves there";
+    EXPECT_EQ(item->send(SCI_GETSELECTIONEND), 12);
+    EXPECT_EQ(shown.count(), 2);
+    item->send(SCI_USEPOPUP, SC_POPUP_NEVER);
+    QTest::mouseClick(w.window.get(), Qt::RightButton, {}, item->mapToScene(QPointF(x_of(1), y)).toPoint());
+    EXPECT_EQ(shown.count(), 2) << "no menu when the pop-up is off";
+}
+
+TEST(TouchInput, ATapMovesTheCaretALongPressDoesNot)
+{
+    Editor_window<> w;
+    w.set_text("touch me here");
+    w.frame();
+    ScintillaQuick_item* item = w.item;
+    static QPointingDevice* device = QTest::createTouchDevice();
+    const int y = static_cast<int>(item->send(SCI_TEXTHEIGHT, 0)) / 2;
+    const QPoint at = item->mapToScene(QPointF(item->send(SCI_POINTXFROMPOSITION, 0, 6), y)).toPoint();
+    QTest::touchEvent(w.window.get(), device).press(0, at, w.window.get());
+    QTest::touchEvent(w.window.get(), device).release(0, at, w.window.get());
+    EXPECT_EQ(item->send(SCI_GETCURRENTPOS), 6);
+
+    const QPoint later = item->mapToScene(QPointF(item->send(SCI_POINTXFROMPOSITION, 0, 9), y)).toPoint();
+    QTest::touchEvent(w.window.get(), device).press(0, later, w.window.get());
+    QTest::qWait(150);
+    QTest::touchEvent(w.window.get(), device).release(0, later, w.window.get());
+    EXPECT_EQ(item->send(SCI_GETCURRENTPOS), 6) << "held past 100 ms";
+
+    item->setReadonly(true);
+    QTest::touchEvent(w.window.get(), device).press(0, later, w.window.get());
+    QTest::touchEvent(w.window.get(), device).release(0, later, w.window.get());
+    EXPECT_EQ(item->send(SCI_GETCURRENTPOS), 6) << "read-only documents ignore taps";
+}
+
+TEST(CallTip, ShownAboveTheEditorAndRemovedAfterACancel)
+{
+    Editor_window<> w(QSizeF(400, 200));
+    ScintillaQuick_item* item = w.item;
+    w.window->setColor(Qt::white);
+    w.set_text("call(\n");
+    item->send(SCI_CALLTIPSETBACK, 0x0000FF);
+    item->sends(SCI_CALLTIPSHOW, 4, "call(first, second) shows its tip");
+    w.frame();
+    w.frame();
+    auto* tip = item->core_adapter()->call_tip_item();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->parentItem(), w.window->contentItem()) << "above the editor, able to pass its edges";
+    EXPECT_EQ(tip->acceptedMouseButtons(), Qt::NoButton);
+    ASSERT_TRUE(tip->isVisible());
+    const QRectF area = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+    QImage image = w.window->grabWindow();
+    const double d = w.window->effectiveDevicePixelRatio();
+    const auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    int hits = 0;
+    for (int x = int(area.left()) + 2; x < int(area.right()) - 2; ++x)
+        if (red(image.pixelColor(int(x * d), int(area.center().y() * d))))
+            ++hits;
+    EXPECT_GT(hits, 10) << "the core's own call tip painting";
+
+    item->send(SCI_CALLTIPCANCEL);
+    w.frame();
+    w.frame();
+    image = w.window->grabWindow();
+    hits = 0;
+    for (int x = int(area.left()) + 2; x < int(area.right()) - 2; ++x)
+        if (red(image.pixelColor(int(x * d), int(area.center().y() * d))))
+            ++hits;
+    EXPECT_EQ(hits, 0) << "gone after a cancel";
+}
