@@ -55,6 +55,46 @@
         <source>Save</source>
         <translation>Save</translation>
     </message>
+    <message id="action.transform.mirror_lr">
+        <source>Mirror Left/Right</source>
+        <translation>Mirror Left/Right</translation>
+    </message>
+    <message id="action.transform.mirror_ud">
+        <source>Mirror Up/Down</source>
+        <translation>Mirror Up/Down</translation>
+    </message>
+    <message id="action.transform.more">
+        <source>More...</source>
+        <translation>More...</translation>
+    </message>
+    <message id="action.transform.random_rotate">
+        <source>Random Rotate</source>
+        <translation>Random Rotate</translation>
+    </message>
+    <message id="action.transform.rotate_180">
+        <source>Rotate 180</source>
+        <translation>Rotate 180</translation>
+    </message>
+    <message id="action.transform.rotate_ccw_45">
+        <source>Rotate -45</source>
+        <translation>Rotate -45</translation>
+    </message>
+    <message id="action.transform.rotate_cw_45">
+        <source>Rotate +45</source>
+        <translation>Rotate +45</translation>
+    </message>
+    <message id="action.transform.toggle_break">
+        <source>Toggle Break</source>
+        <translation>Toggle Break</translation>
+    </message>
+    <message id="action.transform.toggle_ex">
+        <source>Toggle EX</source>
+        <translation>Toggle EX</translation>
+    </message>
+    <message id="action.transform.toggle_firework">
+        <source>Toggle Firework</source>
+        <translation>Toggle Firework</translation>
+    </message>
     <message id="action.undo">
         <source>Undo</source>
         <translation>Undo</translation>
@@ -187,6 +227,30 @@ Restore the backup from %1?</translation>
         <source>Save Changes</source>
         <translation>Save Changes</translation>
     </message>
+    <message id="document.selection_beats">
+        <source>Selection beats: %1</source>
+        <translation>Selection beats: %1</translation>
+    </message>
+    <message id="document.selection_beats_inexact">
+        <source>Partial token; subdivision is approximate: %1</source>
+        <translation>Partial token; subdivision is approximate: %1</translation>
+    </message>
+    <message id="document.subdivision_minus_1">
+        <source>Subdivision -1</source>
+        <translation>Subdivision -1</translation>
+    </message>
+    <message id="document.subdivision_minus_half">
+        <source>Subdivision -1/2</source>
+        <translation>Subdivision -1/2</translation>
+    </message>
+    <message id="document.subdivision_plus_1">
+        <source>Subdivision +1</source>
+        <translation>Subdivision +1</translation>
+    </message>
+    <message id="document.subdivision_plus_half">
+        <source>Subdivision +1/2</source>
+        <translation>Subdivision +1/2</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>Open Chart</translation>
@@ -194,6 +258,18 @@ Restore the backup from %1?</translation>
     <message id="drop_chart.preview.title">
         <source>New or Open Chart</source>
         <translation>New or Open Chart</translation>
+    </message>
+    <message id="editor.bookmark.delete">
+        <source>Delete Bookmark</source>
+        <translation>Delete Bookmark</translation>
+    </message>
+    <message id="editor.bookmark.rename">
+        <source>Rename Bookmark</source>
+        <translation>Rename Bookmark</translation>
+    </message>
+    <message id="export.gif.action">
+        <source>Export selected range as GIF</source>
+        <translation>Export selected range as GIF</translation>
     </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
@@ -215,9 +291,33 @@ Restore the backup from %1?</translation>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>Couldn't write %1 because another app is using it.</translation>
     </message>
+    <message id="menu.clear_elements">
+        <source>Clear Elements</source>
+        <translation>Clear Elements</translation>
+    </message>
+    <message id="menu.reset_tap_notes">
+        <source>Reset Tap Notes</source>
+        <translation>Reset Tap Notes</translation>
+    </message>
     <message id="metadata.extra_field_format">
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>Expected an extra field in the form &amp;key=value.</translation>
+    </message>
+    <message id="metadata.find">
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message id="metadata.replace">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="metadata.replace_all">
+        <source>Replace All</source>
+        <translation>Replace All</translation>
+    </message>
+    <message id="net.designer">
+        <source>Designer</source>
+        <translation>Designer</translation>
     </message>
     <message id="net.select_all">
         <source>Select All</source>
@@ -259,6 +359,10 @@ Restore the backup from %1?</translation>
         <source>Touch</source>
         <translation>Touch</translation>
     </message>
+    <message id="preferences.completion.customize">
+        <source>Custom candidates</source>
+        <translation>Custom candidates</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>Audio error code: %1</translation>
@@ -275,6 +379,14 @@ Restore the backup from %1?</translation>
         <source>All files (*)</source>
         <translation>All files (*)</translation>
     </message>
+    <message id="qml.bookmark_name">
+        <source>Bookmark name</source>
+        <translation>Bookmark name</translation>
+    </message>
+    <message id="qml.bookmarks">
+        <source>Bookmarks</source>
+        <translation>Bookmarks</translation>
+    </message>
     <message id="qml.cancelling">
         <source>Cancelling…</source>
         <translation>Cancelling…</translation>
@@ -286,6 +398,34 @@ Restore the backup from %1?</translation>
     <message id="qml.close_ctrl_w">
         <source>Close (Ctrl+W)</source>
         <translation>Close (Ctrl+W)</translation>
+    </message>
+    <message id="qml.create_bookmark">
+        <source>Create bookmark</source>
+        <translation>Create bookmark</translation>
+    </message>
+    <message id="qml.export_selection">
+        <source>Export selection</source>
+        <translation>Export selection</translation>
+    </message>
+    <message id="qml.find_and_replace">
+        <source>Find and replace</source>
+        <translation>Find and replace</translation>
+    </message>
+    <message id="qml.jump_to_this_line">
+        <source>Jump to this line</source>
+        <translation>Jump to this line</translation>
+    </message>
+    <message id="qml.level">
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message id="qml.line_1_2">
+        <source>Line %1: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message id="qml.match_case">
+        <source>Match case</source>
+        <translation>Match case</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
@@ -299,9 +439,45 @@ Restore the backup from %1?</translation>
         <source>Forward</source>
         <translation>Forward</translation>
     </message>
+    <message id="qml.next">
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>
         <translation>Normal rendering</translation>
+    </message>
+    <message id="qml.normalize_selected_lines_1_2">
+        <source>Range: selected text within lines %1–%2</source>
+        <translation>Range: selected text within lines %1–%2</translation>
+    </message>
+    <message id="qml.normalize_the_entire_chart_source">
+        <source>Range: entire chart source</source>
+        <translation>Range: entire chart source</translation>
+    </message>
+    <message id="qml.normalize_whole_chart">
+        <source>Format Chart</source>
+        <translation>Format Chart</translation>
+    </message>
+    <message id="qml.offset">
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message id="qml.open_chart_info_or_add_a_difficulty">
+        <source>Open metadata, or add a difficulty</source>
+        <translation>Open metadata, or add a difficulty</translation>
+    </message>
+    <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
+        <source>Open metadata or a difficulty from the sidebar</source>
+        <translation>Open metadata or a difficulty from the sidebar</translation>
+    </message>
+    <message id="qml.previous">
+        <source>Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message id="qml.whole_words">
+        <source>Whole words</source>
+        <translation>Whole words</translation>
     </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>

@@ -55,6 +55,46 @@
         <source>Save</source>
         <translation>保存</translation>
     </message>
+    <message id="action.transform.mirror_lr">
+        <source>Mirror Left/Right</source>
+        <translation>左右反転</translation>
+    </message>
+    <message id="action.transform.mirror_ud">
+        <source>Mirror Up/Down</source>
+        <translation>上下反転</translation>
+    </message>
+    <message id="action.transform.more">
+        <source>More...</source>
+        <translation>その他...</translation>
+    </message>
+    <message id="action.transform.random_rotate">
+        <source>Random Rotate</source>
+        <translation>ランダム回転</translation>
+    </message>
+    <message id="action.transform.rotate_180">
+        <source>Rotate 180</source>
+        <translation>180 度回転</translation>
+    </message>
+    <message id="action.transform.rotate_ccw_45">
+        <source>Rotate -45</source>
+        <translation>-45 度回転</translation>
+    </message>
+    <message id="action.transform.rotate_cw_45">
+        <source>Rotate +45</source>
+        <translation>+45 度回転</translation>
+    </message>
+    <message id="action.transform.toggle_break">
+        <source>Toggle Break</source>
+        <translation>ブレイクを切り替え</translation>
+    </message>
+    <message id="action.transform.toggle_ex">
+        <source>Toggle EX</source>
+        <translation>EX を切り替え</translation>
+    </message>
+    <message id="action.transform.toggle_firework">
+        <source>Toggle Firework</source>
+        <translation>花火を切り替え</translation>
+    </message>
     <message id="action.undo">
         <source>Undo</source>
         <translation>元に戻す</translation>
@@ -187,6 +227,30 @@ Restore the backup from %1?</source>
         <source>Save Changes</source>
         <translation>変更を保存</translation>
     </message>
+    <message id="document.selection_beats">
+        <source>Selection beats: %1</source>
+        <translation>選択範囲の拍数: %1</translation>
+    </message>
+    <message id="document.selection_beats_inexact">
+        <source>Partial token; subdivision is approximate: %1</source>
+        <translation>トークンの途中を含むため、分割は概算です: %1</translation>
+    </message>
+    <message id="document.subdivision_minus_1">
+        <source>Subdivision -1</source>
+        <translation>分割 -1</translation>
+    </message>
+    <message id="document.subdivision_minus_half">
+        <source>Subdivision -1/2</source>
+        <translation>分割 -1/2</translation>
+    </message>
+    <message id="document.subdivision_plus_1">
+        <source>Subdivision +1</source>
+        <translation>分割 +1</translation>
+    </message>
+    <message id="document.subdivision_plus_half">
+        <source>Subdivision +1/2</source>
+        <translation>分割 +1/2</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>譜面を開く</translation>
@@ -194,6 +258,18 @@ Restore the backup from %1?</source>
     <message id="drop_chart.preview.title">
         <source>New or Open Chart</source>
         <translation>譜面を新規作成または開く</translation>
+    </message>
+    <message id="editor.bookmark.delete">
+        <source>Delete Bookmark</source>
+        <translation>ブックマークを削除</translation>
+    </message>
+    <message id="editor.bookmark.rename">
+        <source>Rename Bookmark</source>
+        <translation>ブックマーク名を変更</translation>
+    </message>
+    <message id="export.gif.action">
+        <source>Export selected range as GIF</source>
+        <translation>選択範囲を GIF としてエクスポート</translation>
     </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
@@ -215,9 +291,33 @@ Restore the backup from %1?</source>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>%1 は別のアプリが使用中のため書き込めませんでした。</translation>
     </message>
+    <message id="menu.clear_elements">
+        <source>Clear Elements</source>
+        <translation>要素をクリア</translation>
+    </message>
+    <message id="menu.reset_tap_notes">
+        <source>Reset Tap Notes</source>
+        <translation>タップノーツに戻す</translation>
+    </message>
     <message id="metadata.extra_field_format">
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
+    </message>
+    <message id="metadata.find">
+        <source>Find</source>
+        <translation>検索</translation>
+    </message>
+    <message id="metadata.replace">
+        <source>Replace</source>
+        <translation>置換</translation>
+    </message>
+    <message id="metadata.replace_all">
+        <source>Replace All</source>
+        <translation>すべて置換</translation>
+    </message>
+    <message id="net.designer">
+        <source>Designer</source>
+        <translation>譜面作者</translation>
     </message>
     <message id="net.select_all">
         <source>Select All</source>
@@ -259,6 +359,10 @@ Restore the backup from %1?</source>
         <source>Touch</source>
         <translation>タッチ</translation>
     </message>
+    <message id="preferences.completion.customize">
+        <source>Custom candidates</source>
+        <translation>候補をカスタマイズ</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>オーディオエラーコード: %1</translation>
@@ -275,6 +379,14 @@ Restore the backup from %1?</source>
         <source>All files (*)</source>
         <translation>すべてのファイル (*)</translation>
     </message>
+    <message id="qml.bookmark_name">
+        <source>Bookmark name</source>
+        <translation>ブックマーク名</translation>
+    </message>
+    <message id="qml.bookmarks">
+        <source>Bookmarks</source>
+        <translation>ブックマーク</translation>
+    </message>
     <message id="qml.cancelling">
         <source>Cancelling…</source>
         <translation>キャンセル中…</translation>
@@ -286,6 +398,34 @@ Restore the backup from %1?</source>
     <message id="qml.close_ctrl_w">
         <source>Close (Ctrl+W)</source>
         <translation>閉じる (Ctrl+W)</translation>
+    </message>
+    <message id="qml.create_bookmark">
+        <source>Create bookmark</source>
+        <translation>ブックマークを作成</translation>
+    </message>
+    <message id="qml.export_selection">
+        <source>Export selection</source>
+        <translation>選択範囲をエクスポート</translation>
+    </message>
+    <message id="qml.find_and_replace">
+        <source>Find and replace</source>
+        <translation>検索と置換</translation>
+    </message>
+    <message id="qml.jump_to_this_line">
+        <source>Jump to this line</source>
+        <translation>この行へ移動</translation>
+    </message>
+    <message id="qml.level">
+        <source>Level</source>
+        <translation>レベル</translation>
+    </message>
+    <message id="qml.line_1_2">
+        <source>Line %1: %2</source>
+        <translation>%1 行目: %2</translation>
+    </message>
+    <message id="qml.match_case">
+        <source>Match case</source>
+        <translation>大文字と小文字を区別</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
@@ -299,9 +439,45 @@ Restore the backup from %1?</source>
         <source>Forward</source>
         <translation>進む</translation>
     </message>
+    <message id="qml.next">
+        <source>Next</source>
+        <translation>次へ</translation>
+    </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>
         <translation>通常描画</translation>
+    </message>
+    <message id="qml.normalize_selected_lines_1_2">
+        <source>Range: selected text within lines %1–%2</source>
+        <translation>範囲: %1–%2 行目の選択テキスト</translation>
+    </message>
+    <message id="qml.normalize_the_entire_chart_source">
+        <source>Range: entire chart source</source>
+        <translation>範囲: 譜面ソース全体</translation>
+    </message>
+    <message id="qml.normalize_whole_chart">
+        <source>Format Chart</source>
+        <translation>譜面を整形</translation>
+    </message>
+    <message id="qml.offset">
+        <source>Offset</source>
+        <translation>オフセット</translation>
+    </message>
+    <message id="qml.open_chart_info_or_add_a_difficulty">
+        <source>Open metadata, or add a difficulty</source>
+        <translation>メタデータを開くか、難易度を追加してください</translation>
+    </message>
+    <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
+        <source>Open metadata or a difficulty from the sidebar</source>
+        <translation>サイドバーからメタデータか難易度を開いてください</translation>
+    </message>
+    <message id="qml.previous">
+        <source>Previous</source>
+        <translation>前へ</translation>
+    </message>
+    <message id="qml.whole_words">
+        <source>Whole words</source>
+        <translation>単語全体</translation>
     </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>

@@ -55,6 +55,46 @@
         <source>Save</source>
         <translation>保存</translation>
     </message>
+    <message id="action.transform.mirror_lr">
+        <source>Mirror Left/Right</source>
+        <translation>左右镜像</translation>
+    </message>
+    <message id="action.transform.mirror_ud">
+        <source>Mirror Up/Down</source>
+        <translation>上下镜像</translation>
+    </message>
+    <message id="action.transform.more">
+        <source>More...</source>
+        <translation>更多...</translation>
+    </message>
+    <message id="action.transform.random_rotate">
+        <source>Random Rotate</source>
+        <translation>随机旋转</translation>
+    </message>
+    <message id="action.transform.rotate_180">
+        <source>Rotate 180</source>
+        <translation>旋转 180</translation>
+    </message>
+    <message id="action.transform.rotate_ccw_45">
+        <source>Rotate -45</source>
+        <translation>旋转 -45</translation>
+    </message>
+    <message id="action.transform.rotate_cw_45">
+        <source>Rotate +45</source>
+        <translation>旋转 +45</translation>
+    </message>
+    <message id="action.transform.toggle_break">
+        <source>Toggle Break</source>
+        <translation>切换绝赞</translation>
+    </message>
+    <message id="action.transform.toggle_ex">
+        <source>Toggle EX</source>
+        <translation>切换保护</translation>
+    </message>
+    <message id="action.transform.toggle_firework">
+        <source>Toggle Firework</source>
+        <translation>切换烟花</translation>
+    </message>
     <message id="action.undo">
         <source>Undo</source>
         <translation>撤销</translation>
@@ -187,6 +227,30 @@ Restore the backup from %1?</source>
         <source>Save Changes</source>
         <translation>保存更改</translation>
     </message>
+    <message id="document.selection_beats">
+        <source>Selection beats: %1</source>
+        <translation>选区拍数：%1</translation>
+    </message>
+    <message id="document.selection_beats_inexact">
+        <source>Partial token; subdivision is approximate: %1</source>
+        <translation>包含不完整的记号，细分为近似值：%1</translation>
+    </message>
+    <message id="document.subdivision_minus_1">
+        <source>Subdivision -1</source>
+        <translation>细分 -1</translation>
+    </message>
+    <message id="document.subdivision_minus_half">
+        <source>Subdivision -1/2</source>
+        <translation>细分 -1/2</translation>
+    </message>
+    <message id="document.subdivision_plus_1">
+        <source>Subdivision +1</source>
+        <translation>细分 +1</translation>
+    </message>
+    <message id="document.subdivision_plus_half">
+        <source>Subdivision +1/2</source>
+        <translation>细分 +1/2</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>打开谱面</translation>
@@ -194,6 +258,18 @@ Restore the backup from %1?</source>
     <message id="drop_chart.preview.title">
         <source>New or Open Chart</source>
         <translation>新建或打开谱面</translation>
+    </message>
+    <message id="editor.bookmark.delete">
+        <source>Delete Bookmark</source>
+        <translation>删除书签</translation>
+    </message>
+    <message id="editor.bookmark.rename">
+        <source>Rename Bookmark</source>
+        <translation>重命名书签</translation>
+    </message>
+    <message id="export.gif.action">
+        <source>Export selected range as GIF</source>
+        <translation>将选区导出为 GIF</translation>
     </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
@@ -215,9 +291,33 @@ Restore the backup from %1?</source>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>无法写入 %1，因为另一个程序正在使用它。</translation>
     </message>
+    <message id="menu.clear_elements">
+        <source>Clear Elements</source>
+        <translation>清除元素</translation>
+    </message>
+    <message id="menu.reset_tap_notes">
+        <source>Reset Tap Notes</source>
+        <translation>重置为 Tap</translation>
+    </message>
     <message id="metadata.extra_field_format">
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>附加字段应为 &amp;key=value 格式。</translation>
+    </message>
+    <message id="metadata.find">
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message id="metadata.replace">
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message id="metadata.replace_all">
+        <source>Replace All</source>
+        <translation>全部替换</translation>
+    </message>
+    <message id="net.designer">
+        <source>Designer</source>
+        <translation>谱师</translation>
     </message>
     <message id="net.select_all">
         <source>Select All</source>
@@ -259,6 +359,10 @@ Restore the backup from %1?</source>
         <source>Touch</source>
         <translation>触摸</translation>
     </message>
+    <message id="preferences.completion.customize">
+        <source>Custom candidates</source>
+        <translation>自定义候选项</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>音频错误代码：%1</translation>
@@ -275,6 +379,14 @@ Restore the backup from %1?</source>
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
     </message>
+    <message id="qml.bookmark_name">
+        <source>Bookmark name</source>
+        <translation>书签名称</translation>
+    </message>
+    <message id="qml.bookmarks">
+        <source>Bookmarks</source>
+        <translation>书签</translation>
+    </message>
     <message id="qml.cancelling">
         <source>Cancelling…</source>
         <translation>正在取消…</translation>
@@ -286,6 +398,34 @@ Restore the backup from %1?</source>
     <message id="qml.close_ctrl_w">
         <source>Close (Ctrl+W)</source>
         <translation>关闭 (Ctrl+W)</translation>
+    </message>
+    <message id="qml.create_bookmark">
+        <source>Create bookmark</source>
+        <translation>创建书签</translation>
+    </message>
+    <message id="qml.export_selection">
+        <source>Export selection</source>
+        <translation>导出选区</translation>
+    </message>
+    <message id="qml.find_and_replace">
+        <source>Find and replace</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message id="qml.jump_to_this_line">
+        <source>Jump to this line</source>
+        <translation>跳转到此行</translation>
+    </message>
+    <message id="qml.level">
+        <source>Level</source>
+        <translation>等级</translation>
+    </message>
+    <message id="qml.line_1_2">
+        <source>Line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message id="qml.match_case">
+        <source>Match case</source>
+        <translation>区分大小写</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
@@ -299,9 +439,45 @@ Restore the backup from %1?</source>
         <source>Forward</source>
         <translation>前进</translation>
     </message>
+    <message id="qml.next">
+        <source>Next</source>
+        <translation>下一个</translation>
+    </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>
         <translation>正常渲染</translation>
+    </message>
+    <message id="qml.normalize_selected_lines_1_2">
+        <source>Range: selected text within lines %1–%2</source>
+        <translation>范围：第 %1–%2 行中选中的文本</translation>
+    </message>
+    <message id="qml.normalize_the_entire_chart_source">
+        <source>Range: entire chart source</source>
+        <translation>范围：整个谱面源码</translation>
+    </message>
+    <message id="qml.normalize_whole_chart">
+        <source>Format Chart</source>
+        <translation>谱面整理</translation>
+    </message>
+    <message id="qml.offset">
+        <source>Offset</source>
+        <translation>延迟</translation>
+    </message>
+    <message id="qml.open_chart_info_or_add_a_difficulty">
+        <source>Open metadata, or add a difficulty</source>
+        <translation>打开元数据，或添加难度</translation>
+    </message>
+    <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
+        <source>Open metadata or a difficulty from the sidebar</source>
+        <translation>从侧边栏打开元数据或难度</translation>
+    </message>
+    <message id="qml.previous">
+        <source>Previous</source>
+        <translation>上一个</translation>
+    </message>
+    <message id="qml.whole_words">
+        <source>Whole words</source>
+        <translation>全词</translation>
     </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>

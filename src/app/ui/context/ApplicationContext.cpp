@@ -22,11 +22,17 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_pages(&services.shell, &m_document, &services.editorPageRouter, &services.exportSessionObject, this)
     , m_commands(&m_document, leaveGateFromBridgeSlot(&services.documentBridge), &services.uiRequests, this)
     , m_shortcuts(this)
+    , m_editor(this)
     , m_platform(this)
     , m_shell(&services.editorPageRouter, this)
 {
     applyEditorFontMetrics();
     connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);
+    applyEditorSettings();
+    m_editor.setWholeBpm(m_document.wholeBpmText());
+    connect(&m_preferences, &WorkbenchSettings::editorSettingsChanged, this, &ApplicationContext::applyEditorSettings);
+    connect(&m_document, &DocumentModel::metadataChanged, this,
+        [this] { m_editor.setWholeBpm(m_document.wholeBpmText()); });
     connect(&services.shell, &ShellNotifications::editorPreferencesChanged, &m_preferences,
         &WorkbenchSettings::reloadEditorSettings);
 }
@@ -37,6 +43,20 @@ void ApplicationContext::applyEditorFontMetrics()
 {
     if (const PreferencesStore* store = m_services.preferencesStore)
         m_preferences.applyEditorFontMetrics(store->editorTextFontSize(), store->editorLineSpacingFactor());
+}
+
+// The input-handling mode follows the two stored switches: input methods
+// blocked (mode 1) implies the correction; else the correction alone (mode 0);
+// else neither (mode 2).
+void ApplicationContext::applyEditorSettings()
+{
+    const bool blockInputMethods = m_preferences.editorImeInputDisabled();
+    const bool correctFullWidth = blockInputMethods || m_preferences.editorHalfWidthInputEnabled();
+    m_editor.setHalfWidthInputEnabled(correctFullWidth);
+    m_editor.setOverwriteMode(m_preferences.editorOverwriteModeEnabled());
+    m_editor.setAutoCompletionEnabled(m_preferences.editorAutoCompletionEnabled());
+    m_editor.setCompletionCandidates(m_preferences.editorCompletionCandidates());
+    m_editor.setImeInputDisabled(blockInputMethods);
 }
 
 QObject* ApplicationContext::editorSync()

@@ -5,6 +5,7 @@
 #include "app/ui/commands/CommandService.h"
 #include "app/ui/document/DocumentModel.h"
 #include "app/ui/images/ImageResourceModel.h"
+#include "app/ui/editor/EditorController.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
 #include "app/ui/workbench/PageHost.h"
 #include "app/ui/workbench/PreviewModel.h"
@@ -68,6 +69,7 @@ public:
     QObject* shell() { return &m_shell; }
     QObject* editorSync();
     QObject* shortcuts() { return &m_shortcuts; }
+    QObject* editor() { return &m_editor; }
     QObject* timeline() { return &m_timeline; }
     QObject* preview() { return &m_preview; }
     QObject* pages() { return &m_pages; }
@@ -82,7 +84,6 @@ public:
 
     // Not part of this build yet: they read null until their view models exist.
     QObject* appBackground() const { return nullptr; }
-    QObject* editor() const { return nullptr; }
     QObject* mediaTools() const { return nullptr; }
     QObject* audioSettings() const { return nullptr; }
     QObject* previewSettings() const { return nullptr; }
@@ -98,6 +99,7 @@ public:
     ShortcutModel& shortcutModel() { return m_shortcuts; }
     PreviewModel& previewModel() { return m_preview; }
     PageHost& pageHost() { return m_pages; }
+    EditorController& editorController() { return m_editor; }
 
     // Set once by the start-up before QML loads; not announced.
     void setWindowChrome(WindowChrome* chrome);
@@ -108,6 +110,7 @@ signals:
 
 private:
     void applyEditorFontMetrics();
+    void applyEditorSettings();
 
     ApplicationServices& m_services;
     ImageResourceModel m_imageResources;
@@ -120,6 +123,7 @@ private:
     PageHost m_pages;
     CommandService m_commands;
     ShortcutModel m_shortcuts;
+    EditorController m_editor;
     PlatformChrome m_platform;
     ShellLifecycle m_shell;
     QPointer<WindowChrome> m_windowChrome;

@@ -25,8 +25,7 @@ QString defaultBookmarkTitle(const QString& text)
     const QString simplified = simplifyCommentText(text);
     if (simplified.isEmpty())
         return fallbackTitle;
-    static const QRegularExpression separators(
-        u"[\\s,\\x{FF0C}\\x{3001};\\x{FF1B}:\\x{FF1A}/\\x{FF0F}]+"_s);
+    static const QRegularExpression separators(u"[\\s,\\x{FF0C}\\x{3001};\\x{FF1B}:\\x{FF1A}/\\x{FF0F}]+"_s);
     const QStringList parts = simplified.split(separators, Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return simplified.left(20);
@@ -61,6 +60,45 @@ BookmarkComment parseBookmarkComment(const QString& line)
     comment.notBookmark = simplified.isEmpty() || timeSignature.match(simplified).hasMatch();
     comment.found = true;
     return comment;
+}
+
+QString normalizeBookmarkTitle(const QString& title)
+{
+    QString trimmed = title.trimmed();
+    if (trimmed.size() > 1 && trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+        trimmed = trimmed.mid(1, trimmed.size() - 2).trimmed();
+    return trimmed.isEmpty() ? fallbackTitle : trimmed;
+}
+
+QString bookmarkCommentSuffix(const QString& title)
+{
+    return u" || [%1]"_s.arg(normalizeBookmarkTitle(title));
+}
+
+QString addBookmarkToLine(const QString& line, const QString& title)
+{
+    if (parseBookmarkComment(line).found)
+        return line;
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty())
+        return u"|| [%1]"_s.arg(normalizeBookmarkTitle(title));
+    return trimmed + bookmarkCommentSuffix(title);
+}
+
+QString removeBookmarkFromLine(const QString& line)
+{
+    const BookmarkComment comment = parseBookmarkComment(line);
+    if (!comment.found)
+        return line;
+    return line.left(comment.commentStart).trimmed();
+}
+
+QString renameBookmarkInLine(const QString& line, const QString& title)
+{
+    const BookmarkComment comment = parseBookmarkComment(line);
+    if (!comment.found)
+        return line;
+    return line.left(comment.commentStart).trimmed() + bookmarkCommentSuffix(title);
 }
 
 } // namespace vorlane::editor_assist

@@ -27,4 +27,17 @@ QString defaultBookmarkTitle(const QString& text);
 // Trimmed, every run of white space made one blank.
 QString simplifyCommentText(const QString& text);
 
+// The title without surrounding blanks and one pair of enclosing brackets; "书签" when empty.
+QString normalizeBookmarkTitle(const QString& title);
+// " || [title]" with the normalised title.
+QString bookmarkCommentSuffix(const QString& title);
+
+// Line rewrites for the margin menu; a line is given without its line break.
+// A line that already holds a comment keeps it.
+QString addBookmarkToLine(const QString& line, const QString& title);
+// The text before the line's comment, trimmed; any found comment goes.
+QString removeBookmarkFromLine(const QString& line);
+// The line's comment replaced by a bookmark comment with the title.
+QString renameBookmarkInLine(const QString& line, const QString& title);
+
 } // namespace vorlane::editor_assist

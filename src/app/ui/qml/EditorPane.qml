@@ -1,23 +1,272 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Vorlane.UI
 
-// The editor area of the workbench. It owns the window's editor input context;
-// the source editor and its pages take this place.
+// The workbench's editor area: the tab strip, the difficulty header and the
+// source page of the chosen difficulty over one editor surface. It owns the
+// window's one editor input context. Until the workbench's view state is
+// given, the document's current difficulty is the active editor.
 Item {
-    id: pane
+    id: root
+
+    required property var viewState
+    required property var documentSession
+    required property var commands
+    required property var editorController
+    required property var editorSync
+    required property var analysisSession
+    required property var preferences
+    required property var latency
+    required property var previewSession
+    required property var pages
+    required property var net
+    required property var netUpload
 
     property var hostWindow: Window.window
-    readonly property EditorInputContext inputContext: inputContextObject
+
+    readonly property string activeEditorKey: viewState ? String(viewState.activeEditorKey)
+        : (documentSession && documentSession.hasDocument && documentSession.currentDifficultyId > 0
+           ? "difficulty:" + documentSession.currentDifficultyId : "")
+    readonly property bool difficultyEditorActive: viewState ? !!viewState.difficultyEditorActive
+                                                             : activeEditorKey.indexOf("difficulty:") === 0
+    readonly property bool hasActiveEditor: viewState ? !!viewState.hasActiveEditor : activeEditorKey !== ""
+
+    readonly property Item sourceEditorItem: sourceEditor
+    readonly property var inputContext: editorInput
+    readonly property Item difficultyFieldsItem: difficultyHeader
+    readonly property bool sourceVisible: difficultyEditorActive
+    readonly property bool canUndo: sourceVisible && sourceEditor.canUndo
+    readonly property bool canRedo: sourceVisible && sourceEditor.canRedo
+    readonly property bool canCut: sourceVisible && sourceEditor.canCut
+    readonly property bool canCopy: sourceVisible && sourceEditor.canCopy
+    readonly property bool canPaste: sourceVisible && sourceEditor.canPaste
+    readonly property bool canTransform: sourceVisible && sourceEditor.canTransform
+    readonly property bool normalizationAvailable: sourceVisible && sourceEditor.canNormalize
+    readonly property string selectionBeatStatusText: sourceVisible ? sourceEditor.selectionBeatStatusText : ""
+    readonly property string selectionBeatTooltipText: sourceVisible ? sourceEditor.selectionBeatTooltipText : ""
+    readonly property real minimumWidth: 384
+    readonly property Item cornerSourceItem: tabs.visible ? tabs : null
+    readonly property color cornerBackingColor: tabs.visible ? "transparent"
+        : ((documentSession && documentSession.hasDocument) || (viewState && viewState.netEditorActive)
+           ? Theme.surfaceColor(Theme.colors.background.surface)
+           : Theme.surfaceColor(Theme.colors.background.panel))
+
+    signal openRequested()
+    signal completionSettingsRequested(string group)
+
+    function undo() { if (sourceVisible) sourceEditor.undo() }
+    function redo() { if (sourceVisible) sourceEditor.redo() }
+    function cut() { if (sourceVisible) sourceEditor.cut() }
+    function copy() { if (sourceVisible) sourceEditor.copy() }
+    function paste() { if (sourceVisible) sourceEditor.paste() }
+    function selectAll() { if (sourceVisible) sourceEditor.selectAll() }
+    function openFindReplace() { if (sourceVisible) sourceEditor.openFindReplace() }
+    function selectCurrentLine() { if (sourceVisible) sourceEditor.selectCurrentLine() }
+    function requestCloseActiveEditor() {
+        if (activeEditorKey !== "")
+            tabs.requestCloseTab(activeEditorKey)
+    }
+    function applyChartTransform(opId) { return sourceVisible && sourceEditor.applyChartTransform(opId) }
+    function canNormalizeChart() { return normalizationAvailable }
+    function normalizationSelectionDescription() {
+        return canNormalizeChart() ? sourceEditor.selectionDescription() : ""
+    }
+    function applyNormalization(options) { return canNormalizeChart() && sourceEditor.applyNormalization(options) }
 
     EditorInputContext {
-        id: inputContextObject
-        window: pane.hostWindow
+        id: editorInput
+        window: root.hostWindow
+        typingTarget: sourceEditor.inputItem
     }
 
+    // The editor surface under every view; the source page paints the same colour.
     Rectangle {
-        objectName: "editorPaneBody"
-        anchors.fill: parent
-        color: Theme.overlayColor(Theme.colors.background.panel)
-        radius: Theme.workspaceRadius
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: tabs.height
+        height: (root.sourceVisible ? sourceEditor.y : root.height) - y
+        visible: (!!root.documentSession && root.documentSession.hasDocument)
+                 || (!!root.viewState && !!root.viewState.netEditorActive)
+        color: Theme.surfaceColor(Theme.colors.background.surface)
+    }
+
+    EditorTabBar {
+        id: tabs
+        objectName: "workspaceTabBar"
+        readonly property bool stripOpen: !!root.viewState && !!root.viewState.openEditorTabs
+                                          && root.viewState.openEditorTabs.length > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        clip: true
+        height: stripOpen ? implicitHeight : 0
+        visible: height > 0.5
+        viewState: root.viewState
+        documentSession: root.documentSession
+        commands: root.commands
+        pages: root.pages
+
+        Behavior on height {
+            enabled: tabs.animationsReady
+            NumberAnimation { duration: 170; easing.type: Easing.OutCubic }
+        }
+    }
+
+    component DifficultyHeaderField: Item {
+        id: fieldGroup
+        required property string labelText
+        required property string value
+        required property real editorWidth
+        property bool stacked: false
+        property bool fillEditorWidth: false
+        property bool commitOnEditingFinished: false
+        signal committed(string value)
+
+        implicitWidth: fieldLabel.implicitWidth + 8 + editorWidth
+        implicitHeight: stacked ? fieldLabel.implicitHeight + 8 + fieldEditor.implicitHeight : fieldEditor.implicitHeight
+        height: implicitHeight
+
+        Label {
+            id: fieldLabel
+            x: 0
+            y: fieldGroup.stacked ? 0 : (fieldEditor.implicitHeight - height) / 2
+            text: fieldGroup.labelText
+            color: Theme.colors.text.primary
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.uiFontSize
+        }
+        TextField {
+            id: fieldEditor
+            readonly property real editorWidth: fieldGroup.editorWidth
+            x: fieldGroup.stacked ? 0 : fieldLabel.width + 8
+            y: fieldGroup.stacked ? fieldLabel.height + 8 : 0
+            width: fieldGroup.stacked ? fieldGroup.width
+                 : (fieldGroup.fillEditorWidth ? Math.max(0, fieldGroup.width - x) : fieldGroup.editorWidth)
+            implicitHeight: Theme.controlMinHeight
+            text: fieldGroup.value
+            color: Theme.colors.text.primary
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.uiFontSize
+            selectByMouse: true
+            background: Rectangle {
+                color: Theme.colors.background.panel
+                border.width: 1
+                border.color: fieldEditor.activeFocus ? Theme.colors.accent.primary : Theme.colors.border.control
+                radius: 3
+            }
+            onTextEdited: if (!fieldGroup.commitOnEditingFinished) fieldGroup.committed(text)
+            onEditingFinished: if (fieldGroup.commitOnEditingFinished) fieldGroup.committed(text)
+        }
+    }
+
+    Item {
+        id: difficultyHeader
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: tabs.bottom
+        height: headerContent.height + 12 - 2
+        visible: root.difficultyEditorActive
+
+        Item {
+            id: headerContent
+            readonly property real gap: 8
+            readonly property real normalizeButtonWidth: normalizeButton.implicitWidth
+            readonly property real wideWidth: levelField.implicitWidth + designerField.implicitWidth
+                + offsetField.implicitWidth + normalizeButtonWidth + 3 * gap
+            readonly property real firstRowWidth: levelField.implicitWidth + offsetField.implicitWidth + gap
+            readonly property real twoRowWidth: Math.max(firstRowWidth,
+                designerField.implicitWidth + normalizeButtonWidth + gap)
+            readonly property bool wide: width >= wideWidth
+            readonly property bool twoRows: !wide && width >= twoRowWidth
+            readonly property bool column: !wide && !twoRows
+
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            height: designerField.y + designerField.height
+
+            DifficultyHeaderField {
+                id: levelField
+                objectName: "levelField"
+                labelText: qsTrId("qml.level")
+                value: root.documentSession ? root.documentSession.currentDifficultyLevel : ""
+                editorWidth: 48
+                stacked: headerContent.column && headerContent.width < implicitWidth
+                x: 0
+                y: 0
+                width: stacked ? headerContent.width : implicitWidth
+                onCommitted: function(value) { root.documentSession.currentDifficultyLevel = value }
+            }
+            DifficultyHeaderField {
+                id: offsetField
+                objectName: "offsetField"
+                labelText: qsTrId("qml.offset")
+                value: root.documentSession ? root.documentSession.currentDifficultyOffset : ""
+                editorWidth: 64
+                commitOnEditingFinished: true
+                stacked: headerContent.column && headerContent.width < implicitWidth
+                x: headerContent.column ? 0 : levelField.x + levelField.width + 8
+                y: headerContent.column ? levelField.y + levelField.height + 8 : 0
+                width: stacked ? headerContent.width : implicitWidth
+                onCommitted: function(value) { root.documentSession.currentDifficultyOffset = value }
+            }
+            DifficultyHeaderField {
+                id: designerField
+                objectName: "designerField"
+                labelText: qsTrId("net.designer")
+                value: root.documentSession ? root.documentSession.currentDifficultyDesigner : ""
+                editorWidth: 100
+                fillEditorWidth: true
+                stacked: headerContent.column && headerContent.width < implicitWidth
+                x: headerContent.wide ? offsetField.x + offsetField.width + 8 : 0
+                y: headerContent.wide ? 0 : (headerContent.twoRows ? levelField.height + 8
+                                                                   : offsetField.y + offsetField.height + 8)
+                width: Math.max(0, Math.min(Math.floor((headerContent.width - x) * 2 / 3),
+                                            headerContent.width - x - headerContent.normalizeButtonWidth - 8))
+                onCommitted: function(value) { root.documentSession.currentDifficultyDesigner = value }
+            }
+            IconButton {
+                id: normalizeButton
+                objectName: "normalizeChartButton"
+                anchors.right: parent.right
+                y: designerField.y + Math.max(0, (designerField.height - height) / 2)
+                iconSource: Qt.resolvedUrl("icons/wand.svg")
+                label: qsTrId("qml.normalize_whole_chart")
+                tooltip: qsTrId("qml.normalize_whole_chart")
+                enabled: root.normalizationAvailable
+                onClicked: if (root.pages) root.pages.openNormalizeWholeChart()
+            }
+        }
+    }
+
+    SourceEditor {
+        id: sourceEditor
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: difficultyHeader.bottom
+        anchors.bottom: parent.bottom
+        visible: root.sourceVisible
+        navigationVisible: root.visible && root.difficultyEditorActive
+        viewState: root.viewState
+        documentSession: root.documentSession
+        editorController: root.editorController
+        syncController: root.editorSync
+        analysisSession: root.analysisSession
+        preferences: root.preferences
+        onNormalizeChartRequested: if (root.pages) root.pages.openNormalizeWholeChart()
+        onCompletionSettingsRequested: function(group) { root.completionSettingsRequested(group) }
+    }
+
+    Label {
+        anchors.centerIn: parent
+        visible: !!root.documentSession && root.documentSession.hasDocument && !root.hasActiveEditor
+        text: root.documentSession && root.documentSession.difficulties && root.documentSession.difficulties.length > 0
+              ? qsTrId("qml.open_metadata_or_a_difficulty_from_the_sidebar")
+              : qsTrId("qml.open_chart_info_or_add_a_difficulty")
+        color: Theme.colors.text.secondary
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.uiFontSize
     }
 }

@@ -67,11 +67,24 @@ Item {
         anchors.fill: parent
         anchors.margins: 8
         hostWindow: root.hostWindow
+        viewState: null
+        documentSession: root.documentSession
+        commands: root.commands
+        editorController: root.applicationContext ? root.applicationContext.editor : null
+        editorSync: root.applicationContext ? root.applicationContext.editorSync : null
+        analysisSession: root.applicationContext ? root.applicationContext.analysis : null
+        preferences: root.preferences
+        latency: root.applicationContext ? root.applicationContext.latency : null
+        previewSession: root.applicationContext ? root.applicationContext.preview : null
+        pages: root.pages
+        net: root.applicationContext ? root.applicationContext.net : null
+        netUpload: root.applicationContext ? root.applicationContext.netUpload : null
     }
 
     // The title until the title bar takes its place.
     Text {
         objectName: "documentTitle"
+        visible: !root.hasDocument
         anchors.centerIn: editorPane
         width: Math.min(implicitWidth, editorPane.width - 48)
         horizontalAlignment: Text.AlignHCenter

@@ -3,6 +3,7 @@
 // Native types that the module's QML creates by name. Each lives in its own
 // library (which extracts its meta types); the declarations here only name them.
 
+#include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 #include "app/ui/editor/input/EditorInputContext.h"
 #include "app/ui/library/ChartLibraryModel.h"
 
@@ -20,6 +21,12 @@ struct EditorInputContextForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::EditorInputContext)
     QML_NAMED_ELEMENT(EditorInputContext)
+};
+
+struct ScintillaEditorForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::ScintillaEditorBridge)
+    QML_NAMED_ELEMENT(ScintillaEditor)
 };
 
 } // namespace vorlane::ui

@@ -95,7 +95,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         bool present;
     } properties[] = { { "document", true }, { "analysis", true }, { "preferences", true }, { "appBackground", false },
         { "preview", true }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", true },
-        { "editor", false }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
+        { "editor", true }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
         { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", true }, { "audioSettings", false },
         { "previewSettings", false }, { "latency", false }, { "pet", false }, { "update", true }, { "net", false },

@@ -1,0 +1,372 @@
+#include "app/ui/editor/bridge/SimaiSyntaxStyler.h"
+
+#include "app/ui/editor/BookmarkComment.h"
+#include "app/ui/editor/bridge/ScintillaDocumentAdapter.h"
+#include "editor/item/ScintillaQuick_item.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <Scintilla.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::ui {
+namespace {
+
+QColor colourOf(const QVariantMap& colours, const QString& key)
+{
+    const QVariant value = colours.value(key);
+    if (!value.isValid())
+        return QColor(Qt::black);
+    const QColor colour = value.value<QColor>();
+    return colour.isValid() ? colour : QColor(Qt::black);
+}
+
+QColor colourOrFallback(const QVariantMap& colours, const QString& key, const QString& fallback)
+{
+    return colourOf(colours, colours.contains(key) ? key : fallback);
+}
+
+qintptr rgb(const QColor& c)
+{
+    return qintptr(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+qintptr rgba(const QColor& c)
+{
+    return qintptr(
+        quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16) | (quint32(c.alpha()) << 24));
+}
+
+bool isNoteByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '^'
+        || c == '<' || c == '>' || c == '*';
+}
+
+char bracketStyle(char closer)
+{
+    switch (closer) {
+    case ']':
+        return SimaiSyntaxStyler::Duration;
+    case '}':
+        return SimaiSyntaxStyler::Beat;
+    default:
+        return SimaiSyntaxStyler::Keyword;
+    }
+}
+
+} // namespace
+
+SimaiSyntaxStyler::SimaiSyntaxStyler(ScintillaQuick_item* editor, ScintillaDocumentAdapter* adapter)
+    : m_editor(editor)
+    , m_adapter(adapter)
+{
+    send(SCI_SETILEXER, 0, 0);
+    m_editor->set_line_number_margin(0, 12);
+    send(SCI_SETMARGINTYPEN, 1, SC_MARGIN_SYMBOL);
+    send(SCI_SETMARGINMASKN, 1, 1 << bookmarkMarker);
+    send(SCI_SETMARGINWIDTHN, 1, 6);
+    send(SCI_SETMARGINLEFT, 0, 6);
+    send(SCI_SETMARGINRIGHT, 0, 12);
+    send(SCI_SETMARGINSENSITIVEN, 1, 1);
+    send(SCI_MARKERDEFINE, bookmarkMarker, SC_MARK_LEFTRECT);
+    for (int indicator : { errorIndicator, warningIndicator, analysisIndicator })
+        send(SCI_INDICSETSTYLE, quintptr(indicator), INDIC_SQUIGGLE);
+    send(SCI_INDICSETSTYLE, followIndicator, INDIC_FULLBOX);
+    send(SCI_INDICSETUNDER, followIndicator, 1);
+    send(SCI_INDICSETOUTLINEALPHA, followIndicator, 0);
+    send(SCI_SETSELECTIONLAYER, SC_LAYER_UNDER_TEXT);
+    send(SCI_SETCARETLINELAYER, SC_LAYER_UNDER_TEXT);
+    send(SCI_SETCARETLINEVISIBLEALWAYS, 1);
+    send(SCI_SETCARETWIDTH, 2);
+    send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+}
+
+qintptr SimaiSyntaxStyler::send(unsigned int message, quintptr wParam, qintptr lParam) const
+{
+    return qintptr(m_editor->send(message, wParam, lParam));
+}
+
+void SimaiSyntaxStyler::applyAppearance(const QFont& font, const QVariantMap& colours)
+{
+    const QByteArray family = font.family().toUtf8();
+    send(SCI_STYLESETFONT, STYLE_DEFAULT, qintptr(family.constData()));
+    double size = font.pointSizeF();
+    if (!(size > 0)) {
+        QScreen* screen = m_editor->window() ? m_editor->window()->screen() : QGuiApplication::primaryScreen();
+        const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        size = font.pixelSize() * 72.0 / (dpi > 0 ? dpi : 96.0);
+    }
+    send(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, qintptr(std::lround(size * 100.0)));
+    send(SCI_STYLESETWEIGHT, STYLE_DEFAULT, font.weight());
+    send(SCI_STYLESETITALIC, STYLE_DEFAULT, font.style() != QFont::StyleNormal);
+    send(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, font.underline());
+    send(SCI_STYLESETFORE, STYLE_DEFAULT, rgb(colourOf(colours, u"text"_s)));
+    send(SCI_STYLESETBACK, STYLE_DEFAULT, rgb(colourOf(colours, u"background"_s)));
+    send(SCI_STYLECLEARALL);
+    send(SCI_STYLESETFORE, Keyword, rgb(colourOf(colours, u"keyword"_s)));
+    send(SCI_STYLESETFORE, Duration, rgb(colourOf(colours, u"duration"_s)));
+    send(SCI_STYLESETFORE, Comment, rgb(colourOf(colours, u"comment"_s)));
+    send(SCI_STYLESETFORE, Beat, rgb(colourOrFallback(colours, u"beat"_s, u"keyword"_s)));
+    send(SCI_STYLESETFORE, Note, rgb(colourOrFallback(colours, u"note"_s, u"text"_s)));
+    send(SCI_STYLESETFORE, Directive, rgb(colourOrFallback(colours, u"directive"_s, u"keyword"_s)));
+    send(SCI_STYLESETFORE, STYLE_LINENUMBER, rgb(colourOf(colours, u"lineNumber"_s)));
+    send(SCI_STYLESETBACK, STYLE_LINENUMBER, rgb(colourOf(colours, u"background"_s)));
+    send(SCI_SETFOLDMARGINCOLOUR, 1, rgb(colourOf(colours, u"background"_s)));
+    send(SCI_SETFOLDMARGINHICOLOUR, 1, rgb(colourOf(colours, u"background"_s)));
+    send(SCI_SETCARETFORE, quintptr(rgb(colourOf(colours, u"text"_s))));
+    if (send(SCI_GETSELECTIONEMPTY))
+        send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_CARET_LINE_BACK, rgba(colourOf(colours, u"currentLine"_s)));
+    else
+        send(SCI_RESETELEMENTCOLOUR, SC_ELEMENT_CARET_LINE_BACK);
+    const qintptr selection = rgba(colourOf(colours, u"selection"_s));
+    send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_BACK, selection);
+    send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_BACK, selection);
+    send(SCI_RESETELEMENTCOLOUR, SC_ELEMENT_SELECTION_TEXT);
+    send(SCI_RESETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_TEXT);
+    const qintptr bookmark = rgb(colourOrFallback(colours, u"bookmark"_s, u"accent"_s));
+    send(SCI_MARKERSETFORE, bookmarkMarker, bookmark);
+    send(SCI_MARKERSETBACK, bookmarkMarker, bookmark);
+    send(SCI_INDICSETFORE, errorIndicator, rgb(colourOf(colours, u"error"_s)));
+    send(SCI_INDICSETFORE, warningIndicator, rgb(colourOf(colours, u"warning"_s)));
+    send(SCI_INDICSETFORE, analysisIndicator, rgb(colourOf(colours, u"error"_s)));
+    send(SCI_INDICSETFORE, followIndicator, rgb(colourOf(colours, u"follow"_s)));
+    const double opacity = colours.value(u"followOpacity"_s).toDouble();
+    send(SCI_INDICSETALPHA, followIndicator, qintptr(std::lround(opacity * 255.0)));
+}
+
+QByteArray SimaiSyntaxStyler::tokenizeLine(const QByteArray& b, QByteArray& closers)
+{
+    const int len = int(b.size());
+    QByteArray styles(len, Default);
+    bool inComment = false;
+    for (int j = 0; j < len; ++j) {
+        const char c = b.at(j);
+        if (c == '|' && j + 1 < len && b.at(j + 1) == '|') {
+            inComment = true;
+            styles[j] = Comment;
+            continue;
+        }
+        if (c == '\n' || c == '\r')
+            inComment = false;
+        if (inComment) {
+            styles[j] = Comment;
+            continue;
+        }
+        char s = isNoteByte(c) ? Note : Default;
+        if (!closers.isEmpty())
+            s = bracketStyle(closers.back());
+        styles[j] = s;
+        if (c == '<' && j + 3 < len && b.at(j + 1) == 'H' && b.at(j + 2) == 'S' && b.at(j + 3) == '*') {
+            const int g = int(b.indexOf('>', j + 1));
+            const int f = int(b.indexOf('\n', j + 1));
+            if (g >= 0 && (f < 0 || f > g)) {
+                std::fill(styles.begin() + j, styles.begin() + g + 1, Directive);
+                j = g;
+                continue;
+            }
+        }
+        switch (c) {
+        case '(':
+            closers.append(')');
+            styles[j] = Keyword;
+            break;
+        case '{':
+            closers.append('}');
+            styles[j] = Beat;
+            break;
+        case '[':
+            closers.append(']');
+            styles[j] = Duration;
+            break;
+        case ')':
+        case '}':
+        case ']': {
+            styles[j] = bracketStyle(c);
+            const int k = int(closers.lastIndexOf(c));
+            if (k >= 0)
+                closers.truncate(k);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return styles;
+}
+
+void SimaiSyntaxStyler::restyle()
+{
+    const int lineCount = int(send(SCI_GETLINECOUNT));
+    if (m_lineStates.size() > lineCount)
+        m_lineStates.resize(lineCount);
+    while (m_lineStates.size() < lineCount)
+        m_lineStates.append(SimaiLineState {});
+    QByteArray closers;
+    if (m_firstDirtyLine >= 1 && m_firstDirtyLine - 1 < m_lineStates.size())
+        closers = m_lineStates.at(m_firstDirtyLine - 1).closersAfter;
+    const QString& text = m_adapter->text();
+    for (int i = std::max(0, m_firstDirtyLine); i < lineCount; ++i) {
+        const int start = int(send(SCI_INDEXPOSITIONFROMLINE, quintptr(i), SC_LINECHARACTERINDEX_UTF16));
+        const int end = i + 1 < lineCount
+            ? int(send(SCI_INDEXPOSITIONFROMLINE, quintptr(i + 1), SC_LINECHARACTERINDEX_UTF16))
+            : int(text.size());
+        const QString lineText = text.mid(start, std::max(0, end - start));
+        const QByteArray bytes = lineText.toUtf8();
+        SimaiLineState& state = m_lineStates[i];
+        if (i > m_lastChangedLine && state.valid && state.lineBytes == bytes && state.closersBefore == closers)
+            break;
+        const QByteArray before = closers;
+        const QByteArray styles = tokenizeLine(bytes, closers);
+
+        QString withoutBreak = lineText;
+        while (withoutBreak.endsWith(u'\n') || withoutBreak.endsWith(u'\r'))
+            withoutBreak.chop(1);
+        const editor_assist::BookmarkComment comment = editor_assist::parseBookmarkComment(withoutBreak);
+        const QString title = comment.found && !comment.notBookmark ? comment.title : QString();
+        const bool sameTitle = state.valid && state.bookmarkTitle.isNull() == title.isNull()
+            && (title.isNull() || state.bookmarkTitle == title);
+        if (!sameTitle) {
+            send(SCI_MARKERDELETE, quintptr(i), bookmarkMarker);
+            m_bookmarkTitles.remove(i);
+            if (!title.isNull()) {
+                send(SCI_MARKERADD, quintptr(i), bookmarkMarker);
+                m_bookmarkTitles.insert(i, title);
+            }
+        }
+        state = SimaiLineState { bytes, closers, title, true, before };
+        send(SCI_STARTSTYLING, quintptr(m_adapter->toBytePosition(start)), 0);
+        send(SCI_SETSTYLINGEX, quintptr(styles.size()), qintptr(styles.constData()));
+        ++m_restyledLineTotal;
+    }
+    send(SCI_STARTSTYLING, quintptr(send(SCI_GETLENGTH)), 0);
+    m_firstDirtyLine = int(send(SCI_GETLINECOUNT));
+    m_lastChangedLine = -1;
+}
+
+void SimaiSyntaxStyler::linesChanged(int line, int added)
+{
+    m_firstDirtyLine = std::min(m_firstDirtyLine, line);
+    m_lastChangedLine = std::max(m_lastChangedLine + added, line + std::max(added, 0));
+    if (added != 0) {
+        QMap<int, QString> moved;
+        for (auto it = m_bookmarkTitles.cbegin(); it != m_bookmarkTitles.cend(); ++it) {
+            const int k = it.key();
+            if (k <= line)
+                moved.insert(k, it.value());
+            else if (added > 0 || k > line - added)
+                moved.insert(k + added, it.value());
+        }
+        m_bookmarkTitles = moved;
+    }
+    m_syntaxMarkersDirty = true;
+    m_analysisMarkersDirty = true;
+    m_shownFollowStart = -1;
+    if (line >= m_lineStates.size())
+        return;
+    if (added > 0) {
+        m_lineStates.insert(line + 1, added, SimaiLineState {});
+    } else if (added < 0) {
+        const int count = std::min(int(-added), int(m_lineStates.size()) - line - 1);
+        if (count > 0)
+            m_lineStates.remove(line + 1, count);
+    }
+}
+
+void SimaiSyntaxStyler::reset()
+{
+    m_lineStates.clear();
+    m_bookmarkTitles.clear();
+    m_firstDirtyLine = 0;
+    m_lastChangedLine = int(send(SCI_GETLINECOUNT)) - 1;
+    m_drawnSyntaxMarkers.clear();
+    m_drawnAnalysisMarkers.clear();
+    m_followShown = false;
+    m_syntaxMarkersDirty = true;
+    m_analysisMarkersDirty = true;
+    send(SCI_MARKERDELETEALL, bookmarkMarker);
+    for (int indicator : { errorIndicator, warningIndicator, analysisIndicator, followIndicator })
+        clearIndicator(indicator);
+}
+
+void SimaiSyntaxStyler::clearIndicator(int indicator)
+{
+    send(SCI_SETINDICATORCURRENT, quintptr(indicator));
+    send(SCI_INDICATORCLEARRANGE, 0, send(SCI_GETLENGTH));
+}
+
+QVariantList SimaiSyntaxStyler::bookmarkList() const
+{
+    QVariantList list;
+    for (auto it = m_bookmarkTitles.cbegin(); it != m_bookmarkTitles.cend(); ++it)
+        list.append(QVariantMap { { u"line"_s, it.key() + 1 }, { u"title"_s, it.value() } });
+    return list;
+}
+
+void SimaiSyntaxStyler::applyDiagnosticMarkers(const QList<DiagnosticMarker>& markers, bool analysis)
+{
+    bool& dirty = analysis ? m_analysisMarkersDirty : m_syntaxMarkersDirty;
+    QList<DiagnosticMarker>& drawn = analysis ? m_drawnAnalysisMarkers : m_drawnSyntaxMarkers;
+    if (!dirty && markers == drawn)
+        return;
+    drawn = markers;
+    dirty = false;
+    if (analysis) {
+        clearIndicator(analysisIndicator);
+    } else {
+        clearIndicator(errorIndicator);
+        clearIndicator(warningIndicator);
+    }
+    const int lineCount = int(send(SCI_GETLINECOUNT));
+    for (const DiagnosticMarker& marker : markers) {
+        if (marker.line < 1 || marker.line > lineCount)
+            continue;
+        const int lineStart
+            = int(send(SCI_INDEXPOSITIONFROMLINE, quintptr(marker.line - 1), SC_LINECHARACTERINDEX_UTF16));
+        const int lineEnd = m_adapter->toUtf16Position(int(send(SCI_GETLINEENDPOSITION, quintptr(marker.line - 1))));
+        int start = marker.column >= 2 ? lineStart + marker.column - 1 : lineStart;
+        start = std::clamp(start, lineStart, std::max(lineStart, lineEnd));
+        const int end = std::max(start, std::min(lineStart + std::max(marker.column, marker.endColumn), lineEnd));
+        if (end <= start)
+            continue;
+        const int indicator = analysis ? analysisIndicator : (marker.warning ? warningIndicator : errorIndicator);
+        const int from = m_adapter->toBytePosition(start);
+        const int to = m_adapter->toBytePosition(end);
+        send(SCI_SETINDICATORCURRENT, quintptr(indicator));
+        send(SCI_INDICATORFILLRANGE, quintptr(from), to - from);
+    }
+}
+
+void SimaiSyntaxStyler::setFollowRange(bool active, int start, int end)
+{
+    if (active == m_followShown && (!active || (start == m_shownFollowStart && end == m_shownFollowEnd)))
+        return;
+    send(SCI_SETINDICATORCURRENT, followIndicator);
+    if (m_followShown) {
+        if (m_shownFollowStart < 0) {
+            send(SCI_INDICATORCLEARRANGE, 0, send(SCI_GETLENGTH));
+        } else {
+            const int from = m_adapter->toBytePosition(m_shownFollowStart);
+            const int to = m_adapter->toBytePosition(m_shownFollowEnd);
+            send(SCI_INDICATORCLEARRANGE, quintptr(from), std::max(0, to - from));
+        }
+    }
+    if (active) {
+        const int from = m_adapter->toBytePosition(start);
+        const int to = m_adapter->toBytePosition(end);
+        send(SCI_SETINDICATORCURRENT, followIndicator);
+        send(SCI_INDICATORFILLRANGE, quintptr(from), std::max(0, to - from));
+    }
+    m_followShown = active;
+    m_shownFollowStart = start;
+    m_shownFollowEnd = end;
+}
+
+} // namespace vorlane::ui

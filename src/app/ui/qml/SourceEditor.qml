@@ -1,0 +1,642 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Vorlane.UI
+
+// The page on which the current difficulty's simai text is read and edited:
+// the chart editor item with its find bar, scroll bar, menus and completion
+// popup around it. It keeps no chart data of its own.
+Rectangle {
+    id: root
+
+    required property var viewState
+    required property var documentSession
+    required property var editorController
+    required property var syncController
+    required property var analysisSession
+    property var preferences: null
+    property bool navigationVisible: false
+    property int pendingBookmarkLine: -1
+
+    readonly property Item inputItem: sourceArea
+    readonly property var bookmarks: sourceArea.bookmarks
+    readonly property bool canUndo: sourceArea.canUndo
+    readonly property bool canRedo: sourceArea.canRedo
+    readonly property bool canCut: !sourceArea.readonly && sourceArea.selectionStart !== sourceArea.selectionEnd
+    readonly property bool canCopy: sourceArea.selectionStart !== sourceArea.selectionEnd
+    readonly property bool canPaste: !sourceArea.readonly && sourceArea.canPaste
+    readonly property bool canTransform: canCut
+    readonly property bool canNormalize: !sourceArea.readonly && !!documentSession
+                                         && documentSession.currentDifficultyId > 0
+    readonly property var selectionBeatSummary: {
+        const empty = { totalCommaCount: 0, parts: [], exact: true }
+        if (!preferences || !preferences.editorSelectionBeatDisplay)
+            return empty
+        if (sourceArea.selectionStart === sourceArea.selectionEnd || !documentSession)
+            return empty
+        return documentSession.selectionBeatSummary(sourceArea.text, sourceArea.selectionStart, sourceArea.selectionEnd)
+    }
+    readonly property string selectionBeatStatusText: {
+        const summary = selectionBeatSummary
+        const total = Number(summary && summary.totalCommaCount ? summary.totalCommaCount : 0)
+        if (total <= 0)
+            return ""
+        const detail = beatSummaryDetail()
+        const parts = summary.parts || []
+        const value = parts.length > 1 ? total + " (" + detail + ")" : detail
+        return qsTrId("document.selection_beats").arg(summary.exact ? value : "~ " + value)
+    }
+    readonly property string selectionBeatTooltipText: {
+        if (selectionBeatStatusText === "")
+            return ""
+        const detail = beatSummaryDetail()
+        return selectionBeatSummary.exact ? detail : qsTrId("document.selection_beats_inexact").arg(detail)
+    }
+
+    signal normalizeChartRequested()
+    signal completionSettingsRequested(string group)
+
+    color: Theme.surfaceColor(Theme.colors.background.surface)
+    clip: true
+
+    function focusEditor() { sourceArea.forceActiveFocus() }
+    function undo() { sourceArea.undo() }
+    function redo() { sourceArea.redo() }
+    function cut() { sourceArea.cut() }
+    function copy() { sourceArea.copy() }
+    function paste() { sourceArea.paste() }
+    function selectAll() { sourceArea.selectAll() }
+    function selectCurrentLine() { sourceArea.selectCurrentLine() }
+    function jumpToLine(line) { sourceArea.jumpToLine(line) }
+    function openFindReplace() { findReplaceBar.show() }
+    function exportSelectionRange() { sourceArea.exportSelectionRange() }
+    function exportSelectionGif() { sourceArea.exportSelectionGif() }
+    function applyChartTransform(operation) { return sourceArea.applyChartTransform(operation) }
+    function applyNormalization(options) { return sourceArea.applyNormalization(options) }
+
+    function beatSummaryDetail() {
+        const parts = selectionBeatSummary && selectionBeatSummary.parts ? selectionBeatSummary.parts : []
+        const texts = []
+        for (let i = 0; i < parts.length; ++i)
+            texts.push(parts[i].count + "/" + parts[i].denominator)
+        return texts.join(" + ")
+    }
+
+    function selectionDescription() {
+        if (sourceArea.selectionStart === sourceArea.selectionEnd)
+            return qsTrId("qml.normalize_the_entire_chart_source")
+        const startLine = sourceArea.lineAtPosition(sourceArea.selectionStart)
+        const endLine = sourceArea.lineAtPosition(sourceArea.selectionEnd - 1)
+        return qsTrId("qml.normalize_selected_lines_1_2").arg(startLine).arg(endLine)
+    }
+
+    property bool menuPlacementQueued: false
+
+    function openContextMenuAt(x, y) {
+        sourceArea.forceActiveFocus()
+        const position = sourceArea.positionAt(x, y)
+        const r = sourceArea.textPositionRectangle(position)
+        editorContextMenu.anchorPosition = position
+        editorContextMenu.anchorOffset = Qt.point(x - r.x, y - r.y)
+        editorContextMenu.prepareItems()
+        editorContextMenu.updatePlacement()
+        editorContextMenu.open()
+    }
+    function updateMenuPlacement() {
+        if (!editorContextMenu.visible && !bookmarkMenu.visible)
+            return
+        if (menuPlacementQueued)
+            return
+        menuPlacementQueued = true
+        Qt.callLater(placeMenus)
+    }
+    function placeMenus() {
+        menuPlacementQueued = false
+        if (editorContextMenu.visible)
+            editorContextMenu.updatePlacement()
+        if (bookmarkMenu.visible)
+            bookmarkMenu.updatePlacement()
+    }
+
+    function createBookmarkAtLine(line) { return sourceArea.createBookmarkAtLine(line, qsTrId("qml.bookmarks")) }
+    function deleteBookmarkAtLine(line) { return sourceArea.deleteBookmarkAtLine(line) }
+    function renameBookmarkAtLine(line, title) { return sourceArea.renameBookmarkAtLine(line, title) }
+    function promptRenameBookmark(line) {
+        const marks = bookmarks || []
+        for (let i = 0; i < marks.length; ++i) {
+            if (marks[i].line === line) {
+                pendingBookmarkLine = line
+                bookmarkTitleField.text = marks[i].title
+                bookmarkTitleDialog.open()
+                return
+            }
+        }
+    }
+
+    onNavigationVisibleChanged: {
+        if (!navigationVisible) {
+            editorContextMenu.close()
+            bookmarkMenu.close()
+        }
+    }
+
+    FindReplaceBar {
+        id: findReplaceBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        editor: sourceArea
+    }
+
+    ScintillaEditor {
+        id: sourceArea
+        objectName: "sourceArea"
+        property bool chartEditorInput: true
+        property bool reservesPlainSpace: true
+
+        anchors.left: parent.left
+        anchors.right: verticalBar.left
+        anchors.top: findReplaceBar.bottom
+        anchors.bottom: parent.bottom
+        documentSession: root.documentSession
+        controller: root.editorController
+        syncController: root.syncController
+        analysisSession: root.analysisSession
+        navigationVisible: root.navigationVisible
+        font: Theme.codeFont
+        blockSpacing: root.preferences ? root.preferences.editorBlockSpacing : 0
+        autoWrap: root.preferences ? root.preferences.editorAutoWrap : true
+        scrollPastEnd: root.preferences ? root.preferences.editorScrollPastEnd : true
+        editorColors: ({
+            text: Theme.colors.text.editor,
+            background: Theme.surfaceColor(Theme.colors.background.surface),
+            lineNumber: Theme.colors.text.lineNumber,
+            accent: Theme.colors.accent.primary,
+            bookmark: Theme.colors.accent.bookmark || Theme.colors.accent.primary,
+            followOpacity: Theme.followHighlightOpacity,
+            keyword: Theme.colors.syntax.keyword,
+            duration: Theme.colors.syntax.duration,
+            beat: Theme.colors.syntax.beat || Theme.colors.syntax.keyword,
+            note: Theme.colors.syntax.note || Theme.colors.text.editor,
+            directive: Theme.colors.syntax.note || Theme.colors.syntax.keyword,
+            comment: Theme.colors.syntax.comment,
+            error: Theme.colors.syntax.error,
+            warning: Theme.colors.syntax.warning,
+            follow: Theme.colors.state.followHighlight,
+            currentLine: Theme.overlayColor(Theme.colors.state.focusLine),
+            selection: Theme.overlayColor(Theme.colors.state.selectionHighlight)
+        })
+
+        HoverHandler { cursorShape: Qt.IBeamCursor }
+
+        Rectangle {
+            objectName: "followCaret"
+            x: sourceArea.followCursorRectangle.x
+            y: sourceArea.followCursorRectangle.y
+            width: 2
+            height: sourceArea.followCursorRectangle.height
+            color: Theme.colors.accent.primary
+            visible: sourceArea.followCaretVisible
+        }
+
+        Rectangle {
+            objectName: "caretPlaceholder"
+            x: sourceArea.cursorRectangle.x
+            y: sourceArea.cursorRectangle.y
+            width: 2
+            height: sourceArea.cursorRectangle.height
+            color: Theme.colors.text.editor
+            visible: editorContextMenu.visible && !sourceArea.readonly
+                     && !(root.syncController && root.syncController.followPlaybackActive)
+        }
+
+        onSelectionChanged: {
+            if (root.viewState) {
+                root.viewState.editorCursorLine = sourceArea.cursorLine
+                root.viewState.editorCursorColumn = sourceArea.cursorColumn
+            }
+        }
+        onActiveFocusChanged: {
+            if (!activeFocus && root.editorController && !completionPopup.pointerInside)
+                root.editorController.closeCompletion()
+        }
+        onFindRequested: root.openFindReplace()
+        onContextMenuRequested: function(x, y) { root.openContextMenuAt(x, y) }
+        onBookmarkMenuRequested: function(line, x, y) {
+            root.pendingBookmarkLine = line
+            bookmarkMenu.contextDifficulty = root.documentSession ? root.documentSession.currentDifficultyId : -1
+            bookmarkMenu.contextRevision = root.documentSession ? root.documentSession.documentRevision : 0
+            bookmarkMenu.contextGeneration = root.documentSession ? root.documentSession.documentOpenGeneration : 0
+            Qt.callLater(function() {
+                if (root.navigationVisible && bookmarkMenu.matchesDocument()) {
+                    bookmarkMenu.updatePlacement()
+                    bookmarkMenu.open()
+                }
+            })
+        }
+    }
+
+    // The caret line's band carried on under the scroll bar to the page's edge.
+    Item {
+        anchors.left: sourceArea.right
+        anchors.right: parent.right
+        anchors.top: sourceArea.top
+        anchors.bottom: sourceArea.bottom
+        clip: true
+
+        Rectangle {
+            width: parent.width
+            y: sourceArea.currentLineRectangle.y
+            height: sourceArea.currentLineRectangle.height
+            color: Theme.overlayColor(Theme.colors.state.focusLine)
+            visible: sourceArea.selectionStart === sourceArea.selectionEnd
+        }
+    }
+
+    ScrollBar {
+        id: verticalBar
+        objectName: "sourceVerticalScrollBar"
+        anchors.right: parent.right
+        anchors.top: sourceArea.top
+        anchors.bottom: sourceArea.bottom
+        width: 10
+        orientation: Qt.Vertical
+        policy: sourceArea.vertical_scroll_max > 0 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        readonly property real total: Math.max(1, sourceArea.vertical_scroll_max + sourceArea.vertical_scroll_page)
+        size: sourceArea.vertical_scroll_page / total
+        position: sourceArea.vertical_scroll_value / total
+        onPositionChanged: {
+            if (pressed)
+                sourceArea.scrollVertical(Math.round(position * total))
+        }
+    }
+
+    CompletionPopup {
+        id: completionPopup
+        editor: sourceArea
+        controller: root.editorController
+        onSettingsRequested: function(group) { root.completionSettingsRequested(group) }
+    }
+
+    Binding {
+        target: root.Window.window
+        when: !!root.Window.window && root.Window.window.sourceEditorFocused !== undefined
+        property: "sourceEditorFocused"
+        value: sourceArea.activeFocus || editorContextMenu.visible || bookmarkMenu.visible
+    }
+    Binding {
+        target: root.Window.window
+        when: !!root.Window.window && root.Window.window.sourceEditorOverlayHeld !== undefined
+        property: "sourceEditorOverlayHeld"
+        value: completionPopup.pointerInside
+    }
+
+    // The editor's context menu. Its entries are settled when it opens and
+    // rebuilt only when the selection, transform or normalisation flags
+    // changed; a chosen command runs after the menu closed, and only while
+    // the chart it was offered for is unchanged.
+    AppMenu {
+        id: editorContextMenu
+        objectName: "editorContextMenu"
+        parent: T.Overlay.overlay
+        modal: true
+        dim: false
+
+        property string pendingOperation: ""
+        property int contextDifficulty: -1
+        property double contextRevision: 0
+        property double contextGeneration: 0
+        property rect placement: Qt.rect(0, 0, 0, 0)
+        property int anchorPosition: 0
+        property point anchorOffset: Qt.point(0, 0)
+        readonly property var transformRows: root.documentSession ? root.documentSession.chartTransformMenu() : []
+        property bool hasSelection: false
+        property bool canTransform: false
+        property bool canNormalize: false
+        property var entryObjects: []
+
+        x: placement.x
+        y: placement.y
+        width: placement.width
+        height: placement.height
+
+        function matchesDocument() {
+            return !!root.documentSession && root.documentSession.currentDifficultyId === contextDifficulty
+                && root.documentSession.documentRevision === contextRevision
+                && root.documentSession.documentOpenGeneration === contextGeneration
+        }
+
+        function rowsOfSection(section) {
+            const rows = []
+            for (let i = 0; i < transformRows.length; ++i) {
+                if (transformRows[i].section === section)
+                    rows.push(transformRows[i])
+            }
+            return rows
+        }
+
+        function entryRows(selected, transform, normalize) {
+            const rows = [
+                { kind: "action", labelKey: "action.cut", operation: "cut" },
+                { kind: "action", labelKey: "action.copy", operation: "copy" },
+                { kind: "action", labelKey: "action.paste", operation: "paste" },
+                { kind: "separator", labelKey: "", operation: "" },
+                { kind: "action", labelKey: "net.select_all", operation: "select_all" },
+                { kind: "action", labelKey: "qml.find_and_replace", operation: "find" }
+            ]
+            if (selected || normalize)
+                rows.push({ kind: "separator", labelKey: "", operation: "" })
+            if (selected) {
+                rows.push({ kind: "action", labelKey: "qml.export_selection", operation: "export" })
+                rows.push({ kind: "action", labelKey: "export.gif.action", operation: "export_gif" })
+            }
+            if (transform) {
+                rows.push({ kind: "separator", labelKey: "", operation: "" })
+                for (const row of rowsOfSection(0))
+                    rows.push({ kind: "action", labelKey: row.labelKey, operation: row.id })
+                rows.push({ kind: "separator", labelKey: "", operation: "" })
+                for (const row of rowsOfSection(2))
+                    rows.push({ kind: "action", labelKey: row.labelKey, operation: row.id })
+            }
+            if (normalize)
+                rows.push({ kind: "action", labelKey: "qml.normalize_whole_chart", operation: "normalize" })
+            if (transform)
+                rows.push({ kind: "submenu", labelKey: "action.transform.more", operation: "" })
+            return rows
+        }
+
+        function prepareItems() {
+            pendingOperation = ""
+            contextDifficulty = root.documentSession ? root.documentSession.currentDifficultyId : -1
+            contextRevision = root.documentSession ? root.documentSession.documentRevision : 0
+            contextGeneration = root.documentSession ? root.documentSession.documentOpenGeneration : 0
+            const selected = root.canCopy
+            const transform = root.canTransform
+            const normalize = root.canNormalize
+            if (entryObjects.length > 0 && selected === hasSelection && transform === canTransform
+                    && normalize === canNormalize)
+                return
+            hasSelection = selected
+            canTransform = transform
+            canNormalize = normalize
+            for (const entry of entryObjects) {
+                if (entry.subdivisionRows !== undefined)
+                    removeMenu(entry)
+                else
+                    removeItem(entry)
+                entry.destroy()
+            }
+            const created = []
+            const rows = entryRows(selected, transform, normalize)
+            for (let i = 0; i < rows.length; ++i) {
+                const row = rows[i]
+                let entry = null
+                if (row.kind === "separator") {
+                    entry = contextSeparator.createObject(null)
+                    insertItem(i, entry)
+                } else if (row.kind === "submenu") {
+                    entry = transformMoreMenu.createObject(null, { title: qsTrId(row.labelKey) })
+                    insertMenu(i, entry)
+                } else {
+                    entry = contextAction.createObject(null, { labelKey: row.labelKey, operation: row.operation })
+                    insertItem(i, entry)
+                }
+                created.push(entry)
+            }
+            entryObjects = created
+        }
+
+        function updatePlacement() {
+            const r = sourceArea.textPositionRectangle(anchorPosition)
+            const overlay = T.Overlay.overlay
+            const point = sourceArea.mapToItem(overlay, r.x + anchorOffset.x, r.y + anchorOffset.y)
+            const line = sourceArea.mapToItem(overlay, r.x, r.y, r.width, r.height)
+            placeAt(point, line)
+        }
+
+        function placeAt(point, lineBounds) {
+            if (contentItem && contentItem.forceLayout)
+                contentItem.forceLayout()
+            const overlay = T.Overlay.overlay
+            const W = overlay ? overlay.width : 0
+            const H = overlay ? overlay.height : 0
+            const menuWidth = Math.min(implicitWidth, W)
+            const menuHeight = Math.min(measuredHeight(), H)
+            const gap = Theme.menuPadding
+            const rightX = point.x + gap
+            const menuX = Math.max(0, Math.min(rightX, W - menuWidth))
+            const menuY = Math.max(0, Math.min(point.y, H - menuHeight))
+            if (rightX + menuWidth <= W) {
+                placement = Qt.rect(menuX, menuY, menuWidth, menuHeight)
+                return
+            }
+            const top = Math.max(0, Math.min(lineBounds.y - gap, H))
+            const bottom = Math.max(0, Math.min(lineBounds.y + lineBounds.height + gap, H))
+            const belowSpace = H - bottom
+            const aboveSpace = top
+            if (belowSpace >= menuHeight)
+                placement = Qt.rect(menuX, bottom, menuWidth, menuHeight)
+            else if (aboveSpace >= menuHeight)
+                placement = Qt.rect(menuX, top - menuHeight, menuWidth, menuHeight)
+            else if (belowSpace >= aboveSpace)
+                placement = Qt.rect(menuX, bottom, menuWidth, belowSpace)
+            else
+                placement = Qt.rect(menuX, 0, menuWidth, aboveSpace)
+        }
+
+        function triggerOperation(operation) {
+            pendingOperation = operation
+        }
+
+        function executeOperation(operation) {
+            switch (operation) {
+            case "cut": root.cut(); break
+            case "copy": root.copy(); break
+            case "paste": root.paste(); break
+            case "select_all": root.selectAll(); break
+            case "find": root.openFindReplace(); break
+            case "export": root.exportSelectionRange(); break
+            case "export_gif": root.exportSelectionGif(); break
+            case "normalize": root.normalizeChartRequested(); break
+            default: root.applyChartTransform(operation); break
+            }
+        }
+
+        onClosed: {
+            const operation = pendingOperation
+            pendingOperation = ""
+            if (operation !== "" && root.navigationVisible && matchesDocument()) {
+                sourceArea.forceActiveFocus()
+                executeOperation(operation)
+            }
+        }
+    }
+
+    Component {
+        id: contextAction
+        AppMenuItem {
+            property string labelKey: ""
+            property string operation: ""
+            text: qsTrId(labelKey)
+            enabled: operation === "cut" ? root.canCut
+                   : operation === "copy" ? root.canCopy
+                   : operation === "paste" ? root.canPaste : true
+            onTriggered: editorContextMenu.triggerOperation(operation)
+        }
+    }
+    Component {
+        id: contextSeparator
+        AppMenuSeparator {}
+    }
+    Component {
+        id: transformMoreMenu
+        AppMenu {
+            id: moreMenu
+            readonly property var subdivisionRows: editorContextMenu.rowsOfSection(1)
+            readonly property var toggleRows: editorContextMenu.rowsOfSection(3)
+            AppMenuSeparator {}
+            Instantiator {
+                model: moreMenu.subdivisionRows
+                delegate: AppMenuItem {
+                    required property var modelData
+                    text: qsTrId(modelData.labelKey)
+                    onTriggered: editorContextMenu.triggerOperation(modelData.id)
+                }
+                onObjectAdded: function(index, object) { moreMenu.insertItem(index, object) }
+                onObjectRemoved: function(index, object) { moreMenu.removeItem(object) }
+            }
+            Instantiator {
+                model: moreMenu.toggleRows
+                delegate: AppMenuItem {
+                    required property var modelData
+                    text: qsTrId(modelData.labelKey)
+                    onTriggered: editorContextMenu.triggerOperation(modelData.id)
+                }
+                onObjectAdded: function(index, object) {
+                    moreMenu.insertItem(moreMenu.subdivisionRows.length + 1 + index, object)
+                }
+                onObjectRemoved: function(index, object) { moreMenu.removeItem(object) }
+            }
+        }
+    }
+
+    // The bookmark margin menu for the line of a margin click.
+    AppMenu {
+        id: bookmarkMenu
+        objectName: "bookmarkMenu"
+        parent: T.Overlay.overlay
+        modal: true
+        dim: false
+
+        property string pendingOperation: ""
+        property int contextDifficulty: -1
+        property double contextRevision: 0
+        property double contextGeneration: 0
+        readonly property bool hasBookmark: {
+            const marks = root.bookmarks || []
+            for (let i = 0; i < marks.length; ++i) {
+                if (marks[i].line === root.pendingBookmarkLine)
+                    return true
+            }
+            return false
+        }
+
+        function matchesDocument() {
+            return !!root.documentSession && root.documentSession.currentDifficultyId === contextDifficulty
+                && root.documentSession.documentRevision === contextRevision
+                && root.documentSession.documentOpenGeneration === contextGeneration
+        }
+        function updatePlacement() {
+            const r = sourceArea.lineRectangle(root.pendingBookmarkLine)
+            const overlay = T.Overlay.overlay
+            const p = sourceArea.mapToItem(overlay, 16, r.y)
+            x = Math.max(0, Math.min(p.x, overlay.width - width))
+            y = Math.max(0, Math.min(p.y, overlay.height - height))
+        }
+
+        AppMenuItem {
+            objectName: "bookmarkJump"
+            text: qsTrId("qml.jump_to_this_line")
+            onTriggered: bookmarkMenu.pendingOperation = "jump"
+        }
+        AppMenuItem {
+            objectName: "bookmarkCreateOrDelete"
+            text: bookmarkMenu.hasBookmark ? qsTrId("editor.bookmark.delete") : qsTrId("qml.create_bookmark")
+            onTriggered: bookmarkMenu.pendingOperation = bookmarkMenu.hasBookmark ? "delete" : "create"
+        }
+        AppMenuItem {
+            objectName: "bookmarkRename"
+            text: qsTrId("editor.bookmark.rename")
+            enabled: bookmarkMenu.hasBookmark
+            onTriggered: bookmarkMenu.pendingOperation = "rename"
+        }
+
+        onClosed: {
+            const operation = pendingOperation
+            pendingOperation = ""
+            if (operation === "" || !root.navigationVisible || !matchesDocument())
+                return
+            sourceArea.forceActiveFocus()
+            if (operation === "jump")
+                root.jumpToLine(root.pendingBookmarkLine)
+            else if (operation === "create")
+                root.createBookmarkAtLine(root.pendingBookmarkLine)
+            else if (operation === "rename")
+                root.promptRenameBookmark(root.pendingBookmarkLine)
+            else
+                root.deleteBookmarkAtLine(root.pendingBookmarkLine)
+        }
+    }
+
+    AppDialog {
+        id: bookmarkTitleDialog
+        objectName: "bookmarkTitleDialog"
+        title: qsTrId("editor.bookmark.rename")
+        body: AppTextField {
+            id: bookmarkTitleField
+            objectName: "bookmarkTitleField"
+            Accessible.name: qsTrId("qml.bookmark_name")
+            onAccepted: bookmarkTitleDialog.accept()
+        }
+        footer: DialogFooter {
+            acceptText: qsTrId("action.ok")
+            cancelText: qsTrId("action.cancel")
+            onAccepted: bookmarkTitleDialog.accept()
+            onRejected: bookmarkTitleDialog.reject()
+        }
+        onOpened: bookmarkTitleField.forceActiveFocus()
+        onAccepted: root.renameBookmarkAtLine(root.pendingBookmarkLine, bookmarkTitleField.text)
+    }
+
+    Connections {
+        target: sourceArea
+        function onLayoutChanged() { root.updateMenuPlacement() }
+        function onScenePositionChanged() { root.updateMenuPlacement() }
+        function onCursorRectangleChanged() { root.updateMenuPlacement() }
+    }
+    Connections {
+        target: editorContextMenu.visible || bookmarkMenu.visible ? T.Overlay.overlay : null
+        function onWidthChanged() { root.updateMenuPlacement() }
+        function onHeightChanged() { root.updateMenuPlacement() }
+    }
+    Connections {
+        target: root.documentSession
+        ignoreUnknownSignals: true
+        function onDocumentReplaced() {
+            editorContextMenu.close()
+            bookmarkMenu.close()
+        }
+        function onDocumentStateChanged() {
+            if (editorContextMenu.visible && !editorContextMenu.matchesDocument())
+                editorContextMenu.close()
+            if (bookmarkMenu.visible && !bookmarkMenu.matchesDocument())
+                bookmarkMenu.close()
+        }
+    }
+
+    Connections {
+        target: root.viewState
+        ignoreUnknownSignals: true
+        function onEditorClosed(key) { sourceArea.dropDocument(key) }
+    }
+}

@@ -1,0 +1,289 @@
+#include "BridgeFixture.h"
+
+#include <QInputMethodEvent>
+#include <QStyleHints>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::BridgeFixture;
+using vorlane::ui::ScintillaEditorBridge;
+
+namespace {
+
+QString longChart(int lines)
+{
+    QString body;
+    for (int i = 0; i < lines; ++i)
+        body += u"%1,2,\n"_s.arg(i % 8 + 1);
+    return u"&title=t\n&lv_4=3\n&inote_4="_s + body + u"E\n"_s;
+}
+
+void wheel(BridgeFixture& f, QPoint pixel, QPoint angle, Qt::ScrollPhase phase,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    // Straight to the item: the window hands scroll updates only to the
+    // grabber of a gesture a real device started.
+    const QPointF at(200, 100);
+    QWheelEvent event(at, f.bridge->mapToGlobal(at), pixel, angle, Qt::NoButton, modifiers, phase, false);
+    QCoreApplication::sendEvent(f.bridge, &event);
+}
+
+int firstVisibleLine(BridgeFixture& f)
+{
+    return int(f.sci(SCI_GETFIRSTVISIBLELINE));
+}
+
+} // namespace
+
+TEST(BridgeNavigation, AppliedRangeIsSelectedAndCentredWithoutPublishingTheCaret)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(longChart(300), 4));
+    f.frame();
+    QSignalSpy finished(&f.sync, &vorlane::EditorSyncController::navigationFinished);
+    QSignalSpy published(&f.sync, &vorlane::EditorSyncController::caretLocationPublished);
+    const int lineStart = int(f.sci(SCI_INDEXPOSITIONFROMLINE, 199, SC_LINECHARACTERINDEX_UTF16));
+    const qulonglong sequence
+        = f.sync.requestNavigation(4, f.harness.model->documentRevision(), lineStart, lineStart + 3, true, true);
+    ASSERT_NE(sequence, 0u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            f.frame();
+            return finished.count() > 0;
+        },
+        2000));
+    EXPECT_EQ(finished.at(0).at(0).toULongLong(), sequence);
+    EXPECT_TRUE(finished.at(0).at(1).toBool());
+    EXPECT_EQ(f.bridge->selectionStart(), lineStart);
+    EXPECT_EQ(f.bridge->selectionEnd(), lineStart + 3);
+    const int visible = int(f.sci(SCI_LINESONSCREEN));
+    EXPECT_NEAR(firstVisibleLine(f), 199 - visible / 2, 2) << "the range's end is centred";
+    QTest::qWait(20);
+    EXPECT_EQ(published.count(), 0) << "the navigation's caret move is not published back";
+}
+
+TEST(BridgeNavigation, RefusedRequestsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        int difficulty;
+        int revisionOffset;
+        int start;
+        int end; // -1: past the text
+        bool hide;
+        bool pressFirst;
+    };
+    const QList<Case> cases = {
+        { "other difficulty", 5, 0, 0, 2, false, false },
+        { "older revision", 4, -1, 0, 2, false, false },
+        { "end past the text", 4, 0, 0, -1, false, false },
+        { "start after end", 4, 0, 3, 2, false, false },
+        { "hidden page", 4, 0, 0, 2, true, false },
+        { "a press cancels it", 4, 0, 0, 2, false, true },
+    };
+    for (const Case& c : cases) {
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(twoDifficultiesChart(), 4)) << c.name;
+        f.bridge->setCursorPosition(5);
+        f.frame();
+        const qulonglong revision = f.harness.model->documentRevision() + c.revisionOffset;
+        const int end = c.end < 0 ? int(f.bridge->text().size()) + 4 : c.end;
+        emit f.sync.navigationRequested(77, c.difficulty, revision, c.start, end, true, true);
+        if (c.hide)
+            f.bridge->setNavigationVisible(false);
+        if (c.pressFirst)
+            QTest::mousePress(
+                f.window.get(), Qt::LeftButton, Qt::NoModifier, f.bridge->mapToScene(QPointF(300, 5)).toPoint());
+        f.frame();
+        f.frame();
+        if (c.pressFirst) {
+            QTest::mouseRelease(
+                f.window.get(), Qt::LeftButton, Qt::NoModifier, f.bridge->mapToScene(QPointF(300, 5)).toPoint());
+            EXPECT_EQ(f.bridge->selectionStart(), f.bridge->selectionEnd()) << c.name;
+        } else {
+            EXPECT_EQ(f.bridge->selectionStart(), 5) << c.name;
+            EXPECT_EQ(f.bridge->selectionEnd(), 5) << c.name;
+        }
+    }
+}
+
+TEST(BridgeNavigation, ANewerRequestReplacesAPendingOne)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+    f.frame();
+    const qulonglong revision = f.harness.model->documentRevision();
+    emit f.sync.navigationRequested(5, 4, revision, 0, 2, false, false);
+    emit f.sync.navigationRequested(6, 4, revision, 3, 6, false, false);
+    f.frame();
+    EXPECT_EQ(f.bridge->selectionStart(), 3);
+    EXPECT_EQ(f.bridge->selectionEnd(), 6);
+}
+
+TEST(BridgeTouchPad, WrittenNotesFocusAndPublishTheirAnchor)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+    QSignalSpy anchors(&f.sync, &vorlane::EditorSyncController::touchPadPreviewAnchorPublished);
+    const QString before = f.bridge->text();
+    const qulonglong revision = f.harness.model->documentRevision();
+    emit f.sync.touchPadAuthoringRequested(u"e4"_s, u'/', 4, revision - 1, 10, 10);
+    emit f.sync.touchPadAuthoringRequested(u"e4"_s, u'/', 5, revision, 10, 10);
+    EXPECT_EQ(f.bridge->text(), before) << "stale requests are ignored";
+
+    f.bridge->setFocus(false);
+    emit f.sync.touchPadAuthoringRequested(u"e4"_s, u'/', 4, revision, 10, 10);
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2/E4,3,4,\nE"_s);
+    EXPECT_EQ(f.harness.model->chartText(), f.bridge->text());
+    EXPECT_TRUE(f.bridge->hasActiveFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anchors.count() > 0; }, 1000));
+    EXPECT_EQ(anchors.last().at(0).toInt(), 4);
+    EXPECT_EQ(anchors.last().at(1).toInt(), 1);
+    EXPECT_EQ(anchors.last().at(2).toInt(), 11) << "the beat's start, counted from 1";
+
+    // Undoing the note publishes the same anchor again.
+    anchors.clear();
+    f.bridge->undo();
+    EXPECT_EQ(f.bridge->text(), before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anchors.count() > 0; }, 1000));
+    EXPECT_EQ(anchors.last().at(2).toInt(), 11);
+}
+
+TEST(BridgeWheel, FractionsAddUpAndNotchesScrollTheWheelLines)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(longChart(300), 4));
+    f.frame();
+    // A line height divisible by four, so quarter lines are exact fractions.
+    f.bridge->setBlockSpacing((4 - int(f.sci(SCI_TEXTHEIGHT, 0)) % 4 + 4) % 4);
+    f.frame();
+    const int h = int(f.sci(SCI_TEXTHEIGHT, 0));
+    ASSERT_EQ(h % 4, 0);
+    const int first = firstVisibleLine(f);
+    wheel(f, QPoint(0, -h / 4), QPoint(), Qt::ScrollBegin);
+    EXPECT_EQ(firstVisibleLine(f), first);
+    wheel(f, QPoint(0, -h / 4), QPoint(), Qt::ScrollUpdate);
+    wheel(f, QPoint(0, -h / 4), QPoint(), Qt::ScrollUpdate);
+    EXPECT_EQ(firstVisibleLine(f), first);
+    wheel(f, QPoint(0, -h / 4), QPoint(), Qt::ScrollUpdate);
+    EXPECT_EQ(firstVisibleLine(f), first + 1) << "four pixel steps make one line";
+
+    wheel(f, QPoint(0, -h / 2), QPoint(), Qt::ScrollUpdate);
+    wheel(f, QPoint(0, -h / 2 + 1), QPoint(), Qt::ScrollBegin);
+    wheel(f, QPoint(0, -h / 2 + 1), QPoint(), Qt::ScrollUpdate);
+    EXPECT_EQ(firstVisibleLine(f), first + 1) << "a begin phase drops the leftover fraction";
+    wheel(f, QPoint(), QPoint(), Qt::ScrollEnd);
+
+    const int lines = QGuiApplication::styleHints()->wheelScrollLines();
+    wheel(f, QPoint(), QPoint(0, -120), Qt::NoScrollPhase);
+    EXPECT_EQ(firstVisibleLine(f), first + 1 + lines);
+
+    // Shift scrolls sideways only without wrapping.
+    wheel(f, QPoint(), QPoint(0, 120), Qt::NoScrollPhase, Qt::ShiftModifier);
+    EXPECT_EQ(firstVisibleLine(f), first + 1) << "with wrapping Shift scrolls vertically";
+}
+
+TEST(BridgeKeys, RoutingOfFindSwallowedAndMenuKeys)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+    QSignalSpy find(f.bridge, &ScintillaEditorBridge::findRequested);
+    QSignalSpy menu(f.bridge, &ScintillaEditorBridge::contextMenuRequested);
+    f.key(Qt::Key_F, u"\x06"_s, Qt::ControlModifier);
+    f.key(Qt::Key_F, u"\x06"_s, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(find.count(), 2);
+    f.bridge->setCursorPosition(0);
+    f.key(Qt::Key_F, u"f"_s, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(find.count(), 2);
+    EXPECT_TRUE(f.bridge->text().startsWith(u"f(120)"_s)) << "Ctrl+Alt+F types its text";
+
+    f.bridge->setCursorPosition(10);
+    const QString before = f.bridge->text();
+    f.key(Qt::Key_H, u"h"_s, Qt::ControlModifier);
+    EXPECT_EQ(f.bridge->text(), before) << "Ctrl+H is swallowed";
+    f.key(Qt::Key_H, u"h"_s, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(f.bridge->text(), u"f(120){4}1h,2,3,4,\nE"_s) << "Ctrl+Alt+H types like any key";
+
+    f.frame();
+    f.key(Qt::Key_Menu);
+    f.key(Qt::Key_F10, QString(), Qt::ShiftModifier);
+    ASSERT_EQ(menu.count(), 2);
+    const QRectF caret = f.bridge->cursorRectangle();
+    EXPECT_DOUBLE_EQ(menu.at(0).at(0).toDouble(), caret.x());
+    EXPECT_DOUBLE_EQ(menu.at(0).at(1).toDouble(), caret.bottom());
+
+    // Undo and redo through their standard keys.
+    const QKeySequence undoKey = QKeySequence::keyBindings(QKeySequence::Undo).value(0);
+    const QKeyCombination combination = undoKey[0];
+    f.key(combination.key(), QString(), combination.keyboardModifiers());
+    EXPECT_EQ(f.bridge->text(), before);
+}
+
+TEST(BridgeInputMethod, CommitsAreCorrectedPairedAndUndoneInOneStep)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+    f.bridge->setCursorPosition(16);
+    auto commit = [&](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(f.bridge, &event);
+    };
+    commit(u"("_s);
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s) << "input methods are blocked by default";
+
+    f.controller.setImeInputDisabled(false);
+    commit(u"\uFF08"_s);
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,()\nE"_s);
+    EXPECT_EQ(f.bridge->cursorPosition(), 17);
+    EXPECT_EQ(f.harness.model->chartText(), f.bridge->text());
+    EXPECT_TRUE(f.controller.completionActive()) << "the whole BPM and the text's BPMs are offered";
+    f.bridge->undo();
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s) << "commit and closer are one undo step";
+
+    QInputMethodEvent preedit(u"\u3042"_s, {});
+    QCoreApplication::sendEvent(f.bridge, &preedit);
+    EXPECT_TRUE(f.bridge->imeComposing());
+    commit(u"1"_s);
+    EXPECT_FALSE(f.bridge->imeComposing());
+}
+
+TEST(BridgeMouse, RightClicksAndModifierClicks)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+    f.frame();
+    QSignalSpy menu(f.bridge, &ScintillaEditorBridge::contextMenuRequested);
+    QSignalSpy bookmark(f.bridge, &ScintillaEditorBridge::bookmarkMenuRequested);
+    QSignalSpy seeks(&f.sync, &vorlane::EditorSyncController::previewSeekPublished);
+    const QRectF line2 = f.bridge->lineRectangle(2);
+    const QRectF at3 = f.bridge->textPositionRectangle(3);
+
+    f.bridge->select(1, 6);
+    QTest::mouseClick(f.window.get(), Qt::RightButton, Qt::NoModifier, f.bridge->mapToScene(at3.center()).toPoint());
+    ASSERT_EQ(menu.count(), 1);
+    EXPECT_EQ(f.bridge->selectionStart(), 1) << "a right click on a selection keeps it";
+    EXPECT_EQ(f.bridge->selectionEnd(), 6);
+
+    f.bridge->setCursorPosition(0);
+    QTest::mouseClick(f.window.get(), Qt::RightButton, Qt::NoModifier,
+        f.bridge->mapToScene(QPointF(line2.x() + 1, line2.center().y())).toPoint());
+    ASSERT_EQ(menu.count(), 2);
+    EXPECT_EQ(f.bridge->cursorLine(), 2) << "without a selection the caret moves to the click";
+
+    QTest::mouseClick(f.window.get(), Qt::RightButton, Qt::NoModifier,
+        f.bridge->mapToScene(QPointF(4, line2.center().y())).toPoint());
+    EXPECT_EQ(menu.count(), 2) << "the margins raise the bookmark menu only";
+    ASSERT_EQ(bookmark.count(), 1);
+    EXPECT_EQ(bookmark.at(0).at(0).toInt(), 2);
+
+    f.bridge->select(1, 6);
+    f.frame();
+    QTest::mouseClick(
+        f.window.get(), Qt::LeftButton, Qt::ControlModifier, f.bridge->mapToScene(at3.center()).toPoint());
+    QTest::qWait(20);
+    const bool collapsed = f.bridge->selectionStart() == f.bridge->selectionEnd();
+    EXPECT_EQ(seeks.count() > 0, collapsed) << "a modifier click seeks only without a selection";
+}

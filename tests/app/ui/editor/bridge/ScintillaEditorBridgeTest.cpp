@@ -1,0 +1,371 @@
+#include "BridgeFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::BridgeFixture;
+using vorlane::ui::DiagnosticMarker;
+using vorlane::ui::SimaiSyntaxStyler;
+
+namespace {
+
+const QString twoDifficulties = u"&title=Song\n&artist=Band\n&des=Me\n&lv_4=10\n&inote_4=(120){4}1,2,3,4,\nE\n"
+                                "&lv_5=12\n&inote_5=(150){8}5,6,\n7,8,\nE\n"_s;
+
+QString styleString(const QByteArray& styles)
+{
+    QString out;
+    for (char s : styles)
+        out.append(QChar(u'0' + s));
+    return out;
+}
+
+} // namespace
+
+TEST(SimaiSyntaxStyler, TokeniserTable)
+{
+    struct Case {
+        QByteArray line;
+        QByteArray closersIn;
+        QString styles;
+        QByteArray closersOut;
+    };
+    const QList<Case> cases = {
+        { "(120){4}1,2,", "", u"111114445050"_s, "" },
+        { "1h[4:1]", "", u"5522222"_s, "" },
+        { "1-3[8:1]", "", u"55522222"_s, "" },
+        { "<HS*1.5>1,", "", u"6666666650"_s, "" },
+        { "<HS*1.5", "", u"5555505"_s, "" },
+        { "1,|2", "", u"5005"_s, "" },
+        { "1,||x(2", "", u"5033333"_s, "" },
+        { "1]2", "", u"525"_s, "" },
+        { "(12\n", "", u"1111"_s, ")" },
+        { "3)4\n", ")", u"1150"_s, "" },
+        { "({[}", "", u"1424"_s, ")" },
+        { "1||a\n2", "", u"533305"_s, "" },
+        { "\xe3\x80\x81"
+          "1",
+            "", u"0005"_s, "" },
+        { "[\xe3\x80\x81]", "", u"22222"_s, "" },
+        { "<HS*2\n>", "", u"5555505"_s, "" },
+        { "{(<HS*1>)}", "", u"4166666614"_s, "" },
+    };
+    for (const Case& c : cases) {
+        QByteArray closers = c.closersIn;
+        EXPECT_EQ(styleString(SimaiSyntaxStyler::tokenizeLine(c.line, closers)), c.styles) << c.line.constData();
+        EXPECT_EQ(closers, c.closersOut) << c.line.constData();
+    }
+}
+
+TEST(ScintillaEditorBridge, ShowsTheDifficultyColouredAndWritesEachKeystrokeBack)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    EXPECT_EQ(f.bridge->text(), f.harness.model->chartText());
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s);
+    EXPECT_EQ(f.styleAt(0), SimaiSyntaxStyler::Keyword);
+    EXPECT_EQ(f.styleAt(5), SimaiSyntaxStyler::Beat);
+    EXPECT_EQ(f.styleAt(8), SimaiSyntaxStyler::Note);
+    EXPECT_EQ(f.styleAt(9), SimaiSyntaxStyler::Default);
+
+    f.bridge->setCursorPosition(16);
+    QSignalSpy changed(f.harness.model.get(), &vorlane::ui::DocumentModel::chartTextChanged);
+    QSignalSpy texts(f.bridge, &vorlane::ui::ScintillaEditorBridge::textChanged);
+    f.type(u"5,"_s);
+    EXPECT_EQ(changed.count(), 2) << "one write per keystroke";
+    EXPECT_EQ(f.harness.model->chartText(), u"(120){4}1,2,3,4,5,\nE"_s);
+    EXPECT_EQ(f.bridge->text(), f.harness.model->chartText());
+    EXPECT_EQ(f.bridge->cursorPosition(), 18);
+    EXPECT_EQ(f.styleAt(16), SimaiSyntaxStyler::Note);
+    EXPECT_TRUE(f.harness.model->dirty());
+
+    f.type(u"["_s);
+    EXPECT_EQ(f.harness.model->chartText(), u"(120){4}1,2,3,4,5,[]\nE"_s) << "brackets pair through the controller";
+    EXPECT_TRUE(f.controller.completionActive());
+    EXPECT_EQ(f.styleAt(18), SimaiSyntaxStyler::Duration);
+}
+
+TEST(ScintillaEditorBridge, RestyleStopsWhereTheBracketStateSettles)
+{
+    BridgeFixture f;
+    QString body;
+    for (int i = 0; i < 40; ++i)
+        body += u"1,2,\n"_s;
+    ASSERT_TRUE(f.open(u"&inote_4=(120\n"_s + body + u"E\n"_s, 4));
+    f.bridge->syntaxStyler().restyle();
+    EXPECT_EQ(f.styleAt(int(f.bridge->text().indexOf(u"1,2"_s)) + 1), SimaiSyntaxStyler::Keyword)
+        << "an unclosed parenthesis colours the following lines";
+
+    // Closing it restyles every line after it until the state matches the cache.
+    auto& styler = f.bridge->syntaxStyler();
+    f.bridge->setCursorPosition(4);
+    qint64 before = styler.restyledLineTotal();
+    f.type(u")"_s);
+    EXPECT_EQ(f.bridge->text().left(6), u"(120)\n"_s);
+    EXPECT_GE(styler.restyledLineTotal() - before, 41);
+    EXPECT_EQ(f.styleAt(7), SimaiSyntaxStyler::Default);
+
+    // Typing inside a line restyles that line only.
+    f.bridge->setCursorPosition(8);
+    before = styler.restyledLineTotal();
+    f.type(u"3"_s);
+    EXPECT_EQ(styler.restyledLineTotal() - before, 1);
+    EXPECT_EQ(f.styleAt(8), SimaiSyntaxStyler::Note);
+    before = styler.restyledLineTotal();
+    styler.restyle();
+    EXPECT_EQ(styler.restyledLineTotal(), before) << "nothing left to style";
+}
+
+TEST(ScintillaEditorBridge, ModelChangesAreOneUndoStepAndDoNotEcho)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    QSignalSpy changed(f.harness.model.get(), &vorlane::ui::DocumentModel::chartTextChanged);
+    f.harness.model->setChartText(u"1,\n2,\nE"_s);
+    EXPECT_EQ(f.bridge->text(), u"1,\n2,\nE"_s);
+    EXPECT_EQ(changed.count(), 1) << "the bridge writes nothing back for a model change";
+    f.bridge->undo();
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s);
+    EXPECT_EQ(f.harness.model->chartText(), f.bridge->text()) << "the undo reaches the model";
+
+    // An unchanged model does nothing, not even to an open completion.
+    f.bridge->setCursorPosition(0);
+    f.type(u"{"_s);
+    ASSERT_TRUE(f.controller.completionActive());
+    emit f.harness.model->documentStateChanged();
+    EXPECT_TRUE(f.controller.completionActive());
+}
+
+TEST(ScintillaEditorBridge, EachDifficultyKeepsItsHistorySelectionAndScrollUntilReopened)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    f.bridge->setCursorPosition(16);
+    f.type(u"7,"_s);
+    f.bridge->select(8, 10);
+    const QString edited = f.bridge->text();
+
+    f.harness.model->selectDifficulty(5);
+    EXPECT_EQ(f.bridge->text(), u"(150){8}5,6,\n7,8,\nE"_s);
+    EXPECT_FALSE(f.bridge->canUndo());
+    f.harness.model->selectDifficulty(4);
+    EXPECT_EQ(f.bridge->text(), edited);
+    EXPECT_EQ(f.bridge->selectionStart(), 8);
+    EXPECT_EQ(f.bridge->selectionEnd(), 10);
+    EXPECT_TRUE(f.bridge->canUndo());
+    f.bridge->undo();
+    f.bridge->undo();
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s);
+
+    f.type(u"9"_s);
+    ASSERT_TRUE(f.harness.model->saveToPath(f.harness.path(u"c/maidata.txt"_s)));
+    ASSERT_TRUE(f.harness.model->openFile(QUrl::fromLocalFile(f.harness.path(u"c/maidata.txt"_s))));
+    f.harness.model->selectDifficulty(4);
+    EXPECT_EQ(f.bridge->text(), f.harness.model->chartText());
+    EXPECT_FALSE(f.bridge->canUndo()) << "a new open generation drops every history";
+    f.harness.model->selectDifficulty(5);
+    EXPECT_FALSE(f.bridge->canUndo());
+}
+
+TEST(ScintillaEditorBridge, UndoPutsBackTheSelectionADeletionRemoved)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BridgeFixture&)> remove;
+        bool withSelection;
+    };
+    const QList<Case> cases = {
+        { "backspace", [](BridgeFixture& f) { f.key(Qt::Key_Backspace); }, true },
+        { "delete", [](BridgeFixture& f) { f.key(Qt::Key_Delete); }, true },
+        { "typing over", [](BridgeFixture& f) { f.type(u"8"_s); }, true },
+        { "cut", [](BridgeFixture& f) { f.bridge->cut(); }, true },
+        { "backspace without a selection", [](BridgeFixture& f) { f.key(Qt::Key_Backspace); }, false },
+    };
+    for (const Case& c : cases) {
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(twoDifficulties, 4));
+        if (c.withSelection)
+            f.bridge->select(12, 8); // backwards
+        else
+            f.bridge->setCursorPosition(12);
+        c.remove(f);
+        ASSERT_NE(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s) << c.name;
+        f.bridge->setCursorPosition(0);
+        f.bridge->undo();
+        EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s) << c.name;
+        if (c.withSelection) {
+            EXPECT_EQ(f.bridge->documentAdapter().toUtf16Position(int(f.sci(SCI_GETANCHOR))), 12) << c.name;
+            EXPECT_EQ(f.bridge->cursorPosition(), 8) << c.name;
+            f.bridge->setCursorPosition(3);
+            f.bridge->redo();
+            EXPECT_EQ(f.bridge->selectionStart(), f.bridge->selectionEnd()) << c.name << ": redo restores no selection";
+        } else {
+            EXPECT_EQ(f.bridge->selectionStart(), f.bridge->selectionEnd()) << c.name;
+        }
+    }
+}
+
+TEST(ScintillaEditorBridge, PositionConversionsAcrossSurrogatesAndCheckpoints)
+{
+    BridgeFixture f;
+    QString line = u"1,\U0001F600,\u00e9,\u4e66,"_s;
+    QString body;
+    while (body.size() < 1200)
+        body += line + u'\n';
+    ASSERT_TRUE(f.open(u"&inote_4="_s + body + u"E\n"_s, 4));
+    auto& adapter = f.bridge->documentAdapter();
+    ASSERT_EQ(adapter.text(), f.harness.model->chartText());
+    EXPECT_GE(adapter.checkpointCount(), 4);
+    // Walk every character boundary: the byte position of a prefix is its UTF-8 length.
+    const QString& text = adapter.text();
+    for (int u = 0; u <= text.size(); ++u) {
+        if (u > 0 && u < text.size() && text.at(u).isLowSurrogate())
+            continue;
+        const int bytes = int(text.left(u).toUtf8().size());
+        ASSERT_EQ(adapter.toBytePosition(u), bytes) << u;
+        ASSERT_EQ(adapter.toUtf16Position(bytes), u) << u;
+    }
+    EXPECT_EQ(adapter.toBytePosition(-5), 0);
+    EXPECT_EQ(adapter.toBytePosition(int(text.size()) + 9), int(text.toUtf8().size()));
+
+    // The mirror follows edits before and after checkpoints.
+    f.bridge->setCursorPosition(600);
+    f.type(u"x"_s);
+    f.bridge->setCursorPosition(3);
+    f.key(Qt::Key_Backspace);
+    EXPECT_EQ(adapter.text(), f.harness.model->chartText());
+    adapter.reloadText();
+    EXPECT_EQ(adapter.text(), f.harness.model->chartText());
+}
+
+TEST(ScintillaEditorBridge, BookmarksFollowLineEditsAndReachTheModel)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(u"&inote_4=1, || [Intro]\n2,\n3, || 3/4\n4, || verse two\nE\n"_s, 4));
+    auto lines = [&] {
+        QList<int> out;
+        for (const QVariant& v : f.bridge->bookmarks())
+            out.append(v.toMap().value(u"line"_s).toInt());
+        return out;
+    };
+    EXPECT_EQ(lines(), (QList<int> { 1, 4 }));
+    EXPECT_EQ(f.bridge->bookmarks().at(1).toMap().value(u"title"_s), u"verse"_s);
+    EXPECT_EQ(f.sci(SCI_MARKERGET, 0) & 2, 2);
+    EXPECT_EQ(f.sci(SCI_MARKERGET, 2) & 2, 0) << "a time signature is no bookmark";
+
+    f.bridge->setCursorPosition(int(f.bridge->text().indexOf(u"2,"_s)));
+    f.key(Qt::Key_Return, u"\r"_s);
+    EXPECT_EQ(lines(), (QList<int> { 1, 5 }));
+    EXPECT_EQ(f.harness.model->bookmarksForDifficulty(4).size(), 2);
+
+    const int start = int(f.bridge->text().indexOf(u"2,"_s));
+    f.bridge->select(start - 1, start + 3); // the blank line and "2,\n"
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(lines(), (QList<int> { 1, 3 }));
+
+    EXPECT_FALSE(f.bridge->createBookmarkAtLine(2, u"Drop"_s)) << "a line with a comment keeps it";
+    EXPECT_TRUE(f.bridge->createBookmarkAtLine(4, u"Drop"_s));
+    EXPECT_EQ(lines(), (QList<int> { 1, 3, 4 }));
+    EXPECT_TRUE(f.bridge->renameBookmarkAtLine(1, u"Start"_s));
+    EXPECT_TRUE(f.bridge->text().startsWith(u"1, || [Start]\n"_s));
+    EXPECT_TRUE(f.bridge->deleteBookmarkAtLine(3));
+    EXPECT_EQ(lines(), (QList<int> { 1, 4 }));
+    EXPECT_FALSE(f.bridge->createBookmarkAtLine(99, u"x"_s));
+    EXPECT_FALSE(f.bridge->createBookmarkAtLine(0, u"x"_s));
+}
+
+TEST(ScintillaEditorBridge, DiagnosticRangesAndOverviewMarks)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(u"&inote_4=abcdef,\nxyz,\n12,\nE\n"_s, 4));
+    struct Case {
+        DiagnosticMarker marker;
+        int from; // UTF-16, -1 for nothing
+        int to;
+    };
+    const QList<Case> cases = {
+        { { 1, 1, 1, false }, 0, 1 },
+        { { 1, 0, 0, false }, -1, -1 }, // zero columns mark nothing
+        { { 1, 5, 2, false }, 4, 5 },
+        { { 2, 2, 99, true }, 9, 12 },
+        { { 9, 1, 1, false }, -1, -1 },
+    };
+    for (const Case& c : cases) {
+        f.bridge->syntaxStyler().applyDiagnosticMarkers({ c.marker }, false);
+        const int indicator
+            = c.marker.warning ? SimaiSyntaxStyler::warningIndicator : SimaiSyntaxStyler::errorIndicator;
+        const QString& text = f.bridge->text();
+        for (int u = 0; u < text.size(); ++u) {
+            const bool inside = u >= c.from && u < c.to;
+            EXPECT_EQ(f.indicatorAt(indicator, u) != 0, inside)
+                << c.marker.line << ":" << c.marker.column << " at " << u;
+        }
+    }
+}
+
+TEST(ScintillaEditorBridge, InvalidNoteGetsItsSquiggleOnceTheAnalysisPublishes)
+{
+    BridgeFixture f(true);
+    ASSERT_TRUE(f.open(u"&title=t\n&artist=a\n&des=d\n&lv_4=3\n&inote_4=(120){4}1,2,\nE\n"_s, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.harness.model->validationAvailable(); }, 5000));
+    f.bridge->setCursorPosition(12);
+    f.type(u"zz,"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.indicatorAt(SimaiSyntaxStyler::errorIndicator, 12) != 0; }, 2000))
+        << "squiggle under the typed note";
+    EXPECT_FALSE(f.bridge->syntaxMarkers().isEmpty());
+    f.bridge->select(12, 14);
+    f.type(u"3"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.indicatorAt(SimaiSyntaxStyler::errorIndicator, 12) == 0; }, 2000))
+        << "the fix removes it";
+}
+
+TEST(ScintillaEditorBridge, CaretLineOnlyWithoutSelectionAndMarginClicks)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    auto caretLineShown = [&](bool shown) {
+        return QTest::qWaitFor(
+            [&] {
+                f.frame();
+                return (f.sci(SCI_GETCARETLINEVISIBLE) != 0) == shown;
+            },
+            2000);
+    };
+    f.bridge->setCursorPosition(3);
+    EXPECT_TRUE(caretLineShown(true));
+    f.bridge->select(1, 5);
+    EXPECT_TRUE(caretLineShown(false));
+    f.bridge->setCursorPosition(2);
+    EXPECT_TRUE(caretLineShown(true));
+
+    QSignalSpy menu(f.bridge, &vorlane::ui::ScintillaEditorBridge::bookmarkMenuRequested);
+    const int lineNumbers = int(f.sci(SCI_GETMARGINWIDTHN, 0));
+    const double y = f.bridge->lineRectangle(2).center().y();
+    QTest::mouseClick(
+        f.window.get(), Qt::LeftButton, Qt::NoModifier, f.bridge->mapToScene(QPointF(lineNumbers + 3, y)).toPoint());
+    ASSERT_EQ(menu.count(), 1);
+    EXPECT_EQ(menu.at(0).at(0).toInt(), 2);
+    EXPECT_DOUBLE_EQ(menu.at(0).at(1).toDouble(), 16.0);
+    QTest::mouseClick(f.window.get(), Qt::LeftButton, Qt::NoModifier, f.bridge->mapToScene(QPointF(3, y)).toPoint());
+    EXPECT_EQ(menu.count(), 1) << "the line-number margin does not open the menu on a left click";
+}
+
+TEST(ScintillaEditorBridge, DroppingDocuments)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    f.harness.model->selectDifficulty(5);
+    f.harness.model->selectDifficulty(4);
+    ASSERT_EQ(f.bridge->documentAdapter().scopeCount(), 2);
+    f.bridge->dropDocument(u"difficulty:5"_s);
+    EXPECT_EQ(f.bridge->documentAdapter().scopeCount(), 1);
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,\nE"_s) << "dropping another scope leaves the view";
+    QSignalSpy bookmarks(f.bridge, &vorlane::ui::ScintillaEditorBridge::bookmarksChanged);
+    f.bridge->dropDocument(u"difficulty:4"_s);
+    EXPECT_TRUE(f.bridge->text().isEmpty());
+    EXPECT_EQ(bookmarks.count(), 1);
+    EXPECT_TRUE(f.bridge->documentAdapter().currentScope().isEmpty());
+}

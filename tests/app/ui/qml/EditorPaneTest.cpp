@@ -1,0 +1,374 @@
+#include "QmlHarness.h"
+
+#include "app/services/sync/EditorSyncController.h"
+#include "app/ui/editor/EditorController.h"
+#include "app/ui/editor/bridge/ScintillaEditorBridge.h"
+#include "ui/document/DocumentModelHarness.h"
+
+#include <QQmlContext>
+#include <QTest>
+#include <Scintilla.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::childItem;
+using vorlane::test::QmlTest;
+
+namespace {
+
+const QString chart = u"&title=Song\n&artist=Band\n&first=0.5\n&des=Me\n&lv_4=10\n&des_4=Ann\n"
+                      "&inote_4=(120){4}1,2,3,4,\nE\n&lv_5=12\n&inote_5=(150){8}5,6,\nE\n"_s;
+
+// The pane over the real document model, editor controller and sync controller;
+// the view state is a plain object the test drives.
+class EditorPaneTest : public QmlTest {
+protected:
+    void SetUp() override
+    {
+        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
+        qml.engine().rootContext()->setContextProperty(u"testController"_s, &controller);
+        qml.engine().rootContext()->setContextProperty(u"testSync"_s, &sync);
+    }
+
+    QQuickItem* createPane(const QByteArray& viewState = "null")
+    {
+        QQuickItem* pane = qml.create("EditorPane { width: 900; height: 600\n"
+                                      "  viewState: "
+            + viewState
+            + "\n"
+              "  documentSession: testDocument; commands: null\n"
+              "  editorController: testController; editorSync: testSync\n"
+              "  analysisSession: null; preferences: null; latency: null\n"
+              "  previewSession: null; pages: null; net: null; netUpload: null }");
+        qml.settle();
+        return pane;
+    }
+
+    bool open(int difficulty)
+    {
+        if (!document.model->openFile(QUrl::fromLocalFile(document.writeChart(u"p/maidata.txt"_s, chart))))
+            return false;
+        document.model->selectDifficulty(difficulty);
+        qml.settle();
+        return document.model->currentDifficultyId() == difficulty;
+    }
+
+    vorlane::ui::ScintillaEditorBridge* sourceArea(QQuickItem* pane)
+    {
+        return qobject_cast<vorlane::ui::ScintillaEditorBridge*>(childItem(pane, "sourceArea"));
+    }
+
+    vorlane::test::DocumentModelHarness document { false };
+    vorlane::ui::EditorController controller;
+    vorlane::EditorSyncController sync;
+};
+
+// The text field of a header field.
+QQuickItem* fieldEditor(QQuickItem* pane, const char* field)
+{
+    QQuickItem* group = childItem(pane, field);
+    if (!group)
+        return nullptr;
+    for (QQuickItem* child : group->childItems()) {
+        if (child->property("editorWidth").isValid())
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(EditorPaneTest, ShowsTheDifficultyWithItsHeaderAndColouredSource)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->property("sourceVisible").toBool());
+    ASSERT_TRUE(open(4));
+    EXPECT_TRUE(pane->property("sourceVisible").toBool());
+    auto* area = sourceArea(pane);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,\nE"_s);
+    EXPECT_EQ(area->send(SCI_GETSTYLEAT, 0), 1) << "the BPM mark is coloured as a keyword";
+    EXPECT_EQ(pane->property("inputContext").value<QObject*>()->property("typingTarget").value<QObject*>(), area);
+
+    document.model->selectDifficulty(5);
+    qml.settle();
+    EXPECT_EQ(area->text(), u"(150){8}5,6,\nE"_s);
+}
+
+TEST_F(EditorPaneTest, HeaderFieldsCommitLevelAndDesignerPerKeystrokeAndOffsetOnFinish)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    QQuickItem* level = fieldEditor(pane, "levelField");
+    QQuickItem* offset = fieldEditor(pane, "offsetField");
+    QQuickItem* designer = fieldEditor(pane, "designerField");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(offset, nullptr);
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(level->property("text").toString(), u"10"_s);
+    EXPECT_EQ(offset->property("text").toString(), u"0.5"_s);
+    EXPECT_EQ(designer->property("text").toString(), u"Ann"_s);
+
+    qml.click(level);
+    qml.key(Qt::Key_End);
+    qml.typeText(u"+"_s);
+    EXPECT_EQ(document.model->currentDifficultyLevel(), u"10+"_s);
+
+    qml.click(offset);
+    qml.key(Qt::Key_End);
+    qml.typeText(u"25"_s);
+    EXPECT_EQ(document.model->currentDifficultyOffset(), u"0.5"_s) << "the offset waits for the end of the edit";
+    qml.key(Qt::Key_Return);
+    EXPECT_EQ(document.model->currentDifficultyOffset(), u"0.525"_s);
+}
+
+TEST_F(EditorPaneTest, EditRoutingIsOffWhileAnotherEditorIsActive)
+{
+    QQuickItem* pane = createPane("QtObject { property string activeEditorKey: \"metadata\"\n"
+                                  "  property bool difficultyEditorActive: false; property bool hasActiveEditor: true\n"
+                                  "  property bool netEditorActive: false; property var openEditorTabs: []\n"
+                                  "  property int editorCursorLine: 1; property int editorCursorColumn: 1 }");
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->selectAll();
+    EXPECT_FALSE(pane->property("sourceVisible").toBool());
+    EXPECT_FALSE(pane->property("canCopy").toBool());
+    EXPECT_FALSE(pane->property("canTransform").toBool());
+    QVariant result;
+    QMetaObject::invokeMethod(
+        pane, "applyChartTransform", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, u"transform.mirror_lr"_s));
+    EXPECT_FALSE(result.toBool());
+    EXPECT_EQ(document.model->chartText(), u"(120){4}1,2,3,4,\nE"_s);
+    QVariant description;
+    QMetaObject::invokeMethod(pane, "normalizationSelectionDescription", Q_RETURN_ARG(QVariant, description));
+    EXPECT_TRUE(description.toString().isEmpty());
+}
+
+TEST_F(EditorPaneTest, TypedNoteLineIsColouredAndSaved)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    area->setCursorPosition(16);
+    qml.typeText(u"1h"_s);
+    qml.typeText(u"["_s);
+    qml.typeText(u"4"_s);
+    qml.key(Qt::Key_Return);
+    qml.typeText(u",5,"_s);
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,1h[4:1],5,\nE"_s);
+    EXPECT_EQ(document.model->chartText(), area->text());
+    EXPECT_EQ(area->send(SCI_GETSTYLEAT, 18), 2) << "the duration is coloured";
+    EXPECT_EQ(area->send(SCI_GETSTYLEAT, 16), 5) << "the note is coloured";
+    ASSERT_TRUE(document.model->saveToPath(document.path(u"p/maidata.txt"_s)));
+    EXPECT_TRUE(document.fileText(u"p/maidata.txt"_s).contains(u"&inote_4=(120){4}1,2,3,4,1h[4:1],5,\nE\n"_s));
+}
+
+namespace {
+
+QObject* namedObject(QQuickWindow& window, const char* name)
+{
+    for (QObject* object : window.findChildren<QObject*>()) {
+        if (object->objectName() == QLatin1String(name))
+            return object;
+    }
+    return nullptr;
+}
+
+// The texts of a menu's entries, "-" for a separator.
+QStringList menuEntries(QObject* menu)
+{
+    QStringList texts;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        if (!item)
+            continue;
+        const QString text = item->property("text").toString();
+        texts.append(text.isEmpty() ? u"-"_s : text);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(EditorPaneTest, CompletionPopupShowsUnderTheCaretFiltersAndAccepts)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    area->setCursorPosition(16);
+    qml.typeText(u"1h"_s);
+    qml.key(Qt::Key_Escape);
+    qml.typeText(u"["_s);
+    qml.settle(50);
+    QObject* popup = nullptr;
+    for (QObject* object : qml.window().findChildren<QObject*>()) {
+        if (object->property("candidateRowHeight").isValid())
+            popup = object;
+    }
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->property("visible").toBool());
+    EXPECT_TRUE(popup->property("customizable").toBool()) << "durations offer their settings";
+    EXPECT_EQ(controller.completionCandidates().size(), 4);
+    const double rowHeight = popup->property("candidateRowHeight").toDouble();
+    EXPECT_DOUBLE_EQ(popup->property("height").toDouble(), rowHeight * 4 + 14);
+    const QRectF caret = area->cursorRectangle();
+    const QPointF below = area->mapToScene(QPointF(caret.x(), caret.bottom()));
+    EXPECT_NEAR(popup->property("y").toDouble(), below.y(), 1.0) << "hangs below the caret's line";
+    EXPECT_TRUE(area->hasActiveFocus()) << "the popup never takes the focus";
+
+    qml.typeText(u"16"_s);
+    EXPECT_EQ(controller.completionCandidates(), QStringList { u"16:3]"_s });
+    qml.key(Qt::Key_Return);
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,1h[16:3]\nE"_s);
+    qml.settle(200);
+    EXPECT_FALSE(popup->property("visible").toBool());
+}
+
+TEST_F(EditorPaneTest, FindBarReplacesAllInOneUndoStep)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    qml.key(Qt::Key_F, Qt::ControlModifier);
+    qml.settle(20);
+    QObject* bar = nullptr;
+    for (QObject* object : qml.window().findChildren<QObject*>()) {
+        if (object->property("caseSensitive").isValid() && object->property("replacement").isValid())
+            bar = object;
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->property("open").toBool());
+    QQuickItem* query = childItem(pane, "queryField");
+    ASSERT_NE(query, nullptr);
+    EXPECT_TRUE(query->hasActiveFocus()) << "the bar opens with the focus in Find";
+    EXPECT_GT(area->y(), 0.0) << "the text moves down under the bar";
+
+    bar->setProperty("query", u","_s);
+    bar->setProperty("replacement", u"/"_s);
+    QMetaObject::invokeMethod(bar, "replaceEverything");
+    EXPECT_EQ(area->text(), u"(120){4}1/2/3/4/\nE"_s);
+    EXPECT_EQ(document.model->chartText(), area->text());
+    area->undo();
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,\nE"_s) << "one undo restores every replacement";
+
+    qml.click(query);
+    qml.key(Qt::Key_Escape);
+    EXPECT_FALSE(bar->property("open").toBool());
+    EXPECT_TRUE(area->hasActiveFocus());
+}
+
+TEST_F(EditorPaneTest, ContextMenuEntriesFollowTheFlagsAndAMirrorIsOneUndoStep)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    qml.settle(20);
+    QObject* menu = namedObject(qml.window(), "editorContextMenu");
+    ASSERT_NE(menu, nullptr);
+
+    // Nothing selected, a difficulty open: the menu ends with "Format Chart".
+    area->setCursorPosition(3);
+    const QRectF at = area->textPositionRectangle(3);
+    qml.click(area, at.center(), Qt::RightButton);
+    qml.settle(50);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(menuEntries(menu),
+        (QStringList { u"Cut"_s, u"Copy"_s, u"Paste"_s, u"-"_s, u"Select All"_s, u"Find and replace"_s, u"-"_s,
+            u"Format Chart"_s }));
+    const QVariantList before = menu->property("entryObjects").toList();
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(200);
+    qml.click(area, at.center(), Qt::RightButton);
+    qml.settle(50);
+    EXPECT_EQ(menu->property("entryObjects").toList(), before) << "the same flags keep the same entries";
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(200);
+
+    // With a selection: exports, the transforms and More...
+    area->select(8, 15);
+    qml.click(area, area->textPositionRectangle(10).center(), Qt::RightButton);
+    qml.settle(50);
+    const QStringList entries = menuEntries(menu);
+    EXPECT_TRUE(entries.contains(u"Export selection"_s));
+    EXPECT_TRUE(entries.contains(u"Mirror Left/Right"_s));
+    EXPECT_EQ(entries.last(), u"More..."_s);
+    EXPECT_EQ(area->selectionStart(), 8) << "a right click on the selection keeps it";
+
+    QMetaObject::invokeMethod(menu, "triggerOperation", Q_ARG(QVariant, u"transform.mirror_lr"_s));
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(300);
+    EXPECT_EQ(area->text(), u"(120){4}8,7,6,5,\nE"_s) << "mirror left/right after the menu closed";
+    area->undo();
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,\nE"_s);
+}
+
+TEST_F(EditorPaneTest, ContextMenuOperationIsDroppedWhenTheChartChangedMeanwhile)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    area->select(8, 15);
+    qml.click(area, area->textPositionRectangle(10).center(), Qt::RightButton);
+    qml.settle(50);
+    QObject* menu = namedObject(qml.window(), "editorContextMenu");
+    ASSERT_TRUE(menu->property("visible").toBool());
+    QMetaObject::invokeMethod(menu, "triggerOperation", Q_ARG(QVariant, u"cut"_s));
+    document.model->setChartText(u"(120){4}1,2,3,4,5,\nE"_s); // the revision moves on
+    qml.settle(300);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,5,\nE"_s) << "the cut did not run";
+}
+
+TEST_F(EditorPaneTest, MarginMenuCreatesRenamesAndDeletesBookmarks)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    qml.settle(20);
+    QObject* menu = namedObject(qml.window(), "bookmarkMenu");
+    ASSERT_NE(menu, nullptr);
+    const QRectF line1 = area->lineRectangle(1);
+    qml.click(area, QPointF(4, line1.center().y()), Qt::RightButton);
+    qml.settle(50);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_FALSE(menu->property("hasBookmark").toBool());
+    EXPECT_EQ(menuEntries(menu), (QStringList { u"Jump to this line"_s, u"Create bookmark"_s, u"Rename Bookmark"_s }));
+    const QPointF topLeft = area->mapToScene(QPointF(16, line1.y()));
+    EXPECT_NEAR(menu->property("x").toDouble(), topLeft.x(), 1.0);
+
+    menu->setProperty("pendingOperation", u"create"_s);
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(300);
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4, || [Bookmarks]\nE"_s);
+    ASSERT_EQ(area->bookmarks().size(), 1);
+    EXPECT_EQ(area->send(SCI_MARKERGET, 0) & 2, 2) << "the margin bar shows it";
+
+    QObject* page = childItem(pane, "sourceArea")->parentItem();
+    QMetaObject::invokeMethod(page, "promptRenameBookmark", Q_ARG(QVariant, 1));
+    qml.settle(50);
+    QObject* dialog = namedObject(qml.window(), "bookmarkTitleDialog");
+    ASSERT_TRUE(dialog->property("visible").toBool());
+    QObject* field = namedObject(qml.window(), "bookmarkTitleField");
+    field->setProperty("text", u"Intro"_s);
+    QMetaObject::invokeMethod(dialog, "accept");
+    qml.settle(400);
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4, || [Intro]\nE"_s);
+
+    qml.click(area, QPointF(4, line1.center().y()), Qt::RightButton);
+    qml.settle(50);
+    EXPECT_TRUE(menu->property("hasBookmark").toBool());
+    menu->setProperty("pendingOperation", u"delete"_s);
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(300);
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,\nE"_s);
+    EXPECT_TRUE(area->bookmarks().isEmpty());
+}
