@@ -1,6 +1,7 @@
 #include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 
 #include "app/services/sync/EditorSyncController.h"
+#include "app/ui/analysis/AnalysisModel.h"
 #include "app/ui/document/DocumentModel.h"
 #include "app/ui/editor/EditorController.h"
 #include "common/Logging.h"
@@ -156,8 +157,8 @@ void ScintillaEditorBridge::setAnalysisSession(QObject* analysis)
     if (m_analysisSession)
         disconnect(m_analysisSession, nullptr, this, nullptr);
     m_analysisSession = analysis;
-    if (analysis && analysis->metaObject()->indexOfSignal("changed()") >= 0)
-        connect(analysis, SIGNAL(changed()), this, SLOT(onAnalysisChanged()));
+    if (auto* model = qobject_cast<AnalysisModel*>(analysis))
+        connect(model, &AnalysisModel::changed, this, &ScintillaEditorBridge::refreshDiagnosticMarkers);
     refreshDiagnosticMarkers();
     emit bindingsChanged();
 }

@@ -165,9 +165,6 @@ signals:
     void contextMenuRequested(double x, double y);
     void bookmarkMenuRequested(int line, double x, double y);
 
-private slots:
-    void onAnalysisChanged();
-
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void keyPressEvent(QKeyEvent* event) override;

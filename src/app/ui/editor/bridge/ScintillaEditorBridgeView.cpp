@@ -3,6 +3,7 @@
 #include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 
 #include "app/services/sync/EditorSyncController.h"
+#include "app/ui/analysis/AnalysisModel.h"
 #include "app/ui/document/DocumentModel.h"
 #include "common/Logging.h"
 
@@ -258,11 +259,6 @@ void ScintillaEditorBridge::wheelEvent(QWheelEvent* event)
 
 // Diagnostics, follow range and overview.
 
-void ScintillaEditorBridge::onAnalysisChanged()
-{
-    refreshDiagnosticMarkers();
-}
-
 void ScintillaEditorBridge::refreshDiagnosticMarkers()
 {
     DocumentModel* document = m_documentSession;
@@ -289,9 +285,7 @@ void ScintillaEditorBridge::refreshDiagnosticMarkers()
         m_styler.applyDiagnosticMarkers(list, false);
     }
 
-    // The analysis model publishes its findings as rows of "line", "column",
-    // "endColumn" and "warning" through editorMarkerRows().
-    QObject* analysis = m_analysisSession;
+    auto* analysis = qobject_cast<AnalysisModel*>(m_analysisSession.data());
     if (!analysis) {
         m_styler.applyDiagnosticMarkers({}, true);
         if (!m_analysisMarkers.isEmpty()) {
@@ -300,26 +294,19 @@ void ScintillaEditorBridge::refreshDiagnosticMarkers()
         }
         return;
     }
-    if (analysis->property("pending").toBool())
+    if (analysis->pending())
         return;
-    const bool available = analysis->property("available").toBool();
-    if (document && available && analysis->property("difficultyId").toInt() == document->currentDifficultyId()
-        && analysis->property("revision").toULongLong() == document->documentRevision()) {
-        QVariantList rows;
-        if (analysis->metaObject()->indexOfMethod("editorMarkerRows()") >= 0)
-            QMetaObject::invokeMethod(analysis, "editorMarkerRows", Q_RETURN_ARG(QVariantList, rows));
+    if (document && analysis->available() && analysis->difficultyId() == document->currentDifficultyId()
+        && analysis->revision() == document->documentRevision()) {
         QList<DiagnosticMarker> list;
-        for (const QVariant& row : std::as_const(rows)) {
-            const QVariantMap map = row.toMap();
-            list.append({ map.value(u"line"_s).toInt(), map.value(u"column"_s).toInt(),
-                map.value(u"endColumn"_s).toInt(), map.value(u"warning"_s).toBool() });
-        }
+        for (const MuriIssueMarker& marker : analysis->issueMarkers())
+            list.append({ marker.line, marker.column, marker.endColumn, marker.warning });
         if (list != m_analysisMarkers) {
             m_analysisMarkers = list;
             requestOverviewRefresh(1);
         }
         m_styler.applyDiagnosticMarkers(list, true);
-    } else if (!available) {
+    } else if (!analysis->available()) {
         m_styler.applyDiagnosticMarkers({}, true);
         if (!m_analysisMarkers.isEmpty()) {
             m_analysisMarkers.clear();
