@@ -14,6 +14,7 @@
 #include "app/ui/settings/UiLanguage.h"
 #include "app/ui/settings/UiLanguageProvider.h"
 #include "app/ui/settings/host/SettingsEncoderProbeCache.h"
+#include "audio/bass/BassPreviewAudioBackend.h"
 #include "common/CrashRecovery.h"
 #include "common/FlagText.h"
 #include "common/GuiHangWatchdog.h"
@@ -108,10 +109,17 @@ int main(int argc, char** argv)
     // crash handler's.
     appendStartupBeaconLine("phase=veh_skipped reason=unsupported_platform");
     runStartupDiagnostics();
-    appendStartupBeaconLine("phase=bass_default_device_skipped reason=audio_backend_unavailable");
+    {
+        int error = 0;
+        const bool disabled = vorlane::preview_audio::disableBassDefaultDeviceTracking(&error);
+        char line[96];
+        std::snprintf(line, sizeof line, "phase=bass_default_device_entry disabled=%d err=%d", disabled ? 1 : 0, error);
+        appendStartupBeaconLine(line);
+    }
 
     appendStartupBeaconLine("phase=pre_mc_op");
     const vorlane::logging::OperationScope mainScope("main");
+    vorlane::preview_audio::installPreviewAudioBackendProvider(vorlane::preview_audio::bassPreviewAudioBackendProvider());
 
     // Negative hi-speed values are accepted unless the switch rejects them.
     vorlane::simai::setNegativeHiSpeedAllowed(!envFlagEnabled("VORLANE_PREVIEW_REJECT_NEGATIVE_HS"));

@@ -1,5 +1,8 @@
 #include "app/runtime/Session.h"
 
+#include "audio/bass/PreviewAudioDeviceWatcher.h"
+#include "audio/bass/QtPreviewSfxRuntime.h"
+
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/waveform/WaveformCacheService.h"
 
@@ -167,6 +170,7 @@ void Session::construct()
     m_bindingEpoch = nextBindingSequence();
     m_coordinator = std::make_unique<PlaybackCoordinator>(*this, m_services, m_uiContext, m_context, m_clock, *this,
         m_validationHost.get(), m_playbackDocument, *this, m_bindingEpoch);
+    createPreviewAudio();
 
     {
         // The surfaces the view models reach the coordinator through.
@@ -328,6 +332,7 @@ Session::~Session()
     m_services.exportSessionObject = nullptr;
     if (m_coordinator)
         m_coordinator->revokeBinding();
+    shutdownPreviewAudio();
     // From here on the hosts answer their empty values; the coordinator goes after them.
     if (m_builtInTimelineHost != nullptr)
         m_builtInTimelineHost->invalidate();
@@ -977,6 +982,39 @@ void Session::attachWaveformService(std::unique_ptr<WaveformServicePort> service
     m_waveformService = std::move(service);
     if (m_waveformService)
         m_waveformService->setThreadPool(m_context.warmupPool);
+}
+
+void Session::createPreviewAudio()
+{
+    auto* runtime = new QtPreviewSfxRuntime(this);
+    m_sfxRuntime = runtime;
+    attachAudioRuntime(runtime);
+    marker(QStringLiteral("preview_sfx_runtime_created"));
+
+    qRegisterMetaType<preview_audio::PreviewAudioDeviceCutoff>();
+    qRegisterMetaType<PreviewAudioDeviceWatcher::DeviceCutoff>("PreviewAudioDeviceWatcher::DeviceCutoff");
+    auto* watcher = new PreviewAudioDeviceWatcher(this);
+    QPointer<QtPreviewSfxRuntime> facade(runtime);
+    // Runs where the change was noticed; an empty cutoff once the facade is gone.
+    watcher->setCutoffHandler([facade](preview_audio::device_change::Change) {
+        QtPreviewSfxRuntime* target = facade.data();
+        return target != nullptr ? target->nativeDeviceCutoff() : preview_audio::PreviewAudioDeviceCutoff {};
+    });
+    attachDeviceWatcher(watcher);
+    marker(QStringLiteral("preview_audio_device_watcher_created"));
+}
+
+void Session::shutdownPreviewAudio()
+{
+    if (AudioDeviceWatcherPort* watcher = m_context.deviceWatcher) {
+        watcher->setCutoffHandler({});
+        delete watcher->asObject();
+    }
+    if (m_sfxRuntime != nullptr) {
+        m_sfxRuntime->shutdown();
+        delete m_sfxRuntime;
+        m_sfxRuntime = nullptr;
+    }
 }
 
 void Session::onAudioRuntimeAttached()

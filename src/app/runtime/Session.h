@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+class QtPreviewSfxRuntime;
+
 namespace vorlane {
 class ApplicationServices;
 class DocumentBridge;
@@ -258,6 +260,9 @@ private:
     // object goes; the connections of an object it replaces are dropped.
     template <typename Port> void bindSlot(Port*& slot, Port* port);
     void onAudioRuntimeAttached();
+    // The editor's preview audio and the output watcher that cuts it off.
+    void createPreviewAudio();
+    void shutdownPreviewAudio();
     // The sound-effect preparation bookkeeping of asset reloads.
     void onSfxCommandCompleted(const vorlane::preview_audio::PreviewAudioCompletion& completion);
     void onPreviewCanvasAttached();
@@ -298,6 +303,7 @@ private:
     vorlane::EditorPageRouter* m_pageRouter = nullptr;
     vorlane::PlaybackDocumentPort* m_playbackDocument = nullptr;
     std::unique_ptr<vorlane::runtime::PlaybackCoordinator> m_coordinator;
+    QtPreviewSfxRuntime* m_sfxRuntime = nullptr; // child of the session
     // The surfaces over the coordinator and, unless a factory replaced them, the
     // hosts that forward to them; the hosts outlive both at teardown.
     std::unique_ptr<vorlane::PreviewSurface> m_previewAdapter;

@@ -18,6 +18,7 @@
 #include "common/StartupBeacon.h"
 #include "preview/runtime/flow/FlowTimingCurves.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <atomic>
@@ -473,15 +474,158 @@ void PlaybackCoordinator::onAudioStartupCompletion(const preview_audio::PreviewA
 
 void PlaybackCoordinator::onPauseCompletion(const preview_audio::PreviewAudioCompletion& completion)
 {
-    // A retained resume or seek that started playback ends the start transaction.
-    if ((completion.kind == 18 || completion.kind == 19) && m_context.seekSequence == 0)
-        onAudioStartupCompletion(completion);
+    const int kind = completion.kind;
+    if (kind != 1 && kind != 2) {
+        if (kind == 19 && m_context.seekSequence != 0)
+            onPlayingSeekCompletion(completion);
+        else
+            onAudioStartupCompletion(completion);
+        return;
+    }
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    const bool degraded = !(completion.ok && audio != nullptr && audio->isBackendReady());
+    static const char* const reasons[]
+        = { "none", "no_pending_request", "generation_mismatch", "transaction_mismatch", "sequence_mismatch",
+              "pause_token_mismatch" };
+    int reason = 0;
+    if (kind == 1) {
+        if (m_context.devicePauseToken == 0)
+            reason = 1;
+        else if (completion.playbackGeneration != m_context.devicePauseGeneration)
+            reason = 2;
+        else if (completion.transactionId != m_context.devicePauseTransaction)
+            reason = 3;
+        else if (completion.sequence != m_context.devicePauseSequence)
+            reason = 4;
+        else if (completion.pauseToken != m_context.devicePauseToken)
+            reason = 5;
+        if (reason == 0) {
+            logPlaybackAction(u"device_change_pause_completion_accepted"_s,
+                u"txn=%1 generation=%2 sequence=%3 token=%4 visual_second=%5 backend_second=%6 delta_ms=%7 "
+                "success=%8"_s.arg(completion.transactionId)
+                    .arg(completion.playbackGeneration)
+                    .arg(completion.sequence)
+                    .arg(completion.pauseToken)
+                    .arg(seconds6(m_context.deviceCutoffSecond), seconds6(completion.resultSecond),
+                        QString::number((completion.resultSecond - m_context.deviceCutoffSecond) * 1000.0, 'f', 3),
+                        flag(completion.ok)));
+            m_context.devicePauseGeneration = 0;
+            m_context.devicePauseTransaction = 0;
+            m_context.devicePauseSequence = 0;
+            m_context.devicePauseToken = 0;
+            return;
+        }
+    } else {
+        const quint64 current = audio != nullptr ? audio->generation() : m_context.manualPauseGeneration;
+        if (m_context.manualPauseSequence == 0)
+            reason = 1;
+        else if (completion.playbackGeneration != current
+            || m_context.manualPauseGeneration != completion.playbackGeneration)
+            reason = 2;
+        else if (completion.transactionId != m_context.manualPauseTransaction)
+            reason = 3;
+        else if (completion.sequence != m_context.manualPauseSequence)
+            reason = 4;
+        if (reason == 0) {
+            m_context.manualPauseGeneration = 0;
+            m_context.manualPauseTransaction = 0;
+            m_context.manualPauseSequence = 0;
+            if (completion.ok && !degraded) {
+                logPlaybackAction(u"manual_pause_completion_accepted"_s,
+                    u"txn=%1 generation=%2 sequence=%3 visual_second=%4 backend_second=%5 delta_ms=%6 retained_mode=%7 "
+                    "retained_bgm=%8"_s.arg(completion.transactionId)
+                        .arg(completion.playbackGeneration)
+                        .arg(completion.sequence)
+                        .arg(seconds6(m_context.manualPauseVisualSecond), seconds6(completion.resultSecond),
+                            QString::number(
+                                (completion.resultSecond - m_context.manualPauseVisualSecond) * 1000.0, 'f', 3))
+                        .arg(completion.pauseResult.pausedMode)
+                        .arg(flag(completion.pauseResult.hasBackgroundTrack)));
+            } else {
+                logPlaybackAction(u"manual_pause_completion_failed"_s,
+                    u"txn=%1 generation=%2 sequence=%3 success=%4 error=%5 detail=%6"_s.arg(completion.transactionId)
+                        .arg(completion.playbackGeneration)
+                        .arg(completion.sequence)
+                        .arg(flag(completion.ok))
+                        .arg(completion.status)
+                        .arg(completion.message));
+            }
+            return;
+        }
+    }
+    logPlaybackAction(u"pause_completion_drop"_s,
+        u"kind=%1 txn=%2 generation=%3 sequence=%4 token=%5 reason=%6 manual_pending=%7 device_pending=%8"_s.arg(kind)
+            .arg(completion.transactionId)
+            .arg(completion.playbackGeneration)
+            .arg(completion.sequence)
+            .arg(completion.pauseToken)
+            .arg(QLatin1StringView(reasons[reason]))
+            .arg(m_context.manualPauseSequence)
+            .arg(m_context.devicePauseToken));
 }
 
 void PlaybackCoordinator::onAudioDeviceChanged(const preview_audio::PreviewAudioDeviceCutoff& cutoff)
 {
-    logPlaybackAction(u"device_change_ignored"_s,
-        u"device_change_seq=%1 cutoff=%2"_s.arg(cutoff.deviceChangeSequence).arg(seconds6(cutoff.cutoffSecond)));
+    if (cutoff.change == preview_audio::device_change::None)
+        return;
+    m_context.latestDeviceChangeSeq = std::max(m_context.latestDeviceChangeSeq, cutoff.deviceChangeSequence);
+    if (m_context.devicePauseToken != 0) {
+        logPlaybackAction(u"device_change_pause_coalesced"_s,
+            u"device_change_seq=%1 pending_txn=%2 token=%3 wall_second=%4 source=native"_s
+                .arg(cutoff.deviceChangeSequence)
+                .arg(m_context.devicePauseTransaction)
+                .arg(m_context.devicePauseToken)
+                .arg(seconds6(m_context.deviceCutoffSecond)));
+        return;
+    }
+    if (!m_clock.playing) {
+        logPlaybackAction(u"device_change_ignored"_s,
+            u"device_change_seq=%1 change=%2 playing=0 cutoff_second=%3 source=native"_s
+                .arg(cutoff.deviceChangeSequence)
+                .arg(deviceChangeKindName(cutoff.change), seconds6(cutoff.cutoffSecond)));
+        return;
+    }
+    m_context.devicePauseGeneration = cutoff.playbackGeneration;
+    m_context.devicePauseTransaction = cutoff.transactionId;
+    m_context.devicePauseSequence = cutoff.sequence;
+    m_context.devicePauseToken = cutoff.pauseToken;
+    m_context.deviceCutoffSecond = cutoff.cutoffSecond;
+    const double delay = cutoff.eventNs >= 1 && cutoff.guiDeliveryNs >= 1
+        ? double(cutoff.guiDeliveryNs - cutoff.eventNs) / 1e6
+        : -1.0;
+    logPlaybackAction(u"device_change_pause_begin"_s,
+        u"device_change_seq=%1 txn=%2 change=%3 cutoff_second=%4 event_ns=%5 gui_delivery_ns=%6 gui_delay_ms=%7 "
+        "emergency_attempted=%8 emergency_ok=%9 emergency_device=%10 emergency_error=%11 emergency_begin_ns=%12 "
+        "emergency_end_ns=%13 generation=%14 sequence=%15 token=%16 posted=%17 source=native"_s
+            .arg(cutoff.deviceChangeSequence)
+            .arg(cutoff.transactionId)
+            .arg(deviceChangeKindName(cutoff.change), seconds6(cutoff.cutoffSecond))
+            .arg(cutoff.eventNs)
+            .arg(cutoff.guiDeliveryNs)
+            .arg(QString::number(delay, 'f', 3), flag(cutoff.emergencyAttempted), flag(cutoff.emergencyOk))
+            .arg(cutoff.emergencyDevice)
+            .arg(cutoff.emergencyError)
+            .arg(cutoff.emergencyBeginNs)
+            .arg(cutoff.emergencyEndNs)
+            .arg(cutoff.playbackGeneration)
+            .arg(cutoff.sequence)
+            .arg(cutoff.pauseToken)
+            .arg(flag(cutoff.submitResult.accepted)));
+    pauseExact(kPauseDeviceCutoff);
+    if (AudioRuntimePort* audio = m_context.sfxRuntime) {
+        if (const std::optional<preview_audio::PreviewAudioCompletion> stored
+            = audio->takeDevicePauseCompletion(cutoff.sequence))
+            onPauseCompletion(*stored);
+    }
+    logPlaybackAction(u"device_change_pause_complete"_s,
+        u"device_change_seq=%1 txn=%2 generation=%3 sequence=%4 token=%5 playing=%6 pause_second=%7 source=native"_s
+            .arg(cutoff.deviceChangeSequence)
+            .arg(m_context.devicePauseTransaction)
+            .arg(m_context.devicePauseGeneration)
+            .arg(m_context.devicePauseSequence)
+            .arg(m_context.devicePauseToken)
+            .arg(flag(m_clock.playing), seconds6(m_clock.position)));
+    queuePresentationChanged();
 }
 
 void PlaybackCoordinator::onCanvasPresented()
@@ -560,7 +704,7 @@ void PlaybackCoordinator::stopPlayback(bool keepPosition)
     const bool wasPlaying = m_clock.playing;
     const bool startWasPending = m_clock.startPending || m_clock.lateVideoPending;
     const double stopSecond
-        = (wasPlaying || !startWasPending) ? currentPlaybackSecond() : m_context.startFallbackSecond;
+        = (wasPlaying || !startWasPending) ? pendingSeekAwareSecond() : m_context.startFallbackSecond;
     storeClockPosition(u"stop_qt_preview_playback"_s, stopSecond);
 
     cancelPendingTransactions(u"stop_qt_preview_playback"_s);
@@ -667,16 +811,140 @@ void PlaybackCoordinator::handleTrackEnd()
 
 // Pause ------------------------------------------------------------------------
 
+QString deviceChangeKindName(qint32 change)
+{
+    switch (change) {
+    case 1:
+        return u"output_list"_s;
+    case 2:
+        return u"default_output"_s;
+    case 3:
+        return u"output_list_and_default"_s;
+    default:
+        return u"none"_s;
+    }
+}
+
+double PlaybackCoordinator::pendingSeekAwareSecond() const
+{
+    // While a playing seek waits for the audio, the picture already shows its target.
+    return m_context.seekSequence != 0 ? m_context.seekTargetSecond : currentPlaybackSecond();
+}
+
 void PlaybackCoordinator::pauseExact(int source)
 {
-    Q_UNUSED(source) // the device cutoff needs the audio runtime
-    // Without an audio runtime the exact pause is a stop that keeps the position.
-    stopPlayback(true);
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    if (!m_clock.playing || audio == nullptr) {
+        stopPlayback(true);
+        return;
+    }
+    const quint64 txn = m_context.activeTransaction;
+    const double x = source == kPauseDeviceCutoff ? m_context.deviceCutoffSecond : pendingSeekAwareSecond();
+    const QString sourceName = source == kPauseDeviceCutoff ? u"native_device_cutoff"_s : u"manual"_s;
+    // The device request survives the cancellation below: it is this pause's own.
+    const quint64 deviceGeneration = m_context.devicePauseGeneration;
+    const quint64 deviceTransaction = m_context.devicePauseTransaction;
+    const quint64 deviceSequence = m_context.devicePauseSequence;
+    const quint64 deviceToken = m_context.devicePauseToken;
+
+    audio->clearClockAnchor();
+    cancelPendingTransactions(u"pause_qt_preview_playback_exact"_s);
+    clearPlayingSeekRequest();
+    m_context.pauseStageVideo();
+    stopTransportTimers();
+    if (source == kPauseDeviceCutoff) {
+        m_context.devicePauseGeneration = deviceGeneration;
+        m_context.devicePauseTransaction = deviceTransaction;
+        m_context.devicePauseSequence = deviceSequence;
+        m_context.devicePauseToken = deviceToken;
+    }
+
+    setClockPlaying(false);
+    m_services.editorSync.setFollowPlaybackActive(false);
+    m_services.analysis.setSuspended(false);
+    storeClockPosition(u"pause_qt_preview_playback_exact"_s, x);
+    m_context.stageSeekPending = false;
+
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    m_preview.refreshOutlineAndTouchPad();
+    m_context.applyStageMediaLayout();
+    logPlaybackAction(u"pause_visual_state_applied"_s,
+        u"txn=%1 source=%2 inline=1 elapsed_ms=%3"_s.arg(txn).arg(sourceName).arg(stopwatch.elapsed()));
+    logPlaybackAction(u"pause_exact"_s, u"txn=%1 pause_second=%2 source=%3"_s.arg(txn).arg(seconds6(x), sourceName));
+
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setPlaybackActive(false);
+    m_context.activeTransaction = 0;
+    resetLookaheadMarks();
+    applyQtPreviewPosition(false, x);
+    emitPlayheadChanged();
+
+    unsigned steps = RefreshValidation | DispatchAnalysis | RefreshStageBackground;
+    if (m_context.followPreview)
+        steps |= SyncEditorFollow;
+    scheduleDeferredRefresh(steps, m_clock.position);
+
+    if (source == kPauseDeviceCutoff) {
+        logPlaybackAction(u"device_change_pause_already_submitted"_s,
+            u"txn=%1 generation=%2 sequence=%3 token=%4 visual_second=%5"_s.arg(txn)
+                .arg(m_context.devicePauseGeneration)
+                .arg(m_context.devicePauseSequence)
+                .arg(m_context.devicePauseToken)
+                .arg(seconds6(x)));
+        return;
+    }
+    const preview_audio::PreviewAudioSubmission ticket = audio->pausePreviewPlayback(txn, x);
+    if (ticket.result.accepted) {
+        m_context.manualPauseGeneration = ticket.playbackGeneration;
+        m_context.manualPauseTransaction = ticket.transactionId;
+        m_context.manualPauseSequence = ticket.sequence;
+        m_context.manualPauseVisualSecond = ticket.second;
+        logPlaybackAction(u"manual_pause_submitted"_s,
+            u"txn=%1 generation=%2 sequence=%3 visual_second=%4"_s.arg(txn)
+                .arg(ticket.playbackGeneration)
+                .arg(ticket.sequence)
+                .arg(seconds6(ticket.second)));
+    } else {
+        logPlaybackAction(
+            u"manual_pause_submission_rejected"_s, u"txn=%1 error=%2"_s.arg(txn).arg(ticket.result.status));
+    }
 }
 
 void PlaybackCoordinator::pauseForReanchor()
 {
-    stopPlayback(true);
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    if (!m_clock.playing || audio == nullptr) {
+        stopPlayback(true);
+        return;
+    }
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const quint64 txn = m_context.activeTransaction;
+    const double b = pendingSeekAwareSecond();
+    storeClockPosition(u"pause_qt_preview_playback_for_reanchor"_s, b);
+    audio->clearClockAnchor();
+    cancelPendingTransactions(u"pause_qt_preview_playback_for_reanchor"_s);
+    clearPlayingSeekRequest();
+    m_context.pauseStageVideo();
+    stopTransportTimers();
+    m_context.stageSeekPending = false;
+    setClockPlaying(false);
+    m_services.editorSync.setFollowPlaybackActive(false);
+    m_services.analysis.setSuspended(false);
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setPlaybackActive(false);
+    m_context.activeTransaction = 0;
+    resetLookaheadMarks();
+    logPlaybackAction(u"pause_for_reanchor"_s,
+        u"txn=%1 pause_second=%2 elapsed_ms=%3"_s.arg(txn).arg(seconds6(b)).arg(stopwatch.elapsed()));
+    const preview_audio::PreviewAudioSubmission ticket = audio->pausePreviewPlayback(txn, b);
+    if (ticket.result.accepted) {
+        m_context.manualPauseGeneration = ticket.playbackGeneration;
+        m_context.manualPauseTransaction = ticket.transactionId;
+        m_context.manualPauseSequence = ticket.sequence;
+        m_context.manualPauseVisualSecond = ticket.second;
+    }
 }
 
 void PlaybackCoordinator::stopTransportTimers()
@@ -696,13 +964,98 @@ void PlaybackCoordinator::stopTransportTimers()
 void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
 {
     m_preview.ensureStageMedia();
+    m_context.prepareSfxRuntimeOnDemand();
     second = clampToDuration(second);
-    // A playing seek is a request to the audio runtime; without one the clock is anchored idle.
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    if (m_clock.playing && audio != nullptr) {
+        logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=playing_seek"_s.arg(
+            seconds6(currentPlaybackSecond()), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
+        const double fallback = audio->retainedPlaybackSecond();
+        const preview_audio::PreviewAudioSubmission ticket = audio->seekRetainedPreviewPlayback(true, second);
+        if (!ticket.result.accepted) {
+            logPlaybackAction(u"playing_seek_submission_rejected"_s,
+                u"txn=%1 generation=%2 sequence=%3 error=%4"_s.arg(m_context.activeTransaction)
+                    .arg(ticket.playbackGeneration)
+                    .arg(ticket.sequence)
+                    .arg(ticket.result.status));
+            return;
+        }
+        m_context.seekGeneration = ticket.playbackGeneration;
+        m_context.seekSequence = ticket.sequence;
+        m_context.seekCentered = centered;
+        m_context.seekTargetSecond = second;
+        m_context.seekFallbackSecond = fallback;
+        if (TimelineBridgePort* bridge = m_context.timeline.bridge)
+            bridge->setPlayheadSecond(second, centered);
+        if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+            canvas->setPlayheadSeconds(second, false);
+        m_context.syncStageVideo(second);
+        emitPlayheadChanged();
+        logPlaybackAction(u"playing_seek_requested"_s,
+            u"txn=%1 generation=%2 sequence=%3 visual=%4 fallback=%5"_s.arg(m_context.activeTransaction)
+                .arg(ticket.playbackGeneration)
+                .arg(ticket.sequence)
+                .arg(seconds6(second), seconds6(fallback)));
+        return;
+    }
     if (m_clock.startPending || m_clock.lateVideoPending)
         cancelPendingTransactions(u"seek_preview_to_second"_s);
     logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=paused_anchor"_s.arg(
         seconds6(m_clock.position), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
     anchorPlaybackToSecond(centered, second);
+}
+
+void PlaybackCoordinator::onPlayingSeekCompletion(const preview_audio::PreviewAudioCompletion& completion)
+{
+    const bool matched = m_context.seekSequence != 0 && completion.playbackGeneration == m_context.seekGeneration
+        && completion.transactionId == m_context.activeTransaction && completion.sequence == m_context.seekSequence;
+    if (!matched) {
+        logPlaybackAction(u"playing_seek_completion_drop"_s,
+            u"txn=%1 active_txn=%2 generation=%3 current_generation=%4 sequence=%5 pending=%6"_s
+                .arg(completion.transactionId)
+                .arg(m_context.activeTransaction)
+                .arg(completion.playbackGeneration)
+                .arg(m_context.seekGeneration)
+                .arg(completion.sequence)
+                .arg(m_context.seekSequence));
+        return;
+    }
+    AudioRuntimePort* audio = m_context.sfxRuntime;
+    const bool degraded = !(completion.ok && audio != nullptr && audio->isBackendReady());
+    if (degraded && !completion.engineUnavailable) {
+        logPlaybackAction(u"playing_seek_completion_failed"_s,
+            u"txn=%1 generation=%2 sequence=%3 success=%4 degraded=%5 error=%6 detail=%7 native_error=%8"_s
+                .arg(completion.transactionId)
+                .arg(completion.playbackGeneration)
+                .arg(completion.sequence)
+                .arg(flag(completion.ok), flag(degraded))
+                .arg(completion.status)
+                .arg(completion.message)
+                .arg(completion.errorCode));
+        clearPlayingSeekRequest();
+        return;
+    }
+    const double target = m_context.seekTargetSecond;
+    const bool centered = m_context.seekCentered;
+    const double effective = completion.engineUnavailable ? target : completion.resultSecond;
+    clearPlayingSeekRequest();
+    m_clock.anchorSecond = effective;
+    storeClockPosition(u"playing_seek_completion"_s, effective);
+    m_clock.elapsed.start();
+    m_context.visualAnchorSecond = effective;
+    m_context.visualAnchorTimer.start();
+    if (audio != nullptr)
+        audio->setClockAnchor(m_context.activeTransaction, effective, m_clock.rate);
+    resetLookaheadMarks();
+    m_context.syncStageVideo(effective);
+    if (TimelineBridgePort* bridge = m_context.timeline.bridge)
+        bridge->setPlayheadSecond(effective, centered);
+    applyQtPreviewPosition(false, effective);
+    logPlaybackAction(u"playing_seek_completion_accepted"_s,
+        u"txn=%1 generation=%2 sequence=%3 visual=%4 effective=%5"_s.arg(completion.transactionId)
+            .arg(completion.playbackGeneration)
+            .arg(completion.sequence)
+            .arg(seconds6(target), seconds6(effective)));
 }
 
 void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
@@ -729,6 +1082,11 @@ void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
     visual.start();
     const quint64 generation = requestPausedSeek(centered, false, false, second);
     const qint64 visualNs = visual.nsecsElapsed();
+    QElapsedTimer retained;
+    retained.start();
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->resetRetainedPreviewPlayback(second);
+    const qint64 retainedNs = retained.nsecsElapsed();
 
     unsigned steps = RefreshPreviewPort | RefreshStageBackground;
     if (m_context.followPreview)
@@ -740,7 +1098,7 @@ void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
     logInteraction(u"discrete_seek_complete"_s,
         u"generation=%1 second=%2 elapsed_ms=%3 visual_ms=%4 retained_ms=%5 has_video=0"_s.arg(generation)
             .arg(seconds6(second), QString::number(double(stopwatch.nsecsElapsed()) / 1e6, 'f', 3),
-                QString::number(double(visualNs) / 1e6, 'f', 3), QString::number(0.0, 'f', 3)));
+                QString::number(double(visualNs) / 1e6, 'f', 3), QString::number(double(retainedNs) / 1e6, 'f', 3)));
 }
 
 void PlaybackCoordinator::anchorPlaybackToSecond(bool centered, double second)
@@ -754,6 +1112,16 @@ void PlaybackCoordinator::anchorPlaybackToSecond(bool centered, double second)
     m_context.stageSeekPending = false;
     goIdle();
     applyPausedSeek(centered, true, true, second);
+    if (AudioRuntimePort* audio = m_context.sfxRuntime) {
+        logPlaybackAction(u"retained_reset_submitted"_s,
+            u"cause=anchor_qt_preview_playback_to_second target=%1 generation_before=%2 manual_pause_generation=%3 "
+            "manual_pause_txn=%4 manual_pause_sequence=%5"_s.arg(seconds6(second))
+                .arg(audio->generation())
+                .arg(m_context.manualPauseGeneration)
+                .arg(m_context.manualPauseTransaction)
+                .arg(m_context.manualPauseSequence));
+        audio->resetRetainedPreviewPlayback(second);
+    }
 
     unsigned steps = RefreshPreviewPort | RefreshStageBackground;
     if (m_context.followPreview)
@@ -936,14 +1304,35 @@ void PlaybackCoordinator::applyRateChange(double requested)
     logClockLine(u"bass_clock_set_rate from=%1 to=%2 while_playing=%3 chart_now=%4"_s.arg(
         QString::number(m_clock.rate, 'f', 3), QString::number(clamped, 'f', 3), flag(playing), seconds6(now)));
     m_clock.rate = clamped;
+    AudioRuntimePort* audio = m_context.sfxRuntime;
     if (playing) {
         m_clock.anchorSecond = now;
         m_clock.elapsed.start();
         m_context.visualAnchorSecond = now;
         m_context.visualAnchorTimer.start();
+        if (audio != nullptr)
+            audio->setClockAnchor(m_context.activeTransaction, now, clamped);
     }
     beacon("ui/rate/qt_media_about_to_call");
+    m_context.routeStageMediaRate("ui_rate_change", clamped);
     beacon("ui/rate/qt_media_returned");
+    if (audio != nullptr) {
+        if (playing) {
+            beacon("ui/rate/bass_live_about_to_call");
+            audio->applyPlaybackRateAtChartSecond(clamped, now);
+            beacon("ui/rate/bass_live_returned");
+        } else {
+            beacon("ui/rate/bass_paused_about_to_call");
+            audio->setBackgroundTrackPlaybackRate(clamped);
+            beacon("ui/rate/bass_paused_returned");
+            if (!m_clock.startPending && !m_clock.lateVideoPending && !m_context.timeline.appliedNotes.isEmpty()) {
+                beacon("ui/rate/bass_apply_paused_about_to_call");
+                audio->applyPausedPreviewState(
+                    m_context.timeline.appliedNotes, false, m_context.timingOffsets, m_clock.position, clamped);
+                beacon("ui/rate/bass_apply_paused_returned");
+            }
+        }
+    }
     m_preferences.persistSettings();
     if (m_clock.startPending || m_clock.lateVideoPending) {
         beacon("ui/rate/restart_cycle_about_to_call");
@@ -965,7 +1354,13 @@ void PlaybackCoordinator::frameTick()
         return;
     }
     const double elapsed = m_clock.elapsed.isValid() ? double(m_clock.elapsed.nsecsElapsed()) / 1e9 : 0.0;
-    visualTick(m_clock.rate * elapsed + m_clock.anchorSecond);
+    double second = m_clock.rate * elapsed + m_clock.anchorSecond;
+    if (AudioRuntimePort* audio = m_context.sfxRuntime) {
+        // The frame timer, drawn slowly towards where the track really is.
+        second = audio->audioClockSecond(second, m_clock.rate);
+        audio->syncChartSecond(second);
+    }
+    visualTick(second);
 }
 
 void PlaybackCoordinator::visualTick(double second)
@@ -975,6 +1370,8 @@ void PlaybackCoordinator::visualTick(double second)
     const double end = playbackEndDurationSeconds();
     if (end > 0.0 && end <= second + kPositionTolerance) {
         applyQtPreviewPosition(true, end);
+        if (AudioRuntimePort* audio = m_context.sfxRuntime; audio != nullptr && m_clock.playing)
+            audio->drainSchedulerEvents(end);
         handleTrackEnd();
         return;
     }
@@ -983,6 +1380,8 @@ void PlaybackCoordinator::visualTick(double second)
         m_context.lastTickSecond = second;
     }
     applyQtPreviewPosition(true, second);
+    if (AudioRuntimePort* audio = m_context.sfxRuntime; audio != nullptr && m_clock.playing)
+        audio->drainSchedulerEvents(second);
 }
 
 void PlaybackCoordinator::timelineHeartbeat()

@@ -44,6 +44,9 @@ struct RuntimeUiContext;
 // this makes the next one show again (a fresh process state for tests).
 void resetAudioUnavailableNotice();
 
+// The log name of a device change: "output_list", "default_output", "output_list_and_default" or "none".
+QString deviceChangeKindName(qint32 change);
+
 // The second a start from the top begins at so that the first notes can still
 // fly in: the earliest moment a note at or after the second begins to show
 // (may be negative). A second above 1e-6 or no notes: the second itself.
@@ -232,6 +235,10 @@ public:
     void seekPausedDiscrete(bool centered, double second);
     void anchorPlaybackToSecond(bool centered, double second);
     void clearPlayingSeekRequest();
+    // The completion of a playing seek (kind 19): re-anchors the clock where the audio landed.
+    void onPlayingSeekCompletion(const preview_audio::PreviewAudioCompletion& completion);
+    // The second a pause or stop keeps: a pending playing seek's target, else the clock.
+    double pendingSeekAwareSecond() const;
     quint64 requestPausedSeek(bool centered, bool submitNow, bool log, double second);
     void applyPausedSeek(bool centered, bool submitNow, bool log, double second);
     void applyPausedSeekThrottled(bool centered, double second);

@@ -237,9 +237,9 @@ void PlaybackPreviewSurfaceAdapter::reloadStageMedia()
 void PlaybackPreviewSurfaceAdapter::applyPreviewAudioLevels()
 {
     const RuntimeContext* runtime = context();
-    if (runtime == nullptr || runtime->sfxRuntime == nullptr)
+    if (runtime == nullptr || runtime->sfxRuntime == nullptr || m_links.preview == nullptr)
         return;
-    // The levels reach the sound-effect runtime once that subsystem exists.
+    m_links.preview->applyPreviewAudioLevels();
 }
 
 void PlaybackPreviewSurfaceAdapter::shutdownPreview()

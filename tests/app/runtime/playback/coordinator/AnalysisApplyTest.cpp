@@ -236,7 +236,8 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
 
     coordinator->seek(0.0);
     coordinator->togglePlayback();
-    ASSERT_TRUE(runtime().clock.playing);
+    // The session's preview audio answers the start on the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 10000));
     gate->release();
     ASSERT_NO_FATAL_FAILURE(awaitSnapshot());
     QCoreApplication::processEvents();

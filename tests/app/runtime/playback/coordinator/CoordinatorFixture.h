@@ -4,6 +4,8 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "audio/bass/PreviewAudioDeviceWatcher.h"
+#include "audio/bass/QtPreviewSfxRuntime.h"
 #include "support/TestSupport.h"
 
 #include <QJsonObject>
@@ -31,6 +33,9 @@ struct CoordinatorFixture : ::testing::Test {
     {
         ASSERT_TRUE(vorlane::app_preferences::writePreferencesDocument(QJsonObject()));
         session = std::make_unique<Session>(services);
+        // The session's own preview audio goes; tests attach the runtime objects they need.
+        session->attachAudioRuntime(static_cast<QtPreviewSfxRuntime*>(nullptr));
+        session->attachDeviceWatcher(static_cast<PreviewAudioDeviceWatcher*>(nullptr));
         coordinator = session->playbackCoordinator();
         ASSERT_NE(coordinator, nullptr);
     }

@@ -220,13 +220,14 @@ TEST_F(StartTransaction, StopWhileStartingCancelsAndKeepsTheStartSecond)
     startFrom(14.0);
     const quint64 txn = runtime().activeTransaction;
     const Completion pending = audio->lastIssued(14);
+    const int resetsBefore = audio->count(QStringLiteral("resetRetainedPreviewPlayback 14"));
     coordinator->stopPlayback(true);
     EXPECT_DOUBLE_EQ(clock().position, 14.0);
     EXPECT_EQ(runtime().activeTransaction, 0u);
     EXPECT_EQ(audio->cancels, 1);
     EXPECT_EQ(host->count(QStringLiteral("cancelPreparedPlayback %1").arg(txn)), 1);
     EXPECT_EQ(audio->count(QStringLiteral("clearClockAnchor")), 1);
-    EXPECT_EQ(audio->count(QStringLiteral("resetRetainedPreviewPlayback 14")), 1);
+    EXPECT_EQ(audio->count(QStringLiteral("resetRetainedPreviewPlayback 14")), resetsBefore + 1);
     EXPECT_GE(host->count(QStringLiteral("pausePlayback")), 1);
 
     deliver(pending);

@@ -1,0 +1,193 @@
+#include "audio/bass/BassPreviewAudioBackend.h"
+
+#include "audio/bass/internal/BackendInternals.h"
+#include "common/OperationScope.h"
+#include "platform/audio/AudioEngine.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::bass;
+
+namespace vorlane::preview_audio {
+
+namespace {
+
+constexpr std::uint32_t kNoDevice = 0xFFFFFFFFu;
+
+// The engine's index of the default output, 0 (no sound) when there is none.
+std::uint32_t defaultOutputIndex(QByteArray* endpoint)
+{
+    DeviceInfo info;
+    for (std::uint32_t device = 1; BASS_GetDeviceInfo(device, &info); ++device) {
+        if ((info.flags & BASS_DEVICE_ENABLED) && (info.flags & BASS_DEVICE_DEFAULT)) {
+            *endpoint = info.driver;
+            return device;
+        }
+    }
+    endpoint->clear();
+    return 0;
+}
+
+audio_decode::BassDeviceLease leaseDevice(std::uint32_t device, std::uint32_t freq)
+{
+    audio_decode::BassDeviceLeaseRequest request;
+    // The no-sound device is the slot the decoders use too, so both count their holds.
+    request.slot = device == 0 ? 1 : 0;
+    request.selectDevice = [device] { return BASS_SetDevice(device) ? device : kNoDevice; };
+    request.initializeDevice = [device, freq] { return BASS_Init(int(device), freq, 0); };
+    request.freeDevice = [device] {
+        if (BASS_SetDevice(device))
+            BASS_Free();
+    };
+    return audio_decode::BassDeviceLease::acquire(std::move(request));
+}
+
+} // namespace
+
+MasterBufferRequest parseMasterBufferMs(const QString& text, bool set)
+{
+    MasterBufferRequest request;
+    request.overrideSet = set && !text.isEmpty();
+    if (!request.overrideSet)
+        return request;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(value) && value >= 0.0 && value <= 500.0) {
+        request.milliseconds = value;
+    } else {
+        request.valid = false;
+    }
+    return request;
+}
+
+bool BassPreviewAudioBackend::initializeAudioEngine()
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (isReady()) {
+        BASS_SetDevice(std::uint32_t(m_outputDeviceIndex));
+        // An emergency pause may have stopped the shared device: lift it.
+        BASS_Start();
+        logBackendOperation(0, u"reused=1 elapsed_ms=%1 ok=1"_s.arg(timer.elapsed()));
+        return true;
+    }
+    m_lastErrorCode = 0;
+    QByteArray endpoint;
+    std::uint32_t device = defaultOutputIndex(&endpoint);
+    m_deviceLease = leaseDevice(device, m_sampleRate);
+    if (!m_deviceLease.isHeld() && device != 0) {
+        // The default output would not open: play silently on the steady clock instead.
+        logAudioLine(u"bass_output_open_failed device=%1 err=%2 fallback=no_sound"_s.arg(device).arg(
+            BASS_ErrorGetCode()));
+        device = 0;
+        endpoint.clear();
+        m_deviceLease = leaseDevice(device, m_sampleRate);
+    }
+    if (!m_deviceLease.isHeld() || !BASS_SetDevice(device)) {
+        m_lastErrorCode = BASS_ErrorGetCode();
+        logBassError("engine_init/device_init", m_lastErrorCode);
+        logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=0 reason=device_init"_s.arg(timer.elapsed()));
+        m_deviceLease.release();
+        return false;
+    }
+    BASS_Start();
+    m_outputDeviceIndex = qint32(device);
+    m_outputEndpointId = endpoint;
+
+    m_masterBufferSeconds = 0.0;
+    m_masterMixer = BASS_Mixer_StreamCreate(m_sampleRate, 2, BASS_SAMPLE_FLOAT | BASS_MIXER_POSEX | BASS_MIXER_NONSTOP);
+    if (m_masterMixer == 0) {
+        m_lastErrorCode = BASS_ErrorGetCode();
+        logBassError("engine_init/master_mixer_create", m_lastErrorCode);
+        logAudioLine(u"bass_master_mixer_failed err=%1"_s.arg(m_lastErrorCode));
+        logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=0 reason=master_mixer"_s.arg(timer.elapsed()));
+        m_deviceLease.release();
+        return false;
+    }
+    m_mixerBytesPerSecond = double(BASS_ChannelSeconds2Bytes(m_masterMixer, 1.0));
+
+    const QByteArray bufferText = qgetenv("VORLANE_BASS_MASTER_BUFFER_MS");
+    const MasterBufferRequest buffer
+        = parseMasterBufferMs(QString::fromUtf8(bufferText), qEnvironmentVariableIsSet("VORLANE_BASS_MASTER_BUFFER_MS"));
+    bool threadsOk = false;
+    const int threadsEnv = qEnvironmentVariableIntValue("VORLANE_BASS_MIXER_THREADS", &threadsOk);
+    const int threads = threadsOk && threadsEnv >= 1 && threadsEnv <= 8 ? threadsEnv : 1;
+    const bool bufferSet = BASS_ChannelSetAttribute(m_masterMixer, BASS_ATTRIB_BUFFER, float(buffer.milliseconds / 1000.0));
+    logBassError("engine_init/master_buffer_attr");
+    const bool threadsSet = BASS_ChannelSetAttribute(m_masterMixer, BASS_ATTRIB_MIXER_THREADS, float(threads));
+    logBassError("engine_init/master_mixer_threads_attr");
+    float bufferRead = -1.0f;
+    float threadsRead = -1.0f;
+    const bool bufferReadOk = BASS_ChannelGetAttribute(m_masterMixer, BASS_ATTRIB_BUFFER, &bufferRead);
+    logBassError("engine_init/master_buffer_attr_readback");
+    const bool threadsReadOk = BASS_ChannelGetAttribute(m_masterMixer, BASS_ATTRIB_MIXER_THREADS, &threadsRead);
+    logBassError("engine_init/master_mixer_threads_attr_readback");
+    if (bufferReadOk && std::isfinite(bufferRead) && bufferRead >= 0.0f)
+        m_masterBufferSeconds = bufferRead;
+    else if (bufferSet)
+        m_masterBufferSeconds = buffer.milliseconds / 1000.0;
+
+    if (!BASS_ChannelPlay(m_masterMixer, false)) {
+        m_lastErrorCode = BASS_ErrorGetCode();
+        logBassError("engine_init/master_play_once", m_lastErrorCode);
+        BASS_StreamFree(m_masterMixer);
+        m_masterMixer = 0;
+        m_masterBufferSeconds = 0.0;
+        m_mixerBytesPerSecond = 0.0;
+        logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=0 reason=master_play"_s.arg(timer.elapsed()));
+        m_deviceLease.release();
+        return false;
+    }
+    m_engineReady = true;
+    publishEmergencyDevice(m_outputDeviceIndex);
+    logAudioLine(u"bass_engine_ready sample_rate=%1 output_index=%2 output_endpoint=%3 master_buffer_requested_ms=%4 "
+                 "master_buffer_effective_ms=%5 master_buffer_set=%6 master_buffer_read=%7 "
+                 "master_buffer_override_set=%8 master_buffer_override_valid=%9 master_threads_requested=%10 "
+                 "master_threads_effective=%11 master_threads_set=%12 master_threads_read=%13"_s.arg(m_sampleRate)
+            .arg(m_outputDeviceIndex)
+            .arg(m_outputEndpointId.isEmpty() ? u"(default)"_s : QString::fromUtf8(m_outputEndpointId))
+            .arg(QString::number(buffer.milliseconds, 'f', 3), QString::number(m_masterBufferSeconds * 1000.0, 'f', 3))
+            .arg(bufferSet ? 1 : 0)
+            .arg(bufferReadOk ? 1 : 0)
+            .arg(buffer.overrideSet ? 1 : 0)
+            .arg(buffer.valid ? 1 : 0)
+            .arg(threads)
+            .arg(QString::number(threadsRead, 'f', 3))
+            .arg(threadsSet ? 1 : 0)
+            .arg(threadsReadOk ? 1 : 0));
+    logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=1"_s.arg(timer.elapsed()));
+    return true;
+}
+
+void BassPreviewAudioBackend::releaseEngine()
+{
+    publishEmergencyDevice(-1);
+    if (m_masterMixer != 0) {
+        if (!BASS_StreamFree(m_masterMixer))
+            m_lastErrorCode = BASS_ErrorGetCode();
+        m_masterMixer = 0;
+        m_masterBufferSeconds = 0.0;
+        m_mixerBytesPerSecond = 0.0;
+    }
+    m_deviceLease.release();
+    m_engineReady = false;
+    m_outputDeviceIndex = -1;
+    m_outputEndpointId.clear();
+}
+
+void BassPreviewAudioBackend::invalidateOutputDevice()
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::invalidateOutputDevice");
+    publishEmergencyDevice(-1);
+    stopPlaybackSession();
+    resetAssets();
+    releaseEngine();
+    m_rebuildOutputOnNextPlay = true;
+    invalidateRetainedState("output_invalidated");
+    logAudioLine(u"bass_output_invalidated txn=%1"_s.arg(m_transactionId));
+}
+
+} // namespace vorlane::preview_audio

@@ -1,0 +1,460 @@
+#include "audio/bass/BassPreviewAudioBackend.h"
+
+#include "common/Logging.h"
+#include "common/OperationScope.h"
+#include "platform/audio/AudioEngine.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::bass;
+
+namespace vorlane::preview_audio {
+
+namespace {
+
+double positiveOr0(double value)
+{
+    return std::isfinite(value) && value > 0.0 ? value : 0.0;
+}
+
+QString s6(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+QString modeName(qint32 mode)
+{
+    switch (mode) {
+    case 1:
+        return u"paused_exact"_s;
+    case 2:
+        return u"paused_anchored"_s;
+    case 3:
+        return u"invalidated"_s;
+    default:
+        return u"none"_s;
+    }
+}
+
+enum RetainedAction {
+    KeepPaused = 0,
+    ResumeExact = 1,
+    ResumeAnchored = 2,
+    RepositionPaused = 3,
+    RepositionAndResume = 4,
+    AnchorPaused = 5,
+    AnchorAndResume = 6,
+};
+
+QString retainedActionName(int action)
+{
+    static const char* const names[] = { "keep_paused", "resume_exact", "resume_anchored", "reposition_paused",
+        "reposition_and_resume", "anchor_paused", "anchor_and_resume" };
+    return QString::fromLatin1(action >= 0 && action <= 6 ? names[action] : "keep_paused");
+}
+
+bool truthy(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    return t == u"1"_s || t == u"true"_s || t == u"yes"_s || t == u"on"_s;
+}
+
+} // namespace
+
+// Retained state -------------------------------------------------------------------------
+
+void BassPreviewAudioBackend::invalidateRetainedState(const char* reason)
+{
+    const qint32 previous = m_pausedMode;
+    m_retainedDirty = true;
+    m_pausedMode = 3;
+    logBackendOperation(3, u"reason=%1 previous=%2"_s.arg(QString::fromLatin1(reason), modeName(previous)));
+}
+
+void BassPreviewAudioBackend::markRetainedDirty(const char*)
+{
+    m_retainedDirty = true;
+}
+
+void BassPreviewAudioBackend::markTransportReady(const char* reason)
+{
+    if (!m_retainedDirty)
+        return;
+    m_retainedDirty = false;
+    ++m_retainedGeneration;
+    logBackendOperation(14, u"reason=%1 generation=%2"_s.arg(QString::fromLatin1(reason)).arg(m_retainedGeneration),
+        false);
+}
+
+void BassPreviewAudioBackend::refreshTrackState()
+{
+    if (m_trackSample == nullptr)
+        m_trackState = 0;
+    else if (m_trackState != 2)
+        m_trackState = 1;
+}
+
+void BassPreviewAudioBackend::checkTrackOnDisk()
+{
+    if (m_trackSample == nullptr || m_trackPath.isEmpty() || m_trackMissingLogged || QFileInfo::exists(m_trackPath))
+        return;
+    m_trackMissingLogged = true;
+    m_trackState = 2;
+    logAudioLine(u"bgm_disk_missing_after_load path=%1 txn=%2"_s.arg(m_trackPath).arg(m_transactionId));
+}
+
+qint32 BassPreviewAudioBackend::pausedTransportMode() const
+{
+    return m_pausedMode;
+}
+
+qint32 BassPreviewAudioBackend::backgroundTrackState() const
+{
+    return m_trackState;
+}
+
+double BassPreviewAudioBackend::preparedOrCurrentChartSecond() const
+{
+    return m_prepared ? m_preparedStartSecond : m_currentChartSecond;
+}
+
+// Transactions ------------------------------------------------------------------------------
+
+double BassPreviewAudioBackend::preparePreviewPlaybackTransaction(double startSecond, bool resume, double rate)
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::preparePreviewPlaybackTransaction");
+    QElapsedTimer timer;
+    timer.start();
+    markRetainedDirty("prepare_preview_playback");
+    if (!initializeAudioEngine())
+        return startSecond;
+    if (m_rebuildOutputOnNextPlay) {
+        initializeAssets();
+        m_rebuildOutputOnNextPlay = false;
+        logAudioLine(u"bass_output_rebuild_on_explicit_play txn=%1"_s.arg(m_transactionId));
+    }
+    m_pausedMode = 0;
+    setBackgroundTrackPlaybackRate(rate);
+    stopPlaybackSession();
+    applyTrackRate();
+    resetTransportAnchor(startSecond);
+    positionBackgroundTrack("prepare_preview_playback", false, positiveOr0(startSecond));
+    resetCursor(positiveOr0(startSecond), !resume);
+    pauseTouchholdVoices();
+    m_prepared = true;
+    m_preparedResume = resume;
+    m_preparedStartSecond = positiveOr0(startSecond);
+    if (logging::LogSwitches::audioDebugOutput.load(std::memory_order_relaxed)) {
+        const qsizetype first = std::clamp<qsizetype>(m_nextGroupIndex, 0, m_groups.size());
+        for (qsizetype i = first; i < std::min<qsizetype>(m_groups.size(), first + 8); ++i) {
+            const SfxEventGroup& group = m_groups.at(i);
+            QStringList signature;
+            for (const SfxEvent& event : group.events)
+                signature.append(u"e:"_s + event.key);
+            for (const SfxGroupHit& hit : group.hits)
+                signature.append(u"a:%1#%2"_s.arg(hit.key).arg(hit.count));
+            logAudioLine(u"bass_prepare_event txn=%1 idx=%2 second=%3 lead_ms=%4 signature=%5"_s.arg(m_transactionId)
+                    .arg(i)
+                    .arg(s6(group.time), QString::number((group.time - m_preparedStartSecond) * 1000.0, 'f', 3),
+                        signature.join(u'|')));
+        }
+    }
+    logAudioLine(u"bass_prepare txn=%1 start=%2 resume=%3 rate=%4 groups=%5"_s.arg(m_transactionId)
+            .arg(s6(m_preparedStartSecond))
+            .arg(resume ? 1 : 0)
+            .arg(QString::number(m_trackRate, 'f', 3))
+            .arg(m_groups.size()));
+    logBackendOperation(6, u"elapsed_ms=%1 start=%2 resume=%3 rate=%4 groups=%5"_s.arg(timer.elapsed())
+            .arg(s6(m_preparedStartSecond))
+            .arg(resume ? 1 : 0)
+            .arg(QString::number(m_trackRate, 'f', 3))
+            .arg(m_groups.size()));
+    markTransportReady("prepare_preview_playback");
+    return m_preparedStartSecond;
+}
+
+void BassPreviewAudioBackend::commitPreparedPreviewPlayback()
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::commitPreparedPreviewPlayback");
+    if (!m_prepared || m_masterMixer == 0)
+        return;
+    m_running = true;
+    m_playbackRunning = true;
+    m_transportRunning.store(true, std::memory_order_release);
+    m_currentChartSecond = m_preparedStartSecond;
+    if (m_trackSample != nullptr && !m_trackPendingStart && !m_trackPastEnd) {
+        resumeSampleVoice(m_trackSample);
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_trackPlaying = true;
+        }
+        logAudioLine(u"bass_sample_play kind=bgm rate_at_play=%1 offset_sec=%2 reason=commit"_s.arg(
+            QString::number(m_trackRate, 'f', 3), s6(trackMixerPositionSeconds())));
+    }
+    if (!m_preparedResume)
+        drainSchedulerEvents(m_preparedStartSecond);
+    restoreTouchholdVoices(m_preparedStartSecond);
+    anchorScheduler(m_preparedStartSecond);
+    checkTrackOnDisk();
+    logAudioLine(u"bass_play txn=%1 start=%2 rate=%3 resume=%4 bg_pending=%5"_s.arg(m_transactionId)
+            .arg(s6(m_preparedStartSecond), QString::number(m_trackRate, 'f', 3))
+            .arg(m_preparedResume ? 1 : 0)
+            .arg(m_trackPendingStart ? 1 : 0));
+    m_prepared = false;
+    m_preparedResume = false;
+    m_preparedStartSecond = 0.0;
+}
+
+void BassPreviewAudioBackend::cancelPreparedPreviewPlayback()
+{
+    if (!m_prepared)
+        return;
+    stopPlaybackSession();
+    m_prepared = false;
+    m_preparedResume = false;
+    m_preparedStartSecond = 0.0;
+}
+
+double BassPreviewAudioBackend::startPreviewPlaybackTransaction(double startSecond, bool resume, double rate)
+{
+    const double second = preparePreviewPlaybackTransaction(startSecond, resume, rate);
+    commitPreparedPreviewPlayback();
+    return second;
+}
+
+PausePreviewResult BassPreviewAudioBackend::pausePreviewPlayback()
+{
+    return pausePreviewPlaybackTransaction();
+}
+
+PausePreviewResult BassPreviewAudioBackend::pausePreviewPlaybackTransaction()
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::pausePreviewPlaybackTransaction");
+    PausePreviewResult result;
+    result.hasBackgroundTrack = m_trackSample != nullptr;
+    result.second = m_currentChartSecond;
+    bool pending = false;
+    double offset = 0.0;
+    {
+        const QMutexLocker lock(&m_mutex);
+        pending = m_trackPendingStart;
+        offset = m_trackOffsetSeconds;
+    }
+    if (m_running && m_trackSample != nullptr && !pending) {
+        const double s = trackMixerPositionSeconds() - offset;
+        if (std::isfinite(s) && s >= 0.0)
+            result.second = s;
+    }
+    m_currentChartSecond = result.second;
+    if (m_running)
+        suspendTransport();
+    result.pausedMode = m_pausedMode;
+    result.trackState = m_trackState;
+    return result;
+}
+
+double BassPreviewAudioBackend::resumeRetainedPreviewPlaybackTransaction()
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::resumeRetainedPreviewPlaybackTransaction");
+    if (m_pausedMode == 1 || m_pausedMode == 2)
+        resumeTransport("retained_resume");
+    return m_currentChartSecond;
+}
+
+double BassPreviewAudioBackend::seekRetainedPreviewPlaybackTransaction(double target, bool continuePlayback)
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::seekRetainedPreviewPlaybackTransaction");
+    const double held = positiveOr0(m_currentChartSecond);
+    const double x = positiveOr0(target);
+    const bool same = std::abs(held - x) <= 0.002;
+    const bool resumable = m_pausedMode == 1 || m_pausedMode == 2;
+    int action = AnchorPaused;
+    if (same && resumable)
+        action = continuePlayback ? (m_pausedMode == 1 ? ResumeExact : ResumeAnchored) : KeepPaused;
+    else if (resumable)
+        action = continuePlayback ? RepositionAndResume : RepositionPaused;
+    else
+        action = continuePlayback ? AnchorAndResume : AnchorPaused;
+    logBackendOperation(10, u"mode=%1 action=%2 target=%3 continue=%4 same_second=%5"_s.arg(
+        modeName(m_pausedMode), retainedActionName(action), s6(x)).arg(continuePlayback ? 1 : 0).arg(same ? 1 : 0),
+        false);
+    const char* reason = continuePlayback ? "retained_seek_resume" : "retained_seek_paused";
+    switch (action) {
+    case KeepPaused:
+    case RepositionPaused:
+        repositionPausedTransport(x, reason);
+        break;
+    case ResumeExact:
+    case ResumeAnchored:
+        resumeTransport(reason);
+        break;
+    case RepositionAndResume:
+        repositionPausedTransport(x, reason);
+        resumeTransport(reason);
+        break;
+    case AnchorPaused:
+        markRetainedDirty(reason);
+        anchorTransport(x, reason);
+        markTransportReady("retained_seek_paused_anchor");
+        break;
+    case AnchorAndResume:
+        markRetainedDirty(reason);
+        anchorTransport(x, reason);
+        resumeTransport(reason);
+        break;
+    }
+    return m_currentChartSecond;
+}
+
+void BassPreviewAudioBackend::resetRetainedPreviewPlaybackTransaction(double target)
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::resetRetainedPreviewPlaybackTransaction");
+    const double x = positiveOr0(target);
+    const bool same = std::abs(positiveOr0(m_currentChartSecond) - x) <= 0.002;
+    const bool resumable = m_pausedMode == 1 || m_pausedMode == 2;
+    const int action = resumable ? (same ? KeepPaused : RepositionPaused) : AnchorPaused;
+    logBackendOperation(11, u"mode=%1 action=%2 target=%3 same_second=%4"_s.arg(
+        modeName(m_pausedMode), retainedActionName(action), s6(x)).arg(same ? 1 : 0), false);
+    if (action == AnchorPaused) {
+        markRetainedDirty("retained_reset");
+        anchorTransport(x, "retained_reset");
+        markTransportReady("retained_reset_anchor");
+    } else {
+        repositionPausedTransport(x, "retained_reset");
+    }
+}
+
+void BassPreviewAudioBackend::clearRetainedPreviewPlaybackTransaction()
+{
+    m_pausedMode = 0;
+}
+
+void BassPreviewAudioBackend::applyPausedPreviewState(const QList<TimelineNoteMarker>& notes, bool force, double second,
+    double rate, const PreviewTimingSettings& timing)
+{
+    logging::OperationScope scope("BassPreviewAudioBackend::applyPausedPreviewState");
+    m_prepared = false;
+    m_preparedResume = false;
+    m_preparedStartSecond = 0.0;
+    const auto close = [](double a, double b) { return std::abs(a - b) <= 1e-9; };
+    const bool rateSame = !std::isfinite(rate) || std::abs(m_timelineRate - rate) <= 1e-6;
+    const bool reuse = !force && notes.size() == m_markers.size() && rateSame
+        && close(timing.audioOffsetSeconds, m_timing.audioOffsetSeconds)
+        && close(timing.displayOffsetSeconds, m_timing.displayOffsetSeconds)
+        && close(timing.judgeOffsetSeconds, m_timing.judgeOffsetSeconds)
+        && close(timing.answerOffsetSeconds, m_timing.answerOffsetSeconds);
+    if (!reuse) {
+        markRetainedDirty("apply_paused_state_invalidated");
+        rebuildTimeline(notes, timing, rate);
+    }
+    bool pending = false;
+    double offset = 0.0;
+    {
+        const QMutexLocker lock(&m_mutex);
+        pending = m_trackPendingStart;
+        offset = m_trackOffsetSeconds;
+    }
+    const double h = m_trackSample != nullptr && !pending ? trackMixerPositionSeconds() - offset
+                                                          : positiveOr0(m_currentChartSecond);
+    const double x = positiveOr0(second);
+    if (reuse && (m_pausedMode == 1 || m_pausedMode == 2)) {
+        if (std::abs(h - x) <= 0.002) {
+            m_currentChartSecond = x;
+            logBackendOperation(11, u"action=reuse mode=%1 second=%2"_s.arg(modeName(m_pausedMode), s6(x)), false);
+            markTransportReady("apply_paused_state_reuse");
+        } else {
+            repositionPausedTransport(x, "apply_paused_state");
+        }
+        return;
+    }
+    anchorTransport(x, "apply_paused_state");
+    markTransportReady("apply_paused_state_anchor");
+}
+
+// Clock and health --------------------------------------------------------------------
+
+AudioHealthSnapshot BassPreviewAudioBackend::audioHealthSnapshot()
+{
+    AudioHealthSnapshot health;
+    if (m_engineReady)
+        serviceScheduler(false, m_currentChartSecond);
+    if (m_engineReady && m_transportRunning.load(std::memory_order_acquire)) {
+        const auto activity = [](std::uint32_t state) { return quint8(state <= 4 ? state + 1 : 0); };
+        if (m_masterMixer != 0)
+            health.mixerActive = activity(BASS_ChannelIsActive(m_masterMixer));
+        if (m_trackSample != nullptr && m_trackSample->source != 0)
+            health.trackActive = activity(BASS_Mixer_ChannelIsActive(m_trackSample->source));
+        EngineInfo info;
+        if (BASS_GetInfo(&info)) {
+            health.minBufferMs = info.minbuf;
+            health.initLatencyMs = info.latency;
+            health.deviceFreq = info.freq;
+        }
+        health.configBufferMs = BASS_GetConfig(BASS_CONFIG_BUFFER);
+        health.updatePeriodMs = BASS_GetConfig(BASS_CONFIG_UPDATEPERIOD);
+        health.updateThreads = BASS_GetConfig(BASS_CONFIG_UPDATETHREADS);
+        if (m_masterMixer != 0) {
+            const std::uint32_t bytes = BASS_ChannelGetData(m_masterMixer, nullptr, BASS_DATA_AVAILABLE);
+            if (bytes != kError32) {
+                health.bufferedBytes = bytes;
+                health.bufferedMs = qint64(BASS_ChannelBytes2Seconds(m_masterMixer, bytes) * 1000.0);
+            }
+        }
+        if (m_trackSample != nullptr && m_trackSample->source != 0)
+            health.trackMixerSeconds = trackMixerPositionSeconds();
+    }
+    health.wallMs = QDateTime::currentMSecsSinceEpoch();
+    health.trackCycle = m_trackCycle;
+    health.rate = m_trackRate;
+    return health;
+}
+
+void BassPreviewAudioBackend::logAudioStatus(double authoritative, double fallback)
+{
+    if (!logging::LogSwitches::audioDebugOutput.load(std::memory_order_relaxed))
+        return;
+    double interval = 1.0;
+    if (truthy(qEnvironmentVariable("VORLANE_PREVIEW_WAVEFORM_ALIGNMENT_DIAG"))) {
+        bool ok = false;
+        const int ms = qEnvironmentVariable("VORLANE_PREVIEW_WAVEFORM_ALIGNMENT_DIAG_SAMPLE_MS").trimmed().toInt(&ok);
+        interval = ok && ms > 0 ? ms / 1000.0 : 0.25;
+    }
+    interval = std::max(interval, 0.001);
+    if (m_lastStatusChartSecond >= 0.0 && authoritative - m_lastStatusChartSecond >= 0.0
+        && authoritative - m_lastStatusChartSecond < interval)
+        return;
+    m_lastStatusChartSecond = authoritative;
+    const double raw = m_trackSample != nullptr ? trackMixerPositionSeconds() : -1.0;
+    const double chart = m_trackSample != nullptr ? raw - m_trackOffsetSeconds : -1.0;
+    qint32 next = 0;
+    double nextSecond = -1.0;
+    bool active = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        next = m_nextGroupIndex;
+        if (next >= 0 && next < m_groups.size())
+            nextSecond = m_groups.at(next).time;
+        active = m_schedulerActive;
+    }
+    logAudioLine(u"bass_status txn=%1 auth=%2 mixer=%3 bgm_raw=%4 bgm_chart=%5 fallback=%6 drift_ms=%7 "
+                 "next_group_idx=%8 next_group_second=%9 triggered_count=%10 rate=%11 bgm_running=%12 "
+                 "master_running=%13 retained_mode=%14 sched_active=%15"_s.arg(m_transactionId)
+            .arg(s6(authoritative),
+                s6((authoritative - m_anchorChartSecond) / std::max(m_anchorRate, 0.25)), s6(raw), s6(chart),
+                s6(fallback), QString::number((authoritative - fallback) * 1000.0, 'f', 3))
+            .arg(next)
+            .arg(s6(nextSecond))
+            .arg(m_triggeredCount)
+            .arg(QString::number(m_trackRate, 'f', 3))
+            .arg(m_trackPlaying ? 1 : 0)
+            .arg(m_running ? 1 : 0)
+            .arg(modeName(m_pausedMode))
+            .arg(active ? 1 : 0));
+}
+
+} // namespace vorlane::preview_audio

@@ -1,0 +1,120 @@
+#include "app/runtime/Session.h"
+#include "app/runtime/playback/PlaybackGlue.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "audio/bass/BassPreviewAudioBackend.h"
+#include "audio/bass/QtPreviewSfxRuntime.h"
+#include "common/Logging.h"
+#include "platform/audio/AudioEngine.h"
+#include "support/AudioFixtures.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A session with its own preview audio on the real backend, on the no-sound
+// device that keeps time like a sound card: what a headless editor runs.
+struct PreviewAudioSession : ::testing::Test {
+    QTemporaryDir dir;
+    std::optional<test::ScopedEnv> sfx;
+    ApplicationServices services;
+    std::unique_ptr<Session> session;
+    PlaybackCoordinator* coordinator = nullptr;
+    QString chart;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+        bass::setOutputDeviceLister([] { return QList<bass::OutputDeviceDescription>(); });
+        logging::LogSwitches::audioDebugOutput = true;
+        preview_audio::installPreviewAudioBackendProvider(preview_audio::bassPreviewAudioBackendProvider());
+        QDir(dir.path()).mkpath(u"sfx"_s);
+        const QByteArray click = test::pcm16WaveBytes(test::impulseSamples(2400, 0, 0.5f), 1, 48000);
+        for (const char* name : { "answer.wav", "tap_perfect.wav" })
+            test::writeFileBytes(dir.filePath(u"sfx/"_s + QLatin1StringView(name)), click);
+        sfx.emplace("VORLANE_PREVIEW_SFX_DIR", dir.filePath(u"sfx"_s).toUtf8());
+        chart = dir.filePath(u"maidata.txt"_s);
+        // Taps every half second from 1 s on.
+        test::writeFileBytes(chart, QByteArray("&title=Clicks\n&wholebpm=120\n&first=0\n"
+                                               "&inote_5=(120){4},,1,1,1,1,1,1,1,1,1,1,E\n"));
+        test::writeFileBytes(dir.filePath(u"track.wav"_s),
+            test::pcm16WaveBytes(test::sineSamples(440.0, 12.0, 48000, 0.2f), 1, 48000));
+        session = std::make_unique<Session>(services);
+        coordinator = session->playbackCoordinator();
+        services.workspace.loadDocument(QString::fromUtf8(test::readFileBytes(chart)), chart, 5,
+            ChartDocumentOrigin::LocalFile);
+        session->runtimeContext().currentDifficulty = 5;
+        session->setCurrentFilePath(chart, false);
+        coordinator->refreshTimelineFromChart();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(session->runtimeContext().timeline.appliedValid); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        QCoreApplication::processEvents();
+        preview_audio::installPreviewAudioBackendProvider(preview_audio::PreviewAudioBackendProvider {});
+        bass::setOutputDeviceLister(nullptr);
+        logging::LogSwitches::audioDebugOutput = false;
+    }
+
+    QtPreviewSfxRuntime* audio()
+    {
+        return dynamic_cast<QtPreviewSfxRuntime*>(session->runtimeContext().sfxRuntime);
+    }
+
+    QString audioLog()
+    {
+        logging::flushAsyncLog(5000);
+        QFile file(logging::channelLogPath(logging::LogChannel::Audio));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+TEST_F(PreviewAudioSession, PlayStartsTheTrackAndItsHitSoundsAndPauseKeepsTheHeardSecond)
+{
+    ASSERT_NE(audio(), nullptr) << "the session made its preview audio";
+    coordinator->seek(1.2);
+    coordinator->togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->runtimeContext().clock.playing; }, 20000))
+        << "the start commits once the audio prepared it";
+    EXPECT_TRUE(audio()->isBackendReady());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return audio()->snapshot().backgroundTrackPlaying; }, 20000));
+
+    // Let the track pass the next taps at 1.5 and 2.0 s.
+    QElapsedTimer wall;
+    wall.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            coordinator->frameTick();
+            return audioLog().contains(u"bass_sfx_mixer_trigger"_s);
+        },
+        20000))
+        << "a hit sound started in mixer time";
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+
+    coordinator->togglePlayback();
+    EXPECT_FALSE(session->runtimeContext().clock.playing);
+    const double paused = session->runtimeContext().clock.position;
+    EXPECT_GT(paused, 1.2);
+    EXPECT_LT(paused, 1.2 + wallSeconds + 2.0) << "bounded by the wall time that passed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !audio()->snapshot().backgroundTrackPlaying; }, 20000))
+        << "the pause reached the track";
+    EXPECT_EQ(audio()->retainedPlaybackState(), 1) << "the paused transport is kept for the resume";
+}
+
+} // namespace

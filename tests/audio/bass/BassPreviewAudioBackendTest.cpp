@@ -1,0 +1,310 @@
+#include "audio/bass/BassPreviewAudioBackend.h"
+
+#include "platform/audio/AudioEngine.h"
+#include "support/AudioFixtures.h"
+#include "support/ScopedEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+using namespace vorlane::preview_audio;
+using namespace vorlane::bass;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr double F = 1.0 / 60.0;
+
+// The effect files of the sound table, each a one-sample impulse at its start.
+const char* const kEffectFiles[] = { "answer.wav", "tap_perfect.wav", "break_tap.wav", "slide.wav", "break.wav",
+    "slide_break_start.wav", "slide_break_slide.wav", "tap_ex.wav", "touch.wav", "touch_hanabi.wav", "clock.wav" };
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TimelineNoteMarker tap(double time)
+{
+    TimelineNoteMarker n;
+    n.kind = QStringLiteral("tap");
+    n.time = time;
+    return n;
+}
+
+// A backend on the offline no-sound device, with impulse effects and a chart
+// folder whose track the test writes.
+struct OfflineBackend : ::testing::Test {
+    QTemporaryDir dir;
+    std::optional<ScopedEnv> sfxEnv;
+    std::optional<ScopedEnv> modeEnv;
+    std::unique_ptr<BassPreviewAudioBackend> backend;
+    PreviewAudioSettings levels;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setOutputDeviceLister([] { return QList<OutputDeviceDescription>(); });
+        setNoSoundMode(NoSoundMode::Offline);
+        QDir(dir.path()).mkpath(QStringLiteral("sfx"));
+        QDir(dir.path()).mkpath(QStringLiteral("chart"));
+        const QByteArray impulse = vorlane::test::pcm16WaveBytes(vorlane::test::impulseSamples(4800, 0, 0.5f), 1, kRate);
+        for (const char* name : kEffectFiles)
+            ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("sfx/")) + QLatin1String(name), impulse));
+        sfxEnv.emplace("VORLANE_PREVIEW_SFX_DIR", dir.filePath(QStringLiteral("sfx")).toUtf8());
+        modeEnv.emplace("VORLANE_BASS_BGM_RATE_MODE", QByteArray("rate_transpose"));
+        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("chart/maidata.txt")), QByteArray("&title=t\n")));
+        levels.global_volume = 1.0;
+        for (double PreviewAudioSettings::*v : { &PreviewAudioSettings::track_volume,
+                 &PreviewAudioSettings::answer_volume, &PreviewAudioSettings::tap_volume,
+                 &PreviewAudioSettings::break_volume, &PreviewAudioSettings::ex_volume })
+            levels.*v = 1.0;
+    }
+
+    void TearDown() override
+    {
+        backend.reset();
+        setNoSoundMode(NoSoundMode::RealTime);
+        setOutputDeviceLister(nullptr);
+    }
+
+    // Loads the backend with a track of these mono samples (none: no track file).
+    void load(const std::optional<std::vector<float>>& track)
+    {
+        if (track)
+            ASSERT_TRUE(writeFile(
+                dir.filePath(QStringLiteral("chart/track.wav")), vorlane::test::floatWaveBytes(*track, 1, kRate)));
+        backend = std::make_unique<BassPreviewAudioBackend>();
+        backend->setChartPath(dir.filePath(QStringLiteral("chart/maidata.txt")));
+        backend->reloadAssets(levels);
+        ASSERT_TRUE(backend->isReady());
+    }
+
+    std::vector<float> render(double seconds)
+    {
+        const auto frames = std::uint32_t(std::llround(seconds * kRate));
+        std::vector<float> out(size_t(frames) * 2);
+        for (std::uint32_t done = 0; done < frames;) {
+            const std::uint32_t count = std::min<std::uint32_t>(480, frames - done);
+            EXPECT_EQ(renderOffline(out.data() + size_t(done) * 2, count), count);
+            done += count;
+        }
+        return out;
+    }
+
+    // Frames whose left sample rises above the threshold after a quiet frame.
+    static std::vector<int> onsets(const std::vector<float>& stereo, float threshold = 0.05f)
+    {
+        std::vector<int> frames;
+        bool quiet = true;
+        for (size_t i = 0; i < stereo.size() / 2; ++i) {
+            const bool loud = std::abs(stereo[2 * i]) > threshold;
+            if (loud && quiet)
+                frames.push_back(int(i));
+            quiet = !loud;
+        }
+        return frames;
+    }
+
+    void start(double second, bool resume, double rate)
+    {
+        backend->setBackgroundTrackPlaybackRate(rate);
+        backend->preparePreviewPlaybackTransaction(second, resume, rate);
+        backend->commitPreparedPreviewPlayback();
+    }
+};
+
+TEST_F(OfflineBackend, EveryHitStartsOnItsFrameAtEachRate)
+{
+    load(std::vector<float>(kRate * 20, 0.0f));
+    backend->configureTimeline({ tap(1.0), tap(1.5), tap(2.25) }, 1.0, {});
+    ASSERT_EQ(backend->groups().size(), 3);
+    for (double rate : { 1.0, 0.5, 1.5, 2.0 }) {
+        SCOPED_TRACE(rate);
+        start(0.5, false, rate);
+        const std::vector<int> heard = onsets(render((2.5 - 0.5) / rate));
+        std::vector<int> expected;
+        for (const SfxEventGroup& group : backend->groups())
+            expected.push_back(int(std::llround((group.time - 0.5) / rate * kRate)));
+        ASSERT_EQ(heard.size(), expected.size());
+        for (size_t i = 0; i < heard.size(); ++i)
+            EXPECT_NEAR(heard[i], expected[i], 1) << "hit " << i;
+        backend->pausePreviewPlaybackTransaction();
+    }
+}
+
+TEST_F(OfflineBackend, AGroupAtTheStartPlaysOnAFreshStartButNotOnAResume)
+{
+    load(std::vector<float>(kRate * 10, 0.0f));
+    backend->configureTimeline({ tap(1.0 + F), tap(2.0) }, 1.0, {}); // the first group lies at exactly 1.0
+    for (bool resume : { false, true }) {
+        SCOPED_TRACE(resume);
+        start(1.0, resume, 1.0);
+        const std::vector<int> heard = onsets(render(1.2));
+        const int second = int(std::llround((2.0 - F - 1.0) * kRate));
+        if (resume) {
+            ASSERT_EQ(heard.size(), 1u);
+            EXPECT_NEAR(heard[0], second, 1);
+        } else {
+            ASSERT_EQ(heard.size(), 2u);
+            EXPECT_EQ(heard[0], 0) << "the start's own group sounds at once";
+            EXPECT_NEAR(heard[1], second, 1);
+        }
+        backend->stopAll();
+    }
+}
+
+TEST_F(OfflineBackend, PauseLandsOnTheHeardSecondAndResumeContinuesThere)
+{
+    load(std::vector<float>(kRate * 10, 0.0f));
+    backend->configureTimeline({ tap(3.0) }, 1.0, {});
+    start(1.0, false, 1.5);
+    render(0.8); // 1.2 chart seconds at rate 1.5
+    const PausePreviewResult paused = backend->pausePreviewPlaybackTransaction();
+    EXPECT_NEAR(paused.second, 2.2, 1.0 / kRate);
+    EXPECT_EQ(paused.pausedMode, 1);
+    EXPECT_TRUE(onsets(render(0.5)).empty()) << "paused: nothing plays";
+    EXPECT_NEAR(backend->resumeRetainedPreviewPlaybackTransaction(), 2.2, 1.0 / kRate);
+    const std::vector<int> heard = onsets(render(1.0));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0], (3.0 - F - paused.second) / 1.5 * kRate, 1.5);
+
+    // A retained seek 1 ms away resumes in place; 3 ms away it repositions first.
+    backend->pausePreviewPlaybackTransaction();
+    const double held = backend->currentChartSecond();
+    EXPECT_NEAR(backend->seekRetainedPreviewPlaybackTransaction(held + 0.001, true), held, 1e-9);
+    backend->pausePreviewPlaybackTransaction();
+    const double moved = backend->currentChartSecond() + 0.003;
+    EXPECT_NEAR(backend->seekRetainedPreviewPlaybackTransaction(moved, true), moved, 1e-9);
+}
+
+TEST_F(OfflineBackend, TheTrackSoundsFromItsChartSecondWithOffsetAndRate)
+{
+    std::vector<float> track(kRate * 8, 0.0f);
+    track[size_t(3 * kRate)] = 0.5f; // a click at track second 3
+    load(track);
+    EXPECT_DOUBLE_EQ(backend->trackGain(), 2.0) << "a track peaking at 0.5 is normalised by 2";
+    const struct {
+        const char* name;
+        double offset;
+        double start;
+        double rate;
+        double clickAfter; // seconds of output until the click
+    } cases[] = {
+        { "plain", 0.0, 1.0, 1.0, 2.0 },
+        { "faster", 0.0, 1.0, 1.5, 2.0 / 1.5 },
+        { "offset moves the track later in chart time", -0.5, 1.0, 1.0, 2.5 },
+        { "negative offset: the track starts later on its exact frame", -1.5, 0.0, 1.0, 4.5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->setBackgroundTrackOffset(c.offset);
+        start(c.start, false, c.rate);
+        const std::vector<int> heard = onsets(render(c.clickAfter + 0.2));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_NEAR(heard.back(), c.clickAfter * kRate, 2);
+        backend->stopAll();
+    }
+}
+
+TEST_F(OfflineBackend, PastTheEndOfTheTrackOnlyTheHitsSound)
+{
+    std::vector<float> track(kRate * 2, 0.3f);
+    load(track);
+    backend->configureTimeline({ tap(3.5) }, 1.0, {});
+    start(3.0, false, 1.0);
+    const std::vector<float> out = render(1.0);
+    const std::vector<int> heard = onsets(out, 0.05f);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0], (0.5 - F) * kRate, 1);
+    EXPECT_FALSE(backend->isBackgroundTrackPlaying());
+}
+
+TEST_F(OfflineBackend, ALevelChangeReachesTheNextHits)
+{
+    load(std::vector<float>(kRate * 10, 0.0f));
+    backend->configureTimeline({ tap(1.0), tap(1.5) }, 1.0, {});
+    start(0.5, false, 1.0);
+    EXPECT_EQ(onsets(render(0.6)).size(), 1u);
+    PreviewAudioSettings muted = levels;
+    muted.global_volume = 0.0;
+    backend->applyLevels(muted);
+    EXPECT_TRUE(onsets(render(0.6)).empty()) << "the next group is silent";
+    EXPECT_EQ(backend->sampleLevel(QStringLiteral("judge")), 0.0);
+}
+
+TEST_F(OfflineBackend, ASilentTrackGetsTheLargestGainAndAnUndecodableOneLoadsNoTrack)
+{
+    load(std::vector<float>(kRate, 0.0f));
+    EXPECT_DOUBLE_EQ(backend->trackGain(), 4.0);
+    backend.reset();
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("chart/track.wav")), QByteArray("not audio at all")));
+    backend = std::make_unique<BassPreviewAudioBackend>();
+    backend->setChartPath(dir.filePath(QStringLiteral("chart/maidata.txt")));
+    backend->reloadAssets(levels);
+    EXPECT_FALSE(backend->hasBackgroundTrack());
+    EXPECT_NE(backend->sampleForKey(QStringLiteral("answer")), nullptr) << "the effects still load";
+    EXPECT_EQ(backend->sampleForKey(QStringLiteral(" BREAK_TOUCH ")), backend->sampleForKey(QStringLiteral("judge_break")));
+    EXPECT_EQ(backend->sampleForKey(QStringLiteral("touchhold")), nullptr);
+}
+
+TEST_F(OfflineBackend, AnAuditionNeverStartsTheChartsHitSounds)
+{
+    load(std::vector<float>(kRate * 10, 0.0f));
+    backend->configureTimeline({ tap(0.2), tap(0.4) }, 1.0, {});
+    ASSERT_TRUE(backend->audition(QStringLiteral("clock"), 1.0));
+    backend->applyLevels(levels); // a level change while only the audition runs
+    const std::vector<int> heard = onsets(render(0.6));
+    EXPECT_EQ(heard.size(), 1u) << "only the auditioned sound";
+    EXPECT_FALSE(backend->schedulerActive());
+}
+
+TEST(BackendEnvironment, TempoWindowsAndBufferRequestsParse)
+{
+    const struct {
+        const char* preset;
+        const char* params;
+        const char* label;
+        float sequence;
+        bool apply;
+        bool valid;
+    } cases[] = {
+        { "", "", "compact40", 40, true, true },
+        { "Tight", "", "tight20", 20, true, true },
+        { "BASS-Default", "", "stock", 0, false, true },
+        { "stock", "", "stock", 0, false, true },
+        { "weird", "", "stock", 0, false, false },
+        { "balanced", "50;12 x 9", "custom", 50, true, true },
+        { "", "50,12", "custom", 0, false, false },
+        { "", "50,-1,2", "custom", 0, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + "/" + c.params);
+        const BgmTempoWindow w = bgmTempoWindowFrom(QString::fromLatin1(c.preset), QString::fromLatin1(c.params));
+        EXPECT_EQ(w.label, QString::fromLatin1(c.label));
+        EXPECT_EQ(w.sequenceMs, c.sequence);
+        EXPECT_EQ(w.apply, c.apply);
+        EXPECT_EQ(w.valid, c.valid);
+    }
+    EXPECT_EQ(parseMasterBufferMs(QStringLiteral("500"), true).milliseconds, 500.0);
+    for (const char* bad : { "500.5", "-1", "abc", "inf" }) {
+        const MasterBufferRequest r = parseMasterBufferMs(QString::fromLatin1(bad), true);
+        EXPECT_FALSE(r.valid) << bad;
+        EXPECT_EQ(r.milliseconds, 0.0) << bad;
+    }
+    EXPECT_TRUE(parseMasterBufferMs(QString(), false).valid);
+    EXPECT_EQ(clampTrackRate(5.0), 2.0);
+    EXPECT_EQ(clampTrackRate(0.1), 0.25);
+    EXPECT_EQ(clampTrackRate(std::nan("")), 1.0);
+}
+
+} // namespace

@@ -1,0 +1,381 @@
+#include "audio/bass/PreviewAudioWorker.h"
+
+#include "FakePreviewAudioBackend.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+using namespace vorlane::preview_audio;
+using vorlane::test::FakePreviewAudioBackend;
+
+namespace {
+
+// Collects what the worker hands its sinks; waits are bounded.
+struct Sinks {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<PreviewAudioCompletion> completions;
+    std::vector<PreviewAudioSnapshot> snapshots;
+    std::function<void(const PreviewAudioCompletion&)> onCompletion;
+
+    PreviewAudioWorker::CompletionSink completionSink()
+    {
+        return [this](const PreviewAudioCompletion& c) {
+            if (onCompletion)
+                onCompletion(c);
+            const std::lock_guard lock(mutex);
+            completions.push_back(c);
+            changed.notify_all();
+        };
+    }
+    PreviewAudioWorker::SnapshotSink snapshotSink()
+    {
+        return [this](const PreviewAudioSnapshot& s) {
+            const std::lock_guard lock(mutex);
+            snapshots.push_back(s);
+            changed.notify_all();
+        };
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), condition);
+    }
+    std::optional<PreviewAudioCompletion> completionOf(quint64 sequence)
+    {
+        std::optional<PreviewAudioCompletion> found;
+        waitFor([&] {
+            for (const PreviewAudioCompletion& c : completions) {
+                if (c.sequence == sequence) {
+                    found = c;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    size_t completionCount()
+    {
+        const std::lock_guard lock(mutex);
+        return completions.size();
+    }
+};
+
+// A gate a backend call waits on until the test opens it.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    bool entered = false;
+
+    void pass()
+    {
+        std::unique_lock lock(mutex);
+        entered = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(20), [this] { return open; });
+    }
+    bool waitEntered()
+    {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(20), [this] { return entered; });
+    }
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+struct WorkerFixture : ::testing::Test {
+    std::shared_ptr<FakePreviewAudioBackend::Script> script = std::make_shared<FakePreviewAudioBackend::Script>();
+    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+    Sinks sinks;
+    std::unique_ptr<PreviewAudioWorker> worker;
+    int factoryCalls = 0;
+    int nullFactoryCalls = 0; // the first this many calls give no backend
+
+    void start()
+    {
+        worker = std::make_unique<PreviewAudioWorker>(
+            [this]() -> std::unique_ptr<PreviewAudioBackend> {
+                if (factoryCalls++ < nullFactoryCalls)
+                    return nullptr;
+                return std::make_unique<FakePreviewAudioBackend>(script, log);
+            },
+            sinks.completionSink(), QThread::currentThreadId(), sinks.snapshotSink());
+        ASSERT_TRUE(sinks.waitFor([this] { return !sinks.snapshots.empty() && sinks.snapshots.back().state != 0; }));
+    }
+
+    void TearDown() override
+    {
+        if (worker)
+            worker->shutdownAndJoin();
+    }
+
+    PreviewAudioCommand make(qint32 kind, quint64 playbackGeneration = 1, quint64 assetGeneration = 0)
+    {
+        PreviewAudioCommand c;
+        c.kind = kind;
+        c.playbackGeneration = playbackGeneration;
+        c.assetGeneration = assetGeneration;
+        return c;
+    }
+
+    QStringList calls()
+    {
+        const std::lock_guard lock(sinks.mutex);
+        return *log;
+    }
+};
+
+using PreviewAudioWorkerTest = WorkerFixture;
+
+TEST_F(PreviewAudioWorkerTest, EachOutcomeCompletesWithItsStatusAndMessage)
+{
+    struct Row {
+        const char* name;
+        std::function<void(FakePreviewAudioBackend::Script&)> setUp;
+        qint32 kind;
+        qint32 status;
+        const char* message;
+        bool engineUnavailable;
+        double resultSecond;
+    };
+    const Row rows[] = {
+        { "executed", [](auto&) {}, 10, StatusNone, "", false, 0.0 },
+        { "prepare lands on the backend's second", [](auto& s) { s.preparedSecond = 4.25; }, 14, StatusNone, "", false,
+            4.25 },
+        { "engine gone after prepare", [](auto& s) { s.readyAfterPrepare = false; s.preparedSecond = 2.0; }, 14,
+            StatusFailed, "audio engine unavailable after prepare", true, 2.0 },
+        { "audition refused", [](auto& s) { s.auditionAccepted = false; }, 31, StatusFailed,
+            "backend rejected audition", false, 0.0 },
+        { "audition played", [](auto&) {}, 31, StatusNone, "", false, 1.0 },
+        { "backend threw", [](auto& s) { s.throwOn = QStringLiteral("applyLevels"); }, 10, StatusFailed,
+            "boom applyLevels", false, 0.0 },
+        { "backend not ready at start", [](auto& s) { s.ready = false; }, 10, StatusBackendUnavailable,
+            "preview audio backend is unavailable", true, 0.0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        *script = {};
+        row.setUp(*script);
+        start();
+        PreviewAudioCommand c = make(row.kind);
+        c.soundId = QStringLiteral("answer");
+        const PreviewAudioSubmitResult submitted = worker->enqueueCommand(c);
+        ASSERT_TRUE(submitted.accepted);
+        const auto done = sinks.completionOf(submitted.sequence);
+        ASSERT_TRUE(done.has_value());
+        EXPECT_EQ(done->status, row.status);
+        EXPECT_EQ(done->ok, row.status == StatusNone);
+        EXPECT_EQ(done->message, QString::fromLatin1(row.message));
+        EXPECT_EQ(done->engineUnavailable, row.engineUnavailable);
+        EXPECT_DOUBLE_EQ(done->resultSecond, row.resultSecond);
+        worker->shutdownAndJoin();
+        worker.reset();
+        sinks.completions.clear();
+        sinks.snapshots.clear();
+    }
+}
+
+TEST_F(PreviewAudioWorkerTest, StaleWorkIsSupersededByAssetGenerationsAndDevicePauses)
+{
+    Gate gate;
+    script->onPrepare = [&gate] { gate.pass(); };
+    start();
+    const auto blocker = worker->enqueueCommand(make(14, 3));
+    ASSERT_TRUE(gate.waitEntered());
+    const auto levels = worker->enqueueCommand(make(10, 3, 3));
+    PreviewAudioCommand reload = make(5, 3, 4);
+    const auto reloaded = worker->enqueueCommand(reload);
+    const auto seek = worker->enqueueCommand(make(19, 4));
+    const auto devicePause = worker->enqueueCommand(make(1, 5));
+    gate.release();
+
+    const auto levelsDone = sinks.completionOf(levels.sequence);
+    ASSERT_TRUE(levelsDone);
+    EXPECT_EQ(levelsDone->status, StatusSuperseded);
+    EXPECT_EQ(levelsDone->message, QStringLiteral("asset generation was superseded before execution"));
+    const auto seekDone = sinks.completionOf(seek.sequence);
+    ASSERT_TRUE(seekDone);
+    EXPECT_EQ(seekDone->status, StatusSuperseded);
+    EXPECT_EQ(seekDone->message, QStringLiteral("device pause barrier superseded queued playback command"));
+    EXPECT_TRUE(sinks.completionOf(reloaded.sequence).has_value());
+    EXPECT_TRUE(sinks.completionOf(devicePause.sequence).has_value());
+    EXPECT_TRUE(sinks.completionOf(blocker.sequence).has_value());
+    EXPECT_FALSE(calls().contains(QStringLiteral("applyLevels")));
+    EXPECT_FALSE(calls().contains(QStringLiteral("retainedSeek")));
+}
+
+TEST_F(PreviewAudioWorkerTest, ADevicePauseRemovesOlderPlaybackCommandsAndCompletesThemAfterItRan)
+{
+    Gate gate;
+    script->onPrepare = [&gate] { gate.pass(); };
+    start();
+    worker->enqueueCommand(make(14, 10));
+    ASSERT_TRUE(gate.waitEntered());
+    const auto prepare = worker->enqueueCommand(make(14, 11));
+    const auto levels = worker->enqueueCommand(make(10, 11));
+    PreviewAudioCommand pause = make(1, 12);
+    pause.routeOnly = true;
+    const auto paused = worker->enqueueDevicePause(pause);
+    ASSERT_TRUE(paused.accepted);
+    gate.release();
+    const auto removed = sinks.completionOf(prepare.sequence);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->status, StatusSuperseded);
+    EXPECT_EQ(removed->message, QStringLiteral("device pause barrier removed queued playback command"));
+    EXPECT_EQ(removed->executionNs, 0);
+    ASSERT_TRUE(sinks.completionOf(levels.sequence));
+    std::vector<quint64> order;
+    {
+        const std::lock_guard lock(sinks.mutex);
+        for (const auto& c : sinks.completions)
+            order.push_back(c.sequence);
+    }
+    const auto at = [&order](quint64 s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+    EXPECT_LT(at(paused.sequence), at(prepare.sequence)) << "removed commands complete after the pause ran";
+    const QStringList done = calls();
+    EXPECT_FALSE(done.contains(QStringLiteral("pause"))) << "a route-only pause pauses no transaction";
+    EXPECT_TRUE(done.contains(QStringLiteral("invalidateOutputDevice")));
+    EXPECT_EQ(worker->enqueueCommand(make(19, 11)).status, StatusSuperseded);
+}
+
+TEST_F(PreviewAudioWorkerTest, ADevicePauseRunsEveryStepEvenWhenOneThrows)
+{
+    script->throwOn = QStringLiteral("pauseBackgroundTrack");
+    start();
+    PreviewAudioCommand pause = make(1, 2);
+    pause.transactionId = 9;
+    pause.second = 4.5;
+    const auto paused = worker->enqueueDevicePause(pause);
+    const auto done = sinks.completionOf(paused.sequence);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, StatusFailed);
+    EXPECT_EQ(done->message, QStringLiteral("boom pauseBackgroundTrack"));
+    EXPECT_DOUBLE_EQ(done->pauseResult.second, 4.5) << "the cut-off second, not the backend's";
+    const QStringList expected = { QStringLiteral("txn 9"), QStringLiteral("pause"),
+        QStringLiteral("pauseBackgroundTrack"), QStringLiteral("pauseTouchholdVoices"), QStringLiteral("stopSfxVoices"),
+        QStringLiteral("resetCursor"), QStringLiteral("invalidateOutputDevice") };
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(PreviewAudioWorkerTest, AReloadMakesAMissingBackendAndHandsItTheRememberedPaths)
+{
+    nullFactoryCalls = 1;
+    start();
+    EXPECT_EQ(sinks.snapshots.back().state, WorkerFailed);
+    EXPECT_EQ(sinks.snapshots.back().message, QStringLiteral("preview audio backend factory returned null"));
+    const auto early = worker->enqueueCommand(make(10));
+    ASSERT_TRUE(sinks.completionOf(early.sequence));
+    EXPECT_EQ(sinks.completionOf(early.sequence)->status, StatusBackendUnavailable);
+
+    PreviewAudioCommand reload = make(5, 1, 0);
+    reload.chartPath = QStringLiteral("/c/maidata.txt");
+    reload.trackPath = QStringLiteral("/c/track.mp3");
+    reload.sfxDirectory = QStringLiteral("/sfx");
+    reload.hasWarmupPaths = reload.hasChartPath = true;
+    const auto reloaded = worker->enqueueCommand(reload);
+    const auto done = sinks.completionOf(reloaded.sequence);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ok);
+    EXPECT_EQ(calls(),
+        (QStringList { QStringLiteral("warmup /c/maidata.txt|/c/track.mp3|/sfx"),
+            QStringLiteral("setChartPath /c/maidata.txt"), QStringLiteral("reloadAssets") }));
+    std::vector<qint32> states;
+    for (const auto& s : sinks.snapshots)
+        states.push_back(s.state);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[states.size() - 2], WorkerLoading);
+    EXPECT_EQ(states.back(), WorkerReady);
+    EXPECT_TRUE(sinks.snapshots.back().ready);
+}
+
+TEST_F(PreviewAudioWorkerTest, SequencesStartAtOneAndRefusalsStillTakeOne)
+{
+    start();
+    const auto first = worker->enqueueCommand(make(10));
+    EXPECT_EQ(first.sequence, 1u);
+    worker->enqueueDevicePause(make(1, 5));
+    const auto refused = worker->enqueueCommand(make(19, 4));
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.sequence, 3u);
+    EXPECT_EQ(worker->enqueueCommand(make(10)).sequence, 4u);
+    EXPECT_EQ(worker->enqueueDevicePause(make(10)).status, StatusFailed) << "only kind 1 takes the device-pause path";
+}
+
+TEST_F(PreviewAudioWorkerTest, ShutdownWaitsForTheCommandInFlightAndIsHarmlessTwice)
+{
+    Gate gate;
+    script->onPrepare = [&gate] { gate.pass(); };
+    start();
+    worker->enqueueCommand(make(14));
+    ASSERT_TRUE(gate.waitEntered());
+    const auto queued = worker->enqueueCommand(make(10));
+    std::atomic<bool> returned { false };
+    std::thread stopper([&] {
+        worker->shutdownAndJoin();
+        returned = true;
+    });
+    QThread::msleep(50);
+    EXPECT_FALSE(returned.load()) << "the join has no time limit while a command runs";
+    gate.release();
+    stopper.join();
+    EXPECT_TRUE(returned.load());
+    {
+        const std::lock_guard lock(sinks.mutex);
+        for (const auto& c : sinks.completions)
+            EXPECT_NE(c.sequence, queued.sequence) << "a drained command's completion never reaches the sinks";
+    }
+    EXPECT_TRUE(calls().contains(QStringLiteral("prepareForShutdown")));
+    EXPECT_FALSE(calls().contains(QStringLiteral("applyLevels"))) << "queued work is drained, not run";
+    worker->shutdownAndJoin();
+    EXPECT_EQ(worker->enqueueCommand(make(10)).status, StatusNotRunning);
+}
+
+TEST_F(PreviewAudioWorkerTest, ShutdownFromTheWorkerThreadIsRefused)
+{
+    start();
+    std::string error;
+    sinks.onCompletion = [&](const PreviewAudioCompletion&) {
+        try {
+            worker->shutdownAndJoin();
+        } catch (const std::logic_error& e) {
+            error = e.what();
+        }
+    };
+    const auto submitted = worker->enqueueCommand(make(10));
+    ASSERT_TRUE(sinks.completionOf(submitted.sequence));
+    EXPECT_EQ(error, "PreviewAudioWorker::shutdownAndJoin must not be called from its worker thread");
+    sinks.onCompletion = nullptr;
+}
+
+TEST(PreviewAudioWorkerLines, HealthAndStallLinesCarryTheirFigures)
+{
+    AudioHealthSnapshot health;
+    health.mixerActive = 3;
+    health.trackActive = 2;
+    health.bufferedMs = 12;
+    PreviewAudioExecutionState state;
+    state.stallCount = 1;
+    state.stallStartSecond = 12.5;
+    EXPECT_EQ(PreviewAudioWorker::audioStallLine(health, state, false, 4, 12.9),
+        QStringLiteral("bass_audio_stall edge=end txn=4 second=12.900 mixer_active=stalled bgm_active=playing "
+                       "stall_count=1 stall_ms=400"));
+    const QString line = PreviewAudioWorker::audioHealthLine(health, state, 4, 12.9, 0.9, true, QString());
+    EXPECT_TRUE(line.contains(QStringLiteral(" underrun=1 "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("app_mmcss_task_class=(none) advance_ratio=0.900 underrun_est=1")))
+        << line.toStdString();
+}
+
+} // namespace
