@@ -1,6 +1,7 @@
 #include "audio/bass/PreviewAudioWorker.h"
 
 #include "common/Logging.h"
+#include "preview/runtime/mmcss/Mmcss.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -1030,7 +1031,9 @@ void PreviewAudioWorker::sampleAudioHealth(PreviewAudioExecutionState& state)
     if (state.lastHealthLogSecond < 0.0 || second - state.lastHealthLogSecond < 0.0
         || second - state.lastHealthLogSecond >= 5.0) {
         state.lastHealthLogSecond = second;
-        logAudio(audioHealthLine(fresh, state, txn, second, ratio, underrun, QString()));
+        const mmcss::MmcssStatus scheduling = mmcss::statusSnapshot();
+        logAudio(audioHealthLine(fresh, state, txn, second, ratio, underrun,
+            scheduling.everRegistered ? scheduling.lastTaskClass : QString()));
     }
 }
 
