@@ -1,0 +1,195 @@
+#include "CoordinatorFixture.h"
+#include "RecordingPorts.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <functional>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+using Completion = vorlane::preview_audio::PreviewAudioCompletion;
+using Cutoff = vorlane::preview_audio::PreviewAudioDeviceCutoff;
+
+namespace {
+
+// Playback over a fake audio runtime whose completions the test delivers.
+struct AudioTransactions : CoordinatorFixture {
+    FakeAudioRuntime* audio = nullptr;
+
+    void SetUp() override
+    {
+        CoordinatorFixture::SetUp();
+        audio = new FakeAudioRuntime(session.get());
+        session->attachAudioRuntime(audio);
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(openChart());
+    }
+
+    void deliver(const Completion& completion)
+    {
+        audio->deliver(completion);
+        QCoreApplication::processEvents();
+    }
+
+    // Plays from a second: the start commits on the prepared completion.
+    void playAt(double second)
+    {
+        coordinator->seek(second);
+        coordinator->togglePlayback();
+        Completion prepared = audio->lastIssued(14);
+        prepared.resultSecond = second;
+        deliver(prepared);
+        ASSERT_TRUE(clock().playing);
+    }
+
+    Cutoff cutoffAt(double second, quint64 sequence)
+    {
+        Cutoff cutoff;
+        cutoff.change = vorlane::preview_audio::device_change::OutputList;
+        cutoff.cutoffArmed = true;
+        cutoff.routeOnly = false;
+        cutoff.cutoffSecond = second;
+        cutoff.sequence = sequence;
+        cutoff.playbackGeneration = 40 + sequence;
+        cutoff.transactionId = runtime().activeTransaction;
+        cutoff.deviceChangeSequence = sequence;
+        cutoff.pauseToken = sequence;
+        cutoff.submitResult.accepted = true;
+        return cutoff;
+    }
+};
+
+TEST_F(AudioTransactions, AManualPauseStopsAtOnceAndItsCompletionOnlyConfirms)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Completion&)> change;
+        bool accepted;
+    };
+    const Row rows[] = {
+        { "as issued", [](Completion&) {}, true },
+        { "another generation", [](Completion& c) { c.playbackGeneration += 1; }, false },
+        { "another transaction", [](Completion& c) { c.transactionId += 1; }, false },
+        { "another sequence", [](Completion& c) { c.sequence += 1; }, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        playAt(10.0);
+        tickAt(11.5);
+        coordinator->togglePlayback();
+        EXPECT_FALSE(clock().playing);
+        EXPECT_NEAR(clock().position, 11.5, 0.05) << "the exact pause keeps what the picture showed";
+        ASSERT_NE(runtime().manualPauseSequence, 0u);
+        EXPECT_FALSE(audio->anchorArmed);
+        Completion paused = audio->lastIssued(2);
+        paused.resultSecond = 11.49;
+        row.change(paused);
+        deliver(paused);
+        EXPECT_EQ(runtime().manualPauseSequence == 0, row.accepted);
+        EXPECT_NEAR(clock().position, 11.5, 0.05) << "a pause completion never moves the clock";
+    }
+}
+
+TEST_F(AudioTransactions, APlayingSeekReanchorsOnItsCompletionAndAPauseMeanwhileKeepsItsTarget)
+{
+    playAt(10.0);
+    coordinator->seek(20.0);
+    EXPECT_TRUE(clock().playing) << "a playing seek keeps playing";
+    ASSERT_NE(runtime().seekSequence, 0u);
+    coordinator->frameTick();
+    EXPECT_DOUBLE_EQ(clock().position, 20.0) << "ticks show the target until the audio confirms";
+    Completion seeked = audio->lastIssued(19);
+    seeked.resultSecond = 20.004;
+    deliver(seeked);
+    EXPECT_EQ(runtime().seekSequence, 0u);
+    EXPECT_DOUBLE_EQ(clock().anchorSecond, 20.004) << "re-anchored where the audio landed";
+    EXPECT_TRUE(audio->anchorArmed);
+
+    coordinator->seek(25.0);
+    const Completion pendingSeek = audio->lastIssued(19);
+    coordinator->togglePlayback();
+    EXPECT_FALSE(clock().playing);
+    EXPECT_DOUBLE_EQ(clock().position, 25.0) << "pausing right after a click keeps the clicked second";
+    deliver(pendingSeek);
+    EXPECT_DOUBLE_EQ(clock().position, 25.0) << "the late seek completion is dropped";
+}
+
+TEST_F(AudioTransactions, DeviceChangesPauseAtTheCutoffOnceAndAreIgnoredWhilePaused)
+{
+    playAt(10.0);
+    const Cutoff first = cutoffAt(12.25, 7);
+    coordinator->onAudioDeviceChanged(first);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_DOUBLE_EQ(clock().position, 12.25);
+    EXPECT_EQ(runtime().devicePauseToken, 7u) << "the device request survives its own pause";
+    EXPECT_EQ(audio->count(QStringLiteral("pausePreviewPlayback")), 0) << "the worker paused already";
+
+    coordinator->onAudioDeviceChanged(cutoffAt(13.0, 8));
+    EXPECT_DOUBLE_EQ(clock().position, 12.25) << "coalesced into the pending device pause";
+    EXPECT_EQ(runtime().devicePauseToken, 7u);
+
+    Completion confirmed;
+    confirmed.kind = 1;
+    confirmed.sequence = first.sequence;
+    confirmed.playbackGeneration = first.playbackGeneration;
+    confirmed.transactionId = first.transactionId;
+    confirmed.pauseToken = first.pauseToken;
+    confirmed.resultSecond = 12.25;
+    Completion wrongToken = confirmed;
+    wrongToken.pauseToken += 1;
+    deliver(wrongToken);
+    EXPECT_EQ(runtime().devicePauseToken, 7u) << "another token is dropped";
+    deliver(confirmed);
+    EXPECT_EQ(runtime().devicePauseToken, 0u);
+
+    playAt(12.25);
+    Cutoff third = cutoffAt(14.0, 9);
+    Completion stored = confirmed;
+    stored.sequence = third.sequence;
+    stored.playbackGeneration = third.playbackGeneration;
+    stored.transactionId = third.transactionId;
+    stored.pauseToken = third.pauseToken;
+    audio->storeDevicePauseCompletion(stored);
+    coordinator->onAudioDeviceChanged(third);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_DOUBLE_EQ(clock().position, 14.0);
+    EXPECT_EQ(runtime().devicePauseToken, 0u) << "the completion the worker stored is taken at once";
+
+    coordinator->onAudioDeviceChanged(cutoffAt(2.0, 10));
+    EXPECT_DOUBLE_EQ(clock().position, 14.0) << "while paused a device change changes nothing";
+}
+
+TEST_F(AudioTransactions, RateChangesReachTheAudioWithoutAJump)
+{
+    playAt(10.0);
+    tickAt(12.0);
+    QElapsedTimer wall;
+    wall.start();
+    const double before = coordinator->currentPlaybackSecond();
+    coordinator->setRate(1.5);
+    const double anchored = clock().anchorSecond;
+    EXPECT_GE(anchored, before) << "re-anchored at the second it had reached";
+    EXPECT_LE(anchored, before + double(wall.nsecsElapsed()) / 1e9 + 1e-6) << "bounded by the wall time that passed";
+    EXPECT_EQ(audio->count(QStringLiteral("applyPlaybackRateAtChartSecond 1.5 %1").arg(anchored)), 1);
+    EXPECT_GE(audio->count(QStringLiteral("setClockAnchor")), 2);
+    coordinator->togglePlayback();
+    audio->calls.clear();
+    coordinator->setRate(0.75);
+    EXPECT_EQ(audio->count(QStringLiteral("setBackgroundTrackPlaybackRate 0.75")), 1);
+    EXPECT_EQ(audio->count(QStringLiteral("applyPausedPreviewState")), 1) << "paused: the timeline follows the rate";
+    EXPECT_EQ(audio->count(QStringLiteral("applyPlaybackRateAtChartSecond")), 0);
+}
+
+TEST_F(AudioTransactions, FrameTicksReadTheAudioClockAndReportTheirSecond)
+{
+    playAt(10.0);
+    audio->audibleOffset = 0.02;
+    audio->calls.clear();
+    tickAt(11.0);
+    EXPECT_NEAR(clock().position, 11.02, 0.01) << "the audio clock leads the frame timer here";
+    EXPECT_EQ(audio->count(QStringLiteral("syncChartSecond")), 1);
+    EXPECT_EQ(audio->count(QStringLiteral("drainSchedulerEvents")), 1);
+}
+
+} // namespace
