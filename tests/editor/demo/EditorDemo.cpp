@@ -1,5 +1,6 @@
 // Shows a chart file (the first argument, or a community chart) in a bare
-// editor item with line numbers, a selection and a caret line.
+// editor item with line numbers, a selection and a caret line. With
+// VORLANE_DEMO_FIND set the find and replace panel opens on that text.
 #include "editor/item/ScintillaQuick_item.h"
 
 #include "Scintilla.h"
@@ -40,5 +41,10 @@ int main(int argc, char** argv)
     editor->send(SCI_SETFOCUS, 1);
     window.show();
     editor->forceActiveFocus();
+    if (!qEnvironmentVariableIsEmpty("VORLANE_DEMO_FIND")) {
+        editor->setFindText(qEnvironmentVariable("VORLANE_DEMO_FIND"));
+        editor->showFindReplace();
+        editor->findNext();
+    }
     return app.exec();
 }

@@ -1,7 +1,10 @@
 #include "Render_window.h"
 
+#include "editor/item/ScintillaQuick_item.h"
 #include "editor/platform/List_box_impl.h"
 #include "editor/platform/Window_registry.h"
+
+#include "Scintilla.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -32,8 +35,12 @@ struct List_fixture {
     void fill(int count)
     {
         std::string entries;
-        for (int i = 0; i < count; ++i)
-            entries += (i ? " " : "") + std::string("entry") + std::to_string(i);
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                entries += ' ';
+            entries += "entry";
+            entries += std::to_string(i);
+        }
         list.SetList(entries.c_str(), ' ', '?');
     }
 
@@ -177,4 +184,31 @@ TEST(ListBoxItem, DrawsItsRowsInTheOptionColours)
     // Text of the first row starts 7 pixels in, in the fore colour.
     EXPECT_EQ(count_pixels(image, QRect(dev(32), dev(42), dev(4), dev(row - 3)), light), 0);
     EXPECT_GT(count_pixels(image, QRect(dev(37), dev(41), dev(40), dev(row - 2)), light), 5);
+}
+
+TEST(ListBoxItem, TheCoresCompletionShowsAndCancelsIt)
+{
+    Window_with<ScintillaQuick_item> w(QSize(400, 300));
+    ScintillaQuick_item* editor = w.item;
+    editor->forceActiveFocus();
+    editor->sends(SCI_SETTEXT, 0, "al");
+    editor->send(SCI_GOTOPOS, 2);
+    const auto lists = [&] {
+        QList<Quick_list_box_item*> found;
+        for (QQuickItem* child : w.window->contentItem()->childItems())
+            if (auto* list = dynamic_cast<Quick_list_box_item*>(child))
+                found.push_back(list);
+        return found;
+    };
+    editor->sends(SCI_AUTOCSHOW, 2, "alpha alpine beta");
+    ASSERT_EQ(lists().size(), 1);
+    Quick_list_box_item* list = lists().front();
+    EXPECT_EQ(list->parentItem(), w.window->contentItem());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->entries.size(), 3u);
+    EXPECT_GT(list->width(), 0);
+    EXPECT_GT(list->height(), 0);
+    EXPECT_EQ(editor->send(SCI_AUTOCACTIVE), 1);
+    editor->send(SCI_AUTOCCANCEL);
+    EXPECT_TRUE(lists().isEmpty()) << "cancelling destroys the list item";
 }
