@@ -2,7 +2,7 @@
 
 #include "editor/core/ScintillaQuick_core.h"
 
-#include "support/XcbTestClient.h"
+#include "editor/Child_run.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -262,23 +262,8 @@ TEST(DragAndDrop, MovesCopiesAndTheDragCaret)
 TEST(PrimarySelection, SelectionsArePublishedAndTheMiddleButtonPastesThem)
 {
     if (!qEnvironmentVariableIsSet("VORLANE_TEST_PRIMARY_SELECTION")) {
-        vorlane::test::PrivateXServer server;
-        ASSERT_TRUE(server.isRunning());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), server.display());
-        environment.insert(QStringLiteral("VORLANE_TEST_PRIMARY_SELECTION"), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=PrimarySelection.*") });
-        ASSERT_TRUE(child.waitForStarted(30000));
-        const bool finished = child.waitForFinished(200000);
-        const QByteArray output = child.readAll();
-        if (!finished)
-            child.kill();
-        ASSERT_TRUE(finished) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        vorlane::test::run_child_tests_on_x11(
+            QStringLiteral("PrimarySelection.*"), QStringLiteral("VORLANE_TEST_PRIMARY_SELECTION"));
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -322,23 +307,7 @@ TEST(PointerDrag, ASelectionMovesWithinTheEditorAndOutToAnotherWindow)
     if (!qEnvironmentVariableIsSet("VORLANE_TEST_POINTER_DRAG")) {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
-        vorlane::test::PrivateXServer server;
-        ASSERT_TRUE(server.isRunning());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), server.display());
-        environment.insert(QStringLiteral("VORLANE_TEST_POINTER_DRAG"), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=PointerDrag.*") });
-        ASSERT_TRUE(child.waitForStarted(30000));
-        const bool finished = child.waitForFinished(200000);
-        const QByteArray output = child.readAll();
-        if (!finished)
-            child.kill();
-        ASSERT_TRUE(finished) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        vorlane::test::run_child_tests_on_x11(QStringLiteral("PointerDrag.*"), QStringLiteral("VORLANE_TEST_POINTER_DRAG"));
         return;
     }
     Editor_window<> source(QSizeF(380, 120));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/render/Scene_graph_renderer.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -50,6 +52,23 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
     {
         return paint ? paint(old, window()) : old;
+    }
+};
+
+// An item that draws a hand-made render state.
+class Frame_item : public QQuickItem {
+public:
+    explicit Frame_item(QQuickItem* parent)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents, true);
+    }
+    Scintilla::Internal::Render_state state;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        return Scintilla::Internal::update_scene_graph(this, window(), old, state);
     }
 };
 

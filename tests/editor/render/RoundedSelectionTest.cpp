@@ -12,6 +12,7 @@
 
 using namespace Scintilla::Internal;
 using vorlane::test::count_pixels;
+using vorlane::test::Frame_item;
 using vorlane::test::Probe_item;
 using vorlane::test::Window_with;
 
@@ -127,21 +128,6 @@ TEST(RoundedSelection, ScrollMovesTheMatrixAndKeepsTheTexture)
 
 TEST(RoundedSelection, TheEditorFrameShowsARoundedSelectionAndFollowOutline)
 {
-    class Frame_item : public QQuickItem {
-    public:
-        explicit Frame_item(QQuickItem* parent)
-            : QQuickItem(parent)
-        {
-            setFlag(ItemHasContents, true);
-        }
-        Render_state state;
-
-    protected:
-        QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-        {
-            return update_scene_graph(this, window(), old, state);
-        }
-    };
     Window_with<Frame_item> w;
     Render_state& s = w.item->state;
     s.size = QSizeF(320, 200);

@@ -1,3 +1,5 @@
+#include "Render_window.h"
+
 #include "editor/core/ScintillaQuick_core.h"
 #include "editor/item/ScintillaQuick_item.h"
 #include "editor/render/Scene_graph_renderer.h"
@@ -14,60 +16,11 @@
 #include <memory>
 
 using namespace Scintilla::Internal;
+using vorlane::test::count_pixels;
+using vorlane::test::Frame_item;
+using vorlane::test::Window_with;
 
 namespace {
-
-// An item that draws a hand-made render state.
-class Frame_item : public QQuickItem {
-public:
-    explicit Frame_item(QQuickItem* parent)
-        : QQuickItem(parent)
-    {
-        setFlag(ItemHasContents, true);
-    }
-    Render_state state;
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        return update_scene_graph(this, window(), old, state);
-    }
-};
-
-template <typename Item> struct Window_with {
-    explicit Window_with(QSize size = QSize(320, 200))
-    {
-        window = std::make_unique<QQuickWindow>();
-        window->setColor(Qt::white);
-        window->resize(size);
-        item = new Item(window->contentItem());
-        item->setSize(QSizeF(size));
-        window->show();
-        // Grabs of a window not yet exposed render into a scene graph of their own.
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("the test window was not exposed");
-    }
-    QImage grab()
-    {
-        item->update();
-        QCoreApplication::processEvents();
-        return window->grabWindow();
-    }
-    std::unique_ptr<QQuickWindow> window;
-    Item* item = nullptr;
-};
-
-// Counts pixels in a rectangle for which the predicate holds.
-int count_pixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test)
-{
-    int count = 0;
-    const QRect clipped = area.intersected(image.rect());
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            if (test(image.pixelColor(x, y)))
-                ++count;
-    return count;
-}
 
 bool reddish(QColor c)
 {

@@ -7,25 +7,10 @@
 #include <gtest/gtest.h>
 
 using namespace Scintilla::Internal;
+using vorlane::test::Frame_item;
 using vorlane::test::Window_with;
 
 namespace {
-
-class Frame_item : public QQuickItem {
-public:
-    explicit Frame_item(QQuickItem* parent)
-        : QQuickItem(parent)
-    {
-        setFlag(ItemHasContents, true);
-    }
-    Render_state state;
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        return update_scene_graph(this, window(), old, state);
-    }
-};
 
 QFont mono()
 {
