@@ -252,4 +252,26 @@ TEST(ItemTimers, IdleStylingRunsInSlicesAndStops)
     EXPECT_EQ(needed, after) << "and then stops";
 }
 
+TEST(ItemTimers, ADragBelowTheViewScrollsUntilTheButtonIsReleased)
+{
+    Editor_window<> w(QSizeF(300, 100));
+    ScintillaQuick_item* item = w.item;
+    w.set_text(lines_of(200).c_str());
+    w.frame();
+    QQuickWindow* window = w.window.get();
+    const QPoint start = item->mapToScene(QPointF(20, 5)).toPoint();
+    const QPoint below = item->mapToScene(QPointF(20, 140)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(below), QPointF(below), QPointF(window->mapToGlobal(below)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->firstVisibleLine() >= 3; }, 20000))
+        << "the scroll timer keeps scrolling while the pointer is below the view";
+    EXPECT_GT(item->send(SCI_GETSELECTIONEND), item->send(SCI_POSITIONFROMLINE, 3)) << "and extends the selection";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, below);
+    const int stopped = item->firstVisibleLine();
+    QTest::qWait(400);
+    EXPECT_EQ(item->firstVisibleLine(), stopped) << "the release stops it";
+}
+
 #include "ItemViewTest.moc"
