@@ -1,0 +1,117 @@
+#include "preview/runtime/assets/PreviewSceneAssetRepository.h"
+
+#include "common/OperationScope.h"
+#include "preview/runtime/assets/PreviewSceneAssetLoader.h"
+
+#include <QThreadPool>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::preview::runtime {
+
+// What a pool run holds of the repository: posting to it happens under the lock,
+// so the repository cannot go away in between; Qt drops a queued call whose
+// receiver was destroyed.
+struct PreviewSceneAssetRepository::Link {
+    std::mutex mutex;
+    PreviewSceneAssetRepository* repository = nullptr;
+};
+
+PreviewSceneAssetRepository::PreviewSceneAssetRepository(QObject* parent)
+    : QObject(parent)
+    , m_current(PreviewSceneAssetLoader::load(
+          QString(), PreviewOutlineVariant::Line, 0, QString(), PreviewOutlineImageMode::Plain))
+    , m_link(std::make_shared<Link>())
+{
+    m_link->repository = this;
+}
+
+PreviewSceneAssetRepository::~PreviewSceneAssetRepository()
+{
+    const std::lock_guard lock(m_link->mutex);
+    m_link->repository = nullptr;
+}
+
+void PreviewSceneAssetRepository::setSkinDirectory(const QString& directory)
+{
+    logging::OperationScope scope("PreviewSceneAssetRepository::setSkinDirectory");
+    scope.addNote(u"skin=%1"_s.arg(directory));
+    m_skinDirectory = directory;
+    const quint64 generation = ++m_generation;
+    const std::shared_ptr<Link> link = m_link;
+    const PreviewOutlineVariant variant = m_outlineVariant;
+    const QString outlinePath = m_outlineImagePath;
+    const PreviewOutlineImageMode mode = m_outlineImageMode;
+    QThreadPool::globalInstance()->start(
+        [link, directory, variant, outlinePath, mode, generation] {
+            {
+                const std::lock_guard lock(link->mutex);
+                if (!link->repository)
+                    return;
+            }
+            PreviewSceneAssetLoadResult result
+                = PreviewSceneAssetLoader::load(directory, variant, generation, outlinePath, mode);
+            const std::lock_guard lock(link->mutex);
+            PreviewSceneAssetRepository* repository = link->repository;
+            if (!repository)
+                return;
+            QMetaObject::invokeMethod(
+                repository, [repository, result = std::move(result)]() mutable { repository->apply(std::move(result)); },
+                Qt::QueuedConnection);
+        },
+        0);
+}
+
+bool PreviewSceneAssetRepository::loadSkinDirectorySync(const QString& directory)
+{
+    logging::OperationScope scope("PreviewSceneAssetRepository::loadSkinDirectorySync");
+    scope.addNote(u"skin=%1"_s.arg(directory));
+    m_skinDirectory = directory;
+    const quint64 generation = ++m_generation;
+    apply(PreviewSceneAssetLoader::load(directory, m_outlineVariant, generation, m_outlineImagePath, m_outlineImageMode));
+    if (!hasCoreAssets()) {
+        scope.fail(u"core skin assets missing after load"_s);
+        return false;
+    }
+    return true;
+}
+
+void PreviewSceneAssetRepository::apply(PreviewSceneAssetLoadResult result)
+{
+    if (result.generation != m_generation)
+        return;
+    std::tie(result.outlineImage, result.outlineInnerRatio)
+        = PreviewSceneAssetLoader::loadOutlineImage(m_outlineVariant, m_outlineImagePath, m_outlineImageMode);
+    m_current = std::move(result);
+    emit assetsChanged();
+}
+
+void PreviewSceneAssetRepository::setOutlineOptions(
+    PreviewOutlineVariant variant, const QString& imagePath, PreviewOutlineImageMode mode)
+{
+    const QString path = imagePath.trimmed();
+    if (variant == m_outlineVariant && path == m_outlineImagePath && mode == m_outlineImageMode)
+        return;
+    m_outlineVariant = variant;
+    m_outlineImagePath = path;
+    m_outlineImageMode = mode;
+    std::tie(m_current.outlineImage, m_current.outlineInnerRatio)
+        = PreviewSceneAssetLoader::loadOutlineImage(variant, path, mode);
+    emit assetsChanged();
+}
+
+bool PreviewSceneAssetRepository::hasCoreAssets() const
+{
+    const PreviewNoteTextureSet& notes = m_current.noteTextures;
+    return !notes.tap.isNull() && !notes.hold.isNull() && !notes.star.isNull();
+}
+
+void PreviewSceneAssetRepository::setExternalStageMediaActive(bool active)
+{
+    if (m_externalStageMediaActive != active)
+        m_externalStageMediaActive = active;
+}
+
+} // namespace vorlane::preview::runtime
