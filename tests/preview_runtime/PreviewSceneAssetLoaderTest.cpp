@@ -184,16 +184,28 @@ TEST(PreviewSceneAssetPieces, TintBoundsAndDrawnEffects)
     EXPECT_EQ(PreviewSceneAssetLoader::alphaBounds(opaque), QRectF(0, 0, 10, 4));
     EXPECT_TRUE(PreviewSceneAssetLoader::alphaBounds(QImage()).isEmpty());
 
-    // No embedded effect images yet: the drawn substitutes stand in, bounded by their strokes.
-    PreviewEffectTextureSet effects;
-    PreviewSceneAssetLoader::loadEffectTextures(&effects);
-    EXPECT_EQ(effects.tap.image.size(), QSize(192, 192));
-    const QRectF hexagon = effects.tap.alphaBounds;
+    // The drawn stand-ins for missing effect images, bounded by their strokes.
+    const QImage drawn = PreviewSceneAssetLoader::drawnHexagon();
+    EXPECT_EQ(drawn.size(), QSize(192, 192));
+    const QRectF hexagon = PreviewSceneAssetLoader::alphaBounds(drawn);
     EXPECT_GT(hexagon.width(), 2 * 61.44 * 0.86);
     EXPECT_LT(hexagon.width(), 2 * 61.44 * 0.87 + 8);
-    EXPECT_EQ(qAlpha(effects.tap.image.pixel(96, 96)), 0) << "outline only";
-    EXPECT_EQ(effects.tapBreakDx.image.size(), QSize(192, 192));
-    EXPECT_EQ(effects.modernColorBall.image.size(), QSize(512, 512));
+    EXPECT_EQ(qAlpha(drawn.pixel(96, 96)), 0) << "outline only";
+    EXPECT_EQ(PreviewSceneAssetLoader::drawnTenPointStar().size(), QSize(192, 192));
+    EXPECT_EQ(PreviewSceneAssetLoader::drawnGradientBall().size(), QSize(512, 512));
+
+    // The program's own embedded effect images, the touch pieces tinted.
+    PreviewEffectTextureSet effects;
+    PreviewSceneAssetLoader::loadEffectTextures(&effects);
+    for (const QImage* image : { &effects.tap.image, &effects.tapBreak.image, &effects.tapBreakDx.image,
+             &effects.holdSustainCircle, &effects.holdSustainCircleDx, &effects.touchCircle, &effects.touchPart01,
+             &effects.touchPart02, &effects.touchPart02Dx, &effects.modernColorBall.image,
+             &effects.standardFirework.star, &effects.standardFirework.rays, &effects.standardFirework.ringMask,
+             &effects.standardFirework.ringColor })
+        EXPECT_FALSE(image->isNull());
+    EXPECT_FALSE(effects.tap.alphaBounds.isEmpty());
+    const QColor centre = effects.touchPart01.pixelColor(64, 64);
+    EXPECT_LT(centre.blue(), 140) << "tinted towards yellow";
     EXPECT_EQ(effects.standardFirework.effect, nullptr);
 }
 

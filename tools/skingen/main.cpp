@@ -2,6 +2,7 @@
 // asset folder: skin/skinSD, skin/skinDX, noteguide and background. Fails (exit
 // code 1) when a picture cannot be written.
 
+#include "EffectPainter.h"
 #include "SkinPainter.h"
 
 #include <QDir>
@@ -161,6 +162,28 @@ void writeOutlines(const QString& folder)
     save(folder, u"region_labels_overlay_transparent_v3.png"_s, regionLabels());
 }
 
+// The embedded pictures: judge_effects/ and fireworks/ below `folder`.
+int writeEffects(const QString& folder)
+{
+    const QString effects = folder + u"/judge_effects"_s;
+    save(effects, u"judge_effect_tap.png"_s, judgeEffectTap(false));
+    save(effects, u"judge_effect_tap_break.png"_s, judgeEffectTapBreak(false));
+    save(effects, u"judge_effect_tap_break_DX.png"_s, judgeEffectTapBreak(true));
+    save(effects, u"judge_effect_hold_sustain_circle.png"_s, holdSustainCircle(false));
+    save(effects, u"judge_effect_hold_sustain_circle_DX.png"_s, holdSustainCircle(true));
+    save(effects, u"judge_effect_touch_circle.png"_s, touchCircle());
+    save(effects, u"judge_effect_touch_part_01.png"_s, touchPart(1, false));
+    save(effects, u"judge_effect_touch_part_02.png"_s, touchPart(2, false));
+    save(effects, u"judge_effect_touch_part_02_DX.png"_s, touchPart(2, true));
+    save(folder + u"/fireworks/modern"_s, u"color_ball.png"_s, fireworkColorBall());
+    const QString standard = folder + u"/fireworks/standard"_s;
+    save(standard, u"star.png"_s, fireworkStar());
+    save(standard, u"rays.png"_s, fireworkRays());
+    save(standard, u"ring_mask.png"_s, fireworkRingMask());
+    save(standard, u"ring_color.png"_s, fireworkRingColor());
+    return g_failed ? 1 : 0;
+}
+
 // One sheet of every picture of a folder on a dark ground, for looking at a skin.
 int writeContactSheet(const QString& folder, const QString& out)
 {
@@ -194,9 +217,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: skingen ASSET_FOLDER | --sheet FOLDER OUT.png\n");
+        std::fprintf(stderr, "usage: skingen ASSET_FOLDER | --effects FOLDER | --sheet FOLDER OUT.png\n");
         return 2;
     }
+    if (argc == 3 && QByteArray(argv[1]) == "--effects")
+        return writeEffects(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && QByteArray(argv[1]) == "--sheet")
         return writeContactSheet(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const QDir assets(QString::fromLocal8Bit(argv[1]));
