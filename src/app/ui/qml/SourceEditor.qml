@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Vorlane.UI
@@ -51,6 +52,83 @@ Rectangle {
             return ""
         const detail = beatSummaryDetail()
         return selectionBeatSummary.exact ? detail : qsTrId("document.selection_beats_inexact").arg(detail)
+    }
+
+    readonly property bool overviewRulerEnabled: !!preferences && !!preferences.editorOverviewRulerEnabled
+    readonly property int editorRailBaseWidth: 12
+    readonly property real editorRailDevicePixelRatio: Screen.devicePixelRatio * Theme.uiScale
+    readonly property int editorRailPhysicalWidth: 3 * Math.ceil(editorRailBaseWidth * editorRailDevicePixelRatio / 3)
+    readonly property real editorRailWidth: editorRailPhysicalWidth / editorRailDevicePixelRatio
+    readonly property int editorRailLanePhysicalWidth: editorRailPhysicalWidth / 3
+    readonly property real editorRailLaneWidth: editorRailLanePhysicalWidth / editorRailDevicePixelRatio
+    readonly property int editorRailDisplayLineCount: Math.max(1, sourceArea.vertical_scroll_max
+                                                                  + sourceArea.vertical_scroll_page)
+    readonly property real editorRailCurrentMarkerHeight: Math.min(
+        Math.ceil(2 * editorRailDevicePixelRatio) / editorRailDevicePixelRatio, verticalRailHeight)
+    readonly property real verticalRailHeight: verticalBar.background ? verticalBar.background.height : 0
+    property int editorRailSceneRevision: 0
+    readonly property real editorRailSceneX: {
+        editorRailSceneRevision
+        return root.mapToItem(null, 0, 0).x / Theme.uiScale
+    }
+    readonly property real editorRailRightMargin: width - alignRailCoordinate(width, editorRailSceneX)
+    readonly property bool scrollbarsHeld: sourceArea.activeFocus || editorHover.hovered
+                                           || (!!syncController && !!syncController.followPlaybackActive)
+
+    onScrollbarsHeldChanged: {
+        if (scrollbarsHeld) {
+            verticalScrollActivity.stop()
+            horizontalScrollActivity.stop()
+        } else {
+            if (verticalBar.interactive)
+                verticalScrollActivity.restart()
+            if (horizontalBar.interactive)
+                horizontalScrollActivity.restart()
+        }
+    }
+
+    // The coordinate nearest `value` that lies on a device-pixel boundary, in an
+    // item whose origin is at `sceneOrigin` (unzoomed scene units).
+    function alignRailCoordinate(value, sceneOrigin) {
+        const ratio = editorRailDevicePixelRatio
+        return Math.round((sceneOrigin + value) * ratio) / ratio - sceneOrigin
+    }
+    function railMinimumHeight(height) {
+        return Math.min(Math.ceil(2 * editorRailDevicePixelRatio) / editorRailDevicePixelRatio, height)
+    }
+    function overviewMarkerTop(marker) {
+        const n = editorRailDisplayLineCount
+        const H = verticalRailHeight
+        if (n <= 0 || H <= 0)
+            return 0
+        const minimum = railMinimumHeight(H)
+        const top = alignRailCoordinate(H * marker.startDisplayLine / n, verticalBar.background.sceneTop)
+        return Math.max(0, Math.min(top, H - minimum))
+    }
+    function overviewMarkerHeight(marker) {
+        const n = editorRailDisplayLineCount
+        const H = verticalRailHeight
+        if (n <= 0 || H <= 0)
+            return 0
+        const minimum = railMinimumHeight(H)
+        const top = overviewMarkerTop(marker)
+        const last = Math.max(marker.startDisplayLine, marker.endDisplayLine)
+        const end = alignRailCoordinate(H * (last + 1) / n, verticalBar.background.sceneTop)
+        return Math.max(0, Math.min(H, Math.max(end, top + minimum)) - top)
+    }
+    function overviewCurrentMarkerTop() {
+        const n = editorRailDisplayLineCount
+        const d = sourceArea.overviewCurrentDisplayLine
+        const H = verticalRailHeight
+        if (n <= 0 || d < 0 || H <= 0)
+            return 0
+        const h = editorRailCurrentMarkerHeight
+        const top = alignRailCoordinate(H * (d + 0.5) / n - h / 2, verticalBar.background.sceneTop)
+        return Math.max(0, Math.min(top, H - h))
+    }
+    function overviewLaneColor(lane) {
+        return lane === 0 ? Theme.colors.syntax.warning
+             : lane === 1 ? Theme.colors.accent.primary : Theme.colors.syntax.error
     }
 
     signal normalizeChartRequested()
@@ -157,7 +235,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: verticalBar.left
         anchors.top: findReplaceBar.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: horizontalBar.top
         documentSession: root.documentSession
         controller: root.editorController
         syncController: root.syncController
@@ -221,6 +299,7 @@ Rectangle {
                 root.editorController.closeCompletion()
         }
         onFindRequested: root.openFindReplace()
+        onScenePositionChanged: root.editorRailSceneRevision += 1
         onContextMenuRequested: function(x, y) { root.openContextMenuAt(x, y) }
         onBookmarkMenuRequested: function(line, x, y) {
             root.pendingBookmarkLine = line
@@ -253,21 +332,148 @@ Rectangle {
         }
     }
 
-    ScrollBar {
+    HoverHandler {
+        id: editorHover
+        blocking: false
+    }
+
+    component EditorScrollThumb: Rectangle {
+        required property bool scrollActive
+        required property bool highlighted
+        implicitWidth: 6
+        implicitHeight: 6
+        radius: Math.min(width, height) / 2
+        opacity: scrollActive ? 0.5 : 0
+        color: highlighted ? Theme.colors.scroll.handleHover : Theme.colors.scroll.handle
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+
+    AppScrollBar {
         id: verticalBar
         objectName: "sourceVerticalScrollBar"
+        readonly property int scrollValue: sourceArea.vertical_scroll_value
         anchors.right: parent.right
+        anchors.rightMargin: root.editorRailRightMargin
         anchors.top: sourceArea.top
         anchors.bottom: sourceArea.bottom
-        width: 10
+        width: root.editorRailWidth
+        leftPadding: 0
+        rightPadding: 0
         orientation: Qt.Vertical
-        policy: sourceArea.vertical_scroll_max > 0 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
-        readonly property real total: Math.max(1, sourceArea.vertical_scroll_max + sourceArea.vertical_scroll_page)
-        size: sourceArea.vertical_scroll_page / total
-        position: sourceArea.vertical_scroll_value / total
+        hoverEnabled: true
+        interactive: sourceArea.vertical_scroll_max > 0
+        enabled: interactive
+        active: interactive && (root.scrollbarsHeld || hovered || pressed || verticalScrollActivity.running)
+        size: sourceArea.vertical_scroll_page / root.editorRailDisplayLineCount
+        position: sourceArea.vertical_scroll_value / root.editorRailDisplayLineCount
+        contentItem: EditorScrollThumb {
+            implicitWidth: root.editorRailWidth
+            scrollActive: verticalBar.active
+            highlighted: verticalBar.hovered || verticalBar.pressed
+            visible: verticalBar.interactive
+        }
+        background: Item {
+            id: verticalRailBackground
+            objectName: "verticalRailBackground"
+            visible: root.overviewRulerEnabled
+            readonly property int alignmentRevision: root.editorRailSceneRevision
+            readonly property real sceneLeft: {
+                alignmentRevision
+                return verticalBar.mapToItem(null, 0, 0).x / Theme.uiScale
+            }
+            readonly property real sceneTop: {
+                alignmentRevision
+                return verticalBar.mapToItem(null, 0, 0).y / Theme.uiScale
+            }
+            x: root.alignRailCoordinate(0, sceneLeft)
+            y: root.alignRailCoordinate(0, sceneTop)
+            width: root.alignRailCoordinate(verticalBar.width, sceneLeft) - x
+            height: root.alignRailCoordinate(verticalBar.height, sceneTop) - y
+
+            Repeater {
+                model: sourceArea.overviewMarkers
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: "overviewMark"
+                    x: modelData.lane * root.editorRailLaneWidth
+                    y: root.overviewMarkerTop(modelData)
+                    width: root.editorRailLaneWidth
+                    height: root.overviewMarkerHeight(modelData)
+                    color: root.overviewLaneColor(modelData.lane)
+                }
+            }
+            Rectangle {
+                objectName: "overviewCurrentMark"
+                x: 0
+                y: root.overviewCurrentMarkerTop()
+                width: root.editorRailWidth
+                height: root.editorRailCurrentMarkerHeight
+                color: sourceArea.overviewFollowing ? Theme.colors.state.followHighlight
+                                                    : Theme.contentOverlayColor(Theme.colors.text.editor, 0.55)
+                visible: sourceArea.overviewCurrentDisplayLine >= 0 && sourceArea.overviewDisplayLineCount > 0
+            }
+        }
+
+        Timer {
+            id: verticalScrollActivity
+            interval: 1200
+        }
+        onScrollValueChanged: if (interactive && !root.scrollbarsHeld) verticalScrollActivity.restart()
+        onHoveredChanged: if (!hovered && interactive) verticalScrollActivity.restart()
+        onPressedChanged: {
+            if (!interactive)
+                return
+            if (pressed)
+                sourceArea.beginViewportInteraction()
+            else
+                verticalScrollActivity.restart()
+        }
+        onInteractiveChanged: if (!interactive) verticalScrollActivity.stop()
+        onPositionChanged: if (pressed) sourceArea.scrollVertical(Math.round(position * root.editorRailDisplayLineCount))
+    }
+
+    AppScrollBar {
+        id: horizontalBar
+        objectName: "sourceHorizontalScrollBar"
+        readonly property int scrollValue: sourceArea.horizontal_scroll_value
+        readonly property real extent: Math.max(1, sourceArea.horizontal_scroll_max + sourceArea.horizontal_scroll_page)
+        anchors.left: sourceArea.left
+        anchors.right: verticalBar.left
+        anchors.bottom: parent.bottom
+        orientation: Qt.Horizontal
+        visible: !sourceArea.autoWrap && sourceArea.horizontal_scroll_max > 0
+        height: visible ? implicitHeight : 0
+        hoverEnabled: true
+        interactive: visible && sourceArea.horizontal_scroll_max > 0
+        enabled: interactive
+        active: interactive && (root.scrollbarsHeld || hovered || pressed || horizontalScrollActivity.running)
+        size: sourceArea.horizontal_scroll_page / extent
+        position: sourceArea.horizontal_scroll_value / extent
+        contentItem: EditorScrollThumb {
+            scrollActive: horizontalBar.active
+            highlighted: horizontalBar.hovered || horizontalBar.pressed
+            visible: horizontalBar.interactive
+        }
+
+        Timer {
+            id: horizontalScrollActivity
+            interval: 1200
+        }
+        onScrollValueChanged: if (interactive && !root.scrollbarsHeld) horizontalScrollActivity.restart()
+        onHoveredChanged: if (!hovered && interactive) horizontalScrollActivity.restart()
+        onPressedChanged: {
+            if (!interactive)
+                return
+            if (pressed)
+                sourceArea.beginViewportInteraction()
+            else
+                horizontalScrollActivity.restart()
+        }
+        onInteractiveChanged: if (!interactive) horizontalScrollActivity.stop()
         onPositionChanged: {
             if (pressed)
-                sourceArea.scrollVertical(Math.round(position * total))
+                sourceArea.scrollHorizontal(Math.round(position * (sourceArea.horizontal_scroll_max
+                                                                   + sourceArea.horizontal_scroll_page)))
         }
     }
 

@@ -372,3 +372,41 @@ TEST_F(EditorPaneTest, MarginMenuCreatesRenamesAndDeletesBookmarks)
     EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,\nE"_s);
     EXPECT_TRUE(area->bookmarks().isEmpty());
 }
+
+TEST_F(EditorPaneTest, OverviewRulerMarksBookmarksInTheirLaneAndTheCaretLine)
+{
+    QQuickItem* pane = createPane();
+    pane->setProperty("preferences",
+        QVariant::fromValue(
+            qml.createObject("QtObject { property bool editorOverviewRulerEnabled: true\n"
+                             "  property bool editorSelectionBeatDisplay: true\n"
+                             "  property int editorBlockSpacing: 0; property bool editorAutoWrap: true\n"
+                             "  property bool editorScrollPastEnd: true }")));
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    area->setCursorPosition(16);
+    qml.key(Qt::Key_Return);
+    qml.typeText(u"5,6, || [Drop]"_s);
+    qml.settle(50);
+    QQuickItem* rail = childItem(pane, "verticalRailBackground");
+    ASSERT_NE(rail, nullptr);
+    EXPECT_TRUE(rail->isVisible());
+    const QQuickItem* page = area->parentItem();
+    const double lane = page->property("editorRailLaneWidth").toDouble();
+    EXPECT_DOUBLE_EQ(page->property("editorRailWidth").toDouble(), 12.0) << "ratio 1: 12 px, lanes of 4";
+    EXPECT_DOUBLE_EQ(lane, 4.0);
+
+    QQuickItem* mark = childItem(rail, "overviewMark");
+    ASSERT_NE(mark, nullptr) << "the bookmark on line 2 has its mark";
+    EXPECT_DOUBLE_EQ(mark->x(), lane) << "bookmarks take the middle lane";
+    EXPECT_GE(mark->height(), 2.0);
+    const double n = page->property("editorRailDisplayLineCount").toDouble();
+    EXPECT_NEAR(mark->y(), rail->height() * 1 / n, 1.0) << "display line 1 of the scroll extent";
+
+    QQuickItem* current = childItem(rail, "overviewCurrentMark");
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->isVisible());
+    EXPECT_DOUBLE_EQ(current->width(), 12.0) << "the current mark spans the three lanes";
+    EXPECT_DOUBLE_EQ(current->height(), 2.0);
+}

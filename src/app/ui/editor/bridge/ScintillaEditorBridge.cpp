@@ -656,31 +656,35 @@ bool ScintillaEditorBridge::applyNormalization(const QVariantMap& options)
             m_adapter.toUtf16Position(int(sci(SCI_GETCURRENTPOS))), options));
 }
 
-bool ScintillaEditorBridge::createBookmarkAtLine(int line, const QString& title)
+bool ScintillaEditorBridge::bookmarkLine(int line, QString* text, int* start)
 {
     if (!m_controller || line < 1 || line > sci(SCI_GETLINECOUNT))
         return false;
-    const int start = int(sci(SCI_INDEXPOSITIONFROMLINE, quintptr(line - 1), SC_LINECHARACTERINDEX_UTF16));
+    *start = int(sci(SCI_INDEXPOSITIONFROMLINE, quintptr(line - 1), SC_LINECHARACTERINDEX_UTF16));
     const int end = m_adapter.toUtf16Position(int(sci(SCI_GETLINEENDPOSITION, quintptr(line - 1))));
-    return applyEditResult(m_controller->createBookmarkEdit(m_adapter.text().mid(start, end - start), start, title));
+    *text = m_adapter.text().mid(*start, end - *start);
+    return true;
+}
+
+bool ScintillaEditorBridge::createBookmarkAtLine(int line, const QString& title)
+{
+    QString text;
+    int start = 0;
+    return bookmarkLine(line, &text, &start) && applyEditResult(m_controller->createBookmarkEdit(text, start, title));
 }
 
 bool ScintillaEditorBridge::renameBookmarkAtLine(int line, const QString& title)
 {
-    if (!m_controller || line < 1 || line > sci(SCI_GETLINECOUNT))
-        return false;
-    const int start = int(sci(SCI_INDEXPOSITIONFROMLINE, quintptr(line - 1), SC_LINECHARACTERINDEX_UTF16));
-    const int end = m_adapter.toUtf16Position(int(sci(SCI_GETLINEENDPOSITION, quintptr(line - 1))));
-    return applyEditResult(m_controller->renameBookmarkEdit(m_adapter.text().mid(start, end - start), start, title));
+    QString text;
+    int start = 0;
+    return bookmarkLine(line, &text, &start) && applyEditResult(m_controller->renameBookmarkEdit(text, start, title));
 }
 
 bool ScintillaEditorBridge::deleteBookmarkAtLine(int line)
 {
-    if (!m_controller || line < 1 || line > sci(SCI_GETLINECOUNT))
-        return false;
-    const int start = int(sci(SCI_INDEXPOSITIONFROMLINE, quintptr(line - 1), SC_LINECHARACTERINDEX_UTF16));
-    const int end = m_adapter.toUtf16Position(int(sci(SCI_GETLINEENDPOSITION, quintptr(line - 1))));
-    return applyEditResult(m_controller->deleteBookmarkEdit(m_adapter.text().mid(start, end - start), start));
+    QString text;
+    int start = 0;
+    return bookmarkLine(line, &text, &start) && applyEditResult(m_controller->deleteBookmarkEdit(text, start));
 }
 
 void ScintillaEditorBridge::exportSelectionRange()

@@ -216,6 +216,9 @@ private:
     void noteCaretMoved(bool publishCaret);
     void publishEditorContext(bool publishCaret);
     void revealPosition(int position, bool alwaysCentre);
+    // The text (without its line end) and UTF-16 start of a 1-based line; false
+    // without a controller or for a line outside the text.
+    bool bookmarkLine(int line, QString* text, int* start);
     QRectF caretRectangleAt(int bytePosition);
     void applyControllerModes();
     void refreshDiagnosticMarkers();
