@@ -239,10 +239,10 @@ public:
             const QSize size(std::max(1, static_cast<int>(nearest(target.width() * ratio))),
                 std::max(1, static_cast<int>(nearest(target.height() * ratio))));
             QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
             image.fill(Qt::transparent);
             {
                 QPainter painter(&image);
-                painter.scale(ratio, ratio);
                 painter.translate(-target.topLeft());
                 paint(painter);
             }
@@ -584,7 +584,7 @@ void sync_marker_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_g
         const QRectF bounds = device_pixel_bounds(p.rect, window);
         QByteArray identity
             = identity_of({ p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height(), double(p.symbol),
-                              double(p.fold_part), p.stroke_width, double(p.margin_type), double(p.marker) },
+                              double(p.fold_part), p.stroke_width, double(p.margin_type) },
                 { p.fore.rgba(), p.back.rgba(), p.back_selected.rgba() });
         identity.append(p.font.toString().toUtf8());
         nodes[i]->show(window, bounds, ratio, identity, [&p](QPainter& painter) {
@@ -603,6 +603,39 @@ void sync_marker_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_g
     }
 }
 
+} // namespace
+
+void paint_gutter_band(QPainter& painter, const Gutter_band& band)
+{
+    if (!band.stripe.isValid() || band.stripe == band.fill) {
+        painter.fillRect(band.rect, band.fill);
+        return;
+    }
+    // The folding margin's checkerboard of one-pixel cells, aligned to whole pixels.
+    QImage pattern(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pattern.setPixelColor(x, y, ((x + band.phase + y) % 2 == 0) ? band.fill : band.stripe);
+    const QRect whole(static_cast<int>(band.rect.left()), static_cast<int>(band.rect.top()),
+        static_cast<int>(band.rect.width()), static_cast<int>(band.rect.height()));
+    painter.setBrushOrigin(whole.topLeft());
+    painter.fillRect(whole, QBrush(pattern));
+}
+
+void paint_indent_guide(QPainter& painter, const Indent_guide_primitive& guide)
+{
+    const double d = std::max(painter.device() ? painter.device()->devicePixelRatioF() : 1.0, 1.0);
+    const double q = 1.0 / d;
+    QColor colour = guide.colour.isValid()
+        ? guide.colour
+        : (guide.highlight ? QColor(192, 192, 192, 255) : QColor(128, 128, 128, 255));
+    colour.setAlpha(std::min(guide.highlight ? 80 : 42, colour.alpha() == 0 ? 255 : colour.alpha()));
+    for (double y = nearest(d * (guide.top + q)) / d; y < guide.bottom; y += 4 * q)
+        painter.fillRect(QRectF(nearest(d * guide.x) / d, nearest(d * y) / d, q, q), colour);
+}
+
+namespace {
+
 void sync_gutter_band_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
     const std::vector<Gutter_band>& bands)
 {
@@ -614,18 +647,7 @@ void sync_gutter_band_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Sc
         const QByteArray identity
             = identity_of({ band.rect.x(), band.rect.y(), band.rect.width(), band.rect.height(), double(band.phase) },
                 { band.fill.rgba(), band.stripe.isValid() ? band.stripe.rgba() : 0u, band.stripe.isValid() ? 1u : 0u });
-        nodes[i]->show(window, bounds, ratio, identity, [&band](QPainter& painter) {
-            painter.fillRect(band.rect, band.fill);
-            if (!band.stripe.isValid())
-                return;
-            // The folding margin's checkerboard of one-pixel cells.
-            const int left = static_cast<int>(std::floor(band.rect.left()));
-            const int top = static_cast<int>(std::floor(band.rect.top()));
-            for (int y = top; y < band.rect.bottom(); ++y)
-                for (int x = left; x < band.rect.right(); ++x)
-                    if (((x + y + band.phase) & 1) != 0)
-                        painter.fillRect(QRectF(x, y, 1, 1), band.stripe);
-        });
+        nodes[i]->show(window, bounds, ratio, identity, [&band](QPainter& painter) { paint_gutter_band(painter, band); });
     }
 }
 
@@ -638,11 +660,7 @@ void sync_indent_guide_nodes(QQuickWindow* window, QSGNode* layer, std::vector<S
         const Indent_guide_primitive& g = guides[i];
         const QRectF bounds = device_pixel_bounds(QRectF(g.x, g.top, 1, g.bottom - g.top), window);
         const QByteArray identity = identity_of({ g.x, g.top, g.bottom, g.highlight ? 1.0 : 0.0 }, { g.colour.rgba() });
-        nodes[i]->show(window, bounds, ratio, identity, [&g](QPainter& painter) {
-            // A dotted guide: every other pixel, as the core's guide pattern.
-            for (double y = std::floor(g.top); y < g.bottom; y += 2)
-                painter.fillRect(QRectF(std::floor(g.x), y, 1, 1), g.colour);
-        });
+        nodes[i]->show(window, bounds, ratio, identity, [&g](QPainter& painter) { paint_indent_guide(painter, g); });
     }
 }
 

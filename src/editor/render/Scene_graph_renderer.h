@@ -9,6 +9,7 @@
 #include <memory>
 
 class QFont;
+class QPainter;
 class QQuickItem;
 class QTextLayout;
 class QQuickWindow;
@@ -38,6 +39,13 @@ std::size_t run_layout_cache_size();
 
 // Text layouts made so far, on any thread.
 std::uint64_t text_layouts_made();
+
+// A margin's band: a plain fill, or the folding margin's one-pixel checkerboard.
+void paint_gutter_band(QPainter& painter, const Gutter_band& band);
+
+// An indent guide as dots one device pixel square, four device pixels apart,
+// faint (alpha 42, or 80 when highlighted) whatever the guide colour's alpha.
+void paint_indent_guide(QPainter& painter, const Indent_guide_primitive& guide);
 
 // Brings the item's node tree in line with its render state and returns the
 // item's paint node (null without a window). Runs on the render thread while

@@ -2,6 +2,8 @@
 
 #include "editor/render/Scene_graph_renderer.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,4 +63,52 @@ TEST(DevicePixels, ShapesAlignToTheDeviceGridOfTheWindow)
     append_blob_corners(list, QRectF(0, 0, 6, 8), Qt::blue, w.window.get());
     ASSERT_EQ(list.size(), 4u);
     EXPECT_NEAR(list[3].rect.width(), 1 / d, 1e-9);
+}
+
+TEST(ShapePainters, IndentGuidesAreFaintDotsFourDevicePixelsApart)
+{
+    for (const double ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        for (const bool highlight : { false, true }) {
+            QImage image(static_cast<int>(4 * ratio), static_cast<int>(20 * ratio), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                paint_indent_guide(painter, { 1.0, 0.0, 20.0, QColor(255, 0, 0, 200), highlight });
+            }
+            std::vector<int> rows;
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(static_cast<int>(ratio), y);
+                if (c.alpha() != 0) {
+                    rows.push_back(y);
+                    EXPECT_EQ(c.alpha(), highlight ? 80 : 42);
+                }
+                EXPECT_EQ(image.pixelColor(static_cast<int>(ratio) + 1, y).alpha(), 0) << "one device pixel wide";
+            }
+            ASSERT_GE(rows.size(), 4u);
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i] - rows[i - 1], 4);
+        }
+    }
+}
+
+TEST(ShapePainters, GutterBandsFillPlainlyUnlessTheirColoursDiffer)
+{
+    const auto paint = [](const QColor& stripe) {
+        QImage image(8, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint_gutter_band(painter, { QRectF(0, 0, 8, 4), QColor(Qt::white), stripe, 1 });
+        painter.end();
+        return image;
+    };
+    const QImage plain = paint(QColor(Qt::white));
+    const QImage board = paint(QColor(Qt::black));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(plain.pixelColor(x, y), QColor(Qt::white));
+            EXPECT_EQ(board.pixelColor(x, y), (x + y + 1) % 2 == 0 ? QColor(Qt::white) : QColor(Qt::black));
+        }
+    }
 }
