@@ -15,6 +15,10 @@
         <source>About</source>
         <translation>About</translation>
     </message>
+    <message id="action.audio_settings">
+        <source>Audio Settings</source>
+        <translation>Audio Settings</translation>
+    </message>
     <message id="action.cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -35,6 +39,10 @@
         <source>Discard</source>
         <translation>Discard</translation>
     </message>
+    <message id="action.new">
+        <source>New</source>
+        <translation>New</translation>
+    </message>
     <message id="action.no">
         <source>No</source>
         <translation>No</translation>
@@ -43,9 +51,21 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message id="action.open">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>Paste</translation>
+    </message>
+    <message id="action.preview_speed_down">
+        <source>Playback Speed -</source>
+        <translation>Playback Speed -</translation>
+    </message>
+    <message id="action.preview_speed_up">
+        <source>Playback Speed +</source>
+        <translation>Playback Speed +</translation>
     </message>
     <message id="action.redo">
         <source>Redo</source>
@@ -54,6 +74,10 @@
     <message id="action.save">
         <source>Save</source>
         <translation>Save</translation>
+    </message>
+    <message id="action.save_as">
+        <source>Save As...</source>
+        <translation>Save As...</translation>
     </message>
     <message id="action.transform.mirror_lr">
         <source>Mirror Left/Right</source>
@@ -99,6 +123,10 @@
         <source>Undo</source>
         <translation>Undo</translation>
     </message>
+    <message id="action.video_settings">
+        <source>Preview Settings</source>
+        <translation>Preview Settings</translation>
+    </message>
     <message id="action.yes">
         <source>Yes</source>
         <translation>Yes</translation>
@@ -114,6 +142,10 @@
     <message id="color_picker.open">
         <source>Pick color</source>
         <translation>Pick color</translation>
+    </message>
+    <message id="cover.open_recent">
+        <source>Open recent</source>
+        <translation>Open recent</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
@@ -138,6 +170,10 @@
     <message id="dialog.preferences.language.system">
         <source>Follow System</source>
         <translation>Follow System</translation>
+    </message>
+    <message id="dialog.preferences.title">
+        <source>Preferences</source>
+        <translation>Preferences</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -219,6 +255,10 @@ Restore the backup from %1?</translation>
         <source>Unsaved Changes</source>
         <translation>Unsaved Changes</translation>
     </message>
+    <message id="dialog.unsaved_field_changes.field.metadata">
+        <source>Metadata</source>
+        <translation>Metadata</translation>
+    </message>
     <message id="dialog.unsaved_tab_changes.message">
         <source>%1 has unsaved changes. Save before closing this tab?</source>
         <translation>%1 has unsaved changes. Save before closing this tab?</translation>
@@ -295,9 +335,37 @@ Restore the backup from %1?</translation>
         <source>Clear Elements</source>
         <translation>Clear Elements</translation>
     </message>
+    <message id="menu.didade_n">
+        <source>Network(&amp;N)</source>
+        <translation>Network(&amp;N)</translation>
+    </message>
+    <message id="menu.extras">
+        <source>Extras(&amp;A)</source>
+        <translation>Extras(&amp;A)</translation>
+    </message>
+    <message id="menu.file">
+        <source>File(&amp;F)</source>
+        <translation>File(&amp;F)</translation>
+    </message>
+    <message id="menu.preview_rendering_mode">
+        <source>Rendering Mode</source>
+        <translation>Rendering Mode</translation>
+    </message>
     <message id="menu.reset_tap_notes">
         <source>Reset Tap Notes</source>
         <translation>Reset Tap Notes</translation>
+    </message>
+    <message id="menu.tools">
+        <source>Tools(&amp;T)</source>
+        <translation>Tools(&amp;T)</translation>
+    </message>
+    <message id="menu.transform">
+        <source>Modify(&amp;M)</source>
+        <translation>Modify(&amp;M)</translation>
+    </message>
+    <message id="metadata.edit_e">
+        <source>Edit(&amp;E)</source>
+        <translation>Edit(&amp;E)</translation>
     </message>
     <message id="metadata.extra_field_format">
         <source>Expected an extra field in the form &amp;key=value.</source>
@@ -306,6 +374,10 @@ Restore the backup from %1?</translation>
     <message id="metadata.find">
         <source>Find</source>
         <translation>Find</translation>
+    </message>
+    <message id="metadata.preview_p">
+        <source>Preview(&amp;P)</source>
+        <translation>Preview(&amp;P)</translation>
     </message>
     <message id="metadata.replace">
         <source>Replace</source>
@@ -327,6 +399,10 @@ Restore the backup from %1?</translation>
         <source>Choose date</source>
         <translation>Choose date</translation>
     </message>
+    <message id="net.ui.download_page">
+        <source>Chart download</source>
+        <translation>Chart download</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>Next month</translation>
@@ -334,6 +410,10 @@ Restore the backup from %1?</translation>
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>Previous month</translation>
+    </message>
+    <message id="net.ui.upload_page">
+        <source>Chart upload</source>
+        <translation>Chart upload</translation>
     </message>
     <message id="note_stats.break">
         <source>Break</source>
@@ -359,6 +439,14 @@ Restore the backup from %1?</translation>
         <source>Touch</source>
         <translation>Touch</translation>
     </message>
+    <message id="pet.hide">
+        <source>Hide Desktop Pet</source>
+        <translation>Hide Desktop Pet</translation>
+    </message>
+    <message id="pet.show">
+        <source>Show Desktop Pet</source>
+        <translation>Show Desktop Pet</translation>
+    </message>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>Custom candidates</translation>
@@ -375,9 +463,21 @@ Restore the backup from %1?</translation>
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
     </message>
+    <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
+        <source>%1 has not yet been migrated to the QML interface.</source>
+        <translation>%1 has not yet been migrated to the QML interface.</translation>
+    </message>
+    <message id="qml.about_vorlane">
+        <source>About Vorlane</source>
+        <translation>About Vorlane</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>All files (*)</translation>
+    </message>
+    <message id="qml.all_files_2">
+        <source>All files (*.*)</source>
+        <translation>All files (*.*)</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -399,6 +499,10 @@ Restore the backup from %1?</translation>
         <source>Close (Ctrl+W)</source>
         <translation>Close (Ctrl+W)</translation>
     </message>
+    <message id="qml.close_document">
+        <source>Close document</source>
+        <translation>Close document</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>Create bookmark</translation>
@@ -415,6 +519,10 @@ Restore the backup from %1?</translation>
         <source>Jump to this line</source>
         <translation>Jump to this line</translation>
     </message>
+    <message id="qml.latency_calibration">
+        <source>Latency calibration</source>
+        <translation>Latency calibration</translation>
+    </message>
     <message id="qml.level">
         <source>Level</source>
         <translation>Level</translation>
@@ -426,6 +534,18 @@ Restore the backup from %1?</translation>
     <message id="qml.match_case">
         <source>Match case</source>
         <translation>Match case</translation>
+    </message>
+    <message id="qml.maximize">
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message id="qml.minimize">
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message id="qml.more">
+        <source>More</source>
+        <translation>More</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
@@ -443,6 +563,14 @@ Restore the backup from %1?</translation>
         <source>Next</source>
         <translation>Next</translation>
     </message>
+    <message id="qml.no_backups">
+        <source>No backups</source>
+        <translation>No backups</translation>
+    </message>
+    <message id="qml.no_recent_documents">
+        <source>No recent documents</source>
+        <translation>No recent documents</translation>
+    </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>
         <translation>Normal rendering</translation>
@@ -458,6 +586,10 @@ Restore the backup from %1?</translation>
     <message id="qml.normalize_whole_chart">
         <source>Format Chart</source>
         <translation>Format Chart</translation>
+    </message>
+    <message id="qml.not_yet_available_in_qml">
+        <source>Not yet available in QML</source>
+        <translation>Not yet available in QML</translation>
     </message>
     <message id="qml.offset">
         <source>Offset</source>
@@ -475,13 +607,49 @@ Restore the backup from %1?</translation>
         <source>Previous</source>
         <translation>Previous</translation>
     </message>
+    <message id="qml.restore_backup">
+        <source>Restore backup</source>
+        <translation>Restore backup</translation>
+    </message>
+    <message id="qml.save_entire_document">
+        <source>Save entire document</source>
+        <translation>Save entire document</translation>
+    </message>
+    <message id="qml.save_simai_file">
+        <source>Save Simai file</source>
+        <translation>Save Simai file</translation>
+    </message>
+    <message id="qml.select_current_line">
+        <source>Select current line</source>
+        <translation>Select current line</translation>
+    </message>
+    <message id="qml.simai_files_txt_simai">
+        <source>Simai files (*.txt *.simai)</source>
+        <translation>Simai files (*.txt *.simai)</translation>
+    </message>
+    <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
+        <source>This entry will remain here and become available when the feature is complete.</source>
+        <translation>This entry will remain here and become available when the feature is complete.</translation>
+    </message>
+    <message id="qml.undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>Whole words</translation>
     </message>
+    <message id="setup.wizard">
+        <source>Beginner guide</source>
+        <translation>Beginner guide</translation>
+    </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>
         <translation>Follow Code</translation>
+    </message>
+    <message id="shortcut.file.quit">
+        <source>Quit</source>
+        <translation>Quit</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
@@ -542,6 +710,10 @@ Restore the backup from %1?</translation>
     <message id="window.muri">
         <source>Muri</source>
         <translation>Muri</translation>
+    </message>
+    <message id="window.restore">
+        <source>Restore</source>
+        <translation>Restore</translation>
     </message>
     <message id="window.syntax">
         <source>Syntax</source>

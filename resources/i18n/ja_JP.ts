@@ -15,6 +15,10 @@
         <source>About</source>
         <translation>バージョン情報</translation>
     </message>
+    <message id="action.audio_settings">
+        <source>Audio Settings</source>
+        <translation>オーディオ設定</translation>
+    </message>
     <message id="action.cancel">
         <source>Cancel</source>
         <translation>キャンセル</translation>
@@ -35,6 +39,10 @@
         <source>Discard</source>
         <translation>破棄</translation>
     </message>
+    <message id="action.new">
+        <source>New</source>
+        <translation>新規</translation>
+    </message>
     <message id="action.no">
         <source>No</source>
         <translation>いいえ</translation>
@@ -43,9 +51,21 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message id="action.open">
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>貼り付け</translation>
+    </message>
+    <message id="action.preview_speed_down">
+        <source>Playback Speed -</source>
+        <translation>再生速度 -</translation>
+    </message>
+    <message id="action.preview_speed_up">
+        <source>Playback Speed +</source>
+        <translation>再生速度 +</translation>
     </message>
     <message id="action.redo">
         <source>Redo</source>
@@ -54,6 +74,10 @@
     <message id="action.save">
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+    <message id="action.save_as">
+        <source>Save As...</source>
+        <translation>名前を付けて保存...</translation>
     </message>
     <message id="action.transform.mirror_lr">
         <source>Mirror Left/Right</source>
@@ -99,6 +123,10 @@
         <source>Undo</source>
         <translation>元に戻す</translation>
     </message>
+    <message id="action.video_settings">
+        <source>Preview Settings</source>
+        <translation>プレビュー設定</translation>
+    </message>
     <message id="action.yes">
         <source>Yes</source>
         <translation>はい</translation>
@@ -114,6 +142,10 @@
     <message id="color_picker.open">
         <source>Pick color</source>
         <translation>色を選択</translation>
+    </message>
+    <message id="cover.open_recent">
+        <source>Open recent</source>
+        <translation>最近使ったファイル</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
@@ -138,6 +170,10 @@
     <message id="dialog.preferences.language.system">
         <source>Follow System</source>
         <translation>システムに従う</translation>
+    </message>
+    <message id="dialog.preferences.title">
+        <source>Preferences</source>
+        <translation>環境設定</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -219,6 +255,10 @@ Restore the backup from %1?</source>
         <source>Unsaved Changes</source>
         <translation>未保存の変更</translation>
     </message>
+    <message id="dialog.unsaved_field_changes.field.metadata">
+        <source>Metadata</source>
+        <translation>メタデータ</translation>
+    </message>
     <message id="dialog.unsaved_tab_changes.message">
         <source>%1 has unsaved changes. Save before closing this tab?</source>
         <translation>%1 には保存されていない変更があります。このタブを閉じる前に保存しますか？</translation>
@@ -295,9 +335,37 @@ Restore the backup from %1?</source>
         <source>Clear Elements</source>
         <translation>要素をクリア</translation>
     </message>
+    <message id="menu.didade_n">
+        <source>Network(&amp;N)</source>
+        <translation>ネットワーク(&amp;N)</translation>
+    </message>
+    <message id="menu.extras">
+        <source>Extras(&amp;A)</source>
+        <translation>その他(&amp;A)</translation>
+    </message>
+    <message id="menu.file">
+        <source>File(&amp;F)</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message id="menu.preview_rendering_mode">
+        <source>Rendering Mode</source>
+        <translation>描画モード</translation>
+    </message>
     <message id="menu.reset_tap_notes">
         <source>Reset Tap Notes</source>
         <translation>タップノーツに戻す</translation>
+    </message>
+    <message id="menu.tools">
+        <source>Tools(&amp;T)</source>
+        <translation>ツール(&amp;T)</translation>
+    </message>
+    <message id="menu.transform">
+        <source>Modify(&amp;M)</source>
+        <translation>変換(&amp;M)</translation>
+    </message>
+    <message id="metadata.edit_e">
+        <source>Edit(&amp;E)</source>
+        <translation>編集(&amp;E)</translation>
     </message>
     <message id="metadata.extra_field_format">
         <source>Expected an extra field in the form &amp;key=value.</source>
@@ -306,6 +374,10 @@ Restore the backup from %1?</source>
     <message id="metadata.find">
         <source>Find</source>
         <translation>検索</translation>
+    </message>
+    <message id="metadata.preview_p">
+        <source>Preview(&amp;P)</source>
+        <translation>プレビュー(&amp;P)</translation>
     </message>
     <message id="metadata.replace">
         <source>Replace</source>
@@ -327,6 +399,10 @@ Restore the backup from %1?</source>
         <source>Choose date</source>
         <translation>日付を選択</translation>
     </message>
+    <message id="net.ui.download_page">
+        <source>Chart download</source>
+        <translation>譜面ダウンロード</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>次の月</translation>
@@ -334,6 +410,10 @@ Restore the backup from %1?</source>
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>前の月</translation>
+    </message>
+    <message id="net.ui.upload_page">
+        <source>Chart upload</source>
+        <translation>譜面アップロード</translation>
     </message>
     <message id="note_stats.break">
         <source>Break</source>
@@ -359,6 +439,14 @@ Restore the backup from %1?</source>
         <source>Touch</source>
         <translation>タッチ</translation>
     </message>
+    <message id="pet.hide">
+        <source>Hide Desktop Pet</source>
+        <translation>デスクトップペットを隠す</translation>
+    </message>
+    <message id="pet.show">
+        <source>Show Desktop Pet</source>
+        <translation>デスクトップペットを表示</translation>
+    </message>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>候補をカスタマイズ</translation>
@@ -375,9 +463,21 @@ Restore the backup from %1?</source>
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
     </message>
+    <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
+        <source>%1 has not yet been migrated to the QML interface.</source>
+        <translation>%1 はまだ QML インターフェースに移行されていません。</translation>
+    </message>
+    <message id="qml.about_vorlane">
+        <source>About Vorlane</source>
+        <translation>Vorlane について</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>すべてのファイル (*)</translation>
+    </message>
+    <message id="qml.all_files_2">
+        <source>All files (*.*)</source>
+        <translation>すべてのファイル (*.*)</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -399,6 +499,10 @@ Restore the backup from %1?</source>
         <source>Close (Ctrl+W)</source>
         <translation>閉じる (Ctrl+W)</translation>
     </message>
+    <message id="qml.close_document">
+        <source>Close document</source>
+        <translation>ドキュメントを閉じる</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>ブックマークを作成</translation>
@@ -415,6 +519,10 @@ Restore the backup from %1?</source>
         <source>Jump to this line</source>
         <translation>この行へ移動</translation>
     </message>
+    <message id="qml.latency_calibration">
+        <source>Latency calibration</source>
+        <translation>遅延キャリブレーション</translation>
+    </message>
     <message id="qml.level">
         <source>Level</source>
         <translation>レベル</translation>
@@ -426,6 +534,18 @@ Restore the backup from %1?</source>
     <message id="qml.match_case">
         <source>Match case</source>
         <translation>大文字と小文字を区別</translation>
+    </message>
+    <message id="qml.maximize">
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message id="qml.minimize">
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message id="qml.more">
+        <source>More</source>
+        <translation>その他</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
@@ -443,6 +563,14 @@ Restore the backup from %1?</source>
         <source>Next</source>
         <translation>次へ</translation>
     </message>
+    <message id="qml.no_backups">
+        <source>No backups</source>
+        <translation>バックアップはありません</translation>
+    </message>
+    <message id="qml.no_recent_documents">
+        <source>No recent documents</source>
+        <translation>最近使ったドキュメントはありません</translation>
+    </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>
         <translation>通常描画</translation>
@@ -458,6 +586,10 @@ Restore the backup from %1?</source>
     <message id="qml.normalize_whole_chart">
         <source>Format Chart</source>
         <translation>譜面を整形</translation>
+    </message>
+    <message id="qml.not_yet_available_in_qml">
+        <source>Not yet available in QML</source>
+        <translation>QML ではまだ利用できません</translation>
     </message>
     <message id="qml.offset">
         <source>Offset</source>
@@ -475,13 +607,49 @@ Restore the backup from %1?</source>
         <source>Previous</source>
         <translation>前へ</translation>
     </message>
+    <message id="qml.restore_backup">
+        <source>Restore backup</source>
+        <translation>バックアップから復元</translation>
+    </message>
+    <message id="qml.save_entire_document">
+        <source>Save entire document</source>
+        <translation>ドキュメント全体を保存</translation>
+    </message>
+    <message id="qml.save_simai_file">
+        <source>Save Simai file</source>
+        <translation>Simai ファイルを保存</translation>
+    </message>
+    <message id="qml.select_current_line">
+        <source>Select current line</source>
+        <translation>現在の行を選択</translation>
+    </message>
+    <message id="qml.simai_files_txt_simai">
+        <source>Simai files (*.txt *.simai)</source>
+        <translation>Simai ファイル (*.txt *.simai)</translation>
+    </message>
+    <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
+        <source>This entry will remain here and become available when the feature is complete.</source>
+        <translation>この項目はここに残り、機能が完成すると利用できるようになります。</translation>
+    </message>
+    <message id="qml.undo">
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>単語全体</translation>
     </message>
+    <message id="setup.wizard">
+        <source>Beginner guide</source>
+        <translation>初心者ガイド</translation>
+    </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>
         <translation>コードに追従</translation>
+    </message>
+    <message id="shortcut.file.quit">
+        <source>Quit</source>
+        <translation>終了</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
@@ -542,6 +710,10 @@ Restore the backup from %1?</source>
     <message id="window.muri">
         <source>Muri</source>
         <translation>無理</translation>
+    </message>
+    <message id="window.restore">
+        <source>Restore</source>
+        <translation>元のサイズに戻す</translation>
     </message>
     <message id="window.syntax">
         <source>Syntax</source>

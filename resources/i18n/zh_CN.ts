@@ -15,6 +15,10 @@
         <source>About</source>
         <translation>关于</translation>
     </message>
+    <message id="action.audio_settings">
+        <source>Audio Settings</source>
+        <translation>音频设置</translation>
+    </message>
     <message id="action.cancel">
         <source>Cancel</source>
         <translation>取消</translation>
@@ -35,6 +39,10 @@
         <source>Discard</source>
         <translation>放弃</translation>
     </message>
+    <message id="action.new">
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
     <message id="action.no">
         <source>No</source>
         <translation>否</translation>
@@ -43,9 +51,21 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message id="action.open">
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>粘贴</translation>
+    </message>
+    <message id="action.preview_speed_down">
+        <source>Playback Speed -</source>
+        <translation>播放速度 -</translation>
+    </message>
+    <message id="action.preview_speed_up">
+        <source>Playback Speed +</source>
+        <translation>播放速度 +</translation>
     </message>
     <message id="action.redo">
         <source>Redo</source>
@@ -54,6 +74,10 @@
     <message id="action.save">
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+    <message id="action.save_as">
+        <source>Save As...</source>
+        <translation>另存为...</translation>
     </message>
     <message id="action.transform.mirror_lr">
         <source>Mirror Left/Right</source>
@@ -99,6 +123,10 @@
         <source>Undo</source>
         <translation>撤销</translation>
     </message>
+    <message id="action.video_settings">
+        <source>Preview Settings</source>
+        <translation>预览设置</translation>
+    </message>
     <message id="action.yes">
         <source>Yes</source>
         <translation>是</translation>
@@ -114,6 +142,10 @@
     <message id="color_picker.open">
         <source>Pick color</source>
         <translation>选择颜色</translation>
+    </message>
+    <message id="cover.open_recent">
+        <source>Open recent</source>
+        <translation>最近打开</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
@@ -138,6 +170,10 @@
     <message id="dialog.preferences.language.system">
         <source>Follow System</source>
         <translation>跟随系统</translation>
+    </message>
+    <message id="dialog.preferences.title">
+        <source>Preferences</source>
+        <translation>偏好设置</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -219,6 +255,10 @@ Restore the backup from %1?</source>
         <source>Unsaved Changes</source>
         <translation>未保存的更改</translation>
     </message>
+    <message id="dialog.unsaved_field_changes.field.metadata">
+        <source>Metadata</source>
+        <translation>元数据</translation>
+    </message>
     <message id="dialog.unsaved_tab_changes.message">
         <source>%1 has unsaved changes. Save before closing this tab?</source>
         <translation>%1 有未保存的更改。关闭此标签页之前要保存吗？</translation>
@@ -295,9 +335,37 @@ Restore the backup from %1?</source>
         <source>Clear Elements</source>
         <translation>清除元素</translation>
     </message>
+    <message id="menu.didade_n">
+        <source>Network(&amp;N)</source>
+        <translation>网络(&amp;N)</translation>
+    </message>
+    <message id="menu.extras">
+        <source>Extras(&amp;A)</source>
+        <translation>附加(&amp;A)</translation>
+    </message>
+    <message id="menu.file">
+        <source>File(&amp;F)</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message id="menu.preview_rendering_mode">
+        <source>Rendering Mode</source>
+        <translation>渲染模式</translation>
+    </message>
     <message id="menu.reset_tap_notes">
         <source>Reset Tap Notes</source>
         <translation>重置为 Tap</translation>
+    </message>
+    <message id="menu.tools">
+        <source>Tools(&amp;T)</source>
+        <translation>工具(&amp;T)</translation>
+    </message>
+    <message id="menu.transform">
+        <source>Modify(&amp;M)</source>
+        <translation>修改(&amp;M)</translation>
+    </message>
+    <message id="metadata.edit_e">
+        <source>Edit(&amp;E)</source>
+        <translation>编辑(&amp;E)</translation>
     </message>
     <message id="metadata.extra_field_format">
         <source>Expected an extra field in the form &amp;key=value.</source>
@@ -306,6 +374,10 @@ Restore the backup from %1?</source>
     <message id="metadata.find">
         <source>Find</source>
         <translation>查找</translation>
+    </message>
+    <message id="metadata.preview_p">
+        <source>Preview(&amp;P)</source>
+        <translation>预览(&amp;P)</translation>
     </message>
     <message id="metadata.replace">
         <source>Replace</source>
@@ -327,6 +399,10 @@ Restore the backup from %1?</source>
         <source>Choose date</source>
         <translation>选择日期</translation>
     </message>
+    <message id="net.ui.download_page">
+        <source>Chart download</source>
+        <translation>谱面下载</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>下个月</translation>
@@ -334,6 +410,10 @@ Restore the backup from %1?</source>
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>上个月</translation>
+    </message>
+    <message id="net.ui.upload_page">
+        <source>Chart upload</source>
+        <translation>谱面上传</translation>
     </message>
     <message id="note_stats.break">
         <source>Break</source>
@@ -359,6 +439,14 @@ Restore the backup from %1?</source>
         <source>Touch</source>
         <translation>触摸</translation>
     </message>
+    <message id="pet.hide">
+        <source>Hide Desktop Pet</source>
+        <translation>隐藏桌面宠物</translation>
+    </message>
+    <message id="pet.show">
+        <source>Show Desktop Pet</source>
+        <translation>显示桌面宠物</translation>
+    </message>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>自定义候选项</translation>
@@ -375,9 +463,21 @@ Restore the backup from %1?</source>
         <source>Can't Play Sound</source>
         <translation>无法播放声音</translation>
     </message>
+    <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
+        <source>%1 has not yet been migrated to the QML interface.</source>
+        <translation>%1 尚未迁移到 QML 界面。</translation>
+    </message>
+    <message id="qml.about_vorlane">
+        <source>About Vorlane</source>
+        <translation>关于 Vorlane</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
+    </message>
+    <message id="qml.all_files_2">
+        <source>All files (*.*)</source>
+        <translation>所有文件 (*.*)</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -399,6 +499,10 @@ Restore the backup from %1?</source>
         <source>Close (Ctrl+W)</source>
         <translation>关闭 (Ctrl+W)</translation>
     </message>
+    <message id="qml.close_document">
+        <source>Close document</source>
+        <translation>关闭文档</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>创建书签</translation>
@@ -415,6 +519,10 @@ Restore the backup from %1?</source>
         <source>Jump to this line</source>
         <translation>跳转到此行</translation>
     </message>
+    <message id="qml.latency_calibration">
+        <source>Latency calibration</source>
+        <translation>延迟校准</translation>
+    </message>
     <message id="qml.level">
         <source>Level</source>
         <translation>等级</translation>
@@ -426,6 +534,18 @@ Restore the backup from %1?</source>
     <message id="qml.match_case">
         <source>Match case</source>
         <translation>区分大小写</translation>
+    </message>
+    <message id="qml.maximize">
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message id="qml.minimize">
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message id="qml.more">
+        <source>More</source>
+        <translation>更多</translation>
     </message>
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
@@ -443,6 +563,14 @@ Restore the backup from %1?</source>
         <source>Next</source>
         <translation>下一个</translation>
     </message>
+    <message id="qml.no_backups">
+        <source>No backups</source>
+        <translation>没有备份</translation>
+    </message>
+    <message id="qml.no_recent_documents">
+        <source>No recent documents</source>
+        <translation>没有最近的文档</translation>
+    </message>
     <message id="qml.normal_rendering">
         <source>Normal rendering</source>
         <translation>正常渲染</translation>
@@ -458,6 +586,10 @@ Restore the backup from %1?</source>
     <message id="qml.normalize_whole_chart">
         <source>Format Chart</source>
         <translation>谱面整理</translation>
+    </message>
+    <message id="qml.not_yet_available_in_qml">
+        <source>Not yet available in QML</source>
+        <translation>QML 中尚不可用</translation>
     </message>
     <message id="qml.offset">
         <source>Offset</source>
@@ -475,13 +607,49 @@ Restore the backup from %1?</source>
         <source>Previous</source>
         <translation>上一个</translation>
     </message>
+    <message id="qml.restore_backup">
+        <source>Restore backup</source>
+        <translation>恢复备份</translation>
+    </message>
+    <message id="qml.save_entire_document">
+        <source>Save entire document</source>
+        <translation>保存整个文档</translation>
+    </message>
+    <message id="qml.save_simai_file">
+        <source>Save Simai file</source>
+        <translation>保存 Simai 文件</translation>
+    </message>
+    <message id="qml.select_current_line">
+        <source>Select current line</source>
+        <translation>选择当前行</translation>
+    </message>
+    <message id="qml.simai_files_txt_simai">
+        <source>Simai files (*.txt *.simai)</source>
+        <translation>Simai 文件 (*.txt *.simai)</translation>
+    </message>
+    <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
+        <source>This entry will remain here and become available when the feature is complete.</source>
+        <translation>此条目将保留在这里，功能完成后即可使用。</translation>
+    </message>
+    <message id="qml.undo">
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>全词</translation>
     </message>
+    <message id="setup.wizard">
+        <source>Beginner guide</source>
+        <translation>新手指南</translation>
+    </message>
     <message id="shell.follow_code">
         <source>Follow Code</source>
         <translation>跟随代码</translation>
+    </message>
+    <message id="shortcut.file.quit">
+        <source>Quit</source>
+        <translation>退出</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
@@ -542,6 +710,10 @@ Restore the backup from %1?</source>
     <message id="window.muri">
         <source>Muri</source>
         <translation>无理</translation>
+    </message>
+    <message id="window.restore">
+        <source>Restore</source>
+        <translation>还原</translation>
     </message>
     <message id="window.syntax">
         <source>Syntax</source>

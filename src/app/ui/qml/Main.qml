@@ -50,6 +50,8 @@ ApplicationWindow {
         if (root.platform && root.platform.captionButtons)
             f |= Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
                  | Qt.WindowMinimizeButtonHint | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
+        if (Qt.platform.os === "linux")
+            f |= Qt.FramelessWindowHint
         if (Qt.platform.os === "osx")
             f |= Qt.ExpandedClientAreaHint | Qt.NoTitleBarBackgroundHint
         return f

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import Vorlane.UI
 
 // The root of the workbench: short names for the context's view models, the
@@ -19,7 +20,8 @@ Item {
     readonly property var preferencesModel: applicationContext ? applicationContext.preferencesModel : null
 
     readonly property var inputContext: editorPane.inputContext
-    readonly property var mainMenuCommands: null
+    readonly property alias mainMenuCommands: menuCommands
+    readonly property bool workbenchCommandsAllowed: !!hostWindow && !!hostWindow.workbenchCommandsAllowed
 
     readonly property bool overlayPageActive: !!pages && !!pages.overlayActive
     readonly property bool beginnerGuideActive: false
@@ -42,11 +44,11 @@ Item {
         const base = title.length > 0 ? title : String(documentSession.currentFileName || "")
         return difficultyEditorActive ? base + " \u2014 " + documentSession.currentDifficultyLabel : base
     }
-    readonly property string windowTitle: (hasDocument && documentSession.dirty ? "* " : "")
-                                          + (documentTitle.length > 0 ? documentTitle : Theme.brandName)
+    readonly property string windowTitle: titleBar.titleText
 
-    readonly property real minimumWidth: 640
-    readonly property real minimumHeight: 400
+    readonly property real minimumWidth: Math.max(640, titleBar.minimumLeftMargin + titleBar.minimumRightMargin)
+    readonly property real minimumHeight: chromeHost.height + 400
+    readonly property string titleBarText: titleBar.titleText
 
     function applyChartTransform(opId) {
         return false
@@ -61,11 +63,181 @@ Item {
             hostWindow.close()
     }
 
+    function editText(operation) {
+        if (!editingCommandsAllowed)
+            return
+        if (inputContext && inputContext.textInput)
+            inputContext.performEdit(operation)
+    }
+
+    function showUnavailableFeature(featureName) {
+        unavailableFeatureDialog.featureName = featureName
+        unavailableFeatureDialog.open()
+    }
+
+    function showOpenFileDialog() {
+        if (!documentSession)
+            return
+        const location = documentSession.fileDialogLocation(false)
+        openFileDialog.currentFolder = location.folder
+        openFileDialog.nameFilters = documentSession.openFileNameFilters()
+        openFileDialog.open()
+    }
+
+    function showSaveFileDialog() {
+        if (!documentSession)
+            return
+        const location = documentSession.fileDialogLocation(true)
+        saveFileDialog.currentFolder = location.folder
+        saveFileDialog.selectedFile = location.file
+        saveFileDialog.open()
+    }
+
+    // A name typed without a suffix gets ".txt": the Quick dialog of Qt 6.4
+    // does not apply its default suffix.
+    function withChartSuffix(fileUrl) {
+        const text = String(fileUrl)
+        const name = text.substring(text.lastIndexOf("/") + 1)
+        return name.indexOf(".") >= 0 ? fileUrl : text + ".txt"
+    }
+
+    function saveDocument() {
+        if (!editorActive || !commands)
+            return
+        if (String(documentSession.currentFilePath).length === 0)
+            showSaveFileDialog()
+        else
+            commands.saveDocument()
+    }
+
+    function saveWholeDocument() {
+        if (!hasDocument || !commands)
+            return
+        if (String(documentSession.currentFilePath).length === 0)
+            showSaveFileDialog()
+        else
+            commands.saveWholeDocument()
+    }
+
+    MainMenuCommands {
+        id: menuCommands
+        commandsEnabled: !root.beginnerGuideActive && !!root.inputContext && !root.inputContext.modalBlocked
+                         && !(root.shortcutModel && root.shortcutModel.captureActive)
+        canUndo: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canUndo
+        canRedo: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canRedo
+        canCut: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canCut
+        canCopy: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canCopy
+        canPaste: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canPaste
+        canTransform: root.chartEditorActive && root.workbenchCommandsAllowed
+        canFind: root.chartEditorActive && root.workbenchCommandsAllowed
+        netUploadEnabled: !!root.pages && !!root.pages.netUploadEnabled
+
+        onExitRequested: root.requestClose()
+        onUndoRequested: root.editText("undo")
+        onRedoRequested: root.editText("redo")
+        onCutRequested: root.editText("cut")
+        onCopyRequested: root.editText("copy")
+        onPasteRequested: root.editText("paste")
+        onSelectAllRequested: root.editText("selectAll")
+        onOpenRequested: root.showOpenFileDialog()
+        onSaveRequested: root.saveDocument()
+        onSaveWholeDocumentRequested: root.saveWholeDocument()
+        onSaveAsRequested: if (root.hasDocument) root.showSaveFileDialog()
+        onChartTransformRequested: function(opId) { if (root.chartEditorActive) root.applyChartTransform(opId) }
+        onNewDocumentRequested: if (root.commands) root.commands.newDocument()
+        onOpenRecentRequested: function(path) { if (root.commands) root.commands.openRecentDocument(path) }
+        onRestoreBackupRequested: function(path) { if (root.commands) root.commands.restoreBackupDocument(path) }
+        onCloseDocumentRequested: if (root.hasDocument && root.commands) root.commands.closeDocument()
+        onUnavailableFeatureRequested: function(featureName) { root.showUnavailableFeature(featureName) }
+        // Pages and dialogs that come with the workbench's later parts.
+        onMetadataRequested: if (root.hasDocument) root.showUnavailableFeature(qsTrId("dialog.unsaved_field_changes.field.metadata"))
+        onLatencyCalibrationRequested: if (root.hasDocument) root.showUnavailableFeature(qsTrId("qml.latency_calibration"))
+        onNetRequested: root.showUnavailableFeature(qsTrId("net.ui.download_page"))
+        onNetUploadRequested: root.showUnavailableFeature(qsTrId("net.ui.upload_page"))
+        onAboutRequested: root.showUnavailableFeature(qsTrId("qml.about_vorlane"))
+        onPreferencesRequested: root.showUnavailableFeature(qsTrId("dialog.preferences.title"))
+        onSetupWizardRequested: root.showUnavailableFeature(qsTrId("setup.wizard"))
+        onAudioSettingsRequested: root.showUnavailableFeature(qsTrId("action.audio_settings"))
+        onPreviewSettingsRequested: root.showUnavailableFeature(qsTrId("action.video_settings"))
+    }
+
+    FileDialog {
+        id: openFileDialog
+        objectName: "openFileDialog"
+        parentWindow: root.hostWindow
+        title: qsTrId("action.open")
+        fileMode: FileDialog.OpenFile
+        onAccepted: if (root.commands) root.commands.openDocument(selectedFile)
+    }
+
+    FileDialog {
+        id: saveFileDialog
+        objectName: "saveFileDialog"
+        parentWindow: root.hostWindow
+        title: qsTrId("qml.save_simai_file")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "txt"
+        nameFilters: [qsTrId("qml.simai_files_txt_simai"), qsTrId("qml.all_files_2")]
+        onAccepted: if (root.commands) root.commands.saveDocumentAs(root.withChartSuffix(selectedFile))
+    }
+
+    ChoiceDialog {
+        id: unavailableFeatureDialog
+        objectName: "shellUnavailableFeatureDialog"
+        property string featureName: ""
+        title: qsTrId("qml.not_yet_available_in_qml")
+        message: qsTrId("qml.1_has_not_yet_been_migrated_to_the_qml_interface").arg(featureName)
+        details: qsTrId("qml.this_entry_will_remain_here_and_become_available_when_the_featur")
+        choices: [{ id: "ok", label: qsTrId("action.ok"), role: "accept" }]
+        dismissChoiceId: "ok"
+    }
+
+    // The standard Close key closes the document until editor tabs exist.
+    Shortcut {
+        sequences: [StandardKey.Close]
+        enabled: root.editorActive && !(root.platform && root.platform.nativeMenuBar)
+        context: Qt.WindowShortcut
+        onActivated: if (root.commands) root.commands.closeDocument()
+    }
+
+    Rectangle {
+        id: chromeHost
+        objectName: "chromeHost"
+        width: parent.width
+        height: titleBar.implicitHeight
+        color: "transparent"
+
+        WindowTitleBar {
+            id: titleBar
+            objectName: "windowTitleBar"
+            anchors.fill: parent
+            hostWindow: root.hostWindow
+            windowChrome: root.applicationContext ? root.applicationContext.windowChrome : null
+            platform: root.platform
+            menuCommands: menuCommands
+            shortcuts: root.shortcutModel
+            documentSession: root.documentSession
+            pet: root.applicationContext ? root.applicationContext.pet : null
+            documentTitle: root.documentTitle
+            saveEnabled: root.editorActive
+            wholeDocumentSaveEnabled: root.hasDocument && root.documentSession.dirty
+            documentAvailable: root.hasDocument
+            editorCommandsEnabled: root.editMenuEnabled
+            chartCommandsEnabled: root.chartEditorActive && root.workbenchCommandsAllowed
+            playbackCommandsEnabled: !!root.hostWindow && !!root.hostWindow.playbackCommandsEnabled
+                                     && root.workbenchCommandsAllowed
+            toolCommandsEnabled: root.hasDocument
+        }
+    }
+
     EditorPane {
         id: editorPane
         objectName: "editorPane"
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.topMargin: chromeHost.height
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.bottomMargin: 8
         hostWindow: root.hostWindow
         viewState: null
         documentSession: root.documentSession
@@ -81,20 +253,6 @@ Item {
         netUpload: root.applicationContext ? root.applicationContext.netUpload : null
     }
 
-    // The title until the title bar takes its place.
-    Text {
-        objectName: "documentTitle"
-        visible: !root.hasDocument
-        anchors.centerIn: editorPane
-        width: Math.min(implicitWidth, editorPane.width - 48)
-        horizontalAlignment: Text.AlignHCenter
-        elide: Text.ElideRight
-        textFormat: Text.PlainText
-        color: Theme.colors.text.secondary
-        font.family: Theme.uiFont
-        font.pixelSize: Theme.headingFontSize
-        text: root.windowTitle
-    }
 
     UiRequestHost {
         objectName: "shellUiRequestHost"
