@@ -1,21 +1,34 @@
 import QtQuick
 
-// Free window chrome: a left drag hands the window to the window system's
-// move, a left double-click maximises or restores it.
+// Free window chrome: a left drag past the platform's threshold hands the
+// window to the window system's move, a left double-click maximises or
+// restores it.
 Item {
     id: area
 
     required property var hostWindow
     required property var windowChrome
 
-    DragHandler {
-        target: null
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onActiveChanged: if (active && area.hostWindow) area.hostWindow.startSystemMove()
-    }
+        property point pressedAt
+        property bool moving: false
 
-    TapHandler {
-        acceptedButtons: Qt.LeftButton
-        onDoubleTapped: if (area.windowChrome) area.windowChrome.handleTitleBarDoubleClick()
+        onPressed: function(event) {
+            pressedAt = Qt.point(event.x, event.y)
+            moving = false
+        }
+        onPositionChanged: function(event) {
+            if (moving || !pressed || !area.hostWindow)
+                return
+            const threshold = Qt.styleHints.startDragDistance
+            if (Math.abs(event.x - pressedAt.x) > threshold || Math.abs(event.y - pressedAt.y) > threshold) {
+                moving = true
+                area.hostWindow.startSystemMove()
+            }
+        }
+        onDoubleClicked: if (area.windowChrome) area.windowChrome.handleTitleBarDoubleClick()
     }
 }

@@ -151,3 +151,43 @@ TEST_F(WindowResizeProcessTest, BorderResizesThroughTheWindowManagerAndNothingMo
     EXPECT_EQ(leftMoved.right(), cornered.right());
     EXPECT_EQ(leftMoved.height(), cornered.height());
 }
+
+TEST_F(WindowResizeProcessTest, TitleBarDragsMovesAndDoubleClicksMaximiseButNotOnTheBrand)
+{
+    XcbTestClient x(m_server.display());
+    ASSERT_TRUE(x.isConnected());
+    // Found by title before the manager reparents it into a frame.
+    const std::uint32_t window = startEditor(x);
+    ASSERT_NE(window, 0u);
+    startManager();
+    QTest::qWait(1500);
+    const QRect start = x.windowGeometry(window);
+    ASSERT_TRUE(start.isValid());
+
+    // Free title-bar space right of the centred title.
+    const QPoint free(start.left() + start.width() * 3 / 4, start.top() + 15);
+    drag(free, QPoint(120, 70));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).topLeft() != start.topLeft(); }, 5000));
+    const QRect moved = x.windowGeometry(window);
+    EXPECT_EQ(moved.size(), start.size());
+    // The move starts once the pointer passed the drag threshold.
+    EXPECT_GT(moved.left() - start.left(), 60);
+    EXPECT_GT(moved.top() - start.top(), 30);
+
+    // A double-click on the brand button does not maximise.
+    xdotool({ u"mousemove"_s, QString::number(moved.left() + 20), QString::number(moved.top() + 15) });
+    QTest::qWait(200);
+    xdotool({ u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s });
+    QTest::qWait(800);
+    xdotool({ u"key"_s, u"Escape"_s }); // the brand menu may have opened
+    QTest::qWait(300);
+    EXPECT_EQ(x.windowGeometry(window).size(), moved.size());
+
+    // On free space it does.
+    const QPoint freeNow(moved.left() + moved.width() * 3 / 4, moved.top() + 15);
+    xdotool({ u"mousemove"_s, QString::number(freeNow.x()), QString::number(freeNow.y()) });
+    QTest::qWait(200);
+    xdotool({ u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).width() > moved.width() + 100; }, 5000))
+        << x.windowGeometry(window).width();
+}
