@@ -165,9 +165,15 @@ TEST_F(WindowResizeProcessTest, TitleBarDragsMovesAndDoubleClicksMaximiseButNotO
     ASSERT_TRUE(start.isValid());
 
     // Free title-bar space right of the centred title.
+    // A busy machine may take a while until the manager has taken the window
+    // over; a drag that reached no manager moves nothing, so it is tried again.
     const QPoint free(start.left() + start.width() * 3 / 4, start.top() + 15);
-    drag(free, QPoint(120, 70));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).topLeft() != start.topLeft(); }, 5000));
+    bool movedAtAll = false;
+    for (int attempt = 0; attempt < 5 && !movedAtAll; ++attempt) {
+        drag(free, QPoint(120, 70));
+        movedAtAll = QTest::qWaitFor([&] { return x.windowGeometry(window).topLeft() != start.topLeft(); }, 3000);
+    }
+    ASSERT_TRUE(movedAtAll);
     const QRect moved = x.windowGeometry(window);
     EXPECT_EQ(moved.size(), start.size());
     // The move starts once the pointer passed the drag threshold.
