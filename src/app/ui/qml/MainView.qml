@@ -29,13 +29,15 @@ Item {
     readonly property bool editingCommandsAllowed: !!inputContext && inputContext.editingCommandsAllowed
                                                    && !(shortcutModel && shortcutModel.captureActive)
                                                    && !beginnerGuideActive
-    readonly property bool difficultyEditorActive: hasDocument && documentSession.currentDifficultyId > 0
-    readonly property bool editorActive: hasDocument && !overlayPageActive && !beginnerGuideActive
+    readonly property alias viewState: state
+    readonly property bool difficultyEditorActive: state.difficultyEditorActive
+    readonly property bool editorActive: state.hasActiveEditor && !overlayPageActive && !beginnerGuideActive
     readonly property bool editorCommandsAvailable: difficultyEditorActive && !overlayPageActive && !beginnerGuideActive
     readonly property bool editMenuEnabled: editingCommandsAllowed && (!!inputContext.textInput || editorCommandsAvailable)
     readonly property bool chartEditorActive: hasDocument && documentSession.currentDifficultyId > 0
                                               && !overlayPageActive && !beginnerGuideActive
-    readonly property bool chartNormalizationAvailable: false
+    readonly property bool chartNormalizationAvailable: chartEditorActive && editorPane.canNormalizeChart()
+    property int pendingDifficultyActivation: 0
 
     readonly property string documentTitle: {
         if (!hasDocument)
@@ -51,11 +53,88 @@ Item {
     readonly property string titleBarText: titleBar.titleText
 
     function applyChartTransform(opId) {
-        return false
+        if (!chartEditorActive)
+            return false
+        return editorPane.applyChartTransform(opId)
     }
 
     function normalizeChartWithPreferences() {
-        return false
+        if (!chartNormalizationAvailable || !documentSession)
+            return false
+        return editorPane.applyNormalization(documentSession.normalizeOptions())
+    }
+
+    function activateDifficulty(difficultyId) {
+        if (commands)
+            commands.selectDifficulty(difficultyId)
+        if (pages && pages.ensureDifficultyPageActive)
+            pages.ensureDifficultyPageActive(difficultyId)
+        if (state.activeSidebarView !== "library")
+            state.activeSidebarView = "chart"
+    }
+
+    function syncEditors() {
+        if (documentSession)
+            state.syncDifficultyEditors(documentSession.difficulties, documentSession.currentDifficultyId)
+    }
+
+    ViewState {
+        id: state
+        netUploadEnabled: !!root.pages && !!root.pages.netUploadEnabled
+
+        onDifficultyEditorActivationRequested: function(difficultyId) {
+            if (root.overlayPageActive && root.pages) {
+                root.pendingDifficultyActivation = difficultyId
+                if (!root.pages.leaveOverlayPage())
+                    root.pendingDifficultyActivation = 0
+                return
+            }
+            root.activateDifficulty(difficultyId)
+        }
+        onEditorPresentationCleared: if (root.pages && root.pages.clearEditorPresentation) root.pages.clearEditorPresentation()
+    }
+
+    Connections {
+        target: root.documentSession
+        function onDocumentReplaced() {
+            state.resetEditorTabs(root.documentSession.currentDifficultyId)
+            root.syncEditors()
+        }
+        function onDifficultiesChanged() { root.syncEditors() }
+        function onCurrentDifficultyChanged() { root.syncEditors() }
+    }
+
+    Connections {
+        target: root.pages
+        ignoreUnknownSignals: true
+        function onOverlayPageLeft() {
+            if (root.pendingDifficultyActivation <= 0)
+                return
+            const id = root.pendingDifficultyActivation
+            root.pendingDifficultyActivation = 0
+            root.activateDifficulty(id)
+        }
+        function onNavigationRejected() {
+            state.cancelApplicationEditorActivation()
+            root.pendingDifficultyActivation = 0
+        }
+    }
+
+    Binding {
+        target: root.documentSession
+        property: "wholeSourceEditorActive"
+        value: state.metadataEditorActive
+        when: !!root.documentSession
+        restoreMode: Binding.RestoreNone
+    }
+
+    Component.onCompleted: {
+        if (preferences) {
+            state.sidebarVisible = preferences.sidebarVisible
+            state.bottomPanelVisible = preferences.bottomPanelVisible
+        }
+        state.resetEditorTabs(documentSession ? documentSession.currentDifficultyId : 0)
+        syncEditors()
     }
 
     function requestClose() {
@@ -68,6 +147,8 @@ Item {
             return
         if (inputContext && inputContext.textInput)
             inputContext.performEdit(operation)
+        else if (editorCommandsAvailable)
+            editorPane[operation]()
     }
 
     function showUnavailableFeature(featureName) {
@@ -123,12 +204,13 @@ Item {
         id: menuCommands
         commandsEnabled: !root.beginnerGuideActive && !!root.inputContext && !root.inputContext.modalBlocked
                          && !(root.shortcutModel && root.shortcutModel.captureActive)
-        canUndo: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canUndo
-        canRedo: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canRedo
-        canCut: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canCut
-        canCopy: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canCopy
-        canPaste: root.editingCommandsAllowed && !!root.inputContext && !!root.inputContext.textInput && root.inputContext.canPaste
-        canTransform: root.chartEditorActive && root.workbenchCommandsAllowed
+        readonly property bool textTarget: !!root.inputContext && !!root.inputContext.textInput
+        canUndo: root.editingCommandsAllowed && (textTarget ? root.inputContext.canUndo : root.editorCommandsAvailable && editorPane.canUndo)
+        canRedo: root.editingCommandsAllowed && (textTarget ? root.inputContext.canRedo : root.editorCommandsAvailable && editorPane.canRedo)
+        canCut: root.editingCommandsAllowed && (textTarget ? root.inputContext.canCut : root.editorCommandsAvailable && editorPane.canCut)
+        canCopy: root.editingCommandsAllowed && (textTarget ? root.inputContext.canCopy : root.editorCommandsAvailable && editorPane.canCopy)
+        canPaste: root.editingCommandsAllowed && (textTarget ? root.inputContext.canPaste : root.editorCommandsAvailable && editorPane.canPaste)
+        canTransform: root.chartEditorActive && root.workbenchCommandsAllowed && editorPane.canTransform
         canFind: root.chartEditorActive && root.workbenchCommandsAllowed
         netUploadEnabled: !!root.pages && !!root.pages.netUploadEnabled
 
@@ -139,6 +221,8 @@ Item {
         onCopyRequested: root.editText("copy")
         onPasteRequested: root.editText("paste")
         onSelectAllRequested: root.editText("selectAll")
+        onFindRequested: editorPane.openFindReplace()
+        onSelectCurrentLineRequested: editorPane.selectCurrentLine()
         onOpenRequested: root.showOpenFileDialog()
         onSaveRequested: root.saveDocument()
         onSaveWholeDocumentRequested: root.saveWholeDocument()
@@ -192,12 +276,12 @@ Item {
         dismissChoiceId: "ok"
     }
 
-    // The standard Close key closes the document until editor tabs exist.
+    // The standard Close key closes the active editor tab.
     Shortcut {
         sequences: [StandardKey.Close]
         enabled: root.editorActive && !(root.platform && root.platform.nativeMenuBar)
         context: Qt.WindowShortcut
-        onActivated: if (root.commands) root.commands.closeDocument()
+        onActivated: editorPane.requestCloseActiveEditor()
     }
 
     Rectangle {
@@ -239,7 +323,7 @@ Item {
         anchors.rightMargin: 8
         anchors.bottomMargin: 8
         hostWindow: root.hostWindow
-        viewState: null
+        viewState: state
         documentSession: root.documentSession
         commands: root.commands
         editorController: root.applicationContext ? root.applicationContext.editor : null

@@ -73,8 +73,12 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
     QMetaObject::invokeMethod(m_bootstrap->context()->commands(), "openDocument", Q_ARG(QUrl, QUrl::fromLocalFile(demoChartCopy())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
     QTest::qWait(50);
-    for (const auto& c : rows)
-        EXPECT_EQ(enabledOf(row(c.row)), c.withChart) << c.row << " with a chart";
+    // Transforms also need the source editor to be able to apply one now.
+    const bool editorTransforms = item("editorPane")->property("canTransform").toBool();
+    for (const auto& c : rows) {
+        const bool transform = QByteArray(c.row).startsWith("adjustTransform_");
+        EXPECT_EQ(enabledOf(row(c.row)), transform ? editorTransforms : c.withChart) << c.row << " with a chart";
+    }
 
     // While a key is being recorded nothing is enabled, the brand menu included.
     m_bootstrap->context()->shortcutModel().setCaptureActive(true);
