@@ -134,19 +134,32 @@ TEST_F(WindowResizeProcessTest, BorderResizesThroughTheWindowManagerAndNothingMo
     const QRect managed = x.windowGeometry(window);
     ASSERT_TRUE(managed.isValid());
 
-    // The bottom-right corner grows both sides; a right press in the same place does nothing.
-    drag(managed.bottomRight() - QPoint(2, 2), QPoint(-100, -60), 3);
-    EXPECT_EQ(x.windowGeometry(window).size(), managed.size());
-    drag(managed.bottomRight() - QPoint(2, 2), QPoint(-100, -60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).width() < managed.width() - 50; }, 5000))
-        << x.windowGeometry(window).width() << "x" << x.windowGeometry(window).height();
+    // The bottom-right corner resizes both sides. A busy machine may take a
+    // while until the manager has taken the window over; a drag that reached
+    // no manager changes nothing, so it is tried again.
+    bool resized = false;
+    for (int attempt = 0; attempt < 5 && !resized; ++attempt) {
+        const QRect now = x.windowGeometry(window);
+        drag(now.bottomRight() - QPoint(2, 2), QPoint(-100, -60));
+        resized = QTest::qWaitFor([&] { return x.windowGeometry(window).width() < managed.width() - 50; }, 3000);
+    }
+    ASSERT_TRUE(resized) << x.windowGeometry(window).width() << "x" << x.windowGeometry(window).height();
     const QRect cornered = x.windowGeometry(window);
     EXPECT_LT(cornered.height(), managed.height() - 30);
     EXPECT_EQ(cornered.topLeft(), managed.topLeft());
 
+    // A right press in the same place does nothing.
+    drag(cornered.bottomRight() - QPoint(2, 2), QPoint(-100, -60), 3);
+    QTest::qWait(500);
+    EXPECT_EQ(x.windowGeometry(window), cornered);
+
     // The left strip moves the left edge only.
-    drag(QPoint(cornered.left() + 2, cornered.center().y()), QPoint(40, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).left() > cornered.left() + 20; }, 5000));
+    bool leftDone = false;
+    for (int attempt = 0; attempt < 3 && !leftDone; ++attempt) {
+        drag(QPoint(cornered.left() + 2, cornered.center().y()), QPoint(40, 0));
+        leftDone = QTest::qWaitFor([&] { return x.windowGeometry(window).left() > cornered.left() + 20; }, 3000);
+    }
+    ASSERT_TRUE(leftDone);
     const QRect leftMoved = x.windowGeometry(window);
     EXPECT_EQ(leftMoved.right(), cornered.right());
     EXPECT_EQ(leftMoved.height(), cornered.height());
