@@ -181,6 +181,8 @@ public:
     std::uint32_t masterMixer() const { return m_masterMixer; }
     qint32 touchholdOwner() const { return m_touchholdOwner; }
     BassSample* sampleForKey(const QString& key) const;
+    // The lock the mixing thread only try-locks; tests hold it to play a busy worker.
+    QMutex& schedulerMutex() const { return m_mutex; }
     double sampleLevel(const QString& key) const;
 
     friend struct BassSample;

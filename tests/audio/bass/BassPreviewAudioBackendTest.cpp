@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +27,8 @@ constexpr double F = 1.0 / 60.0;
 
 // The effect files of the sound table, each a one-sample impulse at its start.
 const char* const kEffectFiles[] = { "answer.wav", "tap_perfect.wav", "break_tap.wav", "slide.wav", "break.wav",
-    "slide_break_start.wav", "slide_break_slide.wav", "tap_ex.wav", "touch.wav", "touch_hanabi.wav", "clock.wav" };
+    "slide_break_start.wav", "slide_break_slide.wav", "tap_ex.wav", "touch.wav", "touch_hanabi.wav", "clock.wav",
+    "touch_Hold_riser.wav" };
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -266,6 +269,124 @@ TEST_F(OfflineBackend, AnAuditionNeverStartsTheChartsHitSounds)
     const std::vector<int> heard = onsets(render(0.6));
     EXPECT_EQ(heard.size(), 1u) << "only the auditioned sound";
     EXPECT_FALSE(backend->schedulerActive());
+}
+
+TimelineNoteMarker touchHold(double time, double end)
+{
+    TimelineNoteMarker n;
+    n.kind = QStringLiteral("touch_hold");
+    n.time = time;
+    n.endTime = end;
+    return n;
+}
+
+TEST_F(OfflineBackend, TheTouchHoldVoiceBelongsToTheLatestSpanCoveringTheSecond)
+{
+    load(std::vector<float>(kRate, 0.0f));
+    backend->configureTimeline(
+        { touchHold(1.0, 5.0), touchHold(2.0, 3.0), touchHold(6.0, 8.0), touchHold(6.0, 7.0) }, 1.0, {});
+    ASSERT_EQ(backend->touchHoldSpans().size(), 4);
+    const struct {
+        double second;
+        qint32 owner;
+    } cases[] = {
+        { 0.9999995, 0 }, // a microsecond's grace at the start
+        { 1.5, 0 },
+        { 2.5, 1 }, // the later start wins
+        { 3.5, 0 },
+        { 4.9999995, -1 }, // and none at the stop
+        { 6.5, 3 }, // equal starts: the later span
+        { 7.5, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        backend->restoreTouchholdVoices(c.second);
+        EXPECT_EQ(backend->touchholdOwner(), c.owner);
+    }
+    backend->pauseTouchholdVoices();
+    EXPECT_EQ(backend->touchholdOwner(), -1);
+}
+
+TEST_F(OfflineBackend, WhileTheWorkerHoldsTheSchedulerTheMixKeepsTimeAndTheHitIsDeferred)
+{
+    load(std::vector<float>(kRate * 10, 0.0f));
+    backend->configureTimeline({ tap(1.0 + F), tap(2.0 + F) }, 1.0, {});
+    start(0.5, false, 1.0);
+    std::vector<float> first;
+    {
+        QMutexLocker held(&backend->schedulerMutex());
+        first = render(0.6); // the sync at 1.0 fires while the scheduler is busy
+    }
+    EXPECT_EQ(first.size(), size_t(0.6 * kRate) * 2) << "the mix kept time";
+    EXPECT_TRUE(onsets(first).empty()) << "the busy scheduler played nothing";
+    backend->drainSchedulerEvents(1.1); // the worker services the deferred sync 0.1 s late
+    const std::vector<int> late = onsets(render(1.2));
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0], 0) << "played late rather than dropped";
+    EXPECT_NEAR(late[1], (2.0 - 1.1) * kRate, 1) << "the next hit is armed on its own frame again";
+}
+
+TEST_F(OfflineBackend, ALiveRateChangeKeepsTheTrackGoingWithoutAGap)
+{
+    std::vector<float> track(kRate * 10, 0.25f);
+    load(track);
+    start(1.0, false, 1.0);
+    render(0.5);
+    backend->applyPlaybackRateAtChartSecond(1.5, backend->backgroundTrackChartSecond());
+    const std::vector<float> after = render(0.2);
+    int silent = 0;
+    for (size_t i = 0; i < after.size() / 2; ++i)
+        silent += std::abs(after[2 * i]) < 0.05f ? 1 : 0;
+    EXPECT_LE(silent, 480) << "at most one block without the track";
+    EXPECT_NEAR(backend->trackRate(), 1.5, 1e-9);
+    EXPECT_TRUE(backend->isBackgroundTrackPlaying());
+}
+
+TEST_F(OfflineBackend, TheTempoModeKeepsThePitchAndTheTransposingModeMovesIt)
+{
+    const struct {
+        const char* mode;
+        double expected;
+    } cases[] = { { "", 440.0 }, { "transpose", 660.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScopedEnv mode("VORLANE_BASS_BGM_RATE_MODE", QByteArray(c.mode));
+        load(vorlane::test::sineSamples(440.0, 6.0, kRate, 0.4f));
+        start(1.0, false, 1.5);
+        const std::vector<float> out = render(1.0);
+        const int skip = kRate / 2; // past the stretcher's start-up
+        const double frequency
+            = vorlane::test::zeroCrossingFrequency(out.data() + size_t(skip) * 2, kRate / 2, 2, kRate);
+        EXPECT_NEAR(frequency, c.expected, 6.0);
+        backend.reset();
+        QFile::remove(dir.filePath(QStringLiteral("chart/track.wav")));
+    }
+}
+
+TEST_F(OfflineBackend, AFifoInPlaceOfTheTrackIsRefusedAndTheEffectsStillLoad)
+{
+    const QString fifo = dir.filePath(QStringLiteral("chart/track.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    load(std::nullopt);
+    EXPECT_FALSE(backend->hasBackgroundTrack()) << "a FIFO is never opened, so nothing blocks";
+    EXPECT_NE(backend->sampleForKey(QStringLiteral("judge")), nullptr);
+}
+
+TEST_F(OfflineBackend, TheEmergencyPauseActsOnlyOnAStartedOutput)
+{
+    EXPECT_FALSE(BassPreviewAudioBackend::emergencyPause().armed) << "no output is published before a start";
+    load(std::vector<float>(kRate, 0.0f));
+    const BassEmergencyPauseResult paused = BassPreviewAudioBackend::emergencyPause();
+    EXPECT_TRUE(paused.armed);
+    EXPECT_TRUE(paused.ok);
+    EXPECT_EQ(paused.device, 0);
+    EXPECT_LE(paused.beginNs, paused.endNs);
+    backend->invalidateOutputDevice();
+    EXPECT_FALSE(backend->isReady());
+    EXPECT_FALSE(BassPreviewAudioBackend::emergencyPause().armed) << "withdrawn with the output";
+    backend->preparePreviewPlaybackTransaction(0.0, false, 1.0);
+    EXPECT_TRUE(backend->isReady()) << "the next play rebuilds the output";
+    EXPECT_NE(backend->sampleForKey(QStringLiteral("answer")), nullptr) << "and its sounds";
 }
 
 TEST(BackendEnvironment, TempoWindowsAndBufferRequestsParse)
