@@ -383,3 +383,42 @@ TEST(FindPanel, DrawsItsRowsFieldsAndButtons)
                 ++light;
     EXPECT_GT(light, 10);
 }
+
+TEST(FindPanel, FieldSelectionsStandOnTheirCharacters)
+{
+    Editor_window<> w(QSizeF(700, 200));
+    ScintillaQuick_item* item = w.item;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    item->setFindPanelFont(font);
+    const QString text = QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+    item->setFindText(text);
+    item->showFind();
+    auto* panel = item->find_panel_for_tests();
+    ASSERT_NE(panel, nullptr);
+    // Select the last two characters (six bytes): the band covers exactly them.
+    const auto length = panel->find_field->send(SCI_GETLENGTH);
+    panel->find_field->send(SCI_SETSEL, static_cast<Scintilla::uptr_t>(length - 6), length);
+    w.frame();
+    w.frame();
+    const QImage image = w.window->grabWindow();
+    const double d = w.window->effectiveDevicePixelRatio();
+    const QRectF field = panel->find_field_state.rect;
+    const QPointF origin = panel->mapToScene(field.topLeft());
+    const QColor band(0x26, 0x4F, 0x78);
+    int first = -1, last = -1;
+    const int row = static_cast<int>((origin.y() + 2.5) * d);
+    for (int x = static_cast<int>(origin.x() * d); x < static_cast<int>((origin.x() + field.width()) * d); ++x) {
+        if (image.pixelColor(x, row) == band) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    const QFontMetricsF metrics(font);
+    const double expected_left = origin.x() + 3 + metrics.horizontalAdvance(text.left(text.size() - 2));
+    const double expected_width = metrics.horizontalAdvance(text.right(2));
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(first / d, expected_left, 1.5);
+    EXPECT_NEAR((last - first + 1) / d, expected_width, 2.0);
+}
