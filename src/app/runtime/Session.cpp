@@ -280,6 +280,8 @@ void Session::runSecondStage()
         m_uiContext.frameTimer->setInterval(std::max<int>(1, int((frameNs + 500000) / 1000000)));
         connect(m_uiContext.frameTimer, &QTimer::timeout, this, [coordinator] { coordinator->timelineHeartbeat(); });
         connect(m_uiContext.holdKeyTimer, &QTimer::timeout, this, [coordinator] { coordinator->nudgeByHeldKey(); });
+        connect(m_uiContext.displayWatchdogTimer, &QTimer::timeout, this,
+            [coordinator] { coordinator->onDisplayWatchdogTimeout(); });
         connect(m_uiContext.pausedSeekTimer, &QTimer::timeout, this,
             [coordinator] { coordinator->submitLatestPausedSeekMedia(); });
     }
@@ -1126,7 +1128,7 @@ void Session::onTimelineBridgeAttached()
 void Session::onFramePresented()
 {
     if (m_coordinator)
-        m_coordinator->onCanvasPresented();
+        m_coordinator->onFramePresented();
 }
 
 void Session::onTimelineRenderCadenceTick()

@@ -10,6 +10,7 @@
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/runtime/playback/ports/TimelineBridgePort.h"
+#include "app/runtime/playback/transport/FramePacing.h"
 #include "app/runtime/playback/transport/TransportRules.h"
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
@@ -333,10 +334,12 @@ void PlaybackCoordinator::finalizePlaybackStart(double second)
     }
 
     resetLookaheadMarks();
+    resetPresentPacing();
     if (PreviewCanvasPort* canvas = m_context.previewRuntime) {
         canvas->setPlaybackActive(true);
         canvas->requestRepaint();
     }
+    requestPresent();
     m_context.timelineSyncMs = -1;
     m_context.timelinePredictNs = -1;
     if (TimelineBridgePort* bridge = m_context.timeline.bridge)
@@ -691,6 +694,7 @@ void PlaybackCoordinator::retimeFrameTimers()
 
 void PlaybackCoordinator::goIdle()
 {
+    resetPresentPacing();
     setClockPlaying(false);
     m_services.editorSync.setFollowPlaybackActive(false);
     m_services.analysis.setSuspended(false);
@@ -876,6 +880,7 @@ void PlaybackCoordinator::pauseExact(int source)
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setPlaybackActive(false);
     m_context.activeTransaction = 0;
+    resetPresentPacing();
     resetLookaheadMarks();
     applyQtPreviewPosition(false, x);
     emitPlayheadChanged();
@@ -935,6 +940,7 @@ void PlaybackCoordinator::pauseForReanchor()
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setPlaybackActive(false);
     m_context.activeTransaction = 0;
+    resetPresentPacing();
     resetLookaheadMarks();
     logPlaybackAction(u"pause_for_reanchor"_s,
         u"txn=%1 pause_second=%2 elapsed_ms=%3"_s.arg(txn).arg(seconds6(b)).arg(stopwatch.elapsed()));
@@ -1382,6 +1388,7 @@ void PlaybackCoordinator::visualTick(double second)
     applyQtPreviewPosition(true, second);
     if (AudioRuntimePort* audio = m_context.sfxRuntime; audio != nullptr && m_clock.playing)
         audio->drainSchedulerEvents(second);
+    requestPresent();
 }
 
 void PlaybackCoordinator::timelineHeartbeat()
@@ -1389,6 +1396,89 @@ void PlaybackCoordinator::timelineHeartbeat()
     // With no preview canvas presenting frames, this timer paces the ticks too.
     if (m_context.previewRuntime == nullptr)
         frameTick();
+}
+
+void PlaybackCoordinator::resetPresentPacing()
+{
+    m_context.awaitingFrame = false;
+    m_context.presentRequestMs = -1;
+    m_context.presentRequestNs = -1;
+    m_context.gateQueued = false;
+    m_context.lastGateTickNs = -1;
+}
+
+void PlaybackCoordinator::requestPresent()
+{
+    PreviewCanvasPort* canvas = m_context.previewRuntime;
+    if (!m_clock.playing || canvas == nullptr || m_context.awaitingFrame)
+        return;
+    m_context.awaitingFrame = true;
+    m_context.presentRequestNs = m_context.frameClock.isValid() ? m_context.frameClock.nsecsElapsed() : 0;
+    m_context.presentRequestMs = m_context.presentRequestNs / 1000000;
+    ++m_context.presentRequestSequence;
+    canvas->markDirty();
+    armDisplayWatchdog();
+}
+
+void PlaybackCoordinator::armDisplayWatchdog()
+{
+    QTimer* timer = m_uiContext.displayWatchdogTimer;
+    if (timer == nullptr || !m_clock.playing)
+        return;
+    if (!m_context.awaitingFrame) {
+        timer->stop();
+        return;
+    }
+    const qint64 nowMs = m_context.frameClock.isValid() ? m_context.frameClock.elapsed() : 0;
+    const qint64 waited = m_context.presentRequestMs < 0 ? 0 : std::max<qint64>(nowMs - m_context.presentRequestMs, 0);
+    timer->start(displayWatchdogIntervalMs(waited, frameIntervalNs()));
+}
+
+void PlaybackCoordinator::frameGate()
+{
+    if (!m_clock.playing || m_context.awaitingFrame)
+        return;
+    const qint64 now = m_context.frameClock.isValid() ? m_context.frameClock.nsecsElapsed() : 0;
+    const PresentGateDecision decision = decidePresentGate(m_context.lastGateTickNs, now, frameIntervalNs());
+    if (!decision.tick) {
+        requestPresent();
+        return;
+    }
+    m_context.lastGateTickNs = decision.tickNs;
+    frameTick();
+}
+
+void PlaybackCoordinator::onFramePresented()
+{
+    onCanvasPresented();
+    if (!m_clock.playing)
+        return;
+    ++m_context.presentSequence;
+    if (!m_context.awaitingFrame)
+        return;
+    m_context.awaitingFrame = false;
+    m_context.presentRequestMs = -1;
+    m_context.presentRequestNs = -1;
+    if (!m_context.gateQueued)
+        frameGate();
+}
+
+void PlaybackCoordinator::onDisplayWatchdogTimeout()
+{
+    if (!m_clock.playing)
+        return;
+    const qint64 frameMs = std::max<qint64>(1, std::llround(double(frameIntervalNs()) / 1e6));
+    const qint64 target = std::max<qint64>(24, 2 * frameMs);
+    const qint64 nowMs = m_context.frameClock.isValid() ? m_context.frameClock.elapsed() : 0;
+    if (m_context.awaitingFrame && m_context.presentRequestMs >= 0 && nowMs - m_context.presentRequestMs >= target) {
+        m_context.awaitingFrame = false;
+        m_context.presentRequestMs = -1;
+        m_context.presentRequestNs = -1;
+        m_context.gateQueued = false;
+        requestPresent();
+        return;
+    }
+    armDisplayWatchdog();
 }
 
 void PlaybackCoordinator::resetLookaheadMarks()

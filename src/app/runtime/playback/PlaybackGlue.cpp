@@ -1,5 +1,7 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 
+#include "app/runtime/playback/transport/FramePacing.h"
+
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/playback/LatencyEngine.h"
 #include "app/runtime/playback/PlaybackClockState.h"
@@ -596,22 +598,12 @@ double PlaybackCoordinator::displayRefreshRate() const
 
 qint64 PlaybackCoordinator::timelineFrameIntervalNs() const
 {
-    double fps = displayRefreshRate();
-    switch (m_context.timeline.frameRateMode) {
-    case 0:
-        fps = std::min(30.0, fps);
-        break;
-    case 1:
-        fps = std::min(60.0, fps);
-        break;
-    case 2:
-        fps = std::min(120.0, fps);
-        break;
-    default:
-        break;
-    }
-    fps = std::min(fps, 3600.0);
-    return std::max<qint64>(1, std::llround(1e9 / std::max(fps, 1.0)));
+    return frameIntervalForMode(m_context.timeline.frameRateMode, displayRefreshRate(), 3600.0);
+}
+
+qint64 PlaybackCoordinator::frameIntervalNs() const
+{
+    return frameIntervalForMode(m_context.canvasFrameRateMode, displayRefreshRate());
 }
 
 // Log lines --------------------------------------------------------------------

@@ -166,6 +166,18 @@ public:
     void clearProgressStatsCache();
     void notifyPreviewPlayheadChanged();
     double displayRefreshRate() const;
+    // The canvas frame interval of the canvas frame-rate mode.
+    qint64 frameIntervalNs() const;
+    // Asks the preview canvas for one frame while playing and none is awaited.
+    void requestPresent();
+    // Re-arms the watchdog for the awaited frame, or stops it.
+    void armDisplayWatchdog();
+    // After a presented frame: a tick when one is due, else another frame.
+    void frameGate();
+    // The canvas presented a frame / the awaited frame did not come.
+    void onFramePresented();
+    void onDisplayWatchdogTimeout();
+    void resetPresentPacing();
     qint64 timelineFrameIntervalNs() const;
 
     // Track and chart refresh ---------------------------------------------

@@ -270,6 +270,14 @@ struct RuntimeContext {
     std::function<void()> playbackStartOverride;
 
     QElapsedTimer frameClock;
+    // Present pacing of the preview canvas; times from frameClock, -1 when unset.
+    bool awaitingFrame = false;
+    qint64 presentRequestMs = -1;
+    qint64 presentRequestNs = -1;
+    quint64 presentRequestSequence = 0;
+    quint64 presentSequence = 0;
+    bool gateQueued = false;
+    qint64 lastGateTickNs = -1;
 
     // Validation state the validation host works on (report cache per
     // difficulty, messages, the applied analysis) and the stamps of the last

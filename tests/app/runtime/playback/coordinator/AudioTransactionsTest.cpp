@@ -192,4 +192,41 @@ TEST_F(AudioTransactions, FrameTicksReadTheAudioClockAndReportTheirSecond)
     EXPECT_EQ(audio->count(QStringLiteral("drainSchedulerEvents")), 1);
 }
 
+TEST_F(AudioTransactions, PresentedFramesDriveTheTicksAndTheWatchdogAsksAgain)
+{
+    auto* canvas = new FakeCanvas(session.get());
+    session->attachPreviewCanvas(canvas);
+    QCoreApplication::processEvents();
+    coordinator->seek(10.0);
+    coordinator->togglePlayback();
+    deliver(audio->lastIssued(14));
+    canvas->present(); // the frame that commits the start
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clock().playing);
+    const auto ticks = [this] { return audio->count(QStringLiteral("syncChartSecond")); };
+    EXPECT_EQ(ticks(), 1) << "the committing frame also answers the start's first request and ticks at once";
+    EXPECT_TRUE(runtime().awaitingFrame) << "the tick asks for the next frame";
+
+    QElapsedTimer wall;
+    wall.start();
+    canvas->present();
+    QCoreApplication::processEvents();
+    if (wall.elapsed() < 10) // well inside one 60 Hz frame of the last tick
+        EXPECT_EQ(ticks(), 1) << "an early frame only asks for another";
+    EXPECT_TRUE(runtime().awaitingFrame);
+
+    QTest::qWait(25);
+    canvas->present();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks(), 2) << "a frame more than an interval later ticks";
+
+    // A frame that never comes: the watchdog gives up on it after two frames and asks again.
+    const quint64 requests = runtime().presentRequestSequence;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().presentRequestSequence > requests; }, 5000));
+    EXPECT_TRUE(runtime().awaitingFrame);
+
+    coordinator->togglePlayback();
+    EXPECT_FALSE(runtime().awaitingFrame) << "a pause resets the pacing";
+}
+
 } // namespace
