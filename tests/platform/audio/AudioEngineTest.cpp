@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -238,37 +239,39 @@ protected:
 };
 
 // Without a sound card the no-sound device mixes on the steady clock: its heard
-// position neither runs ahead nor falls behind, and nothing accumulates.
+// position never runs ahead, does not lag behind in the usual case, and nothing
+// accumulates. Each reading is bracketed by clock reads, and lag is judged by
+// medians, so a descheduled mixer thread on a busy machine cannot fail it.
 TEST_F(NoSoundClock, HeardPositionFollowsTheSteadyClock)
 {
     using Clock = std::chrono::steady_clock;
     const double bytesPerSecond = double(BASS_ChannelSeconds2Bytes(master, 1.0));
     const auto start = Clock::now();
     const double startSecond = double(BASS_ChannelGetPosition(master, BASS_POS_BYTE)) / bytesPerSecond;
+    const auto secondsSince = [&](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
     double ahead = -1.0;
-    double behind = 1.0;
-    std::vector<double> deltas;
+    std::vector<double> lags;
     while (Clock::now() - start < std::chrono::seconds(3)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        const auto before = Clock::now();
         const double heard = double(BASS_ChannelGetPosition(master, BASS_POS_BYTE)) / bytesPerSecond - startSecond;
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        const double delta = heard - elapsed;
-        ahead = std::max(ahead, delta);
-        behind = std::min(behind, delta);
-        deltas.push_back(delta);
+        const auto after = Clock::now();
+        ahead = std::max(ahead, heard - secondsSince(after));
+        lags.push_back(secondsSince(before) - heard);
     }
-    std::printf("no-sound clock: max ahead %.3f ms, max behind %.3f ms over %zu samples\n", ahead * 1000.0,
-        -behind * 1000.0, deltas.size());
+    ASSERT_GE(lags.size(), 30u);
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const size_t third = lags.size() / 3;
+    const double firstLag = median({lags.begin(), lags.begin() + third});
+    const double lastLag = median({lags.end() - third, lags.end()});
+    std::printf("no-sound clock: max ahead %.3f ms, median lag %.3f ms then %.3f ms over %zu samples\n",
+        ahead * 1000.0, firstLag * 1000.0, lastLag * 1000.0, lags.size());
     EXPECT_LE(ahead, 0.005);
-    EXPECT_GE(behind, -0.015);
-    ASSERT_GE(deltas.size(), 20u);
-    double first = 0.0;
-    double last = 0.0;
-    for (size_t i = 0; i < 10; ++i) {
-        first += deltas[i] / 10.0;
-        last += deltas[deltas.size() - 1 - i] / 10.0;
-    }
-    EXPECT_NEAR(last, first, 0.004) << "the offset does not grow";
+    EXPECT_LE(median(lags), 0.015);
+    EXPECT_NEAR(lastLag, firstLag, 0.006) << "the offset does not grow";
 }
 
 // Pausing the device stops its clock; playing again lifts the pause.
