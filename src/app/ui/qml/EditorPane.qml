@@ -51,6 +51,10 @@ Item {
            ? Theme.surfaceColor(Theme.colors.background.surface)
            : Theme.surfaceColor(Theme.colors.background.panel))
 
+    property double pendingActivationSequence: 0
+    property var pendingActivationCompletion: null
+    property var pendingActivationCancellation: null
+
     signal openRequested()
     signal completionSettingsRequested(string group)
 
@@ -72,6 +76,83 @@ Item {
         return canNormalizeChart() ? sourceEditor.selectionDescription() : ""
     }
     function applyNormalization(options) { return canNormalizeChart() && sourceEditor.applyNormalization(options) }
+
+    // Issue navigation: a finding of the current revision is selected, focused
+    // and revealed in the source editor, then the preview seeks to it.
+    function findingIsCurrent(revision) {
+        return !!documentSession && revision === documentSession.validationRevision
+            && revision === documentSession.documentRevision && !documentSession.validationPending
+    }
+
+    function revealAnalysisRow(difficultyId, revision, line, column, endColumn, second, analysisSession) {
+        const cancellation = function() {
+            analysisSession.cancelRowActivation(difficultyId, revision, line, column, endColumn, second)
+        }
+        if (!findingIsCurrent(revision)) {
+            cancellation()
+            return
+        }
+        const completion = function() {
+            if (analysisSession.completeRowActivation(difficultyId, revision, line, column, endColumn, second))
+                root.editorSync.seekPreviewToEditorLocation(difficultyId, revision, line, column)
+        }
+        requestIssueNavigation(difficultyId, revision, line, column, endColumn, completion, cancellation)
+    }
+
+    function requestIssueNavigation(difficultyId, revision, line, column, endColumn, completion, cancellation) {
+        if (!documentSession || !editorSync) {
+            if (cancellation)
+                cancellation()
+            return
+        }
+        if (difficultyId !== documentSession.currentDifficultyId)
+            documentSession.selectDifficulty(difficultyId)
+        if (viewState && viewState.openDifficultyEditor)
+            viewState.openDifficultyEditor(difficultyId)
+        Qt.callLater(function() {
+            if (difficultyId !== root.documentSession.currentDifficultyId
+                    || revision !== root.documentSession.documentRevision) {
+                if (cancellation)
+                    cancellation()
+                return
+            }
+            if (line <= 0) {
+                if (completion)
+                    completion()
+                return
+            }
+            const start = root.documentSession.chartPosition(line, column)
+            const end = Math.max(start + 1, root.documentSession.chartPosition(line, Math.max(column, endColumn + 1)))
+            const sequence = root.editorSync.requestNavigation(difficultyId, revision, start, end, true, true)
+            if (!(sequence > 0)) {
+                if (cancellation)
+                    cancellation()
+                return
+            }
+            root.pendingActivationSequence = sequence
+            root.pendingActivationCompletion = completion
+            root.pendingActivationCancellation = cancellation
+        })
+    }
+
+    Connections {
+        target: root.editorSync
+        function onNavigationFinished(sequence, applied) {
+            if (sequence !== root.pendingActivationSequence)
+                return
+            const completion = root.pendingActivationCompletion
+            const cancellation = root.pendingActivationCancellation
+            root.pendingActivationSequence = 0
+            root.pendingActivationCompletion = null
+            root.pendingActivationCancellation = null
+            if (applied) {
+                if (completion)
+                    completion()
+            } else if (cancellation) {
+                cancellation()
+            }
+        }
+    }
 
     EditorInputContext {
         id: editorInput

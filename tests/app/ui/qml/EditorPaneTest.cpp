@@ -6,6 +6,7 @@
 #include "ui/document/DocumentModelHarness.h"
 
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QTest>
 #include <Scintilla.h>
 
@@ -409,4 +410,57 @@ TEST_F(EditorPaneTest, OverviewRulerMarksBookmarksInTheirLaneAndTheCaretLine)
     EXPECT_TRUE(current->isVisible());
     EXPECT_DOUBLE_EQ(current->width(), 12.0) << "the current mark spans the three lanes";
     EXPECT_DOUBLE_EQ(current->height(), 2.0);
+}
+
+TEST_F(EditorPaneTest, AnActivatedFindingIsSelectedCentredAndSeeksThePreview)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !document.model->validationPending()
+                && document.model->validationRevision() == document.model->documentRevision();
+        },
+        5000))
+        << document.model->validationPending() << " " << document.model->validationRevision() << " "
+        << document.model->documentRevision();
+    qml.settle(20);
+    auto* area = sourceArea(pane);
+    QObject* analysis = qml.createObject("QtObject { property var completed: []; property var cancelled: []\n"
+                                         "  function completeRowActivation(d, r, l, c, e, s) {\n"
+                                         "    completed = completed.concat([[l, c, e]]); return true }\n"
+                                         "  function cancelRowActivation(d, r, l, c, e, s) {\n"
+                                         "    cancelled = cancelled.concat([[l, c, e]]) } }");
+    ASSERT_NE(analysis, nullptr);
+    QSignalSpy seeks(&sync, &vorlane::EditorSyncController::previewSeekPublished);
+    const qulonglong revision = document.model->documentRevision();
+
+    // Line 1, columns 9 to 11 of "(120){4}1,2,3,4,": "1,2".
+    QMetaObject::invokeMethod(pane, "revealAnalysisRow", Q_ARG(QVariant, 4), Q_ARG(QVariant, double(revision)),
+        Q_ARG(QVariant, 1), Q_ARG(QVariant, 9), Q_ARG(QVariant, 11), Q_ARG(QVariant, 1.5),
+        Q_ARG(QVariant, QVariant::fromValue(analysis)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seeks.count() > 0; }, 2000));
+    EXPECT_EQ(area->selectionStart(), 8);
+    EXPECT_EQ(area->selectionEnd(), 11);
+    EXPECT_TRUE(area->hasActiveFocus());
+    EXPECT_EQ(seeks.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(seeks.at(0).at(2).toInt(), 9);
+    EXPECT_EQ(analysis->property("completed").toList().size(), 1);
+    EXPECT_EQ(pane->property("pendingActivationSequence").toDouble(), 0.0);
+
+    // A finding of an older revision only cancels.
+    QMetaObject::invokeMethod(pane, "revealAnalysisRow", Q_ARG(QVariant, 4), Q_ARG(QVariant, double(revision - 1)),
+        Q_ARG(QVariant, 1), Q_ARG(QVariant, 1), Q_ARG(QVariant, 1), Q_ARG(QVariant, -1.0),
+        Q_ARG(QVariant, QVariant::fromValue(analysis)));
+    qml.settle(50);
+    EXPECT_EQ(analysis->property("cancelled").toList().size(), 1);
+    EXPECT_EQ(area->selectionStart(), 8) << "the editor keeps its selection";
+
+    // An end column before the column selects one character.
+    QMetaObject::invokeMethod(pane, "revealAnalysisRow", Q_ARG(QVariant, 4), Q_ARG(QVariant, double(revision)),
+        Q_ARG(QVariant, 1), Q_ARG(QVariant, 13), Q_ARG(QVariant, 2), Q_ARG(QVariant, -1.0),
+        Q_ARG(QVariant, QVariant::fromValue(analysis)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return analysis->property("completed").toList().size() == 2; }, 2000));
+    EXPECT_EQ(area->selectionStart(), 12);
+    EXPECT_EQ(area->selectionEnd(), 13);
 }
