@@ -151,6 +151,10 @@
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</translation>
     </message>
+    <message id="dialog.batch_export.difficulty">
+        <source>Difficulty</source>
+        <translation>Difficulty</translation>
+    </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>Select Chart Folders</translation>
@@ -491,6 +495,10 @@ Restore the backup from %1?</translation>
         <source>Cancelling…</source>
         <translation>Cancelling…</translation>
     </message>
+    <message id="qml.chart_designer_1">
+        <source>Chart Designer: %1</source>
+        <translation>Chart Designer: %1</translation>
+    </message>
     <message id="qml.close_1">
         <source>Close %1</source>
         <translation>Close %1</translation>
@@ -622,6 +630,10 @@ Restore the backup from %1?</translation>
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>Select current line</translation>
+    </message>
+    <message id="qml.show_all_open_editors">
+        <source>Show all open editors</source>
+        <translation>Show all open editors</translation>
     </message>
     <message id="qml.simai_files_txt_simai">
         <source>Simai files (*.txt *.simai)</source>

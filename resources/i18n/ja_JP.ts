@@ -151,6 +151,10 @@
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 は大きすぎるため、クラッシュに備えた保護ができません（%2 MB、上限は %3 MB）。こまめに保存してください。</translation>
     </message>
+    <message id="dialog.batch_export.difficulty">
+        <source>Difficulty</source>
+        <translation>難易度</translation>
+    </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>譜面フォルダーを選択</translation>
@@ -491,6 +495,10 @@ Restore the backup from %1?</source>
         <source>Cancelling…</source>
         <translation>キャンセル中…</translation>
     </message>
+    <message id="qml.chart_designer_1">
+        <source>Chart Designer: %1</source>
+        <translation>譜面作者: %1</translation>
+    </message>
     <message id="qml.close_1">
         <source>Close %1</source>
         <translation>%1 を閉じる</translation>
@@ -622,6 +630,10 @@ Restore the backup from %1?</source>
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>現在の行を選択</translation>
+    </message>
+    <message id="qml.show_all_open_editors">
+        <source>Show all open editors</source>
+        <translation>開いているエディターをすべて表示</translation>
     </message>
     <message id="qml.simai_files_txt_simai">
         <source>Simai files (*.txt *.simai)</source>

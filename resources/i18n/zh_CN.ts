@@ -151,6 +151,10 @@
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 太大，无法在崩溃时得到保护（%2 MB，上限为 %3 MB）。请经常保存。</translation>
     </message>
+    <message id="dialog.batch_export.difficulty">
+        <source>Difficulty</source>
+        <translation>难度</translation>
+    </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>选择谱面文件夹</translation>
@@ -491,6 +495,10 @@ Restore the backup from %1?</source>
         <source>Cancelling…</source>
         <translation>正在取消…</translation>
     </message>
+    <message id="qml.chart_designer_1">
+        <source>Chart Designer: %1</source>
+        <translation>谱师：%1</translation>
+    </message>
     <message id="qml.close_1">
         <source>Close %1</source>
         <translation>关闭 %1</translation>
@@ -622,6 +630,10 @@ Restore the backup from %1?</source>
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>选择当前行</translation>
+    </message>
+    <message id="qml.show_all_open_editors">
+        <source>Show all open editors</source>
+        <translation>显示所有打开的编辑器</translation>
     </message>
     <message id="qml.simai_files_txt_simai">
         <source>Simai files (*.txt *.simai)</source>
