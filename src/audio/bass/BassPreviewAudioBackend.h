@@ -222,6 +222,7 @@ private:
     void logAudioStatus(double authoritative, double fallback);
 
     // Retained state.
+    void clearPreparedTransaction();
     void invalidateRetainedState(const char* reason);
     void markRetainedDirty(const char* reason);
     void markTransportReady(const char* reason);
@@ -236,6 +237,8 @@ private:
     void disarmScheduler(const char* reason);
     void armNextSync(SchedulerBatch& batch);
     void triggerArmed(qint32 groupIndex, quint32 action, SchedulerEvent& event);
+    // A fired sync with `m_mutex` held: dropped when inactive or stale, else its target plays and the next is armed.
+    void handleFiredSyncLocked(std::uint32_t sync, SchedulerEvent& event, SchedulerBatch& batch);
     bool pushSchedulerEvent(const SchedulerEvent& event);
     void drainMixerEvents();
     void reportSchedulerEvent(const SchedulerEvent& event);

@@ -397,30 +397,8 @@ void BassPreviewAudioBackend::onMixerSync(std::uint32_t sync)
     {
         const BassErrorCapture capture(&captured);
         event.source = SourceCallback;
-        if (!m_shuttingDown.load(std::memory_order_acquire)) {
-            event.syncHandle = sync;
-            if (!m_schedulerActive) {
-                event.kind = KindDrop;
-                event.dropReason = 1;
-                event.otherSync = m_armedSync;
-            } else if (sync != 0 && sync == m_armedSync) {
-                const qint32 group = m_armedGroupIndex;
-                const quint32 action = m_armedAction;
-                event.syncPosition = m_armedSyncPosition;
-                m_armedSync = 0;
-                m_armedGroupIndex = -1;
-                m_armedAction = 0;
-                m_armedSyncPosition = 0;
-                event.decodePosition = BASS_ChannelGetPosition(m_masterMixer, BASS_POS_DECODE);
-                triggerArmed(group, action, event);
-                armNextSync(batch);
-                takeSetSyncFailureLocked(event);
-            } else {
-                event.kind = KindDrop;
-                event.dropReason = 2;
-                event.otherSync = m_armedSync;
-            }
-        }
+        if (!m_shuttingDown.load(std::memory_order_acquire))
+            handleFiredSyncLocked(sync, event, batch);
         m_mutex.unlock();
     }
     if (event.bassError == 0)
@@ -436,6 +414,28 @@ void BassPreviewAudioBackend::onMixerSync(std::uint32_t sync)
     }
     for (int i = 0; i < batch.eventCount; ++i)
         pushSchedulerEvent(batch.events[size_t(i)]);
+}
+
+void BassPreviewAudioBackend::handleFiredSyncLocked(std::uint32_t sync, SchedulerEvent& event, SchedulerBatch& batch)
+{
+    event.syncHandle = sync;
+    if (!m_schedulerActive || sync == 0 || sync != m_armedSync) {
+        event.kind = KindDrop;
+        event.dropReason = m_schedulerActive ? 2 : 1;
+        event.otherSync = m_armedSync;
+        return;
+    }
+    const qint32 group = m_armedGroupIndex;
+    const quint32 action = m_armedAction;
+    event.syncPosition = m_armedSyncPosition;
+    m_armedSync = 0;
+    m_armedGroupIndex = -1;
+    m_armedAction = 0;
+    m_armedSyncPosition = 0;
+    event.decodePosition = BASS_ChannelGetPosition(m_masterMixer, BASS_POS_DECODE);
+    triggerArmed(group, action, event);
+    armNextSync(batch);
+    takeSetSyncFailureLocked(event);
 }
 
 bool BassPreviewAudioBackend::pushSchedulerEvent(const SchedulerEvent& event)
@@ -580,30 +580,9 @@ void BassPreviewAudioBackend::recoverDeferredSync()
             }
         }
         if (!recovered && !m_shuttingDown.load(std::memory_order_acquire)) {
-            event.syncHandle = sync;
             event.deferred = true;
             event.source = SourceDeferred;
-            if (!m_schedulerActive) {
-                event.kind = KindDrop;
-                event.dropReason = 1;
-                event.otherSync = m_armedSync;
-            } else if (sync == m_armedSync) {
-                const qint32 armedGroup = m_armedGroupIndex;
-                const quint32 action = m_armedAction;
-                event.syncPosition = m_armedSyncPosition;
-                m_armedSync = 0;
-                m_armedGroupIndex = -1;
-                m_armedAction = 0;
-                m_armedSyncPosition = 0;
-                event.decodePosition = BASS_ChannelGetPosition(m_masterMixer, BASS_POS_DECODE);
-                triggerArmed(armedGroup, action, event);
-                armNextSync(batch);
-                takeSetSyncFailureLocked(event);
-            } else {
-                event.kind = KindDrop;
-                event.dropReason = 2;
-                event.otherSync = m_armedSync;
-            }
+            handleFiredSyncLocked(sync, event, batch);
         }
     }
     if (event.bassError == 0)
@@ -947,9 +926,7 @@ void BassPreviewAudioBackend::stopAll()
 {
     logging::OperationScope scope("BassPreviewAudioBackend::stopAll");
     stopPlaybackSession();
-    m_prepared = false;
-    m_preparedResume = false;
-    m_preparedStartSecond = 0.0;
+    clearPreparedTransaction();
     m_pausedMode = 0;
 }
 

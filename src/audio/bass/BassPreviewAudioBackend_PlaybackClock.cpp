@@ -118,6 +118,13 @@ qint32 BassPreviewAudioBackend::backgroundTrackState() const
     return m_trackState;
 }
 
+void BassPreviewAudioBackend::clearPreparedTransaction()
+{
+    m_prepared = false;
+    m_preparedResume = false;
+    m_preparedStartSecond = 0.0;
+}
+
 double BassPreviewAudioBackend::preparedOrCurrentChartSecond() const
 {
     return m_prepared ? m_preparedStartSecond : m_currentChartSecond;
@@ -205,9 +212,7 @@ void BassPreviewAudioBackend::commitPreparedPreviewPlayback()
             .arg(s6(m_preparedStartSecond), QString::number(m_trackRate, 'f', 3))
             .arg(m_preparedResume ? 1 : 0)
             .arg(m_trackPendingStart ? 1 : 0));
-    m_prepared = false;
-    m_preparedResume = false;
-    m_preparedStartSecond = 0.0;
+    clearPreparedTransaction();
 }
 
 void BassPreviewAudioBackend::cancelPreparedPreviewPlayback()
@@ -215,9 +220,7 @@ void BassPreviewAudioBackend::cancelPreparedPreviewPlayback()
     if (!m_prepared)
         return;
     stopPlaybackSession();
-    m_prepared = false;
-    m_preparedResume = false;
-    m_preparedStartSecond = 0.0;
+    clearPreparedTransaction();
 }
 
 double BassPreviewAudioBackend::startPreviewPlaybackTransaction(double startSecond, bool resume, double rate)
@@ -338,9 +341,7 @@ void BassPreviewAudioBackend::applyPausedPreviewState(const QList<TimelineNoteMa
     double rate, const PreviewTimingSettings& timing)
 {
     logging::OperationScope scope("BassPreviewAudioBackend::applyPausedPreviewState");
-    m_prepared = false;
-    m_preparedResume = false;
-    m_preparedStartSecond = 0.0;
+    clearPreparedTransaction();
     const auto close = [](double a, double b) { return std::abs(a - b) <= 1e-9; };
     const bool rateSame = !std::isfinite(rate) || std::abs(m_timelineRate - rate) <= 1e-6;
     const bool reuse = !force && notes.size() == m_markers.size() && rateSame

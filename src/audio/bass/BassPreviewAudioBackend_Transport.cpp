@@ -414,9 +414,7 @@ void BassPreviewAudioBackend::anchorTransport(double c, const char* reason)
 {
     QElapsedTimer timer;
     timer.start();
-    m_prepared = false;
-    m_preparedResume = false;
-    m_preparedStartSecond = 0.0;
+    clearPreparedTransaction();
     disarmScheduler("anchor_transport");
     stopAllSampleVoices();
     const double x = positiveOr0(c);
@@ -437,9 +435,7 @@ void BassPreviewAudioBackend::repositionPausedTransport(double c, const char* re
 {
     QElapsedTimer timer;
     timer.start();
-    m_prepared = false;
-    m_preparedResume = false;
-    m_preparedStartSecond = 0.0;
+    clearPreparedTransaction();
     disarmScheduler("reposition_paused_transport");
     for (size_t i = 0; i < 13; ++i)
         stopSampleVoice(i == 11 ? m_touchHoldSample : m_effects[i].get());
@@ -486,9 +482,7 @@ void BassPreviewAudioBackend::resumeTransport(const char* reason)
     if (mode == 2)
         restoreTouchholdVoices(m_currentChartSecond);
     anchorScheduler(m_currentChartSecond);
-    m_prepared = false;
-    m_preparedResume = false;
-    m_preparedStartSecond = 0.0;
+    clearPreparedTransaction();
     logBackendOperation(9,
         u"from=%1 second=%2 bg_pending=%3"_s.arg(modeName, s6(m_currentChartSecond)).arg(m_trackPendingStart ? 1 : 0),
         false);

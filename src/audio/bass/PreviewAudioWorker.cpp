@@ -306,16 +306,16 @@ void PreviewAudioWorker::shutdownAndJoin()
 
 // Publication ----------------------------------------------------------------------
 
-void PreviewAudioWorker::publishCompletion(const PreviewAudioCompletion& completion)
+template <typename Sink, typename Record> void PreviewAudioWorker::callSink(const Sink& sink, const Record& record)
 {
     {
         const std::lock_guard lock(m_callbackMutex);
-        if (!m_callbacksEnabled || !m_completionSink)
+        if (!m_callbacksEnabled || !sink)
             return;
         ++m_callbacksInFlight;
     }
     try {
-        m_completionSink(completion);
+        sink(record);
     } catch (...) {
     }
     {
@@ -325,23 +325,14 @@ void PreviewAudioWorker::publishCompletion(const PreviewAudioCompletion& complet
     m_callbacksDrained.notify_all();
 }
 
+void PreviewAudioWorker::publishCompletion(const PreviewAudioCompletion& completion)
+{
+    callSink(m_completionSink, completion);
+}
+
 void PreviewAudioWorker::publishSnapshot(const PreviewAudioSnapshot& snapshot)
 {
-    {
-        const std::lock_guard lock(m_callbackMutex);
-        if (!m_callbacksEnabled || !m_snapshotSink)
-            return;
-        ++m_callbacksInFlight;
-    }
-    try {
-        m_snapshotSink(snapshot);
-    } catch (...) {
-    }
-    {
-        const std::lock_guard lock(m_callbackMutex);
-        --m_callbacksInFlight;
-    }
-    m_callbacksDrained.notify_all();
+    callSink(m_snapshotSink, snapshot);
 }
 
 void PreviewAudioWorker::publishState(qint32 workerState, qint32 status, const QString& message, qint32 errorCode,

@@ -74,6 +74,8 @@ private:
     PreviewAudioBackendStatus sampleBackendStatus() const;
     void publishState(qint32 workerState, qint32 status, const QString& message, qint32 errorCode,
         const PreviewAudioBackendStatus* sample = nullptr, const PreviewAudioCommand* counters = nullptr);
+    // Calls a sink unless the sinks are closed; a sink's exception is swallowed.
+    template <typename Sink, typename Record> void callSink(const Sink& sink, const Record& record);
     void publishCompletion(const PreviewAudioCompletion& completion);
     void publishSnapshot(const PreviewAudioSnapshot& snapshot);
     quint64 currentAssetGeneration() const;
