@@ -39,6 +39,10 @@
         <source>Discard</source>
         <translation>Discard</translation>
     </message>
+    <message id="action.later">
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
     <message id="action.new">
         <source>New</source>
         <translation>New</translation>
@@ -270,6 +274,30 @@ Restore the backup from %1?</translation>
     <message id="dialog.unsaved_tab_changes.title">
         <source>Save Changes</source>
         <translation>Save Changes</translation>
+    </message>
+    <message id="dialog.update.download">
+        <source>Open download page</source>
+        <translation>Open download page</translation>
+    </message>
+    <message id="dialog.update.message">
+        <source>Vorlane %1 has been released.</source>
+        <translation>Vorlane %1 has been released.</translation>
+    </message>
+    <message id="dialog.update.released">
+        <source>Released: %1</source>
+        <translation>Released: %1</translation>
+    </message>
+    <message id="dialog.update.size">
+        <source>Download size: %1</source>
+        <translation>Download size: %1</translation>
+    </message>
+    <message id="dialog.update.skip">
+        <source>Skip this version</source>
+        <translation>Skip this version</translation>
+    </message>
+    <message id="dialog.update.title">
+        <source>Update available</source>
+        <translation>Update available</translation>
     </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>
@@ -539,6 +567,10 @@ Restore the backup from %1?</translation>
         <source>Line %1: %2</source>
         <translation>Line %1: %2</translation>
     </message>
+    <message id="qml.line_1_column_2">
+        <source>Line %1, column %2</source>
+        <translation>Line %1, column %2</translation>
+    </message>
     <message id="qml.match_case">
         <source>Match case</source>
         <translation>Match case</translation>
@@ -670,6 +702,10 @@ Restore the backup from %1?</translation>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>Restored from backup. Save to keep the changes.</translation>
+    </message>
+    <message id="status.update_available">
+        <source>Version %1 available</source>
+        <translation>Version %1 available</translation>
     </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>

@@ -39,6 +39,10 @@
         <source>Discard</source>
         <translation>破棄</translation>
     </message>
+    <message id="action.later">
+        <source>Later</source>
+        <translation>後で</translation>
+    </message>
     <message id="action.new">
         <source>New</source>
         <translation>新規</translation>
@@ -270,6 +274,30 @@ Restore the backup from %1?</source>
     <message id="dialog.unsaved_tab_changes.title">
         <source>Save Changes</source>
         <translation>変更を保存</translation>
+    </message>
+    <message id="dialog.update.download">
+        <source>Open download page</source>
+        <translation>ダウンロードページを開く</translation>
+    </message>
+    <message id="dialog.update.message">
+        <source>Vorlane %1 has been released.</source>
+        <translation>Vorlane %1 がリリースされました。</translation>
+    </message>
+    <message id="dialog.update.released">
+        <source>Released: %1</source>
+        <translation>リリース日: %1</translation>
+    </message>
+    <message id="dialog.update.size">
+        <source>Download size: %1</source>
+        <translation>ダウンロードサイズ: %1</translation>
+    </message>
+    <message id="dialog.update.skip">
+        <source>Skip this version</source>
+        <translation>このバージョンをスキップ</translation>
+    </message>
+    <message id="dialog.update.title">
+        <source>Update available</source>
+        <translation>アップデートがあります</translation>
     </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>
@@ -539,6 +567,10 @@ Restore the backup from %1?</source>
         <source>Line %1: %2</source>
         <translation>%1 行目: %2</translation>
     </message>
+    <message id="qml.line_1_column_2">
+        <source>Line %1, column %2</source>
+        <translation>%1 行、%2 列</translation>
+    </message>
     <message id="qml.match_case">
         <source>Match case</source>
         <translation>大文字と小文字を区別</translation>
@@ -670,6 +702,10 @@ Restore the backup from %1?</source>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>バックアップから復元しました。変更を残すには保存してください。</translation>
+    </message>
+    <message id="status.update_available">
+        <source>Version %1 available</source>
+        <translation>バージョン %1 を利用できます</translation>
     </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>

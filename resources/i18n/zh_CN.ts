@@ -39,6 +39,10 @@
         <source>Discard</source>
         <translation>放弃</translation>
     </message>
+    <message id="action.later">
+        <source>Later</source>
+        <translation>稍后</translation>
+    </message>
     <message id="action.new">
         <source>New</source>
         <translation>新建</translation>
@@ -270,6 +274,30 @@ Restore the backup from %1?</source>
     <message id="dialog.unsaved_tab_changes.title">
         <source>Save Changes</source>
         <translation>保存更改</translation>
+    </message>
+    <message id="dialog.update.download">
+        <source>Open download page</source>
+        <translation>打开下载页面</translation>
+    </message>
+    <message id="dialog.update.message">
+        <source>Vorlane %1 has been released.</source>
+        <translation>Vorlane %1 已发布。</translation>
+    </message>
+    <message id="dialog.update.released">
+        <source>Released: %1</source>
+        <translation>发布日期：%1</translation>
+    </message>
+    <message id="dialog.update.size">
+        <source>Download size: %1</source>
+        <translation>下载大小：%1</translation>
+    </message>
+    <message id="dialog.update.skip">
+        <source>Skip this version</source>
+        <translation>跳过此版本</translation>
+    </message>
+    <message id="dialog.update.title">
+        <source>Update available</source>
+        <translation>有可用更新</translation>
     </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>
@@ -539,6 +567,10 @@ Restore the backup from %1?</source>
         <source>Line %1: %2</source>
         <translation>第 %1 行：%2</translation>
     </message>
+    <message id="qml.line_1_column_2">
+        <source>Line %1, column %2</source>
+        <translation>第 %1 行，第 %2 列</translation>
+    </message>
     <message id="qml.match_case">
         <source>Match case</source>
         <translation>区分大小写</translation>
@@ -670,6 +702,10 @@ Restore the backup from %1?</source>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>
         <translation>已从备份恢复。保存后更改才会保留。</translation>
+    </message>
+    <message id="status.update_available">
+        <source>Version %1 available</source>
+        <translation>版本 %1 可用</translation>
     </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>

@@ -49,7 +49,8 @@ Item {
     readonly property string windowTitle: titleBar.titleText
 
     readonly property real minimumWidth: Math.max(640, titleBar.minimumLeftMargin + titleBar.minimumRightMargin)
-    readonly property real minimumHeight: chromeHost.height + 400
+    readonly property real minimumHeight: chromeHost.height + statusBar.height + 400
+    readonly property var updates: applicationContext ? applicationContext.update : null
     readonly property string titleBarText: titleBar.titleText
 
     function applyChartTransform(opId) {
@@ -321,7 +322,7 @@ Item {
         anchors.topMargin: chromeHost.height
         anchors.leftMargin: 8
         anchors.rightMargin: 8
-        anchors.bottomMargin: 8
+        anchors.bottomMargin: statusBar.height
         hostWindow: root.hostWindow
         viewState: state
         documentSession: root.documentSession
@@ -348,5 +349,54 @@ Item {
         anchors.fill: parent
         progress: root.applicationContext ? root.applicationContext.jobProgress : null
         imageResources: root.applicationContext ? root.applicationContext.imageResources : null
+    }
+
+    StatusBar {
+        id: statusBar
+        objectName: "statusBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: implicitHeight
+        documentName: root.hasDocument ? String(root.documentSession.currentFilePath) : ""
+        cursorLine: state.editorCursorLine
+        cursorColumn: state.editorCursorColumn
+        selectionBeatText: editorPane.selectionBeatStatusText
+        selectionBeatTooltip: editorPane.selectionBeatTooltipText
+        metadataActive: state.metadataEditorActive && !root.overlayPageActive
+        difficultyActive: state.difficultyEditorActive && !root.overlayPageActive
+        updateAvailable: !!root.updates && root.updates.updateAvailable
+        updateVersion: root.updates ? root.updates.availableVersion : ""
+        onUpdateActivated: updatePrompt.present()
+    }
+
+    ChoiceDialog {
+        id: updatePrompt
+        objectName: "shellUpdateAvailableDialog"
+        readonly property var detail: root.updates ? root.updates.availableDetails : ({})
+        function present() {
+            if (root.updates && root.updates.updateAvailable)
+                open()
+        }
+        function line(id, value) {
+            return value !== undefined && String(value).length > 0 ? qsTrId(id).arg(value) : ""
+        }
+        title: qsTrId("dialog.update.title")
+        message: qsTrId("dialog.update.message").arg(detail.version !== undefined ? detail.version : "")
+        details: [line("dialog.update.released", detail.releasedAt), line("dialog.update.size", detail.sizeText),
+                  detail.notes !== undefined ? String(detail.notes) : ""].filter(function(t) { return t.length > 0 }).join("\n")
+        choices: [{ id: "download", label: qsTrId("dialog.update.download"), role: "accept",
+                    enabled: detail.downloadUrl !== undefined && String(detail.downloadUrl).length > 0 },
+                  { id: "later", label: qsTrId("action.later"), role: "reject" },
+                  { id: "skip", label: qsTrId("dialog.update.skip"), role: "reject" }]
+        dismissChoiceId: "later"
+        onChosen: function(choiceId) {
+            if (!root.updates)
+                return
+            if (choiceId === "download")
+                root.updates.openDownloadPage()
+            else if (choiceId === "skip")
+                root.updates.skipAvailableVersion()
+        }
     }
 }
