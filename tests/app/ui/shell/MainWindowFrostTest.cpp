@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, BackgroundPaintsTheSurfaceAndCardsFrostOnlyWithMaterials)
     EXPECT_GT(frostedCentre.red(), frostedCentre.green() + 12) << frostedCentre.name().toStdString();
     // Outside the card the scene is untouched.
     EXPECT_EQ(frosted.pixelColor(120, 120), QColor(255, 0, 0));
-    EXPECT_EQ(frosted.pixelColor(4, 590), surface);
+    EXPECT_EQ(frosted.pixelColor(3, 300), surface);
 
     QMetaObject::invokeMethod(popup, "close");
     QTest::qWait(50);
