@@ -1296,7 +1296,8 @@ void PlaybackCoordinator::stopHeldKeyNudge(int key)
 void PlaybackCoordinator::applyRateChange(double requested)
 {
     m_preview.ensureStageMedia();
-    const double clamped = requested > 0.25 ? requested : 0.25;
+    // An infinite rate would make the clock infinite: it ends at 0.25 as NaN does.
+    const double clamped = std::isfinite(requested) && requested > 0.25 ? requested : 0.25;
     beacon("ui/rate/enter from=%.3f requested=%.3f clamped=%.3f playing=%d", m_clock.rate, requested, clamped,
         m_clock.playing ? 1 : 0);
     const double a = clamped + 1.0;

@@ -220,7 +220,7 @@ quint32 PlaybackCoordinator::snapshotTransportState() const
 
 void PlaybackCoordinator::setAuthoritativeRate(double rate)
 {
-    m_clock.rate = rate > 0.25 ? rate : 0.25; // NaN fails the comparison
+    m_clock.rate = std::isfinite(rate) && rate > 0.25 ? rate : 0.25; // never an infinite or NaN rate
 }
 
 void PlaybackCoordinator::anchorClockSecond(double second)

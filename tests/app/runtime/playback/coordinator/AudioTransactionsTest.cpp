@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <limits>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -179,6 +180,10 @@ TEST_F(AudioTransactions, RateChangesReachTheAudioWithoutAJump)
     EXPECT_EQ(audio->count(QStringLiteral("setBackgroundTrackPlaybackRate 0.75")), 1);
     EXPECT_EQ(audio->count(QStringLiteral("applyPausedPreviewState")), 1) << "paused: the timeline follows the rate";
     EXPECT_EQ(audio->count(QStringLiteral("applyPlaybackRateAtChartSecond")), 0);
+    coordinator->setRate(std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(clock().rate, 0.25) << "an infinite rate is never stored";
+    coordinator->setAuthoritativeRate(-std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(clock().rate, 0.25);
 }
 
 TEST_F(AudioTransactions, FrameTicksReadTheAudioClockAndReportTheirSecond)
