@@ -369,3 +369,38 @@ TEST(ScintillaEditorBridge, DroppingDocuments)
     EXPECT_EQ(bookmarks.count(), 1);
     EXPECT_TRUE(f.bridge->documentAdapter().currentScope().isEmpty());
 }
+
+TEST(ScintillaEditorBridge, FollowRangeKeepsAStaleStateAndDropsAForeignOne)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    auto follow = [&](int difficulty, quint64 revision, int start, int end, bool playing) {
+        vorlane::EditorFollowState state;
+        state.difficultyId = difficulty;
+        state.revision = revision;
+        state.start = start;
+        state.end = end;
+        state.caret = start;
+        state.active = true;
+        state.playbackActive = playing;
+        f.sync.setFollowState(state);
+        QTest::qWait(10);
+        QCoreApplication::processEvents();
+    };
+    const quint64 revision = f.harness.model->documentRevision();
+    follow(4, revision, 8, 10, true);
+    EXPECT_NE(f.indicatorAt(SimaiSyntaxStyler::followIndicator, 8), 0);
+    EXPECT_EQ(f.indicatorAt(SimaiSyntaxStyler::followIndicator, 11), 0);
+    EXPECT_EQ(f.sci(SCI_GETCARETSTYLE), CARETSTYLE_INVISIBLE) << "playback hides the caret";
+    EXPECT_TRUE(f.bridge->followCaretVisible()) << "shown while playback follows, focus or not";
+
+    f.bridge->setCursorPosition(0);
+    f.type(u"1"_s); // the revision moves on; the played range follows the edit
+    follow(4, revision, 12, 14, true);
+    EXPECT_NE(f.indicatorAt(SimaiSyntaxStyler::followIndicator, 9), 0) << "a stale state keeps the highlight";
+
+    follow(5, f.harness.model->documentRevision(), 0, 2, false);
+    EXPECT_EQ(f.indicatorAt(SimaiSyntaxStyler::followIndicator, 9), 0) << "another difficulty's state removes it";
+    EXPECT_EQ(f.sci(SCI_GETCARETSTYLE), CARETSTYLE_LINE);
+    EXPECT_FALSE(f.bridge->followCaretVisible());
+}
