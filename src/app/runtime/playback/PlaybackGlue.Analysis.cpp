@@ -6,6 +6,7 @@
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
 #include "common/MemoryStageLog.h"
+#include "core/chart/analysis/FindingsMerge.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -86,11 +87,19 @@ void PlaybackCoordinator::applyAnalysisResult()
 
     m_context.analysisApplyCounter += 1;
     m_context.analysisRevision = m_context.analysisApplyCounter;
+    validation.muriAnalysisResult.resultStamp = qint64(m_context.analysisApplyCounter);
+    // The findings belong to the note list they were computed for.
+    validation.result = { snapshot.analysis.markers, QString() };
+    validation.resultSignature = snapshot.noteSignature;
 
     const RuntimeContext::AnalysisStamp stamp { snapshot.noteSignature, snapshot.difficultyId, request.requestId,
         true };
     m_context.appliedAnalysisStamp = stamp;
     validation.staticReferences = snapshot.staticReferences;
+    validation.staticFindings.clear();
+    validation.staticFindings.reserve(snapshot.staticReferences.size());
+    for (const muri::MuriStaticReferencePair& pair : snapshot.staticReferences)
+        validation.staticFindings.append(muri::staticPairMarker(pair));
     m_context.appliedAnalysisStampCopy = stamp;
     validation.analysisFlushPending = true;
 
@@ -101,8 +110,7 @@ void PlaybackCoordinator::applyAnalysisResult()
     }
 
     if (m_context.runtimeDebugOutput) {
-        // The playability result carries no diagnostics list until the analysis is part of the program.
-        const int diagnostics = 0;
+        const int diagnostics = int(snapshot.analysis.markers.size());
         logging::writeLogLine(logging::LogChannel::Runtime, u"edit/muri_perf"_s,
             u"phase=analysis_apply validation_issues=%1 diagnostics=%2 static_refs=%3 elapsed_ms=%4"_s
                 .arg(snapshot.report.issues.size())

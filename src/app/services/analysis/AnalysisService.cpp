@@ -312,6 +312,7 @@ void AnalysisService::dispatchDiagnostics()
                 snapshot.report = std::move(record.validationReport);
                 snapshot.analysis = std::move(record.muriResult);
                 snapshot.staticReferences = std::move(record.staticFindings);
+                snapshot.issueRows = muri::mergeFindingRefs(snapshot.analysis, snapshot.staticReferences);
                 snapshot.timelineNotes = input.notes;
                 snapshot.noteSignature = input.noteSignature;
                 task::throwIfCancelled();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/analysis/MuriFindingRef.h"
+#include "core/chart/analysis/FindingsMerge.h"
 #include "core/chart/analysis/MuriAnalysisResult.h"
 #include "core/chart/analysis/MuriStaticReference.h"
 #include "core/chart/parser/SimaiValidationReport.h"
@@ -25,8 +25,8 @@ struct AnalysisSnapshot {
     QByteArray noteSignature;
     muri::MuriAnalysisResult analysis;
     QList<muri::MuriStaticReferencePair> staticReferences;
-    // The findings in display order, one shared list per published result
-    // (views compare its identity); empty until the findings merge is in place.
+    // The merged findings in display order (static pairs first, then
+    // markers), one shared list per published result (views compare its identity).
     QList<muri::MuriFindingRef> issueRows;
 };
 

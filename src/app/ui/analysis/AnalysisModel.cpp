@@ -1,9 +1,9 @@
 #include "app/ui/analysis/AnalysisModel.h"
 
 #include "app/services/analysis/AnalysisService.h"
-#include "app/services/analysis/MuriFindingRef.h"
 #include "app/services/workspace/ChartWorkspace.h"
 #include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/FindingsMerge.h"
 
 #include <QSet>
 
@@ -129,8 +129,13 @@ AnalysisRow MuriRowsModel::rowAt(int index) const
     AnalysisRow row;
     if (index < 0 || index >= m_snapshot.issueRows.size())
         return row;
-    const muri::MuriFinding finding = muri::resolveFindingRef(
-        m_snapshot.issueRows.at(index), m_snapshot.analysis, m_snapshot.staticReferences);
+    const muri::MuriFindingRef& ref = m_snapshot.issueRows.at(index);
+    const qsizetype count
+        = ref.fromStaticCheck ? m_snapshot.staticReferences.size() : m_snapshot.analysis.markers.size();
+    if (ref.index < 0 || ref.index >= count)
+        return row;
+    const muri::MuriFinding finding
+        = muri::findingForRef(ref, m_snapshot.analysis.markers, m_snapshot.staticReferences);
     row.line = std::max(finding.line, 1);
     row.column = std::max(finding.column, 1);
     row.endColumn = row.column;
@@ -289,8 +294,8 @@ bool AnalysisModel::pendingMatches(
     if (!m_pendingActivation)
         return false;
     const AnalysisRow& p = *m_pendingActivation;
-    return p.difficultyId == difficultyId && p.revision == revision && p.line == line
-        && p.column == column && p.endColumn == endColumn && p.second == second;
+    return p.difficultyId == difficultyId && p.revision == revision && p.line == line && p.column == column
+        && p.endColumn == endColumn && p.second == second;
 }
 
 bool AnalysisModel::completeRowActivation(

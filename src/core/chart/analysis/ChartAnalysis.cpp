@@ -1,6 +1,7 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 
 #include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/StaticChecks.h"
 #include "task/CancellationScope.h"
 
 using namespace Qt::StringLiterals;
@@ -11,8 +12,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold)
 {
     Q_UNUSED(options);
-    Q_UNUSED(tapOnSlideThreshold);
-    QList<MuriStaticReferencePair> staticState;
+    QList<MuriStaticReferencePair> staticState = runStaticChecks(notes, tapOnSlideThreshold);
 
     MuriAnalysisResult result;
     const QList<TimelineNoteMarker>& prepared = notes;

@@ -30,10 +30,12 @@ struct ValidationRig {
         host = std::make_unique<ValidationHost>(&runtime, &state, hooks);
     }
 
-    ValidationMarker marker(double second, const QString& text)
+    ValidationMarker marker(double second, const QString& text, int line = 1)
     {
         ValidationMarker m;
         m.time = second;
+        m.anchorTime = second;
+        m.line = line;
         m.message = text;
         return m;
     }
@@ -116,15 +118,30 @@ TEST(ValidationMarkers, ResultsOfAnotherNoteListAreDropped)
 {
     ValidationRig rig;
     rig.runtime.overlay.muriRenderMode = 1;
-    rig.state.result = { { rig.marker(4.0, QStringLiteral("late")), rig.marker(1.0, QStringLiteral("early")) },
+    rig.state.result = { { rig.marker(1.0, QStringLiteral("early"), 2), rig.marker(4.0, QStringLiteral("late"), 3),
+                             rig.marker(5.0, QStringLiteral("same place as early"), 2) },
         QStringLiteral("2 findings") };
-    rig.state.staticFindings = { rig.marker(2.0, QStringLiteral("static")) };
+    auto tap = std::make_shared<muri::MuriStaticReferenceNote>();
+    tap->kind = QStringLiteral("tap");
+    tap->noteKey = QStringLiteral("tap|2.000000|3|3|7|1|");
+    tap->time = 2.0;
+    tap->sourceLine = 7;
+    tap->startPosition = 3;
+    muri::MuriStaticReferencePair pair;
+    pair.noteA = tap;
+    pair.noteB = tap;
+    rig.state.staticReferences = { pair };
     rig.state.resultSignature = "notes-a";
     rig.state.currentNoteListSignature = "notes-a";
     rig.host->publishValidationMarkers();
+    // Merge order: static findings first, then the analysis markers, each place once.
     ASSERT_EQ(rig.timelineSet.markers.size(), 3);
-    EXPECT_EQ(rig.timelineSet.markers[0].message, QStringLiteral("early"));
-    EXPECT_EQ(rig.timelineSet.markers[1].message, QStringLiteral("static"));
+    EXPECT_EQ(rig.timelineSet.markers[0].message, QStringLiteral("tap 3 and same-position tap 3 formed overlap."));
+    EXPECT_EQ(rig.timelineSet.markers[0].noteKey, tap->noteKey);
+    EXPECT_EQ(rig.timelineSet.markers[0].category, QStringLiteral("叠键"));
+    EXPECT_EQ(rig.timelineSet.markers[0].line, 7);
+    EXPECT_EQ(rig.timelineSet.markers[1].message, QStringLiteral("early"));
+    EXPECT_EQ(rig.timelineSet.markers[2].message, QStringLiteral("late"));
     EXPECT_EQ(rig.timelineSet.summary, QStringLiteral("2 findings"));
     EXPECT_EQ(rig.previewResult, rig.state.result);
 

@@ -42,6 +42,8 @@ AnalysisSnapshot fixture()
     s.analysis.markers[1].textCode = muri::OverlapAtSamePosition;
     s.analysis.markers[1].text.subject = u"tap 3"_s;
     auto note = std::make_shared<muri::MuriStaticReferenceNote>();
+    note->kind = u"tap"_s;
+    note->startPosition = 3;
     note->sourceLine = 7;
     note->sourceColumn = 2;
     note->time = 4.0;
@@ -80,7 +82,7 @@ TEST(MuriRowsModel, RowsAreBuiltFromTheReferences)
         QString title;
         QString detail;
     } expected[] = {
-        { 7, 2, 4.0, "warning", "warning", u"Tail"_s, QString() },
+        { 7, 2, 4.0, "warning", "warning", u"Tail"_s, u"tap 3 trajectory may collide with tap 3, gap 0.0 ms."_s },
         { 3, 5, 1.5, "error", "muri", u"Overlap"_s, u"stored sentence"_s },
         { 3, 5, 1.5, "warning", "warning", u"Overlap"_s, u"tap 3 formed overlap at the same position."_s },
         { 1, 1, 2.25, "error", "muri", u"Multi-touch"_s, QString() }, // raised to line and column 1

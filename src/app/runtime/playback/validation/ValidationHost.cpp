@@ -1,6 +1,7 @@
 #include "app/runtime/playback/validation/ValidationHost.h"
 
 #include "app/ui/settings/ChartFolderPreferences.h"
+#include "core/chart/analysis/FindingsMerge.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -115,6 +116,9 @@ void ValidationHost::clearValidationReports()
     m_state->reportCache.clear();
     m_state->muriAnalysisResult = {};
     m_state->staticReferences.clear();
+    m_state->staticFindings.clear();
+    m_state->result = {};
+    m_state->resultSignature.clear();
     notifyValidationChanged();
 }
 
@@ -199,9 +203,7 @@ ValidationMarkerSet ValidationHost::currentMarkerSet() const
     if (m_state->ignorePrompts || !result)
         return {};
     ValidationMarkerSet set;
-    set.markers = result->judgeFindings + m_state->staticFindings;
-    std::stable_sort(set.markers.begin(), set.markers.end(),
-        [](const ValidationMarker& a, const ValidationMarker& b) { return a.time < b.time; });
+    set.markers = muri::mergedFindingMarkers(result->judgeFindings, m_state->staticReferences);
     set.summary = result->summary;
     return set;
 }

@@ -275,3 +275,31 @@ TEST_F(AnalysisApplyTest, EachDifficultyKeepsItsOwnCacheEntry)
 }
 
 } // namespace
+
+// A tap inside a hold on its button and a tap shortly after a slide's start
+// on its start button: the user sees both findings once, in the merge order,
+// and an edit that removes them clears the markers.
+TEST_F(AnalysisApplyTest, StaticFindingsReachTheValidationHostsMarkers)
+{
+    const QString patterns = u"(120){8}1h[2:1],,1,,,,5-1[8:1],,,1,,,,,,,\nE\n"_s;
+    ASSERT_NO_FATAL_FAILURE(open(patterns, kCleanChart, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().staticReferences.isEmpty(); }, 5000));
+    EXPECT_EQ(state().resultSignature, runtime().timeline.contentHash);
+    EXPECT_EQ(state().staticFindings.size(), state().staticReferences.size());
+
+    const ValidationMarkerSet set = validation->currentMarkerSet();
+    ASSERT_FALSE(set.markers.isEmpty());
+    QStringList categories;
+    for (const ValidationMarker& marker : set.markers) {
+        categories.append(marker.category);
+        EXPECT_FALSE(marker.noteKey.isEmpty());
+        EXPECT_FALSE(marker.message.isEmpty());
+    }
+    EXPECT_TRUE(categories.contains(u"叠键"_s)) << categories.join(u' ').toStdString();
+    EXPECT_EQ(services.analysis.snapshot().issueRows.size(), set.markers.size());
+
+    const quint64 before = applied();
+    ASSERT_TRUE(services.workspace.setSelectedChartText(kCleanChart).applied);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied() > before; }, 5000));
+    EXPECT_TRUE(validation->currentMarkerSet().markers.isEmpty());
+}

@@ -1,0 +1,212 @@
+#include "core/chart/analysis/FindingsMerge.h"
+
+#include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/StaticReference.h"
+#include "task/CancellationScope.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+QString buttonText(qint32 position)
+{
+    return position >= 1 && position <= 8 ? QString::number(position) : QString();
+}
+
+QString protectedIf(bool ex, const QString& label)
+{
+    return ex ? u"protected %1"_s.arg(label) : label;
+}
+
+} // namespace
+
+QList<MuriFindingRef> mergeFindingRefs(const MuriAnalysisResult& result, const QList<MuriStaticReferencePair>& pairs)
+{
+    QList<MuriFindingRef> refs;
+    refs.reserve(result.markers.size());
+    QHash<qint64, int> overlapTimes;
+    QSet<std::pair<qint32, qint64>> positions; // kind, (line, column)
+    const auto offer = [&](const MuriFindingRef& ref) {
+        if (ref.kind == Overlap) {
+            const qint64 micro = wholeMicroseconds(ref.time);
+            if (overlapTimes.value(micro) > 0)
+                return;
+            overlapTimes.insert(micro, 1);
+        }
+        const std::pair<qint32, qint64> position { ref.kind,
+            (qint64(std::max(1, ref.line)) << 32) | quint32(std::max(1, ref.column)) };
+        if (positions.contains(position))
+            return;
+        positions.insert(position);
+        refs.append(ref);
+    };
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        task::pollCancellation();
+        const MuriStaticReferencePair& pair = pairs.at(i);
+        const MuriStaticReferenceNote empty;
+        const MuriStaticReferenceNote& a = pair.noteA ? *pair.noteA : empty;
+        offer({ true, qint32(i), pair.kind, pair.likelihood, a.time, a.sourceLine, a.sourceColumn });
+    }
+    for (qsizetype i = 0; i < result.markers.size(); ++i) {
+        task::pollCancellation();
+        const runtime::ValidationMarker& marker = result.markers.at(i);
+        offer({ false, qint32(i), marker.kind, marker.severity, marker.anchorTime, marker.line, marker.column });
+    }
+    return refs;
+}
+
+QList<MuriFinding> buildMuriFindings(const MuriAnalysisResult& result, const QList<MuriStaticReferencePair>& pairs)
+{
+    const QList<MuriFindingRef> refs = mergeFindingRefs(result, pairs);
+    QList<MuriFinding> findings;
+    findings.reserve(refs.size());
+    for (const MuriFindingRef& ref : refs) {
+        task::pollCancellation();
+        findings.append(findingForRef(ref, result.markers, pairs));
+    }
+    return findings;
+}
+
+MuriFinding findingForRef(const MuriFindingRef& ref, const QList<runtime::ValidationMarker>& markers,
+    const QList<MuriStaticReferencePair>& pairs)
+{
+    return ref.fromStaticCheck ? findingFromStaticPair(pairs.at(ref.index)) : findingFromMarker(markers.at(ref.index));
+}
+
+MuriFinding findingFromMarker(const runtime::ValidationMarker& marker)
+{
+    MuriFinding finding;
+    finding.fromStaticCheck = 0;
+    finding.kind = marker.kind;
+    finding.severity = marker.severity;
+    finding.anchorTime = marker.anchorTime;
+    finding.time = marker.time;
+    finding.line = marker.line;
+    finding.column = marker.column;
+    finding.textCode = marker.textCode;
+    finding.text = marker.text;
+    finding.message
+        = marker.message.isEmpty() ? localizeFindingText(marker.textCode, marker.text, English) : marker.message;
+    return finding;
+}
+
+MuriFinding findingFromStaticPair(const MuriStaticReferencePair& pair)
+{
+    MuriFinding finding;
+    finding.fromStaticCheck = 1;
+    finding.kind = pair.kind;
+    finding.severity = pair.likelihood;
+    if (pair.noteA) {
+        finding.anchorTime = pair.noteA->time;
+        finding.time = pair.noteA->time;
+        finding.line = pair.noteA->sourceLine;
+        finding.column = pair.noteA->sourceColumn;
+    }
+    const auto [text, code] = staticPairText(pair);
+    finding.text = text;
+    finding.textCode = code;
+    finding.message = localizeFindingText(code, text, English);
+    return finding;
+}
+
+std::pair<MuriFindingText, MuriFindingTextCode> staticPairText(const MuriStaticReferencePair& pair)
+{
+    const QString labelA = pair.noteA ? staticNoteLabel(*pair.noteA) : QString();
+    const QString labelB = pair.noteB ? staticNoteLabel(*pair.noteB) : QString();
+    MuriFindingText text;
+    text.subject = labelB;
+    text.other = labelA;
+    text.gap = u"%1 ms"_s.arg(std::abs(pair.gap) * 1000.0, 0, 'f', 1);
+    text.likelihood = pair.likelihood;
+    MuriFindingTextCode code = NoText;
+    if (pair.kind == SlideHeadTap) {
+        code = pair.startMatched ? StartEarlyJudgesNote : JumpStartEarlyJudgesNote;
+    } else if (pair.kind == TapOnSlide) {
+        code = TrajectoryCollides;
+    } else if (pair.kind == Overlap) {
+        text.subject = labelA;
+        text.other = labelB;
+        code = SamePositionOverlap;
+    }
+    return { text, code };
+}
+
+runtime::ValidationMarker staticPairMarker(const MuriStaticReferencePair& pair)
+{
+    const MuriFinding finding = findingFromStaticPair(pair);
+    runtime::ValidationMarker marker;
+    marker.kind = finding.kind;
+    marker.severity = finding.severity;
+    marker.time = finding.time;
+    marker.anchorTime = finding.anchorTime;
+    marker.line = finding.line;
+    marker.column = finding.column;
+    marker.noteKey = pair.noteA ? pair.noteA->noteKey : QString();
+    marker.category = categoryLabel(finding.kind, 1);
+    marker.message = finding.message;
+    marker.textCode = finding.textCode;
+    marker.text = finding.text;
+    return marker;
+}
+
+QList<runtime::ValidationMarker> mergedFindingMarkers(
+    const QList<runtime::ValidationMarker>& markers, const QList<MuriStaticReferencePair>& pairs)
+{
+    MuriAnalysisResult result;
+    result.markers = markers;
+    const QList<MuriFindingRef> refs = mergeFindingRefs(result, pairs);
+    QList<runtime::ValidationMarker> out;
+    out.reserve(refs.size());
+    for (const MuriFindingRef& ref : refs)
+        out.append(ref.fromStaticCheck ? staticPairMarker(pairs.at(ref.index)) : markers.at(ref.index));
+    return out;
+}
+
+QString staticNoteLabel(const MuriStaticReferenceNote& note)
+{
+    if (note.isSlideHeadStar) {
+        QString pos = buttonText(note.startPosition);
+        if (!pos.isEmpty() && note.isEx)
+            pos += u'x';
+        return protectedIf(note.isEx, pos.isEmpty() ? u"star"_s : u"star %1"_s.arg(pos));
+    }
+    const QString kind = note.kind.trimmed().toLower();
+    const QString area = note.positionLabel.trimmed().toUpper();
+    if (kind == u"tap") {
+        QString pos = buttonText(note.startPosition);
+        if (!pos.isEmpty() && note.isEx)
+            pos += u'x';
+        return protectedIf(note.isEx, pos.isEmpty() ? u"tap"_s : u"tap %1"_s.arg(pos));
+    }
+    if (kind == u"hold") {
+        QString pos = buttonText(note.startPosition);
+        if (!pos.isEmpty()) {
+            if (note.isEx)
+                pos += u'x';
+            pos += u'h';
+        }
+        return protectedIf(note.isEx, pos.isEmpty() ? u"hold"_s : u"hold %1"_s.arg(pos));
+    }
+    if (kind == u"touch")
+        return area.isEmpty() ? u"touch"_s : u"touch %1"_s.arg(area);
+    if (kind == u"touch_hold")
+        return area.isEmpty() ? u"touch-hold"_s : u"touch-hold %1"_s.arg(area);
+    if (kind == u"slide" || kind == u"wifi") {
+        QString t = note.slideText.trimmed();
+        if (t.isEmpty())
+            t = note.shapeKey.trimmed();
+        if (t.isEmpty())
+            t = (kind == u"slide" ? u"%1->%2"_s : u"%1w%2"_s).arg(note.startPosition).arg(note.endPosition);
+        return (kind == u"slide" ? u"slide %1"_s : u"wifi %1"_s).arg(t);
+    }
+    return kind;
+}
+
+} // namespace vorlane::muri

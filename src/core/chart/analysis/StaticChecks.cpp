@@ -1,0 +1,441 @@
+#include "core/chart/analysis/StaticChecks.h"
+
+#include "core/chart/analysis/IntervalIndex.h"
+#include "core/chart/analysis/MuriFindingText.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/StaticReference.h"
+#include "task/CancellationScope.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+constexpr double tolerance = 1e-9;
+constexpr double tick = 0.005555555555555556; // 1/180 s
+constexpr double thirtieth = 0.03333333333333333;
+constexpr double tapToTapLimit = 0.03333333433333333;
+
+bool isTap(const TimelineNoteMarker& n)
+{
+    return n.kind == u"tap";
+}
+bool isHold(const TimelineNoteMarker& n)
+{
+    return n.kind == u"hold";
+}
+bool isSimple(const TimelineNoteMarker& n)
+{
+    return n.kind == u"tap" || n.kind == u"hold" || n.kind == u"touch" || n.kind == u"touch_hold";
+}
+
+// The run of one analysis: lists, indexes, caches and the pairs found.
+struct StaticRun {
+    const QList<TimelineNoteMarker>& notes;
+    double d = 0.15;
+    double lead = 0.0; // D
+    double u = 0.15 + tolerance;
+    QList<MuriStarHead> starHeads;
+    QSet<QString> matchedStarts;
+    QList<qsizetype> slides;
+    QList<qsizetype> wifis;
+    QList<qsizetype> simple;
+    MuriIntervalIndex simpleIndex;
+    MuriIntervalIndex starHeadIndex;
+    MuriStaticReferenceCache cache;
+    QList<MuriStaticReferencePair> pairs;
+    QList<qint32> hits;
+
+    MuriStaticReferenceNotePtr reference(qsizetype i) { return staticReferenceAt(cache, notes, i); }
+
+    void queryAscending(const MuriIntervalIndex& index, double lo, double hi)
+    {
+        hits.clear();
+        collectOverlappingIntervals(index, 0, index.size(), hits, lo, hi);
+        std::sort(hits.begin(), hits.end());
+    }
+
+    void headPair(qsizetype slideIndex, const MuriStaticReferenceNotePtr& candidate, double candidateTime)
+    {
+        const TimelineNoteMarker& s = notes.at(slideIndex);
+        MuriStaticReferencePair pair;
+        pair.kind = SlideHeadTap;
+        pair.noteA = candidate;
+        pair.noteB = reference(slideIndex);
+        pair.gap = s.slideStartTime - candidateTime;
+        pair.hasGap = true;
+        pair.startMatched = matchedStarts.contains(pair.noteB->noteKey);
+        pair.likelihood = candidate->isEx || slideHeadTapLikelihood(pair.startMatched, std::abs(pair.gap)) ? 1 : 0;
+        pairs.append(std::move(pair));
+    }
+
+    void trajectoryPair(qsizetype slideIndex, const MuriStaticReferenceNotePtr& candidate, double gap)
+    {
+        MuriStaticReferencePair pair;
+        pair.kind = TapOnSlide;
+        pair.noteA = candidate;
+        pair.noteB = reference(slideIndex);
+        pair.gap = gap;
+        pair.hasGap = true;
+        pair.likelihood = candidate->isEx || trajectoryLikelihood(std::abs(gap), d) ? 1 : 0;
+        pairs.append(std::move(pair));
+    }
+
+    void slideRule(qsizetype slideIndex);
+    void wifiRule(qsizetype wifiIndex);
+    void overlapRule();
+};
+
+void StaticRun::slideRule(qsizetype slideIndex)
+{
+    const TimelineNoteMarker& s = notes.at(slideIndex);
+    const double critical = slideCriticalTime(s);
+    if (!hasValidSlideStart(s) || !std::isfinite(critical))
+        return;
+    // A slide without segment data has no critical time (-1) and takes no
+    // part in the tail rule; otherwise every note on its end button would be
+    // an overlap.
+    const bool hasTail
+        = !s.segmentStartTimes.isEmpty() && !s.segmentDurations.isEmpty() && !s.segmentCriticalProportions.isEmpty();
+    const QString startLabel = simai::outerAreaName(s.startPosition);
+    const QString endLabel = simai::outerAreaName(s.endPosition);
+
+    QList<MuriPadWindow> windows;
+    const qsizetype segments
+        = std::min({ s.segmentStartTimes.size(), s.segmentDurations.size(), s.segmentPadEnterTimes.size() });
+    windows.reserve(segments * 8);
+    for (qsizetype k = 0; k < segments; ++k) {
+        for (const SlidePadEnterTime& pad : s.segmentPadEnterTimes.at(k)) {
+            task::pollCancellation();
+            if (pad.area.isEmpty() || pad.area.at(0).toUpper() != u'A')
+                continue;
+            const double enter = s.segmentStartTimes.at(k) + pad.t * s.segmentDurations.at(k);
+            windows.append({ pad.area.toUpper(), enter, std::max(s.slideStartTime + tick, enter - lead), enter + d });
+        }
+    }
+
+    const double lo = s.slideStartTime - tolerance;
+    const double hi = s.endTime + d + tolerance;
+    const auto apply = [&](const MuriStaticReferenceNotePtr& candidate, const QString& label, double t) {
+        if (!startLabel.isEmpty() && label == startLabel) {
+            const double g = t - s.slideStartTime;
+            if (g + tolerance >= tick && g <= u)
+                headPair(slideIndex, candidate, t);
+        }
+        for (const MuriPadWindow& window : std::as_const(windows)) {
+            task::pollCancellation();
+            if (window.area == label && isWithinWindow(t, window.from, window.to))
+                trajectoryPair(slideIndex, candidate, window.enterTime - t);
+        }
+        if (hasTail && !endLabel.isEmpty() && label == endLabel && isInSlideTail(t, critical, s.endTime, d, lead))
+            pairs.append(makeOverlapPair(candidate, reference(slideIndex)));
+    };
+
+    queryAscending(simpleIndex, lo, hi);
+    for (qint32 c : std::as_const(hits)) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(c);
+        const QString label = staticPositionLabel(note);
+        if (label.isEmpty() || !(isTap(note) || isHold(note)))
+            continue;
+        if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
+            apply(reference(c), label, note.time);
+    }
+    queryAscending(starHeadIndex, lo, hi);
+    for (qint32 h : std::as_const(hits)) {
+        task::pollCancellation();
+        const MuriStarHead& head = starHeads.at(h);
+        if (head.positionLabel.isEmpty())
+            continue;
+        if (head.time + tolerance >= s.slideStartTime && head.time <= hi)
+            apply(head.reference, head.positionLabel, head.time);
+    }
+}
+
+void StaticRun::wifiRule(qsizetype wifiIndex)
+{
+    const TimelineNoteMarker& s = notes.at(wifiIndex);
+    const double critical = slideCriticalTime(s);
+    if (!hasValidSlideStart(s) || !std::isfinite(critical))
+        return;
+    const int e = s.endPosition;
+    const auto inFan = [e](int p) { return p == e || p == (e + 6) % 8 + 1 || p == e % 8 + 1; };
+    const double from = std::max(s.slideStartTime + tick, critical - lead);
+    const double to = critical + d;
+    const double lo = s.slideStartTime - tolerance;
+    const double hi = s.endTime + d + tolerance;
+    const auto apply = [&](const MuriStaticReferenceNotePtr& candidate, int p, double t) {
+        if (p == s.startPosition) {
+            const double g = t - s.slideStartTime;
+            if (g + tolerance >= tick && g <= u)
+                headPair(wifiIndex, candidate, t);
+        }
+        if (inFan(p) && isWithinWindow(t, from, to))
+            trajectoryPair(wifiIndex, candidate, critical - t);
+        if (inFan(p) && isInSlideTail(t, critical, s.endTime, d, lead))
+            pairs.append(makeOverlapPair(candidate, reference(wifiIndex)));
+    };
+    queryAscending(simpleIndex, lo, hi);
+    for (qint32 c : std::as_const(hits)) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(c);
+        if (!(isTap(note) || isHold(note)))
+            continue;
+        if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
+            apply(reference(c), note.startPosition, note.time);
+    }
+    queryAscending(starHeadIndex, lo, hi);
+    for (qint32 h : std::as_const(hits)) {
+        task::pollCancellation();
+        const MuriStarHead& head = starHeads.at(h);
+        if (head.time + tolerance >= s.slideStartTime && head.time <= hi)
+            apply(head.reference, head.reference->startPosition, head.time);
+    }
+}
+
+void StaticRun::overlapRule()
+{
+    QList<MuriOverlapCandidate> candidates;
+    candidates.reserve(simple.size() + starHeads.size());
+    for (qsizetype i : std::as_const(simple)) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        QString label = staticPositionLabel(note);
+        if (label.isEmpty())
+            continue;
+        candidates.append({ reference(i), std::move(label), note.kind == u"tap" || note.kind == u"touch",
+            note.kind == u"hold" || note.kind == u"touch_hold" });
+    }
+    QSet<QString> seen;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (!isSlideOrWifi(note) || !note.hasStarHead || note.startPosition < 1 || note.startPosition > 8)
+            continue;
+        QString key = u"overlap_head|"_s;
+        key += QString::number(note.sourceLine) + u'|' + QString::number(note.sourceColumn) + u'|'
+            + QString::number(note.startPosition) + u'|' + QString::number(note.time, 'f', 6);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        candidates.append({ makeSlideHeadStarReference(note), u"A%1"_s.arg(note.startPosition), true, false });
+    }
+
+    QHash<QString, QList<MuriInterval>> spans;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        task::pollCancellation();
+        const MuriStaticReferenceNote& ref = *candidates.at(i).reference;
+        spans[candidates.at(i).position].append({ ref.time, std::max(ref.time, ref.endTime), qint32(i), 0.0 });
+    }
+    QHash<QString, MuriIntervalIndex> groups;
+    groups.reserve(spans.size());
+    for (auto it = spans.begin(); it != spans.end(); ++it)
+        groups.insert(it.key(), buildIntervalIndex(std::move(it.value())));
+
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        task::pollCancellation();
+        const MuriOverlapCandidate& a = candidates.at(i);
+        const double ti = a.reference->time;
+        const double ei = a.reference->endTime;
+        const MuriIntervalIndex& group = groups[a.position];
+        queryAscending(group, ti - thirtieth - tolerance, std::max(ti, ei) + thirtieth + tolerance);
+        for (qint32 j : std::as_const(hits)) {
+            task::pollCancellation();
+            if (j == i)
+                continue;
+            const MuriOverlapCandidate& b = candidates.at(j);
+            if (b.position != a.position)
+                continue;
+            const double tj = b.reference->time;
+            const double ej = b.reference->endTime;
+            bool overlap = false;
+            if (a.tapLike && b.tapLike) {
+                overlap = i < j && std::abs(ti - tj) <= tapToTapLimit;
+            } else if (a.tapLike && b.holdLike) {
+                overlap = ej >= 0.0 && ti + tolerance >= tj - thirtieth && ti <= ej + thirtieth + tolerance;
+            } else if (a.holdLike && !a.tapLike) {
+                if (ei >= 0.0 && b.holdLike && ej >= 0.0 && i < j)
+                    overlap = (ti + tolerance >= tj - thirtieth && ti <= ej + thirtieth + tolerance)
+                        || (tj + tolerance >= ti - thirtieth && tj <= ei + thirtieth + tolerance);
+            }
+            if (overlap)
+                pairs.append(makeOverlapPair(a.reference, b.reference));
+        }
+    }
+}
+
+} // namespace
+
+double slideCriticalTime(const TimelineNoteMarker& note)
+{
+    if (note.kind == u"slide" && !note.segmentStartTimes.isEmpty() && !note.segmentDurations.isEmpty()
+        && !note.segmentCriticalProportions.isEmpty()) {
+        const qsizetype k = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
+                                note.segmentCriticalProportions.size() })
+            - 1;
+        return note.segmentStartTimes.at(k) + note.segmentCriticalProportions.at(k) * note.segmentDurations.at(k);
+    }
+    if (note.kind == u"wifi" && hasValidSlideStart(note))
+        return note.slideStartTime + note.wifiCriticalProportion * (note.endTime - note.slideStartTime);
+    return -1.0;
+}
+
+bool isWithinWindow(double t, double from, double to)
+{
+    return t + tolerance >= from && t <= to + tolerance;
+}
+
+bool isInSlideTail(double t, double criticalTime, double end, double d, double lead)
+{
+    return std::isfinite(criticalTime) && t > criticalTime + d + tolerance && t <= end + lead + tolerance;
+}
+
+bool slideHeadTapLikelihood(bool matched, double gap)
+{
+    return (!matched && gap > tolerance && gap <= 0.050000001) || gap + tolerance >= 0.15;
+}
+
+bool trajectoryLikelihood(double gap, double d)
+{
+    return gap > 0.150000001 && gap <= d + tolerance;
+}
+
+MuriStaticReferencePair makeOverlapPair(MuriStaticReferenceNotePtr a, MuriStaticReferenceNotePtr b)
+{
+    MuriStaticReferencePair pair;
+    pair.kind = Overlap;
+    pair.noteA = std::move(a);
+    pair.noteB = std::move(b);
+    return pair;
+}
+
+void sortStaticPairs(QList<MuriStaticReferencePair>& pairs)
+{
+    // Fuzzy time equality is no strict weak order, so sorting by it directly
+    // is undefined. Sort by exact time, cut the list into runs of fuzzily
+    // equal neighbours and give each run one key; then sort by the full keys.
+    const auto timeOf = [](const MuriStaticReferencePair& p) { return p.noteA ? p.noteA->time : 0.0; };
+    const auto exactLess = [](double a, double b) {
+        // NaN sorts last, so the order stays strict.
+        if (std::isnan(a) || std::isnan(b))
+            return !std::isnan(a) && std::isnan(b);
+        return a < b;
+    };
+    QList<std::pair<qint64, qsizetype>> order; // run key, pair index
+    QList<qsizetype> byTime(pairs.size());
+    for (qsizetype i = 0; i < pairs.size(); ++i)
+        byTime[i] = i;
+    std::sort(byTime.begin(), byTime.end(), [&](qsizetype a, qsizetype b) {
+        task::pollCancellation();
+        return exactLess(timeOf(pairs.at(a)), timeOf(pairs.at(b)));
+    });
+    QList<qint64> run(pairs.size());
+    qint64 current = 0;
+    for (qsizetype k = 0; k < byTime.size(); ++k) {
+        task::pollCancellation();
+        if (k > 0 && !fuzzyTimesEqual(timeOf(pairs.at(byTime.at(k - 1))), timeOf(pairs.at(byTime.at(k)))))
+            ++current;
+        run[byTime.at(k)] = current;
+    }
+    const auto key = [&](qsizetype i) {
+        const MuriStaticReferencePair& p = pairs.at(i);
+        const qint32 lineA = p.noteA ? p.noteA->sourceLine : 1;
+        const qint32 columnA = p.noteA ? p.noteA->sourceColumn : 1;
+        const qint32 lineB = p.noteB ? p.noteB->sourceLine : 1;
+        const qint32 columnB = p.noteB ? p.noteB->sourceColumn : 1;
+        return std::make_tuple(run.at(i), lineA, columnA, p.kind, lineB, columnB);
+    };
+    std::sort(byTime.begin(), byTime.end(), [&](qsizetype a, qsizetype b) {
+        task::pollCancellation();
+        return key(a) < key(b);
+    });
+    QList<MuriStaticReferencePair> sorted;
+    sorted.reserve(pairs.size());
+    for (qsizetype i : std::as_const(byTime))
+        sorted.append(std::move(pairs[i]));
+    pairs = std::move(sorted);
+}
+
+void finalizeStaticPairs(QList<MuriStaticReferencePair>& pairs)
+{
+    QSet<qint64> seen;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        task::pollCancellation();
+        if (pairs.at(i).kind == Overlap) {
+            const qint64 micro = wholeMicroseconds(pairs.at(i).noteA ? pairs.at(i).noteA->time : 0.0);
+            if (seen.contains(micro))
+                continue;
+            seen.insert(micro);
+        }
+        if (kept != i)
+            pairs[kept] = std::move(pairs[i]);
+        ++kept;
+    }
+    pairs.resize(kept);
+    pairs.squeeze();
+}
+
+QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& notes, double threshold)
+{
+    // Notes written with 'm' take part in nothing: the same as deleting them.
+    if (std::any_of(notes.cbegin(), notes.cend(), [](const TimelineNoteMarker& n) { return n.mine || n.mineBody; })) {
+        QList<TimelineNoteMarker> kept;
+        kept.reserve(notes.size());
+        for (const TimelineNoteMarker& note : notes) {
+            task::pollCancellation();
+            if (!note.mine && !note.mineBody)
+                kept.append(note);
+        }
+        return runStaticChecks(kept, threshold);
+    }
+
+    const double m = 0.25 < threshold ? 0.25 : threshold;
+    StaticRun run { notes };
+    run.d = 0.15 < m ? m : 0.15; // not a number gives 0.15
+    run.lead = run.d - 0.15;
+    run.u = run.d + tolerance;
+
+    run.starHeads = collectStarHeads(notes);
+    run.matchedStarts = collectMatchedSlideStarts(notes);
+    QList<MuriInterval> simpleSpans;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.kind == u"slide") {
+            run.slides.append(i);
+        } else if (note.kind == u"wifi") {
+            run.wifis.append(i);
+        } else if (isSimple(note)) {
+            run.simple.append(i);
+            simpleSpans.append({ note.time, note.time, qint32(i), 0.0 });
+        }
+    }
+    run.simpleIndex = buildIntervalIndex(std::move(simpleSpans));
+    QList<MuriInterval> headSpans;
+    headSpans.reserve(run.starHeads.size());
+    for (qsizetype h = 0; h < run.starHeads.size(); ++h)
+        headSpans.append({ run.starHeads.at(h).time, run.starHeads.at(h).time, qint32(h), 0.0 });
+    run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
+    run.cache.resize(notes.size());
+    run.pairs.reserve(128);
+
+    for (qsizetype s : std::as_const(run.slides))
+        run.slideRule(s);
+    for (qsizetype w : std::as_const(run.wifis))
+        run.wifiRule(w);
+    run.overlapRule();
+
+    sortStaticPairs(run.pairs);
+    finalizeStaticPairs(run.pairs);
+    return std::move(run.pairs);
+}
+
+} // namespace vorlane::muri

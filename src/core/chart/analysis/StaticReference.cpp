@@ -1,0 +1,155 @@
+#include "core/chart/analysis/StaticReference.h"
+
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "task/CancellationScope.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+std::shared_ptr<MuriStaticReferenceNote> buildFromNote(const TimelineNoteMarker& note)
+{
+    auto ref = std::make_shared<MuriStaticReferenceNote>();
+    ref->noteKey = noteIdentityKey(note);
+    ref->kind = note.kind;
+    ref->positionLabel = staticPositionLabel(note);
+    ref->slideText = note.slideText;
+    ref->shapeKey = note.shapeKey;
+    ref->sourceLine = note.sourceLine;
+    ref->sourceColumn = note.sourceColumn;
+    ref->startPosition = note.startPosition;
+    ref->endPosition = note.endPosition;
+    ref->time = note.time;
+    ref->endTime = note.endTime;
+    ref->slideStart = note.slideStartTime;
+    ref->isEx = note.isEx;
+    return ref;
+}
+
+} // namespace
+
+qint64 wholeMicroseconds(double seconds)
+{
+    const double micro = std::round(seconds * 1e6); // halves away from zero
+    if (!(micro > -9.2e18 && micro < 9.2e18))
+        return std::isnan(micro)
+            ? std::numeric_limits<qint64>::min()
+            : (micro > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min() + 1);
+    return qint64(micro);
+}
+
+bool fuzzyTimesEqual(double a, double b)
+{
+    const double x = a + 1.0;
+    const double y = b + 1.0;
+    return std::abs(x - y) * 1e12 <= std::min(std::abs(x), std::abs(y));
+}
+
+MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& note)
+{
+    return buildFromNote(note);
+}
+
+MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& slide)
+{
+    std::shared_ptr<MuriStaticReferenceNote> ref = buildFromNote(slide);
+    ref->noteKey = slideHeadStarKey(slide);
+    ref->kind = u"tap"_s;
+    ref->positionLabel = u"A%1"_s.arg(slide.startPosition);
+    ref->sourceColumn = std::max<qint32>(1, slide.sourceColumn + 1);
+    ref->endPosition = slide.startPosition;
+    ref->endTime = -1.0;
+    ref->slideStart = -1.0;
+    ref->slideText.clear();
+    ref->shapeKey.clear();
+    ref->isEx = slide.exHead;
+    ref->isSlideHeadStar = true;
+    return ref;
+}
+
+MuriStaticReferenceNotePtr staticReferenceAt(
+    MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes, qsizetype index)
+{
+    MuriStaticReferenceNotePtr& slot = cache[index];
+    if (!slot)
+        slot = makeStaticReferenceNote(notes.at(index));
+    return slot;
+}
+
+QString staticPositionLabel(const TimelineNoteMarker& note)
+{
+    if (note.kind == u"touch" || note.kind == u"touch_hold")
+        return note.touchArea.trimmed().toUpper();
+    if (note.kind == u"tap" || note.kind == u"hold")
+        return simai::outerAreaName(note.startPosition);
+    return {};
+}
+
+bool hasValidSlideStart(const TimelineNoteMarker& note)
+{
+    return isSlideOrWifi(note) && note.time <= note.slideStartTime + 1e-9 && note.slideStartTime <= note.endTime + 1e-9;
+}
+
+QString starHeadDedupKey(const TimelineNoteMarker& slide)
+{
+    return headStarNoteKey(slide);
+}
+
+QList<MuriStarHead> collectStarHeads(const QList<TimelineNoteMarker>& notes)
+{
+    QList<MuriStarHead> heads;
+    heads.reserve(notes.size());
+    QSet<QString> seen;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (!isSlideOrWifi(note) || !note.hasStarHead || note.startPosition < 1 || note.startPosition > 8)
+            continue;
+        const QString key = starHeadDedupKey(note);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        MuriStaticReferenceNotePtr reference = makeSlideHeadStarReference(note);
+        const QString label = reference->positionLabel;
+        heads.append({ std::move(reference), label, note.time });
+    }
+    return heads;
+}
+
+QString positionTimeKey(int position, double seconds)
+{
+    return u"%1|%2"_s.arg(position).arg(wholeMicroseconds(seconds));
+}
+
+QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes)
+{
+    QHash<QString, QStringList> starts;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (hasValidSlideStart(note))
+            starts[positionTimeKey(note.startPosition, note.slideStartTime)].append(noteIdentityKey(note));
+    }
+    QSet<QString> matched;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        const bool flaggedTap = note.kind == u"tap" && note.atSlideStart;
+        const bool flaggedHead = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
+        if (!flaggedTap && !flaggedHead)
+            continue;
+        const auto it = starts.constFind(positionTimeKey(note.startPosition, note.time));
+        if (it == starts.constEnd())
+            continue;
+        for (const QString& key : it.value())
+            matched.insert(key);
+    }
+    return matched;
+}
+
+} // namespace vorlane::muri

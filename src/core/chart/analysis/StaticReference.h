@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/chart/analysis/MuriStaticReference.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace vorlane::muri {
+
+// The star head of a slide or wifi, judged like a tap.
+struct MuriStarHead {
+    MuriStaticReferenceNotePtr reference;
+    QString positionLabel; // A1..A8
+    double time = 0.0;
+};
+
+// One slot per note of a run, filled on first use.
+using MuriStaticReferenceCache = QList<MuriStaticReferenceNotePtr>;
+
+MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& note);
+MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& slide);
+MuriStaticReferenceNotePtr staticReferenceAt(
+    MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes, qsizetype index);
+
+// The area a note occupies for the static rules: the touch area, or "A%1" of
+// a tap's or hold's button; empty for other kinds.
+QString staticPositionLabel(const TimelineNoteMarker& note);
+// A slide or wifi whose movement starts within [time, endTime].
+bool hasValidSlideStart(const TimelineNoteMarker& note);
+
+QList<MuriStarHead> collectStarHeads(const QList<TimelineNoteMarker>& notes);
+QString starHeadDedupKey(const TimelineNoteMarker& slide);
+// The slides and wifis whose movement starts on the button and microsecond of
+// a tap or star head the parser marked as at a slide start.
+QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes);
+QString positionTimeKey(int position, double seconds);
+
+// Seconds in whole microseconds, rounded half away from zero.
+qint64 wholeMicroseconds(double seconds);
+
+// |(a + 1) - (b + 1)| x 10^12 <= min(|a + 1|, |b + 1|).
+bool fuzzyTimesEqual(double a, double b);
+
+} // namespace vorlane::muri
