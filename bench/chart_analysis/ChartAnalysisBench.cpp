@@ -1,6 +1,7 @@
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/DifficultyAnalysis.h"
+#include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
 
@@ -56,6 +57,21 @@ void runChartAnalysis(benchmark::State& state)
     state.counters["notes"] = double(request.notes.size());
 }
 BENCHMARK(runChartAnalysis)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
+
+void staticChecks(benchmark::State& state)
+{
+    const vorlane::DifficultyAnalysisRequest request = generatedRequest(int(state.range(0)), state.range(1) != 0);
+    qsizetype pairs = 0;
+    for (auto _ : state) {
+        const QList<vorlane::muri::MuriStaticReferencePair> found
+            = vorlane::muri::runStaticChecks(request.notes, request.tapOnSlideThreshold);
+        pairs = found.size();
+        benchmark::DoNotOptimize(found.constData());
+    }
+    state.counters["notes"] = double(request.notes.size());
+    state.counters["pairs"] = double(pairs);
+}
+BENCHMARK(staticChecks)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
 
 void analyzeChart(benchmark::State& state)
 {

@@ -12,16 +12,6 @@ namespace vorlane::muri {
 
 namespace {
 
-QString seconds(double value)
-{
-    return QString::number(value, 'f', 6);
-}
-
-QString flag(bool value)
-{
-    return value ? u"1"_s : u"0"_s;
-}
-
 } // namespace
 
 QString noteIdentityKey(const TimelineNoteMarker& note)
@@ -44,19 +34,38 @@ QString noteIdentityKey(const TimelineNoteMarker& note)
     return key;
 }
 
+namespace {
+
+QString timedKey(QLatin1StringView prefix, double time, std::initializer_list<qint64> values)
+{
+    QString key;
+    key.reserve(prefix.size() + 24 + qsizetype(values.size()) * 8);
+    key += prefix;
+    key += u'|';
+    internal::appendSeconds(key, time);
+    for (qint64 value : values) {
+        key += u'|';
+        internal::appendInteger(key, value);
+    }
+    return key;
+}
+
+} // namespace
+
 QString slideHeadStarKey(const TimelineNoteMarker& note)
 {
-    return u"slide_head_star|%1|%2|%3|%4|%5"_s.arg(seconds(note.time), QString::number(note.startPosition),
-        QString::number(note.sourceLine), QString::number(note.sourceColumn), QString::number(note.groupId));
+    return timedKey(QLatin1StringView("slide_head_star"), note.time,
+        { note.startPosition, note.sourceLine, note.sourceColumn, note.groupId });
 }
 
 QString headStarNoteKey(const TimelineNoteMarker& note)
 {
     if (note.sharedStarHead)
-        return u"same_head_star_note|%1|%2|%3|%4|%5|%6"_s.arg(seconds(note.time), QString::number(note.sourceLine),
-            QString::number(note.startPosition), flag(note.breakHead), flag(note.exHead), flag(note.headEach));
-    return u"head_star_note|%1|%2|%3|%4|%5"_s.arg(seconds(note.time), QString::number(note.sourceLine),
-        QString::number(note.sourceColumn), QString::number(note.startPosition), QString::number(note.insertionIndex));
+        return timedKey(QLatin1StringView("same_head_star_note"), note.time,
+            { note.sourceLine, note.startPosition, note.breakHead ? 1 : 0, note.exHead ? 1 : 0,
+                note.headEach ? 1 : 0 });
+    return timedKey(QLatin1StringView("head_star_note"), note.time,
+        { note.sourceLine, note.sourceColumn, note.startPosition, note.insertionIndex });
 }
 
 qint32 noteDisplayColumn(const TimelineNoteMarker& note)

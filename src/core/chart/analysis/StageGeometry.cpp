@@ -14,9 +14,10 @@ namespace vorlane::simai {
 
 QString outerAreaName(int position)
 {
+    static const QString names[8] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s };
     if (position < 1 || position > 8)
         return {};
-    return u"A%1"_s.arg(position);
+    return names[position - 1];
 }
 
 bool isTouchAreaName(const QString& name)

@@ -48,6 +48,7 @@ struct StaticRun {
     QList<qsizetype> slides;
     QList<qsizetype> wifis;
     QList<qsizetype> simple;
+    QList<QString> labels; // staticPositionLabel per note
     MuriIntervalIndex simpleIndex;
     MuriIntervalIndex starHeadIndex;
     MuriStaticReferenceCache cache;
@@ -118,7 +119,9 @@ void StaticRun::slideRule(qsizetype slideIndex)
             if (pad.area.isEmpty() || pad.area.at(0).toUpper() != u'A')
                 continue;
             const double enter = s.segmentStartTimes.at(k) + pad.t * s.segmentDurations.at(k);
-            windows.append({ pad.area.toUpper(), enter, std::max(s.slideStartTime + tick, enter - lead), enter + d });
+            const bool upper = pad.area.size() == 2 && pad.area.at(0) == u'A';
+            windows.append({ upper ? pad.area : pad.area.toUpper(), enter,
+                std::max(s.slideStartTime + tick, enter - lead), enter + d });
         }
     }
 
@@ -143,7 +146,7 @@ void StaticRun::slideRule(qsizetype slideIndex)
     for (qint32 c : std::as_const(hits)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(c);
-        const QString label = staticPositionLabel(note);
+        const QString& label = labels.at(c);
         if (label.isEmpty() || !(isTap(note) || isHold(note)))
             continue;
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
@@ -208,24 +211,26 @@ void StaticRun::overlapRule()
     for (qsizetype i : std::as_const(simple)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        QString label = staticPositionLabel(note);
+        const QString& label = labels.at(i);
         if (label.isEmpty())
             continue;
-        candidates.append({ reference(i), std::move(label), note.kind == u"tap" || note.kind == u"touch",
+        candidates.append({ reference(i), label, note.kind == u"tap" || note.kind == u"touch",
             note.kind == u"hold" || note.kind == u"touch_hold" });
     }
-    QSet<QString> seen;
+    // "overlap_head|line|column|position|time": the same key as numbers, the
+    // time as its six written decimals (whole microseconds).
+    QSet<std::pair<qint64, qint64>> seen;
     for (const TimelineNoteMarker& note : notes) {
         task::pollCancellation();
         if (!isSlideOrWifi(note) || !note.hasStarHead || note.startPosition < 1 || note.startPosition > 8)
             continue;
-        QString key = u"overlap_head|"_s;
-        key += QString::number(note.sourceLine) + u'|' + QString::number(note.sourceColumn) + u'|'
-            + QString::number(note.startPosition) + u'|' + QString::number(note.time, 'f', 6);
+        const std::pair<qint64, qint64> key { (qint64(note.sourceLine) << 36) ^ (qint64(note.sourceColumn) << 4)
+                ^ qint64(note.startPosition),
+            wholeMicroseconds(note.time) };
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        candidates.append({ makeSlideHeadStarReference(note), u"A%1"_s.arg(note.startPosition), true, false });
+        candidates.append({ makeSlideHeadStarReference(note), simai::outerAreaName(note.startPosition), true, false });
     }
 
     QHash<QString, QList<MuriInterval>> spans;
@@ -406,6 +411,7 @@ QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& 
     run.starHeads = collectStarHeads(notes);
     run.matchedStarts = collectMatchedSlideStarts(notes);
     QList<MuriInterval> simpleSpans;
+    run.labels.resize(notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
@@ -415,6 +421,7 @@ QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& 
             run.wifis.append(i);
         } else if (isSimple(note)) {
             run.simple.append(i);
+            run.labels[i] = staticPositionLabel(note);
             simpleSpans.append({ note.time, note.time, qint32(i), 0.0 });
         }
     }

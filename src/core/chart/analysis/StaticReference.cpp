@@ -63,7 +63,9 @@ MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& 
     std::shared_ptr<MuriStaticReferenceNote> ref = buildFromNote(slide);
     ref->noteKey = slideHeadStarKey(slide);
     ref->kind = u"tap"_s;
-    ref->positionLabel = u"A%1"_s.arg(slide.startPosition);
+    ref->positionLabel = slide.startPosition >= 1 && slide.startPosition <= 8
+        ? simai::outerAreaName(slide.startPosition)
+        : u"A%1"_s.arg(slide.startPosition);
     ref->sourceColumn = std::max<qint32>(1, slide.sourceColumn + 1);
     ref->endPosition = slide.startPosition;
     ref->endTime = -1.0;
@@ -130,12 +132,15 @@ QString positionTimeKey(int position, double seconds)
 
 QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes)
 {
-    QHash<QString, QStringList> starts;
+    // Keyed by (position, whole microseconds): the numbers positionTimeKey writes.
+    QHash<std::pair<qint64, qint64>, QStringList> starts;
     for (const TimelineNoteMarker& note : notes) {
         task::pollCancellation();
         if (hasValidSlideStart(note))
-            starts[positionTimeKey(note.startPosition, note.slideStartTime)].append(noteIdentityKey(note));
+            starts[{ note.startPosition, wholeMicroseconds(note.slideStartTime) }].append(noteIdentityKey(note));
     }
+    if (starts.isEmpty())
+        return {};
     QSet<QString> matched;
     for (const TimelineNoteMarker& note : notes) {
         task::pollCancellation();
@@ -143,7 +148,7 @@ QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes)
         const bool flaggedHead = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
         if (!flaggedTap && !flaggedHead)
             continue;
-        const auto it = starts.constFind(positionTimeKey(note.startPosition, note.time));
+        const auto it = starts.constFind({ qint64(note.startPosition), wholeMicroseconds(note.time) });
         if (it == starts.constEnd())
             continue;
         for (const QString& key : it.value())
