@@ -4,6 +4,11 @@
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "core/chart/parser/document/SimaiDocument.h"
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -86,5 +91,39 @@ void analyzeChart(benchmark::State& state)
     state.counters["notes"] = double(request.notes.size());
 }
 BENCHMARK(analyzeChart)->Args({ 2000, 1 })->Args({ 20000, 1 })->Unit(benchmark::kMillisecond);
+
+// The community difficulty with the most notes.
+void largestCommunityDifficulty(benchmark::State& state)
+{
+    QList<TimelineNoteMarker> largest;
+    QString name;
+    const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile file(root.filePath(folder + u"/maidata.txt"_s));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
+        const auto timing = vorlane::simai::timingMetadataFromDocument(document);
+        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+            QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(it.value().chart, timing).notes;
+            if (notes.size() > largest.size()) {
+                largest = std::move(notes);
+                name = folder + u" inote_"_s + QString::number(it.key());
+            }
+        }
+    }
+    if (largest.isEmpty()) {
+        state.SkipWithError("community charts not found");
+        return;
+    }
+    for (auto _ : state) {
+        QList<vorlane::muri::MuriStaticReferencePair> pairs;
+        const vorlane::muri::MuriAnalysisResult result = vorlane::muri::analyzeChart(largest, {}, &pairs, 0.2);
+        benchmark::DoNotOptimize(result.markers.constData());
+    }
+    state.SetLabel(name.toStdString());
+    state.counters["notes"] = double(largest.size());
+}
+BENCHMARK(largestCommunityDifficulty)->Unit(benchmark::kMillisecond);
 
 } // namespace

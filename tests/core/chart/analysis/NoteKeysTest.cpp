@@ -1,7 +1,10 @@
 #include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 namespace simai = vorlane::simai;
@@ -126,4 +129,21 @@ TEST(StagePointsCache, EvictsLeastRecentlyUsedByCost)
     const QList<QPointF> huge(600000, QPointF(1.0, 1.0)); // costs more than the whole cache
     EXPECT_EQ(muri::stageSamplePoints(huge).size(), huge.size());
     EXPECT_FALSE(cache.lookup(huge, &stage));
+}
+
+TEST(PathSamples, CatalogueSamplesAreSharedAndMissesAreNotKept)
+{
+    const QList<QPointF> first = muri::slideRealPathSamples(u"1-3"_s);
+    ASSERT_GT(first.size(), 2);
+    // Catalogue coordinates: the path starts on the outer ring near button 1.
+    EXPECT_NEAR(std::hypot(first.front().x(), first.front().y()), 240.0, 10.0);
+    EXPECT_TRUE(muri::slideRealPathSamples(u"1-3"_s).isSharedWith(first));
+    EXPECT_TRUE(muri::slideRealPathSamples(u"1-1"_s).isEmpty());
+    EXPECT_TRUE(muri::slideRealPathSamples(u"1w5"_s).isEmpty()) << "wifis are in their own section";
+
+    const QList<QList<QPointF>> lanes = muri::wifiRealPathSamples(u"1w5"_s);
+    ASSERT_EQ(lanes.size(), 2);
+    EXPECT_FALSE(lanes.at(0).isEmpty());
+    EXPECT_TRUE(muri::wifiRealPathSamples(u"1w5"_s).isSharedWith(lanes));
+    EXPECT_TRUE(muri::wifiRealPathSamples(u"1-3"_s).isEmpty());
 }
