@@ -62,6 +62,25 @@ Rectangle {
                     { id: 4, name: "Expert" }, { id: 5, name: "Master" }, { id: 6, name: "Re:Master" },
                     { id: 7, name: "Utage" }]
             }
+            NoteStatistics {
+                Layout.preferredWidth: 320
+                statistics: [{ kind: "tap", name: "Tap", value: "12/340", iconSource: "" },
+                    { kind: "hold", name: "Hold", value: "3/41", iconSource: "" },
+                    { kind: "slide", name: "Slide", value: "0/77", iconSource: "" },
+                    { kind: "touch", name: "Touch", value: "5/18", iconSource: "" },
+                    { kind: "break", name: "Break", value: "1/9", iconSource: "" },
+                    { kind: "total", name: "Total", value: "21/485", iconSource: "" }]
+            }
+            NoteStatistics {
+                Layout.preferredWidth: 320
+                efficientMode: true
+                statistics: [{ kind: "tap", name: "Tap", value: "12/340", iconSource: "" },
+                    { kind: "hold", name: "Hold", value: "3/41", iconSource: "" },
+                    { kind: "slide", name: "Slide", value: "0/77", iconSource: "" },
+                    { kind: "touch", name: "Touch", value: "5/18", iconSource: "" },
+                    { kind: "break", name: "Break", value: "1/9", iconSource: "" },
+                    { kind: "total", name: "Total", value: "21/485", iconSource: "" }]
+            }
         }
 
         ColumnLayout {
