@@ -495,6 +495,10 @@ Restore the backup from %1?</translation>
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
     </message>
+    <message id="qml.1">
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
     <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 has not yet been migrated to the QML interface.</translation>
@@ -551,6 +555,10 @@ Restore the backup from %1?</translation>
         <source>Find and replace</source>
         <translation>Find and replace</translation>
     </message>
+    <message id="qml.hand_radius">
+        <source>Hand radius</source>
+        <translation>Hand radius</translation>
+    </message>
     <message id="qml.jump_to_this_line">
         <source>Jump to this line</source>
         <translation>Jump to this line</translation>
@@ -578,6 +586,10 @@ Restore the backup from %1?</translation>
     <message id="qml.maximize">
         <source>Maximize</source>
         <translation>Maximize</translation>
+    </message>
+    <message id="qml.milliseconds_value">
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
     </message>
     <message id="qml.minimize">
         <source>Minimize</source>
@@ -671,6 +683,10 @@ Restore the backup from %1?</translation>
         <source>Simai files (*.txt *.simai)</source>
         <translation>Simai files (*.txt *.simai)</translation>
     </message>
+    <message id="qml.smooth_star_clear_animation">
+        <source>Smooth slide rendering</source>
+        <translation>Smooth slide rendering</translation>
+    </message>
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>This entry will remain here and become available when the feature is complete.</translation>
@@ -754,6 +770,10 @@ Restore the backup from %1?</translation>
     <message id="validation.severity.warning">
         <source>Warning</source>
         <translation>Warning</translation>
+    </message>
+    <message id="validation.tap_on_slide_threshold">
+        <source>Tap-On-Slide Threshold</source>
+        <translation>Tap-On-Slide Threshold</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

@@ -495,6 +495,10 @@ Restore the backup from %1?</source>
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
     </message>
+    <message id="qml.1">
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
     <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 はまだ QML インターフェースに移行されていません。</translation>
@@ -551,6 +555,10 @@ Restore the backup from %1?</source>
         <source>Find and replace</source>
         <translation>検索と置換</translation>
     </message>
+    <message id="qml.hand_radius">
+        <source>Hand radius</source>
+        <translation>手の半径</translation>
+    </message>
     <message id="qml.jump_to_this_line">
         <source>Jump to this line</source>
         <translation>この行へ移動</translation>
@@ -578,6 +586,10 @@ Restore the backup from %1?</source>
     <message id="qml.maximize">
         <source>Maximize</source>
         <translation>最大化</translation>
+    </message>
+    <message id="qml.milliseconds_value">
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
     </message>
     <message id="qml.minimize">
         <source>Minimize</source>
@@ -671,6 +683,10 @@ Restore the backup from %1?</source>
         <source>Simai files (*.txt *.simai)</source>
         <translation>Simai ファイル (*.txt *.simai)</translation>
     </message>
+    <message id="qml.smooth_star_clear_animation">
+        <source>Smooth slide rendering</source>
+        <translation>スライドを滑らかに描画</translation>
+    </message>
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>この項目はここに残り、機能が完成すると利用できるようになります。</translation>
@@ -754,6 +770,10 @@ Restore the backup from %1?</source>
     <message id="validation.severity.warning">
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+    <message id="validation.tap_on_slide_threshold">
+        <source>Tap-On-Slide Threshold</source>
+        <translation>スライド上タップの閾値</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

@@ -24,7 +24,7 @@ AppDropdownPanel {
         for (let i = 0; i < children.length; ++i) {
             const child = children[i]
             let width = 0
-            if (String(child).startsWith("QQuickColumn")) {
+            if (child instanceof Column) {
                 const left = Number(child.leftPadding)
                 const right = Number(child.rightPadding)
                 width = widestChild(child) + (isFinite(left) ? left : 0) + (isFinite(right) ? right : 0)

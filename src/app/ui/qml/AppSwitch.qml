@@ -20,7 +20,8 @@ Switch {
     topPadding: 0
     bottomPadding: 0
     implicitHeight: Theme.controlMinHeight
-    implicitWidth: Math.ceil(track.implicitWidth + (text !== "" ? spacing + labelMetrics.advanceWidth : 0))
+    implicitWidth: Math.ceil(leftPadding + rightPadding + track.implicitWidth
+                             + (text !== "" ? spacing + labelMetrics.advanceWidth : 0))
 
     TextMetrics {
         id: labelMetrics

@@ -150,6 +150,65 @@ TEST_F(RenderedControls, ColourPickerDrawsItsSquareAndStrip)
     expectPixel(image, strip->mapToScene(QPointF(strip->width() / 2, 6)), QColor(0, 255, 255), 12);
 }
 
+TEST_F(RenderedControls, OpenListsAndMenusStandOnTheirCards)
+{
+    qml.window().resize(900, 600);
+    QQuickItem* scene = qml.create(R"(
+Rectangle {
+    width: 900; height: 600
+    color: "#000000"
+    property alias combo: combo
+    property alias menu: menu
+    property alias anchorButton: anchorButton
+    property alias date: date
+    AppComboBox { id: combo; x: 20; y: 20; width: 180; model: ["First option", "Second option", "Third"] }
+    AppDateField { id: date; x: 240; y: 20; selectedDate: new Date(2024, 1, 29) }
+    AppButton { id: anchorButton; x: 760; y: 20; text: "Mode" }
+    QtObject {
+        id: session
+        property bool muriCheckEnabled: true
+        property bool smoothStarErase: false
+        property int muriHandRadiusPx: 30
+        property int muriTapOnSlideThresholdMs: 200
+        readonly property var muriParameterRanges: ({ handRadiusMin: 0, handRadiusMax: 60, handRadiusStep: 3,
+            handRadiusDefault: 30, tapOnSlideThresholdMin: 150, tapOnSlideThresholdMax: 250,
+            tapOnSlideThresholdStep: 5 })
+        signal renderModeChanged()
+        signal muriParametersChanged()
+        function setMuriCheckEnabled(enabled) {}
+        function setSmoothStarErase(enabled) {}
+        function setMuriHandRadiusPx(radius) {}
+        function setMuriTapOnSlideThresholdMs(ms) {}
+    }
+    PreviewRenderModeMenu { id: menu; previewSession: session }
+})");
+    ASSERT_TRUE(scene);
+    auto* combo = scene->property("combo").value<QQuickItem*>();
+    auto* menu = scene->property("menu").value<QObject*>();
+    auto* anchor = scene->property("anchorButton").value<QQuickItem*>();
+    QMetaObject::invokeMethod(menu, "openAt", Q_ARG(QVariant, QVariant::fromValue<QObject*>(anchor)));
+    auto* date = scene->property("date").value<QQuickItem*>();
+    auto* calendar = date->property("calendarPopup").value<QObject*>();
+    QMetaObject::invokeMethod(calendar, "open");
+    qml.settle();
+    qml.click(combo); // last: the others' focus would close its list
+    const QImage image = grab();
+    const QString out = qEnvironmentVariable("VORLANE_POPUPS_PNG");
+    if (!out.isEmpty())
+        image.save(out);
+    // Each stands on an opaque card over the black scene.
+    const QColor card = toColor(qml.evaluate("Theme.withAlpha(Theme.popupTintColor, 1)"));
+    auto* list = combo->property("popup").value<QObject*>();
+    const QPointF listCorner = combo->mapToScene(QPointF(list->property("x").toDouble() + 4,
+        list->property("y").toDouble() + list->property("height").toDouble() - 4));
+    expectPixel(image, listCorner, card, 4);
+    const QPointF menuCorner = anchor->mapToScene(QPointF(menu->property("x").toDouble() + 4,
+        menu->property("y").toDouble() + menu->property("height").toDouble() - 4));
+    expectPixel(image, menuCorner, card, 4);
+    // The calendar closes at a press outside the date field, here the combo box.
+    EXPECT_FALSE(calendar->property("visible").toBool());
+}
+
 TEST_F(RenderedControls, GalleryRenders)
 {
     qml.window().resize(960, 860);
