@@ -503,6 +503,10 @@ Restore the backup from %1?</source>
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 はまだ QML インターフェースに移行されていません。</translation>
     </message>
+    <message id="qml.1x">
+        <source>%1x</source>
+        <translation>%1x</translation>
+    </message>
     <message id="qml.about_vorlane">
         <source>About Vorlane</source>
         <translation>Vorlane について</translation>
@@ -722,6 +726,10 @@ Restore the backup from %1?</source>
     <message id="status.update_available">
         <source>Version %1 available</source>
         <translation>バージョン %1 を利用できます</translation>
+    </message>
+    <message id="timeline.playback_speed">
+        <source>Playback Speed</source>
+        <translation>再生速度</translation>
     </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>

@@ -42,6 +42,31 @@ Menu {
         return Math.ceil(topPadding + bottomPadding + sum + Math.max(0, count - 1) * spacing)
     }
 
+    // Opens the menu directly above `anchor`; a press on the anchor is left
+    // to the anchor, which toggles the menu.
+    function openAt(anchor) {
+        if (!anchor || !anchor.Window.window)
+            return
+        parent = anchor
+        closePolicy = Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        anchorItem = anchor
+        if (contentItem && typeof contentItem.forceLayout === "function")
+            contentItem.forceLayout()
+        reposition()
+        open()
+    }
+
+    function reposition() {
+        if (!anchorItem || !anchorItem.Window.window)
+            return
+        x = openRightAligned ? anchorItem.width - width : 0
+        y = -implicitHeight
+    }
+
+    onImplicitHeightChanged: if (active) reposition()
+    onWidthChanged: if (active) reposition()
+    onCountChanged: if (active) reposition()
+
     padding: Theme.menuPadding
     margins: 0
     font.family: Theme.uiFont

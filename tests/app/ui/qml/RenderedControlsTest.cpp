@@ -181,6 +181,9 @@ Rectangle {
         function setMuriTapOnSlideThresholdMs(ms) {}
     }
     PreviewRenderModeMenu { id: menu; previewSession: session }
+    QtObject { id: transport; property real rate: 1 }
+    property alias transport: transport
+    PreviewRateToast { x: 20; y: 300; width: 400; height: 280; previewSession: transport }
 })");
     ASSERT_TRUE(scene);
     auto* combo = scene->property("combo").value<QQuickItem*>();
@@ -191,6 +194,7 @@ Rectangle {
     auto* calendar = date->property("calendarPopup").value<QObject*>();
     QMetaObject::invokeMethod(calendar, "open");
     qml.settle();
+    scene->property("transport").value<QObject*>()->setProperty("rate", 1.25);
     qml.click(combo); // last: the others' focus would close its list
     const QImage image = grab();
     const QString out = qEnvironmentVariable("VORLANE_POPUPS_PNG");
