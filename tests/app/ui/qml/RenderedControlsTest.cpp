@@ -195,7 +195,8 @@ Rectangle {
     QMetaObject::invokeMethod(calendar, "open");
     qml.settle();
     scene->property("transport").value<QObject*>()->setProperty("rate", 1.25);
-    qml.click(combo); // last: the others' focus would close its list
+    // Opened without a press: a press would close the sticky menu.
+    QMetaObject::invokeMethod(combo->property("popup").value<QObject*>(), "open");
     const QImage image = grab();
     const QString out = qEnvironmentVariable("VORLANE_POPUPS_PNG");
     if (!out.isEmpty())
@@ -209,8 +210,9 @@ Rectangle {
     const QPointF menuCorner = anchor->mapToScene(QPointF(menu->property("x").toDouble() + 4,
         menu->property("y").toDouble() + menu->property("height").toDouble() - 4));
     expectPixel(image, menuCorner, card, 4);
-    // The calendar closes at a press outside the date field, here the combo box.
-    EXPECT_FALSE(calendar->property("visible").toBool());
+    const QPointF calendarInside = date->mapToScene(QPointF(calendar->property("x").toDouble() + 20,
+        calendar->property("y").toDouble() + calendar->property("height").toDouble() - 8));
+    expectPixel(image, calendarInside, toColor(qml.evaluate("Theme.colors.background.panel")), 4);
 }
 
 TEST_F(RenderedControls, GalleryRenders)
