@@ -3,6 +3,7 @@
 #include "app/entry/GraphicsBackendDescription.h"
 #include "common/FlagText.h"
 #include "common/Logging.h"
+#include "preview/stage_media/PreviewD3D11Device.h"
 
 #include <QQuickGraphicsDevice>
 #include <QQuickWindow>
@@ -11,13 +12,6 @@
 namespace vorlane::app::entry {
 
 namespace {
-
-// The preview's shared decode device exists only with Direct3D 11 video decoding,
-// which this platform does not have: always the null device here.
-QQuickGraphicsDevice previewQuickGraphicsDevice()
-{
-    return QQuickGraphicsDevice();
-}
 
 // Adapter choice by LUID is a Direct3D notion; elsewhere there is no such device.
 QQuickGraphicsDevice graphicsDeviceFromAdapter(const gpu::GpuAdapterLuid& luid)
@@ -66,7 +60,7 @@ bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bo
         return false;
     }
     if (videoSurface) {
-        const QQuickGraphicsDevice shared = previewQuickGraphicsDevice();
+        const QQuickGraphicsDevice shared = preview::previewQuickGraphicsDevice();
         if (shared.isNull()) {
             logGpuBinding(surfaceName,
                 QStringLiteral("action=selected source=qt_default "

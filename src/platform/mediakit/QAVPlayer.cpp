@@ -1,0 +1,609 @@
+#include "platform/mediakit/QAVPlayer.h"
+
+#include "platform/mediakit/QAVFrameConverter.h"
+#include "platform/mediakit/QAVPreviewDiag.h"
+#include "platform/mediakit/QAVVideoDecoderOpen.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString ffmpegErrorText(int code)
+{
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof(buffer));
+    return QString::fromUtf8(buffer);
+}
+
+struct Command
+{
+    enum Kind { Open, Close, Play, Pause, Stop, Seek, Speed };
+    Command(Kind k, const QString& t = {}) : kind(k), text(t) {}
+    Kind kind;
+    QString text;
+    qint64 ms = 0;
+    quint64 generation = 0;
+    bool withDevice = false;
+};
+
+// One decoded frame, owned.
+struct Decoded
+{
+    AVFrame* frame = nullptr;
+    double pts = 0.0;
+    double duration = 0.0;
+    Decoded() = default;
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    Decoded(Decoded&& o) noexcept : frame(o.frame), pts(o.pts), duration(o.duration) { o.frame = nullptr; }
+    Decoded& operator=(Decoded&& o) noexcept
+    {
+        std::swap(frame, o.frame);
+        pts = o.pts;
+        duration = o.duration;
+        return *this;
+    }
+    ~Decoded() { av_frame_free(&frame); }
+    explicit operator bool() const { return frame != nullptr; }
+    qint64 endUs() const { return std::llround((pts + duration) * 1e6); }
+};
+
+} // namespace
+
+class QAVPlayerEngine
+{
+public:
+    QAVPlayerEngine(QAVPlayer* q, const QAVPlayer::Clock& clock) : m_q(q), m_clock(clock)
+    {
+        if (!m_clock.nowNs)
+            m_clock.nowNs = steadyNowNs;
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~QAVPlayerEngine()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        closeMedia();
+    }
+
+    void post(Command command)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (command.kind == Command::Open || command.kind == Command::Close || command.kind == Command::Stop
+                || command.kind == Command::Seek)
+                command.generation = ++m_generation;
+            else
+                command.generation = m_generation;
+            m_queue.push_back(std::move(command));
+        }
+        m_wake.notify_all();
+    }
+
+    void setCodec(const QString& name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_codecName = name;
+    }
+
+    void setReference(bool valid, double mediaSecond, qint64 steadyNs)
+    {
+        std::lock_guard lock(m_mutex);
+        m_refValid = valid;
+        m_refSecond = mediaSecond;
+        m_refNs = steadyNs;
+    }
+
+    std::atomic<int> state{QAVAbstractPlayer::StoppedState};
+    std::atomic<int> status{QAVAbstractPlayer::NoMedia};
+    std::atomic<qint64> positionMs{0};
+    std::atomic<qint64> durationMs{0};
+    std::atomic<double> speed{1.0};
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::deque<Command> commands;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_quit)
+                    return;
+                commands.swap(m_queue);
+            }
+            for (Command& command : commands)
+                apply(command);
+            if (!m_format) {
+                waitForCommand();
+                continue;
+            }
+            if (m_seekPending) {
+                m_seekPending = false;
+                doSeek(m_seekTarget);
+                continue;
+            }
+            const int current = state.load();
+            if (current == QAVAbstractPlayer::PlayingState && !m_ended) {
+                step();
+                continue;
+            }
+            if (current == QAVAbstractPlayer::PausedState && !m_shownFrame && !m_ended) {
+                showNextFrame();
+                continue;
+            }
+            waitForCommand();
+        }
+    }
+
+    bool stale(const Command& command)
+    {
+        std::lock_guard lock(m_mutex);
+        return command.generation < m_generation;
+    }
+
+    void apply(const Command& command)
+    {
+        switch (command.kind) {
+        case Command::Open:
+            closeMedia();
+            openMedia(command.text, command.withDevice);
+            break;
+        case Command::Close:
+            closeMedia();
+            state.store(QAVAbstractPlayer::StoppedState);
+            setStatus(QAVAbstractPlayer::NoMedia);
+            break;
+        case Command::Play:
+            if (!m_format)
+                break;
+            if (m_rewind || m_ended)
+                rewind();
+            m_anchorValid = false;
+            state.store(QAVAbstractPlayer::PlayingState);
+            break;
+        case Command::Pause:
+            if (!m_format)
+                break;
+            if (m_rewind)
+                rewind();
+            state.store(QAVAbstractPlayer::PausedState);
+            break;
+        case Command::Stop:
+            m_pending = Decoded();
+            m_rewind = true;
+            m_shownFrame = false;
+            state.store(QAVAbstractPlayer::StoppedState);
+            break;
+        case Command::Seek:
+            if (!m_format || stale(command))
+                break;
+            m_seekPending = true;
+            m_seekTarget = std::max<qint64>(0, command.ms);
+            break;
+        case Command::Speed:
+            m_anchorValid = false;
+            break;
+        }
+    }
+
+    void setStatus(int value)
+    {
+        if (status.exchange(value) != value)
+            emit m_q->mediaStatusChanged(static_cast<QAVAbstractPlayer::MediaStatus>(value));
+    }
+
+    void fail(const QString& text)
+    {
+        closeMedia();
+        state.store(QAVAbstractPlayer::StoppedState);
+        emit m_q->errorOccurred(QAVAbstractPlayer::ResourceError, text);
+        setStatus(QAVAbstractPlayer::InvalidMedia);
+    }
+
+    void openMedia(const QString& url, bool withDevice)
+    {
+        state.store(QAVAbstractPlayer::StoppedState);
+        if (withDevice) {
+            fail(QStringLiteral("Reading from an I/O device is not supported"));
+            return;
+        }
+        QString path = url;
+        if (url.startsWith(QLatin1String("file:")))
+            path = QUrl(url).toLocalFile();
+        // Only local files, read by the mov/mp4 family's demuxer: no probing of other
+        // formats, no playlists, no network protocols.
+        const AVInputFormat* mp4 = av_find_input_format("mp4");
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+        const QByteArray target = QByteArrayLiteral("file:") + path.toUtf8();
+        int result = avformat_open_input(&m_format, target.constData(), mp4, &options);
+        av_dict_free(&options);
+        if (result < 0) {
+            m_format = nullptr;
+            fail(ffmpegErrorText(result));
+            return;
+        }
+        result = avformat_find_stream_info(m_format, nullptr);
+        if (result < 0) {
+            fail(ffmpegErrorText(result));
+            return;
+        }
+        m_streamIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_streamIndex < 0) {
+            fail(ffmpegErrorText(m_streamIndex));
+            return;
+        }
+        for (unsigned i = 0; i < m_format->nb_streams; ++i)
+            if (static_cast<int>(i) != m_streamIndex)
+                m_format->streams[i]->discard = AVDISCARD_ALL;
+        m_stream = m_format->streams[m_streamIndex];
+        const AVCodecParameters* par = m_stream->codecpar;
+        if (par->width <= 0 || par->height <= 0 || par->width > QAVPlayer::MaxFrameSide
+            || par->height > QAVPlayer::MaxFrameSide) {
+            fail(QStringLiteral("Video frame size %1x%2 is not supported").arg(par->width).arg(par->height));
+            return;
+        }
+        QString codecName;
+        {
+            std::lock_guard lock(m_mutex);
+            codecName = m_codecName;
+        }
+        result = qav::openVideoDecoder(codecName, m_stream, &m_codec, nullptr);
+        if (result < 0) {
+            fail(ffmpegErrorText(result));
+            return;
+        }
+        const auto* matrix = reinterpret_cast<const int32_t*>(
+            av_stream_get_side_data(m_stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+        qav::displayTransform(matrix, &m_rotation, &m_mirrored);
+        m_startTs = m_stream->start_time != AV_NOPTS_VALUE ? m_stream->start_time : 0;
+        const AVRational rate = m_stream->avg_frame_rate.num > 0 ? m_stream->avg_frame_rate : m_stream->r_frame_rate;
+        m_frameDuration = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 0.0;
+        qint64 duration = 0;
+        if (m_format->duration > 0)
+            duration = m_format->duration / (AV_TIME_BASE / 1000);
+        else if (m_stream->duration > 0)
+            duration = std::llround(m_stream->duration * av_q2d(m_stream->time_base) * 1000.0);
+        durationMs.store(duration);
+        positionMs.store(0);
+        m_packet = av_packet_alloc();
+        setStatus(QAVAbstractPlayer::LoadedMedia);
+    }
+
+    void closeMedia()
+    {
+        m_pending = Decoded();
+        m_last = Decoded();
+        if (m_codec)
+            avcodec_free_context(&m_codec);
+        if (m_packet)
+            av_packet_free(&m_packet);
+        if (m_format)
+            avformat_close_input(&m_format);
+        m_format = nullptr;
+        m_stream = nullptr;
+        m_streamIndex = -1;
+        m_demuxEof = false;
+        m_draining = false;
+        m_ended = false;
+        m_rewind = false;
+        m_shownFrame = false;
+        m_seekPending = false;
+        durationMs.store(0);
+        positionMs.store(0);
+    }
+
+    // Next decoded frame of the video stream; empty at the end of the stream.
+    Decoded decodeNext()
+    {
+        AVFrame* frame = av_frame_alloc();
+        for (;;) {
+            const int received = avcodec_receive_frame(m_codec, frame);
+            if (received == 0) {
+                Decoded out;
+                out.frame = frame;
+                const int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp
+                                                                                   : frame->pts;
+                const double tb = av_q2d(m_stream->time_base);
+                out.pts = ts != AV_NOPTS_VALUE ? (ts - m_startTs) * tb : m_nextPts;
+                out.duration = frame->pkt_duration > 0 ? frame->pkt_duration * tb : m_frameDuration;
+                m_nextPts = out.pts + out.duration;
+                return out;
+            }
+            if (received != AVERROR(EAGAIN) || m_draining) {
+                av_frame_free(&frame);
+                return {};
+            }
+            const int read = av_read_frame(m_format, m_packet);
+            if (read < 0) {
+                const bool averrorEof = read == AVERROR_EOF;
+                const bool atEof = averrorEof || (m_format->pb && avio_feof(m_format->pb));
+                qint64 avioError = 0;
+                qint64 bytePos = -1;
+                if (atEof && m_format->pb) {
+                    avioError = m_format->pb->error;
+                    bytePos = avio_seek(m_format->pb, 0, SEEK_CUR);
+                }
+                m_demuxEof = qav::internal::recordDemuxRead(read, atEof, averrorEof, avioError, bytePos, m_demuxEof);
+                // A read failure ends the stream as end of file does: decode what is left.
+                avcodec_send_packet(m_codec, nullptr);
+                m_draining = true;
+                continue;
+            }
+            m_demuxEof = false;
+            if (m_packet->stream_index == m_streamIndex)
+                avcodec_send_packet(m_codec, m_packet);
+            av_packet_unref(m_packet);
+        }
+    }
+
+    QAVVideoFrame convert(const Decoded& decoded)
+    {
+        return QAVVideoFrame(m_converter.convert(decoded.frame, m_rotation, m_mirrored), decoded.pts, decoded.duration);
+    }
+
+    void demuxSeek(qint64 targetMs)
+    {
+        const double tb = av_q2d(m_stream->time_base);
+        const int64_t ts = m_startTs + static_cast<int64_t>(std::floor(targetMs / 1000.0 / tb));
+        qav::internal::recordDemuxSeek(m_demuxEof);
+        av_seek_frame(m_format, m_streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(m_codec);
+        m_demuxEof = false;
+        m_draining = false;
+        m_ended = false;
+        m_pending = Decoded();
+        m_nextPts = 0.0;
+        setStatus(QAVAbstractPlayer::LoadedMedia);
+    }
+
+    void rewind()
+    {
+        demuxSeek(0);
+        m_rewind = false;
+        m_shownFrame = false;
+        positionMs.store(0);
+    }
+
+    void doSeek(qint64 targetMs)
+    {
+        demuxSeek(targetMs);
+        m_rewind = false;
+        const qint64 targetUs = targetMs * 1000;
+        Decoded landing;
+        for (;;) {
+            Decoded next = decodeNext();
+            if (!next) {
+                landing = std::move(m_last);
+                break;
+            }
+            if (next.endUs() <= targetUs) {
+                qavNotePreviewCatchupSkip();
+                m_last = std::move(next);
+                continue;
+            }
+            landing = std::move(next);
+            break;
+        }
+        m_last = Decoded();
+        if (!landing) {
+            emit m_q->seeked(targetMs);
+            return;
+        }
+        const qint64 landed = std::llround(landing.pts * 1000.0);
+        positionMs.store(landed);
+        emit m_q->seeked(landed);
+        emit m_q->videoFrame(convert(landing));
+        m_shownFrame = true;
+        m_anchorValid = true;
+        m_anchorPts = landing.pts;
+        m_anchorNs = m_clock.nowNs();
+        // After landing on the last frame the decoder stays drained, so a following
+        // play reaches end of media at once.
+    }
+
+    void showNextFrame()
+    {
+        Decoded next = m_pending ? std::move(m_pending) : decodeNext();
+        m_shownFrame = true;
+        if (!next)
+            return;
+        positionMs.store(std::llround(next.pts * 1000.0));
+        emit m_q->videoFrame(convert(next));
+    }
+
+    qint64 dueNs(double pts)
+    {
+        const double rate = std::max(1e-6, speed.load());
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_refValid)
+                return m_refNs + static_cast<qint64>((pts - m_refSecond) / rate * 1e9);
+        }
+        if (!m_anchorValid) {
+            m_anchorValid = true;
+            m_anchorPts = pts;
+            m_anchorNs = m_clock.nowNs();
+        }
+        return m_anchorNs + static_cast<qint64>((pts - m_anchorPts) / rate * 1e9);
+    }
+
+    void step()
+    {
+        if (!m_pending)
+            m_pending = decodeNext();
+        if (!m_pending) {
+            m_ended = true;
+            state.store(QAVAbstractPlayer::StoppedState);
+            setStatus(QAVAbstractPlayer::EndOfMedia);
+            return;
+        }
+        const qint64 due = dueNs(m_pending.pts);
+        if (due > m_clock.nowNs()) {
+            if (!sleepUntil(due))
+                return; // a command came in; it is applied before the frame goes out
+        }
+        Decoded frame = std::move(m_pending);
+        positionMs.store(std::llround(frame.pts * 1000.0));
+        emit m_q->videoFrame(convert(frame));
+        m_shownFrame = true;
+    }
+
+    // False when woken by a command before the time.
+    bool sleepUntil(qint64 ns)
+    {
+        if (m_clock.sleepUntil) {
+            m_clock.sleepUntil(ns);
+            std::lock_guard lock(m_mutex);
+            return m_queue.empty() && !m_quit;
+        }
+        std::unique_lock lock(m_mutex);
+        const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
+        return !m_wake.wait_until(lock, until, [this] { return m_quit || !m_queue.empty(); });
+    }
+
+    void waitForCommand()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+    }
+
+    QAVPlayer* m_q;
+    QAVPlayer::Clock m_clock;
+    std::thread m_thread;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Command> m_queue;
+    quint64 m_generation = 0;
+    bool m_quit = false;
+    QString m_codecName;
+    bool m_refValid = false;
+    double m_refSecond = 0.0;
+    qint64 m_refNs = 0;
+
+    // Worker-only state.
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVStream* m_stream = nullptr;
+    int m_streamIndex = -1;
+    int64_t m_startTs = 0;
+    double m_frameDuration = 0.0;
+    double m_nextPts = 0.0;
+    int m_rotation = 0;
+    bool m_mirrored = false;
+    bool m_demuxEof = false;
+    bool m_draining = false;
+    bool m_ended = false;
+    bool m_rewind = false;
+    bool m_shownFrame = false;
+    bool m_seekPending = false;
+    qint64 m_seekTarget = 0;
+    bool m_anchorValid = false;
+    double m_anchorPts = 0.0;
+    qint64 m_anchorNs = 0;
+    Decoded m_pending;
+    Decoded m_last;
+    qav::FrameConverter m_converter;
+};
+
+QAVPlayer::QAVPlayer(QObject* parent) : QAVPlayer(Clock{}, parent) {}
+
+QAVPlayer::QAVPlayer(const Clock& clock, QObject* parent)
+    : QAVAbstractPlayer(parent), m_engine(std::make_unique<QAVPlayerEngine>(this, clock))
+{
+}
+
+QAVPlayer::~QAVPlayer() { m_engine.reset(); }
+
+void QAVPlayer::setSource(const QString& url, const QSharedPointer<QAVIODevice>& device)
+{
+    if (url == m_source && !device)
+        return;
+    m_source = url;
+    if (url.isEmpty()) {
+        m_engine->post({Command::Close});
+        return;
+    }
+    Command command{Command::Open, url};
+    command.withDevice = !device.isNull();
+    m_engine->post(command);
+}
+
+QString QAVPlayer::source() const { return m_source; }
+void QAVPlayer::setInputVideoCodec(const QString& name) { m_engine->setCodec(name); }
+
+void QAVPlayer::play()
+{
+    if (!m_source.isEmpty())
+        m_engine->state.store(PlayingState);
+    m_engine->post({Command::Play});
+}
+
+void QAVPlayer::pause()
+{
+    if (!m_source.isEmpty())
+        m_engine->state.store(PausedState);
+    m_engine->post({Command::Pause});
+}
+
+void QAVPlayer::stop()
+{
+    m_engine->state.store(StoppedState);
+    m_engine->post({Command::Stop});
+}
+
+void QAVPlayer::seek(qint64 ms)
+{
+    Command command{Command::Seek};
+    command.ms = ms;
+    m_engine->post(command);
+}
+
+void QAVPlayer::setSpeed(double value)
+{
+    if (!(value > 0.0))
+        return;
+    m_engine->speed.store(value);
+    m_engine->post({Command::Speed});
+}
+
+double QAVPlayer::speed() const { return m_engine->speed.load(); }
+void QAVPlayer::setPacingReference(double mediaSecond, qint64 steadyNs) { m_engine->setReference(true, mediaSecond, steadyNs); }
+void QAVPlayer::clearPacingReference() { m_engine->setReference(false, 0.0, 0); }
+
+QAVAbstractPlayer::State QAVPlayer::state() const { return static_cast<State>(m_engine->state.load()); }
+QAVAbstractPlayer::MediaStatus QAVPlayer::mediaStatus() const
+{
+    return static_cast<MediaStatus>(m_engine->status.load());
+}
+qint64 QAVPlayer::position() const { return m_engine->positionMs.load(); }
+qint64 QAVPlayer::duration() const { return m_engine->durationMs.load(); }

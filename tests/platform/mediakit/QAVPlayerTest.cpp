@@ -1,0 +1,492 @@
+#include "TestClips.h"
+
+#include "platform/mediakit/QAVPlayer.h"
+#include "platform/mediakit/QAVPreviewDiag.h"
+#include "platform/mediakit/QAVVideoDecoderOpen.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace vorlane::testclips;
+
+namespace {
+
+struct Event
+{
+    enum Kind { Frame, Seeked, Status, Error } kind = Frame;
+    double pts = 0.0;
+    double duration = 0.0;
+    qint64 value = 0;
+    QString text;
+    QSize size;
+    qint64 clockNs = 0;
+};
+
+// Records the player's signals as they are emitted on its worker thread. The
+// record outlives the recorder, so a player destroyed later never writes into freed memory.
+class Recorder
+{
+    struct Shared
+    {
+        std::function<qint64()> clock;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Event> events;
+        void push(const Event& e)
+        {
+            {
+                std::lock_guard lock(mutex);
+                events.push_back(e);
+            }
+            changed.notify_all();
+        }
+    };
+
+public:
+    explicit Recorder(QAVPlayer& player, std::function<qint64()> clock = {}) : m_shared(std::make_shared<Shared>())
+    {
+        m_shared->clock = std::move(clock);
+        auto shared = m_shared;
+        QObject::connect(&player, &QAVAbstractPlayer::videoFrame, &player,
+            [shared](const QAVVideoFrame& frame) {
+                Event e = make(Event::Frame);
+                e.pts = frame.pts();
+                e.duration = frame.duration();
+                e.size = QVideoFrame(frame).size();
+                e.clockNs = shared->clock ? shared->clock() : 0;
+                shared->push(e);
+            },
+            Qt::DirectConnection);
+        QObject::connect(&player, &QAVAbstractPlayer::seeked, &player,
+            [shared](qint64 ms) {
+                Event e = make(Event::Seeked);
+                e.value = ms;
+                shared->push(e);
+            },
+            Qt::DirectConnection);
+        QObject::connect(&player, &QAVAbstractPlayer::mediaStatusChanged, &player,
+            [shared](QAVAbstractPlayer::MediaStatus s) {
+                Event e = make(Event::Status);
+                e.value = s;
+                shared->push(e);
+            },
+            Qt::DirectConnection);
+        QObject::connect(&player, &QAVAbstractPlayer::errorOccurred, &player,
+            [shared](QAVAbstractPlayer::Error, const QString& text) {
+                Event e = make(Event::Error);
+                e.text = text;
+                shared->push(e);
+            },
+            Qt::DirectConnection);
+    }
+
+    static Event make(Event::Kind kind)
+    {
+        Event e{};
+        e.kind = kind;
+        return e;
+    }
+
+    // Waits (bounded) until `done` holds over the events so far.
+    bool waitFor(const std::function<bool(const std::vector<Event>&)>& done, int timeoutMs = 20000)
+    {
+        std::unique_lock lock(m_shared->mutex);
+        return m_shared->changed.wait_for(
+            lock, std::chrono::milliseconds(timeoutMs), [&] { return done(m_shared->events); });
+    }
+
+    bool waitForStatus(qint64 status, int timeoutMs = 20000)
+    {
+        return waitFor([status](const std::vector<Event>& events) {
+            for (const Event& e : events)
+                if (e.kind == Event::Status && e.value == status)
+                    return true;
+            return false;
+        }, timeoutMs);
+    }
+
+    bool waitForCount(Event::Kind kind, int count, int timeoutMs = 20000)
+    {
+        return waitFor([kind, count](const std::vector<Event>& events) {
+            return std::count_if(events.begin(), events.end(), [kind](const Event& e) { return e.kind == kind; })
+                >= count;
+        }, timeoutMs);
+    }
+
+    std::vector<Event> events()
+    {
+        std::lock_guard lock(m_shared->mutex);
+        return m_shared->events;
+    }
+
+    std::vector<Event> take()
+    {
+        std::lock_guard lock(m_shared->mutex);
+        return std::exchange(m_shared->events, {});
+    }
+
+    static int count(const std::vector<Event>& events, Event::Kind kind)
+    {
+        return int(std::count_if(events.begin(), events.end(), [kind](const Event& e) { return e.kind == kind; }));
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+// A steady clock that jumps to whatever time the player waits for, so paced
+// playback runs at full speed and deterministically.
+struct JumpClock
+{
+    std::atomic<qint64> now{1'000'000'000};
+    std::function<void(qint64)> onAdvance;
+
+    QAVPlayer::Clock clock()
+    {
+        return {[this] { return now.load(); },
+            [this](qint64 until) {
+                if (until > now.load()) {
+                    now.store(until);
+                    if (onAdvance)
+                        onAdvance(until);
+                }
+            }};
+    }
+};
+
+ClipSpec spec(const QString& name, const QString& codec, int fps, double seconds, int keyInterval,
+    const QString& size = QStringLiteral("160x120"))
+{
+    ClipSpec s;
+    s.name = name;
+    s.codec = codec;
+    s.fps = fps;
+    s.seconds = seconds;
+    s.keyInterval = keyInterval;
+    s.size = size;
+    return s;
+}
+
+ClipSpec mpeg4Clip() { return spec(QStringLiteral("mpeg4_24.mp4"), QStringLiteral("mpeg4"), 24, 2.0, 12); }
+ClipSpec h264Clip() { return spec(QStringLiteral("h264_30.mp4"), QStringLiteral("libx264"), 30, 2.0, 30); }
+
+int countFramesOf(const std::vector<Event>& events) { return Recorder::count(events, Event::Frame); }
+
+} // namespace
+
+TEST(QAVPlayerTest, PausedSeekLandsOnTheFrameCoveringTheTargetAfterSeeked)
+{
+    for (const ClipSpec& clipSpec : {mpeg4Clip(), h264Clip()}) {
+        const ClipSpec& spec = clipSpec;
+        const QString path = clip(spec);
+        ASSERT_FALSE(path.isEmpty()) << spec.name.toStdString();
+        QAVPlayer player;
+        Recorder rec(player);
+        player.setSource(path);
+        ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+        EXPECT_NEAR(player.duration(), 2000, 50);
+        player.pause();
+        ASSERT_TRUE(rec.waitForCount(Event::Frame, 1));
+        EXPECT_EQ(player.state(), QAVAbstractPlayer::PausedState);
+        const std::vector<Event> first = rec.take();
+        EXPECT_EQ(first.back().size, QSize(160, 120));
+
+        for (qint64 target : {1234, 0, 999, 1000, 1500, 1990, 40}) {
+            qavTakePreviewCatchupSkipCount();
+            player.seek(target);
+            ASSERT_TRUE(rec.waitForCount(Event::Frame, 1)) << target;
+            const std::vector<Event> events = rec.take();
+            ASSERT_EQ(events.size(), 2u) << spec.name.toStdString() << " " << target;
+            ASSERT_EQ(events[0].kind, Event::Seeked);
+            ASSERT_EQ(events[1].kind, Event::Frame);
+            const Event& frame = events[1];
+            EXPECT_LE(std::llround(frame.pts * 1e6), target * 1000) << target;
+            EXPECT_GT(std::llround((frame.pts + frame.duration) * 1e6), target * 1000) << target;
+            EXPECT_NEAR(frame.duration, 1.0 / spec.fps, 1e-6);
+            EXPECT_EQ(events[0].value, std::llround(frame.pts * 1000.0));
+            EXPECT_EQ(player.position(), events[0].value);
+            EXPECT_EQ(player.state(), QAVAbstractPlayer::PausedState);
+            // Every frame decoded between the key frame and the landing frame is counted.
+            const int fromKey = int(std::llround(frame.pts * spec.fps)) % spec.keyInterval;
+            EXPECT_EQ(qavTakePreviewCatchupSkipCount(), quint64(fromKey)) << target;
+        }
+        // Paused: nothing more arrives.
+        EXPECT_FALSE(rec.waitForCount(Event::Frame, 1, 200));
+    }
+}
+
+TEST(QAVPlayerTest, PlaysToEndOfMediaAndASeekLeavesIt)
+{
+    const QString path = clip(mpeg4Clip());
+    ASSERT_FALSE(path.isEmpty());
+    JumpClock fake;
+    QAVPlayer player(fake.clock(), nullptr);
+    Recorder rec(player);
+    QAVPreviewDemuxEofDiag before;
+    qavGetPreviewDemuxEofDiag(&before);
+
+    EXPECT_EQ(player.mediaStatus(), QAVAbstractPlayer::NoMedia);
+    EXPECT_EQ(player.state(), QAVAbstractPlayer::StoppedState);
+    player.setSource(path);
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+    EXPECT_EQ(player.state(), QAVAbstractPlayer::StoppedState);
+    player.play();
+    EXPECT_EQ(player.state(), QAVAbstractPlayer::PlayingState);
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::EndOfMedia));
+    std::vector<Event> events = rec.take();
+    EXPECT_EQ(countFramesOf(events), 48);
+    EXPECT_EQ(player.state(), QAVAbstractPlayer::StoppedState);
+    EXPECT_EQ(player.mediaStatus(), QAVAbstractPlayer::EndOfMedia);
+    // Frames come in order, one frame duration apart.
+    double last = -1.0;
+    for (const Event& e : events)
+        if (e.kind == Event::Frame) {
+            EXPECT_GT(e.pts, last);
+            last = e.pts;
+        }
+    EXPECT_NEAR(last, 47.0 / 24.0, 1e-6);
+    QAVPreviewDemuxEofDiag after;
+    qavGetPreviewDemuxEofDiag(&after);
+    EXPECT_EQ(after.eofEvents, before.eofEvents + 1);
+    EXPECT_EQ(after.eofByAverrorEof, before.eofByAverrorEof + 1);
+
+    // A seek leaves end of media and shows the frame.
+    player.seek(500);
+    ASSERT_TRUE(rec.waitForCount(Event::Frame, 1));
+    events = rec.take();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, Event::Status);
+    EXPECT_EQ(events[0].value, QAVAbstractPlayer::LoadedMedia);
+    EXPECT_EQ(events[1].kind, Event::Seeked);
+    EXPECT_EQ(events[1].value, 500);
+    QAVPreviewDemuxEofDiag resets;
+    qavGetPreviewDemuxEofDiag(&resets);
+    EXPECT_EQ(resets.seekResets, after.seekResets + 1);
+
+    // Playing on from there reaches the end again with the remaining frames.
+    player.play();
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::EndOfMedia));
+    EXPECT_EQ(countFramesOf(rec.take()), 48 - 13);
+
+    // Past the end lands on the last frame.
+    player.pause();
+    player.seek(60000);
+    ASSERT_TRUE(rec.waitForCount(Event::Frame, 1));
+    events = rec.take();
+    ASSERT_EQ(events.back().kind, Event::Frame);
+    EXPECT_NEAR(events.back().pts, 47.0 / 24.0, 1e-6);
+
+    // Stop, then play starts again from the beginning.
+    player.stop();
+    EXPECT_EQ(player.state(), QAVAbstractPlayer::StoppedState);
+    player.play();
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::EndOfMedia));
+    events = rec.take();
+    EXPECT_EQ(countFramesOf(events), 48);
+}
+
+TEST(QAVPlayerTest, SourceRulesSameAgainReturnsAndEmptyCloses)
+{
+    const QString path = clip(mpeg4Clip());
+    ASSERT_FALSE(path.isEmpty());
+    QAVPlayer player;
+    Recorder rec(player);
+    player.setSource(path);
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+    rec.take();
+    player.setSource(path);
+    player.pause();
+    ASSERT_TRUE(rec.waitForCount(Event::Frame, 1));
+    std::vector<Event> events = rec.take();
+    EXPECT_EQ(Recorder::count(events, Event::Status), 0) << "the current source is not opened again";
+
+    player.setSource(QString());
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::NoMedia));
+    EXPECT_EQ(player.state(), QAVAbstractPlayer::StoppedState);
+    EXPECT_EQ(player.duration(), 0);
+    // Opening anew after closing works.
+    player.setSource(path);
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+}
+
+TEST(QAVPlayerTest, InvalidInputsGiveInvalidMediaWithFfmpegText)
+{
+    const QString folder = clipFolder();
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(folder + QLatin1Char('/') + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString good = clip(mpeg4Clip());
+    ASSERT_FALSE(good.isEmpty());
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    const ClipSpec huge = spec(QStringLiteral("huge.mp4"), QStringLiteral("libx264"), 24, 0.2, 12, QStringLiteral("8208x16"));
+    const QString hugePath = clip(huge);
+    ASSERT_FALSE(hugePath.isEmpty());
+
+    struct Case
+    {
+        const char* what;
+        QString path;
+    };
+    const Case cases[] = {
+        {"text file", write(QStringLiteral("text.mp4"), "this is not a video\n")},
+        {"playlist", write(QStringLiteral("list.mp4"), "#EXTM3U\n#EXTINF:2,\n" + good.toUtf8() + "\n")},
+        {"index at the end, cut", write(QStringLiteral("cut_tail.mp4"), goodBytes.left(goodBytes.size() / 2))},
+        {"missing file", folder + QStringLiteral("/none.mp4")},
+        {"frame above 8192", hugePath},
+        {"not a local file", QStringLiteral("http://127.0.0.1:9/clip.mp4")},
+    };
+    for (const Case& c : cases) {
+        QAVPlayer player;
+        Recorder rec(player);
+        player.setSource(c.path);
+        ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::InvalidMedia)) << c.what;
+        const std::vector<Event> events = rec.events();
+        ASSERT_EQ(Recorder::count(events, Event::Error), 1) << c.what;
+        for (const Event& e : events) {
+            if (e.kind == Event::Error) {
+                EXPECT_FALSE(e.text.isEmpty()) << c.what;
+            }
+        }
+        EXPECT_EQ(player.mediaStatus(), QAVAbstractPlayer::InvalidMedia) << c.what;
+        player.play();
+        EXPECT_FALSE(rec.waitForCount(Event::Frame, 1, 100)) << c.what;
+    }
+}
+
+TEST(QAVPlayerTest, TruncatedClipEndsEarly)
+{
+    ClipSpec spec = mpeg4Clip();
+    spec.name = QStringLiteral("faststart.mp4");
+    spec.extra = {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    const QString full = clip(spec);
+    ASSERT_FALSE(full.isEmpty());
+    QFile in(full);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QFile out(clipFolder() + QStringLiteral("/truncated.mp4"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() * 6 / 10));
+    out.close();
+
+    JumpClock fake;
+    QAVPlayer player(fake.clock(), nullptr);
+    Recorder rec(player);
+    player.setSource(out.fileName());
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+    player.play();
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::EndOfMedia));
+    const int frames = countFramesOf(rec.events());
+    EXPECT_GT(frames, 5);
+    EXPECT_LT(frames, 48);
+    EXPECT_EQ(player.state(), QAVAbstractPlayer::StoppedState);
+}
+
+TEST(QAVPlayerTest, DecoderNamesSoftwareKeywordIsExact)
+{
+    const QString path = clip(h264Clip());
+    ASSERT_FALSE(path.isEmpty());
+    struct Case
+    {
+        QString codec;
+        QAVAbstractPlayer::MediaStatus status;
+    };
+    const Case cases[] = {
+        {QStringLiteral("software"), QAVAbstractPlayer::LoadedMedia},
+        {QString(), QAVAbstractPlayer::LoadedMedia},
+        {QStringLiteral("h264"), QAVAbstractPlayer::LoadedMedia},
+        {QStringLiteral("SOFTWARE"), QAVAbstractPlayer::InvalidMedia},
+        {QStringLiteral("no_such_decoder"), QAVAbstractPlayer::InvalidMedia},
+    };
+    for (const Case& c : cases) {
+        QAVPlayer player;
+        Recorder rec(player);
+        player.setInputVideoCodec(c.codec);
+        player.setSource(path);
+        ASSERT_TRUE(rec.waitForStatus(c.status)) << c.codec.toStdString();
+        if (c.status == QAVAbstractPlayer::LoadedMedia) {
+            player.pause();
+            EXPECT_TRUE(rec.waitForCount(Event::Frame, 1)) << c.codec.toStdString();
+        }
+    }
+
+    // The opening sequence itself: an unknown name is EINVAL.
+    AVFormatContext* format = nullptr;
+    ASSERT_EQ(avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(format, nullptr), 0);
+    AVStream* stream = format->streams[0];
+    AVCodecContext* ctx = nullptr;
+    EXPECT_EQ(qav::openVideoDecoder(QStringLiteral("SOFTWARE"), stream, &ctx, nullptr), AVERROR(EINVAL));
+    EXPECT_EQ(ctx, nullptr);
+    qav::VideoDecoderChoice choice;
+    ASSERT_EQ(qav::openVideoDecoder(QStringLiteral("software"), stream, &ctx, nullptr, &choice), 0);
+    EXPECT_EQ(choice.label, QStringLiteral("Stream 0"));
+    EXPECT_EQ(choice.decoderName, QStringLiteral("h264"));
+    EXPECT_FALSE(choice.hardware);
+    EXPECT_GE(ctx->thread_count, 1);
+    EXPECT_LE(ctx->thread_count, 4);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&format);
+}
+
+TEST(QAVPlayerTest, PacingToAFastReferenceKeepsEveryFrameWithinOneFrame)
+{
+    const QString path = clip(spec(QStringLiteral("pace_30.mp4"), QStringLiteral("libx264"), 30, 30.0, 60, QStringLiteral("64x48")));
+    ASSERT_FALSE(path.isEmpty());
+
+    struct Case
+    {
+        const char* what;
+        double rate;       // chart clock against the steady clock
+        double playerSpeed;
+    };
+    const Case cases[] = {
+        {"0.2 % fast", 1.002, 1.0},
+        {"0.2 % slow", 0.998, 1.0},
+        {"double speed", 2.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        JumpClock fake;
+        const qint64 start = fake.now.load();
+        QAVPlayer player(fake.clock(), nullptr);
+        const auto chartSecond = [&](qint64 ns) { return double(ns - start) * c.rate / 1e9; };
+        // The host keeps the reference current on every visual tick (here: every wait).
+        fake.onAdvance = [&](qint64 ns) { player.setPacingReference(chartSecond(ns), ns); };
+        Recorder rec(player, [&] { return fake.now.load(); });
+        player.setSpeed(c.playerSpeed);
+        player.setSource(path);
+        ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+        player.setPacingReference(0.0, start);
+        player.play();
+        ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::EndOfMedia)) << c.what;
+        int frames = 0;
+        for (const Event& e : rec.events()) {
+            if (e.kind != Event::Frame)
+                continue;
+            ++frames;
+            const double late = chartSecond(e.clockNs) - e.pts;
+            EXPECT_GT(late, -1.0 / 30) << c.what << " early at " << e.pts;
+            EXPECT_LT(late, 1.0 / 30) << c.what << " late at " << e.pts;
+        }
+        EXPECT_EQ(frames, 900) << c.what;
+    }
+}

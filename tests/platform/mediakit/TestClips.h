@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Clips made for the tests by the ffmpeg program from its test source, in a
+// private folder of the test process.
+namespace vorlane::testclips {
+
+struct ClipSpec
+{
+    QString name;
+    QString codec; // "mpeg4" or "libx264"
+    int fps = 24;
+    double seconds = 2.0;
+    int keyInterval = 12; // frames between key frames
+    QString size = QStringLiteral("160x120");
+    QStringList extra;    // further output options
+};
+
+// Path of the clip, made on first request; empty when ffmpeg failed.
+QString clip(const ClipSpec& spec);
+// Folder the clips live in.
+QString clipFolder();
+
+} // namespace vorlane::testclips
