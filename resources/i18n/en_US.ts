@@ -155,6 +155,10 @@
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</translation>
     </message>
+    <message id="crash_recovery.notice.title">
+        <source>Crash protection is off</source>
+        <translation>Crash protection is off</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>Difficulty</translation>
@@ -162,6 +166,14 @@
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>Select Chart Folders</translation>
+    </message>
+    <message id="dialog.normalize.compact_single_line">
+        <source>Compact format</source>
+        <translation>Compact format</translation>
+    </message>
+    <message id="dialog.normalize.segment_preserving">
+        <source>Preserve segments</source>
+        <translation>Preserve segments</translation>
     </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
@@ -226,6 +238,14 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>Track</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.dx">
+        <source>DX</source>
+        <translation>DX</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.standard">
+        <source>Standard</source>
+        <translation>Standard</translation>
     </message>
     <message id="dialog.restore_backup.abnormal_exit_confirm">
         <source>Vorlane did not exit normally last time.
@@ -299,6 +319,80 @@ Restore the backup from %1?</translation>
         <source>Update available</source>
         <translation>Update available</translation>
     </message>
+    <message id="document.audio_files_filter">
+        <source>Audio files (%1)</source>
+        <translation>Audio files (%1)</translation>
+    </message>
+    <message id="document.cannot_open_chart">
+        <source>The chart file could not be opened.</source>
+        <translation>The chart file could not be opened.</translation>
+    </message>
+    <message id="document.cannot_replace">
+        <source>Cannot replace:
+%1</source>
+        <translation>Cannot replace:
+%1</translation>
+    </message>
+    <message id="document.cannot_write">
+        <source>Cannot write:
+%1</source>
+        <translation>Cannot write:
+%1</translation>
+    </message>
+    <message id="document.cannot_write_chart">
+        <source>The chart file could not be written.</source>
+        <translation>The chart file could not be written.</translation>
+    </message>
+    <message id="document.cannot_write_file">
+        <source>Cannot write file:
+%1</source>
+        <translation>Cannot write file:
+%1</translation>
+    </message>
+    <message id="document.chart_section_every_2_measures">
+        <source>Every 2 measures</source>
+        <translation>Every 2 measures</translation>
+    </message>
+    <message id="document.chart_section_every_4_measures">
+        <source>Every 4 measures</source>
+        <translation>Every 4 measures</translation>
+    </message>
+    <message id="document.chart_section_none">
+        <source>Continuous</source>
+        <translation>Continuous</translation>
+    </message>
+    <message id="document.choose_audio">
+        <source>Choose audio</source>
+        <translation>Choose audio</translation>
+    </message>
+    <message id="document.existing_track_preferred">
+        <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
+        <translation>The chart folder already has %1, which will be used as the track instead of %2.</translation>
+    </message>
+    <message id="document.file_already_exists">
+        <source>File Already Exists</source>
+        <translation>File Already Exists</translation>
+    </message>
+    <message id="document.maidata_txt_already_exists_in">
+        <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
+        <translation>maidata.txt already exists in the selected folder. Overwrite it?</translation>
+    </message>
+    <message id="document.new_failed">
+        <source>New document failed</source>
+        <translation>New document failed</translation>
+    </message>
+    <message id="document.open_failed">
+        <source>Open failed</source>
+        <translation>Open failed</translation>
+    </message>
+    <message id="document.replace_existing_confirm">
+        <source>%1 already exists. Replace it with "%2"?</source>
+        <translation>%1 already exists. Replace it with "%2"?</translation>
+    </message>
+    <message id="document.save_failed">
+        <source>Save failed</source>
+        <translation>Save failed</translation>
+    </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>
         <translation>Selection beats: %1</translation>
@@ -323,9 +417,55 @@ Restore the backup from %1?</translation>
         <source>Subdivision +1/2</source>
         <translation>Subdivision +1/2</translation>
     </message>
+    <message id="document.track_may_differ">
+        <source>Track may differ</source>
+        <translation>Track may differ</translation>
+    </message>
+    <message id="document.unsupported_file_type">
+        <source>Unsupported file type.
+File: </source>
+        <translation>Unsupported file type.
+File: </translation>
+    </message>
+    <message id="document.untitled">
+        <source>Untitled</source>
+        <translation>Untitled</translation>
+    </message>
+    <message id="drop_chart.overwrite">
+        <source>Overwrite</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message id="drop_chart.preview.create_folder">
+        <source>New Folder</source>
+        <translation>New Folder</translation>
+    </message>
+    <message id="drop_chart.preview.create_here">
+        <source>The chart will be created here:
+
+%1</source>
+        <translation>The chart will be created here:
+
+%1</translation>
+    </message>
+    <message id="drop_chart.preview.create_title">
+        <source>New Chart</source>
+        <translation>New Chart</translation>
+    </message>
+    <message id="drop_chart.preview.existing_project">
+        <source>This folder already has a chart:
+
+%1</source>
+        <translation>This folder already has a chart:
+
+%1</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>Open Chart</translation>
+    </message>
+    <message id="drop_chart.preview.single_track">
+        <source>This folder already has %1. Create a separate chart folder?</source>
+        <translation>This folder already has %1. Create a separate chart folder?</translation>
     </message>
     <message id="drop_chart.preview.title">
         <source>New or Open Chart</source>
@@ -363,6 +503,14 @@ Restore the backup from %1?</translation>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>Couldn't write %1 because another app is using it.</translation>
     </message>
+    <message id="library.open_chart_folder_failed">
+        <source>Could not open the chart folder.</source>
+        <translation>Could not open the chart folder.</translation>
+    </message>
+    <message id="media_tools.open_or_save_a_chart">
+        <source>Open or save a chart file first.</source>
+        <translation>Open or save a chart file first.</translation>
+    </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>
         <translation>Clear Elements</translation>
@@ -395,6 +543,10 @@ Restore the backup from %1?</translation>
         <source>Modify(&amp;M)</source>
         <translation>Modify(&amp;M)</translation>
     </message>
+    <message id="metadata.audio_tags_loaded">
+        <source>Read audio metadata.</source>
+        <translation>Read audio metadata.</translation>
+    </message>
     <message id="metadata.edit_e">
         <source>Edit(&amp;E)</source>
         <translation>Edit(&amp;E)</translation>
@@ -403,9 +555,33 @@ Restore the backup from %1?</translation>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>Expected an extra field in the form &amp;key=value.</translation>
     </message>
+    <message id="metadata.field.artist">
+        <source>artist</source>
+        <translation>artist</translation>
+    </message>
+    <message id="metadata.field.background_video">
+        <source>PV</source>
+        <translation>PV</translation>
+    </message>
+    <message id="metadata.field.cover">
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message id="metadata.field.des">
+        <source>des</source>
+        <translation>des</translation>
+    </message>
+    <message id="metadata.field.title">
+        <source>title</source>
+        <translation>title</translation>
+    </message>
     <message id="metadata.find">
         <source>Find</source>
         <translation>Find</translation>
+    </message>
+    <message id="metadata.needs_attention">
+        <source>Attention required: %1.</source>
+        <translation>Attention required: %1.</translation>
     </message>
     <message id="metadata.preview_p">
         <source>Preview(&amp;P)</source>
@@ -482,6 +658,14 @@ Restore the backup from %1?</translation>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>Custom candidates</translation>
+    </message>
+    <message id="preferences.off">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="preferences.on">
+        <source>On</source>
+        <translation>On</translation>
     </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
@@ -659,6 +843,10 @@ Restore the backup from %1?</translation>
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>Open metadata or a difficulty from the sidebar</translation>
     </message>
+    <message id="qml.other_fields">
+        <source>Other fields</source>
+        <translation>Other fields</translation>
+    </message>
     <message id="qml.previous">
         <source>Previous</source>
         <translation>Previous</translation>
@@ -711,9 +899,65 @@ Restore the backup from %1?</translation>
         <source>Follow Code</source>
         <translation>Follow Code</translation>
     </message>
+    <message id="shortcut.editor.overwrite_mode">
+        <source>Overwrite Mode</source>
+        <translation>Overwrite Mode</translation>
+    </message>
     <message id="shortcut.file.quit">
         <source>Quit</source>
         <translation>Quit</translation>
+    </message>
+    <message id="shortcut.preview.pause_display_hold">
+        <source>Flip Judge Area / PV While Paused (Hold)</source>
+        <translation>Flip Judge Area / PV While Paused (Hold)</translation>
+    </message>
+    <message id="shortcut.preview.play_pause_global">
+        <source>Play/Pause Preview</source>
+        <translation>Play/Pause Preview</translation>
+    </message>
+    <message id="shortcut.preview.play_pause_non_text">
+        <source>Play/Pause Preview (Outside Editor)</source>
+        <translation>Play/Pause Preview (Outside Editor)</translation>
+    </message>
+    <message id="shortcut.preview.speed_down">
+        <source>Playback Speed -</source>
+        <translation>Playback Speed -</translation>
+    </message>
+    <message id="shortcut.preview.speed_up">
+        <source>Playback Speed +</source>
+        <translation>Playback Speed +</translation>
+    </message>
+    <message id="shortcut.preview.stop_or_play">
+        <source>Stop or Play Preview</source>
+        <translation>Stop or Play Preview</translation>
+    </message>
+    <message id="shortcut.timeline.zoom_in">
+        <source>Timeline Zoom In</source>
+        <translation>Timeline Zoom In</translation>
+    </message>
+    <message id="shortcut.timeline.zoom_out">
+        <source>Timeline Zoom Out</source>
+        <translation>Timeline Zoom Out</translation>
+    </message>
+    <message id="shortcut.transform.clear_complete_elements">
+        <source>Clear Complete Elements</source>
+        <translation>Clear Complete Elements</translation>
+    </message>
+    <message id="shortcut.transform.reset_tap_notes">
+        <source>Reset Tap Notes</source>
+        <translation>Reset Tap Notes</translation>
+    </message>
+    <message id="shortcut.ui.zoom_in">
+        <source>Zoom In Interface</source>
+        <translation>Zoom In Interface</translation>
+    </message>
+    <message id="shortcut.ui.zoom_out">
+        <source>Zoom Out Interface</source>
+        <translation>Zoom Out Interface</translation>
+    </message>
+    <message id="shortcut.ui.zoom_reset">
+        <source>Reset Interface Zoom</source>
+        <translation>Reset Interface Zoom</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
@@ -730,6 +974,118 @@ Restore the backup from %1?</translation>
     <message id="timeline.playback_speed">
         <source>Playback Speed</source>
         <translation>Playback Speed</translation>
+    </message>
+    <message id="toast.operation_failed">
+        <source>%1 failed: %2</source>
+        <translation>%1 failed: %2</translation>
+    </message>
+    <message id="toast.operation_partially_failed">
+        <source>%1 was applied only in part: %2</source>
+        <translation>%1 was applied only in part: %2</translation>
+    </message>
+    <message id="toast.selection_required">
+        <source>select part of the chart first</source>
+        <translation>select part of the chart first</translation>
+    </message>
+    <message id="toast.subdivision_incompatible">
+        <source>the selected beats do not fit that subdivision</source>
+        <translation>the selected beats do not fit that subdivision</translation>
+    </message>
+    <message id="toast.subdivision_limit">
+        <source>the subdivision is already at its limit</source>
+        <translation>the subdivision is already at its limit</translation>
+    </message>
+    <message id="track_metadata.background_image_exists_overwrite">
+        <source>This chart already has cover media. Replace it? The old file will be kept as a backup.</source>
+        <translation>This chart already has cover media. Replace it? The old file will be kept as a backup.</translation>
+    </message>
+    <message id="track_metadata.background_video_exists_overwrite">
+        <source>This chart already has a PV. Replace it? The old file will be kept as a backup.</source>
+        <translation>This chart already has a PV. Replace it? The old file will be kept as a backup.</translation>
+    </message>
+    <message id="track_metadata.delete_pv">
+        <source>Remove PV</source>
+        <translation>Remove PV</translation>
+    </message>
+    <message id="track_metadata.delete_pv_confirm">
+        <source>Remove the PV from this chart? It will be moved to a timestamped backup.</source>
+        <translation>Remove the PV from this chart? It will be moved to a timestamped backup.</translation>
+    </message>
+    <message id="track_metadata.deleted_pv">
+        <source>PV removed; the old file was kept as a backup.</source>
+        <translation>PV removed; the old file was kept as a backup.</translation>
+    </message>
+    <message id="track_metadata.failed_to_decode_embedded_cover">
+        <source>Failed to decode embedded cover (MIME=%1).</source>
+        <translation>Failed to decode embedded cover (MIME=%1).</translation>
+    </message>
+    <message id="track_metadata.failed_to_import_media">
+        <source>Could not import the media.
+
+Error: %1</source>
+        <translation>Could not import the media.
+
+Error: %1</translation>
+    </message>
+    <message id="track_metadata.failed_to_read_image">
+        <source>The selected file could not be decoded as an image.</source>
+        <translation>The selected file could not be decoded as an image.</translation>
+    </message>
+    <message id="track_metadata.failed_to_remove_media">
+        <source>Could not remove the PV.
+
+Error: %1</source>
+        <translation>Could not remove the PV.
+
+Error: %1</translation>
+    </message>
+    <message id="track_metadata.image_file_filter">
+        <source>Images (*.jpg *.jpeg *.png)</source>
+        <translation>Images (*.jpg *.jpeg *.png)</translation>
+    </message>
+    <message id="track_metadata.import_background_video">
+        <source>Import PV</source>
+        <translation>Import PV</translation>
+    </message>
+    <message id="track_metadata.import_file">
+        <source>Import file</source>
+        <translation>Import file</translation>
+    </message>
+    <message id="track_metadata.imported_background_image">
+        <source>Cover imported to %1.</source>
+        <translation>Cover imported to %1.</translation>
+    </message>
+    <message id="track_metadata.imported_background_video">
+        <source>PV imported to %1.</source>
+        <translation>PV imported to %1.</translation>
+    </message>
+    <message id="track_metadata.metadata_audio_file_filter">
+        <source>MP3 audio (*.mp3)</source>
+        <translation>MP3 audio (*.mp3)</translation>
+    </message>
+    <message id="track_metadata.no_id3v2_tag_was_found">
+        <source>No ID3v2 tag was found in the selected MP3.</source>
+        <translation>No ID3v2 tag was found in the selected MP3.</translation>
+    </message>
+    <message id="track_metadata.overwrote_bg_jpg_with_embedded">
+        <source>Replaced bg.jpg with the cover embedded in the audio file; the old file was kept as a backup.</source>
+        <translation>Replaced bg.jpg with the cover embedded in the audio file; the old file was kept as a backup.</translation>
+    </message>
+    <message id="track_metadata.read_from_audio">
+        <source>Read audio tags</source>
+        <translation>Read audio tags</translation>
+    </message>
+    <message id="track_metadata.unsupported_media_file">
+        <source>The selected media file has an unsupported format.</source>
+        <translation>The selected media file has an unsupported format.</translation>
+    </message>
+    <message id="track_metadata.video_file_filter">
+        <source>MP4 video (*.mp4)</source>
+        <translation>MP4 video (*.mp4)</translation>
+    </message>
+    <message id="track_metadata.wrote_bg_jpg_from_the">
+        <source>Wrote bg.jpg from the cover embedded in the audio file.</source>
+        <translation>Wrote bg.jpg from the cover embedded in the audio file.</translation>
     </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>

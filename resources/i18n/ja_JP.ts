@@ -155,6 +155,10 @@
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 は大きすぎるため、クラッシュに備えた保護ができません（%2 MB、上限は %3 MB）。こまめに保存してください。</translation>
     </message>
+    <message id="crash_recovery.notice.title">
+        <source>Crash protection is off</source>
+        <translation>クラッシュ保護が無効です</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>難易度</translation>
@@ -162,6 +166,14 @@
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>譜面フォルダーを選択</translation>
+    </message>
+    <message id="dialog.normalize.compact_single_line">
+        <source>Compact format</source>
+        <translation>コンパクト形式</translation>
+    </message>
+    <message id="dialog.normalize.segment_preserving">
+        <source>Preserve segments</source>
+        <translation>区切りを保持</translation>
     </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
@@ -226,6 +238,14 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>楽曲</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.dx">
+        <source>DX</source>
+        <translation>DX</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.standard">
+        <source>Standard</source>
+        <translation>標準</translation>
     </message>
     <message id="dialog.restore_backup.abnormal_exit_confirm">
         <source>Vorlane did not exit normally last time.
@@ -299,6 +319,80 @@ Restore the backup from %1?</source>
         <source>Update available</source>
         <translation>アップデートがあります</translation>
     </message>
+    <message id="document.audio_files_filter">
+        <source>Audio files (%1)</source>
+        <translation>音声ファイル (%1)</translation>
+    </message>
+    <message id="document.cannot_open_chart">
+        <source>The chart file could not be opened.</source>
+        <translation>譜面ファイルを開けませんでした。</translation>
+    </message>
+    <message id="document.cannot_replace">
+        <source>Cannot replace:
+%1</source>
+        <translation>置き換えられません:
+%1</translation>
+    </message>
+    <message id="document.cannot_write">
+        <source>Cannot write:
+%1</source>
+        <translation>書き込めません:
+%1</translation>
+    </message>
+    <message id="document.cannot_write_chart">
+        <source>The chart file could not be written.</source>
+        <translation>譜面ファイルを書き込めませんでした。</translation>
+    </message>
+    <message id="document.cannot_write_file">
+        <source>Cannot write file:
+%1</source>
+        <translation>ファイルを書き込めません:
+%1</translation>
+    </message>
+    <message id="document.chart_section_every_2_measures">
+        <source>Every 2 measures</source>
+        <translation>2 小節ごと</translation>
+    </message>
+    <message id="document.chart_section_every_4_measures">
+        <source>Every 4 measures</source>
+        <translation>4 小節ごと</translation>
+    </message>
+    <message id="document.chart_section_none">
+        <source>Continuous</source>
+        <translation>続けて書く</translation>
+    </message>
+    <message id="document.choose_audio">
+        <source>Choose audio</source>
+        <translation>音声を選択</translation>
+    </message>
+    <message id="document.existing_track_preferred">
+        <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
+        <translation>譜面フォルダーには既に %1 があり、%2 の代わりにそれが音源として使われます。</translation>
+    </message>
+    <message id="document.file_already_exists">
+        <source>File Already Exists</source>
+        <translation>ファイルは既に存在します</translation>
+    </message>
+    <message id="document.maidata_txt_already_exists_in">
+        <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
+        <translation>選択したフォルダーには既に maidata.txt があります。上書きしますか？</translation>
+    </message>
+    <message id="document.new_failed">
+        <source>New document failed</source>
+        <translation>新規ドキュメントの作成に失敗しました</translation>
+    </message>
+    <message id="document.open_failed">
+        <source>Open failed</source>
+        <translation>開けませんでした</translation>
+    </message>
+    <message id="document.replace_existing_confirm">
+        <source>%1 already exists. Replace it with "%2"?</source>
+        <translation>%1 は既に存在します。「%2」で置き換えますか？</translation>
+    </message>
+    <message id="document.save_failed">
+        <source>Save failed</source>
+        <translation>保存できませんでした</translation>
+    </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>
         <translation>選択範囲の拍数: %1</translation>
@@ -323,9 +417,55 @@ Restore the backup from %1?</source>
         <source>Subdivision +1/2</source>
         <translation>分割 +1/2</translation>
     </message>
+    <message id="document.track_may_differ">
+        <source>Track may differ</source>
+        <translation>音源が異なる可能性があります</translation>
+    </message>
+    <message id="document.unsupported_file_type">
+        <source>Unsupported file type.
+File: </source>
+        <translation>対応していないファイル形式です。
+ファイル: </translation>
+    </message>
+    <message id="document.untitled">
+        <source>Untitled</source>
+        <translation>無題</translation>
+    </message>
+    <message id="drop_chart.overwrite">
+        <source>Overwrite</source>
+        <translation>上書き</translation>
+    </message>
+    <message id="drop_chart.preview.create_folder">
+        <source>New Folder</source>
+        <translation>新しいフォルダー</translation>
+    </message>
+    <message id="drop_chart.preview.create_here">
+        <source>The chart will be created here:
+
+%1</source>
+        <translation>譜面はここに作成されます:
+
+%1</translation>
+    </message>
+    <message id="drop_chart.preview.create_title">
+        <source>New Chart</source>
+        <translation>新しい譜面</translation>
+    </message>
+    <message id="drop_chart.preview.existing_project">
+        <source>This folder already has a chart:
+
+%1</source>
+        <translation>このフォルダーには既に譜面があります:
+
+%1</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>譜面を開く</translation>
+    </message>
+    <message id="drop_chart.preview.single_track">
+        <source>This folder already has %1. Create a separate chart folder?</source>
+        <translation>このフォルダーには既に %1 があります。別の譜面フォルダーを作成しますか？</translation>
     </message>
     <message id="drop_chart.preview.title">
         <source>New or Open Chart</source>
@@ -363,6 +503,14 @@ Restore the backup from %1?</source>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>%1 は別のアプリが使用中のため書き込めませんでした。</translation>
     </message>
+    <message id="library.open_chart_folder_failed">
+        <source>Could not open the chart folder.</source>
+        <translation>譜面フォルダーを開けませんでした。</translation>
+    </message>
+    <message id="media_tools.open_or_save_a_chart">
+        <source>Open or save a chart file first.</source>
+        <translation>先に譜面ファイルを開くか保存してください。</translation>
+    </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>
         <translation>要素をクリア</translation>
@@ -395,6 +543,10 @@ Restore the backup from %1?</source>
         <source>Modify(&amp;M)</source>
         <translation>変換(&amp;M)</translation>
     </message>
+    <message id="metadata.audio_tags_loaded">
+        <source>Read audio metadata.</source>
+        <translation>音声のメタデータを読み込みました。</translation>
+    </message>
     <message id="metadata.edit_e">
         <source>Edit(&amp;E)</source>
         <translation>編集(&amp;E)</translation>
@@ -403,9 +555,33 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
     </message>
+    <message id="metadata.field.artist">
+        <source>artist</source>
+        <translation>artist</translation>
+    </message>
+    <message id="metadata.field.background_video">
+        <source>PV</source>
+        <translation>PV</translation>
+    </message>
+    <message id="metadata.field.cover">
+        <source>Cover</source>
+        <translation>カバー</translation>
+    </message>
+    <message id="metadata.field.des">
+        <source>des</source>
+        <translation>des</translation>
+    </message>
+    <message id="metadata.field.title">
+        <source>title</source>
+        <translation>title</translation>
+    </message>
     <message id="metadata.find">
         <source>Find</source>
         <translation>検索</translation>
+    </message>
+    <message id="metadata.needs_attention">
+        <source>Attention required: %1.</source>
+        <translation>確認が必要です: %1。</translation>
     </message>
     <message id="metadata.preview_p">
         <source>Preview(&amp;P)</source>
@@ -482,6 +658,14 @@ Restore the backup from %1?</source>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>候補をカスタマイズ</translation>
+    </message>
+    <message id="preferences.off">
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message id="preferences.on">
+        <source>On</source>
+        <translation>オン</translation>
     </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
@@ -659,6 +843,10 @@ Restore the backup from %1?</source>
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>サイドバーからメタデータか難易度を開いてください</translation>
     </message>
+    <message id="qml.other_fields">
+        <source>Other fields</source>
+        <translation>その他のフィールド</translation>
+    </message>
     <message id="qml.previous">
         <source>Previous</source>
         <translation>前へ</translation>
@@ -711,9 +899,65 @@ Restore the backup from %1?</source>
         <source>Follow Code</source>
         <translation>コードに追従</translation>
     </message>
+    <message id="shortcut.editor.overwrite_mode">
+        <source>Overwrite Mode</source>
+        <translation>上書きモード</translation>
+    </message>
     <message id="shortcut.file.quit">
         <source>Quit</source>
         <translation>終了</translation>
+    </message>
+    <message id="shortcut.preview.pause_display_hold">
+        <source>Flip Judge Area / PV While Paused (Hold)</source>
+        <translation>一時停止中に判定エリア / PV を切り替え (長押し)</translation>
+    </message>
+    <message id="shortcut.preview.play_pause_global">
+        <source>Play/Pause Preview</source>
+        <translation>プレビューを再生/一時停止</translation>
+    </message>
+    <message id="shortcut.preview.play_pause_non_text">
+        <source>Play/Pause Preview (Outside Editor)</source>
+        <translation>プレビューを再生/一時停止 (エディター外)</translation>
+    </message>
+    <message id="shortcut.preview.speed_down">
+        <source>Playback Speed -</source>
+        <translation>再生速度 -</translation>
+    </message>
+    <message id="shortcut.preview.speed_up">
+        <source>Playback Speed +</source>
+        <translation>再生速度 +</translation>
+    </message>
+    <message id="shortcut.preview.stop_or_play">
+        <source>Stop or Play Preview</source>
+        <translation>プレビューを停止または再生</translation>
+    </message>
+    <message id="shortcut.timeline.zoom_in">
+        <source>Timeline Zoom In</source>
+        <translation>タイムラインを拡大</translation>
+    </message>
+    <message id="shortcut.timeline.zoom_out">
+        <source>Timeline Zoom Out</source>
+        <translation>タイムラインを縮小</translation>
+    </message>
+    <message id="shortcut.transform.clear_complete_elements">
+        <source>Clear Complete Elements</source>
+        <translation>要素をすべて消去</translation>
+    </message>
+    <message id="shortcut.transform.reset_tap_notes">
+        <source>Reset Tap Notes</source>
+        <translation>タップノーツに戻す</translation>
+    </message>
+    <message id="shortcut.ui.zoom_in">
+        <source>Zoom In Interface</source>
+        <translation>画面を拡大</translation>
+    </message>
+    <message id="shortcut.ui.zoom_out">
+        <source>Zoom Out Interface</source>
+        <translation>画面を縮小</translation>
+    </message>
+    <message id="shortcut.ui.zoom_reset">
+        <source>Reset Interface Zoom</source>
+        <translation>画面の拡大率をリセット</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
@@ -730,6 +974,118 @@ Restore the backup from %1?</source>
     <message id="timeline.playback_speed">
         <source>Playback Speed</source>
         <translation>再生速度</translation>
+    </message>
+    <message id="toast.operation_failed">
+        <source>%1 failed: %2</source>
+        <translation>%1 に失敗しました: %2</translation>
+    </message>
+    <message id="toast.operation_partially_failed">
+        <source>%1 was applied only in part: %2</source>
+        <translation>%1 は一部にしか適用されませんでした: %2</translation>
+    </message>
+    <message id="toast.selection_required">
+        <source>select part of the chart first</source>
+        <translation>先に譜面の一部を選択してください</translation>
+    </message>
+    <message id="toast.subdivision_incompatible">
+        <source>the selected beats do not fit that subdivision</source>
+        <translation>選択した拍はその分割に合いません</translation>
+    </message>
+    <message id="toast.subdivision_limit">
+        <source>the subdivision is already at its limit</source>
+        <translation>分割は既に上限または下限です</translation>
+    </message>
+    <message id="track_metadata.background_image_exists_overwrite">
+        <source>This chart already has cover media. Replace it? The old file will be kept as a backup.</source>
+        <translation>この譜面には既にカバーがあります。置き換えますか？古いファイルはバックアップとして残ります。</translation>
+    </message>
+    <message id="track_metadata.background_video_exists_overwrite">
+        <source>This chart already has a PV. Replace it? The old file will be kept as a backup.</source>
+        <translation>この譜面には既に PV があります。置き換えますか？古いファイルはバックアップとして残ります。</translation>
+    </message>
+    <message id="track_metadata.delete_pv">
+        <source>Remove PV</source>
+        <translation>PV を削除</translation>
+    </message>
+    <message id="track_metadata.delete_pv_confirm">
+        <source>Remove the PV from this chart? It will be moved to a timestamped backup.</source>
+        <translation>この譜面から PV を削除しますか？日時付きのバックアップに移動されます。</translation>
+    </message>
+    <message id="track_metadata.deleted_pv">
+        <source>PV removed; the old file was kept as a backup.</source>
+        <translation>PV を削除しました。古いファイルはバックアップとして残っています。</translation>
+    </message>
+    <message id="track_metadata.failed_to_decode_embedded_cover">
+        <source>Failed to decode embedded cover (MIME=%1).</source>
+        <translation>埋め込みカバーをデコードできませんでした (MIME=%1)。</translation>
+    </message>
+    <message id="track_metadata.failed_to_import_media">
+        <source>Could not import the media.
+
+Error: %1</source>
+        <translation>メディアを取り込めませんでした。
+
+エラー: %1</translation>
+    </message>
+    <message id="track_metadata.failed_to_read_image">
+        <source>The selected file could not be decoded as an image.</source>
+        <translation>選択したファイルを画像としてデコードできませんでした。</translation>
+    </message>
+    <message id="track_metadata.failed_to_remove_media">
+        <source>Could not remove the PV.
+
+Error: %1</source>
+        <translation>PV を削除できませんでした。
+
+エラー: %1</translation>
+    </message>
+    <message id="track_metadata.image_file_filter">
+        <source>Images (*.jpg *.jpeg *.png)</source>
+        <translation>画像 (*.jpg *.jpeg *.png)</translation>
+    </message>
+    <message id="track_metadata.import_background_video">
+        <source>Import PV</source>
+        <translation>PV を取り込む</translation>
+    </message>
+    <message id="track_metadata.import_file">
+        <source>Import file</source>
+        <translation>ファイルを取り込む</translation>
+    </message>
+    <message id="track_metadata.imported_background_image">
+        <source>Cover imported to %1.</source>
+        <translation>カバーを %1 に取り込みました。</translation>
+    </message>
+    <message id="track_metadata.imported_background_video">
+        <source>PV imported to %1.</source>
+        <translation>PV を %1 に取り込みました。</translation>
+    </message>
+    <message id="track_metadata.metadata_audio_file_filter">
+        <source>MP3 audio (*.mp3)</source>
+        <translation>MP3 音声 (*.mp3)</translation>
+    </message>
+    <message id="track_metadata.no_id3v2_tag_was_found">
+        <source>No ID3v2 tag was found in the selected MP3.</source>
+        <translation>選択した MP3 に ID3v2 タグが見つかりませんでした。</translation>
+    </message>
+    <message id="track_metadata.overwrote_bg_jpg_with_embedded">
+        <source>Replaced bg.jpg with the cover embedded in the audio file; the old file was kept as a backup.</source>
+        <translation>bg.jpg を音声ファイルに埋め込まれたカバーで置き換えました。古いファイルはバックアップとして残っています。</translation>
+    </message>
+    <message id="track_metadata.read_from_audio">
+        <source>Read audio tags</source>
+        <translation>音声のタグを読み込む</translation>
+    </message>
+    <message id="track_metadata.unsupported_media_file">
+        <source>The selected media file has an unsupported format.</source>
+        <translation>選択したメディアファイルは対応していない形式です。</translation>
+    </message>
+    <message id="track_metadata.video_file_filter">
+        <source>MP4 video (*.mp4)</source>
+        <translation>MP4 動画 (*.mp4)</translation>
+    </message>
+    <message id="track_metadata.wrote_bg_jpg_from_the">
+        <source>Wrote bg.jpg from the cover embedded in the audio file.</source>
+        <translation>音声ファイルに埋め込まれたカバーから bg.jpg を書き出しました。</translation>
     </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>

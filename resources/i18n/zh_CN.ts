@@ -155,6 +155,10 @@
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 太大，无法在崩溃时得到保护（%2 MB，上限为 %3 MB）。请经常保存。</translation>
     </message>
+    <message id="crash_recovery.notice.title">
+        <source>Crash protection is off</source>
+        <translation>崩溃保护已关闭</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>难度</translation>
@@ -162,6 +166,14 @@
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>选择谱面文件夹</translation>
+    </message>
+    <message id="dialog.normalize.compact_single_line">
+        <source>Compact format</source>
+        <translation>紧凑格式</translation>
+    </message>
+    <message id="dialog.normalize.segment_preserving">
+        <source>Preserve segments</source>
+        <translation>保留分段</translation>
     </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
@@ -226,6 +238,14 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>曲目</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.dx">
+        <source>DX</source>
+        <translation>DX</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.standard">
+        <source>Standard</source>
+        <translation>标准</translation>
     </message>
     <message id="dialog.restore_backup.abnormal_exit_confirm">
         <source>Vorlane did not exit normally last time.
@@ -299,6 +319,80 @@ Restore the backup from %1?</source>
         <source>Update available</source>
         <translation>有可用更新</translation>
     </message>
+    <message id="document.audio_files_filter">
+        <source>Audio files (%1)</source>
+        <translation>音频文件 (%1)</translation>
+    </message>
+    <message id="document.cannot_open_chart">
+        <source>The chart file could not be opened.</source>
+        <translation>无法打开谱面文件。</translation>
+    </message>
+    <message id="document.cannot_replace">
+        <source>Cannot replace:
+%1</source>
+        <translation>无法替换：
+%1</translation>
+    </message>
+    <message id="document.cannot_write">
+        <source>Cannot write:
+%1</source>
+        <translation>无法写入：
+%1</translation>
+    </message>
+    <message id="document.cannot_write_chart">
+        <source>The chart file could not be written.</source>
+        <translation>无法写入谱面文件。</translation>
+    </message>
+    <message id="document.cannot_write_file">
+        <source>Cannot write file:
+%1</source>
+        <translation>无法写入文件：
+%1</translation>
+    </message>
+    <message id="document.chart_section_every_2_measures">
+        <source>Every 2 measures</source>
+        <translation>每 2 小节</translation>
+    </message>
+    <message id="document.chart_section_every_4_measures">
+        <source>Every 4 measures</source>
+        <translation>每 4 小节</translation>
+    </message>
+    <message id="document.chart_section_none">
+        <source>Continuous</source>
+        <translation>连续</translation>
+    </message>
+    <message id="document.choose_audio">
+        <source>Choose audio</source>
+        <translation>选择音频</translation>
+    </message>
+    <message id="document.existing_track_preferred">
+        <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
+        <translation>谱面文件夹中已有 %1，将使用它作为音轨，而不是 %2。</translation>
+    </message>
+    <message id="document.file_already_exists">
+        <source>File Already Exists</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message id="document.maidata_txt_already_exists_in">
+        <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
+        <translation>所选文件夹中已存在 maidata.txt。要覆盖吗？</translation>
+    </message>
+    <message id="document.new_failed">
+        <source>New document failed</source>
+        <translation>新建文档失败</translation>
+    </message>
+    <message id="document.open_failed">
+        <source>Open failed</source>
+        <translation>打开失败</translation>
+    </message>
+    <message id="document.replace_existing_confirm">
+        <source>%1 already exists. Replace it with "%2"?</source>
+        <translation>%1 已存在。要用“%2”替换它吗？</translation>
+    </message>
+    <message id="document.save_failed">
+        <source>Save failed</source>
+        <translation>保存失败</translation>
+    </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>
         <translation>选区拍数：%1</translation>
@@ -323,9 +417,55 @@ Restore the backup from %1?</source>
         <source>Subdivision +1/2</source>
         <translation>细分 +1/2</translation>
     </message>
+    <message id="document.track_may_differ">
+        <source>Track may differ</source>
+        <translation>音轨可能不同</translation>
+    </message>
+    <message id="document.unsupported_file_type">
+        <source>Unsupported file type.
+File: </source>
+        <translation>不支持的文件类型。
+文件：</translation>
+    </message>
+    <message id="document.untitled">
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+    <message id="drop_chart.overwrite">
+        <source>Overwrite</source>
+        <translation>覆盖</translation>
+    </message>
+    <message id="drop_chart.preview.create_folder">
+        <source>New Folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message id="drop_chart.preview.create_here">
+        <source>The chart will be created here:
+
+%1</source>
+        <translation>谱面将创建在此处：
+
+%1</translation>
+    </message>
+    <message id="drop_chart.preview.create_title">
+        <source>New Chart</source>
+        <translation>新建谱面</translation>
+    </message>
+    <message id="drop_chart.preview.existing_project">
+        <source>This folder already has a chart:
+
+%1</source>
+        <translation>此文件夹中已有谱面：
+
+%1</translation>
+    </message>
     <message id="drop_chart.preview.open_title">
         <source>Open Chart</source>
         <translation>打开谱面</translation>
+    </message>
+    <message id="drop_chart.preview.single_track">
+        <source>This folder already has %1. Create a separate chart folder?</source>
+        <translation>此文件夹中已有 %1。要另建一个谱面文件夹吗？</translation>
     </message>
     <message id="drop_chart.preview.title">
         <source>New or Open Chart</source>
@@ -363,6 +503,14 @@ Restore the backup from %1?</source>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>无法写入 %1，因为另一个程序正在使用它。</translation>
     </message>
+    <message id="library.open_chart_folder_failed">
+        <source>Could not open the chart folder.</source>
+        <translation>无法打开谱面文件夹。</translation>
+    </message>
+    <message id="media_tools.open_or_save_a_chart">
+        <source>Open or save a chart file first.</source>
+        <translation>请先打开或保存谱面文件。</translation>
+    </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>
         <translation>清除元素</translation>
@@ -395,6 +543,10 @@ Restore the backup from %1?</source>
         <source>Modify(&amp;M)</source>
         <translation>修改(&amp;M)</translation>
     </message>
+    <message id="metadata.audio_tags_loaded">
+        <source>Read audio metadata.</source>
+        <translation>已读取音频元数据。</translation>
+    </message>
     <message id="metadata.edit_e">
         <source>Edit(&amp;E)</source>
         <translation>编辑(&amp;E)</translation>
@@ -403,9 +555,33 @@ Restore the backup from %1?</source>
         <source>Expected an extra field in the form &amp;key=value.</source>
         <translation>附加字段应为 &amp;key=value 格式。</translation>
     </message>
+    <message id="metadata.field.artist">
+        <source>artist</source>
+        <translation>artist</translation>
+    </message>
+    <message id="metadata.field.background_video">
+        <source>PV</source>
+        <translation>PV</translation>
+    </message>
+    <message id="metadata.field.cover">
+        <source>Cover</source>
+        <translation>封面</translation>
+    </message>
+    <message id="metadata.field.des">
+        <source>des</source>
+        <translation>des</translation>
+    </message>
+    <message id="metadata.field.title">
+        <source>title</source>
+        <translation>title</translation>
+    </message>
     <message id="metadata.find">
         <source>Find</source>
         <translation>查找</translation>
+    </message>
+    <message id="metadata.needs_attention">
+        <source>Attention required: %1.</source>
+        <translation>需要注意：%1。</translation>
     </message>
     <message id="metadata.preview_p">
         <source>Preview(&amp;P)</source>
@@ -482,6 +658,14 @@ Restore the backup from %1?</source>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>自定义候选项</translation>
+    </message>
+    <message id="preferences.off">
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message id="preferences.on">
+        <source>On</source>
+        <translation>开</translation>
     </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
@@ -659,6 +843,10 @@ Restore the backup from %1?</source>
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>从侧边栏打开元数据或难度</translation>
     </message>
+    <message id="qml.other_fields">
+        <source>Other fields</source>
+        <translation>其他字段</translation>
+    </message>
     <message id="qml.previous">
         <source>Previous</source>
         <translation>上一个</translation>
@@ -711,9 +899,65 @@ Restore the backup from %1?</source>
         <source>Follow Code</source>
         <translation>跟随代码</translation>
     </message>
+    <message id="shortcut.editor.overwrite_mode">
+        <source>Overwrite Mode</source>
+        <translation>覆写模式</translation>
+    </message>
     <message id="shortcut.file.quit">
         <source>Quit</source>
         <translation>退出</translation>
+    </message>
+    <message id="shortcut.preview.pause_display_hold">
+        <source>Flip Judge Area / PV While Paused (Hold)</source>
+        <translation>暂停时切换 判定区 / PV（按住）</translation>
+    </message>
+    <message id="shortcut.preview.play_pause_global">
+        <source>Play/Pause Preview</source>
+        <translation>播放/暂停预览</translation>
+    </message>
+    <message id="shortcut.preview.play_pause_non_text">
+        <source>Play/Pause Preview (Outside Editor)</source>
+        <translation>播放/暂停预览（编辑器外）</translation>
+    </message>
+    <message id="shortcut.preview.speed_down">
+        <source>Playback Speed -</source>
+        <translation>播放速度降低</translation>
+    </message>
+    <message id="shortcut.preview.speed_up">
+        <source>Playback Speed +</source>
+        <translation>播放速度提高</translation>
+    </message>
+    <message id="shortcut.preview.stop_or_play">
+        <source>Stop or Play Preview</source>
+        <translation>停止或播放预览</translation>
+    </message>
+    <message id="shortcut.timeline.zoom_in">
+        <source>Timeline Zoom In</source>
+        <translation>放大时间轴</translation>
+    </message>
+    <message id="shortcut.timeline.zoom_out">
+        <source>Timeline Zoom Out</source>
+        <translation>缩小时间轴</translation>
+    </message>
+    <message id="shortcut.transform.clear_complete_elements">
+        <source>Clear Complete Elements</source>
+        <translation>一键清空要素</translation>
+    </message>
+    <message id="shortcut.transform.reset_tap_notes">
+        <source>Reset Tap Notes</source>
+        <translation>重置摆键</translation>
+    </message>
+    <message id="shortcut.ui.zoom_in">
+        <source>Zoom In Interface</source>
+        <translation>放大界面</translation>
+    </message>
+    <message id="shortcut.ui.zoom_out">
+        <source>Zoom Out Interface</source>
+        <translation>缩小界面</translation>
+    </message>
+    <message id="shortcut.ui.zoom_reset">
+        <source>Reset Interface Zoom</source>
+        <translation>重置界面缩放</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
@@ -730,6 +974,118 @@ Restore the backup from %1?</source>
     <message id="timeline.playback_speed">
         <source>Playback Speed</source>
         <translation>播放速度</translation>
+    </message>
+    <message id="toast.operation_failed">
+        <source>%1 failed: %2</source>
+        <translation>%1 失败：%2</translation>
+    </message>
+    <message id="toast.operation_partially_failed">
+        <source>%1 was applied only in part: %2</source>
+        <translation>%1 仅部分生效：%2</translation>
+    </message>
+    <message id="toast.selection_required">
+        <source>select part of the chart first</source>
+        <translation>请先选择谱面的一部分</translation>
+    </message>
+    <message id="toast.subdivision_incompatible">
+        <source>the selected beats do not fit that subdivision</source>
+        <translation>所选节拍不符合该分音</translation>
+    </message>
+    <message id="toast.subdivision_limit">
+        <source>the subdivision is already at its limit</source>
+        <translation>分音已到达极限</translation>
+    </message>
+    <message id="track_metadata.background_image_exists_overwrite">
+        <source>This chart already has cover media. Replace it? The old file will be kept as a backup.</source>
+        <translation>此谱面已有封面。要替换吗？旧文件将保留为备份。</translation>
+    </message>
+    <message id="track_metadata.background_video_exists_overwrite">
+        <source>This chart already has a PV. Replace it? The old file will be kept as a backup.</source>
+        <translation>此谱面已有 PV。要替换吗？旧文件将保留为备份。</translation>
+    </message>
+    <message id="track_metadata.delete_pv">
+        <source>Remove PV</source>
+        <translation>移除 PV</translation>
+    </message>
+    <message id="track_metadata.delete_pv_confirm">
+        <source>Remove the PV from this chart? It will be moved to a timestamped backup.</source>
+        <translation>要从此谱面移除 PV 吗？它将被移至带时间戳的备份。</translation>
+    </message>
+    <message id="track_metadata.deleted_pv">
+        <source>PV removed; the old file was kept as a backup.</source>
+        <translation>已移除 PV；旧文件已保留为备份。</translation>
+    </message>
+    <message id="track_metadata.failed_to_decode_embedded_cover">
+        <source>Failed to decode embedded cover (MIME=%1).</source>
+        <translation>无法解码内嵌封面（MIME=%1）。</translation>
+    </message>
+    <message id="track_metadata.failed_to_import_media">
+        <source>Could not import the media.
+
+Error: %1</source>
+        <translation>无法导入媒体。
+
+错误：%1</translation>
+    </message>
+    <message id="track_metadata.failed_to_read_image">
+        <source>The selected file could not be decoded as an image.</source>
+        <translation>无法将所选文件解码为图像。</translation>
+    </message>
+    <message id="track_metadata.failed_to_remove_media">
+        <source>Could not remove the PV.
+
+Error: %1</source>
+        <translation>无法移除 PV。
+
+错误：%1</translation>
+    </message>
+    <message id="track_metadata.image_file_filter">
+        <source>Images (*.jpg *.jpeg *.png)</source>
+        <translation>图像 (*.jpg *.jpeg *.png)</translation>
+    </message>
+    <message id="track_metadata.import_background_video">
+        <source>Import PV</source>
+        <translation>导入 PV</translation>
+    </message>
+    <message id="track_metadata.import_file">
+        <source>Import file</source>
+        <translation>导入文件</translation>
+    </message>
+    <message id="track_metadata.imported_background_image">
+        <source>Cover imported to %1.</source>
+        <translation>封面已导入到 %1。</translation>
+    </message>
+    <message id="track_metadata.imported_background_video">
+        <source>PV imported to %1.</source>
+        <translation>PV 已导入到 %1。</translation>
+    </message>
+    <message id="track_metadata.metadata_audio_file_filter">
+        <source>MP3 audio (*.mp3)</source>
+        <translation>MP3 音频 (*.mp3)</translation>
+    </message>
+    <message id="track_metadata.no_id3v2_tag_was_found">
+        <source>No ID3v2 tag was found in the selected MP3.</source>
+        <translation>所选 MP3 中没有找到 ID3v2 标签。</translation>
+    </message>
+    <message id="track_metadata.overwrote_bg_jpg_with_embedded">
+        <source>Replaced bg.jpg with the cover embedded in the audio file; the old file was kept as a backup.</source>
+        <translation>已用音频文件内嵌的封面替换 bg.jpg；旧文件已保留为备份。</translation>
+    </message>
+    <message id="track_metadata.read_from_audio">
+        <source>Read audio tags</source>
+        <translation>读取音频标签</translation>
+    </message>
+    <message id="track_metadata.unsupported_media_file">
+        <source>The selected media file has an unsupported format.</source>
+        <translation>所选媒体文件的格式不受支持。</translation>
+    </message>
+    <message id="track_metadata.video_file_filter">
+        <source>MP4 video (*.mp4)</source>
+        <translation>MP4 视频 (*.mp4)</translation>
+    </message>
+    <message id="track_metadata.wrote_bg_jpg_from_the">
+        <source>Wrote bg.jpg from the cover embedded in the audio file.</source>
+        <translation>已根据音频文件内嵌的封面写入 bg.jpg。</translation>
     </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>

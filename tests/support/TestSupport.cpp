@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,22 @@ QByteArray silentWaveBytes(double seconds, int sampleRate)
     u32(dataBytes);
     bytes.append(QByteArray(int(dataBytes), '\0'));
     return bytes;
+}
+
+ScopedCatalogue::ScopedCatalogue(const QString& language)
+{
+    const QString path = QStringLiteral(":/i18n/%1.qm").arg(language);
+    if (!m_translator.load(path)) {
+        ADD_FAILURE() << "no translation catalogue at " << path.toStdString();
+        return;
+    }
+    m_installed = QCoreApplication::installTranslator(&m_translator);
+}
+
+ScopedCatalogue::~ScopedCatalogue()
+{
+    if (m_installed)
+        QCoreApplication::removeTranslator(&m_translator);
 }
 
 } // namespace vorlane::test

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 namespace vorlane::test {
 
@@ -22,6 +23,21 @@ QByteArray silentWaveBytes(double seconds, int sampleRate = 8000);
 
 // Shows the first differing line of two texts, for readable golden-file failures.
 QString firstDifference(const QString& expected, const QString& actual);
+
+// The program's own translation catalogue of `language` (":/i18n/en_US.qm" and
+// so on, linked in with vorlane_ui_settings), installed while this lives, so a
+// test reads the texts a user reads. Fails the current test when it is missing.
+class ScopedCatalogue {
+public:
+    explicit ScopedCatalogue(const QString& language = QStringLiteral("en_US"));
+    ~ScopedCatalogue();
+    ScopedCatalogue(const ScopedCatalogue&) = delete;
+    ScopedCatalogue& operator=(const ScopedCatalogue&) = delete;
+
+private:
+    QTranslator m_translator;
+    bool m_installed = false;
+};
 
 } // namespace vorlane::test
 

@@ -2,6 +2,7 @@
 
 #include "FakeChartTransforms.h"
 #include "app/services/requests/UiRequestService.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 
@@ -85,6 +86,7 @@ TEST_F(ChartSelectionEditsTest, UnchangedSelectionIsHandledWithoutAnEdit)
 
 TEST_F(ChartSelectionEditsTest, EmptySelectionsAndUnknownIds)
 {
+    const vorlane::test::ScopedCatalogue english;
     QSignalSpy toasts(&requests, &vorlane::UiRequestService::toastRequested);
     SelectionEditResult r = edits.applyChartTransform(u"1,2,"_s, 2, 2, u"transform.mirror_lr"_s);
     EXPECT_EQ(r.message, u"no_selection"_s);
@@ -94,7 +96,7 @@ TEST_F(ChartSelectionEditsTest, EmptySelectionsAndUnknownIds)
     EXPECT_EQ(r.message, u"no_selection"_s);
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.first().at(0).toString(), u"error"_s);
-    EXPECT_TRUE(toasts.first().at(1).toString().startsWith(u"toast.operation_failed"_s));
+    EXPECT_EQ(toasts.first().at(1).toString(), u"Subdivision +1 failed: select part of the chart first"_s);
     r = edits.applyChartTransform(u"1,2,"_s, 0, 4, u"transform.nothing"_s);
     EXPECT_EQ(r.message, u"unknown_transform"_s);
     EXPECT_FALSE(r.applied);
@@ -104,6 +106,7 @@ TEST_F(ChartSelectionEditsTest, EmptySelectionsAndUnknownIds)
 
 TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
 {
+    const vorlane::test::ScopedCatalogue english;
     QSignalSpy toasts(&requests, &vorlane::UiRequestService::toastRequested);
     const QString text = u"(120){4}1,2,3,4,"_s;
     transforms.subdivisionResult = { u"{8}1,,2,,"_s, 2, 1, 2 };
@@ -114,7 +117,8 @@ TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
     EXPECT_TRUE(r.hasReplacement);
     EXPECT_EQ(r.replacement, u"{8}1,,2,,"_s);
     ASSERT_EQ(toasts.size(), 1);
-    EXPECT_TRUE(toasts.first().at(1).toString().startsWith(u"toast.operation_partially_failed"_s));
+    EXPECT_EQ(toasts.first().at(1).toString(),
+        u"Subdivision -1/2 was applied only in part: the subdivision is already at its limit"_s);
 
     // Nothing could be changed: a plain failure toast and no edit.
     transforms.subdivisionResult = { QString(), 0, 3, 1 };
@@ -122,7 +126,7 @@ TEST_F(ChartSelectionEditsTest, SubdivisionPassesContextAndReportsSkippedItems)
     EXPECT_TRUE(r.applied);
     EXPECT_FALSE(r.hasReplacement);
     ASSERT_EQ(toasts.size(), 2);
-    EXPECT_TRUE(toasts.last().at(1).toString().startsWith(u"toast.operation_failed"_s));
+    EXPECT_EQ(toasts.last().at(1).toString(), u"Subdivision +1 failed: the selected beats do not fit that subdivision"_s);
 
     // Without skipped items no toast.
     transforms.subdivisionResult = { u"x"_s, 1, 0, 0 };
@@ -210,10 +214,11 @@ TEST_F(ChartSelectionEditsTest, NormaliseOptionsRoundTripThroughTheStore)
 
 TEST_F(ChartSelectionEditsTest, OptionListsAndTransformMenu)
 {
+    const vorlane::test::ScopedCatalogue english;
     const QVariantList sections = ChartSelectionEdits::normalizeSectionOptions();
     ASSERT_EQ(sections.size(), 3);
     EXPECT_EQ(sections[1].toMap().value(u"value"_s), QVariant(2));
-    EXPECT_EQ(sections[2].toMap().value(u"label"_s).toString(), u"document.chart_section_none"_s);
+    EXPECT_EQ(sections[2].toMap().value(u"label"_s).toString(), u"Continuous"_s);
     EXPECT_EQ(ChartSelectionEdits::normalizeGridOptions()[0].toMap().value(u"value"_s), QVariant(true));
     EXPECT_EQ(ChartSelectionEdits::normalizeSyntaxOptions()[1].toMap().value(u"value"_s).toString(),
         u"compact_single_line"_s);
@@ -227,8 +232,8 @@ TEST_F(ChartSelectionEditsTest, OptionListsAndTransformMenu)
     ASSERT_EQ(menu.size(), 15);
     EXPECT_EQ(menu[5].toMap().value(u"labelKey"_s).toString(), u"document.subdivision_plus_1"_s);
     EXPECT_EQ(menu[5].toMap().value(u"section"_s).toInt(), 1);
-    EXPECT_EQ(menu[10].toMap().value(u"label"_s).toString(), u"menu.reset_tap_notes"_s);
-    EXPECT_EQ(ChartSelectionEdits::chartTransformMoreLabel(), u"action.transform.more"_s);
+    EXPECT_EQ(menu[10].toMap().value(u"label"_s).toString(), u"Reset Tap Notes"_s);
+    EXPECT_EQ(ChartSelectionEdits::chartTransformMoreLabel(), u"More..."_s);
 }
 
 TEST_F(ChartSelectionEditsTest, SelectionBeatSummaryMap)

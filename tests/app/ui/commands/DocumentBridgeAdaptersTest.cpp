@@ -1,7 +1,7 @@
 #include "app/ui/commands/DocumentBridgeAdapters.h"
 
 #include "FakeChartTransforms.h"
-#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "DocumentModelHarness.h"
 #include "app/services/TableTranslator.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -145,6 +146,7 @@ TEST(DocumentModel, SaveScopesAndSaveAs)
 
 TEST(DocumentModel, LeavePromptAnswers)
 {
+    const vorlane::test::ScopedCatalogue english;
     DocumentModelHarness h;
     const QString file = h.writeChart(u"l/maidata.txt"_s, chart);
     ASSERT_TRUE(h.model->openFile(url(file)));
@@ -158,7 +160,7 @@ TEST(DocumentModel, LeavePromptAnswers)
     answer.reset();
     h.model->requestLeave([&](bool may) { answer = may; });
     ASSERT_EQ(h.choices.size(), 1);
-    EXPECT_EQ(h.choices.first().text, u"dialog.unsaved_changes.message"_s);
+    EXPECT_EQ(h.choices.first().text, u"Current document has unsaved changes. Save before continue?"_s);
     EXPECT_TRUE(h.model->leavePromptPending());
 
     std::optional<bool> second;
@@ -204,6 +206,7 @@ TEST(DocumentModel, PromptAnswerAfterAnotherOpenCountsAsCancel)
 
 TEST(DocumentModel, CloseDifficultyTab)
 {
+    const vorlane::test::ScopedCatalogue english;
     DocumentModelHarness h;
     ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"c/maidata.txt"_s, chart))));
     QList<int> accepted;
@@ -215,7 +218,7 @@ TEST(DocumentModel, CloseDifficultyTab)
     h.model->setChartText(u"(120){4}1,\nE\n"_s);
     h.model->requestCloseDifficulty(4);
     ASSERT_EQ(h.choices.size(), 1);
-    EXPECT_EQ(h.choices.first().text, u"dialog.unsaved_tab_changes.message"_s);
+    EXPECT_EQ(h.choices.first().text, u"Expert has unsaved changes. Save before closing this tab?"_s);
     h.requests.submitChoiceResult(h.choices.first().id, u"discard"_s);
     EXPECT_EQ(accepted, (QList<int>{4, 4}));
     EXPECT_FALSE(h.model->dirty());
@@ -246,10 +249,11 @@ TEST(DocumentModel, PublicationOrder)
 
 TEST(DocumentModel, ViewsOfTheDocument)
 {
+    const vorlane::test::ScopedCatalogue english;
     DocumentModelHarness h;
     EXPECT_EQ(h.model->availableDifficulties().size(), 7);
     EXPECT_TRUE(h.model->designerSlots().isEmpty());
-    EXPECT_EQ(h.model->currentFileName(), u"document.untitled"_s);
+    EXPECT_EQ(h.model->currentFileName(), u"Untitled"_s);
     EXPECT_TRUE(h.model->documentTitle().isEmpty());
 
     const QString text = u"&title=  \n&artist=\n&des=Me\n&CLOCK_COUNT=4\n&wholebpm= 150 \n&lv_4= 12 \n&inote_4=1,\n"
@@ -297,14 +301,15 @@ TEST(DocumentModel, ViewsOfTheDocument)
 
 TEST(DocumentModel, RejectedExtraTextBlocksCommitAndClose)
 {
+    const vorlane::test::ScopedCatalogue english;
     DocumentModelHarness h;
     ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"x/maidata.txt"_s, chart))));
     h.model->setMetadataExtraText(u"not a field"_s);
-    EXPECT_EQ(h.model->metadataExtraError(), u"metadata.extra_field_format"_s);
+    EXPECT_EQ(h.model->metadataExtraError(), u"Expected an extra field in the form &key=value."_s);
     EXPECT_EQ(h.model->metadataExtraText(), u"not a field"_s);
     EXPECT_TRUE(h.model->dirty());
     EXPECT_FALSE(h.model->finishPendingEdits());
-    EXPECT_TRUE(h.notices.contains(u"metadata.extra_field_format"_s));
+    EXPECT_TRUE(h.notices.contains(u"Expected an extra field in the form &key=value."_s));
     h.model->closeDocument();
     EXPECT_TRUE(h.model->hasDocument());
 
@@ -345,11 +350,12 @@ TEST(DocumentModel, SyntaxIssuesFollowTheAnalysis)
 
 TEST(DocumentModel, OpenFailuresAndAudioRouting)
 {
+    const vorlane::test::ScopedCatalogue english;
     DocumentModelHarness h;
     const QString json = h.writeChart(u"j/data.json"_s, u"{}"_s);
     EXPECT_FALSE(h.model->openFile(url(json)));
     ASSERT_EQ(h.notices.size(), 1);
-    EXPECT_TRUE(h.notices.first().startsWith(u"document.unsupported_file_type"_s));
+    EXPECT_TRUE(h.notices.first().startsWith(u"Unsupported file type.\nFile: "_s)) << h.notices.first().toStdString();
     EXPECT_TRUE(h.notices.first().endsWith(QDir::toNativeSeparators(json)));
 
     // An audio file beside a chart opens the chart.

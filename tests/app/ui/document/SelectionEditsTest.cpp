@@ -1,5 +1,6 @@
 #include "DocumentModelHarness.h"
 #include "RecordingBridge.h"
+#include "support/TestSupport.h"
 #include "ui/commands/FakeChartTransforms.h"
 
 #include <QMetaMethod>
@@ -199,6 +200,7 @@ TEST(SelectionEdits, NormaliseOptionsRoundTripThroughTheDocumentSession)
 
 TEST(SelectionEdits, OptionListsAndTransformMenuAreQmlMembers)
 {
+    const vorlane::test::ScopedCatalogue english;
     DocumentModelHarness h;
     const QMetaObject* meta = h.model->metaObject();
     const struct {
@@ -218,13 +220,13 @@ TEST(SelectionEdits, OptionListsAndTransformMenuAreQmlMembers)
         EXPECT_FALSE(entry.list.isEmpty());
     }
     EXPECT_EQ(h.model->normalizeSectionOptions().at(2).toMap(),
-        (QVariantMap { { u"value"_s, 0 }, { u"label"_s, u"document.chart_section_none"_s } }));
+        (QVariantMap { { u"value"_s, 0 }, { u"label"_s, u"Continuous"_s } }));
 
     QStringList ids;
     ASSERT_TRUE(QMetaObject::invokeMethod(h.model.get(), "chartTransformIds", Q_RETURN_ARG(QStringList, ids)));
     EXPECT_EQ(ids.size(), 15);
     EXPECT_EQ(h.model->chartTransformMenu().size(), 15);
-    EXPECT_EQ(h.model->chartTransformMoreLabel(), u"action.transform.more"_s);
+    EXPECT_EQ(h.model->chartTransformMoreLabel(), u"More..."_s);
 
     // The whole QML surface: properties, signals and invokables.
     int signalCount = 0;
