@@ -20,12 +20,21 @@ packages=(
   libswresample-dev ffmpeg
   libzip-dev libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core libxcb1-dev
-  openbox xdotool x11-utils qml6-module-qt-labs-folderlistmodel
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libxcb1-dev openbox xdotool x11-utils
+  qml6-module-qt-labs-folderlistmodel fonts-noto-cjk fonts-dejavu-core
 )
 
+# Root runs the package steps itself; anyone else needs a working sudo.
 as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo "$@"
+  else
+    echo "setup: '$*' needs root. Run this script as root, or with a user that may use sudo" >&2
+    echo "       (for example: su -c '$0'), or install the packages listed in $0 yourself." >&2
+    exit 1
+  fi
 }
 
 missing=()
@@ -47,10 +56,13 @@ if [ "${#missing[@]}" -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Scintilla and Lexilla come from Debian's scite source package.
-scite_version="5.3.3"
+# Scintilla and Lexilla come from Debian's scite source package, this exact version.
+scite_version="5.3.3-1"
 third="$root/third_party"
-if [ ! -f "$third/scite/.unpacked-$scite_version" ]; then
+unpacked_version() {
+  head -n1 "$third/scite/debian/changelog" 2>/dev/null | sed -n 's/^scite (\([^)]*\)).*/\1/p'
+}
+if [ "$(unpacked_version)" != "$scite_version" ] || [ ! -f "$third/scite/scintilla/src/Editor.cxx" ]; then
   src_list=/etc/apt/sources.list.d/vorlane-deb-src.sources
   if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     echo "setup: enabling source lists for the configured Debian mirror"
@@ -69,16 +81,22 @@ if [ ! -f "$third/scite/.unpacked-$scite_version" ]; then
   fi
   apt_update
   work="$(mktemp -d)"
-  (cd "$work" && apt-get source --download-only -qq "scite=$scite_version-*" >/dev/null 2>&1 || \
-     (cd "$work" && apt-get source --download-only -qq scite >/dev/null))
-  dsc="$(ls "$work"/scite_*.dsc | head -n1)"
+  if ! (cd "$work" && apt-get source --download-only -qq "scite=$scite_version" >/dev/null); then
+    echo "setup: the scite source package $scite_version is not available from the configured mirrors" >&2
+    rm -rf "$work"
+    exit 1
+  fi
+  dsc="$work/scite_${scite_version#*:}.dsc"
   # dpkg-source checks the checksums listed in the .dsc before it unpacks.
   rm -rf "$third/scite"
   mkdir -p "$third"
   (cd "$work" && dpkg-source --no-copy --skip-patches -x "$dsc" "$third/scite" >/dev/null)
-  touch "$third/scite/.unpacked-$scite_version"
   rm -rf "$work"
-  echo "setup: Scintilla/Lexilla sources in third_party/scite"
+  if [ "$(unpacked_version)" != "$scite_version" ]; then
+    echo "setup: unpacked scite is $(unpacked_version), expected $scite_version" >&2
+    exit 1
+  fi
+  echo "setup: Scintilla/Lexilla sources $scite_version in third_party/scite"
 fi
 
 # The demo chart's track: a synthetic beat, made here instead of committed.

@@ -11,6 +11,13 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#ifdef VORLANE_TEST_XVFB
+#include "support/PrivateDesktop.h"
+
+#include <cstdio>
+#include <cstring>
+#endif
+
 #include <unistd.h>
 
 namespace {
@@ -51,6 +58,18 @@ QString isolateProcessFolders(const char* argv0)
 int main(int argc, char** argv)
 {
     const QString isolatedRoot = isolateProcessFolders(argv[0]);
+#ifdef VORLANE_TEST_XVFB
+    // Tests of real windows run on a screen of their own, started here and
+    // stopped when the process ends; listing the tests needs no screen.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    vorlane::test::PrivateDesktop desktop;
+    if (!listing && !desktop.start()) {
+        std::fprintf(stderr, "private desktop: %s\n", qPrintable(desktop.error()));
+        return 1;
+    }
+#endif
     // Headless, also for the child processes that tests start.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -103,9 +103,16 @@ QString XcbTestClient::windowTitle(std::uint32_t window)
 
 std::uint32_t XcbTestClient::findWindowByTitle(const QString& text)
 {
-    if (!m_connection)
+    return m_connection ? findBelow(m_root, text, 0) : 0;
+}
+
+// Depth first through viewable windows: a window manager puts each top-level
+// window inside a frame of its own, so clients sit below the root's children.
+std::uint32_t XcbTestClient::findBelow(std::uint32_t parent, const QString& text, int depth)
+{
+    if (depth > 3)
         return 0;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr);
     if (!tree)
         return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -116,11 +123,29 @@ std::uint32_t XcbTestClient::findWindowByTitle(const QString& text)
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
         const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);
-        if (mapped && windowTitle(children[i]).contains(text))
+        if (!mapped)
+            continue;
+        if (windowTitle(children[i]).contains(text))
             found = children[i];
+        else
+            found = findBelow(children[i], text, depth + 1);
     }
     std::free(tree);
     return found;
+}
+
+QString XcbTestClient::windowManagerName()
+{
+    if (!m_connection)
+        return QString();
+    const std::uint32_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::uint32_t window = 0;
+    if (reply && xcb_get_property_value_length(reply) >= 4)
+        window = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return window ? windowTitle(window) : QString();
 }
 
 QRect XcbTestClient::windowGeometry(std::uint32_t window)

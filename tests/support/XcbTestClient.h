@@ -35,14 +35,18 @@ public:
     ~XcbTestClient();
 
     bool isConnected() const { return m_connection != nullptr; }
-    // The first top-level window whose title contains `text`; 0 when none.
+    // The first shown top-level window whose title contains `text`, also inside a
+    // window manager's frame; 0 when none.
     std::uint32_t findWindowByTitle(const QString& text);
+    // The running window manager's name (_NET_SUPPORTING_WM_CHECK); empty when none.
+    QString windowManagerName();
     // The window's rectangle in root coordinates; null when it is gone.
     QRect windowGeometry(std::uint32_t window);
     // Sends WM_DELETE_WINDOW through WM_PROTOCOLS; false when the window does not take it.
     bool requestClose(std::uint32_t window);
 
 private:
+    std::uint32_t findBelow(std::uint32_t parent, const QString& text, int depth);
     QString windowTitle(std::uint32_t window);
     std::uint32_t atom(const char* name);
 

@@ -15,19 +15,18 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using vorlane::test::PrivateXServer;
 using vorlane::test::XcbTestClient;
 
 namespace {
 
-// The editor as a user starts it, on a private X screen, with its own home and logs.
+// The editor as a user starts it, on the test's private X screen (see
+// vorlane_add_test(... XVFB)), with its own home and logs.
 class EditorWindowProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        if (!m_server.isRunning())
-            GTEST_SKIP() << "Xvfb could not be started";
+        ASSERT_FALSE(display().isEmpty());
         const QString chartFolder = m_home.filePath(u"demo"_s);
         QDir().mkpath(chartFolder);
         vorlane::test::writeFileBytes(chartFolder + u"/maidata.txt"_s,
@@ -50,10 +49,11 @@ protected:
         env.insert(u"VORLANE_LOG_DIR"_s, logDirectory());
         env.insert(u"VORLANE_LANG"_s, u"en"_s);
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.insert(u"DISPLAY"_s, m_server.display());
+        env.insert(u"DISPLAY"_s, display());
         return env;
     }
 
+    static QString display() { return qEnvironmentVariable("DISPLAY"); }
     QString logDirectory() const { return m_home.filePath(u"logs"_s); }
     QString preferencesFile() const { return m_home.filePath(u"xdg_config_home/Vorlane/preferences_v2.json"_s); }
 
@@ -95,7 +95,6 @@ protected:
     }
 
     QTemporaryDir m_home;
-    PrivateXServer m_server;
     QString m_chart;
 };
 
@@ -103,7 +102,7 @@ protected:
 
 TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
 {
-    XcbTestClient x(m_server.display());
+    XcbTestClient x(display());
     ASSERT_TRUE(x.isConnected());
     QProcess process;
     const std::uint32_t window = startEditor(process, x);
@@ -121,7 +120,7 @@ TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
     do {
         const int grabbed = QProcess::execute(u"ffmpeg"_s,
             { u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"x11grab"_s, u"-video_size"_s,
-                u"1600x1000"_s, u"-i"_s, m_server.display(), u"-frames:v"_s, u"1"_s, shot });
+                u"1600x1000"_s, u"-i"_s, display(), u"-frames:v"_s, u"1"_s, shot });
         ASSERT_EQ(grabbed, 0) << "ffmpeg could not grab the screen";
         const QImage image(shot);
         ASSERT_FALSE(image.isNull());
@@ -152,7 +151,7 @@ TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
 
 TEST_F(EditorWindowProcessTest, SecondStartRestoresTheSavedPlace)
 {
-    XcbTestClient x(m_server.display());
+    XcbTestClient x(display());
     ASSERT_TRUE(x.isConnected());
     {
         QProcess process;

@@ -1,0 +1,92 @@
+#include "support/PrivateDesktop.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorlane::test {
+
+namespace {
+
+qint64 startWindowManager(const QString& display)
+{
+    const QByteArray name = display.toLatin1();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("DISPLAY", name.constData(), 1);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+        }
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid > 0 ? pid : 0;
+}
+
+bool hasExited(qint64 pid)
+{
+    int status = 0;
+    return ::waitpid(pid_t(pid), &status, WNOHANG) == pid_t(pid);
+}
+
+} // namespace
+
+PrivateDesktop::~PrivateDesktop()
+{
+    stopWindowManager();
+    m_server.reset();
+}
+
+bool PrivateDesktop::start(int timeoutMs)
+{
+    m_server = std::make_unique<PrivateXServer>();
+    if (!m_server->isRunning()) {
+        m_error = QStringLiteral("Xvfb could not be started (is the xvfb package installed?)");
+        return false;
+    }
+    m_windowManagerPid = startWindowManager(m_server->display());
+    XcbTestClient client(m_server->display());
+    QElapsedTimer waited;
+    waited.start();
+    while (client.isConnected() && client.windowManagerName().isEmpty()) {
+        if (!m_windowManagerPid || hasExited(m_windowManagerPid)) {
+            m_windowManagerPid = 0;
+            m_error = QStringLiteral("openbox did not start on %1 (is the openbox package installed?)")
+                          .arg(m_server->display());
+            return false;
+        }
+        if (waited.elapsed() > timeoutMs) {
+            m_error = QStringLiteral("openbox did not take %1 within %2 ms").arg(m_server->display()).arg(timeoutMs);
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    if (!client.isConnected()) {
+        m_error = QStringLiteral("cannot connect to %1").arg(m_server->display());
+        return false;
+    }
+    qputenv("DISPLAY", m_server->display().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // Mesa's software rasteriser: the same pixels on every machine, no GPU needed.
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    qputenv("QSG_RHI_BACKEND", "opengl");
+    return true;
+}
+
+void PrivateDesktop::stopWindowManager()
+{
+    if (m_windowManagerPid <= 0)
+        return;
+    ::kill(pid_t(m_windowManagerPid), SIGTERM);
+    int status = 0;
+    ::waitpid(pid_t(m_windowManagerPid), &status, 0);
+    m_windowManagerPid = 0;
+}
+
+} // namespace vorlane::test
