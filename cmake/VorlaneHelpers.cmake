@@ -15,6 +15,43 @@ function(vorlane_apply_common target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
+option(VORLANE_PCH "Precompile the common Qt, standard and test headers once for all targets" ON)
+
+# Two precompiled headers, each built once by a small host target and reused by
+# every library or test made through the helpers, so the Qt Core and GoogleTest
+# headers are parsed once per build rather than once per source file. Reuse
+# needs identical compile settings, which vorlane_apply_common guarantees.
+function(vorlane_setup_pch)
+  if(NOT VORLANE_PCH)
+    return()
+  endif()
+  set(dir "${PROJECT_SOURCE_DIR}/cmake/pch")
+  add_library(vorlane_pch_library STATIC "${dir}/PchHost.cpp")
+  target_link_libraries(vorlane_pch_library PRIVATE Qt6::Core)
+  vorlane_apply_common(vorlane_pch_library)
+  set_target_properties(vorlane_pch_library PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(vorlane_pch_library PRIVATE "${dir}/LibraryPch.h")
+  if(VORLANE_BUILD_TESTS)
+    add_executable(vorlane_pch_test "${dir}/PchTestHost.cpp")
+    target_link_libraries(vorlane_pch_test PRIVATE Qt6::Core Qt6::Test GTest::gtest GTest::gmock)
+    vorlane_apply_common(vorlane_pch_test)
+    set_target_properties(vorlane_pch_test PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(vorlane_pch_test PRIVATE "${dir}/TestPch.h")
+  endif()
+endfunction()
+
+# vorlane_use_pch(target LIBRARY|TEST): the target reads the shared header.
+function(vorlane_use_pch target kind)
+  if(NOT VORLANE_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "TEST")
+    target_precompile_headers(${target} REUSE_FROM vorlane_pch_test)
+  else()
+    target_precompile_headers(${target} REUSE_FROM vorlane_pch_library)
+  endif()
+endfunction()
+
 # vorlane_add_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A static library for one area folder; headers are included by their path
 # below src/ ("core/chart/parser/SimaiParser.h").
@@ -24,16 +61,23 @@ function(vorlane_add_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   vorlane_apply_common(${name})
+  vorlane_use_pch(${name} LIBRARY)
 endfunction()
 
-# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI])
-# A GoogleTest executable; GUI tests get a QGuiApplication on the offscreen
-# platform, the others a QCoreApplication. Every test process runs with fresh
-# private HOME/XDG/TMP folders below the build tree, never the user's own files.
+# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s])
+# A GoogleTest executable. Plain tests get a QCoreApplication; GUI tests a
+# QGuiApplication on the offscreen platform; XVFB tests a QGuiApplication on a
+# private Xvfb screen with Mesa OpenGL and the Openbox window manager, which the
+# test process starts and stops itself (real windows, input and shader output;
+# label "xvfb", so `ctest -L xvfb` runs just them and `-LE xvfb` leaves them out).
+# Every test process runs with fresh private HOME/XDG/TMP folders below the
+# build tree, never the user's own files.
 function(vorlane_add_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_GUI)
+  if(ARG_XVFB)
+    target_link_libraries(${name} PRIVATE vorlane_test_main_xvfb)
+  elseif(ARG_GUI)
     target_link_libraries(${name} PRIVATE vorlane_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE vorlane_test_main)
@@ -44,14 +88,20 @@ function(vorlane_add_test name)
     VORLANE_CHARTS_DIR="${VORLANE_CHARTS_DIR}"
     VORLANE_PROJECT_DIR="${PROJECT_SOURCE_DIR}")
   vorlane_apply_common(${name})
+  vorlane_use_pch(${name} TEST)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(ARG_XVFB)
+    set(properties LABELS xvfb)
+  else()
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   # Each test process makes its own HOME/XDG/TMP folders (see tests/support/TestMain.cpp).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})
 endfunction()
 
 # vorlane_add_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, never run by CTest.

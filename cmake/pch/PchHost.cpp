@@ -1,0 +1,1 @@
+// Host of the shared precompiled header; holds no code.
