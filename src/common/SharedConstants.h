@@ -52,7 +52,10 @@ extern const ClipboardFormat columnSelectionClipboardFormat;
 // Marks a whole-line cut or copy on the clipboard.
 extern const ClipboardFormat lineCopyClipboardFormat;
 
-// Finds "&key=" property lines in chart text; capture 1 is the key.
+// The one "&key=" line matcher of the program: a line starting with optional
+// blanks (not CR/LF), "&", a key without CR, LF or "=", then "=". Capture 1 is
+// the key exactly as written. Readers of chart text that may hold unpaired
+// surrogates mend them before matching (see simai::splitProperties).
 extern const QRegularExpression chartPropertyLinePattern;
 
 // Tints of the preview's effect textures.

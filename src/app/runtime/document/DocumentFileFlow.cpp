@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -106,9 +107,27 @@ DocumentFileFlow::DocumentFileFlow(DocumentSessionState* state, ChartWorkspace* 
     m_historyTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_debounceTimer, &QTimer::timeout, this, [this] { writeAutosaveSnapshot(false); });
     connect(&m_historyTimer, &QTimer::timeout, this, [this] { writeAutosaveSnapshot(true); });
+    // A chart too large for the crash snapshot is told to the user, once per run.
+    if (m_requests) {
+        QPointer<UiRequestService> requests(m_requests);
+        crash_recovery::setSnapshotNoticeHandler([requests](const LocalizedText& message) {
+            QMetaObject::invokeMethod(
+                requests,
+                [requests, message] {
+                    if (requests)
+                        requests->showNotice(UiRequestService::Warning,
+                            LocalizedText::translated("crash_recovery.notice.title"), message);
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
-DocumentFileFlow::~DocumentFileFlow() = default;
+DocumentFileFlow::~DocumentFileFlow()
+{
+    if (m_requests)
+        crash_recovery::setSnapshotNoticeHandler({});
+}
 
 bool DocumentFileFlow::isPreviewDocument() const
 {

@@ -3,7 +3,7 @@
 #include "app/runtime/playback/transport/FramePacing.h"
 
 #include "app/runtime/document/ChartFolderFiles.h"
-#include "app/runtime/playback/LatencyEngine.h"
+#include "app/runtime/playback/ports/LatencyEngine.h"
 #include "app/runtime/playback/PlaybackClockState.h"
 #include "app/runtime/playback/PlaybackDocumentPort.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
@@ -357,18 +357,7 @@ int PlaybackCoordinator::documentClockCount() const
 
 double PlaybackCoordinator::documentOffsetSeconds(bool* ok) const
 {
-    const QString text = m_services.workspace.document().first.trimmed();
-    if (ok)
-        *ok = true;
-    if (text.isEmpty())
-        return 0.0;
-    bool parsed = false;
-    const double seconds = text.toDouble(&parsed);
-    if (parsed && std::isfinite(seconds))
-        return seconds;
-    if (ok)
-        *ok = false;
-    return 0.0;
+    return simai::firstFieldSeconds(m_services.workspace.document().first, ok);
 }
 
 // Chart queries ----------------------------------------------------------------

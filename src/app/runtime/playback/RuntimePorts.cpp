@@ -1,29 +1,22 @@
-#include "app/runtime/playback/DocumentBridge.h"
-#include "app/runtime/playback/EditorPageRouter.h"
-#include "app/runtime/playback/ExportEngine.h"
-#include "app/runtime/playback/LatencyEngine.h"
-#include "app/runtime/playback/MediaToolsEngine.h"
 #include "app/runtime/playback/PlaybackDocumentPort.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/PlaybackPreviewPort.h"
 #include "app/runtime/playback/PlaybackValidationPort.h"
-#include "app/runtime/playback/PreferencesStore.h"
-#include "app/runtime/playback/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
+#include "app/runtime/playback/ports/ExportEngine.h"
+#include "app/runtime/playback/ports/LatencyEngine.h"
+#include "app/runtime/playback/ports/MediaToolsEngine.h"
+#include "app/runtime/playback/ports/PreferencesStore.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 
 namespace vorlane {
 
 // Out of line so that each interface has one home for its vtable.
-PreviewSurface::~PreviewSurface() = default;
 TimelineSurface::~TimelineSurface() = default;
 PlaybackValidationPort::~PlaybackValidationPort() = default;
-LatencyEngine::~LatencyEngine() = default;
-DocumentBridge::~DocumentBridge() = default;
-EditorPageRouter::~EditorPageRouter() = default;
 PlaybackDocumentPort::~PlaybackDocumentPort() = default;
-PreferencesStore::~PreferencesStore() = default;
-ExportEngine::~ExportEngine() = default;
-MediaToolsEngine::~MediaToolsEngine() = default;
 PlaybackPreferencesPort::~PlaybackPreferencesPort() = default;
 PlaybackPreviewPort::~PlaybackPreviewPort() = default;
 

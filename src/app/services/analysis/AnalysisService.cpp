@@ -70,13 +70,6 @@ bool tolerancesEqual(double oldTolerance, double newTolerance)
     return std::abs(b - a) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
-double offsetFromFirst(const QString& first)
-{
-    bool ok = false;
-    const double value = first.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
 } // namespace
 
 AnalysisService::Work AnalysisService::defaultWork()
@@ -153,7 +146,7 @@ AnalysisRequest AnalysisService::makeRequest() const
         return request;
     }
     request.chartText = difficulty->chart;
-    request.firstOffsetSeconds = offsetFromFirst(m_workspace.document().first);
+    request.firstOffsetSeconds = simai::firstFieldSeconds(m_workspace.document().first);
     request.timing = simai::timingMetadataFromDocument(m_workspace.document());
     return request;
 }

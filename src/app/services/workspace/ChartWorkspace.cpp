@@ -12,15 +12,15 @@ namespace vorlane {
 
 namespace {
 
-WorkspaceDiagnostic shifted(const SimaiParseDiagnostic& found, qint32 severity, const ChartTextPosition& base)
+WorkspaceDiagnostic shifted(const SimaiValidationIssue& issue, const ChartTextPosition& base)
 {
     WorkspaceDiagnostic diagnostic;
-    diagnostic.line = base.line + found.line - 1;
-    const qint32 shift = found.line == 1 ? base.column - 1 : 0;
-    diagnostic.column = found.column + shift;
-    diagnostic.endColumn = found.endColumn + shift;
-    diagnostic.severity = severity;
-    diagnostic.message = found.message;
+    diagnostic.line = base.line + issue.line - 1;
+    const qint32 shift = issue.line == 1 ? base.column - 1 : 0;
+    diagnostic.column = issue.column + shift;
+    diagnostic.endColumn = issue.endColumn + shift;
+    diagnostic.severity = issue.severity == 1 ? 1 : 0;
+    diagnostic.message = issue.displayText;
     return diagnostic;
 }
 
@@ -47,20 +47,19 @@ DifficultyFieldPositions locateDifficultyFields(const QString& text)
     return positions;
 }
 
-ParsedChartDocument parseChartDocument(const QString& text)
+ParsedChartDocument parseChartDocument(const QString& text, SimaiValidationLocale locale)
 {
     ParsedChartDocument parsed;
     parsed.document = SimaiDocument::parse(text);
     const simai::SimaiTimingMetadata timing = simai::timingMetadataFromDocument(parsed.document);
     const DifficultyFieldPositions positions = locateDifficultyFields(text);
     for (const int id : parsed.document.difficultyIndexes()) {
-        const SimaiParseResult check = SimaiParser::parseChart(parsed.document.difficulty(id)->chart, true, timing);
+        const SimaiValidationReport report
+            = SimaiParser::buildValidationReport(parsed.document.difficulty(id)->chart, locale, timing);
         const ChartTextPosition base = positions.inote.value(id, positions.lv.value(id, ChartTextPosition {}));
-        for (const SimaiParseDiagnostic& error : check.errors)
-            parsed.diagnostics.append(shifted(error, 0, base));
-        for (const SimaiParseDiagnostic& warning : check.warnings)
-            parsed.diagnostics.append(shifted(warning, 1, base));
-        parsed.valid = parsed.valid && check.errors.isEmpty();
+        for (const SimaiValidationIssue& issue : report.issues)
+            parsed.diagnostics.append(shifted(issue, base));
+        parsed.valid = parsed.valid && report.errorCount == 0;
     }
     return parsed;
 }
@@ -107,7 +106,7 @@ WorkspaceEditResult ChartWorkspace::result(bool applied, QList<WorkspaceDiagnost
 WorkspaceEditResult ChartWorkspace::loadDocument(
     const QString& text, const QString& path, int preferredDifficulty, ChartDocumentOrigin origin)
 {
-    ParsedChartDocument parsed = parseChartDocument(text);
+    ParsedChartDocument parsed = parseChartDocument(text, SimaiValidationLocale::English);
     m_document = std::move(parsed.document);
     m_selectedDifficulty
         = resolveSelectedDifficulty(m_document, preferredDifficulty <= 0 ? m_selectedDifficulty : preferredDifficulty);
@@ -265,7 +264,7 @@ WorkspaceEditResult ChartWorkspace::replaceDocumentText(const QString& text)
 {
     if (!m_hasDocument)
         return result(false);
-    ParsedChartDocument parsed = parseChartDocument(text);
+    ParsedChartDocument parsed = parseChartDocument(text, SimaiValidationLocale::English);
     if (!parsed.valid)
         return result(false, std::move(parsed.diagnostics));
     if (parsed.document.toText() == m_renderedText)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chart/parser/SimaiValidationReport.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 
 #include <QDebug>
@@ -142,9 +143,10 @@ private:
     ChartDocumentOrigin m_origin = ChartDocumentOrigin::LocalFile;
 };
 
-// Parses chart text and checks every difficulty's chart text strictly; the
-// findings are shifted to their place in the whole text (English messages).
-ParsedChartDocument parseChartDocument(const QString& text);
+// Parses chart text and builds every difficulty's validation report for
+// `locale`; each finding's message is the report's display text ("[ERROR] ..."),
+// shifted to its place in the whole text. A blank chart text is an error.
+ParsedChartDocument parseChartDocument(const QString& text, SimaiValidationLocale locale);
 // The requested difficulty when present; else 5, 6, 4, 7, 3, 2, 1 in that
 // order, else the lowest present; 0 for a document without difficulties.
 int resolveSelectedDifficulty(const simai::SimaiDocument& document, int requested);

@@ -3,7 +3,7 @@
 #include "app/entry/WindowGraphicsBinding.h"
 #include "app/runtime/Session.h"
 #include "app/runtime/composition/EditorSession.h"
-#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/services/ApplicationServices.h"
 #include "app/services/jobs/JobRegistry.h"
 #include "app/ui/chrome/WindowChrome.h"

@@ -1,6 +1,6 @@
 #include "app/ui/commands/DocumentBridgeAdapters.h"
 
-#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
 
 namespace vorlane::ui {
 

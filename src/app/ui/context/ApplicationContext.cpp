@@ -1,6 +1,6 @@
 #include "app/ui/context/ApplicationContext.h"
 
-#include "app/runtime/playback/PreferencesStore.h"
+#include "app/runtime/playback/ports/PreferencesStore.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/commands/DocumentBridgeAdapters.h"

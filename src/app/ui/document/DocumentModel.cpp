@@ -9,7 +9,7 @@
 #include "app/ui/commands/ChartTransformLibrary.h"
 #include "app/ui/commands/DocumentBridgeAdapters.h"
 #include "app/runtime/document/ChartFolderFiles.h"
-#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/ui/document/ChartDialogDirectories.h"
 #include "app/ui/editor/BookmarkComment.h"
 #include "app/ui/settings/LocaleService.h"

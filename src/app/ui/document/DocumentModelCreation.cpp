@@ -2,7 +2,7 @@
 #include "app/ui/document/DocumentModel.h"
 
 #include "app/runtime/document/ChartFolderFiles.h"
-#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/services/workspace/ChartBackupPaths.h"
 #include "app/services/workspace/ChartFileLookup.h"

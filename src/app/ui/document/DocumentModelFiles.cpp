@@ -1,7 +1,7 @@
 // Opening, saving and leaving a chart; the chart file dialogs' start folders.
 #include "app/ui/document/DocumentModel.h"
 
-#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/services/workspace/ChartFolderLayout.h"
 #include "app/services/workspace/ChartWorkspace.h"

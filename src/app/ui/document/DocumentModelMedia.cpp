@@ -3,7 +3,7 @@
 #include "app/ui/document/DocumentModel.h"
 
 #include "app/runtime/document/ChartFolderFiles.h"
-#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/services/workspace/ChartBackupPaths.h"
 #include "app/services/workspace/ChartFileLookup.h"

@@ -30,6 +30,15 @@ QString divisorText(qint64 value)
     return QStringLiteral("{%1}").arg(value);
 }
 
+// Stands for an absolute step in force from the text before the selection.
+const QString kAbsoluteCarry = QStringLiteral("{#}");
+
+bool startsWithAbsoluteStep(const QString& segment)
+{
+    const qsizetype close = segment.indexOf(u'}');
+    return close >= 0 && isAbsoluteStep(QStringView(segment).left(close + 1));
+}
+
 bool startsComment(const QString& text, qsizetype i)
 {
     return text.at(i) == u'|' && i + 1 < text.size() && text.at(i + 1) == u'|';
@@ -229,7 +238,12 @@ QString convertSegments(const QString& body, const std::function<bool(const QStr
     QString out;
     out.reserve(body.size());
     for (const QString& segment : splitAtDivisors(body)) {
-        if (!passes(segment)) {
+        if (startsWithAbsoluteStep(segment)) {
+            // Its commas are seconds, not grid steps: copied as written.
+            if (hasContentFrom(segment, segment.indexOf(u'}') + 1))
+                recordSkip(record, SkipReason::Incompatible);
+            out.append(segment);
+        } else if (!passes(segment)) {
             if (hasContentFrom(segment, 0))
                 recordSkip(record, SkipReason::Incompatible);
             out.append(segment);
@@ -259,6 +273,36 @@ std::optional<qint32> parseDivisor(QStringView group)
     if (value < 1)
         return std::nullopt;
     return static_cast<qint32>(value);
+}
+
+bool isAbsoluteStep(QStringView group)
+{
+    return group.size() >= 3 && group.startsWith(u"{#") && group.back() == u'}';
+}
+
+bool lastStepIsAbsolute(const QString& text)
+{
+    bool absolute = false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (startsComment(text, i) || c == u'(' || c == u'[' || c == u'{') {
+            const qsizetype end = groupEnd(text, i);
+            if (end < 0)
+                break;
+            if (c == u'{') {
+                const QStringView group = QStringView(text).mid(i, end - i);
+                if (isAbsoluteStep(group))
+                    absolute = true;
+                else if (parseDivisor(group))
+                    absolute = false;
+            }
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    return absolute;
 }
 
 std::optional<qint32> lastDivisorValue(const QString& text)
@@ -309,8 +353,9 @@ qsizetype divisorInsertPosition(const QString& prefix, const QString& body)
             const qsizetype end = groupEnd(body, i);
             if (end < 0)
                 return -1;
-            // A divisor before the first comma states the grid itself.
-            if (c == u'{' && parseDivisor(QStringView(body).mid(i, end - i)))
+            // A divisor or an absolute step before the first comma states the step itself.
+            const QStringView group = QStringView(body).mid(i, end - i);
+            if (c == u'{' && (parseDivisor(group) || isAbsoluteStep(group)))
                 return -1;
             i = end;
             continue;
@@ -330,7 +375,7 @@ qsizetype divisorInsertPosition(const QString& prefix, const QString& body)
 QString restoreDivisorAfter(
     const QString& result, const QString& selected, const QString& after, int changedCount, qint32 restoreValue)
 {
-    if (changedCount <= 0 || result == selected)
+    if (changedCount <= 0 || result == selected || lastStepIsAbsolute(selected))
         return result;
     const qint32 value = lastDivisorValue(selected).value_or(restoreValue);
     if (value <= 0)
@@ -371,7 +416,7 @@ QStringList splitAtDivisors(const QString& text)
             break;
         }
         const QStringView group = QStringView(text).mid(i, end - i);
-        if (text.at(i) == u'{' && parseDivisor(group) && !current.isEmpty()) {
+        if (text.at(i) == u'{' && (parseDivisor(group) || isAbsoluteStep(group)) && !current.isEmpty()) {
             segments.append(current);
             current.clear();
         }
@@ -425,6 +470,9 @@ QString subdivideUp(const QString& body, int* changed, SubdivisionTransformResul
 {
     QString out;
     out.reserve(body.size() * 2);
+    // After an absolute step "{#s}" each comma is s seconds: commas stay as
+    // written until the next divisor.
+    bool absolute = false;
     const QStringList lines = body.split(u'\n');
     for (qsizetype l = 0; l < lines.size(); ++l) {
         if (l > 0)
@@ -445,10 +493,19 @@ QString subdivideUp(const QString& body, int* changed, SubdivisionTransformResul
                 }
                 const QStringView group = QStringView(line).mid(i, end - i);
                 const auto value = parseDivisor(group);
-                if (value && *value <= kUpLimit) {
+                if (isAbsoluteStep(group)) {
+                    absolute = true;
+                    const QString rest = line.mid(end) + u'\n' + lines.mid(l + 1).join(u'\n');
+                    if (hasContentFrom(rest, 0))
+                        recordSkip(record, SkipReason::Incompatible);
+                    out.append(group);
+                } else if (value && *value <= kUpLimit) {
+                    absolute = false;
                     out.append(divisorText(qint64(*value) * 2));
                     ++*changed;
                 } else {
+                    if (value)
+                        absolute = false;
                     if (value)
                         recordSkip(record, SkipReason::Limit);
                     out.append(group);
@@ -457,6 +514,9 @@ QString subdivideUp(const QString& body, int* changed, SubdivisionTransformResul
             } else if (c == u'(' || c == u'[' || startsHiSpeed(line, i)) {
                 if (!copyGroup(line, i, out))
                     break;
+            } else if (c == u',' && absolute) {
+                out.append(c);
+                ++i;
             } else if (c == u',') {
                 out.append(QStringLiteral(",,"));
                 ++*changed;
@@ -521,6 +581,12 @@ QString subdivideHalfUp(const QString& body, int* changed, SubdivisionTransformR
     QString out;
     out.reserve(body.size() * 2);
     for (const QString& segment : splitAtDivisors(body)) {
+        if (startsWithAbsoluteStep(segment)) {
+            if (hasContentFrom(segment, segment.indexOf(u'}') + 1))
+                recordSkip(record, SkipReason::Incompatible);
+            out.append(segment);
+            continue;
+        }
         if (canScaleThreeHalves(segment)) {
             if (!hasCommaRun(segment, 2)) {
                 out.append(segment);
@@ -603,7 +669,12 @@ SubdivisionTransformResult runSubdivision(
         kept = firstBreak < 0 ? body : body.left(firstBreak + 1);
         body.remove(0, kept.size());
     }
-    qsizetype pos = detail::divisorInsertPosition(prefix, kept + body);
+    // Notes that continue an absolute step of the text before keep it: the body
+    // starts with a stand-in for that step, removed again after the mapping.
+    const bool carriesAbsolute = detail::lastStepIsAbsolute(prefix);
+    if (carriesAbsolute)
+        body.prepend(detail::kAbsoluteCarry);
+    qsizetype pos = carriesAbsolute ? -1 : detail::divisorInsertPosition(prefix, kept + body);
     if (pos >= 0)
         pos -= kept.size();
     qint32 current = 0;
@@ -615,6 +686,8 @@ SubdivisionTransformResult runSubdivision(
     }
     int count = 0;
     QString rewritten = mapper(body, &count, record);
+    if (carriesAbsolute && rewritten.startsWith(detail::kAbsoluteCarry))
+        rewritten.remove(0, detail::kAbsoluteCarry.size());
     qint32 restoreValue = 0;
     if (pos >= 0) {
         if (QStringView(rewritten).mid(pos, marker.size()) == marker)

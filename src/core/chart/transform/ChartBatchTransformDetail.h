@@ -77,6 +77,10 @@ QChar rotateButtonChar(QChar c, int steps);
 
 // Subdivision pieces.
 std::optional<qint32> parseDivisor(QStringView group);
+// "{#s}": an absolute step of s seconds per comma; never scaled.
+bool isAbsoluteStep(QStringView group);
+// The last divisor or absolute step of the text is an absolute step.
+bool lastStepIsAbsolute(const QString& text);
 std::optional<qint32> lastDivisorValue(const QString& text);
 qsizetype divisorInsertPosition(const QString& prefix, const QString& body);
 QString restoreDivisorAfter(

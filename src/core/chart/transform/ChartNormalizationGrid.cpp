@@ -504,6 +504,18 @@ QString renderMeasureTupletSegments(const NormalizedMeasure& m)
 
 QString renderMeasure(const NormalizedMeasure& m, const ChartNormalizationOptions& options)
 {
+    // A zero-length piece holds the notes of a step whose comma lies after the
+    // selection: they are written without a comma, so the text after keeps its time.
+    if (m.length.isZero()) {
+        QList<QStringList> parts;
+        for (const StepEntry& e : m.entries) {
+            for (const QStringList& part : e.parts) {
+                if (!part.isEmpty())
+                    parts.append(part);
+            }
+        }
+        return renderStepParts(parts, options.reduceTo384Grid);
+    }
     if (options.syntax == ChartNormalizationSyntax::CompactSingleLine) {
         const qint32 grid = exactGridForRange(m, Fraction(), m.length);
         if (grid > 0) {
@@ -523,13 +535,8 @@ QString renderMeasure(const NormalizedMeasure& m, const ChartNormalizationOption
         fallback.remove(u' ');
         return fallback;
     }
-    if (!options.reduceTo384Grid && isMeasureOff384Grid(m)) {
-        const QString exact = renderMeasureExactChunks(m);
-        // A zero-length piece has no exact text; its steps take one tick like
-        // those of a piece on the grid, so that none is lost.
-        if (!exact.isEmpty() || m.entries.isEmpty() || !m.length.isZero())
-            return exact;
-    }
+    if (!options.reduceTo384Grid && isMeasureOff384Grid(m))
+        return renderMeasureExactChunks(m);
     return renderMeasureOnBeatGrid384(m, options.reduceTo384Grid);
 }
 

@@ -4,6 +4,7 @@
 #include "DocumentTestFixture.h"
 #include "common/CrashRecovery.h"
 #include "platform/SystemCodePage.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -106,6 +107,28 @@ TEST_F(DocumentFileFlowTest, EditAutosaveCrashReopenRestoresAsUnsavedChanges)
     reopen(third);
     QTest::qWait(50);
     EXPECT_TRUE(third.notices.isEmpty());
+}
+
+TEST_F(DocumentFileFlowTest, AChartTooLargeForTheCrashSnapshotIsToldOnceAsANotice)
+{
+    const vorlane::test::ScopedCatalogue english;
+    crash_recovery::install();
+    DocumentRig rig;
+    reopen(rig);
+    ASSERT_TRUE(rig.notices.isEmpty());
+    const QString huge = QStringLiteral("1,").repeated(qsizetype(crash_recovery::kSnapshotCapacity) / 2 + 8);
+    ASSERT_TRUE(rig.workspace.setSelectedChartText(huge).applied);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.notices.isEmpty(); }, 5000)) << "no notice reached the user";
+    const QVariantMap notice = rig.notices.first().second;
+    EXPECT_EQ(notice.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
+    EXPECT_EQ(notice.value(QStringLiteral("text")).toString(),
+        QStringLiteral("maidata.txt is too large to be kept safe against a crash (4.0 MB, the limit is 4 MB). Save it "
+                       "often."));
+    EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("Crash protection is off"));
+
+    ASSERT_TRUE(rig.workspace.setSelectedChartText(huge + QStringLiteral("2,")).applied);
+    QTest::qWait(50);
+    EXPECT_EQ(rig.notices.size(), 1) << "told once per run";
 }
 
 TEST_F(DocumentFileFlowTest, OfferIsDroppedWhenAnotherChartOpensFirstAndNoMeansNoWrite)

@@ -1,6 +1,6 @@
 #include "app/runtime/composition/EditorSession.h"
 #include "app/runtime/document/binding/SessionDocumentHost.h"
-#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
@@ -237,8 +237,9 @@ TEST_F(EditorSessionDocumentTest, APageChangeDropsAStartThatWaitsForTheParse)
     open(chart);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
-    if (coordinator->isTimelineCurrent())
-        GTEST_SKIP() << "the parse of the edit was at hand at once";
+    // The parse runs on a worker and is applied from the event loop, which has
+    // not run since the edit.
+    ASSERT_FALSE(coordinator->isTimelineCurrent()) << "the edit's parse is still pending";
     coordinator->togglePlayback();
     ASSERT_FALSE(runtime().clock.playing);
     ASSERT_TRUE(runtime().deferredStart);
@@ -268,8 +269,9 @@ TEST_F(EditorSessionDocumentTest, AStartWaitingForTheEditedChartsParseRunsWhenIt
         coordinator->seek(5.0);
         ASSERT_FALSE(runtime().clock.playing);
         ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
-        if (coordinator->isTimelineCurrent())
-            GTEST_SKIP() << "the parse of the edit was at hand at once";
+        // The parse runs on a worker and is applied from the event loop, which
+        // has not run since the edit.
+        ASSERT_FALSE(coordinator->isTimelineCurrent()) << "the edit's parse is still pending";
         coordinator->togglePlayback();
         ASSERT_FALSE(runtime().clock.playing);
         ASSERT_TRUE(runtime().deferredStart);

@@ -2,7 +2,7 @@
 
 #include "app/runtime/Session.h"
 #include "app/runtime/playback/PlaybackGlue.h"
-#include "app/runtime/playback/PreferencesStore.h"
+#include "app/runtime/playback/ports/PreferencesStore.h"
 #include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"

@@ -84,12 +84,22 @@ TEST(TransportRules, LoopRangesAndScrubSeconds)
 TEST(TransportRules, ScrubStepsRunAFullSeekAtMostEvery67Ms)
 {
     ScrubThrottle throttle;
+    qint64 now = 1000;
+    throttle.setClock([&now] { return now; });
     EXPECT_TRUE(throttle.takeFullSeek());
     EXPECT_FALSE(throttle.takeFullSeek()) << "a step right after only moves the display";
-    QThread::msleep(70);
-    EXPECT_TRUE(throttle.takeFullSeek());
+    now += 66;
+    EXPECT_FALSE(throttle.takeFullSeek()) << "66 ms after the full seek";
+    now += 1;
+    EXPECT_TRUE(throttle.takeFullSeek()) << "67 ms after the full seek";
+    now += 10;
+    EXPECT_FALSE(throttle.takeFullSeek()) << "the interval restarts at each full seek";
     throttle.reset();
     EXPECT_TRUE(throttle.takeFullSeek());
+
+    // The steady clock by default: two steps at once share one interval.
+    ScrubThrottle real;
+    EXPECT_TRUE(real.takeFullSeek());
 }
 
 TEST(TransportRules, NoteStatisticsRows)

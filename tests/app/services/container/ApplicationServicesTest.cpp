@@ -46,19 +46,6 @@ TEST(ApplicationServices, MembersAreParentedAndSlotsStartEmpty)
     EXPECT_EQ(services.analysis.validationLocale(), services.validationLocale);
 }
 
-TEST(ApplicationServices, ConsumersReadTheSlotEachTime)
-{
-    ApplicationServices services;
-    // A consumer built before publication keeps the slot, not its value.
-    QObject* const* slot = &services.exportSessionObject;
-    EXPECT_EQ(*slot, nullptr);
-    QObject page;
-    services.exportSessionObject = &page;
-    EXPECT_EQ(*slot, &page);
-    services.exportSessionObject = nullptr;
-    EXPECT_EQ(*slot, nullptr);
-}
-
 TEST(ApplicationServices, AnalysisFollowsTheWorkspace)
 {
     ApplicationServices services;

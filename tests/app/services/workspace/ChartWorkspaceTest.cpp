@@ -264,6 +264,54 @@ TEST(ChartWorkspaceTest, ReplacingTextThatRendersTheSameChangesNothing)
     EXPECT_EQ(workspace.state().generation, 1u);
 }
 
+TEST(ChartWorkspaceTest, TheCheckIsTheStrictReportWithItsDisplayTexts)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        bool valid;
+        QString firstMessage;
+        qint32 line;
+        qint32 column;
+    };
+    const Case cases[] = {
+        { "empty chart text", u"&title=x\n&inote_5=\n"_s, false, u"[ERROR] Chart is empty."_s, 2, 10 },
+        { "blank chart text", u"&title=x\n&inote_2=1,E\n&inote_5=  \n\n"_s, false, u"[ERROR] Chart is empty."_s, 3,
+            10 },
+        { "clean chart", u"&title=x\n&inote_5=(120){4}1,2,E\n"_s, true, QString(), 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedChartDocument parsed = parseChartDocument(c.text, SimaiValidationLocale::English);
+        EXPECT_EQ(parsed.valid, c.valid);
+        if (c.firstMessage.isEmpty()) {
+            EXPECT_TRUE(parsed.diagnostics.isEmpty()) << ::testing::PrintToString(parsed.diagnostics);
+            continue;
+        }
+        ASSERT_FALSE(parsed.diagnostics.isEmpty());
+        EXPECT_EQ(parsed.diagnostics.first().message, c.firstMessage);
+        EXPECT_EQ(parsed.diagnostics.first().line, c.line);
+        EXPECT_EQ(parsed.diagnostics.first().column, c.column);
+        EXPECT_EQ(parsed.diagnostics.first().severity, 0);
+        EXPECT_TRUE(parsed.diagnostics.first().displayText.isEmpty());
+    }
+    // The report's own language is kept in the message.
+    const ParsedChartDocument japanese = parseChartDocument(u"&inote_5=\n"_s, SimaiValidationLocale::Japanese);
+    ASSERT_EQ(japanese.diagnostics.size(), 1);
+    EXPECT_TRUE(japanese.diagnostics.first().message.contains(u"譜面が空です。"_s))
+        << japanese.diagnostics.first().message.toStdString();
+
+    // An empty difficulty stops a replacement of the whole text.
+    ChartWorkspace workspace;
+    workspace.loadDocument(sampleChart, QString(), 0, {});
+    const quint64 revision = workspace.state().revision;
+    const WorkspaceEditResult replaced = workspace.replaceDocumentText(u"&title=x\n&inote_5=\n"_s);
+    EXPECT_FALSE(replaced.applied);
+    ASSERT_EQ(replaced.diagnostics.size(), 1);
+    EXPECT_EQ(replaced.diagnostics.first().message, u"[ERROR] Chart is empty."_s);
+    EXPECT_EQ(workspace.state().revision, revision);
+}
+
 TEST(ChartWorkspaceEditsTest, ExtraFieldsKeepOneClockCount)
 {
     ChartWorkspace workspace;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/playback/DocumentBridge.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "app/ui/workbench/ShellLifecycle.h"
 #include "RuntimeLogProbe.h"
-#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
 
 #include <QSignalSpy>
 

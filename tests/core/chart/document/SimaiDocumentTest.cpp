@@ -238,3 +238,30 @@ TEST(SimaiDocument, WritesSlotsOutsideTheKnownRangeAsExtraKeys)
 }
 
 } // namespace
+
+TEST(SimaiDocument, FirstFieldReadsAsFiniteSeconds)
+{
+    const struct {
+        QString text;
+        double seconds;
+        bool ok;
+    } cases[] = {
+        { u""_s, 0.0, true },
+        { u"   "_s, 0.0, true },
+        { u" 1.25 "_s, 1.25, true },
+        { u"-0.5"_s, -0.5, true },
+        { u"2e-1"_s, 0.2, true },
+        { u"1,5"_s, 0.0, false },
+        { u"abc"_s, 0.0, false },
+        { u"inf"_s, 0.0, false },
+        { u"nan"_s, 0.0, false },
+        { u"1e999"_s, 0.0, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bool ok = !c.ok;
+        EXPECT_DOUBLE_EQ(vorlane::simai::firstFieldSeconds(c.text, &ok), c.seconds);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_DOUBLE_EQ(vorlane::simai::firstFieldSeconds(c.text), c.seconds);
+    }
+}

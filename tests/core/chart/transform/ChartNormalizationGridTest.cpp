@@ -179,9 +179,9 @@ TEST(NormalizationMeasureRendering, StylesTable)
         { "quintuplets aligned", measureOf(4, 4, {}, Fraction::of(1), quintuplets), aligned,
             u"{16}1,,,2, ,,3,, ,,4,, ,5,,,"_s },
         { "quintuplets compact", measureOf(4, 4, {}, Fraction::of(1), quintuplets), compact, u"{5}1,2,3,4,5,"_s },
-        { "zero-length piece", measureOf(4, 4, {}, {}, { {} }), beatGrid, u"{384}1,"_s },
-        { "zero-length piece off the grid", measureOf(4, 4, Fraction::of(1, 5), {}, { {} }), beatGrid, u"{384}1,"_s },
-        { "zero-length piece compact", measureOf(4, 4, {}, {}, { {} }), compact, u"{384}1,"_s },
+        { "zero-length piece", measureOf(4, 4, {}, {}, { {} }), beatGrid, u"1"_s },
+        { "zero-length piece off the grid", measureOf(4, 4, Fraction::of(1, 5), {}, { {} }), beatGrid, u"1"_s },
+        { "zero-length piece compact", measureOf(4, 4, {}, {}, { {} }), compact, u"1"_s },
         { "piece inside a measure", measureOf(4, 4, Fraction::of(1, 8), Fraction::of(3, 8), { {}, Fraction::of(1, 8) }),
             beatGrid, u"{16}1,, 2,,,,"_s },
     };

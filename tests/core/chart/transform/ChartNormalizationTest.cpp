@@ -207,8 +207,8 @@ TEST(ChartNormalization, DivisorRestoredForTheTextAfterTheSelection)
 }
 
 // A selection that ends after the notes of a step but before its comma: the
-// step is kept at its time as one tick of its own, and the text after moves by
-// that tick at most.
+// step's notes are written without a comma (the comma after the selection
+// still closes the step), so no note of the chart moves.
 TEST(ChartNormalization, StepAfterTheLastCommaIsKept)
 {
     const QString chart = u"(120){4}1,2,3,4,"_s;
@@ -219,9 +219,9 @@ TEST(ChartNormalization, StepAfterTheLastCommaIsKept)
         QString out;
     };
     const Case cases[] = {
-        { "beat grid", {}, u"(120)\n{16}1,,,, 2,,,,\n{384}3,\n{4}"_s },
-        { "compact", compactOptions(), u"(120)\n{4}1,2,\n{384}3,\n{4}"_s },
-        { "aligned", alignedOptions(), u"(120)\n{16}1,,,, 2,,,,\n{384}3,\n{4}"_s },
+        { "beat grid", {}, u"(120)\n{16}1,,,, 2,,,,\n3\n{4}"_s },
+        { "compact", compactOptions(), u"(120)\n{4}1,2,\n3"_s },
+        { "aligned", alignedOptions(), u"(120)\n{16}1,,,, 2,,,,\n3\n{4}"_s },
     };
     const QList<double> before = noteTimes(chart);
     for (const Case& c : cases) {
@@ -231,9 +231,8 @@ TEST(ChartNormalization, StepAfterTheLastCommaIsKept)
         const QString replaced = spliceNormalizedSelection(chart, 0, end, result.text) + chart.mid(end);
         const QList<double> after = noteTimes(replaced);
         ASSERT_EQ(after.size(), before.size()) << c.name;
-        for (qsizetype i = 0; i < 3; ++i)
+        for (qsizetype i = 0; i < before.size(); ++i)
             EXPECT_NEAR(after[i], before[i], 1e-9) << c.name << " note " << i;
-        EXPECT_NEAR(after[3], before[3], 2.0 / 384 + 1e-9) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/chart/transform/ChartBatchTransform.h"
 #include "core/chart/transform/ChartBatchTransformDetail.h"
+#include "core/chart/parser/SimaiParser.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(Up, SubdivisionTest,
         // the selection starts inside an element: the divisor goes after its comma
         SubdivisionCase { Up, u"h[4:1],2,"_s, u"{8}3"_s, u"1,"_s, u"h[4:1]{16},,2,,{8}"_s, 3, 0, 0 },
         SubdivisionCase { Up, u"{1073741824}1,"_s, {}, {}, u"{1073741824}1,,"_s, 1, 1, 2 },
-        SubdivisionCase { Up, u"{#0.5}1,2,"_s, u"{4}"_s, {}, u"{8}{#0.5}1,,2,,"_s, 3, 0, 0 },
+        // commas after an absolute step are seconds: copied and counted as skipped
+        SubdivisionCase { Up, u"{#0.5}1,2,"_s, u"{4}"_s, {}, u"{#0.5}1,2,"_s, 0, 1, 1 },
+        SubdivisionCase { Up, u"{8}1,2,{#0.5}3,4,"_s, {}, u"5,"_s, u"{16}1,,2,,{#0.5}3,4,"_s, 3, 1, 1 },
+        SubdivisionCase { Up, u"3,4,"_s, u"{4}1,{#0.5}2,"_s, u"5,"_s, u"3,4,"_s, 0, 1, 1 },
+        SubdivisionCase { Up, u"3,{4}4,"_s, u"{#0.5}2,"_s, u"5,"_s, u"3,{8}4,,{4}"_s, 2, 1, 1 },
         SubdivisionCase { Up, u"1,(120)2,[4:1],<HS*2>3,||,,\n4,"_s, u"{4}"_s, {},
             u"{8}1,,(120)2,,[4:1],,<HS*2>3,,||,,\n4,,"_s, 6, 0, 0 },
         // a first line continuing a comment of the text before is comment text
@@ -71,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Down, SubdivisionTest,
         SubdivisionCase { Down, u"{8}1,\n,2,,"_s, {}, {}, u"{4}1,\n2,"_s, 3, 0, 0 },
         SubdivisionCase { Down, u"{8}1,|| c\n,,,2,,"_s, {}, {}, u"{4}1,,|| c\n2,"_s, 4, 0, 0 },
         // a BPM mark off the coarser grid keeps the segment as it is
-        SubdivisionCase { Down, u"{8}1,(150),2,,"_s, {}, {}, u"{8}1,(150),2,,"_s, 0, 1, 1 }));
+        SubdivisionCase { Down, u"{8}1,(150),2,,"_s, {}, {}, u"{8}1,(150),2,,"_s, 0, 1, 1 },
+        // an absolute-step segment is copied and counted as skipped
+        SubdivisionCase { Down, u"{8}1,,{#0.5}2,,3,{8}4,,"_s, {}, {}, u"{4}1,{#0.5}2,,3,{4}4,"_s, 4, 1, 1 },
+        SubdivisionCase { Down, u"2,,3,,"_s, u"{#0.5}1,"_s, u"4,"_s, u"2,,3,,"_s, 0, 1, 1 }));
 
 INSTANTIATE_TEST_SUITE_P(HalfSteps, SubdivisionTest,
     testing::Values(SubdivisionCase { HalfDown, u"{12}1,,,2,,,"_s, {}, {}, u"{8}1,,2,,"_s, 3, 0, 0 },
@@ -83,6 +91,47 @@ INSTANTIATE_TEST_SUITE_P(HalfSteps, SubdivisionTest,
         SubdivisionCase { HalfUp, u"{4}1,,,"_s, {}, {}, u"{6}1,,,{4},"_s, 2, 0, 0 },
         SubdivisionCase { HalfUp, u"{4}1,\n,2,,"_s, {}, {}, u"{6}1,,,\n2,,,"_s, 3, 0, 0 },
         SubdivisionCase { HalfUp, u"{715827884}1,2,"_s, {}, {}, u"{715827884}1,2,"_s, 0, 1, 2 }));
+
+QList<double> noteTimes(const QString& chart)
+{
+    QList<double> times;
+    for (const TimelineNoteMarker& note : SimaiParser::parseChart(chart, false).notes)
+        times.append(note.time);
+    return times;
+}
+
+// The whole chart read before and after: no note moves. (The parser reads no
+// absolute steps "{#s}", so the table above checks those segments as text.)
+TEST(SubdivisionTest, EveryStepKeepsTheNoteTimesOfTheWholeChart)
+{
+    const struct {
+        const char* before;
+        const char* selected;
+        const char* after;
+    } charts[] = {
+        { "(120){4}", "1,,2,,3,4,", "5,6,E" },
+        { "(120){4}1,", "3,,(150)4,,", "5,{4}6,E" },
+        { "(120){8}", "1,,2,,3,{16}4,,,,", "5,E" },
+        { "(120){12}1,,,", "2,,,3,,4,", "{12}5,,,E" },
+        { "(120){4}", "1,,\n2,,||comment,\n", "3,E" },
+    };
+    for (const auto& chart : charts) {
+        const QString before = QString::fromUtf8(chart.before);
+        const QString selected = QString::fromUtf8(chart.selected);
+        const QString after = QString::fromUtf8(chart.after);
+        const QList<double> expected = noteTimes(before + selected + after);
+        ASSERT_FALSE(expected.isEmpty());
+        for (const SubdivisionStep step : { Up, Down, HalfUp, HalfDown }) {
+            SCOPED_TRACE(selected.toStdString() + " step " + std::to_string(int(step)));
+            const SubdivisionTransformResult result
+                = transformSubdivisionSelection(selected, SelectionContext { before, after }, step);
+            const QList<double> actual = noteTimes(before + result.text + after);
+            ASSERT_EQ(actual.size(), expected.size()) << result.text.toStdString();
+            for (qsizetype i = 0; i < expected.size(); ++i)
+                EXPECT_NEAR(actual[i], expected[i], 1e-9) << "note " << i << " in " << result.text.toStdString();
+        }
+    }
+}
 
 TEST(SubdivisionTest, InvalidStepGivesTheEmptyResult)
 {

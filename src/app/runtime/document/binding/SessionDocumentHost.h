@@ -3,8 +3,8 @@
 #include "app/runtime/DocumentSessionControl.h"
 #include "app/runtime/Session.h"
 #include "app/runtime/document/DocumentSessionHost.h"
-#include "app/runtime/playback/DocumentBridge.h"
-#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
 #include "app/runtime/playback/PlaybackDocumentPort.h"
 #include "app/runtime/playback/validation/ValidationHost.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/runtime/media/ChartBpmMarker.h"
 #include "app/ui/tempo/TempoDetection.h"
+#include "core/chart/parser/document/SimaiDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +54,7 @@ double LatencySandboxController::documentOffsetSeconds() const
 {
     if (!hostAlive())
         return 0.0;
-    bool ok = false;
-    const double value = m_host->documentFirstField().trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return simai::firstFieldSeconds(m_host->documentFirstField());
 }
 
 int LatencySandboxController::documentClockCount() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/playback/LatencyEngine.h"
+#include "app/runtime/playback/ports/LatencyEngine.h"
 #include "app/runtime/playback/latency/LatencySandboxHost.h"
 #include "audio/bass/PreviewAudioSettings.h"
 

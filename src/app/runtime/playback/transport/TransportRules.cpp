@@ -1,5 +1,7 @@
 #include "app/runtime/playback/transport/TransportRules.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,9 +34,13 @@ double clampScrubSecond(double second, double duration)
 
 bool ScrubThrottle::takeFullSeek()
 {
-    if (m_timer.isValid() && m_timer.elapsed() < kIntervalMs)
+    const qint64 now = m_clock ? m_clock()
+                               : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+    if (m_lastFullSeekMs && now - *m_lastFullSeekMs < kIntervalMs)
         return false;
-    m_timer.start();
+    m_lastFullSeekMs = now;
     return true;
 }
 

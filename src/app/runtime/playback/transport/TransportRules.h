@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QtGlobal>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vorlane::runtime {
@@ -27,12 +28,17 @@ double clampScrubSecond(double second, double duration);
 class ScrubThrottle {
 public:
     static constexpr qint64 kIntervalMs = 67;
-    void reset() { m_timer.invalidate(); }
+    // Milliseconds of a monotonic clock; the steady clock unless a test sets its own.
+    using Clock = std::function<qint64()>;
+
+    void reset() { m_lastFullSeekMs.reset(); }
     // True when this step runs the full seek (and restarts the interval).
     bool takeFullSeek();
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
-    QElapsedTimer m_timer;
+    Clock m_clock;
+    std::optional<qint64> m_lastFullSeekMs;
 };
 
 // Counts of one note kind: so far, and in the whole chart.

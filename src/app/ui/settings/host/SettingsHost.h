@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/playback/PreferencesStore.h"
+#include "app/runtime/playback/ports/PreferencesStore.h"
 
 #include <functional>
 

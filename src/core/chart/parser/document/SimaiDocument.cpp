@@ -4,6 +4,7 @@
 #include "core/chart/parser/document/internal/PropertyScan.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -290,6 +291,22 @@ QList<SimaiDesignerSlot> SimaiDocument::designerSlots() const
     for (const int index : std::as_const(indexes))
         result.append({ index, difficultyDesigner(index) });
     return result;
+}
+
+double firstFieldSeconds(const QString& first, bool* ok)
+{
+    const QString text = first.trimmed();
+    if (ok)
+        *ok = true;
+    if (text.isEmpty())
+        return 0.0;
+    bool parsed = false;
+    const double seconds = text.toDouble(&parsed);
+    if (parsed && std::isfinite(seconds))
+        return seconds;
+    if (ok)
+        *ok = false;
+    return 0.0;
 }
 
 } // namespace vorlane::simai

@@ -63,4 +63,9 @@ public:
     QMap<int, QString> orphanDesigners;
 };
 
+// The "first" field (the chart's offset) in seconds: its trimmed text read as a
+// finite number. A blank field is 0; text that does not read as a number is 0
+// with `ok` set false.
+double firstFieldSeconds(const QString& first, bool* ok = nullptr);
+
 } // namespace vorlane::simai

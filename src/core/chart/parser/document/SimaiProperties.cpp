@@ -1,5 +1,6 @@
 #include "core/chart/parser/document/SimaiProperties.h"
 
+#include "common/SharedConstants.h"
 #include "core/chart/parser/document/internal/PropertyScan.h"
 
 using namespace Qt::StringLiterals;
@@ -24,9 +25,8 @@ const QRegularExpression& leadingPropertyPattern()
     return pattern;
 }
 
-// Both patterns are built while the program loads rather than on the first
-// parse, so no caller pays for compiling them.
-[[maybe_unused]] const QRegularExpression& kPropertyLinePatternAtLoad = chartPropertyLinePattern();
+// Built while the program loads rather than on the first parse, like the
+// process-wide property-line pattern, so no caller pays for compiling it.
 [[maybe_unused]] const QRegularExpression& kLeadingPropertyPatternAtLoad = leadingPropertyPattern();
 
 // Same length as text: each unpaired surrogate becomes U+FFFD.
@@ -84,7 +84,7 @@ QList<LineMatch> findPropertyLines(QStringView text)
         subject = repaired;
     }
     QList<LineMatch> lines;
-    QRegularExpressionMatchIterator it = chartPropertyLinePattern().globalMatch(
+    QRegularExpressionMatchIterator it = shared::chartPropertyLinePattern.globalMatch(
         subject, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
@@ -152,16 +152,6 @@ int difficultyKeyIndex(QStringView key, QStringView* prefix)
 }
 
 } // namespace internal
-
-const QRegularExpression& chartPropertyLinePattern()
-{
-    static const QRegularExpression pattern = [] {
-        QRegularExpression re(u"(?m)^[^\\S\\r\\n]*&([^\\r\\n=]+)="_s);
-        re.optimize();
-        return re;
-    }();
-    return pattern;
-}
 
 PropertyList splitProperties(const QString& text, bool keepLeadingText)
 {

@@ -12,11 +12,6 @@ namespace vorlane::simai {
 // Ordered (key, value) pairs as they stand in a chart file.
 using PropertyList = QList<QPair<QString, QString>>;
 
-// The "&key=" line matcher shared by everything that reads chart text: a line
-// starting with optional blanks (not CR/LF), "&", a key without CR, LF or "=",
-// then "=". Capture 1 is the key exactly as written.
-const QRegularExpression& chartPropertyLinePattern();
-
 // Splits text into its properties. A value runs from just after its "=" up to
 // the start of the next property line (or the end) with trailing white space
 // removed. With keepLeadingText, text before the first property line becomes

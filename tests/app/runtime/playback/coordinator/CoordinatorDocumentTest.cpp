@@ -1,12 +1,13 @@
 #include "CoordinatorFixture.h"
 
-#include "app/runtime/playback/LatencyEngine.h"
+#include "app/runtime/playback/ports/LatencyEngine.h"
 #include "app/runtime/playback/transport/NoteProgressCounts.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <limits>
 
@@ -236,7 +237,11 @@ TEST_F(CoordinatorDocument, AnUndecodableTrackKeepsItsKnownLength)
     openChart();
     session->setCurrentFilePath(chart, true);
     session->refreshTrack(60.0);
-    QTest::qWait(300);
+    // The probe of the track runs on the warm-up pool and answers on this thread.
+    QThreadPool* pool = runtime().warmupPool ? runtime().warmupPool : QThreadPool::globalInstance();
+    ASSERT_TRUE(pool->waitForDone(30000)) << "the track probe did not finish";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 60.0);
 }
 

@@ -1,7 +1,7 @@
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
 
-#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
 
 using namespace vorlane;

@@ -63,6 +63,8 @@ TEST_F(TransportCommands, ScrubRunsAFullSeekAtMostEvery67MsAndTheDisplayBetween)
     EXPECT_EQ(clock().transportState, int(TransportScrubbing));
     EXPECT_TRUE(runtime().scrubbing);
 
+    qint64 now = 5000;
+    runtime().scrubThrottle.setClock([&now] { return now; });
     const quint64 start = runtime().pausedSeekGeneration;
     coordinator->updateScrub(1.0);
     EXPECT_EQ(runtime().pausedSeekGeneration, start + 1) << "the first step seeks fully";
@@ -73,7 +75,7 @@ TEST_F(TransportCommands, ScrubRunsAFullSeekAtMostEvery67MsAndTheDisplayBetween)
     EXPECT_DOUBLE_EQ(runtime().pausedSeekAppliedSecond, 3.0);
     EXPECT_EQ(clock().transportState, int(TransportScrubbing));
 
-    QTest::qWait(80);
+    now += 67;
     coordinator->updateScrub(99.0);
     EXPECT_EQ(runtime().pausedSeekGeneration, start + 2);
     EXPECT_DOUBLE_EQ(clock().position, 35.0) << "beyond the end scrubs to the end";

@@ -2,7 +2,7 @@
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 #include "app/runtime/playback/PlaybackControl.h"
 #include "app/runtime/playback/PlaybackGlue.h"
-#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
 #include "app/runtime/playback/surface/PlaybackPreviewSurfaceAdapter.h"
 #include "app/runtime/playback/surface/PlaybackTimelineSurfaceAdapter.h"

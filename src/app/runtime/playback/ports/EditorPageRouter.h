@@ -7,7 +7,7 @@ namespace vorlane {
 // Page routing of the workbench: which editor page is active and for which difficulty.
 class EditorPageRouter {
 public:
-    virtual ~EditorPageRouter();
+    virtual ~EditorPageRouter() = default;
 
     virtual bool hasCurrentDifficulty() const = 0;
     virtual int currentDifficulty() const = 0;

@@ -11,7 +11,7 @@ namespace vorlane {
 // its default once the session is gone.
 class LatencyEngine {
 public:
-    virtual ~LatencyEngine();
+    virtual ~LatencyEngine() = default;
 
     virtual double documentBpm() const = 0;
     virtual double documentOffsetSeconds() const = 0;

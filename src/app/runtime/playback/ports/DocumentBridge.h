@@ -28,7 +28,7 @@ public:
     using ChartTextHandler = std::function<bool(const QString& text)>;
     using LeaveConfirmationHandler = std::function<void(std::function<void(bool mayLeave)>)>;
 
-    virtual ~DocumentBridge();
+    virtual ~DocumentBridge() = default;
 
     virtual QString currentChartText() const = 0;
     virtual QString currentFilePath() const = 0;

@@ -19,7 +19,7 @@ public:
     struct BatchCallbacks;
     struct BatchResult;
 
-    virtual ~ExportEngine();
+    virtual ~ExportEngine() = default;
 
     // A difficulty id of 0 or less means the current one.
     virtual video_export::VideoExportTask buildExportSettings(int difficultyId) = 0;

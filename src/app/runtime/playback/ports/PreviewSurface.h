@@ -15,7 +15,7 @@ namespace vorlane {
 // every command does nothing once the runtime behind it is gone.
 class PreviewSurface {
 public:
-    virtual ~PreviewSurface();
+    virtual ~PreviewSurface() = default;
 
     // Transport readers; while the coordinator is unbound they answer their defaults too.
     virtual bool isPlaying() const = 0; // default false

@@ -8,7 +8,7 @@ namespace vorlane {
 // its own confirmations and notices.
 class MediaToolsEngine {
 public:
-    virtual ~MediaToolsEngine();
+    virtual ~MediaToolsEngine() = default;
 
     virtual void balanceAudioVolume() = 0;
     virtual void convertTrackTo44100Hz() = 0;

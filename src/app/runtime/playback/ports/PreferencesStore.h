@@ -9,7 +9,7 @@ struct EditorCompletionCandidates;
 // flag and saves only when it is set.
 class PreferencesStore {
 public:
-    virtual ~PreferencesStore();
+    virtual ~PreferencesStore() = default;
 
     virtual int editorTextFontSize() const = 0;
     virtual double editorLineSpacingFactor() const = 0;
