@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "audio/bass/PreviewAudioSettings.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/ui/workbench/PageHost.h"
 
-#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
 #include "app/services/ShellNotifications.h"
 #include "app/services/json/NetConfigFile.h"
 #include "app/ui/document/DocumentModel.h"

@@ -1,7 +1,7 @@
 #include "app/ui/workbench/PreviewModel.h"
 
 #include "app/runtime/playback/PlaybackControl.h"
-#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/services/ShellNotifications.h"
 #include "app/ui/settings/LocaleService.h"
 #include "common/Logging.h"

@@ -1,6 +1,6 @@
 #include "app/ui/workbench/PageHost.h"
 #include "app/runtime/composition/EditorSession.h"
-#include "app/runtime/playback/EditorPageRouter.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/document/DocumentModel.h"

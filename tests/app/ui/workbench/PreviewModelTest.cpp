@@ -4,7 +4,7 @@
 #include "app/runtime/composition/EditorSession.h"
 #include "app/runtime/playback/PlaybackControl.h"
 #include "app/runtime/playback/RuntimeContext.h"
-#include "app/runtime/playback/PreviewSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
 
