@@ -1,53 +1,18 @@
 #include "QmlHarness.h"
 
-#include "support/XcbTestClient.h"
-
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 
 using vorlane::test::childItem;
-using vorlane::test::PrivateXServer;
 using vorlane::test::QmlTest;
 using vorlane::test::toColor;
 
 namespace {
 
-constexpr char kChildVariable[] = "VORLANE_RENDERED_CONTROLS_CHILD";
-
-// Runs the RenderedControls cases again in a child process on a private X
-// screen, so the scene graph draws through real OpenGL (Mesa).
-TEST(RenderedControlsUnderXvfb, RenderedCasesPass)
-{
-    if (qEnvironmentVariableIsSet(kChildVariable))
-        GTEST_SKIP() << "already the child";
-    PrivateXServer server;
-    if (!server.isRunning())
-        GTEST_SKIP() << "Xvfb could not be started";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=RenderedControls.*") });
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ]")) << output.toStdString();
-}
-
+// On the private X screen of vorlane_add_test(... XVFB), so the scene graph
+// draws through real OpenGL (Mesa).
 class RenderedControls : public QmlTest {
 protected:
-    void SetUp() override
-    {
-        if (!qEnvironmentVariableIsSet(kChildVariable))
-            GTEST_SKIP() << "runs in the child on a private X screen";
-    }
-
     QImage grab()
     {
         qml.settle(100);
