@@ -14,15 +14,26 @@ std::mutex assetMutex;
 QString assetOverride;
 std::optional<QString> foundDirectory;
 
-QString lookUpAssetDirectory()
+} // namespace
+
+QString findAssetsDirectory()
 {
     if (QCoreApplication::instance() == nullptr)
         return {};
-    const QString candidate = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
-    return QFileInfo(candidate).isDir() ? QDir::cleanPath(candidate) : QString();
+    QDir dir(QCoreApplication::applicationDirPath());
+    const QString bundled = QDir::cleanPath(dir.filePath(QStringLiteral("../Resources/assets")));
+    if (QFileInfo(bundled).isDir())
+        return bundled;
+    // The executable's folder and at most seven of its parents.
+    for (int level = 0; level < 8; ++level) {
+        const QString candidate = QDir::cleanPath(dir.filePath(QStringLiteral("assets")));
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    return {};
 }
-
-} // namespace
 
 QString assetDirectory()
 {
@@ -30,7 +41,7 @@ QString assetDirectory()
     if (!assetOverride.isEmpty())
         return assetOverride;
     if (!foundDirectory)
-        foundDirectory = lookUpAssetDirectory();
+        foundDirectory = findAssetsDirectory();
     return *foundDirectory;
 }
 

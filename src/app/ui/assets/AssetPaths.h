@@ -4,8 +4,13 @@
 
 namespace vorlane::ui {
 
-// The application asset directory: the override when one is set, else the
-// "assets" folder beside the executable when it exists (looked up once).
+// The asset folder found on disk from the executable's folder: "../Resources/assets",
+// then "assets" in the executable's folder and in up to seven of its parents,
+// nearest first. Empty when none exists. Not cached.
+QString findAssetsDirectory();
+
+// The application asset directory: the override when one is set, else
+// findAssetsDirectory(), looked up once per process (an empty answer too).
 // Empty when there is none. Safe from any thread.
 QString assetDirectory();
 

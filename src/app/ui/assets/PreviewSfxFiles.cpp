@@ -15,6 +15,7 @@ namespace {
 
 QStringList candidatesFor(const QString& key)
 {
+    // File names keep their case: the samples are looked up on case-sensitive file systems.
     static const QHash<QString, QStringList> table = {
         { QStringLiteral("answer"), { QStringLiteral("answer.wav") } },
         { QStringLiteral("judge"), { QStringLiteral("tap_perfect.wav"), QStringLiteral("judge.wav") } },
@@ -54,14 +55,26 @@ bool holdsAnswerSound(const QString& directory)
 
 } // namespace
 
+QStringList sfxCandidateFileNames(const QString& soundId)
+{
+    return candidatesFor(soundId.trimmed().toLower());
+}
+
 QString resolvePreviewSfxFile(const QString& directory, const QString& soundId, const QString& introSoundFile)
 {
     const QString key = soundId.trimmed().toLower();
-    if (key == QLatin1String("track_start")) {
-        const QString name = introSoundFile.isEmpty() ? QStringLiteral("track_start.wav") : introSoundFile;
-        const QString music = assetFilePath(QStringLiteral("music/") + name);
-        if (!music.isEmpty())
-            return music;
+    const QString music = key == QLatin1String("track_start") ? assetFilePath(QStringLiteral("music")) : QString();
+    if (!music.isEmpty()) {
+        // Only the bare name counts, so a picked name never leads out of "music".
+        const QString name = QFileInfo(introSoundFile.trimmed()).fileName();
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+            const QString intro = QDir::cleanPath(music + QLatin1Char('/') + name);
+            if (QFileInfo(intro).isFile())
+                return intro;
+        }
+        const QString standard = QDir::cleanPath(music + QStringLiteral("/track_start.wav"));
+        if (QFileInfo(standard).isFile())
+            return standard;
     }
     if (directory.isEmpty())
         return {};
@@ -98,7 +111,11 @@ QString resolvePreviewSfxDirectory()
         for (const char* name : { "assets/SFX", "SFX", "sfx", "../Resources/assets/SFX" })
             candidates.append(QDir::cleanPath(appDir.filePath(QLatin1String(name))));
     }
+    QStringList tried;
     for (const QString& candidate : candidates) {
+        if (candidate.isEmpty() || tried.contains(candidate))
+            continue;
+        tried.append(candidate);
         if (holdsAnswerSound(candidate))
             return candidate;
     }

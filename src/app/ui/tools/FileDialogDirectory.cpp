@@ -62,16 +62,25 @@ bool rememberDialogDirectory(FileDialogKind kind, const QString& directory)
     const QString folder = existingAbsoluteDirectory(directory);
     if (key.isEmpty() || folder.isEmpty())
         return false;
-    QJsonObject document = app_preferences::readPreferencesDocument();
-    QJsonObject app = document.value(u"app"_s).toObject();
-    QJsonObject dialogs = app.value(u"file_dialogs"_s).toObject();
-    const QJsonValue stored = dialogs.value(key);
+    const QJsonValue stored
+        = app_preferences::readPreferencesDocument().value(u"app"_s).toObject().value(u"file_dialogs"_s).toObject().value(
+            key);
     if (stored.isString() && stored.toString() == folder)
         return true;
-    dialogs.insert(key, folder);
-    app.insert(u"file_dialogs"_s, dialogs);
-    document.insert(u"app"_s, app);
-    return app_preferences::writePreferencesDocument(document);
+    return app_preferences::updatePreferencesDocument([&key, &folder](QJsonObject& document) {
+        QJsonObject app = document.value(u"app"_s).toObject();
+        QJsonObject dialogs = app.value(u"file_dialogs"_s).toObject();
+        dialogs.insert(key, folder);
+        app.insert(u"file_dialogs"_s, dialogs);
+        document.insert(u"app"_s, app);
+    });
+}
+
+bool rememberDialogFile(FileDialogKind kind, const QString& filePath)
+{
+    if (filePath.trimmed().isEmpty() || QDir::isRelativePath(filePath))
+        return false;
+    return rememberDialogDirectory(kind, QFileInfo(filePath).absolutePath());
 }
 
 QString dialogStartDirectory(FileDialogKind kind, const QString& fallback)

@@ -30,6 +30,10 @@ QString rememberedDialogDirectory(FileDialogKind kind);
 // preferences hold it afterwards. Writes nothing when it is already stored.
 bool rememberDialogDirectory(FileDialogKind kind, const QString& directory);
 
+// Remembers the folder that holds the file the user picked; false for an empty
+// or relative path.
+bool rememberDialogFile(FileDialogKind kind, const QString& filePath);
+
 // The remembered folder, else `fallback`, else the home folder: the first that
 // is an existing absolute folder; empty when none is.
 QString dialogStartDirectory(FileDialogKind kind, const QString& fallback);

@@ -1,4 +1,5 @@
 #include "app/ui/tools/VideoExportPreferences.h"
+#include "app/ui/tools/FileDialogDirectory.h"
 
 #include "app/ui/settings/PreferencesDocument.h"
 
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,223 @@ TEST(VideoExportPreferencesTest, NewerVersionOrMissingLegacyFont)
         { "hud_font_paths"_L1, QJsonObject { { "timestamp"_L1, u"/x/b.otf"_s } } } };
     EXPECT_EQ(prefs::migrateLegacyHudFontPath(gone),
         (QJsonObject { { "hud_font_paths"_L1, QJsonObject { { "timestamp"_L1, u"/x/b.otf"_s } } } }));
+}
+
+using Options = prefs::VideoExportOptions;
+
+TEST(VideoExportPreferencesTest, ExportKeysReadWithTheirRules)
+{
+    Options wav;
+    wav.outputMode = Options::OutputMode::Wav;
+    Options bitrate;
+    bitrate.rateMode = Options::RateMode::Bitrate;
+    bitrate.qualityLevel = Options::QualityLevel::Small;
+    bitrate.sizeLimitMb = 1;
+    bitrate.videoBitrateKbps = 1;
+    struct Case {
+        const char* json;
+        Options start;
+        std::function<void(Options&)> expect;
+    };
+    const Case cases[] = {
+        { R"({"fps": 45})", {}, [](Options& o) { o.fps = 60; } },
+        { R"({"fps": 90})", {}, [](Options& o) { o.fps = 120; } },
+        { R"({"fps": 10})", {}, [](Options& o) { o.fps = 30; } },
+        { R"({"fps": "120"})", {}, [](Options&) {} },
+        { R"({"audio_bitrate_kbps": 144})", {}, [](Options& o) { o.audioBitrateKbps = 128; } },
+        { R"({"audio_bitrate_kbps": 176})", {}, [](Options& o) { o.audioBitrateKbps = 160; } },
+        { R"({"audio_bitrate_kbps": 300})", {}, [](Options& o) { o.audioBitrateKbps = 320; } },
+        { R"({"resolution_width": 1024, "resolution_height": 1024})", {},
+            [](Options& o) { o.resolutionWidth = o.resolutionHeight = 1080; } },
+        { R"({"resolution_width": 1920, "resolution_height": 1080})", {}, [](Options& o) { o.resolutionWidth = 1920; } },
+        { R"({"resolution_width": 0, "resolution_height": 720})", {}, [](Options&) {} },
+        { R"({"resolution_width": 1280})", {}, [](Options&) {} },
+        { R"({})", wav, [](Options& o) { o.outputMode = Options::OutputMode::Mp4; } },
+        { R"({"output_mode": "GIF"})", wav, [](Options& o) { o.outputMode = Options::OutputMode::Gif; } },
+        { R"({"output_mode": 3})", wav, [](Options& o) { o.outputMode = Options::OutputMode::Mp4; } },
+        { R"({"output_mode": "mp4_AND_wav"})", {}, [](Options& o) { o.outputMode = Options::OutputMode::Mp4AndWav; } },
+        // with "rate_mode": matched names, integers and the clamps
+        { R"({"rate_mode": "File_Size", "quality_level": "HIGH", "size_limit_mb": 2, "video_bitrate_kbps": 50})", {},
+            [](Options& o) {
+                o.rateMode = Options::RateMode::FileSize;
+                o.qualityLevel = Options::QualityLevel::High;
+                o.sizeLimitMb = 5;
+                o.videoBitrateKbps = 100;
+            } },
+        { R"({"rate_mode": 1, "quality_level": "best", "size_limit_mb": "9", "video_bitrate_kbps": 999999})", bitrate,
+            [](Options& o) {
+                o.sizeLimitMb = 5;
+                o.videoBitrateKbps = 100000;
+            } },
+        // without it: the legacy presets set the quality level alone, nothing is clamped
+        { R"({"size_preset": " Large "})", bitrate, [](Options& o) { o.qualityLevel = Options::QualityLevel::Small; } },
+        { R"({"size_preset": "standard", "preset": " FAST"})", bitrate,
+            [](Options& o) { o.qualityLevel = Options::QualityLevel::Standard; } },
+        { R"({"preset": ""})", bitrate, [](Options&) {} },
+        { R"({"preset": "slow"})", bitrate, [](Options& o) { o.qualityLevel = Options::QualityLevel::High; } },
+        { R"({"intro_pv_brightness": 1.5, "clock_count_enabled": false, "intro_card_type": "auto"})", {},
+            [](Options& o) {
+                o.introPvBrightness = 1.0;
+                o.clockCountEnabled = false;
+                o.introCardType = u"auto"_s;
+            } },
+        { R"({"intro_pv_brightness": -1, "intro_background_blur": "no", "intro_card_shadow": 1})", {},
+            [](Options& o) { o.introPvBrightness = 0.0; } },
+        { R"({"intro_background_mode": 7, "intro_card_font_body": "/f/a.ttf", "intro_level_text_render": true})", {},
+            [](Options& o) {
+                o.introCardFontBody = u"/f/a.ttf"_s;
+                o.introLevelTextRender = true;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Options read = c.start;
+        prefs::readVideoExportOptions(parse(c.json), read);
+        Options expected = c.start;
+        c.expect(expected);
+        EXPECT_EQ(read.fps, expected.fps);
+        EXPECT_EQ(read.audioBitrateKbps, expected.audioBitrateKbps);
+        EXPECT_EQ(read.resolutionWidth, expected.resolutionWidth);
+        EXPECT_EQ(read.resolutionHeight, expected.resolutionHeight);
+        EXPECT_EQ(int(read.outputMode), int(expected.outputMode));
+        EXPECT_EQ(int(read.rateMode), int(expected.rateMode));
+        EXPECT_EQ(int(read.qualityLevel), int(expected.qualityLevel));
+        EXPECT_EQ(read.sizeLimitMb, expected.sizeLimitMb);
+        EXPECT_EQ(read.videoBitrateKbps, expected.videoBitrateKbps);
+        EXPECT_TRUE(read == expected);
+    }
+}
+
+TEST(VideoExportPreferencesTest, ExportKeysWrittenReadBackTheSame)
+{
+    Options options;
+    options.resolutionWidth = 1920;
+    options.fps = 120;
+    options.outputMode = Options::OutputMode::Mp4AndWav;
+    options.rateMode = Options::RateMode::Bitrate;
+    options.qualityLevel = Options::QualityLevel::Small;
+    options.videoBitrateKbps = 12000;
+    options.introBackgroundCustomPath = u"  /pics/bg.png "_s;
+    options.introCardShadow = true;
+    const QJsonObject legacy { { "preset"_L1, u"fast"_s }, { "size_preset"_L1, u"small"_s },
+        { "add_intro"_L1, true }, { "intro_style"_L1, 1 }, { "hud_font_paths"_L1, QJsonObject() } };
+    const QJsonObject written = prefs::writeVideoExportOptions(legacy, options);
+    for (const char* key : { "preset", "size_preset", "add_intro", "intro_style" })
+        EXPECT_FALSE(written.contains(QLatin1String(key))) << key;
+    EXPECT_TRUE(written.contains("hud_font_paths"_L1)) << "keys of others stay";
+    EXPECT_EQ(written.value("output_mode"_L1).toString(), u"mp4_and_wav"_s);
+    EXPECT_EQ(written.value("rate_mode"_L1).toString(), u"bitrate"_s);
+    EXPECT_EQ(written.value("quality_level"_L1).toString(), u"small"_s);
+    EXPECT_EQ(written.value("intro_background_custom_path"_L1).toString(), u"/pics/bg.png"_s);
+    Options read;
+    prefs::readVideoExportOptions(written, read);
+    options.introBackgroundCustomPath = options.introBackgroundCustomPath.trimmed();
+    EXPECT_TRUE(read == options);
+}
+
+// The real store in the test's private configuration folder.
+QByteArray writeStoredDocument(const QJsonObject& videoExport)
+{
+    const QJsonObject document { { "schema"_L1, u"vorlane_preferences_v4"_s },
+        { "app"_L1, QJsonObject { { "video_export"_L1, videoExport } } } };
+    const QByteArray bytes = QJsonDocument(document).toJson();
+    vorlane::test::writeFileBytes(prefs::preferencesFilePath(), bytes);
+    return bytes;
+}
+
+QJsonObject storedSection()
+{
+    return QJsonDocument::fromJson(vorlane::test::readFileBytes(prefs::preferencesFilePath()))
+        .object()
+        .value("app"_L1)
+        .toObject()
+        .value("video_export"_L1)
+        .toObject();
+}
+
+TEST(VideoExportPreferencesTest, AVersionOneObjectIsMigratedAndSavedAsVersionTwo)
+{
+    QTemporaryDir dir;
+    const QString legacyFont = dir.filePath(u"a.TTF"_s);
+    vorlane::test::writeFileBytes(legacyFont, "font");
+    writeStoredDocument(QJsonObject { { "hud_font_path"_L1, legacyFont }, { "intro_card_type"_L1, u"DX"_s },
+        { "fps"_L1, 30 }, { "preset"_L1, u"slow"_s } });
+
+    // Reading the HUD fonts moves the legacy path and writes it back.
+    EXPECT_EQ(prefs::readHudFontPaths(prefs::loadVideoExportSettings()), QStringList(5, legacyFont));
+    EXPECT_FALSE(storedSection().contains("hud_font_path"_L1));
+
+    // A writer: load, migrate, change its keys, save.
+    prefs::VideoExportPreferences& holder = prefs::videoExportPreferences();
+    QJsonObject section = prefs::migrateVideoExportPreferences(holder.loadSection());
+    EXPECT_FALSE(section.contains("intro_card_type"_L1)) << "version 1 card types are not carried over";
+    Options options;
+    prefs::readVideoExportOptions(section, options);
+    EXPECT_EQ(options.fps, 30);
+    EXPECT_EQ(int(options.qualityLevel), int(Options::QualityLevel::High));
+    section = prefs::writeVideoExportOptions(section, options);
+    ASSERT_TRUE(holder.save(section));
+
+    const QJsonObject stored = storedSection();
+    EXPECT_EQ(stored.value("schema_version"_L1), QJsonValue(2));
+    EXPECT_EQ(stored.value("intro_card_type"_L1).toString(), u"DX"_s) << "the writer set a new one";
+    EXPECT_FALSE(stored.contains("preset"_L1));
+    EXPECT_EQ(prefs::readHudFontPaths(stored), QStringList(5, legacyFont));
+
+    // One area changed; the file is checked only when read.
+    const QJsonObject withFont = prefs::withHudFontPath(stored, 4, dir.filePath(u"debug.woff"_s));
+    EXPECT_EQ(withFont.value("hud_font_paths"_L1).toObject().value("debug_info"_L1).toString(),
+        dir.filePath(u"debug.woff"_s));
+    EXPECT_EQ(prefs::readHudFontPaths(withFont)[4], QString());
+    EXPECT_EQ(prefs::withHudFontPath(stored, 1, QString()).value("hud_font_paths"_L1).toObject().value(
+                  "timestamp"_L1),
+        QJsonValue(QString()));
+    EXPECT_EQ(prefs::withHudFontPath(stored, 5, legacyFont), stored);
+}
+
+TEST(VideoExportPreferencesTest, NewerOrBrokenVersionsBlockEverySaveAndKeepTheFile)
+{
+    const QByteArray bytes = writeStoredDocument(QJsonObject { { "schema_version"_L1, 3 }, { "fps"_L1, 30 } });
+    const vorlane::test::RuntimeLogProbe log;
+    prefs::VideoExportPreferences& holder = prefs::videoExportPreferences();
+    QJsonObject section = prefs::migrateVideoExportPreferences(holder.loadSection());
+    EXPECT_EQ(section.value("schema_version"_L1), QJsonValue(3)) << "left for the guard";
+    section.insert("fps"_L1, 60);
+    EXPECT_FALSE(holder.save(section));
+    EXPECT_EQ(vorlane::test::readFileBytes(prefs::preferencesFilePath()), bytes) << "the file is untouched";
+    EXPECT_EQ(prefs::loadVideoExportSettings().value("fps"_L1), QJsonValue(30));
+    EXPECT_EQ(log.preferenceEvents(), QStringList { u"video-export latest unsupported-version save-blocked"_s });
+
+    // An incoming object of a broken version is refused the same way.
+    prefs::VideoExportPreferences fresh;
+    fresh.loadSection = [] { return QJsonObject(); };
+    int stores = 0;
+    fresh.storeSection = [&stores](const QJsonObject&) { return ++stores > 0; };
+    EXPECT_FALSE(fresh.save(QJsonObject { { "schema_version"_L1, u"2"_s } }));
+    EXPECT_FALSE(fresh.save(QJsonObject { { "schema_version"_L1, 1.5 } }));
+    EXPECT_EQ(stores, 0);
+    EXPECT_TRUE(fresh.save(QJsonObject {}));
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(log.preferenceEvents(),
+        (QStringList { u"video-export latest unsupported-version save-blocked"_s,
+            u"video-export incoming unsupported-version save-blocked"_s,
+            u"video-export incoming unsupported-version save-blocked"_s }));
+}
+
+TEST(VideoExportPreferencesTest, FontsFolderAndPickedFileFolders)
+{
+    const QString fonts = vorlane::ui::userFontsDirectory();
+    EXPECT_EQ(fonts, QFileInfo(prefs::preferencesFilePath()).absolutePath() + u"/fonts"_s);
+    EXPECT_FALSE(QFileInfo::exists(fonts)) << "not created";
+
+    QTemporaryDir dir;
+    const QString font = dir.filePath(u"cards/title.otf"_s);
+    vorlane::test::writeFileBytes(font, "font");
+    EXPECT_FALSE(vorlane::ui::rememberDialogFile(vorlane::ui::FileDialogKind::IntroFont, u"cards/title.otf"_s));
+    EXPECT_FALSE(vorlane::ui::rememberDialogFile(vorlane::ui::FileDialogKind::IntroFont, u"   "_s));
+    EXPECT_TRUE(vorlane::ui::rememberedDialogDirectory(vorlane::ui::FileDialogKind::IntroFont).isEmpty());
+    EXPECT_TRUE(vorlane::ui::rememberDialogFile(vorlane::ui::FileDialogKind::IntroFont, font));
+    EXPECT_EQ(vorlane::ui::rememberedDialogDirectory(vorlane::ui::FileDialogKind::IntroFont), dir.filePath(u"cards"_s));
 }
 
 } // namespace
