@@ -38,8 +38,9 @@ public:
             QUrl(u"qrc:/harness.qml"_s));
         m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
         EXPECT_TRUE(m_window) << component.errorString().toStdString();
-        if (m_window)
+        if (m_window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        }
     }
     QQuickWindow* operator->() const { return m_window.get(); }
     QQuickWindow* get() const { return m_window.get(); }

@@ -1,6 +1,6 @@
 #include "app/runtime/QuickShellPreviewCompositeSurface.h"
 
-#include "app/entry/WindowGraphicsBinding.h"
+#include "app/entry/binding/WindowGraphicsBinding.h"
 #include "common/WindowVisibilityObserver.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "app/ui/bootstrap/Bootstrap.h"
 
-#include "app/entry/WindowGraphicsBinding.h"
+#include "app/entry/binding/WindowGraphicsBinding.h"
 #include "app/runtime/Session.h"
 #include "app/runtime/composition/EditorSession.h"
 #include "app/runtime/playback/ports/PreviewSurface.h"

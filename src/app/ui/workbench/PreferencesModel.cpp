@@ -1,6 +1,6 @@
 #include "app/ui/workbench/PreferencesModel.h"
 
-#include "app/runtime/playback/PreferencesStore.h"
+#include "app/runtime/playback/ports/PreferencesStore.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
 
 namespace vorlane::ui {

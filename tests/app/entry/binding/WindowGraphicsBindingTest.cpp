@@ -1,4 +1,4 @@
-#include "app/entry/WindowGraphicsBinding.h"
+#include "app/entry/binding/WindowGraphicsBinding.h"
 #include "common/Logging.h"
 #include "common/internal/AsyncLogWriter.h"
 

@@ -1,6 +1,6 @@
-#include "app/entry/WindowGraphicsBinding.h"
+#include "app/entry/binding/WindowGraphicsBinding.h"
 
-#include "app/entry/GraphicsBackendDescription.h"
+#include "app/entry/binding/GraphicsBackendDescription.h"
 #include "common/FlagText.h"
 #include "common/Logging.h"
 #include "preview/stage_media/PreviewD3D11Device.h"

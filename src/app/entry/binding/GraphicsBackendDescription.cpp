@@ -1,4 +1,4 @@
-#include "app/entry/GraphicsBackendDescription.h"
+#include "app/entry/binding/GraphicsBackendDescription.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
