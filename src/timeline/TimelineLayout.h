@@ -1,0 +1,92 @@
+#pragma once
+
+#include "timeline/TimelineRenderState.h"
+#include "timeline/waveform/WaveformData.h"
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace vorlane::timeline {
+
+// One validation marker of a note as the timeline draws it.
+struct ValidationMarkerPoint {
+    double second = 0.0;
+    bool timed = false; // `second` is meaningful
+    QString text; // a tooltip of its own, usually empty
+};
+
+// Revision counters of one scene: itemRevision, bridgeRevision, gridRevision,
+// waveRevision, headerRevision, notesRevision, overlayRevision, dynRevision.
+using SceneRevisions = std::array<quint64, 8>;
+
+// Everything one layout or scene computation of the timeline reads.
+struct TimelineSceneInput {
+    TimelineRenderState renderState;
+    std::shared_ptr<const waveform::WaveformData> waveform; // may be null
+    // By note key: source line in the high 32 bits, column in the low 32 bits.
+    QHash<quint64, QList<ValidationMarkerPoint>> validationMarkers;
+    QHash<quint64, QString> validationTooltips;
+    QSize viewportSize; // each side rounded up, at least 1 by 1
+    QFont baseFont;
+    QString skinDirectory;
+    double scrollX = 0.0; // content pixels
+    int headerLeftLimit = 0;
+    int headerRightLimit = 0; // below 1: the viewport width
+    int headerMarkerLeftLimit = 0;
+    int headerMarkerRightLimit = 0; // below 1: the viewport width
+    int overscan = 0;
+    double zoomScale = 0.5;
+    double waveformBrightness = 0.5;
+    double measureLineBrightness = 0.5;
+    double playbackStartSecond = 0.0;
+    double playheadSecond = 0.0;
+    double cursorSecond = 0.0;
+    double durationSeconds = -1.0; // -1 while none is set
+    bool showSlideTracks = true;
+    bool playheadHidden = false;
+    bool dragging = false;
+    SceneRevisions revisions {};
+};
+
+// The strip's geometry: a 36-pixel header, a 32-pixel lane-number column and
+// nine lanes; paddings let every second from 0 to the end reach the view's centre.
+struct TimelineLayout {
+    QSize viewportSize;
+    int timelineLeft = 0;
+    int headerHeight = 0;
+    double laneAreaHeight = 0.0;
+    double laneHeight = 0.0;
+    int laneCount = 0;
+    int leadingPad = 0;
+    int trailingPad = 0;
+    int contentWidth = 0;
+    double displayStart = 0.0;
+    double displayEnd = 0.0;
+    double pps = 0.0; // pixels per second
+    double scale = 1.0; // 0.25 to 1, for fonts and marker sizes
+    double duration = 0.0;
+};
+
+inline constexpr int kTimelineLeft = 32;
+inline constexpr int kTimelineHeaderHeight = 36;
+inline constexpr int kTimelineLaneCount = 9;
+// The header and nine lanes of five pixels.
+inline constexpr int kTimelineMinimumViewportHeight = 81;
+
+TimelineLayout computeLayout(const TimelineSceneInput& input);
+// max(0, contentWidth - viewport width).
+int maxScroll(const TimelineLayout& layout);
+// Content x of a second, not rounded.
+double layoutSecondToContentX(const TimelineLayout& layout, double second);
+constexpr int minimumViewportHeight()
+{
+    return kTimelineMinimumViewportHeight;
+}
+
+} // namespace vorlane::timeline
