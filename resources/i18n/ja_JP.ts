@@ -319,6 +319,26 @@ Restore the backup from %1?</source>
         <source>Update available</source>
         <translation>アップデートがあります</translation>
     </message>
+    <message id="dialog.video_export.option.hud_font_area.center_display">
+        <source>ACHIEVEMENT DX  100.0000%</source>
+        <translation>ACHIEVEMENT DX  100.0000%</translation>
+    </message>
+    <message id="dialog.video_export.option.hud_font_area.chart_info">
+        <source>Title / Artist / MASTER 13+ / Designer</source>
+        <translation>Title / Artist / MASTER 13+ / Designer</translation>
+    </message>
+    <message id="dialog.video_export.option.hud_font_area.debug">
+        <source>Present: 60.0 FPS  max=17ms</source>
+        <translation>Present: 60.0 FPS  max=17ms</translation>
+    </message>
+    <message id="dialog.video_export.option.hud_font_area.object_stats">
+        <source>DELUXE Rate: 101.0000%  TAP: 128/128</source>
+        <translation>DELUXE Rate: 101.0000%  TAP: 128/128</translation>
+    </message>
+    <message id="dialog.video_export.option.hud_font_area.timestamp">
+        <source>12:34:567</source>
+        <translation>12:34:567</translation>
+    </message>
     <message id="document.audio_files_filter">
         <source>Audio files (%1)</source>
         <translation>音声ファイル (%1)</translation>
