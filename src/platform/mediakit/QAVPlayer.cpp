@@ -22,12 +22,7 @@ extern "C" {
 
 namespace {
 
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using qav::internal::steadyNowNs;
 
 QString ffmpegErrorText(int code)
 {

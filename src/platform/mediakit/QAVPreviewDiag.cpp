@@ -5,7 +5,16 @@
 #include <atomic>
 #include <chrono>
 
+qint64 qav::internal::steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 namespace {
+
+using qav::internal::steadyNowNs;
 
 std::atomic<int> g_timing{0};
 std::atomic<int> g_completionWait{1};
@@ -34,13 +43,6 @@ DemuxEofState g_demux;
 // software and has no hardware frame handover.
 QAVPreviewDiagCounters g_counters;
 std::atomic<quint64> g_framesDumped{0};
-
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 

@@ -72,6 +72,8 @@ bool previewDiagTimingEnabled();
 bool previewCompletionWaitEnabled();
 bool previewDropCorruptEnabled();
 qint64 previewDumpArmTimeNs();
+// Steady-clock nanoseconds shared by the player and the diagnostics.
+qint64 steadyNowNs();
 
 // Demuxer end-of-file statistics: one read of a new packet and its result.
 // `wasAtEof` is the demuxer's state before the read; returns the new state.

@@ -169,10 +169,10 @@ struct JumpClock
     }
 };
 
-ClipSpec spec(const QString& name, const QString& codec, int fps, double seconds, int keyInterval,
+ClipRecipe recipe(const QString& name, const QString& codec, int fps, double seconds, int keyInterval,
     const QString& size = QStringLiteral("160x120"))
 {
-    ClipSpec s;
+    ClipRecipe s;
     s.name = name;
     s.codec = codec;
     s.fps = fps;
@@ -182,8 +182,8 @@ ClipSpec spec(const QString& name, const QString& codec, int fps, double seconds
     return s;
 }
 
-ClipSpec mpeg4Clip() { return spec(QStringLiteral("mpeg4_24.mp4"), QStringLiteral("mpeg4"), 24, 2.0, 12); }
-ClipSpec h264Clip() { return spec(QStringLiteral("h264_30.mp4"), QStringLiteral("libx264"), 30, 2.0, 30); }
+ClipRecipe mpeg4Clip() { return recipe(QStringLiteral("mpeg4_24.mp4"), QStringLiteral("mpeg4"), 24, 2.0, 12); }
+ClipRecipe h264Clip() { return recipe(QStringLiteral("h264_30.mp4"), QStringLiteral("libx264"), 30, 2.0, 30); }
 
 int countFramesOf(const std::vector<Event>& events) { return Recorder::count(events, Event::Frame); }
 
@@ -191,10 +191,9 @@ int countFramesOf(const std::vector<Event>& events) { return Recorder::count(eve
 
 TEST(QAVPlayerTest, PausedSeekLandsOnTheFrameCoveringTheTargetAfterSeeked)
 {
-    for (const ClipSpec& clipSpec : {mpeg4Clip(), h264Clip()}) {
-        const ClipSpec& spec = clipSpec;
-        const QString path = clip(spec);
-        ASSERT_FALSE(path.isEmpty()) << spec.name.toStdString();
+    for (const ClipRecipe& recipe : {mpeg4Clip(), h264Clip()}) {
+        const QString path = clip(recipe);
+        ASSERT_FALSE(path.isEmpty()) << recipe.name.toStdString();
         QAVPlayer player;
         Recorder rec(player);
         player.setSource(path);
@@ -211,18 +210,18 @@ TEST(QAVPlayerTest, PausedSeekLandsOnTheFrameCoveringTheTargetAfterSeeked)
             player.seek(target);
             ASSERT_TRUE(rec.waitForCount(Event::Frame, 1)) << target;
             const std::vector<Event> events = rec.take();
-            ASSERT_EQ(events.size(), 2u) << spec.name.toStdString() << " " << target;
+            ASSERT_EQ(events.size(), 2u) << recipe.name.toStdString() << " " << target;
             ASSERT_EQ(events[0].kind, Event::Seeked);
             ASSERT_EQ(events[1].kind, Event::Frame);
             const Event& frame = events[1];
             EXPECT_LE(std::llround(frame.pts * 1e6), target * 1000) << target;
             EXPECT_GT(std::llround((frame.pts + frame.duration) * 1e6), target * 1000) << target;
-            EXPECT_NEAR(frame.duration, 1.0 / spec.fps, 1e-6);
+            EXPECT_NEAR(frame.duration, 1.0 / recipe.fps, 1e-6);
             EXPECT_EQ(events[0].value, std::llround(frame.pts * 1000.0));
             EXPECT_EQ(player.position(), events[0].value);
             EXPECT_EQ(player.state(), QAVAbstractPlayer::PausedState);
             // Every frame decoded between the key frame and the landing frame is counted.
-            const int fromKey = int(std::llround(frame.pts * spec.fps)) % spec.keyInterval;
+            const int fromKey = int(std::llround(frame.pts * recipe.fps)) % recipe.keyInterval;
             EXPECT_EQ(qavTakePreviewCatchupSkipCount(), quint64(fromKey)) << target;
         }
         // Paused: nothing more arrives.
@@ -338,7 +337,7 @@ TEST(QAVPlayerTest, InvalidInputsGiveInvalidMediaWithFfmpegText)
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
     const QByteArray goodBytes = goodFile.readAll();
-    const ClipSpec huge = spec(QStringLiteral("huge.mp4"), QStringLiteral("libx264"), 24, 0.2, 12, QStringLiteral("8208x16"));
+    const ClipRecipe huge = recipe(QStringLiteral("huge.mp4"), QStringLiteral("libx264"), 24, 0.2, 12, QStringLiteral("8208x16"));
     const QString hugePath = clip(huge);
     ASSERT_FALSE(hugePath.isEmpty());
 
@@ -375,10 +374,10 @@ TEST(QAVPlayerTest, InvalidInputsGiveInvalidMediaWithFfmpegText)
 
 TEST(QAVPlayerTest, TruncatedClipEndsEarly)
 {
-    ClipSpec spec = mpeg4Clip();
-    spec.name = QStringLiteral("faststart.mp4");
-    spec.extra = {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
-    const QString full = clip(spec);
+    ClipRecipe recipe = mpeg4Clip();
+    recipe.name = QStringLiteral("faststart.mp4");
+    recipe.extra = {QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+    const QString full = clip(recipe);
     ASSERT_FALSE(full.isEmpty());
     QFile in(full);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -450,7 +449,7 @@ TEST(QAVPlayerTest, DecoderNamesSoftwareKeywordIsExact)
 
 TEST(QAVPlayerTest, PacingToAFastReferenceKeepsEveryFrameWithinOneFrame)
 {
-    const QString path = clip(spec(QStringLiteral("pace_30.mp4"), QStringLiteral("libx264"), 30, 30.0, 60, QStringLiteral("64x48")));
+    const QString path = clip(recipe(QStringLiteral("pace_30.mp4"), QStringLiteral("libx264"), 30, 30.0, 60, QStringLiteral("64x48")));
     ASSERT_FALSE(path.isEmpty());
 
     struct Case

@@ -14,20 +14,20 @@ QString clipFolder()
     return dir;
 }
 
-QString clip(const ClipSpec& spec)
+QString clip(const ClipRecipe& recipe)
 {
-    const QString path = clipFolder() + QLatin1Char('/') + spec.name;
+    const QString path = clipFolder() + QLatin1Char('/') + recipe.name;
     if (QFileInfo::exists(path))
         return path;
     QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
         QStringLiteral("lavfi"), QStringLiteral("-i"),
-        QStringLiteral("testsrc=size=%1:rate=%2:duration=%3").arg(spec.size).arg(spec.fps).arg(spec.seconds),
-        QStringLiteral("-c:v"), spec.codec, QStringLiteral("-g"), QString::number(spec.keyInterval),
+        QStringLiteral("testsrc=size=%1:rate=%2:duration=%3").arg(recipe.size).arg(recipe.fps).arg(recipe.seconds),
+        QStringLiteral("-c:v"), recipe.codec, QStringLiteral("-g"), QString::number(recipe.keyInterval),
         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-sc_threshold"), QStringLiteral("0")};
-    if (spec.codec == QLatin1String("libx264"))
+    if (recipe.codec == QLatin1String("libx264"))
         args << QStringLiteral("-preset") << QStringLiteral("ultrafast") << QStringLiteral("-bf")
              << QStringLiteral("2");
-    args << spec.extra << path;
+    args << recipe.extra << path;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {

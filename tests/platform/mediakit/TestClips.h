@@ -7,7 +7,7 @@
 // private folder of the test process.
 namespace vorlane::testclips {
 
-struct ClipSpec
+struct ClipRecipe
 {
     QString name;
     QString codec; // "mpeg4" or "libx264"
@@ -19,7 +19,7 @@ struct ClipSpec
 };
 
 // Path of the clip, made on first request; empty when ffmpeg failed.
-QString clip(const ClipSpec& spec);
+QString clip(const ClipRecipe& recipe);
 // Folder the clips live in.
 QString clipFolder();
 
