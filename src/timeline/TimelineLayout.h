@@ -18,8 +18,14 @@ namespace vorlane::timeline {
 struct ValidationMarkerPoint {
     double second = 0.0;
     bool timed = false; // `second` is meaningful
-    QString text; // a tooltip of its own, usually empty
+    QString text; // the tooltip of the note's markers
+
+    friend bool operator==(const ValidationMarkerPoint&, const ValidationMarkerPoint&) = default;
 };
+using TimelineValidationMarkerEntry = ValidationMarkerPoint;
+// By note key: source line in the high 32 bits, column in the low 32 bits.
+using ValidationMarkerTable = QHash<quint64, QList<ValidationMarkerPoint>>;
+using ValidationTooltipTable = QHash<quint64, QString>;
 
 // Revision counters of one scene: itemRevision, bridgeRevision, gridRevision,
 // waveRevision, headerRevision, notesRevision, overlayRevision, dynRevision.
@@ -29,9 +35,8 @@ using SceneRevisions = std::array<quint64, 8>;
 struct TimelineSceneInput {
     TimelineRenderState renderState;
     std::shared_ptr<const waveform::WaveformData> waveform; // may be null
-    // By note key: source line in the high 32 bits, column in the low 32 bits.
-    QHash<quint64, QList<ValidationMarkerPoint>> validationMarkers;
-    QHash<quint64, QString> validationTooltips;
+    ValidationMarkerTable validationMarkers;
+    ValidationTooltipTable validationTooltips;
     QSize viewportSize; // each side rounded up, at least 1 by 1
     QFont baseFont;
     QString skinDirectory;

@@ -37,10 +37,12 @@
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
 #include "timeline/TimelineChartIndex.h"
+#include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/waveform/WaveformCacheService.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -195,6 +197,8 @@ void Session::construct()
         m_timelineWheelZoom.zoomOut
             = shortcuts.gestureText(QStringLiteral("timeline.zoom_out"), QStringLiteral("Ctrl+WheelDown"));
     }
+    // The one timeline bridge, for the life of the session; its font is the UI font at 11 pt.
+    attachTimelineBridge(new timeline::TimelineQuickStateBridge(this, qGuiApp != nullptr ? QGuiApplication::font() : QFont()));
     if (m_factories.previewHost) {
         m_previewHost = m_factories.previewHost(*this);
     } else {
@@ -744,7 +748,9 @@ QString Session::storedSkinName() const
 void Session::refreshPreviewSkinDirectory(bool persist)
 {
     // The preview runtime and the timeline bridge take the directory once they exist.
-    previewSkinDirectory();
+    const QString directory = previewSkinDirectory();
+    if (TimelineBridgePort* bridge = m_timelineState.bridge)
+        bridge->setSkinDirectory(directory);
     emit previewSkinDirectoryChanged();
     if (persist)
         persistSettings();

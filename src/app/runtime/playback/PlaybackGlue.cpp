@@ -16,6 +16,7 @@
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/runtime/playback/ports/TimelineBridgePort.h"
+#include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "app/runtime/playback/ports/WaveformServicePort.h"
 #include "app/runtime/playback/transport/NoteProgressCounts.h"
 #include "app/services/ApplicationServices.h"
@@ -29,6 +30,7 @@
 #include "timeline/waveform/WaveformPaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -745,8 +747,29 @@ void PlaybackCoordinator::refreshTimelineFromChart()
 {
     if (!hasCurrentChart() || m_context.latencySandboxActive)
         return;
+    // The parse runs even when the index finds the text unchanged: another
+    // difficulty with the same text still needs its applied parse.
+    switchTimelineSnapshot();
     m_context.timeline.chartRevision += 1;
     expectChartParse();
+}
+
+bool PlaybackCoordinator::switchTimelineSnapshot()
+{
+    TimelineRuntimeState& timeline = m_context.timeline;
+    if (timeline.bridge == nullptr || timeline.chartIndex == nullptr || !hasCurrentChart())
+        return false;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (!timeline.chartIndex->update(currentChartText(), currentTimingMetadata(), documentOffsetSeconds()))
+        return false;
+    timeline.bridge->setTimelineSnapshot(timeline.chartIndex->snapshot());
+    if (logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed))
+        logging::writeLogLine(logging::LogChannel::Runtime, u"edit/quick_timeline_perf"_s,
+            u"mode=update revision=%1 lines=%2 elapsed_ms=%3"_s.arg(timeline.chartRevision + 1)
+                .arg(timeline.chartIndex->lineCount())
+                .arg(double(elapsed.nsecsElapsed()) / 1e6, 0, 'f', 3));
+    return true;
 }
 
 bool PlaybackCoordinator::isTimelineCurrent() const

@@ -207,6 +207,8 @@ public:
     void applyAnalysisResult();
     // Makes the request pending and applies at once when not playing.
     void queueAnalysisApply(const TimelineRuntimeState::ParseRequest& request);
+    // Brings the chart index up to the current text; true when a new snapshot went to the bridge.
+    bool switchTimelineSnapshot();
     // Re-requests the analysis of the applied parse; false when that parse is not the current chart.
     bool requestAnalysisApply(int delayMs);
     // A delay <= 0 applies at once; nothing without a pending request or while playing.

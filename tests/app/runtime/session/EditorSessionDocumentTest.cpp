@@ -2,6 +2,8 @@
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 #include "app/runtime/playback/ports/EditorPageRouter.h"
 #include "app/runtime/playback/PlaybackGlue.h"
+#include "app/runtime/playback/TimelineSurface.h"
+#include "timeline/TimelineQuickStateBridge.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "app/ui/settings/LocaleService.h"
@@ -466,3 +468,47 @@ TEST_F(EditorSessionDocumentTest, PlayabilitySettingsReachTheAnalysisService)
     EXPECT_EQ(services.analysis.options().renderMode, 2);
     EXPECT_FALSE(services.analysis.snapshot().pending) << "the render mode is no reason to analyse again";
 }
+
+namespace {
+
+using vorlane::timeline::TimelineQuickStateBridge;
+
+int noteCount(const vorlane::timeline::TimelineRenderState& state)
+{
+    int notes = 0;
+    for (const auto& line : state.lines)
+        notes += int(line.notes.size());
+    return notes;
+}
+
+TEST_F(EditorSessionDocumentTest, EditsReachTheTimelineBridgeAndItsZoomAndBrightnessSurviveARestart)
+{
+    build();
+    auto* bridge = dynamic_cast<TimelineQuickStateBridge*>(runtime().timeline.bridge);
+    ASSERT_NE(bridge, nullptr) << "the session makes one bridge";
+    EXPECT_EQ(bridge->timelineFont().pointSize(), 11);
+    EXPECT_EQ(services.timelineSurface->stateBridge(), bridge);
+    open(chart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noteCount(bridge->renderState()) == 4; }, 5000));
+
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,\nE"_s).applied);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noteCount(bridge->renderState()) == 6; }, 5000))
+        << "an edit reaches the snapshot";
+    EXPECT_GT(bridge->chartEndSecond(), 2.0);
+
+    bridge->applyZoomPreset(1.5);
+    bridge->setWaveformBrightness(1.25);
+    bridge->setMeasureLineBrightness(0.4);
+    session->persistSettings();
+    session.reset();
+
+    ApplicationServices again;
+    const std::unique_ptr<Session> restarted = std::make_unique<Session>(again, editorSessionHostFactories(again));
+    auto* restored = dynamic_cast<TimelineQuickStateBridge*>(restarted->runtimeContext().timeline.bridge);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_DOUBLE_EQ(restored->zoomScale(), 1.5);
+    EXPECT_DOUBLE_EQ(restored->waveformBrightness(), 1.25);
+    EXPECT_DOUBLE_EQ(restored->measureLineBrightness(), 0.4);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
+
 #include "app/runtime/document/binding/TrackDurationProbe.h"
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/PlaybackStateAuthority.h"
@@ -395,6 +397,14 @@ SessionValidationHost::SessionValidationHost(Session& session, ApplicationServic
         hooks.documentTimeSignature
             = [&services] { return simai::timingMetadataFromDocument(services.workspace.document()).signature; };
         hooks.uiLanguage = [] { return LocaleService::instance()->currentLanguage(); };
+        hooks.timelineMarkers = [&runtime](const ValidationMarkerSet& set) {
+            if (TimelineBridgePort* bridge = runtime.timeline.bridge)
+                bridge->setValidationMarkers(set.markers);
+        };
+        hooks.timelineShowSlideTracks = [&runtime](bool show) {
+            if (TimelineBridgePort* bridge = runtime.timeline.bridge)
+                bridge->setShowSlideTracks(show);
+        };
         // A changed hand radius, threshold or wifi switch re-runs the analysis;
         // the service ignores the switches the analysis does not read.
         hooks.analysisOptions = [&services](const ValidationOverlayOptions& options, double toleranceSeconds) {

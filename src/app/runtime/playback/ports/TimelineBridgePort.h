@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/chart/analysis/ValidationMarker.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +45,8 @@ public:
     virtual void setWaveformData(std::shared_ptr<const waveform::WaveformData> data) = 0;
     virtual void setSkinDirectory(const QString& directory) = 0;
     virtual void setShowSlideTracks(bool show) = 0;
+    // Playability findings as markers on their notes; an unchanged list changes nothing.
+    virtual void setValidationMarkers(const QList<ValidationMarker>& markers) = 0;
     // The current snapshot's chart end, never negative.
     virtual double chartEndSecond() const = 0;
 

@@ -3,6 +3,7 @@
 #include "app/runtime/playback/EditorFont.h"
 #include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "app/ui/settings/CompletionCandidateSettings.h"
@@ -382,6 +383,19 @@ void SettingsPersistence::applyPreviewSettings(const QJsonObject& p)
     c.viewportLock = true;
     c.followProgress = true;
     readBool(p, "timeline_sync", c.timeline.timelineSync);
+    if (TimelineBridgePort* bridge = c.timeline.bridge) {
+        const auto number = [&p](const char* key, double fallback) {
+            const QJsonValue value = p.value(k(key));
+            return value.isDouble() ? value.toDouble() : fallback;
+        };
+        bridge->applyZoomScale(number("timeline_zoom_scale", 0.5));
+        bridge->setWaveformBrightness(number("timeline_waveform_brightness", 0.5));
+        bridge->setMeasureLineBrightness(number("timeline_measure_line_brightness", 1.0));
+        bridge->setFollowPreviewEnabled(c.followPreview);
+        bridge->setViewportLockEnabled(c.viewportLock);
+        bridge->setFollowProgressEnabled(c.followProgress);
+        bridge->setTimelineSyncEnabled(c.timeline.timelineSync);
+    }
 
     NormalizeSettings& n = c.normalize;
     n.startAtNewMeasure = true;
@@ -479,6 +493,11 @@ void SettingsPersistence::writePreviewObject(QJsonObject& p) const
 
     // The timeline bridge owns these; without one a stored value is kept and only a
     // missing key gets the bridge's default.
+    if (const TimelineBridgePort* bridge = c.timeline.bridge) {
+        p.insert(k("timeline_zoom_scale"), bridge->zoomScale());
+        p.insert(k("timeline_waveform_brightness"), bridge->waveformBrightness());
+        p.insert(k("timeline_measure_line_brightness"), bridge->measureLineBrightness());
+    }
     for (auto [key, fallback] :
         { std::pair { "timeline_zoom_scale", 0.5 }, std::pair { "timeline_waveform_brightness", 0.5 },
             std::pair { "timeline_measure_line_brightness", 1.0 } }) {

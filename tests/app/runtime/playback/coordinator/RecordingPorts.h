@@ -558,6 +558,10 @@ public:
         calls << QStringLiteral("setSkinDirectory %1").arg(directory);
     }
     void setShowSlideTracks(bool) override { }
+    void setValidationMarkers(const QList<vorlane::runtime::ValidationMarker>& markers) override
+    {
+        calls << QStringLiteral("setValidationMarkers %1").arg(markers.size());
+    }
     double chartEndSecond() const override { return chartEnd; }
     void setPlaybackActive(bool active) override
     {

@@ -221,7 +221,8 @@ TEST_F(SurfaceSessionFixture, TimelineTabQueriesFollowTheAvailableTabs)
     EXPECT_FALSE(timeline().isTimelineTabAvailable());
     EXPECT_FALSE(timeline().isValidationTabAvailable());
     EXPECT_FALSE(timeline().ignoreMuriIssuePrompts()) << "no chart preference loaded";
-    EXPECT_EQ(timeline().stateBridge(), nullptr) << "no timeline bridge in this build";
+    ASSERT_NE(timeline().stateBridge(), nullptr) << "the session's timeline bridge";
+    EXPECT_EQ(timeline().stateBridge(), context().timeline.bridge->asObject());
 }
 
 TEST_F(SurfaceSessionFixture, TornDownHostsAnswerTheirEmptyValues)
