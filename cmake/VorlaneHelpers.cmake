@@ -64,6 +64,31 @@ function(vorlane_add_library name)
   vorlane_use_pch(${name} LIBRARY)
 endfunction()
 
+# vorlane_add_qml_module(target URI uri SOURCES ... [QML_FILES ...] [DEPS ...])
+# A static QML module of native types (QML_ELEMENT) under the resource prefix
+# /qt/qml, its plug-in named <target>plugin with the class name made from the
+# URI ("Vorlane.Timeline" -> Vorlane_TimelinePlugin). Programs link
+# <target>plugin and import it with Q_IMPORT_QML_PLUGIN; Qt 6.4 has no
+# loadFromModule, so QML files of the module load by their qrc URL.
+function(vorlane_add_qml_module target)
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;DEPS" ${ARGN})
+  string(REPLACE "." "_" class_name "${ARG_URI}")
+  string(REPLACE "." "/" uri_path "${ARG_URI}")
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    STATIC
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${uri_path}"
+    CLASS_NAME ${class_name}Plugin
+    DEPENDENCIES QtQuick
+    SOURCES ${ARG_SOURCES}
+    QML_FILES ${ARG_QML_FILES})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
+  target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_DEPS})
+  vorlane_apply_common(${target})
+endfunction()
+
 # vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s])
 # A GoogleTest executable. Plain tests get a QCoreApplication; GUI tests a
 # QGuiApplication on the offscreen platform; XVFB tests a QGuiApplication on a

@@ -30,6 +30,16 @@ using ValidationTooltipTable = QHash<quint64, QString>;
 // Revision counters of one scene: itemRevision, bridgeRevision, gridRevision,
 // waveRevision, headerRevision, notesRevision, overlayRevision, dynRevision.
 using SceneRevisions = std::array<quint64, 8>;
+enum SceneRevisionSlot : int {
+    RevisionItemSlot = 0,
+    RevisionViewportSlot,
+    RevisionGridSlot,
+    RevisionWaveSlot,
+    RevisionHeaderSlot,
+    RevisionNotesSlot,
+    RevisionOverlaySlot,
+    RevisionDynamicSlot,
+};
 
 // Everything one layout or scene computation of the timeline reads.
 struct TimelineSceneInput {

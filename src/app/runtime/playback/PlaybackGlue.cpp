@@ -26,6 +26,7 @@
 #include "common/ProcessIdentity.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
+#include "timeline/TimelineInteractionLog.h"
 #include "timeline/waveform/WaveformCacheService.h"
 #include "timeline/waveform/WaveformPaths.h"
 
@@ -621,7 +622,7 @@ void PlaybackCoordinator::logWaveform(const QString& action, const QString& deta
 
 void PlaybackCoordinator::logTimelineInteraction(const QString& action, const QString& details) const
 {
-    writeActionLine(logging::LogChannel::Runtime, u"timeline/interaction"_s, action, details);
+    timeline::logTimelineInteraction(action, details);
 }
 
 // Track and chart refresh ------------------------------------------------------

@@ -8,3 +8,4 @@
 
 Q_IMPORT_QML_PLUGIN(Vorlane_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
+Q_IMPORT_QML_PLUGIN(Vorlane_TimelinePlugin)

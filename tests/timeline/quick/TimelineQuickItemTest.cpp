@@ -1,0 +1,340 @@
+#include "timeline/TimelineChartIndex.h"
+#include "timeline/TimelinePalette.h"
+#include "timeline/TimelineQuickStateBridge.h"
+#include "timeline/quick/TimelineQuickItem.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vorlane_TimelinePlugin)
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::timeline;
+
+namespace {
+
+QString demoDifficulty(int level)
+{
+    QFile file(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString key = u"&inote_%1="_s.arg(level);
+    const qsizetype start = text.indexOf(key);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + key.size();
+    const qsizetype end = text.indexOf(u"\n&"_s, from);
+    return text.mid(from, end < 0 ? -1 : end - from);
+}
+
+// A skin of plain shapes painted by the test: bright discs and bars.
+void paintSkin(const QString& folder)
+{
+    const auto save = [&](const char* name, QSize size, QColor color) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size)));
+        painter.end();
+        image.save(folder + u'/' + QLatin1StringView(name));
+    };
+    save("Tap.png", QSize(40, 40), QColor(255, 80, 80)); // any letter case
+    save("hold.png", QSize(40, 40), QColor(255, 200, 80));
+    save("star.png", QSize(40, 40), QColor(80, 160, 255));
+    save("slide.png", QSize(20, 20), QColor(80, 160, 255));
+    save("touch.png", QSize(20, 20), QColor(255, 255, 255));
+}
+
+// Plain theme colours so pixels can be told apart.
+void publishTestTheme()
+{
+    TimelineThemeColors theme;
+    theme[PaletteWindow] = QColor(10, 10, 10);
+    theme[PaletteHeader] = QColor(20, 20, 20);
+    theme[PaletteSidebar] = QColor(30, 30, 30);
+    theme[PaletteBase] = QColor(0, 0, 0);
+    theme[PaletteBorder] = QColor(60, 60, 60);
+    theme[PaletteAxis] = QColor(70, 70, 70);
+    theme[PaletteGridMajor] = QColor(200, 0, 200);
+    theme[PaletteGridSubdivision] = QColor(0, 120, 0);
+    theme[PaletteGridMinor] = QColor(0, 0, 120);
+    theme[PaletteLaneEven] = QColor(0, 0, 0);
+    theme[PaletteLaneOdd] = QColor(0, 0, 0);
+    theme[PaletteLabel] = QColor(220, 220, 220);
+    theme[PaletteTextSecondary] = QColor(220, 220, 220);
+    theme[PaletteWaveStroke] = QColor(0, 255, 0);
+    publishTimelineThemePalette(theme);
+}
+
+// The item loaded from QML into a real window, bound to a bridge fed by an
+// index of the demo chart.
+class TimelineQuickItemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        publishTestTheme();
+        ASSERT_TRUE(skin.isValid());
+        paintSkin(skin.path());
+        bridge.setSkinDirectory(skin.path());
+        index.update(demoDifficulty(2), vorlane::simai::SimaiTimingMetadata(), 0.0);
+        bridge.setTimelineSnapshot(index.snapshot());
+        bridge.applyZoomScale(1.0);
+
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Vorlane.Timeline\nTimelineQuickItem { width: 800; height: 300 }\n",
+            QUrl(u"qrc:/test/Timeline.qml"_s));
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        item = qobject_cast<TimelineQuickItem*>(root.get());
+        ASSERT_NE(item, nullptr);
+        window.resize(800, 300);
+        window.setColor(Qt::black);
+        root->setParentItem(window.contentItem());
+        item->setStateBridge(&bridge);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->ready(); }, 5000));
+    }
+
+    QImage frame()
+    {
+        item->update();
+        return window.grabWindow();
+    }
+
+    QTemporaryDir skin;
+    TimelineChartIndex index;
+    TimelineQuickStateBridge bridge;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    TimelineQuickItem* item = nullptr;
+};
+
+TEST(TimelineQuickModuleTest, TheModuleDirectoryNamesTheStaticPlugin)
+{
+    QFile qmldir(u":/qt/qml/Vorlane/Timeline/qmldir"_s);
+    ASSERT_TRUE(qmldir.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(qmldir.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // Qt 6.4 writes "depends" before "prefer"; the set is what counts.
+    lines.sort();
+    QStringList expected { u"module Vorlane.Timeline"_s, u"linktarget vorlane_timeline_quickplugin"_s,
+        u"optional plugin vorlane_timeline_quickplugin"_s, u"classname Vorlane_TimelinePlugin"_s,
+        u"typeinfo vorlane_timeline_quick.qmltypes"_s, u"prefer :/qt/qml/Vorlane/Timeline/"_s, u"depends QtQuick"_s };
+    expected.sort();
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(TimelineQuickItemTest, TheFrameShowsTheChartsNotesWhereTheSceneHasThem)
+{
+    EXPECT_EQ(item->timelineTop(), 36);
+    EXPECT_EQ(item->noteViewportRect(), QRectF(32, 36, 768, 264));
+    EXPECT_EQ(item->minimumViewportHeight(), 81);
+    const TimelineSceneState scene = item->currentSceneState();
+    ASSERT_FALSE(scene.notes.isEmpty());
+    ASSERT_FALSE(scene.gridLines.isEmpty());
+    const QImage image = frame();
+    if (qEnvironmentVariableIsSet("VORLANE_TIMELINE_TEST_FRAME"))
+        image.save(qEnvironmentVariable("VORLANE_TIMELINE_TEST_FRAME"));
+    const double ratio = window.effectiveDevicePixelRatio();
+
+    // The first note of lane 1 at second 0: the skin picture at its centre is not the black lane.
+    const SceneSprite* first = nullptr;
+    for (const SceneSprite& sprite : scene.notes)
+        if (first == nullptr || sprite.center.x() < first->center.x())
+            first = &sprite;
+    ASSERT_NE(first, nullptr);
+    const QPointF at(first->center.x() - scene.scrollX, first->center.y());
+    ASSERT_GT(at.x(), 32);
+    const QColor note = image.pixelColor((at * ratio).toPoint());
+    EXPECT_GT(note.red() + note.green() + note.blue(), 60) << "note at " << at.x() << ',' << at.y();
+
+    // Measure lines (magenta) where the scene has them, low in the lanes where no note sits;
+    // the one under the cursor and playhead at second 0 is covered by them.
+    const double cursorX = scene.cursorLine.x1 - scene.scrollX;
+    int measures = 0;
+    int seen = 0;
+    for (const SceneLine& line : scene.gridLines) {
+        const double x = line.x1 - scene.scrollX;
+        if (line.width != 1.5 || x < 40 || x > 790 || std::abs(x - cursorX) < 4)
+            continue;
+        ++measures;
+        bool found = false;
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+            const QColor c = image.pixelColor(QPoint(int((x + dx) * ratio), int(290 * ratio)));
+            found = c.red() > 100 && c.blue() > 100 && c.green() < 80;
+        }
+        seen += found ? 1 : 0;
+    }
+    EXPECT_GT(measures, 0);
+    EXPECT_EQ(seen, measures);
+
+    // The header strip.
+    EXPECT_EQ(image.pixelColor(QPoint(int(5 * ratio), int(5 * ratio))), QColor(20, 20, 20));
+}
+
+TEST_F(TimelineQuickItemTest, ScrollingInsideABucketRebuildsNothingAndEachCrossingOnce)
+{
+    frame();
+    const quint64 scenes = item->rebuildCount();
+    const quint64 layers = item->layerRebuildCount();
+    bridge.setHorizontalScrollValue(10.0);
+    frame();
+    bridge.setHorizontalScrollValue(700.0);
+    frame();
+    EXPECT_EQ(item->rebuildCount(), scenes) << "still the first bucket";
+    EXPECT_EQ(item->layerRebuildCount(), layers);
+
+    bridge.setHorizontalScrollValue(850.0);
+    frame();
+    EXPECT_EQ(item->rebuildCount(), scenes + 1);
+    const quint64 crossed = item->layerRebuildCount();
+    EXPECT_EQ(crossed, layers + 5) << "the five content layers that follow the scroll";
+
+    // A revision raised and a bucket left in one frame still rebuild.
+    bridge.setEntrySecond(1.0);
+    bridge.setHorizontalScrollValue(100.0);
+    frame();
+    EXPECT_GT(item->layerRebuildCount(), crossed);
+
+    // The playhead moves without any rebuild.
+    const quint64 before = item->layerRebuildCount();
+    const quint64 scenesBefore = item->rebuildCount();
+    bridge.setPlayheadSecond(2.0, false);
+    frame();
+    EXPECT_EQ(item->rebuildCount(), scenesBefore);
+    EXPECT_EQ(item->layerRebuildCount(), before);
+}
+
+TEST_F(TimelineQuickItemTest, ThePlayheadLineIsDrawnAtTheBridgesSecond)
+{
+    bridge.setPlayheadSecond(3.0, true);
+    const TimelineSceneState scene = item->currentSceneState();
+    ASSERT_TRUE(scene.playheadLine.visible);
+    const double x = scene.playheadLine.x1 - scene.scrollX;
+    const QImage image = frame();
+    const double ratio = window.effectiveDevicePixelRatio();
+    int best = -1;
+    for (int px = int((x - 3) * ratio); px <= int((x + 3) * ratio); ++px) {
+        const QColor c = image.pixelColor(QPoint(px, int(290 * ratio)));
+        if (c.red() > 200 && c.green() > 150 && c.blue() < 80) {
+            best = px;
+            break;
+        }
+    }
+    ASSERT_GE(best, 0);
+    EXPECT_LE(std::abs(best / ratio - x), 1.5);
+}
+
+TEST_F(TimelineQuickItemTest, InputScrollsZoomsAndNavigates)
+{
+    QSignalSpy header(item, &TimelineQuickItem::headerNavigateRequested);
+    QSignalSpy started(item, &TimelineQuickItem::timelineDragStarted);
+    QSignalSpy finished(item, &TimelineQuickItem::timelineDragFinished);
+    QSignalSpy wheelNavigate(item, &TimelineQuickItem::timelineWheelNavigateRequested);
+
+    // A header click navigates to the clicked second.
+    const TimelineSceneState scene = item->currentSceneState();
+    const double clickedSecond = viewXToSecond(scene, 500);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(500, 10));
+    ASSERT_EQ(header.count(), 1);
+    EXPECT_NEAR(header.at(0).at(0).toDouble(), clickedSecond, 1e-6);
+
+    // The lane-number column does nothing.
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 100));
+    EXPECT_EQ(header.count(), 1);
+    EXPECT_EQ(started.count(), 0);
+
+    // Dragging 30 px to the right from scroll 100 scrolls to 70.
+    bridge.setHorizontalScrollValue(100.0);
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 150));
+    QTest::mouseMove(&window, QPoint(415, 150));
+    QTest::mouseMove(&window, QPoint(430, 150));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(430, 150));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_DOUBLE_EQ(bridge.horizontalScrollValue(), 70.0);
+    EXPECT_FALSE(bridge.playheadSuspended());
+
+    const struct {
+        const char* name;
+        QPoint angle;
+        QPoint pixel;
+        Qt::KeyboardModifiers modifiers;
+        double zoom;
+        double scroll;
+    } wheels[] = {
+        { "ctrl 240 zooms two in", { 0, 240 }, {}, Qt::ControlModifier, 2.0, -1 },
+        { "ctrl -60 zooms one out", { 0, -60 }, {}, Qt::ControlModifier, 1.5, -1 },
+        { "plain wheel scrolls by half the angle", { 0, 240 }, {}, Qt::NoModifier, 1.5, -120 },
+        { "pixel delta scrolls exactly", { 0, 0 }, { 0, 7 }, Qt::NoModifier, 1.5, -7 },
+    };
+    for (const auto& w : wheels) {
+        SCOPED_TRACE(w.name);
+        bridge.setHorizontalScrollValue(1000.0);
+        const double before = bridge.horizontalScrollValue();
+        QWheelEvent event(QPointF(400, 150), window.mapToGlobal(QPointF(400, 150)), w.pixel, w.angle, Qt::NoButton,
+            w.modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&window, &event);
+        EXPECT_DOUBLE_EQ(bridge.zoomScale(), w.zoom);
+        if (w.scroll != -1) {
+            EXPECT_DOUBLE_EQ(bridge.horizontalScrollValue() - before, w.scroll);
+        }
+    }
+    EXPECT_EQ(wheelNavigate.count(), 2) << "follow progress is on";
+}
+
+TEST_F(TimelineQuickItemTest, HeldArrowKeysScrollAtTheZoomsSpeed)
+{
+    bridge.applyZoomScale(0.5);
+    bridge.setHorizontalScrollValue(0.0);
+    item->forceActiveFocus();
+    QTest::keyPress(&window, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.horizontalScrollValue() > 20.0; }, 5000));
+    QTest::keyRelease(&window, Qt::Key_Right);
+    const double stopped = bridge.horizontalScrollValue();
+    QTest::qWait(80);
+    EXPECT_DOUBLE_EQ(bridge.horizontalScrollValue(), stopped) << "the release stops the scrolling";
+}
+
+TEST_F(TimelineQuickItemTest, HeaderLimitsAndToggles)
+{
+    QSignalSpy insets(item, &TimelineQuickItem::headerInsetsChanged);
+    item->setHeaderLeftLimit(-5);
+    EXPECT_EQ(item->headerLeftLimit(), 0);
+    EXPECT_EQ(insets.count(), 0);
+    item->setHeaderLeftLimit(40);
+    item->setHeaderLeftLimit(40);
+    EXPECT_EQ(insets.count(), 1);
+
+    QSignalSpy changed(item, &TimelineQuickItem::followProgressEnabledChanged);
+    QSignalSpy toggled(item, &TimelineQuickItem::followProgressToggled);
+    item->setFollowProgressEnabled(true);
+    EXPECT_EQ(changed.count() + toggled.count(), 0);
+    item->setFollowProgressEnabled(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(toggled.count(), 1);
+    EXPECT_FALSE(bridge.followProgressEnabled());
+
+    item->setStateBridge(nullptr);
+    EXPECT_DOUBLE_EQ(item->zoomScale(), 0.5);
+    item->cycleZoomPreset();
+    EXPECT_DOUBLE_EQ(bridge.zoomScale(), 1.0) << "no bridge, no zoom";
+}
+
+} // namespace
