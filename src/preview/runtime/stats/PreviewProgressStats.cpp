@@ -1,0 +1,226 @@
+#include "preview/runtime/stats/PreviewProgressStats.h"
+
+#include <QSet>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::preview::scene {
+
+namespace {
+
+struct CategoryValues {
+    double awarded;
+    double base;
+    double weight;
+};
+
+constexpr CategoryValues kValues[] = {
+    { 500.0, 500.0, 1.0 }, // tap
+    { 1000.0, 1000.0, 2.0 }, // hold
+    { 1500.0, 1500.0, 3.0 }, // slide
+    { 500.0, 500.0, 1.0 }, // touch
+    { 2600.0, 2500.0, 5.0 }, // break
+};
+
+struct CountEvent {
+    double time = 0.0;
+    ProgressNoteCategory category = ProgressNoteCategory::Tap;
+};
+
+struct ScoreEvent {
+    double time = 0.0;
+    ProgressNoteCategory category = ProgressNoteCategory::Tap;
+    double awarded = 0.0;
+    double weight = 0.0;
+    bool isBreak = false;
+};
+
+// Equal within the relative tolerance of a fuzzy compare of t + 1.
+bool sameTime(double a, double b)
+{
+    const double x = a + 1.0;
+    const double y = b + 1.0;
+    return std::abs(x - y) * 1e12 <= std::min(std::abs(x), std::abs(y));
+}
+
+template <typename Event>
+bool earlier(const Event& a, const Event& b)
+{
+    return !sameTime(a.time, b.time) && a.time < b.time;
+}
+
+NoteStatisticsPair& pairOf(NoteStatisticsCounts& counts, ProgressNoteCategory category)
+{
+    switch (category) {
+    case ProgressNoteCategory::Tap:
+        return counts.tap;
+    case ProgressNoteCategory::Hold:
+        return counts.hold;
+    case ProgressNoteCategory::Slide:
+        return counts.slide;
+    case ProgressNoteCategory::Touch:
+        return counts.touch;
+    case ProgressNoteCategory::Break:
+        break;
+    }
+    return counts.breakNotes;
+}
+
+template <typename Sample>
+qint32& counterOf(Sample& sample, ProgressNoteCategory category)
+{
+    switch (category) {
+    case ProgressNoteCategory::Tap:
+        return sample.tap;
+    case ProgressNoteCategory::Hold:
+        return sample.hold;
+    case ProgressNoteCategory::Slide:
+        return sample.slide;
+    case ProgressNoteCategory::Touch:
+        return sample.touch;
+    case ProgressNoteCategory::Break:
+        break;
+    }
+    return sample.breakNotes;
+}
+
+// The last sample judged by seconds, or null.
+template <typename Sample>
+const Sample* sampleAt(const QList<Sample>& samples, double seconds)
+{
+    const double limit = seconds + 0.000001;
+    const auto after = std::upper_bound(samples.cbegin(), samples.cend(), limit,
+        [](double value, const Sample& sample) { return sample.time > value; });
+    return after == samples.cbegin() ? nullptr : &*std::prev(after);
+}
+
+} // namespace
+
+void PreviewProgressStatsCache::build(const QList<TimelineNoteMarker>& notes)
+{
+    m_totals = {};
+    m_countSamples.clear();
+    m_scoreSamples.clear();
+    m_baseScoreTotal = 0.0;
+    m_weightTotal = 0.0;
+    m_breakCount = 0;
+
+    QList<CountEvent> countEvents;
+    QList<ScoreEvent> scoreEvents;
+    countEvents.reserve(notes.size() * 2);
+    scoreEvents.reserve(notes.size() * 2);
+    const auto count = [&](double time, ProgressNoteCategory category) {
+        const CategoryValues& values = kValues[static_cast<int>(category)];
+        const bool isBreak = category == ProgressNoteCategory::Break;
+        pairOf(m_totals, category).total += 1;
+        m_totals.all.total += 1;
+        countEvents.append({ time, category });
+        scoreEvents.append({ time, category, values.awarded, values.weight, isBreak });
+        m_baseScoreTotal += values.base;
+        m_weightTotal += values.weight;
+        if (isBreak)
+            m_breakCount += 1;
+    };
+
+    QSet<QString> starHeads;
+    for (const TimelineNoteMarker& note : notes) {
+        const auto is = [&](QLatin1StringView kind) { return note.kind.compare(kind, Qt::CaseInsensitive) == 0; };
+        if (is("tap"_L1) || is("touch"_L1)) {
+            const auto plain = is("tap"_L1) ? ProgressNoteCategory::Tap : ProgressNoteCategory::Touch;
+            count(note.time, note.isBreak ? ProgressNoteCategory::Break : plain);
+        } else if (is("hold"_L1) || is("touch_hold"_L1)) {
+            count(std::max(note.time, note.endTime), note.isBreak ? ProgressNoteCategory::Break : ProgressNoteCategory::Hold);
+        } else if (is("slide"_L1) || is("wifi"_L1)) {
+            if (note.hasStarHead) {
+                // Slides that share one star head count it once.
+                const QString key = u"slide_head_star|%1|%2|%3|%4|%5"_s.arg(note.time, 0, 'f', 6)
+                                        .arg(note.startPosition)
+                                        .arg(note.sourceLine)
+                                        .arg(note.sourceColumn)
+                                        .arg(note.groupId);
+                if (!starHeads.contains(key)) {
+                    starHeads.insert(key);
+                    count(note.time, note.breakHead ? ProgressNoteCategory::Break : ProgressNoteCategory::Tap);
+                }
+            }
+            const double bodyTime = note.endTime > note.time ? note.endTime : std::max(note.time, note.slideStartTime);
+            count(bodyTime, note.breakBody ? ProgressNoteCategory::Break : ProgressNoteCategory::Slide);
+        }
+    }
+
+    std::stable_sort(countEvents.begin(), countEvents.end(), earlier<CountEvent>);
+    std::stable_sort(scoreEvents.begin(), scoreEvents.end(), earlier<ScoreEvent>);
+
+    ProgressCountSample running;
+    m_countSamples.reserve(countEvents.size());
+    for (const CountEvent& event : std::as_const(countEvents)) {
+        counterOf(running, event.category) += 1;
+        running.all += 1;
+        running.time = event.time;
+        m_countSamples.append(running);
+    }
+    ProgressScoreSample score;
+    m_scoreSamples.reserve(scoreEvents.size());
+    for (const ScoreEvent& event : std::as_const(scoreEvents)) {
+        counterOf(score, event.category) += 1;
+        score.score += event.awarded;
+        score.weight += event.weight;
+        if (event.isBreak)
+            score.breaks += 1;
+        score.time = event.time;
+        m_scoreSamples.append(score);
+    }
+}
+
+PreviewProgressStats PreviewProgressStatsCache::statsAt(double seconds) const
+{
+    PreviewProgressStats stats;
+    stats.totalTap = m_totals.tap.total;
+    stats.totalHold = m_totals.hold.total;
+    stats.totalSlide = m_totals.slide.total;
+    stats.totalTouch = m_totals.touch.total;
+    stats.totalBreak = m_totals.breakNotes.total;
+    stats.totalNotes = m_totals.all.total;
+    stats.dxScoreMax = 3 * stats.totalNotes;
+    stats.breakTotal = m_breakCount;
+    const ProgressScoreSample* sample = sampleAt(m_scoreSamples, seconds);
+    if (!sample)
+        return stats;
+    stats.judgedTap = sample->tap;
+    stats.judgedHold = sample->hold;
+    stats.judgedSlide = sample->slide;
+    stats.judgedTouch = sample->touch;
+    stats.judgedBreak = sample->breakNotes;
+    stats.combo = sample->tap + sample->hold + sample->slide + sample->touch + sample->breakNotes;
+    stats.dxScore = 3 * stats.combo;
+    stats.breaksJudged = sample->breaks;
+    stats.finaleRate = m_baseScoreTotal > 0.0 ? sample->score / m_baseScoreTotal * 100.0 : 0.0;
+    const double bonus = m_breakCount > 0 ? static_cast<double>(sample->breaks) / m_breakCount : 0.0;
+    stats.deluxeRate = (m_weightTotal > 0.0 ? sample->weight / m_weightTotal * 100.0 : 0.0) + bonus;
+    return stats;
+}
+
+} // namespace vorlane::preview::scene
+
+namespace vorlane::preview {
+
+NoteStatisticsCounts noteStatisticsAt(const scene::PreviewProgressStatsCache& cache, double seconds)
+{
+    NoteStatisticsCounts counts = cache.totals();
+    const scene::ProgressCountSample* sample = scene::sampleAt(cache.countSamples(), seconds);
+    if (!sample)
+        return counts;
+    counts.tap.judged = sample->tap;
+    counts.hold.judged = sample->hold;
+    counts.slide.judged = sample->slide;
+    counts.touch.judged = sample->touch;
+    counts.breakNotes.judged = sample->breakNotes;
+    counts.all.judged = sample->all;
+    return counts;
+}
+
+} // namespace vorlane::preview
