@@ -36,6 +36,7 @@
 #include "app/ui/shortcuts/ShortcutRegistry.h"
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
+#include "preview/runtime/PreviewRuntime.h"
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/waveform/WaveformCacheService.h"
@@ -43,6 +44,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -253,9 +255,13 @@ void Session::construct()
         m_uiContext.exportPage = m_services.exportPageFactory(this);
     marker(QStringLiteral("runtime_pages_ready"));
 
+    createPreviewRuntime();
     refreshPreviewSkinDirectory(false);
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setStageBackgroundSource(1, true);
     ensureStageMedia();
     marker(QStringLiteral("preview_skin_async_dispatched"));
+    connectPreviewRuntime();
 
     runSecondStage();
 }
@@ -295,6 +301,12 @@ void Session::runSecondStage()
     marker(QStringLiteral("portable_state_loaded"));
 
     ensureStageMedia();
+    m_context.applyStageMediaLayout();
+    if (m_context.previewRuntime != nullptr) {
+        refreshOutlineAndTouchPad();
+        refreshPreviewSkinDirectory(false);
+        pushPreviewDisplaySettings();
+    }
     queuePresentationChanged();
 
     // After an abnormal end the host also schedules the offer of the chart's newest backup.
@@ -747,8 +759,9 @@ QString Session::storedSkinName() const
 
 void Session::refreshPreviewSkinDirectory(bool persist)
 {
-    // The preview runtime and the timeline bridge take the directory once they exist.
     const QString directory = previewSkinDirectory();
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setSkinDirectory(directory);
     if (TimelineBridgePort* bridge = m_timelineState.bridge)
         bridge->setSkinDirectory(directory);
     emit previewSkinDirectoryChanged();
@@ -992,6 +1005,56 @@ void Session::attachWaveformService(std::unique_ptr<WaveformServicePort> service
         m_waveformService->setThreadPool(m_context.warmupPool);
 }
 
+void Session::createPreviewRuntime()
+{
+    auto* runtime = new PreviewRuntime(this);
+    m_previewRuntime = runtime;
+    bindSlot<PreviewCanvasPort>(m_context.previewRuntime, runtime);
+    connect(runtime, &PreviewRuntime::touchPadAuthoringClicked, this,
+        [this](const QString& pad, QChar separator) { m_editorSync.requestTouchPadAuthoring(pad, separator); });
+    marker(QStringLiteral("preview_canvas_created"));
+}
+
+void Session::connectPreviewRuntime()
+{
+    PreviewRuntime* runtime = m_previewRuntime;
+    if (runtime == nullptr)
+        return;
+    connect(
+        runtime, &PreviewRuntime::visibleHostRefreshRateChanged, this,
+        [this] {
+            if (m_coordinator)
+                m_coordinator->retimeFrameTimers();
+        },
+        Qt::QueuedConnection);
+    connect(
+        runtime, &PreviewRuntime::framePresented, this, [this] { onFramePresented(); }, Qt::QueuedConnection);
+    marker(QStringLiteral("preview_runtime_ready"));
+}
+
+void Session::pushPreviewDisplaySettings()
+{
+    PreviewCanvasPort* runtime = m_context.previewRuntime;
+    const PreviewAppearanceState& appearance = m_services.previewAppearance;
+    runtime->setBrightnessOuter(m_context.brightnessOuter);
+    runtime->setBrightnessInner(m_context.brightnessInner);
+    runtime->setLayoutSquareScale(m_context.layoutSquareScale);
+    runtime->setFireworkBrightness(m_context.fireworkBrightness);
+    runtime->setFireworkStyle(m_context.fireworkStyle);
+    runtime->setSmoothBrightness(m_context.smoothBrightness);
+    runtime->setScaleMode(m_context.backgroundScaleMode);
+    runtime->setTapFlowSpeed(m_context.tapFlowSpeed);
+    runtime->setTouchFlowSpeed(m_context.touchFlowSpeed);
+    runtime->setSlideEarlierOnTop(appearance.slideEarlierOnTop);
+    runtime->setTapJudgeTextDistance(appearance.tapJudgeTextDistance);
+    runtime->setJudgeEffectStyle(appearance.judgeEffectStyle);
+    runtime->setShowDebugInfo(m_context.showDebugInfo);
+    runtime->setShowTimestamp(m_context.showTimestamp);
+    runtime->setShowObjectStatsHud(m_context.showObjectStatsPreview);
+    runtime->setShowChartInfoHud(false);
+    runtime->setCenterDisplayMode(appearance.centerDisplay);
+}
+
 void Session::createPreviewAudio()
 {
     auto* runtime = new QtPreviewSfxRuntime(this);
@@ -1144,7 +1207,28 @@ void Session::onTimelineRenderCadenceTick()
 
 void Session::refreshOutlineAndTouchPad()
 {
-    // The outline options and the touch-pad state go to the preview runtime once it exists.
+    PreviewCanvasPort* runtime = m_context.previewRuntime;
+    if (runtime == nullptr)
+        return;
+    bool permitted = m_editorSync.touchPadAuthoringAvailable() && !m_context.exportPreviewActive
+        && QGuiApplication::modalWindow() == nullptr;
+    if (permitted) {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        permitted = std::none_of(windows.cbegin(), windows.cend(), [](const QWindow* window) {
+            return window->isVisible() && (window->flags() & Qt::Popup) == Qt::Popup;
+        });
+    }
+    if (!permitted)
+        m_context.touchPadHoldActive = false;
+    const QString image = customOutlineImagePath();
+    const bool mediaVisible = m_context.previewHoldKeyDown == m_context.forceLabeledJudgeLineWhenPaused
+        || m_clock.playing || m_context.exportPreviewActive;
+    if (mediaVisible)
+        runtime->setOutlineOptions(m_services.previewAppearance.outlineVariant, image, false);
+    else
+        runtime->setOutlineOptions(3, image, !image.isEmpty());
+    runtime->setTouchPadAuthoringEnabled(
+        m_context.touchPadHoldActive && permitted && m_context.touchPadAuthoringShortcut);
 }
 
 void Session::shutdownPreviewRuntime()

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class PreviewRuntime;
 class QtPreviewSfxRuntime;
 
 namespace vorlane {
@@ -262,6 +263,10 @@ private:
     void onAudioRuntimeAttached();
     // The editor's preview audio and the output watcher that cuts it off.
     void createPreviewAudio();
+    void createPreviewRuntime();
+    void connectPreviewRuntime();
+    // The display settings in the order the preview takes them.
+    void pushPreviewDisplaySettings();
     void shutdownPreviewAudio();
     // The sound-effect preparation bookkeeping of asset reloads.
     void onSfxCommandCompleted(const vorlane::preview_audio::PreviewAudioCompletion& completion);
@@ -304,6 +309,7 @@ private:
     vorlane::PlaybackDocumentPort* m_playbackDocument = nullptr;
     std::unique_ptr<vorlane::runtime::PlaybackCoordinator> m_coordinator;
     QtPreviewSfxRuntime* m_sfxRuntime = nullptr; // child of the session
+    PreviewRuntime* m_previewRuntime = nullptr; // child of the session
     // The surfaces over the coordinator and, unless a factory replaced them, the
     // hosts that forward to them; the hosts outlive both at teardown.
     std::unique_ptr<vorlane::PreviewSurface> m_previewAdapter;

@@ -6,7 +6,7 @@
 #include "app/runtime/playback/RatePresets.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
-#include "app/runtime/playback/transport/NoteProgressCounts.h"
+#include "preview/runtime/stats/PreviewProgressStats.h"
 #include "app/runtime/playback/transport/TransportRules.h"
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
@@ -251,7 +251,11 @@ QStringList PlaybackCoordinator::noteStatistics() const
 {
     if (!m_context.progressStatsCache)
         return {};
-    return noteStatisticsRows(m_context.progressStatsCache->countsAt(std::max(currentPlaybackSecond(), 0.0)));
+    const preview::NoteStatisticsCounts counts
+        = preview::noteStatisticsAt(*m_context.progressStatsCache, std::max(currentPlaybackSecond(), 0.0));
+    const auto row = [](const preview::NoteStatisticsPair& pair) { return NoteCount { pair.judged, pair.total }; };
+    return noteStatisticsRows(NoteStatistics { row(counts.tap), row(counts.hold), row(counts.slide), row(counts.touch),
+        row(counts.breakNotes), row(counts.all) });
 }
 
 // Timeline navigation ----------------------------------------------------------

@@ -166,7 +166,7 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
     m_clock.startPending = true;
     m_clock.lateVideoPending = false;
     m_context.audioAcknowledged = false;
-    m_context.canvasPresented = m_context.previewRuntime == nullptr;
+    m_context.canvasPresented = !m_context.hasPresentingCanvas();
     m_context.committed = false;
     m_context.resumeRequested = resume;
     m_context.hasStageVideo = m_context.stageMediaHost != nullptr;
@@ -292,7 +292,7 @@ void PlaybackCoordinator::tryCommitStart()
 {
     if (!m_clock.startPending || m_context.committed || !m_context.audioAcknowledged)
         return;
-    if (!m_context.canvasPresented && m_context.previewRuntime != nullptr)
+    if (!m_context.canvasPresented && m_context.hasPresentingCanvas())
         return;
     m_context.committed = true;
     m_clock.startPending = false;
@@ -1395,7 +1395,7 @@ void PlaybackCoordinator::visualTick(double second)
 void PlaybackCoordinator::timelineHeartbeat()
 {
     // With no preview canvas presenting frames, this timer paces the ticks too.
-    if (m_context.previewRuntime == nullptr)
+    if (!m_context.hasPresentingCanvas())
         frameTick();
 }
 
@@ -1411,7 +1411,7 @@ void PlaybackCoordinator::resetPresentPacing()
 void PlaybackCoordinator::requestPresent()
 {
     PreviewCanvasPort* canvas = m_context.previewRuntime;
-    if (!m_clock.playing || canvas == nullptr || m_context.awaitingFrame)
+    if (!m_clock.playing || !m_context.hasPresentingCanvas() || m_context.awaitingFrame)
         return;
     m_context.awaitingFrame = true;
     m_context.presentRequestNs = m_context.frameClock.isValid() ? m_context.frameClock.nsecsElapsed() : 0;

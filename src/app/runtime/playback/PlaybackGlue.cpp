@@ -18,7 +18,7 @@
 #include "app/runtime/playback/ports/TimelineBridgePort.h"
 #include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "app/runtime/playback/ports/WaveformServicePort.h"
-#include "app/runtime/playback/transport/NoteProgressCounts.h"
+#include "preview/runtime/stats/PreviewProgressStats.h"
 #include "app/services/ApplicationServices.h"
 #include "audio/bass/BassAudioFileDecoder.h"
 #include "common/Logging.h"
@@ -558,7 +558,9 @@ void PlaybackCoordinator::setCanvasAspectRatio(bool persist, double ratio)
 
 void PlaybackCoordinator::rebuildProgressStatsCache(const QList<TimelineNoteMarker>& notes)
 {
-    m_context.progressStatsCache = std::make_shared<const NoteProgressCounts>(NoteProgressCounts::build(notes));
+    auto cache = std::make_shared<preview::scene::PreviewProgressStatsCache>();
+    cache->build(notes);
+    m_context.progressStatsCache = std::move(cache);
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setProgressStatsCache(m_context.progressStatsCache);
     emitPlayheadChanged();

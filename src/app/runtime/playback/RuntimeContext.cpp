@@ -7,6 +7,7 @@
 #include "common/Logging.h"
 
 #include <QElapsedTimer>
+#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -53,6 +54,12 @@ void RuntimeContext::syncStageVideo(double second)
 {
     if (stageHasVideo())
         stageMediaHost->syncPlaybackStarted(second);
+}
+
+bool RuntimeContext::hasPresentingCanvas() const
+{
+    const QQuickWindow* window = previewRuntime != nullptr ? previewRuntime->attachedWindow() : nullptr;
+    return window != nullptr && window->isVisible();
 }
 
 void RuntimeContext::applyStageMediaLayout()

@@ -21,11 +21,14 @@
 class QuickShellPreviewCompositeSurface;
 class QThreadPool;
 
+namespace vorlane::preview::scene {
+class PreviewProgressStatsCache;
+}
+
 namespace vorlane::runtime {
 
 class AudioDeviceWatcherPort;
 class AudioRuntimePort;
-class NoteProgressCounts;
 class PreviewCanvasPort;
 class StageMediaHostPort;
 class WaveformServicePort;
@@ -57,6 +60,9 @@ struct RuntimeContext {
     void syncStageVideo(double second);
     // Visibility, scale and layout of the stage media; the canvas draws its own background otherwise.
     void applyStageMediaLayout();
+    // A preview canvas bound to a visible window; one without counts as none, so a
+    // headless start never waits for a frame that nobody shows.
+    bool hasPresentingCanvas() const;
     // Hands the playback rate to the stage media; site names the caller.
     void routeStageMediaRate(const char* site, double rate);
     // Has the sound-effect runtime load the chart's assets once, on first need.
@@ -187,7 +193,7 @@ struct RuntimeContext {
     // Playback transport; the coordinator is the only writer.
     QString lastLocalFilePath; // the chart path of documents opened from disk
     double trackDurationSeconds = 0.0;
-    std::shared_ptr<const NoteProgressCounts> progressStatsCache; // null before a chart was laid out
+    std::shared_ptr<const preview::scene::PreviewProgressStatsCache> progressStatsCache; // null before a chart was laid out
     // Operation log.
     quint64 operationCounter = 0;
     quint64 pendingPlayOperation = 0;

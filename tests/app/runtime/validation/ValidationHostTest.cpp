@@ -26,7 +26,7 @@ struct ValidationRig {
         hooks.uiLanguage = [this] { return language; };
         hooks.documentTimeSignature = [this] { return metre; };
         hooks.timelineMarkers = [this](const ValidationMarkerSet& set) { timelineSet = set; };
-        hooks.previewResult = [this](const PlayabilityFindings& result) { previewResult = result; };
+        hooks.previewMarkers = [this](const vorlane::AnalysisOverlayData& overlay) { previewResult = overlay; };
         host = std::make_unique<ValidationHost>(&runtime, &state, hooks);
     }
 
@@ -52,7 +52,13 @@ struct ValidationRig {
     QString language = QStringLiteral("en_US");
     QString metre = QStringLiteral("4/4");
     ValidationMarkerSet timelineSet;
-    std::optional<PlayabilityFindings> previewResult;
+    std::optional<vorlane::AnalysisOverlayData> previewResult;
+
+    // The overlay the preview would get for the current result.
+    vorlane::AnalysisOverlayData overlayOfResult(quint64 revision) const
+    {
+        return { state.result.judgeFindings, state.result.summary, revision };
+    }
 };
 
 TEST(ValidationMessages, PrefixesDecideTheSeverityAndPositionsAreClamped)
@@ -143,13 +149,18 @@ TEST(ValidationMarkers, ResultsOfAnotherNoteListAreDropped)
     EXPECT_EQ(rig.timelineSet.markers[1].message, QStringLiteral("early"));
     EXPECT_EQ(rig.timelineSet.markers[2].message, QStringLiteral("late"));
     EXPECT_EQ(rig.timelineSet.summary, QStringLiteral("2 findings"));
-    EXPECT_EQ(rig.previewResult, rig.state.result);
+    EXPECT_EQ(rig.previewResult, rig.overlayOfResult(1));
+    rig.host->publishValidationMarkers();
+    EXPECT_EQ(rig.previewResult, rig.overlayOfResult(1)) << "the same findings keep their revision";
 
     // The notes changed since the analysis: nothing of it is shown.
     rig.state.currentNoteListSignature = "notes-b";
     rig.host->publishValidationMarkers();
     EXPECT_EQ(rig.timelineSet, ValidationMarkerSet {});
-    EXPECT_EQ(rig.previewResult, PlayabilityFindings {});
+    EXPECT_EQ(rig.previewResult, vorlane::AnalysisOverlayData {});
+    rig.state.currentNoteListSignature = "notes-a";
+    rig.host->publishValidationMarkers();
+    EXPECT_EQ(rig.previewResult, rig.overlayOfResult(2)) << "shown again after the empty overlay: a new revision";
 }
 
 TEST(ValidationMarkers, IgnoredPromptsHideTimelineMarkersButNotThePreviewResult)
@@ -168,12 +179,12 @@ TEST(ValidationMarkers, IgnoredPromptsHideTimelineMarkersButNotThePreviewResult)
     rig.host->loadMuriPromptPreference();
     EXPECT_TRUE(rig.state.ignorePrompts);
     EXPECT_TRUE(rig.timelineSet.markers.isEmpty());
-    EXPECT_EQ(rig.previewResult, rig.state.result);
+    EXPECT_EQ(rig.previewResult, rig.overlayOfResult(1));
 
     // Render mode 0 without judge markers or touch trail: the preview gets nothing.
     rig.runtime.showJudgeMarkers = false;
     rig.host->applyMuriOptions();
-    EXPECT_EQ(rig.previewResult, PlayabilityFindings {});
+    EXPECT_EQ(rig.previewResult, vorlane::AnalysisOverlayData {});
 }
 
 TEST(ValidationOptions, ValuesAreClampedAndOnlyChangesAreSaved)

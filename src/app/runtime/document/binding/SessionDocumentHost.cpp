@@ -6,6 +6,7 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/PlaybackStateAuthority.h"
 #include "app/runtime/playback/latency/LatencySandboxController.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
 
@@ -404,6 +405,14 @@ SessionValidationHost::SessionValidationHost(Session& session, ApplicationServic
         hooks.timelineShowSlideTracks = [&runtime](bool show) {
             if (TimelineBridgePort* bridge = runtime.timeline.bridge)
                 bridge->setShowSlideTracks(show);
+        };
+        hooks.previewOverlayOptions = [&runtime](const ValidationOverlayOptions& options) {
+            if (PreviewCanvasPort* canvas = runtime.previewRuntime)
+                canvas->setValidationOverlayOptions(options);
+        };
+        hooks.previewMarkers = [&runtime](const AnalysisOverlayData& overlay) {
+            if (PreviewCanvasPort* canvas = runtime.previewRuntime)
+                canvas->setValidationMarkers(overlay);
         };
         // A changed hand radius, threshold or wifi switch re-runs the analysis;
         // the service ignores the switches the analysis does not read.

@@ -12,9 +12,17 @@ class QObject;
 class QQuickWindow;
 struct TimelineNoteMarker;
 
+namespace vorlane {
+struct AnalysisOverlayData;
+}
+
+namespace vorlane::preview::scene {
+class PreviewProgressStatsCache;
+}
+
 namespace vorlane::runtime {
 
-class NoteProgressCounts;
+struct ValidationOverlayOptions;
 
 // The preview canvas: the input holder the preview stage draws from. Setters
 // store their value and mark the frame state for a new frame unless they say
@@ -40,7 +48,10 @@ public:
     // Non-finite seconds are ignored; notify false when the caller paces its own repaints.
     virtual void setPlayheadSeconds(double seconds, bool notify) = 0;
     virtual void setTimelineNotes(const QList<TimelineNoteMarker>& notes) = 0;
-    virtual void setProgressStatsCache(std::shared_ptr<const NoteProgressCounts> cache) = 0;
+    virtual void setProgressStatsCache(std::shared_ptr<const preview::scene::PreviewProgressStatsCache> cache) = 0;
+    // Copied only when the overlay's revision differs from the stored one.
+    virtual void setValidationMarkers(const AnalysisOverlayData& overlay) = 0;
+    virtual void setValidationOverlayOptions(const ValidationOverlayOptions& options) = 0;
     // Rates not above 0 count as 0; a change within 0.01 of both stored rates under the same mode is ignored.
     virtual void setFramePacing(bool displayRefreshPacing, double targetFps, double displayRefreshRate) = 0;
     virtual void resetTimingStats() = 0;

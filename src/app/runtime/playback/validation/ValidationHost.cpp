@@ -212,11 +212,23 @@ void ValidationHost::publishValidationMarkers()
 {
     if (m_hooks.timelineMarkers)
         m_hooks.timelineMarkers(currentMarkerSet());
-    if (m_hooks.previewResult) {
+    if (m_hooks.previewMarkers) {
         const PlayabilityFindings* result = currentResult();
         const ValidationOverlayOptions& options = m_runtime->overlay;
         const bool shown = options.muriRenderMode == 1 || options.showJudgeMarkers || options.showTouchTrail;
-        m_hooks.previewResult(result && shown ? *result : PlayabilityFindings {});
+        AnalysisOverlayData overlay;
+        if (result && shown) {
+            overlay.markers = result->judgeFindings;
+            overlay.text = result->summary;
+        }
+        const bool same
+            = overlay.markers == m_previewMarkers.markers && overlay.text == m_previewMarkers.text;
+        if (same)
+            overlay.revision = m_previewMarkers.revision;
+        else if (!overlay.markers.isEmpty() || !overlay.text.isEmpty())
+            overlay.revision = ++m_previewRevisions;
+        m_previewMarkers = overlay;
+        m_hooks.previewMarkers(overlay);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/ValidationState.h"
+#include "app/services/analysis/AnalysisOverlayData.h"
 #include "core/chart/analysis/MuriAnalysisOptions.h"
 
 #include <QByteArray>
@@ -39,7 +40,8 @@ struct ValidationHostHooks {
     std::function<void(bool)> timelineShowSlideTracks;
     std::function<void(const ValidationMarkerSet&)> timelineMarkers;
     std::function<void(const ValidationOverlayOptions&)> previewOverlayOptions;
-    std::function<void(const PlayabilityFindings&)> previewResult;
+    // The findings the preview shows; the revision changes with the content, empty is revision 0.
+    std::function<void(const AnalysisOverlayData&)> previewMarkers;
     std::function<void(const ValidationOverlayOptions&, double toleranceSeconds)> analysisOptions;
 };
 
@@ -90,6 +92,8 @@ private:
     ValidationState* m_state;
     ValidationHostHooks m_hooks;
     std::function<int()> m_currentDifficulty;
+    AnalysisOverlayData m_previewMarkers; // the last handed to the preview
+    quint64 m_previewRevisions = 0;
 };
 
 } // namespace vorlane::runtime

@@ -1,7 +1,7 @@
 #include "CoordinatorFixture.h"
 
 #include "app/runtime/playback/ports/LatencyEngine.h"
-#include "app/runtime/playback/transport/NoteProgressCounts.h"
+#include "preview/runtime/stats/PreviewProgressStats.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -245,7 +245,7 @@ TEST_F(CoordinatorDocument, AnUndecodableTrackKeepsItsKnownLength)
     EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 60.0);
 }
 
-TEST(NoteProgressCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)
+TEST(NoteStatisticsPanelCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)
 {
     const auto note = [](const char* kind, double time, double end = -1.0) {
         TimelineNoteMarker marker;
@@ -267,8 +267,10 @@ TEST(NoteProgressCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)
     headless.breakBody = true;
     notes << headless << note("rest", 1.0);
 
-    const NoteProgressCounts counts = NoteProgressCounts::build(notes);
-    const NoteStatistics totals = counts.totals();
+    vorlane::preview::scene::PreviewProgressStatsCache cache;
+    cache.build(notes);
+    const auto countsAt = [&](double second) { return vorlane::preview::noteStatisticsAt(cache, second); };
+    const vorlane::preview::NoteStatisticsCounts totals = cache.totals();
     EXPECT_EQ(totals.tap.total, 2) << "one tap and the one shared star head";
     EXPECT_EQ(totals.hold.total, 2) << "a touch hold counts as a hold";
     EXPECT_EQ(totals.slide.total, 2);
@@ -276,17 +278,17 @@ TEST(NoteProgressCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)
     EXPECT_EQ(totals.breakNotes.total, 2);
     EXPECT_EQ(totals.all.total, 9);
 
-    EXPECT_EQ(counts.countsAt(0.5).all.soFar, 0);
-    const NoteStatistics atTwo = counts.countsAt(2.0 - 1e-7);
-    EXPECT_EQ(atTwo.tap.soFar, 1);
-    EXPECT_EQ(atTwo.breakNotes.soFar, 1) << "within the tolerance the break at 2 s is met";
-    EXPECT_EQ(atTwo.touch.soFar, 1);
-    EXPECT_EQ(atTwo.hold.soFar, 0) << "holds count at their end";
-    const NoteStatistics atFour = counts.countsAt(4.0);
-    EXPECT_EQ(atFour.tap.soFar, 2);
-    EXPECT_EQ(atFour.hold.soFar, 2);
-    EXPECT_EQ(atFour.slide.soFar, 0);
-    EXPECT_EQ(counts.countsAt(10.0).all.soFar, 9);
+    EXPECT_EQ(countsAt(0.5).all.judged, 0);
+    const vorlane::preview::NoteStatisticsCounts atTwo = countsAt(2.0 - 1e-7);
+    EXPECT_EQ(atTwo.tap.judged, 1);
+    EXPECT_EQ(atTwo.breakNotes.judged, 1) << "within the tolerance the break at 2 s is met";
+    EXPECT_EQ(atTwo.touch.judged, 1);
+    EXPECT_EQ(atTwo.hold.judged, 0) << "holds count at their end";
+    const vorlane::preview::NoteStatisticsCounts atFour = countsAt(4.0);
+    EXPECT_EQ(atFour.tap.judged, 2);
+    EXPECT_EQ(atFour.hold.judged, 2);
+    EXPECT_EQ(atFour.slide.judged, 0);
+    EXPECT_EQ(countsAt(10.0).all.judged, 9);
 }
 
 } // namespace

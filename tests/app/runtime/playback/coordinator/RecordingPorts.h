@@ -5,12 +5,15 @@
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/runtime/playback/ports/TimelineBridgePort.h"
+#include "app/runtime/playback/ValidationOverlayOptions.h"
+#include "app/services/analysis/AnalysisOverlayData.h"
 #include "app/ui/settings/TimingOffsets.h"
 #include "audio/bass/PreviewAudioSettings.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
 #include <QList>
 #include <QObject>
+#include <QQuickWindow>
 #include <QStringList>
 
 #include <optional>
@@ -311,7 +314,16 @@ class FakeCanvas : public QObject, public vorlane::runtime::PreviewCanvasPort {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    // Shown in a window of its own, so a start waits for its frames.
+    explicit FakeCanvas(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+        shownWindow.resize(16, 16);
+        shownWindow.show();
+        window = &shownWindow;
+    }
+
+    QQuickWindow shownWindow;
 
     QStringList calls;
     bool playbackActive = false;
@@ -349,7 +361,15 @@ public:
         calls << QStringLiteral("setTimelineNotes %1").arg(notes.size());
         ++notesPushed;
     }
-    void setProgressStatsCache(std::shared_ptr<const vorlane::runtime::NoteProgressCounts>) override
+    void setValidationMarkers(const vorlane::AnalysisOverlayData& overlay) override
+    {
+        calls << QStringLiteral("setValidationMarkers %1").arg(overlay.revision);
+    }
+    void setValidationOverlayOptions(const vorlane::runtime::ValidationOverlayOptions&) override
+    {
+        calls << QStringLiteral("setValidationOverlayOptions");
+    }
+    void setProgressStatsCache(std::shared_ptr<const vorlane::preview::scene::PreviewProgressStatsCache>) override
     {
         calls << QStringLiteral("setProgressStatsCache");
     }
