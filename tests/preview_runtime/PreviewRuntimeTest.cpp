@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,20 +127,21 @@ TEST(PreviewRuntimePublication, MarkDirtyMovesOnlyTheLatestSnapshotAndAsksTheWin
     PreviewRuntime runtime;
     QQuickWindow window;
     window.resize(64, 64);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     UpdateRequestCounter requests(&window);
     runtime.bindWindow(&window);
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     const int before = requests.count;
     const auto render = runtime.renderFrameState();
     const quint64 sequence = runtime.frameState()->updateSequence;
     QSignalSpy changed(&runtime, &PreviewRuntime::frameStateChanged);
 
     runtime.markDirty(false);
-    QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(runtime.frameState()->updateSequence, sequence + 1);
     EXPECT_EQ(runtime.renderFrameState(), render) << "the stage keeps drawing the last render snapshot";
-    EXPECT_GT(requests.count, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests.count > before; }, 5000)) << "the window was asked for a frame";
     EXPECT_TRUE(runtime.framePending());
 
     runtime.notePresented();

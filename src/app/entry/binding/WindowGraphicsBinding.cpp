@@ -1,6 +1,6 @@
 #include "app/entry/binding/WindowGraphicsBinding.h"
 
-#include "app/entry/binding/GraphicsBackendDescription.h"
+#include "preview/runtime/graphics/GraphicsBackendDescription.h"
 #include "common/FlagText.h"
 #include "common/Logging.h"
 #include "preview/stage_media/PreviewD3D11Device.h"
@@ -56,7 +56,7 @@ bool applyGpuPolicyToWindow(QQuickWindow* window, const QString& surfaceName, bo
     if (api != QSGRendererInterface::Unknown && api != QSGRendererInterface::Direct3D11) {
         logGpuBinding(surfaceName,
             QStringLiteral("action=selected source=qt_requested_rhi reason=explicit_non_d3d11_rhi api=%1")
-                .arg(graphicsApiName(api)));
+                .arg(preview::graphicsApiName(api)));
         return false;
     }
     if (videoSurface) {
@@ -136,9 +136,9 @@ GpuAdapterProbeRenderJob::GpuAdapterProbeRenderJob(QQuickWindow* window, QString
 
 void GpuAdapterProbeRenderJob::run()
 {
-    const GraphicsBackendDescription description = describeGraphicsBackend(window_);
+    const preview::GraphicsBackendDescription description = preview::describeGraphicsBackend(window_);
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("quick_shell/device"),
-        QStringLiteral("surface=%1 %2").arg(surfaceName_, description.summary));
+        QStringLiteral("surface=%1 %2").arg(surfaceName_, description.detail));
 }
 
 void scheduleGpuAdapterProbe(QQuickWindow* window, const QString& surfaceName)
