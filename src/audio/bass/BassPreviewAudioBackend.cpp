@@ -71,6 +71,7 @@ BassPreviewAudioBackend::~BassPreviewAudioBackend()
     publishEmergencyDevice(-1);
     stopPlaybackSession();
     resetAssets();
+    removeOutputGlitchDsp();
     if (m_masterMixer != 0) {
         BASS_StreamFree(m_masterMixer);
         logBassError("dtor/master_stream_free");

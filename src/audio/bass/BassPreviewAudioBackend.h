@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/bass/BassDeviceLease.h"
+#include "audio/bass/OutputGlitchDetector.h"
 #include "audio/bass/PreviewAudioBackend.h"
 #include "audio/bass/SfxTimeline.h"
 
@@ -71,6 +72,14 @@ struct MasterBufferRequest {
     bool valid = true;
 };
 MasterBufferRequest parseMasterBufferMs(const QString& text, bool set);
+
+// VORLANE_BASS_MIXER_THREADS: the requested count (4 when empty or invalid) and whether the text was valid.
+struct MixerThreadsRequest {
+    int threads = 4;
+    bool overrideSet = false;
+    bool valid = true;
+};
+MixerThreadsRequest parseMixerThreads(const QString& text);
 
 // Clamps a playback rate to 0.25..2; anything not finite is 1.
 double clampTrackRate(double rate);
@@ -258,6 +267,9 @@ private:
 
     // Engine.
     void releaseEngine();
+    // Output glitches: the drain writes one line per recorded event; the removal drains first.
+    void drainOutputGlitches();
+    void removeOutputGlitchDsp();
 
     std::atomic<bool> m_transportRunning { false };
     PreviewAudioSettings m_levels;
@@ -313,6 +325,8 @@ private:
     qint32 m_outputDeviceIndex = -1;
     QByteArray m_outputEndpointId;
     bool m_rebuildOutputOnNextPlay = false;
+    std::uint32_t m_glitchDsp = 0;
+    OutputGlitchDetector m_glitchDetector;
 
     // Retained state.
     qint32 m_pausedMode = 0;
@@ -320,6 +334,7 @@ private:
     bool m_retainedDirty = true;
     quint64 m_retainedGeneration = 0;
     bool m_trackMissingLogged = false;
+    AudioHealthSnapshot m_lastHealthSnapshot;
     std::atomic<bool> m_shuttingDown { false };
 
     // Guards what the mixing thread touches too.

@@ -369,6 +369,23 @@ void BassSample::applyTempoWindow(std::uint32_t handle, const BgmTempoWindow& wi
     owner->logBassError("sample_tempo_window/set_seek");
     BASS_ChannelSetAttribute(handle, BASS_ATTRIB_TEMPO_OPTION_OVERLAP_MS, window.overlapMs);
     owner->logBassError("sample_tempo_window/set_overlap");
+    float actualSequence = -1.0f;
+    float actualSeek = -1.0f;
+    float actualOverlap = -1.0f;
+    const bool gotSequence = BASS_ChannelGetAttribute(handle, BASS_ATTRIB_TEMPO_OPTION_SEQUENCE_MS, &actualSequence);
+    owner->logBassError("sample_tempo_window/get_sequence");
+    const bool gotSeek = BASS_ChannelGetAttribute(handle, BASS_ATTRIB_TEMPO_OPTION_SEEKWINDOW_MS, &actualSeek);
+    owner->logBassError("sample_tempo_window/get_seek");
+    const bool gotOverlap = BASS_ChannelGetAttribute(handle, BASS_ATTRIB_TEMPO_OPTION_OVERLAP_MS, &actualOverlap);
+    owner->logBassError("sample_tempo_window/get_overlap");
+    const auto ms = [](float value) { return QString::number(double(value), 'f', 3); };
+    const auto bit = [](bool got) { return got ? u"1"_s : u"0"_s; };
+    owner->logAudioLine(u"bgm_tempo_window label=%1 valid=1 apply=1 sequence_ms=%2 seek_ms=%3 overlap_ms=%4 "
+                        "actual_sequence_ms=%5 actual_seek_ms=%6 actual_overlap_ms=%7 got=%8%9%10 preset=%11 "
+                        "params=%12"_s.arg(window.label, ms(window.sequenceMs), ms(window.seekWindowMs),
+                            ms(window.overlapMs), ms(actualSequence), ms(actualSeek), ms(actualOverlap),
+                            bit(gotSequence), bit(gotSeek))
+                            .arg(bit(gotOverlap), window.preset, window.params));
 }
 
 // Asset loading ------------------------------------------------------------------------

@@ -63,6 +63,22 @@ MasterBufferRequest parseMasterBufferMs(const QString& text, bool set)
     return request;
 }
 
+MixerThreadsRequest parseMixerThreads(const QString& text)
+{
+    MixerThreadsRequest request;
+    const QString trimmed = text.trimmed();
+    request.overrideSet = !trimmed.isEmpty();
+    if (!request.overrideSet)
+        return request;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    if (ok && value >= 1 && value <= 16)
+        request.threads = value;
+    else
+        request.valid = false;
+    return request;
+}
+
 bool BassPreviewAudioBackend::initializeAudioEngine()
 {
     QElapsedTimer timer;
@@ -112,9 +128,8 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
     const QByteArray bufferText = qgetenv("VORLANE_BASS_MASTER_BUFFER_MS");
     const MasterBufferRequest buffer
         = parseMasterBufferMs(QString::fromUtf8(bufferText), qEnvironmentVariableIsSet("VORLANE_BASS_MASTER_BUFFER_MS"));
-    bool threadsOk = false;
-    const int threadsEnv = qEnvironmentVariableIntValue("VORLANE_BASS_MIXER_THREADS", &threadsOk);
-    const int threads = threadsOk && threadsEnv >= 1 && threadsEnv <= 8 ? threadsEnv : 1;
+    const MixerThreadsRequest threadRequest = parseMixerThreads(qEnvironmentVariable("VORLANE_BASS_MIXER_THREADS"));
+    const int threads = threadRequest.threads;
     const bool bufferSet = BASS_ChannelSetAttribute(m_masterMixer, BASS_ATTRIB_BUFFER, float(buffer.milliseconds / 1000.0));
     logBassError("engine_init/master_buffer_attr");
     const bool threadsSet = BASS_ChannelSetAttribute(m_masterMixer, BASS_ATTRIB_MIXER_THREADS, float(threads));
@@ -141,12 +156,16 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
         m_deviceLease.release();
         return false;
     }
+    m_glitchDetector.reset(m_sampleRate, 2);
+    m_glitchDsp = BASS_ChannelSetDSPEx(m_masterMixer, &outputGlitchDsp, &m_glitchDetector, 0, BASS_DSP_READONLY);
+    logBassError("engine_init/output_glitch_dsp_attach");
     m_engineReady = true;
     publishEmergencyDevice(m_outputDeviceIndex);
     logAudioLine(u"bass_engine_ready sample_rate=%1 output_index=%2 output_endpoint=%3 master_buffer_requested_ms=%4 "
                  "master_buffer_effective_ms=%5 master_buffer_set=%6 master_buffer_read=%7 "
                  "master_buffer_override_set=%8 master_buffer_override_valid=%9 master_threads_requested=%10 "
-                 "master_threads_effective=%11 master_threads_set=%12 master_threads_read=%13"_s.arg(m_sampleRate)
+                 "master_threads_effective=%11 master_threads_set=%12 master_threads_read=%13 "
+                 "master_threads_override_set=%14 master_threads_override_valid=%15"_s.arg(m_sampleRate)
             .arg(m_outputDeviceIndex)
             .arg(m_outputEndpointId.isEmpty() ? u"(default)"_s : QString::fromUtf8(m_outputEndpointId))
             .arg(QString::number(buffer.milliseconds, 'f', 3), QString::number(m_masterBufferSeconds * 1000.0, 'f', 3))
@@ -157,7 +176,9 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
             .arg(threads)
             .arg(QString::number(threadsRead, 'f', 3))
             .arg(threadsSet ? 1 : 0)
-            .arg(threadsReadOk ? 1 : 0));
+            .arg(threadsReadOk ? 1 : 0)
+            .arg(threadRequest.overrideSet ? 1 : 0)
+            .arg(threadRequest.valid ? 1 : 0));
     logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=1"_s.arg(timer.elapsed()));
     return true;
 }
@@ -165,6 +186,7 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
 void BassPreviewAudioBackend::releaseEngine()
 {
     publishEmergencyDevice(-1);
+    removeOutputGlitchDsp();
     if (m_masterMixer != 0) {
         if (!BASS_StreamFree(m_masterMixer))
             m_lastErrorCode = BASS_ErrorGetCode();
@@ -181,13 +203,28 @@ void BassPreviewAudioBackend::releaseEngine()
 void BassPreviewAudioBackend::invalidateOutputDevice()
 {
     logging::OperationScope scope("BassPreviewAudioBackend::invalidateOutputDevice");
+    const qint32 previousIndex = m_outputDeviceIndex;
+    const QByteArray previousEndpoint = m_outputEndpointId;
     publishEmergencyDevice(-1);
     stopPlaybackSession();
     resetAssets();
     releaseEngine();
     m_rebuildOutputOnNextPlay = true;
     invalidateRetainedState("output_invalidated");
-    logAudioLine(u"bass_output_invalidated txn=%1"_s.arg(m_transactionId));
+    logAudioLine(u"bass_output_invalidated previous_index=%1 previous_endpoint=%2 next_play_rebuild=1"_s.arg(
+        previousIndex)
+            .arg(previousEndpoint.isEmpty() ? u"(none)"_s : QString::fromUtf8(previousEndpoint)));
+}
+
+void BassPreviewAudioBackend::removeOutputGlitchDsp()
+{
+    drainOutputGlitches();
+    if (m_glitchDsp != 0 && m_masterMixer != 0) {
+        BASS_ChannelRemoveDSP(m_masterMixer, m_glitchDsp);
+        logBassError("engine_teardown/output_glitch_dsp_remove");
+    }
+    m_glitchDsp = 0;
+    m_glitchDetector.reset();
 }
 
 } // namespace vorlane::preview_audio

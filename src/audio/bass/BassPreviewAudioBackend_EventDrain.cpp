@@ -26,20 +26,6 @@ QString s6(double value)
     return QString::number(value, 'f', 6);
 }
 
-QString armedActionName(quint32 action)
-{
-    switch (action) {
-    case ActionGroup:
-        return u"sfx_group"_s;
-    case ActionTrack:
-        return u"start_pending_bgm"_s;
-    case ActionGroupAndTrack:
-        return u"sfx_group_and_start_pending_bgm"_s;
-    default:
-        return u"none"_s;
-    }
-}
-
 QString sourceName(quint8 source)
 {
     switch (source) {
@@ -70,6 +56,27 @@ bool audioLogOn()
 }
 
 } // namespace
+
+QString armedActionName(quint32 action)
+{
+    switch (action) {
+    case ActionGroup:
+        return u"sfx_group"_s;
+    case ActionTrack:
+        return u"start_pending_bgm"_s;
+    case ActionGroupAndTrack:
+        return u"sfx_group_and_start_pending_bgm"_s;
+    default:
+        return u"none"_s;
+    }
+}
+
+double armedLeadMilliseconds(std::uint64_t armedPosition, qint64 decodePosition, quint32 action, double bytesPerSecond)
+{
+    if (action == ActionNone || decodePosition < 0 || !(bytesPerSecond > 0.0))
+        return 0.0;
+    return (double(armedPosition) - double(decodePosition)) / bytesPerSecond * 1000.0;
+}
 
 struct BassPreviewAudioBackend::SchedulerBatch {
     quint8 source = SourceCallback;
@@ -172,9 +179,7 @@ void BassPreviewAudioBackend::anchorScheduler(double x)
         return;
     }
     finishSchedulerBatch(batch);
-    double lead = 0.0;
-    if (action != ActionNone && m_mixerBytesPerSecond > 0.0)
-        lead = (double(armedPosition) - double(p)) / m_mixerBytesPerSecond * 1000.0;
+    const double lead = armedLeadMilliseconds(armedPosition, qint64(p), action, m_mixerBytesPerSecond);
     logAudioLine(u"bass_sfx_scheduler action=anchor chart_second=%1 rate=%2 next_group_idx=%3 bg_pending=%4 "
                  "decode_pos=%5 armed_group_idx=%6 armed_action=%7 armed_lead_ms=%8 inline=%9 skipped=%10"_s
             .arg(s6(x), QString::number(rate, 'f', 3))

@@ -1,5 +1,6 @@
 #include "audio/bass/BassPreviewAudioBackend.h"
 
+#include "audio/bass/internal/BackendInternals.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
 #include "platform/audio/AudioEngine.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::bass;
@@ -382,8 +385,10 @@ void BassPreviewAudioBackend::applyPausedPreviewState(const QList<TimelineNoteMa
 AudioHealthSnapshot BassPreviewAudioBackend::audioHealthSnapshot()
 {
     AudioHealthSnapshot health;
-    if (m_engineReady)
+    if (m_engineReady) {
+        drainOutputGlitches();
         serviceScheduler(false, m_currentChartSecond);
+    }
     if (m_engineReady && m_transportRunning.load(std::memory_order_acquire)) {
         const auto activity = [](std::uint32_t state) { return quint8(state <= 4 ? state + 1 : 0); };
         if (m_masterMixer != 0)
@@ -412,7 +417,21 @@ AudioHealthSnapshot BassPreviewAudioBackend::audioHealthSnapshot()
     health.wallMs = QDateTime::currentMSecsSinceEpoch();
     health.trackCycle = m_trackCycle;
     health.rate = m_trackRate;
+    m_lastHealthSnapshot = health;
     return health;
+}
+
+void BassPreviewAudioBackend::drainOutputGlitches()
+{
+    const bool logOn = logging::LogSwitches::audioDebugOutput.load(std::memory_order_relaxed);
+    OutputGlitchEvent event;
+    for (int n = 0; n < OutputGlitchDetector::kSlots && m_glitchDetector.pop(&event); ++n) {
+        if (logOn)
+            logAudioLine(outputGlitchLine(event, m_transactionId, m_glitchDetector.sampleRate));
+    }
+    const quint64 lost = m_glitchDetector.takeDropped();
+    if (lost != 0 && logOn)
+        logAudioLine(u"bass_output_glitch_dropped txn=%1 count=%2"_s.arg(m_transactionId).arg(lost));
 }
 
 void BassPreviewAudioBackend::logAudioStatus(double authoritative, double fallback)
@@ -430,32 +449,113 @@ void BassPreviewAudioBackend::logAudioStatus(double authoritative, double fallba
         && authoritative - m_lastStatusChartSecond < interval)
         return;
     m_lastStatusChartSecond = authoritative;
-    const double raw = m_trackSample != nullptr ? trackMixerPositionSeconds() : -1.0;
-    const double chart = m_trackSample != nullptr ? raw - m_trackOffsetSeconds : -1.0;
+
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::uint64_t decode
+        = m_masterMixer != 0 ? BASS_ChannelGetPosition(m_masterMixer, BASS_POS_DECODE) : kError64;
+    const qint64 decodePosition = decode == kError64 ? -1 : qint64(decode);
+    const qint64 wallMs = m_lastHealthSnapshot.wallMs;
+    const qint64 rawAge = wallMs >= 1 ? QDateTime::currentMSecsSinceEpoch() - wallMs : -1;
+    const bool track = m_trackSample != nullptr;
+
     qint32 next = 0;
     double nextSecond = -1.0;
+    qint32 lastTrigger = -1;
+    double lastTriggerSecond = -1.0;
+    qint32 triggered = 0;
+    bool trackPending = false;
+    double offset = 0.0;
     bool active = false;
+    double scheduled = nan;
+    std::uint32_t armedSync = 0;
+    qint32 armedGroup = -1;
+    quint32 armedAction = 0;
+    double armedLead = nan;
+    qint64 lastTriggerNs = 0;
     {
         const QMutexLocker lock(&m_mutex);
         next = m_nextGroupIndex;
         if (next >= 0 && next < m_groups.size())
             nextSecond = m_groups.at(next).time;
+        lastTrigger = m_lastTriggerGroupIndex;
+        lastTriggerSecond = m_lastTriggerSecond;
+        triggered = m_triggeredCount;
+        trackPending = m_trackPendingStart;
+        offset = m_trackOffsetSeconds;
         active = m_schedulerActive;
+        if (active && decodePosition >= 0)
+            scheduled = schedulerChartSecondLocked(decode);
+        armedSync = m_armedSync;
+        armedGroup = m_armedGroupIndex;
+        armedAction = m_armedAction;
+        if (armedSync != 0)
+            armedLead = armedLeadMilliseconds(m_armedSyncPosition, decodePosition, armedAction, m_mixerBytesPerSecond);
+        lastTriggerNs = m_lastTriggerNs;
     }
-    logAudioLine(u"bass_status txn=%1 auth=%2 mixer=%3 bgm_raw=%4 bgm_chart=%5 fallback=%6 drift_ms=%7 "
-                 "next_group_idx=%8 next_group_second=%9 triggered_count=%10 rate=%11 bgm_running=%12 "
-                 "master_running=%13 retained_mode=%14 sched_active=%15"_s.arg(m_transactionId)
-            .arg(s6(authoritative),
-                s6((authoritative - m_anchorChartSecond) / std::max(m_anchorRate, 0.25)), s6(raw), s6(chart),
-                s6(fallback), QString::number((authoritative - fallback) * 1000.0, 'f', 3))
-            .arg(next)
-            .arg(s6(nextSecond))
-            .arg(m_triggeredCount)
-            .arg(QString::number(m_trackRate, 'f', 3))
-            .arg(m_trackPlaying ? 1 : 0)
-            .arg(m_running ? 1 : 0)
-            .arg(modeName(m_pausedMode))
-            .arg(active ? 1 : 0));
+    const double raw = track ? m_lastHealthSnapshot.trackMixerSeconds : -1.0;
+    const double chart = track ? raw - offset : -1.0;
+    const double rawExpected = track ? offset + authoritative : -1.0;
+    const double schedulerDelta = std::isfinite(scheduled) ? (scheduled - authoritative) * 1000.0 : nan;
+    const double nextDue = std::isfinite(scheduled) && nextSecond >= 0.0
+        ? (nextSecond - scheduled) / std::max(m_trackRate, 0.25) * 1000.0
+        : nan;
+    const double triggerAge
+        = lastTriggerNs >= 1 ? double(detail::steadyClockNowNs() - lastTriggerNs) / 1e6 : -1.0;
+    const auto fixed = [](double value, int decimals) { return QString::number(value, 'f', decimals); };
+    const QStringList values {
+        QString::number(m_transactionId),
+        s6(authoritative),
+        s6((authoritative - m_anchorChartSecond) / std::max(m_anchorRate, 0.25)),
+        s6(raw),
+        s6(chart),
+        s6(fallback),
+        fixed((authoritative - fallback) * 1000.0, 3),
+        QString::number(next),
+        s6(nextSecond),
+        QString::number(lastTrigger),
+        s6(lastTriggerSecond),
+        QString::number(triggered),
+        fixed(m_trackRate, 3),
+        rateModeName(track ? m_trackSample->rateMode : SampleRateMode::None),
+        fixed(track ? (authoritative - chart) * 1000.0 : 0.0, 3),
+        s6(rawExpected),
+        fixed(track ? (raw - rawExpected) * 1000.0 : 0.0, 3),
+        s6(offset),
+        s6(track ? m_trackSample->lengthSeconds : -1.0),
+        QString::number(m_trackPlaying ? 1 : 0),
+        QString::number(trackPending ? 1 : 0),
+        QString::number(m_running ? 1 : 0),
+        modeName(m_pausedMode),
+        fixed(interval * 1000.0, 3),
+        QString::number(armedGroup),
+        armedActionName(armedAction),
+        QString::number(rawAge),
+        QString::number(active ? 1 : 0),
+        s6(scheduled),
+        fixed(schedulerDelta, 1),
+        QString::number(decodePosition),
+        QString::number(armedSync),
+        fixed(armedLead, 1),
+        fixed(nextDue, 1),
+        QString::number(m_deferredSync.load(std::memory_order_acquire)),
+        fixed(triggerAge, 0),
+        QString::number(m_inlineCount.load(std::memory_order_relaxed)),
+        QString::number(m_skippedCount.load(std::memory_order_relaxed)),
+        QString::number(m_watchdogCount.load(std::memory_order_relaxed)),
+        QString::number(m_deferredCount.load(std::memory_order_relaxed)),
+    };
+    static const char* const keys[] = { "txn", "auth", "mixer", "bgm_raw", "bgm_chart", "fallback", "drift_ms",
+        "next_group_idx", "next_group_second", "last_trigger_idx", "last_trigger_second", "triggered_count", "rate",
+        "speed_mode", "bgm_delta_ms", "bgm_raw_expected", "bgm_raw_delta_ms", "bgm_offset", "bgm_len", "bgm_running",
+        "bgm_pending", "master_running", "retained_mode", "status_interval_ms", "armed_group_idx", "armed_action",
+        "bgm_raw_age_ms", "sched_active", "sched_chart", "sched_delta_ms", "decode_pos", "armed_sync",
+        "armed_lead_ms", "next_due_ms", "deferred_sync", "last_trigger_age_ms", "inline", "skipped", "watchdog",
+        "deferred_count" };
+    static_assert(std::size(keys) == 40);
+    QString line = u"bass_status"_s;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        line += u' ' + QLatin1StringView(keys[i]) + u'=' + values.at(i);
+    logAudioLine(line);
 }
 
 } // namespace vorlane::preview_audio

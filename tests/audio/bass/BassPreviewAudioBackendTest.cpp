@@ -1,11 +1,13 @@
 #include "audio/bass/BassPreviewAudioBackend.h"
 
+#include "common/Logging.h"
 #include "platform/audio/AudioEngine.h"
 #include "support/AudioFixtures.h"
 #include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -34,6 +39,51 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The audio log lines written while it lives, with the audio log switched on.
+class AudioLogTail {
+public:
+    AudioLogTail()
+    {
+        vorlane::logging::LogSwitches::audioDebugOutput = true;
+        vorlane::logging::flushAsyncLog(5000);
+        m_start = QFileInfo(path()).size();
+    }
+    ~AudioLogTail() { vorlane::logging::LogSwitches::audioDebugOutput = false; }
+
+    QStringList lines(const QString& prefix) const
+    {
+        vorlane::logging::flushAsyncLog(5000);
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(m_start);
+        QStringList out;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            const qsizetype at = line.indexOf(prefix + u' ');
+            if (at >= 0)
+                out.push_back(line.mid(at));
+        }
+        return out;
+    }
+
+private:
+    static QString path() { return vorlane::logging::channelLogPath(vorlane::logging::LogChannel::Audio); }
+    qint64 m_start = 0;
+};
+
+// The key=value fields of a line, in order.
+QList<QPair<QString, QString>> fields(const QString& line)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString& part : line.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0)
+            out.push_back({ part.left(eq), part.mid(eq + 1) });
+    }
+    return out;
 }
 
 TimelineNoteMarker tap(double time)
@@ -389,6 +439,84 @@ TEST_F(OfflineBackend, TheEmergencyPauseActsOnlyOnAStartedOutput)
     EXPECT_NE(backend->sampleForKey(QStringLiteral("answer")), nullptr) << "and its sounds";
 }
 
+TEST_F(OfflineBackend, TheTempoWindowIsReadBackAndTheStatusLineTellsWhereTrackAndSchedulerStand)
+{
+    AudioLogTail log;
+    ScopedEnv mode("VORLANE_BASS_BGM_RATE_MODE", QByteArray());
+    load(vorlane::test::sineSamples(440.0, 6.0, kRate, 0.4f));
+    const QStringList window = log.lines(QStringLiteral("bgm_tempo_window"));
+    ASSERT_EQ(window.size(), 1);
+    EXPECT_EQ(window.first(),
+        QStringLiteral("bgm_tempo_window label=compact40 valid=1 apply=1 sequence_ms=40.000 seek_ms=15.000 "
+                       "overlap_ms=8.000 actual_sequence_ms=40.000 actual_seek_ms=15.000 actual_overlap_ms=8.000 "
+                       "got=111 preset= params="));
+
+    backend->configureTimeline({ tap(1.25), tap(3.0) }, 1.0, {});
+    backend->setPlaybackTransactionId(5);
+    start(1.0, false, 1.0);
+    render(0.5);
+    backend->audioHealthSnapshot();
+    backend->syncChartSecond(1.5);
+    const QStringList status = log.lines(QStringLiteral("bass_status"));
+    ASSERT_FALSE(status.isEmpty());
+    const QList<QPair<QString, QString>> f = fields(status.last());
+    const char* const keys[] = { "txn", "auth", "mixer", "bgm_raw", "bgm_chart", "fallback", "drift_ms", "next_group_idx",
+        "next_group_second", "last_trigger_idx", "last_trigger_second", "triggered_count", "rate", "speed_mode",
+        "bgm_delta_ms", "bgm_raw_expected", "bgm_raw_delta_ms", "bgm_offset", "bgm_len", "bgm_running",
+        "bgm_pending", "master_running", "retained_mode", "status_interval_ms", "armed_group_idx", "armed_action",
+        "bgm_raw_age_ms", "sched_active", "sched_chart", "sched_delta_ms", "decode_pos", "armed_sync",
+        "armed_lead_ms", "next_due_ms", "deferred_sync", "last_trigger_age_ms", "inline", "skipped", "watchdog",
+        "deferred_count" };
+    ASSERT_EQ(size_t(f.size()), std::size(keys)) << status.last().toStdString();
+    std::map<std::string, QString> value;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        EXPECT_EQ(f[i].first.toStdString(), keys[i]);
+        value[f[i].first.toStdString()] = f[i].second;
+    }
+    EXPECT_EQ(value["txn"].toStdString(), "5");
+    EXPECT_EQ(value["speed_mode"].toStdString(), "tempo");
+    EXPECT_EQ(value["bgm_len"].toStdString(), "6.000000");
+    EXPECT_EQ(value["bgm_running"].toStdString(), "1");
+    EXPECT_EQ(value["master_running"].toStdString(), "1");
+    EXPECT_EQ(value["sched_active"].toStdString(), "1");
+    EXPECT_EQ(value["status_interval_ms"].toStdString(), "1000.000");
+    EXPECT_EQ(value["next_group_idx"].toStdString(), "1") << "the hit at 1.25 s has played";
+    EXPECT_EQ(value["last_trigger_idx"].toStdString(), "0");
+    EXPECT_EQ(value["armed_action"].toStdString(), "sfx_group");
+    EXPECT_NEAR(value["bgm_chart"].toDouble(), 1.5, 0.06) << "the track clock of the health sample";
+    EXPECT_NEAR(value["sched_chart"].toDouble(), 1.5, 0.02) << "the mixer has mixed half a second";
+    EXPECT_NEAR(value["next_due_ms"].toDouble(), 1500.0, 20.0);
+    EXPECT_GT(value["decode_pos"].toLongLong(), 0);
+}
+
+TEST_F(OfflineBackend, AStepInTheOutputIsReportedWithItsMixerPosition)
+{
+    AudioLogTail log;
+    std::vector<float> track(kRate * 2, 0.0f);
+    std::fill(track.begin() + kRate / 2, track.end(), 0.6f);
+    load(track);
+    backend->setPlaybackTransactionId(9);
+    start(0.0, false, 1.0);
+    render(1.0);
+    backend->audioHealthSnapshot();
+    const QStringList steps = log.lines(QStringLiteral("bass_output_glitch")).filter(QStringLiteral("kind=step"));
+    ASSERT_FALSE(steps.isEmpty());
+    const QList<QPair<QString, QString>> f = fields(steps.first());
+    std::map<std::string, QString> value;
+    for (const auto& [key, v] : f)
+        value[key.toStdString()] = v;
+    EXPECT_EQ(value["txn"].toStdString(), "9");
+    EXPECT_NEAR(value["mixer_pos"].toDouble(), 0.5, 0.001);
+    EXPECT_GT(value["magnitude"].toDouble(), 0.25);
+    EXPECT_TRUE(log.lines(QStringLiteral("bass_output_glitch_dropped")).isEmpty());
+
+    // The detector goes with the output; a drain afterwards finds nothing more.
+    backend->invalidateOutputDevice();
+    const qsizetype before = log.lines(QStringLiteral("bass_output_glitch")).size();
+    backend->audioHealthSnapshot();
+    EXPECT_EQ(log.lines(QStringLiteral("bass_output_glitch")).size(), before);
+}
+
 TEST(BackendEnvironment, TempoWindowsAndBufferRequestsParse)
 {
     const struct {
@@ -423,6 +551,19 @@ TEST(BackendEnvironment, TempoWindowsAndBufferRequestsParse)
         EXPECT_EQ(r.milliseconds, 0.0) << bad;
     }
     EXPECT_TRUE(parseMasterBufferMs(QString(), false).valid);
+    const struct {
+        const char* text;
+        int threads;
+        bool set;
+        bool valid;
+    } threadCases[] = { { "", 4, false, true }, { " 16 ", 16, true, true }, { "1", 1, true, true },
+        { "0", 4, true, false }, { "17", 4, true, false }, { "2.5", 4, true, false }, { "two", 4, true, false } };
+    for (const auto& c : threadCases) {
+        const MixerThreadsRequest r = parseMixerThreads(QString::fromLatin1(c.text));
+        EXPECT_EQ(r.threads, c.threads) << c.text;
+        EXPECT_EQ(r.overrideSet, c.set) << c.text;
+        EXPECT_EQ(r.valid, c.valid) << c.text;
+    }
     EXPECT_EQ(clampTrackRate(5.0), 2.0);
     EXPECT_EQ(clampTrackRate(0.1), 0.25);
     EXPECT_EQ(clampTrackRate(std::nan("")), 1.0);
