@@ -9,3 +9,4 @@
 Q_IMPORT_QML_PLUGIN(Vorlane_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
 Q_IMPORT_QML_PLUGIN(Vorlane_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(Vorlane_PreviewPlugin)

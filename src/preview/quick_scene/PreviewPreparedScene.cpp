@@ -1,0 +1,267 @@
+#include "preview/quick_scene/PreviewPreparedScene.h"
+
+#include "common/Logging.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "preview/runtime/frame/PreviewFrameState.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vorlane::preview::scene {
+
+namespace {
+
+constexpr double kJudgeEffectTail = 0.71666664;
+
+bool fuzzyOnePlus(double a, double b)
+{
+    const double x = a + 1.0;
+    const double y = b + 1.0;
+    return std::abs(x - y) * 1e12 <= std::min(std::abs(x), std::abs(y));
+}
+
+void append(NoteSpanIndex& index, int note, double from, double until, int link)
+{
+    if (until + 1e-6 >= from)
+        index.spans.append({ note, from, until, link });
+}
+
+bool isSlideKind(const QString& kind)
+{
+    return kind == u"slide" || kind == u"wifi";
+}
+
+void writeHiSpeedHistogram(const QList<TimelineNoteMarker>& notes, double tapSpeed, double touchSpeed)
+{
+    QHash<double, int> buckets;
+    for (const TimelineNoteMarker& note : notes)
+        ++buckets[note.hiSpeed];
+    QString line;
+    QTextStream out(&line);
+    out << "tapFlowSpeed=" << tapSpeed << " touchFlowSpeed=" << touchSpeed << " hs_histogram:";
+    for (auto it = buckets.cbegin(); it != buckets.cend(); ++it) {
+        const double a = 240.0 / std::max(std::abs(tapSpeed * it.key()), 1e-4) + 1.0;
+        out << " hs=" << it.key() << ",count=" << it.value() << ",fly=" << a / 120.0 << ",life=" << 2.0 * a / 120.0;
+    }
+    out.flush();
+    vorlane::logging::writeLogLine(vorlane::logging::LogChannel::Runtime, QStringLiteral("preview_prepared_scene_hs"),
+        line, vorlane::logging::LogFlag::None, vorlane::logging::LogLevel::Info);
+}
+
+} // namespace
+
+PreparedSceneKey PreparedSceneKey::fromFrameState(const PreviewFrameState& state)
+{
+    PreparedSceneKey key;
+    key.revision = state.revision;
+    key.generation = state.notesGeneration;
+    key.tapFlowSpeed = state.tapFlowSpeed;
+    key.touchFlowSpeed = state.touchFlowSpeed;
+    const auto& options = state.validationOverlayOptions;
+    key.muriRenderMode = options.muriRenderMode;
+    key.showSlideTracks = options.showSlideTracks;
+    key.showJudgeMarkers = options.showJudgeMarkers;
+    key.showTouchTrail = options.showTouchTrail;
+    key.slideEarlierOnTop = state.slideEarlierOnTop;
+    key.tapJudgeTextDistance = state.tapJudgeTextDistance;
+    key.showSlideJudgeOverlay = options.chartReviewSlideJudgeOverlay;
+    key.showTapJudgeOverlay = options.chartReviewTapJudgeOverlay;
+    key.showBreakJudgeOverlay = options.chartReviewBreakJudgeOverlay;
+    key.showTouchJudgeOverlay = options.chartReviewTouchJudgeOverlay;
+    return key;
+}
+
+bool PreparedSceneKey::equals(const PreparedSceneKey& a, const PreparedSceneKey& b)
+{
+    return a.revision == b.revision && a.generation == b.generation && fuzzyOnePlus(a.tapFlowSpeed, b.tapFlowSpeed)
+        && fuzzyOnePlus(a.touchFlowSpeed, b.touchFlowSpeed) && a.muriRenderMode == b.muriRenderMode
+        && a.showSlideTracks == b.showSlideTracks && a.showJudgeMarkers == b.showJudgeMarkers
+        && a.showTouchTrail == b.showTouchTrail && a.slideEarlierOnTop == b.slideEarlierOnTop
+        && a.tapJudgeTextDistance == b.tapJudgeTextDistance && a.showSlideJudgeOverlay == b.showSlideJudgeOverlay
+        && a.showTapJudgeOverlay == b.showTapJudgeOverlay && a.showBreakJudgeOverlay == b.showBreakJudgeOverlay
+        && a.showTouchJudgeOverlay == b.showTouchJudgeOverlay;
+}
+
+void clearNoteSpanIndex(NoteSpanIndex& index)
+{
+    index.spans.clear();
+    index.byFrom.clear();
+    index.byUntil.clear();
+    index.drawOrder.clear();
+    index.drawRank.clear();
+}
+
+void sortNoteSpanIndex(NoteSpanIndex& index)
+{
+    const int n = int(index.spans.size());
+    index.byFrom.resize(n);
+    std::iota(index.byFrom.begin(), index.byFrom.end(), 0);
+    index.byUntil = index.byFrom;
+    std::stable_sort(index.byFrom.begin(), index.byFrom.end(),
+        [&](int a, int b) { return index.spans[a].from < index.spans[b].from; });
+    std::stable_sort(index.byUntil.begin(), index.byUntil.end(),
+        [&](int a, int b) { return index.spans[a].until < index.spans[b].until; });
+}
+
+int compareNotesByTime(const TimelineNoteMarker& a, const TimelineNoteMarker& b, bool descending)
+{
+    const int s = descending ? 1 : -1;
+    if (fuzzyOnePlus(a.time, b.time)) {
+        if (a.sourceLine != b.sourceLine)
+            return a.sourceLine > b.sourceLine ? s : -s;
+        if (a.sourceColumn != b.sourceColumn)
+            return a.sourceColumn > b.sourceColumn ? s : -s;
+        if (a.insertionIndex >= 0 && b.insertionIndex >= 0 && a.insertionIndex != b.insertionIndex)
+            return a.insertionIndex > b.insertionIndex ? s : -s;
+        return 0;
+    }
+    return a.time > b.time ? s : -s;
+}
+
+void sortKindDrawOrder(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& index, bool descending)
+{
+    const int n = int(index.spans.size());
+    index.drawOrder.resize(n);
+    std::iota(index.drawOrder.begin(), index.drawOrder.end(), 0);
+    const auto valid = [&](int span) {
+        const int note = index.spans[span].noteIndex;
+        return note >= 0 && note < notes.size();
+    };
+    std::stable_sort(index.drawOrder.begin(), index.drawOrder.end(), [&](int x, int y) {
+        if (!valid(x))
+            return false;
+        if (!valid(y))
+            return true;
+        return compareNotesByTime(notes[index.spans[x].noteIndex], notes[index.spans[y].noteIndex], descending) > 0;
+    });
+    index.drawRank = QList<int>(n, -1);
+    for (int i = 0; i < n; ++i)
+        index.drawRank[index.drawOrder[i]] = i;
+}
+
+double starHeadSpinRate(const TimelineNoteMarker& note)
+{
+    if (!isSlideKind(note.kind))
+        return 0.0;
+    double c = 0.0;
+    for (double d : note.segmentDurations) {
+        if (d > 0.0)
+            c += d;
+    }
+    if (c <= 0.0) {
+        const double movement = note.endTime - note.slideStartTime;
+        c = movement > 0.0 ? movement : 0.0;
+    }
+    const double d = note.arrowCount - 1.0;
+    const double e = d > 0.0 ? 194.36 / d + 5.2 : 0.0;
+    if (e <= 0.0 || c <= 0.0)
+        return -0.0;
+    const double r = 4320.0 / (e * c);
+    return r < 1080.0 ? -r : -1080.0;
+}
+
+QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarker>& notes)
+{
+    QHash<QString, SlideHeadEntry> table;
+    for (int i = 0; i < notes.size(); ++i) {
+        const TimelineNoteMarker& note = notes[i];
+        if (!isSlideKind(note.kind) || !note.hasStarHead)
+            continue;
+        const QString key = vorlane::muri::slideHeadStarKey(note);
+        const double spin = starHeadSpinRate(note);
+        const auto it = table.find(key);
+        if (it == table.end())
+            table.insert(key, { i, spin });
+        else if (spin < it->spin || (fuzzyOnePlus(spin, it->spin) && i > it->noteIndex))
+            *it = { i, spin };
+    }
+    return table;
+}
+
+void PreparedScene::clearAll()
+{
+    for (NoteSpanIndex* index : { &guideSpans, &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans,
+             &touchSpans, &touchJudgeSpans, &touchHoldSpans })
+        clearNoteSpanIndex(*index);
+}
+
+bool PreparedScene::sync(const PreviewFrameState& state)
+{
+    if (state.notesGeneration != m_key.generation) {
+        clearAll();
+        m_key = PreparedSceneKey();
+        m_built = false;
+    }
+    const PreparedSceneKey key = PreparedSceneKey::fromFrameState(state);
+    if (m_built && PreparedSceneKey::equals(key, m_key))
+        return false;
+    m_key = key;
+    m_built = true;
+    rebuild(state);
+    return true;
+}
+
+void PreparedScene::rebuild(const PreviewFrameState& state)
+{
+    clearAll();
+    const QList<TimelineNoteMarker>& notes = state.notes;
+    if (vorlane::logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed))
+        writeHiSpeedHistogram(notes, state.tapFlowSpeed, state.touchFlowSpeed);
+    const QHash<QString, SlideHeadEntry> heads = buildSlideHeadIndex(notes);
+
+    for (int i = 0; i < notes.size(); ++i) {
+        const TimelineNoteMarker& note = notes[i];
+        const QString kind = note.kind.toLower();
+        const double t = note.time;
+        const double m = std::max(t, note.endTime);
+        const double hs = note.hiSpeed;
+        const double a = 240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 1.0;
+        const double life = 2.0 * a / 120.0;
+        if (kind == u"tap") {
+            append(guideSpans, i, t - life, t, -1);
+            append(headSpans, i, t - life, t, i);
+            append(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
+        } else if (kind == u"hold") {
+            append(guideSpans, i, t - life, m, -1);
+            append(headSpans, i, t - life, m, i);
+            append(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
+        } else if (isSlideKind(kind)) {
+            int head = i;
+            if (note.hasStarHead) {
+                const auto it = heads.constFind(vorlane::muri::slideHeadStarKey(note));
+                if (it != heads.constEnd())
+                    head = it->noteIndex;
+            }
+            const double trackLead = (240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 3.0) / 120.0;
+            append(guideSpans, i, t - life, t, head);
+            append(headSpans, i, t - life, t, head);
+            append(slideTrackSpans, i, t - trackLead, std::max({ t, note.endTime, note.slideStartTime }), -1);
+            append(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
+        } else if (kind == u"touch" || kind == u"touch_hold") {
+            const double touchLife
+                = (240.0 / std::max(std::abs(state.touchFlowSpeed * std::abs(hs)), 1e-4) + 1.0) * 2.0 / 120.0;
+            if (kind == u"touch") {
+                if (note.firework)
+                    append(fireworkSpans, i, t, t + 1.5, -1);
+                append(touchSpans, i, t - touchLife, t, -1);
+                append(touchJudgeSpans, i, t, t + 0.25, -1);
+            } else {
+                append(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
+                if (note.firework)
+                    append(fireworkSpans, i, m, m + 1.5, -1);
+                append(touchHoldSpans, i, t - touchLife, m, -1);
+            }
+        }
+    }
+    for (NoteSpanIndex* index : { &guideSpans, &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans,
+             &touchSpans, &touchJudgeSpans, &touchHoldSpans })
+        sortNoteSpanIndex(*index);
+    sortKindDrawOrder(notes, headSpans, true);
+    sortKindDrawOrder(notes, slideTrackSpans, state.slideEarlierOnTop);
+}
+
+} // namespace vorlane::preview::scene

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+struct TimelineNoteMarker;
+
+namespace vorlane::preview::scene {
+
+struct PreviewFrameState;
+
+// What a rebuild of the prepared scene depends on.
+struct PreparedSceneKey {
+    quint64 revision = 0;
+    quint64 generation = 0;
+    double tapFlowSpeed = 0.0;
+    double touchFlowSpeed = 0.0;
+    int muriRenderMode = 0;
+    bool showSlideTracks = true;
+    bool showJudgeMarkers = false;
+    bool showTouchTrail = false;
+    bool slideEarlierOnTop = true;
+    int tapJudgeTextDistance = 0;
+    bool showSlideJudgeOverlay = false;
+    bool showTapJudgeOverlay = false;
+    bool showBreakJudgeOverlay = false;
+    bool showTouchJudgeOverlay = false;
+
+    static PreparedSceneKey fromFrameState(const PreviewFrameState& state);
+    // Integers and flags exactly; flow speeds fuzzily on v + 1.
+    static bool equals(const PreparedSceneKey& a, const PreparedSceneKey& b);
+};
+
+// Note i matters to a layer from second `from` to `until`; `link` is a note
+// index whose meaning the list fixes (the head representative of a slide).
+struct NoteSpan {
+    int noteIndex = -1;
+    double from = 0.0;
+    double until = 0.0;
+    int link = -1;
+};
+
+// One layer's spans with their orders by window start and end, and for two
+// lists a draw order.
+struct NoteSpanIndex {
+    QList<NoteSpan> spans;
+    QList<int> byFrom;
+    QList<int> byUntil;
+    QList<int> drawOrder;
+    QList<int> drawRank;
+};
+
+struct SlideHeadEntry {
+    int noteIndex = -1;
+    double spin = 0.0;
+};
+
+// The chart turned into time-window lists per layer, rebuilt only when its
+// key changes; entries refer to notes by index into the frame state's notes.
+// Render thread only.
+class PreparedScene {
+public:
+    // True when it rebuilt.
+    bool sync(const PreviewFrameState& state);
+    const PreparedSceneKey& key() const { return m_key; }
+
+    NoteSpanIndex guideSpans;
+    NoteSpanIndex headSpans;
+    NoteSpanIndex slideTrackSpans;
+    NoteSpanIndex judgeEffectSpans;
+    NoteSpanIndex fireworkSpans;
+    NoteSpanIndex touchSpans;
+    NoteSpanIndex touchJudgeSpans;
+    NoteSpanIndex touchHoldSpans;
+
+private:
+    void rebuild(const PreviewFrameState& state);
+    void clearAll();
+
+    PreparedSceneKey m_key;
+    bool m_built = false;
+};
+
+QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarker>& notes);
+// Spin of a slide's star head in degrees per second, never positive; 0 for other kinds.
+double starHeadSpinRate(const TimelineNoteMarker& note);
+void sortNoteSpanIndex(NoteSpanIndex& index);
+void clearNoteSpanIndex(NoteSpanIndex& index);
+// -1, 0 or +1: later notes first when descending, ties by source line, column, then insertion order.
+int compareNotesByTime(const TimelineNoteMarker& a, const TimelineNoteMarker& b, bool descending);
+void sortKindDrawOrder(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& index, bool descending);
+
+} // namespace vorlane::preview::scene

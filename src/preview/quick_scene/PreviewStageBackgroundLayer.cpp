@@ -1,0 +1,343 @@
+#include "preview/quick_scene/PreviewStageBackgroundLayer.h"
+
+#include "preview/quick_scene/PreviewSceneGeometry.h"
+#include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "preview/runtime/frame/PreviewFrameState.h"
+
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QSGClipNode>
+#include <QSGGeometryNode>
+#include <QSGMaterial>
+#include <QSGMaterialShader>
+#include <QSGSimpleRectNode>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vorlane::preview::scene {
+
+namespace {
+
+const QString kMediaSlot = QStringLiteral("stage_background_media");
+
+double elapsedMs(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+class StageBackgroundDimMaterial final : public QSGMaterial {
+public:
+    StageBackgroundDimMaterial() { setFlag(Blending | RequiresFullMatrix | NoBatching); }
+
+    QSGMaterialType* type() const override
+    {
+        static QSGMaterialType kType;
+        return &kType;
+    }
+    QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
+    int compare(const QSGMaterial* other) const override { return other == this ? 0 : 1; }
+
+    QRectF stageRect;
+    QSize renderSize;
+    float outerDarkAlpha = 0.0f;
+    float innerDarkAlpha = 0.0f;
+    float layoutSquareScale = 1.0f;
+    float ringRatio = 1.0f;
+    float smoothBrightness = 0.0f;
+};
+
+class StageBackgroundDimMaterialShader final : public QSGMaterialShader {
+public:
+    StageBackgroundDimMaterialShader()
+    {
+        setShaderFileName(VertexStage, QStringLiteral(":/src/preview/quick_scene/shaders/PreviewStageDimMaterial.vert.qsb"));
+        setShaderFileName(
+            FragmentStage, QStringLiteral(":/src/preview/quick_scene/shaders/PreviewStageDimMaterial.frag.qsb"));
+    }
+
+    bool updateUniformData(RenderState& state, QSGMaterial* newMaterial, QSGMaterial*) override
+    {
+        QByteArray* buffer = state.uniformData();
+        if (!buffer || buffer->size() < 112)
+            return false;
+        auto* m = static_cast<StageBackgroundDimMaterial*>(newMaterial);
+        char* data = buffer->data();
+        if (state.isMatrixDirty()) {
+            const QMatrix4x4 matrix = state.combinedMatrix();
+            std::memcpy(data, matrix.constData(), 64);
+        }
+        const float opacity = state.opacity();
+        const float scalars[] = { opacity, m->outerDarkAlpha, m->innerDarkAlpha, m->smoothBrightness };
+        std::memcpy(data + 64, scalars, sizeof scalars);
+        const float rect[] = { float(m->stageRect.x()), float(m->stageRect.y()), float(m->stageRect.width()),
+            float(m->stageRect.height()) };
+        std::memcpy(data + 80, rect, sizeof rect);
+        const float params[]
+            = { float(m->renderSize.width()), float(m->renderSize.height()), m->layoutSquareScale, m->ringRatio };
+        std::memcpy(data + 96, params, sizeof params);
+        return true;
+    }
+};
+
+QSGMaterialShader* StageBackgroundDimMaterial::createShader(QSGRendererInterface::RenderMode) const
+{
+    return new StageBackgroundDimMaterialShader;
+}
+
+class StageBackgroundDimNode final : public QSGGeometryNode {
+public:
+    StageBackgroundDimNode()
+        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 4)
+    {
+        m_geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+        m_geometry.setVertexDataPattern(QSGGeometry::DynamicPattern);
+        setGeometry(&m_geometry);
+        setMaterial(&m_material);
+    }
+
+    StageBackgroundDimMaterial* dimMaterial() { return &m_material; }
+    QSGGeometry* quad() { return &m_geometry; }
+
+private:
+    QSGGeometry m_geometry;
+    StageBackgroundDimMaterial m_material;
+};
+
+class StageBackgroundCircleMediaNode final : public QSGClipNode {
+public:
+    StageBackgroundCircleMediaNode()
+        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 288)
+    {
+        m_geometry.setDrawingMode(QSGGeometry::DrawTriangles);
+        m_geometry.setVertexDataPattern(QSGGeometry::DynamicPattern);
+        setGeometry(&m_geometry);
+        setIsRectangular(false);
+        textureNode = new QSGSimpleTextureNode;
+        textureNode->setOwnsTexture(false);
+        appendChildNode(textureNode);
+    }
+
+    void setCircle(const QRectF& square)
+    {
+        const QPointF c = square.center();
+        const double r = std::max(1.0, std::min(square.width(), square.height()) / 2.0);
+        QSGGeometry::Point2D* v = m_geometry.vertexDataAsPoint2D();
+        const auto rim = [&](int j) {
+            const double a = (double(j) / 96.0) * -360.0 * 0.017453292519943295;
+            return QPointF(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        };
+        for (int i = 0; i < 96; ++i) {
+            const QPointF p0 = rim(i);
+            const QPointF p1 = rim(i + 1);
+            v[i * 3 + 0].set(float(c.x()), float(c.y()));
+            v[i * 3 + 1].set(float(p0.x()), float(p0.y()));
+            v[i * 3 + 2].set(float(p1.x()), float(p1.y()));
+        }
+        setClipRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+        markDirty(DirtyGeometry);
+    }
+
+    QSGSimpleTextureNode* textureNode = nullptr;
+
+private:
+    QSGGeometry m_geometry;
+};
+
+class StageBackgroundRootNode final : public QSGNode {
+public:
+    StageBackgroundRootNode()
+    {
+        rectNode = new QSGSimpleRectNode;
+        appendChildNode(rectNode);
+    }
+
+    // Media nodes go below the dim node.
+    void insertMedia(QSGNode* node)
+    {
+        if (dimNode)
+            insertChildNodeBefore(node, dimNode);
+        else
+            appendChildNode(node);
+    }
+
+    template <typename Node>
+    void drop(Node*& node)
+    {
+        if (!node)
+            return;
+        removeChildNode(node);
+        delete node;
+        node = nullptr;
+    }
+
+    QSGSimpleRectNode* rectNode = nullptr;
+    QSGSimpleTextureNode* mediaTextureNode = nullptr;
+    StageBackgroundCircleMediaNode* circleMediaNode = nullptr;
+    StageBackgroundDimNode* dimNode = nullptr;
+};
+
+enum class MediaSource { None, VideoFrame, StillImage, BackgroundImage };
+
+} // namespace
+
+QSGNode* PreviewStageBackgroundLayer::build(QSGNode* oldNode, const PreviewFrameState& state, const QSize& renderSize,
+    QQuickWindow* window, PreviewSceneTextureCache* cache, const QColor& backgroundColor)
+{
+    QElapsedTimer nodeTimer;
+    nodeTimer.start();
+    StageBackgroundStats stats;
+
+    auto* root = dynamic_cast<StageBackgroundRootNode*>(oldNode);
+    if (!root)
+        root = new StageBackgroundRootNode;
+    const QRectF frame = frameRectForSize(renderSize);
+
+    QImage image;
+    qint64 key = 0;
+    MediaSource source = MediaSource::None;
+    if (!state.stageVideoFrame.isNull()) {
+        image = state.stageVideoFrame;
+        key = state.stageVideoFrameKey != 0 ? qint64(state.stageVideoFrameKey) : image.cacheKey();
+        source = MediaSource::VideoFrame;
+    } else if (!state.stageStillImage.isNull()) {
+        image = state.stageStillImage;
+        source = MediaSource::StillImage;
+    } else if (!state.stageBackgroundImage.isNull()) {
+        image = state.stageBackgroundImage;
+        key = image.cacheKey();
+        source = MediaSource::BackgroundImage;
+    }
+    const bool externalSurface = state.stageBackgroundSource == 1;
+    const bool hasImage = !externalSurface && !image.isNull();
+
+    double outer = 0.0;
+    double inner = 1.0;
+    if (hasImage || (externalSurface && state.externalStageMediaActive)) {
+        outer = std::clamp(1.0 - state.brightnessOuter, 0.0, 1.0);
+        inner = std::clamp(1.0 - state.brightnessInner, 0.0, 1.0);
+    }
+
+    stats.mediaFrames = hasImage ? 1 : 0;
+    if (!externalSurface) {
+        if (source == MediaSource::VideoFrame && state.stageVideoFrameKey != 0
+            && qint64(state.stageVideoFrameKey) != m_lastMediaFrameKey) {
+            stats.mediaToImageMs = state.stageVideoFrameConvertMs;
+            m_lastMediaFrameKey = qint64(state.stageVideoFrameKey);
+        }
+        stats.videoFrames = state.stageVideoFrameSource ? 1 : 0;
+        stats.staticImageFrames = source == MediaSource::StillImage ? 1 : 0;
+    }
+
+    root->rectNode->setRect(frame);
+    if (externalSurface && state.externalStageMediaActive)
+        root->rectNode->setColor(Qt::transparent);
+    else if (hasImage)
+        root->rectNode->setColor(QColor(0, 0, 0));
+    else
+        root->rectNode->setColor(backgroundColor);
+
+    const QRectF square = layoutSquareRect(frame, state.layoutSquareScale);
+    const double shortSide = std::max(1.0, std::min(frame.width(), frame.height()));
+    const double squareScale = square.width() / shortSide;
+
+    if (!hasImage) {
+        if (cache) {
+            cache->releaseNamedTexture(kMediaSlot);
+            m_cachedMediaKey = 0;
+        }
+        root->drop(root->mediaTextureNode);
+        root->drop(root->circleMediaNode);
+    } else if (!window || !cache) {
+        root->drop(root->mediaTextureNode);
+        root->drop(root->circleMediaNode);
+    } else {
+        QElapsedTimer uploadTimer;
+        uploadTimer.start();
+        if (!root->mediaTextureNode) {
+            root->mediaTextureNode = new QSGSimpleTextureNode;
+            root->mediaTextureNode->setOwnsTexture(false);
+            root->insertMedia(root->mediaTextureNode);
+        }
+        QSGTexture* texture = nullptr;
+        if (source == MediaSource::StillImage) {
+            cache->releaseNamedTexture(kMediaSlot);
+            m_cachedMediaKey = 0;
+            texture = cache->textureForImage(image, true);
+        } else {
+            if (m_cachedMediaKey == key)
+                texture = cache->namedTexture(kMediaSlot);
+            if (!texture)
+                texture = cache->textureForNamedImage(kMediaSlot, image, false);
+            if (texture)
+                m_cachedMediaKey = key;
+        }
+        stats.mediaTextureMs = elapsedMs(uploadTimer);
+        if (!texture) {
+            root->drop(root->mediaTextureNode);
+            root->drop(root->circleMediaNode);
+        } else {
+            texture->setFiltering(QSGTexture::Linear);
+            const int placementMode = state.scaleMode == 3 ? 0 : state.scaleMode;
+            const auto [target, sourceRect] = backgroundImageRects(image.size(), frame, placementMode);
+            root->mediaTextureNode->setTexture(texture);
+            root->mediaTextureNode->setRect(target);
+            root->mediaTextureNode->setSourceRect(sourceRect);
+            root->mediaTextureNode->setFiltering(QSGTexture::Linear);
+            if (state.scaleMode == 3) {
+                const auto [innerTarget, innerSource] = backgroundImageRects(image.size(), square, 1);
+                if (!root->circleMediaNode) {
+                    root->circleMediaNode = new StageBackgroundCircleMediaNode;
+                    root->insertMedia(root->circleMediaNode);
+                }
+                root->circleMediaNode->setCircle(square);
+                root->circleMediaNode->textureNode->setTexture(texture);
+                root->circleMediaNode->textureNode->setRect(innerTarget);
+                root->circleMediaNode->textureNode->setSourceRect(innerSource);
+                root->circleMediaNode->textureNode->setFiltering(QSGTexture::Linear);
+            } else {
+                root->drop(root->circleMediaNode);
+            }
+        }
+    }
+
+    if (outer > 1e-6 || inner > 1e-6) {
+        QElapsedTimer dimTimer;
+        dimTimer.start();
+        if (!root->dimNode) {
+            root->dimNode = new StageBackgroundDimNode;
+            root->appendChildNode(root->dimNode);
+        }
+        const float w = float(std::max(1, renderSize.width()));
+        const float h = float(std::max(1, renderSize.height()));
+        QSGGeometry::Point2D* v = root->dimNode->quad()->vertexDataAsPoint2D();
+        v[0].set(0, 0);
+        v[1].set(w, 0);
+        v[2].set(0, h);
+        v[3].set(w, h);
+        StageBackgroundDimMaterial* m = root->dimNode->dimMaterial();
+        m->stageRect = frame;
+        m->renderSize = renderSize;
+        m->outerDarkAlpha = float(outer);
+        m->innerDarkAlpha = float(inner);
+        m->layoutSquareScale = float(squareScale);
+        m->ringRatio = float(std::clamp(state.outlineInnerRatio, 0.82, 0.98));
+        m->smoothBrightness = state.smoothBrightness ? 1.0f : 0.0f;
+        root->dimNode->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
+        stats.dimUniformUpdateMs = elapsedMs(dimTimer);
+        stats.dimFrames = 1;
+        stats.dimUniformUpdates = 1;
+    } else {
+        root->drop(root->dimNode);
+    }
+
+    stats.nodeUpdateMs = elapsedMs(nodeTimer);
+    if (cache)
+        cache->setStageBackgroundStats(stats);
+    return root;
+}
+
+} // namespace vorlane::preview::scene

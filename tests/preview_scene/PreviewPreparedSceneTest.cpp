@@ -1,0 +1,138 @@
+#include "preview/quick_scene/PreviewPreparedScene.h"
+
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "preview/runtime/frame/PreviewFrameState.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorlane::preview::scene;
+
+namespace {
+
+TimelineNoteMarker note(const char* kind, double time, double end = -1.0)
+{
+    TimelineNoteMarker n;
+    n.kind = QString::fromLatin1(kind);
+    n.time = time;
+    n.endTime = end;
+    return n;
+}
+
+void expectSpan(const NoteSpanIndex& index, int entry, int noteIndex, double from, double until, int link)
+{
+    ASSERT_LT(entry, index.spans.size());
+    const NoteSpan& span = index.spans[entry];
+    EXPECT_EQ(span.noteIndex, noteIndex);
+    EXPECT_NEAR(span.from, from, 1e-9);
+    EXPECT_NEAR(span.until, until, 1e-9);
+    EXPECT_EQ(span.link, link);
+}
+
+} // namespace
+
+TEST(PreparedScene, NoteWindowsPerKind)
+{
+    PreviewFrameState state;
+    state.tapFlowSpeed = 7.5;
+    state.touchFlowSpeed = 7.5;
+    TimelineNoteMarker inverted = note("hold", 4.0, 3.0);
+    TimelineNoteMarker inward = note("tap", 20.0);
+    inward.hiSpeed = -1.0;
+    TimelineNoteMarker firework = note("touch_hold", 30.0, 31.0);
+    firework.firework = true;
+    state.notes = { note("tap", 10.0), inverted, note("touch", 12.0), firework, inward, note("bracket", 5.0) };
+
+    PreparedScene scene;
+    ASSERT_TRUE(scene.sync(state));
+    // life = 2 x 33 / 120 = 0.55 s at speed 7.5.
+    expectSpan(scene.guideSpans, 0, 0, 9.45, 10.0, -1);
+    expectSpan(scene.headSpans, 0, 0, 9.45, 10.0, 0);
+    expectSpan(scene.judgeEffectSpans, 0, 0, 10.0, 10.71666664, -1);
+    // A hold ending before it starts ends at its start.
+    expectSpan(scene.headSpans, 1, 1, 3.45, 4.0, 1);
+    expectSpan(scene.judgeEffectSpans, 1, 1, 4.0, 4.71666664, -1);
+    // A touch: no firework without the flag.
+    const double touchLife = (240.0 / 7.5 + 1.0) * 2.0 / 120.0;
+    expectSpan(scene.touchSpans, 0, 2, 12.0 - touchLife, 12.0, -1);
+    expectSpan(scene.touchJudgeSpans, 0, 2, 12.0, 12.25, -1);
+    ASSERT_EQ(scene.fireworkSpans.spans.size(), 1);
+    expectSpan(scene.fireworkSpans, 0, 3, 31.0, 32.5, -1) ;
+    expectSpan(scene.touchHoldSpans, 0, 3, 30.0 - touchLife, 31.0, -1);
+    // Hi-speed -1 gives the windows of +1.
+    expectSpan(scene.headSpans, 2, 4, 19.45, 20.0, 4);
+    EXPECT_EQ(scene.headSpans.spans.size(), 3) << "unknown kinds get no spans";
+
+    // byFrom and byUntil are stable sorts of the windows.
+    EXPECT_EQ(scene.headSpans.byFrom, (QList<int> { 1, 0, 2 }));
+    EXPECT_EQ(scene.headSpans.byUntil, (QList<int> { 1, 0, 2 }));
+    // Heads draw later notes first, so the earliest lies on top.
+    EXPECT_EQ(scene.headSpans.drawOrder, (QList<int> { 2, 0, 1 }));
+    EXPECT_EQ(scene.headSpans.drawRank, (QList<int> { 1, 2, 0 }));
+}
+
+TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)
+{
+    PreviewFrameState state;
+    TimelineNoteMarker slow = note("slide", 2.0, 3.0);
+    slow.slideStartTime = 2.25;
+    slow.segmentDurations = { 2.0 };
+    slow.arrowCount = 11;
+    slow.sourceLine = 3;
+    slow.sourceColumn = 4;
+    slow.groupId = 7;
+    TimelineNoteMarker fast = slow;
+    fast.segmentDurations = { 0.5 };
+    TimelineNoteMarker alone = slow;
+    alone.startPosition = 5;
+    state.notes = { slow, fast, alone };
+    EXPECT_LT(starHeadSpinRate(fast), starHeadSpinRate(slow));
+    EXPECT_EQ(starHeadSpinRate(note("tap", 1.0)), 0.0);
+
+    PreparedScene scene;
+    scene.sync(state);
+    ASSERT_EQ(scene.headSpans.spans.size(), 3);
+    EXPECT_EQ(scene.headSpans.spans[0].link, 1);
+    EXPECT_EQ(scene.headSpans.spans[1].link, 1);
+    EXPECT_EQ(scene.headSpans.spans[2].link, 2);
+    expectSpan(scene.slideTrackSpans, 0, 0, 2.0 - (240.0 / 7.5 + 3.0) / 120.0, 3.0, -1);
+}
+
+TEST(PreparedScene, RebuildsOnlyWhenItsKeyChanges)
+{
+    PreviewFrameState state;
+    state.notes = { note("tap", 1.0) };
+    PreparedScene scene;
+    EXPECT_TRUE(scene.sync(state));
+    EXPECT_FALSE(scene.sync(state));
+    state.playheadSeconds = 40.0;
+    EXPECT_FALSE(scene.sync(state)) << "the playhead is not part of the key";
+    state.tapFlowSpeed = 7.5 + 1e-14;
+    EXPECT_FALSE(scene.sync(state));
+    state.tapFlowSpeed = 7.75;
+    EXPECT_TRUE(scene.sync(state));
+    state.revision = 3;
+    EXPECT_TRUE(scene.sync(state));
+    state.validationOverlayOptions.showSlideTracks = false;
+    EXPECT_TRUE(scene.sync(state));
+    state.notesGeneration = 1;
+    state.notes.clear();
+    EXPECT_TRUE(scene.sync(state)) << "a new generation rebuilds";
+    EXPECT_TRUE(scene.headSpans.spans.isEmpty());
+}
+
+TEST(PreparedScene, NoteOrder)
+{
+    TimelineNoteMarker a = note("tap", 1.0);
+    TimelineNoteMarker b = note("tap", 1.0000000000001);
+    a.sourceLine = 2;
+    b.sourceLine = 3;
+    EXPECT_EQ(compareNotesByTime(a, b, true), -1) << "equal times order by source line";
+    EXPECT_EQ(compareNotesByTime(a, b, false), 1);
+    b.sourceLine = 2;
+    EXPECT_EQ(compareNotesByTime(a, b, true), 0) << "unset insertion order: equal";
+    a.insertionIndex = 4;
+    b.insertionIndex = 2;
+    EXPECT_EQ(compareNotesByTime(a, b, true), 1);
+    EXPECT_EQ(compareNotesByTime(note("tap", 2.0), note("tap", 1.0), true), 1);
+    EXPECT_EQ(compareNotesByTime(note("tap", 2.0), note("tap", 1.0), false), -1);
+}

@@ -1,0 +1,286 @@
+// The stage drawn by a real window: Xvfb, Mesa's software OpenGL, the OpenGL
+// graphics backend, pixels read back with grabWindow.
+#include "preview/quick_scene/PreviewCenterDisplay.h"
+#include "preview/quick_scene/PreviewQuickSceneRoot.h"
+#include "preview/quick_scene/PreviewSceneGeometry.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "export/video_export/LaneUnitVector.h"
+#include "preview/runtime/assets/PreviewSceneAssetLoader.h"
+#include "preview/runtime/flow/FlowTimingCurves.h"
+#include "preview/runtime/frame/PreviewFrameState.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <memory>
+
+#include <QtQml/qqmlextensionplugin.h>
+Q_IMPORT_QML_PLUGIN(Vorlane_PreviewPlugin)
+
+using vorlane::preview::scene::PreviewFrameState;
+
+namespace {
+
+constexpr QRgb kBackground = 0xff191a1b;
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+}
+
+::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance = 3)
+{
+    if (channelDistance(actual, expected) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << std::hex << (actual & 0xffffff) << " expected "
+                                         << (expected & 0xffffff);
+}
+
+QRgb scaled(QRgb colour, double factor)
+{
+    return qRgb(int(std::lround(qRed(colour) * factor)), int(std::lround(qGreen(colour) * factor)),
+        int(std::lround(qBlue(colour) * factor)));
+}
+
+// A view that loads the runtime's stage view from its resource, so the module
+// is imported from QML, and hands the stage a frame state.
+class StageView {
+public:
+    explicit StageView(const QSize& size)
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(QUrl(QStringLiteral("qrc:/preview/runtime/qml/PreviewRuntimeView.qml")));
+        view.resize(size);
+        view.show();
+        stage = view.rootObject() ? view.rootObject()->findChild<PreviewQuickSceneRoot*>() : nullptr;
+    }
+
+    bool ready() const { return view.status() == QQuickView::Ready && stage != nullptr; }
+
+    // The frame after the state was handed over.
+    QImage render(const PreviewFrameState& frame)
+    {
+        state = frame;
+        stage->setFrameState(&state);
+        QSignalSpy swapped(&view, &QQuickWindow::frameSwapped);
+        stage->update();
+        if (!swapped.wait(10000))
+            return {};
+        return view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    }
+
+    QQuickView view;
+    PreviewQuickSceneRoot* stage = nullptr;
+    PreviewFrameState state;
+};
+
+// Left quarter red, the rest blue, twice as wide as high.
+QImage twoToneImage()
+{
+    QImage image(1000, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, 250, 500), QColor(220, 40, 40));
+    painter.fillRect(QRect(250, 0, 750, 500), QColor(40, 60, 220));
+    return image;
+}
+
+// A transparent square with one opaque ring near its rim, like a skin outline.
+QImage ringOutline()
+{
+    QImage image(540, 540, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 230, 90), 20));
+    painter.drawEllipse(QPointF(270, 270), 245, 245);
+    return image;
+}
+
+} // namespace
+
+class StageRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+};
+
+TEST_F(StageRenderTest, BackgroundDiscAndOutline)
+{
+    StageView stage(QSize(480, 360));
+    ASSERT_TRUE(stage.ready());
+    PreviewFrameState frame;
+    frame.layoutSquareScale = 1.0;
+    QImage shot = stage.render(frame);
+    ASSERT_FALSE(shot.isNull());
+    // Square 360 x 360 at x 60; disc of radius 180 around (240, 180).
+    EXPECT_TRUE(near(shot.pixel(20, 180), kBackground)) << "outside the square";
+    EXPECT_TRUE(near(shot.pixel(65, 5), kBackground)) << "square corner, outside the disc";
+    EXPECT_TRUE(near(shot.pixel(240, 180), qRgb(0, 0, 0))) << "centre";
+    EXPECT_TRUE(near(shot.pixel(240, 10), qRgb(0, 0, 0))) << "just inside the rim";
+
+    // The outline lands on the play square: its ring at 245 of 540 units.
+    frame.outlineImage = ringOutline();
+    shot = stage.render(frame);
+    const double k = 360.0 / 540.0;
+    EXPECT_TRUE(near(shot.pixel(240 + int(245 * k), 180), qRgb(40, 230, 90), 12)) << "ring, right";
+    EXPECT_TRUE(near(shot.pixel(240, 180 - int(245 * k)), qRgb(40, 230, 90), 12)) << "ring, top";
+    EXPECT_TRUE(near(shot.pixel(240, 180), qRgb(0, 0, 0)));
+
+    // Mask 1: the background alone.
+    stage.stage->setLayerMask(1);
+    shot = stage.render(frame);
+    EXPECT_TRUE(near(shot.pixel(240 + int(245 * k), 180), qRgb(0, 0, 0))) << "no outline";
+    EXPECT_TRUE(near(shot.pixel(20, 180), kBackground));
+}
+
+TEST_F(StageRenderTest, MediaBrightnessPerScaleMode)
+{
+    StageView stage(QSize(600, 400));
+    ASSERT_TRUE(stage.ready());
+    const QRgb red = qRgb(220, 40, 40);
+    const QRgb blue = qRgb(40, 60, 220);
+    PreviewFrameState frame;
+    frame.stageBackgroundImage = twoToneImage();
+    frame.brightnessOuter = 0.5;
+    frame.brightnessInner = 0.25;
+    frame.layoutSquareScale = 0.95; // disc radius 190 around (300, 200)
+    const double outer = 0.5;
+    const double inner = 0.25;
+    const struct {
+        int mode;
+        QPoint point;
+        QRgb expected;
+        const char* what;
+    } cases[] = {
+        // Cover: 800 x 400 from x -100.
+        { 0, QPoint(20, 200), scaled(red, outer), "cover, left edge, outside the disc" },
+        { 0, QPoint(130, 200), scaled(blue, inner), "cover, inside the disc" },
+        { 0, QPoint(590, 10), scaled(blue, outer), "cover, corner" },
+        // Fit: 600 x 300 from y 50; black above.
+        { 1, QPoint(20, 20), qRgb(0, 0, 0), "fit, above the image" },
+        { 1, QPoint(20, 200), scaled(red, outer), "fit, outside the disc" },
+        { 1, QPoint(300, 200), scaled(blue, inner), "fit, centre" },
+        // Square fit: 400 x 200 at (100, 100).
+        { 2, QPoint(50, 200), qRgb(0, 0, 0), "square fit, beside the square" },
+        { 2, QPoint(130, 200), scaled(red, inner), "square fit, inside the disc" },
+        // Inner circle fit: cover outside, the whole image fitted into the play square inside.
+        { 3, QPoint(20, 200), scaled(red, outer), "circle fit, outside the disc" },
+        { 3, QPoint(130, 200), scaled(red, inner), "circle fit, inside the disc" },
+        { 3, QPoint(300, 60), scaled(blue, inner), "circle fit, cover shows above the fitted image" },
+    };
+    for (const auto& c : cases) {
+        frame.scaleMode = c.mode;
+        const QImage shot = stage.render(frame);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(near(shot.pixel(c.point), c.expected, 4)) << c.what;
+    }
+
+    // Full brightness: the image as it is.
+    frame.scaleMode = 0;
+    frame.brightnessOuter = 1.0;
+    frame.brightnessInner = 1.0;
+    const QImage bright = stage.render(frame);
+    EXPECT_TRUE(near(bright.pixel(130, 200), blue));
+    EXPECT_TRUE(near(bright.pixel(20, 200), red));
+}
+
+TEST_F(StageRenderTest, CentreDisplayShowsItsReadout)
+{
+    StageView stage(QSize(400, 400));
+    ASSERT_TRUE(stage.ready());
+    PreviewFrameState frame;
+    frame.layoutSquareScale = 1.0;
+    QImage shot = stage.render(frame);
+    const QRect middle(100, 150, 200, 100);
+    const auto colouredPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y) {
+            for (int x = middle.left(); x <= middle.right(); ++x)
+                count += channelDistance(image.pixel(x, y), qRgb(0, 0, 0)) > 40 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(colouredPixels(shot), 0) << "mode 0 shows nothing";
+
+    frame.centerDisplayMode = 5;
+    frame.progressStats.dxScore = 1234;
+    shot = stage.render(frame);
+    EXPECT_GT(colouredPixels(shot), 200);
+    // The fill colour of the DX score shows inside its glyphs.
+    bool green = false;
+    for (int y = middle.top(); y <= middle.bottom() && !green; ++y) {
+        for (int x = middle.left(); x <= middle.right() && !green; ++x)
+            green = channelDistance(shot.pixel(x, y), qRgb(63, 176, 63)) <= 12;
+    }
+    EXPECT_TRUE(green);
+}
+
+// A tap of the built-in skin shows only inside the box the flow curves put it
+// in, at a few playheads up to its judge time, and nowhere after.
+TEST_F(StageRenderTest, TapFollowsItsFlowCurve)
+{
+    vorlane::ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+    const auto skin = vorlane::preview::runtime::PreviewSceneAssetLoader::load(
+        QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"), vorlane::preview::runtime::PreviewOutlineVariant::Line, 1,
+        QString(), vorlane::preview::runtime::PreviewOutlineImageMode::Plain);
+    ASSERT_FALSE(skin.noteTextures.tap.isNull());
+
+    StageView stage(QSize(540, 540));
+    ASSERT_TRUE(stage.ready());
+    stage.stage->setLayerMask(0xffff & ~(1 << 5)); // no guide rings
+    PreviewFrameState frame;
+    frame.layoutSquareScale = 1.0; // one pixel per stage unit
+    frame.noteTextures = skin.noteTextures;
+    TimelineNoteMarker tap;
+    tap.kind = QStringLiteral("tap");
+    tap.time = 10.0;
+    tap.startPosition = 3;
+    tap.endPosition = 3;
+    frame.notes = { tap };
+    frame.revision = 1;
+
+    const auto timing = vorlane::preview::scene::headFlowTiming(frame.tapFlowSpeed);
+    const QPointF lane = vorlane::preview::laneUnitVector(3);
+    const double half = frame.noteTextures.tap.width() * 0.5 / 2.0 + 2.0;
+    for (const double t : { 9.6, 9.8, 9.9, 10.0 }) {
+        frame.playheadSeconds = t;
+        const QImage shot = stage.render(frame);
+        ASSERT_FALSE(shot.isNull());
+        const auto at = vorlane::preview::scene::headPositionAlpha(t - 10.0, timing.appearLead, timing.fadeIn,
+            timing.travel, timing.travelSpeed, 61.25, 240.0, timing.direction);
+        const QPointF centre = QPointF(270, 270) + at.radius * lane;
+        const double extent = half * std::max(at.alpha, 0.05);
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2) {
+                if (std::hypot(x - 270.0, y - 270.0) > 262.0)
+                    continue; // the disc's rim
+                if (channelDistance(shot.pixel(x, y), qRgb(0, 0, 0)) <= 40)
+                    continue;
+                const bool inBox = std::abs(x - centre.x()) <= extent + 2 && std::abs(y - centre.y()) <= extent + 2;
+                (inBox ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 0) << "t=" << t;
+        EXPECT_EQ(outside, 0) << "t=" << t;
+    }
+    frame.playheadSeconds = 10.05;
+    const QImage after = stage.render(frame);
+    int lit = 0;
+    for (int y = 0; y < after.height(); y += 2) {
+        for (int x = 0; x < after.width(); x += 2) {
+            if (std::hypot(x - 270.0, y - 270.0) <= 262.0 && channelDistance(after.pixel(x, y), qRgb(0, 0, 0)) > 40)
+                ++lit;
+        }
+    }
+    EXPECT_EQ(lit, 0) << "gone after its judge time";
+}
