@@ -175,6 +175,20 @@ void Session::construct()
     m_coordinator = std::make_unique<PlaybackCoordinator>(*this, m_services, m_uiContext, m_context, m_clock, *this,
         m_validationHost.get(), m_playbackDocument, *this, m_bindingEpoch);
     createPreviewAudio();
+    {
+        PlaybackCoordinator* coordinator = m_coordinator.get();
+        SettingsHost::Hooks hooks;
+        hooks.retimeFrameTimer = [coordinator] { coordinator->retimeFrameTimers(); };
+        hooks.displayRefreshRate = [coordinator] { return coordinator->displayRefreshRate(); };
+        hooks.setCanvasFrameRateMode = [coordinator](int mode, bool persist) {
+            coordinator->setCanvasFrameRateMode(mode, persist);
+        };
+        hooks.applyVideoDecodePreference = [this](bool on) {
+            if (StageMediaHostPort* host = m_context.stageMediaHost)
+                host->setPreferSoftwareDecode(on);
+        };
+        m_settingsHost->setHooks(std::move(hooks));
+    }
 
     {
         // The surfaces the view models reach the coordinator through.
@@ -346,6 +360,8 @@ Session::~Session()
     m_services.playbackControl = nullptr;
     m_services.playbackStateAuthority = nullptr;
     m_services.preferencesStore = nullptr;
+    if (m_settingsHost)
+        m_settingsHost->setHooks({});
     m_services.documentBridge = nullptr;
     m_services.exportSessionObject = nullptr;
     if (m_coordinator)
@@ -692,6 +708,7 @@ void Session::buildWindowHooks()
 
 void Session::attachMainWindow(QObject* window)
 {
+    m_context.mainWindow = qobject_cast<QWindow*>(window);
     if (m_windowHooks)
         m_windowHooks->attachMainWindow(window);
 }
@@ -1202,7 +1219,8 @@ void Session::onFramePresented()
 
 void Session::onTimelineRenderCadenceTick()
 {
-    // The cadence handler comes with the frame pacing.
+    if (m_coordinator)
+        m_coordinator->onTimelineRenderCadenceTick();
 }
 
 void Session::refreshOutlineAndTouchPad()
@@ -1234,6 +1252,7 @@ void Session::refreshOutlineAndTouchPad()
 void Session::shutdownPreviewRuntime()
 {
     m_services.mediaToolsEngine = nullptr;
+    setFixedTimerHighResolution(m_context, false);
     for (QTimer* timer : { m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
              m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer }) {
         if (timer != nullptr)

@@ -224,6 +224,7 @@ bool PlaybackCoordinator::startPlayback(bool resume, double second)
     m_context.lastTickWallNs = -1;
     m_context.lastTickSecond = -1.0;
     m_context.visualAnchorSecond = second;
+    markTimelineSync(second, true, true);
     if (TimelineBridgePort* bridge = m_context.timeline.bridge) {
         bridge->setEntrySecond(m_context.requestedStartSecond);
         bridge->setDurationSeconds(m_context.playbackEndSecond);
@@ -339,6 +340,7 @@ void PlaybackCoordinator::finalizePlaybackStart(double second)
         canvas->setPlaybackActive(true);
         canvas->requestRepaint();
     }
+    setFixedTimerHighResolution(m_context, true);
     requestPresent();
     m_context.timelineSyncMs = -1;
     m_context.timelinePredictNs = -1;
@@ -684,12 +686,6 @@ void PlaybackCoordinator::showAudioUnavailable(int nativeError)
     requests->showNotice(UiRequestService::Warning, title, text, details);
 }
 
-void PlaybackCoordinator::retimeFrameTimers()
-{
-    if (QTimer* timer = m_uiContext.frameTimer)
-        timer->setInterval(int(std::max<qint64>(1, std::llround(double(timelineFrameIntervalNs()) / 1e6))));
-}
-
 // Stop, toggle and track end ---------------------------------------------------
 
 void PlaybackCoordinator::goIdle()
@@ -723,6 +719,7 @@ void PlaybackCoordinator::stopPlayback(bool keepPosition)
         logPlaybackAction(u"stop"_s,
             u"txn=%1 keep_position=%2 pause_second=%3"_s.arg(m_context.activeTransaction)
                 .arg(flag(keepPosition), seconds6(m_clock.position)));
+        markTimelineSync(m_clock.position, true, true);
     }
     goIdle();
     resetLookaheadMarks();
@@ -882,7 +879,10 @@ void PlaybackCoordinator::pauseExact(int source)
     m_context.activeTransaction = 0;
     resetPresentPacing();
     resetLookaheadMarks();
+    // The timeline takes the exact pause second, however close its last playing sync was.
+    markTimelineSync(x, false, true);
     applyQtPreviewPosition(false, x);
+    syncTimelinePlayhead(false);
     emitPlayheadChanged();
 
     unsigned steps = RefreshValidation | DispatchAnalysis | RefreshStageBackground;
@@ -963,6 +963,7 @@ void PlaybackCoordinator::stopTransportTimers()
     stopTimer(m_uiContext.playbackStatusTimer);
     m_context.timelineSyncMs = -1;
     m_context.timelinePredictNs = -1;
+    setFixedTimerHighResolution(m_context, false);
 }
 
 // Seeks ------------------------------------------------------------------------
@@ -1233,13 +1234,6 @@ void PlaybackCoordinator::submitLatestPausedSeekMedia()
     submitPausedSeekMedia(m_context.pausedSeekGeneration, m_context.pausedSeekSecond);
 }
 
-void PlaybackCoordinator::applyQtPreviewPosition(bool fromTick, double second)
-{
-    Q_UNUSED(fromTick) // the centring request goes to the timeline bridge
-    storeClockPosition(u"apply_qt_preview_position"_s, second);
-    notifyPreviewPlayheadChanged();
-}
-
 void PlaybackCoordinator::scheduleDeferredRefresh(unsigned steps, double second)
 {
     const quint64 stamp = ++m_context.deferredRefreshStamp;
@@ -1348,146 +1342,6 @@ void PlaybackCoordinator::applyRateChange(double requested)
         beacon("ui/rate/restart_cycle_returned");
     }
     beacon("ui/rate/exit reason=ok");
-}
-
-// Ticks ------------------------------------------------------------------------
-
-void PlaybackCoordinator::frameTick()
-{
-    if (!m_clock.playing)
-        return;
-    if (m_context.seekSequence != 0) {
-        applyQtPreviewPosition(false, m_context.seekTargetSecond);
-        return;
-    }
-    const double elapsed = m_clock.elapsed.isValid() ? double(m_clock.elapsed.nsecsElapsed()) / 1e9 : 0.0;
-    double second = m_clock.rate * elapsed + m_clock.anchorSecond;
-    if (AudioRuntimePort* audio = m_context.sfxRuntime) {
-        // The frame timer, drawn slowly towards where the track really is.
-        second = audio->audioClockSecond(second, m_clock.rate);
-        audio->syncChartSecond(second);
-    }
-    visualTick(second);
-}
-
-void PlaybackCoordinator::visualTick(double second)
-{
-    if (!m_clock.playing)
-        return;
-    const double end = playbackEndDurationSeconds();
-    if (end > 0.0 && end <= second + kPositionTolerance) {
-        applyQtPreviewPosition(true, end);
-        if (AudioRuntimePort* audio = m_context.sfxRuntime; audio != nullptr && m_clock.playing)
-            audio->drainSchedulerEvents(end);
-        handleTrackEnd();
-        return;
-    }
-    if (m_context.frameClock.isValid()) {
-        m_context.lastTickWallNs = m_context.frameClock.nsecsElapsed();
-        m_context.lastTickSecond = second;
-    }
-    applyQtPreviewPosition(true, second);
-    if (AudioRuntimePort* audio = m_context.sfxRuntime; audio != nullptr && m_clock.playing)
-        audio->drainSchedulerEvents(second);
-    requestPresent();
-}
-
-void PlaybackCoordinator::timelineHeartbeat()
-{
-    // With no preview canvas presenting frames, this timer paces the ticks too.
-    if (!m_context.hasPresentingCanvas())
-        frameTick();
-}
-
-void PlaybackCoordinator::resetPresentPacing()
-{
-    m_context.awaitingFrame = false;
-    m_context.presentRequestMs = -1;
-    m_context.presentRequestNs = -1;
-    m_context.gateQueued = false;
-    m_context.lastGateTickNs = -1;
-}
-
-void PlaybackCoordinator::requestPresent()
-{
-    PreviewCanvasPort* canvas = m_context.previewRuntime;
-    if (!m_clock.playing || !m_context.hasPresentingCanvas() || m_context.awaitingFrame)
-        return;
-    m_context.awaitingFrame = true;
-    m_context.presentRequestNs = m_context.frameClock.isValid() ? m_context.frameClock.nsecsElapsed() : 0;
-    m_context.presentRequestMs = m_context.presentRequestNs / 1000000;
-    ++m_context.presentRequestSequence;
-    canvas->markDirty();
-    armDisplayWatchdog();
-}
-
-void PlaybackCoordinator::armDisplayWatchdog()
-{
-    QTimer* timer = m_uiContext.displayWatchdogTimer;
-    if (timer == nullptr || !m_clock.playing)
-        return;
-    if (!m_context.awaitingFrame) {
-        timer->stop();
-        return;
-    }
-    const qint64 nowMs = m_context.frameClock.isValid() ? m_context.frameClock.elapsed() : 0;
-    const qint64 waited = m_context.presentRequestMs < 0 ? 0 : std::max<qint64>(nowMs - m_context.presentRequestMs, 0);
-    timer->start(displayWatchdogIntervalMs(waited, frameIntervalNs()));
-}
-
-void PlaybackCoordinator::frameGate()
-{
-    if (!m_clock.playing || m_context.awaitingFrame)
-        return;
-    const qint64 now = m_context.frameClock.isValid() ? m_context.frameClock.nsecsElapsed() : 0;
-    const PresentGateDecision decision = decidePresentGate(m_context.lastGateTickNs, now, frameIntervalNs());
-    if (!decision.tick) {
-        requestPresent();
-        return;
-    }
-    m_context.lastGateTickNs = decision.tickNs;
-    frameTick();
-}
-
-void PlaybackCoordinator::onFramePresented()
-{
-    onCanvasPresented();
-    if (!m_clock.playing)
-        return;
-    ++m_context.presentSequence;
-    if (!m_context.awaitingFrame)
-        return;
-    m_context.awaitingFrame = false;
-    m_context.presentRequestMs = -1;
-    m_context.presentRequestNs = -1;
-    if (!m_context.gateQueued)
-        frameGate();
-}
-
-void PlaybackCoordinator::onDisplayWatchdogTimeout()
-{
-    if (!m_clock.playing)
-        return;
-    const qint64 frameMs = std::max<qint64>(1, std::llround(double(frameIntervalNs()) / 1e6));
-    const qint64 target = std::max<qint64>(24, 2 * frameMs);
-    const qint64 nowMs = m_context.frameClock.isValid() ? m_context.frameClock.elapsed() : 0;
-    if (m_context.awaitingFrame && m_context.presentRequestMs >= 0 && nowMs - m_context.presentRequestMs >= target) {
-        m_context.awaitingFrame = false;
-        m_context.presentRequestMs = -1;
-        m_context.presentRequestNs = -1;
-        m_context.gateQueued = false;
-        requestPresent();
-        return;
-    }
-    armDisplayWatchdog();
-}
-
-void PlaybackCoordinator::resetLookaheadMarks()
-{
-    m_context.lookaheadBaseSecond = -1.0;
-    m_context.lookaheadAppliedSecond = -1.0;
-    m_context.lookaheadActive = false;
-    m_context.lookaheadStamp = -1;
 }
 
 void PlaybackCoordinator::logChartSwitchGauge()

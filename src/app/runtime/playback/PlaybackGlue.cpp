@@ -579,27 +579,6 @@ void PlaybackCoordinator::notifyPreviewPlayheadChanged()
     emitPlayheadChanged();
 }
 
-double PlaybackCoordinator::displayRefreshRate() const
-{
-    // The preview window's screen, else the primary screen; 60 without one.
-    double rate = 0.0;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            rate = screen->refreshRate();
-    }
-    return std::isfinite(rate) && rate >= 1.0 ? rate : 60.0;
-}
-
-qint64 PlaybackCoordinator::timelineFrameIntervalNs() const
-{
-    return frameIntervalForMode(m_context.timeline.frameRateMode, displayRefreshRate(), 3600.0);
-}
-
-qint64 PlaybackCoordinator::frameIntervalNs() const
-{
-    return frameIntervalForMode(m_context.canvasFrameRateMode, displayRefreshRate());
-}
-
 // Log lines --------------------------------------------------------------------
 
 void PlaybackCoordinator::logPlaybackAction(const QString& action, const QString& details) const

@@ -66,6 +66,14 @@ double clampCanvasAspectRatio(double ratio);
 // preview canvas, timeline bridge) are null in the runtime context; every step
 // that needs one is skipped, and a start without an audio runtime commits at
 // once. GUI thread only; nothing is locked.
+// Frame-pacing lines (runtime channel, "preview/frame_pacing"): always, or only
+// with VORLANE_PREVIEW_FRAME_PACING_DIAG on.
+void logFramePacingAlways(const QString& action, const QString& detail);
+void logFramePacing(const QString& action, const QString& detail);
+// Holds the 1 ms system timer period while playing when VORLANE_PREVIEW_FIXED_TIMER_HIGH_RES
+// allows it; false when the system refused.
+bool setFixedTimerHighResolution(RuntimeContext& context, bool active);
+
 class PlaybackCoordinator : public PlaybackControl,
                             public PlaybackStateAuthority,
                             public PreviewPlaybackPort,
@@ -179,6 +187,8 @@ public:
     void onDisplayWatchdogTimeout();
     void resetPresentPacing();
     qint64 timelineFrameIntervalNs() const;
+    // The canvas frame-rate mode: the same mode only re-times; a new one resets the pacing and persists when asked.
+    void setCanvasFrameRateMode(int mode, bool persist);
 
     // Track and chart refresh ---------------------------------------------
     // Re-reads the track's length: a known duration > 0 at once, the decoded
@@ -288,7 +298,11 @@ public:
     void frameTick();
     void visualTick(double second);
     void timelineHeartbeat();
+    // The timeline drew a frame: a phase-locked, predictive playhead sync.
+    void onTimelineRenderCadenceTick();
     void resetLookaheadMarks();
+    // Hands the timeline the playhead: while paused the pending position, while playing the clock.
+    void syncTimelinePlayhead(bool predictive);
 
     // Scrub, reset, bottom panel, statistics -------------------------------
     void updatePreviewScrub(bool centered, double second);
@@ -341,6 +355,13 @@ private:
     void emitPlayheadChanged();
     void refreshBottomTimeline();
     void goIdle();
+    void runPlayingVisualTick(double second);
+    void markPresentRequested();
+    // The sampled gate diagnostics: true when a line may be written now (and stamps it).
+    bool takePacingDiagnosticSlot();
+    bool timelineAcceptsPlayhead() const;
+    // A paused position for the timeline; forgetLast lets it through however close the last one was.
+    void markTimelineSync(double second, bool centre, bool forgetLast);
 
     QObject& m_session;
     ApplicationServices& m_services;

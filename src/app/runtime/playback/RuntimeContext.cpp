@@ -5,11 +5,16 @@
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "common/Logging.h"
+#include "common/StartupBeacon.h"
 
 #include <QElapsedTimer>
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace vorlane::runtime {
 
@@ -77,7 +82,11 @@ void RuntimeContext::applyStageMediaLayout()
 
 void RuntimeContext::routeStageMediaRate(const char* site, double rate)
 {
-    Q_UNUSED(site)
+    char line[260];
+    std::snprintf(line, sizeof line, "preview/rate/route_apply tid=0x%llx site=%s rate=%.3f host=%d has_video=%d",
+        static_cast<unsigned long long>(::syscall(SYS_gettid)), site != nullptr ? site : "(unspecified)", rate,
+        stageMediaHost != nullptr ? 1 : 0, stageHasVideo() ? 1 : 0);
+    logging::appendStartupBeaconLine(line);
     if (stageMediaHost != nullptr)
         stageMediaHost->setPlaybackRate(rate);
 }

@@ -11,7 +11,9 @@
 #include "audio/bass/PreviewAudioSettings.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRect>
+#include <QWindow>
 #include <QString>
 #include <QStringList>
 
@@ -266,6 +268,12 @@ struct RuntimeContext {
     qint64 lookaheadStamp = -1;
     qint64 timelineSyncMs = -1;
     qint64 timelinePredictNs = -1;
+    qint64 lastPacingSampleMs = -1;
+    // Timeline playhead hand-over: a paused position waiting for the timeline and the last one handed over (< 0: none).
+    bool timelineSyncPending = false;
+    double pendingTimelineSecond = 0.0;
+    bool timelineCentreRequest = false;
+    double lastTimelineSyncSecond = -1.0;
     // Scrub and timeline navigation.
     bool scrubbing = false;
     ScrubThrottle scrubThrottle; // full paused seeks of a scrub at most every 67 ms
@@ -284,6 +292,10 @@ struct RuntimeContext {
     quint64 presentSequence = 0;
     bool gateQueued = false;
     qint64 lastGateTickNs = -1;
+    qint64 lastPacingDiagMs = -1; // the last sampled gate line
+    qint64 lastPresentDiagMs = -1; // the last sampled present line
+    bool highResTimerActive = false; // the 1 ms system timer period is held
+    QPointer<QWindow> mainWindow; // set when the main window is attached
 
     // Validation state the validation host works on (report cache per
     // difficulty, messages, the applied analysis) and the stamps of the last

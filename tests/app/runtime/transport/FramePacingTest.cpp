@@ -78,4 +78,56 @@ TEST(FramePacing, TheGateTicksOnTheGridAndReBasesAfterAStall)
     EXPECT_EQ(decidePresentGate(-1, 5000, d).waitedNs, d) << "the first present reports one interval";
 }
 
+TEST(FramePacing, LookaheadAndSampleSpacingReadTheirVariablesStrictly)
+{
+    const struct {
+        const char* text;
+        double expected;
+    } lookahead[] = { { "", 1.0 }, { "2", 2.0 }, { " 0 ", 0.0 }, { "0.5", 0.5 }, { "4", 4.0 }, { "5", 1.0 },
+        { "-1", 1.0 }, { "abc", 1.0 }, { "inf", 1.0 } };
+    for (const auto& c : lookahead)
+        EXPECT_EQ(visualLookaheadVsyncs(QString::fromLatin1(c.text)), c.expected) << c.text;
+    const struct {
+        const char* text;
+        qint64 expected;
+    } spacing[] = { { "", 1000 }, { "250", 250 }, { " 40 ", 40 }, { "0", 1000 }, { "-5", 1000 }, { "2.5", 1000 },
+        { "often", 1000 } };
+    for (const auto& c : spacing)
+        EXPECT_EQ(pacingSampleIntervalMs(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(FramePacing, TheHeartbeatWaitsFourTimelineFramesAndAtLeast50Ms)
+{
+    EXPECT_EQ(timelineHeartbeatWindowMs(16666667), 64);
+    EXPECT_EQ(timelineHeartbeatWindowMs(8333333), 50);
+    EXPECT_EQ(timelineHeartbeatWindowMs(33333333), 132);
+    EXPECT_EQ(timelineHeartbeatWindowMs(0), 50);
+}
+
+TEST(FramePacing, TheRenderCadenceKeepsItsPhaseUpToThreeFramesBehind)
+{
+    constexpr qint64 d = 16000000;
+    const struct {
+        const char* name;
+        qint64 mark;
+        qint64 now;
+        bool sync;
+        qint64 newMark;
+    } cases[] = {
+        { "first tick", -1, 5000000, true, 5000000 },
+        { "within 7/8 of a frame", 0, 13000000, false, 0 },
+        { "at 7/8 of a frame", 0, 14000000, true, 14000000 },
+        { "a frame and a half behind keeps the grid", 0, 24000000, true, 16000000 },
+        { "three frames behind keeps the grid", 0, 48000000, true, 16000000 },
+        { "further behind re-bases", 0, 48000001, true, 48000001 },
+        { "a mark in the future re-bases", 30000000, 20000000, true, 20000000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CadenceDecision decision = decideRenderCadence(c.mark, c.now, d);
+        EXPECT_EQ(decision.sync, c.sync);
+        EXPECT_EQ(decision.markNs, c.newMark);
+    }
+}
+
 } // namespace

@@ -56,4 +56,41 @@ PresentGateDecision decidePresentGate(qint64 lastTickNs, qint64 nowNs, qint64 in
     return decision;
 }
 
+double visualLookaheadVsyncs(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok && std::isfinite(value) && value >= 0.0 && value <= 4.0 ? value : 1.0;
+}
+
+qint64 pacingSampleIntervalMs(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    return ok && value > 0 ? value : 1000;
+}
+
+qint64 timelineHeartbeatWindowMs(qint64 timelineIntervalNs)
+{
+    return std::max<qint64>(50, 4 * std::max<qint64>(1, timelineIntervalNs / 1000000));
+}
+
+CadenceDecision decideRenderCadence(qint64 markNs, qint64 nowNs, qint64 intervalNs)
+{
+    const qint64 d = std::max<qint64>(intervalNs, 1);
+    CadenceDecision decision;
+    decision.sync = true;
+    decision.markNs = nowNs;
+    if (markNs >= 0 && nowNs >= markNs) {
+        if (nowNs + d / 8 - markNs < d) {
+            decision.sync = false;
+            decision.markNs = markNs;
+        } else if (markNs + d < nowNs && nowNs - markNs <= 3 * d) {
+            decision.markNs = markNs + d;
+        }
+    }
+    return decision;
+}
+
 } // namespace vorlane::runtime

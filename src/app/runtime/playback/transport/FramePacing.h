@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The arithmetic of frame pacing: frame intervals per frame-rate mode, the
@@ -28,5 +29,26 @@ struct PresentGateDecision {
 // `lastTickNs` < 0: no tick yet. A frame earlier than 7/8 of an interval does not
 // tick; a late one keeps the grid while it is at most two intervals behind.
 PresentGateDecision decidePresentGate(qint64 lastTickNs, qint64 nowNs, qint64 intervalNs);
+
+// VORLANE_PREVIEW_VISUAL_LOOKAHEAD_VSYNCS: how many canvas frames the canvas
+// draws ahead of the clock; 1 when empty, not a number, below 0 or above 4.
+double visualLookaheadVsyncs(const QString& text);
+
+// VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS: the spacing of sampled pacing
+// lines; only a positive integer counts, else 1000.
+qint64 pacingSampleIntervalMs(const QString& text);
+
+// The longest the timeline waits for its own cadence while playing: four
+// timeline frames in whole ms, at least 50.
+qint64 timelineHeartbeatWindowMs(qint64 timelineIntervalNs);
+
+// The render cadence's phase lock: whether a tick at `nowNs` syncs the
+// timeline, and the new mark. A tick within 7/8 of an interval of the mark does
+// nothing; one to three intervals behind keeps the phase; else the grid re-bases.
+struct CadenceDecision {
+    bool sync = false;
+    qint64 markNs = -1;
+};
+CadenceDecision decideRenderCadence(qint64 markNs, qint64 nowNs, qint64 intervalNs);
 
 } // namespace vorlane::runtime

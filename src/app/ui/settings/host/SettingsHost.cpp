@@ -117,6 +117,10 @@ double SettingsHost::displayRefreshRate() const
 
 void SettingsHost::setCanvasFrameRateMode(int mode, bool persist)
 {
+    if (m_hooks.setCanvasFrameRateMode) {
+        m_hooks.setCanvasFrameRateMode(mode, persist);
+        return;
+    }
     const bool changed = m_context.canvasFrameRateMode != mode;
     m_context.canvasFrameRateMode = mode;
     if (m_hooks.retimeFrameTimer)

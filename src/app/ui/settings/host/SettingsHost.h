@@ -24,6 +24,8 @@ public:
         std::function<void()> retimeFrameTimer;
         std::function<void(bool)> applyVideoDecodePreference;
         std::function<double()> displayRefreshRate;
+        // Takes a canvas mode change over: storing, re-timing, pacing reset and saving.
+        std::function<void(int mode, bool persist)> setCanvasFrameRateMode;
     };
 
     SettingsHost(PlaybackPreferencesPort& session, SettingsPersistence& persistence, RuntimeUiContext& uiContext,

@@ -1,0 +1,193 @@
+#include "CoordinatorFixture.h"
+#include "RecordingPorts.h"
+
+#include "app/runtime/playback/ports/PreferencesStore.h"
+#include "common/Logging.h"
+#include "support/ScopedEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+// The runtime log lines of one tag written while it lives.
+class RuntimeLogTail {
+public:
+    RuntimeLogTail()
+    {
+        // Earlier tests may have bound the logs to a chart folder that is gone.
+        logging::setProjectLogDirectory(QString());
+        logging::flushAsyncLog(5000);
+        m_start = QFileInfo(path()).size();
+    }
+    QStringList lines(const QString& needle) const
+    {
+        logging::flushAsyncLog(5000);
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(m_start);
+        QStringList out;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            if (line.contains(QStringLiteral("[runtime/preview/frame_pacing]")) && line.contains(needle))
+                out << line.mid(line.indexOf(QStringLiteral("action=")));
+        }
+        return out;
+    }
+
+private:
+    static QString path() { return logging::channelLogPath(logging::LogChannel::Runtime); }
+    qint64 m_start = 0;
+};
+
+// Playback paced by a fake canvas and followed by a fake timeline bridge.
+struct FramePacingFlow : CoordinatorFixture {
+    FakeCanvas* canvas = nullptr;
+    FakeTimelineBridge* bridge = nullptr;
+
+    void SetUp() override
+    {
+        CoordinatorFixture::SetUp();
+        canvas = new FakeCanvas(session.get());
+        session->attachPreviewCanvas(canvas);
+        bridge = new FakeTimelineBridge(session.get());
+        session->attachTimelineBridge(bridge);
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(openChart());
+    }
+
+    // Plays from a second; the start commits on the first presented frame.
+    void play(double second)
+    {
+        coordinator->seek(second);
+        coordinator->togglePlayback();
+        canvas->present();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(clock().playing);
+    }
+
+    int timelineMoves() const { return bridge->count(QStringLiteral("setPlayheadSecond")); }
+};
+
+TEST_F(FramePacingFlow, PausedPositionsReachTheTimelineOnlyWhenTheyMoveByATimelineFrame)
+{
+    const double frame = double(coordinator->timelineFrameIntervalNs()) / 1e9;
+    coordinator->seek(5.0);
+    const int first = timelineMoves();
+    ASSERT_GT(first, 0);
+    EXPECT_DOUBLE_EQ(bridge->playhead, 5.0);
+    coordinator->seek(5.0 + frame / 2);
+    EXPECT_EQ(timelineMoves(), first) << "closer than one timeline frame";
+    EXPECT_DOUBLE_EQ(bridge->playhead, 5.0);
+    coordinator->seek(5.0 + frame * 2);
+    EXPECT_GT(timelineMoves(), first);
+    EXPECT_DOUBLE_EQ(bridge->playhead, 5.0 + frame * 2);
+    EXPECT_DOUBLE_EQ(canvas->playhead, 5.0 + frame * 2) << "the canvas takes every paused second";
+
+    // A pause hands over its exact second however close the last playing sync was.
+    play(8.0);
+    tickAt(9.0);
+    bridge->reportCadence();
+    QCoreApplication::processEvents();
+    coordinator->togglePlayback();
+    ASSERT_FALSE(clock().playing);
+    EXPECT_NEAR(bridge->playhead, clock().position, 1e-9);
+}
+
+TEST_F(FramePacingFlow, TheCanvasDrawsTheConfiguredNumberOfFramesAheadOfTheClock)
+{
+    play(10.0);
+    coordinator->setRate(1.5);
+    const double frame = double(coordinator->frameIntervalNs()) / 1e9;
+    const struct {
+        const char* vsyncs;
+        double frames;
+    } cases[] = { { "", 1.0 }, { "2", 2.0 }, { "0", 0.0 }, { "5", 1.0 }, { "abc", 1.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vsyncs);
+        ScopedEnv env("VORLANE_PREVIEW_VISUAL_LOOKAHEAD_VSYNCS", QByteArray(c.vsyncs));
+        tickAt(12.0);
+        const double s = clock().position;
+        EXPECT_NEAR(canvas->playhead, s + frame * 1.5 * c.frames, 1e-9);
+        EXPECT_EQ(runtime().lookaheadBaseSecond, s);
+    }
+}
+
+TEST_F(FramePacingFlow, TheTrackEndStopsOnItsTickAndNothingPassesTheEnd)
+{
+    play(30.0);
+    bridge->lead = 5.0;
+    bridge->duration = -1.0; // the fake would clamp by itself
+    tickAt(34.99);
+    bridge->reportCadence();
+    QCoreApplication::processEvents();
+    EXPECT_LE(bridge->playhead, coordinator->previewDurationSeconds()) << "the predictive lead is capped";
+    EXPECT_GT(bridge->playhead, 34.99) << "but applied";
+
+    tickAt(36.0);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_LE(canvas->playhead, 35.0);
+    EXPECT_LE(bridge->playhead, 35.0);
+    for (const QString& call : canvas->calls) {
+        if (call.startsWith(QStringLiteral("setPlayheadSeconds")))
+            EXPECT_LE(call.section(u' ', 1, 1).toDouble(), 35.0 + 1e-9) << call.toStdString();
+    }
+}
+
+TEST_F(FramePacingFlow, ANewCanvasModeResetsThePacingWhileTheSameModeOnlyRetimes)
+{
+    ASSERT_NE(services.preferencesStore, nullptr);
+    play(10.0);
+    tickAt(11.0);
+    runtime().lastGateTickNs = 1234;
+    const int pacings = canvas->count(QStringLiteral("setFramePacing"));
+    services.preferencesStore->setCanvasFrameRateMode(runtime().canvasFrameRateMode, false);
+    EXPECT_EQ(canvas->count(QStringLiteral("setFramePacing")), pacings + 1) << "re-timed";
+    EXPECT_EQ(runtime().lastGateTickNs, 1234) << "the pacing is kept";
+
+    services.preferencesStore->setCanvasFrameRateMode(0, false);
+    EXPECT_EQ(runtime().canvasFrameRateMode, 0);
+    EXPECT_EQ(runtime().lastGateTickNs, -1) << "a new mode starts the gate afresh";
+    EXPECT_TRUE(runtime().awaitingFrame) << "and asks for a frame at once";
+    EXPECT_TRUE(canvas->calls.last().startsWith(QStringLiteral("setFramePacing 0 30")))
+        << canvas->calls.last().toStdString();
+    EXPECT_EQ(coordinator->frameIntervalNs(), 33333333);
+}
+
+TEST_F(FramePacingFlow, PacingLinesAreWrittenOnlyWithTheSwitchOn)
+{
+    play(10.0);
+    {
+        RuntimeLogTail log;
+        canvas->present(); // not asked for
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.lines(QStringLiteral("action=fixed_gate")).isEmpty());
+    }
+    ScopedEnv on("VORLANE_PREVIEW_FRAME_PACING_DIAG", QByteArray("on"));
+    RuntimeLogTail log;
+    runtime().awaitingFrame = false;
+    canvas->present();
+    QCoreApplication::processEvents();
+    const QStringList orphan = log.lines(QStringLiteral("action=fixed_gate_orphan_present"));
+    ASSERT_EQ(orphan.size(), 1);
+    EXPECT_TRUE(orphan.first().contains(QStringLiteral(" wait_ms=0.000 "))) << orphan.first().toStdString();
+
+    // The high-resolution timer: asked once, then reported as already active.
+    ScopedEnv highRes("VORLANE_PREVIEW_FIXED_TIMER_HIGH_RES", QByteArray("1"));
+    runtime().highResTimerActive = false;
+    setFixedTimerHighResolution(runtime(), true);
+    setFixedTimerHighResolution(runtime(), true);
+    EXPECT_EQ(log.lines(QStringLiteral("action=fixed_timer_high_res_enabled result=0 platform=noop")).size(), 1);
+    EXPECT_EQ(log.lines(QStringLiteral("already_active=1")).size(), 1);
+    setFixedTimerHighResolution(runtime(), false);
+    setFixedTimerHighResolution(runtime(), false);
+    EXPECT_EQ(log.lines(QStringLiteral("action=fixed_timer_high_res_disabled")).size(), 1);
+    EXPECT_FALSE(runtime().highResTimerActive);
+}
+
+} // namespace
