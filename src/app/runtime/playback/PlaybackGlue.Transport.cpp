@@ -1187,10 +1187,24 @@ void PlaybackCoordinator::applyPausedSeek(bool centered, bool submitNow, bool lo
 {
     second = clampToDuration(second);
     const quint64 generation = requestPausedSeek(centered, submitNow, log, second);
-    // Without a stage video the media pipeline settles at once.
-    m_context.pausedSeekMediaPending = false;
-    m_context.pausedSeekMediaSettled = generation;
-    stopTimer(m_uiContext.pausedSeekTimer);
+    if (!m_context.stageHasVideo()) {
+        // Without a stage video the media pipeline settles at once.
+        m_context.pausedSeekMediaPending = false;
+        m_context.pausedSeekMediaSettled = generation;
+        stopTimer(m_uiContext.pausedSeekTimer);
+        return;
+    }
+    if (submitNow && !m_context.pausedSeekMediaPending) {
+        submitPausedSeekMedia(generation, second);
+        return;
+    }
+    // At most one video seek in flight: the timer or the acknowledgement sends the newest.
+    if (QTimer* timer = m_uiContext.pausedSeekTimer) {
+        if (!timer->isActive())
+            timer->start();
+    } else {
+        submitLatestPausedSeekMedia();
+    }
 }
 
 void PlaybackCoordinator::applyPausedSeekThrottled(bool centered, double second)
@@ -1200,10 +1214,18 @@ void PlaybackCoordinator::applyPausedSeekThrottled(bool centered, double second)
 
 void PlaybackCoordinator::submitPausedSeekMedia(quint64 generation, double second)
 {
-    Q_UNUSED(second)
     stopTimer(m_uiContext.pausedSeekTimer);
-    m_context.pausedSeekMediaPending = false;
-    m_context.pausedSeekMediaSettled = generation;
+    if (!m_context.stageHasVideo()) {
+        m_context.pausedSeekMediaPending = false;
+        m_context.pausedSeekMediaSettled = generation;
+        return;
+    }
+    const double clamped = clampToDuration(second);
+    m_context.pausedSeekMediaPending = true;
+    m_context.pausedSeekMediaSubmitted = generation;
+    logBackendAction(
+        u"paused_seek_media_submit"_s, u"generation=%1 second=%2"_s.arg(generation).arg(seconds6(clamped)));
+    m_context.submitStagePausedSeek(generation, clamped);
 }
 
 void PlaybackCoordinator::onPausedSeekMediaAck(quint64 generation, double second)
@@ -1227,8 +1249,8 @@ void PlaybackCoordinator::onPausedSeekMediaAck(quint64 generation, double second
 
 void PlaybackCoordinator::submitLatestPausedSeekMedia()
 {
-    // Only a stage video takes paused seeks; none exists without its host.
-    if (m_clock.playing || m_context.pausedSeekMediaPending || m_context.stageMediaHost == nullptr
+    // Only a stage video takes paused seeks.
+    if (m_clock.playing || m_context.pausedSeekMediaPending || !m_context.stageHasVideo()
         || m_context.pausedSeekMediaSettled >= m_context.pausedSeekGeneration)
         return;
     submitPausedSeekMedia(m_context.pausedSeekGeneration, m_context.pausedSeekSecond);
@@ -1242,13 +1264,23 @@ void PlaybackCoordinator::scheduleDeferredRefresh(unsigned steps, double second)
 
 void PlaybackCoordinator::runDeferredRefresh(quint64 stamp, unsigned steps, double second)
 {
-    Q_UNUSED(second) // the editor follow lookup needs the timeline's chart index
+    // The editor follow lookup (SyncEditorFollow) needs the editor's follow state, not built yet.
+    Q_UNUSED(second)
     if (stamp != m_context.deferredRefreshStamp)
         return;
-    if (steps & RefreshPreviewPort)
+    if (steps & RefreshPreviewPort) {
         m_preview.refreshOutlineAndTouchPad();
+        m_context.applyStageMediaLayout();
+    }
     if ((steps & RefreshValidation) && m_validation)
         m_validation->flushPendingValidation();
+    if ((steps & DispatchAnalysis) && m_context.timeline.pendingAnalysis.requestId != 0)
+        scheduleAnalysisApply(0);
+    if (steps & WriteProfile) {
+        PreviewCanvasPort* canvas = m_context.previewRuntime;
+        if (canvas != nullptr && logging::LogSwitches::previewProfileOutput.load(std::memory_order_relaxed))
+            canvas->writeSessionProfile();
+    }
     if (steps & PresentationChanged)
         queuePresentationChanged();
 }
