@@ -3,6 +3,7 @@
 #include "common/Logging.h"
 #include "platform/audio/AudioEngine.h"
 #include "support/AudioFixtures.h"
+#include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 
 #include <QDir>
@@ -41,37 +42,15 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The audio log lines written while it lives, with the audio log switched on.
-class AudioLogTail {
+// The audio channel, switched on while it lives.
+class AudioLogTail : public vorlane::test::LogTail {
 public:
     AudioLogTail()
+        : LogTail(vorlane::logging::LogChannel::Audio)
     {
         vorlane::logging::LogSwitches::audioDebugOutput = true;
-        vorlane::logging::flushAsyncLog(5000);
-        m_start = QFileInfo(path()).size();
     }
     ~AudioLogTail() { vorlane::logging::LogSwitches::audioDebugOutput = false; }
-
-    QStringList lines(const QString& prefix) const
-    {
-        vorlane::logging::flushAsyncLog(5000);
-        QFile file(path());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        file.seek(m_start);
-        QStringList out;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw);
-            const qsizetype at = line.indexOf(prefix + u' ');
-            if (at >= 0)
-                out.push_back(line.mid(at));
-        }
-        return out;
-    }
-
-private:
-    static QString path() { return vorlane::logging::channelLogPath(vorlane::logging::LogChannel::Audio); }
-    qint64 m_start = 0;
 };
 
 // The key=value fields of a line, in order.
@@ -444,7 +423,7 @@ TEST_F(OfflineBackend, TheTempoWindowIsReadBackAndTheStatusLineTellsWhereTrackAn
     AudioLogTail log;
     ScopedEnv mode("VORLANE_BASS_BGM_RATE_MODE", QByteArray());
     load(vorlane::test::sineSamples(440.0, 6.0, kRate, 0.4f));
-    const QStringList window = log.lines(QStringLiteral("bgm_tempo_window"));
+    const QStringList window = log.lines(QStringLiteral("bgm_tempo_window "));
     ASSERT_EQ(window.size(), 1);
     EXPECT_EQ(window.first(),
         QStringLiteral("bgm_tempo_window label=compact40 valid=1 apply=1 sequence_ms=40.000 seek_ms=15.000 "
@@ -457,7 +436,7 @@ TEST_F(OfflineBackend, TheTempoWindowIsReadBackAndTheStatusLineTellsWhereTrackAn
     render(0.5);
     backend->audioHealthSnapshot();
     backend->syncChartSecond(1.5);
-    const QStringList status = log.lines(QStringLiteral("bass_status"));
+    const QStringList status = log.lines(QStringLiteral("bass_status "));
     ASSERT_FALSE(status.isEmpty());
     const QList<QPair<QString, QString>> f = fields(status.last());
     const char* const keys[] = { "txn", "auth", "mixer", "bgm_raw", "bgm_chart", "fallback", "drift_ms", "next_group_idx",
@@ -499,7 +478,7 @@ TEST_F(OfflineBackend, AStepInTheOutputIsReportedWithItsMixerPosition)
     start(0.0, false, 1.0);
     render(1.0);
     backend->audioHealthSnapshot();
-    const QStringList steps = log.lines(QStringLiteral("bass_output_glitch")).filter(QStringLiteral("kind=step"));
+    const QStringList steps = log.lines(QStringLiteral("bass_output_glitch ")).filter(QStringLiteral("kind=step"));
     ASSERT_FALSE(steps.isEmpty());
     const QList<QPair<QString, QString>> f = fields(steps.first());
     std::map<std::string, QString> value;
@@ -508,13 +487,13 @@ TEST_F(OfflineBackend, AStepInTheOutputIsReportedWithItsMixerPosition)
     EXPECT_EQ(value["txn"].toStdString(), "9");
     EXPECT_NEAR(value["mixer_pos"].toDouble(), 0.5, 0.001);
     EXPECT_GT(value["magnitude"].toDouble(), 0.25);
-    EXPECT_TRUE(log.lines(QStringLiteral("bass_output_glitch_dropped")).isEmpty());
+    EXPECT_TRUE(log.lines(QStringLiteral("bass_output_glitch_dropped ")).isEmpty());
 
     // The detector goes with the output; a drain afterwards finds nothing more.
     backend->invalidateOutputDevice();
-    const qsizetype before = log.lines(QStringLiteral("bass_output_glitch")).size();
+    const qsizetype before = log.lines(QStringLiteral("bass_output_glitch ")).size();
     backend->audioHealthSnapshot();
-    EXPECT_EQ(log.lines(QStringLiteral("bass_output_glitch")).size(), before);
+    EXPECT_EQ(log.lines(QStringLiteral("bass_output_glitch ")).size(), before);
 }
 
 TEST(BackendEnvironment, TempoWindowsAndBufferRequestsParse)

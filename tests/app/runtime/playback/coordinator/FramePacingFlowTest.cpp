@@ -3,10 +3,9 @@
 
 #include "app/runtime/playback/ports/PreferencesStore.h"
 #include "common/Logging.h"
+#include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -14,35 +13,12 @@ using vorlane::test::ScopedEnv;
 
 namespace {
 
-// The runtime log lines of one tag written while it lives.
-class RuntimeLogTail {
-public:
+// The runtime channel, where the pacing lines go.
+struct RuntimeLogTail : vorlane::test::LogTail {
     RuntimeLogTail()
+        : LogTail(logging::LogChannel::Runtime)
     {
-        // Earlier tests may have bound the logs to a chart folder that is gone.
-        logging::setProjectLogDirectory(QString());
-        logging::flushAsyncLog(5000);
-        m_start = QFileInfo(path()).size();
     }
-    QStringList lines(const QString& needle) const
-    {
-        logging::flushAsyncLog(5000);
-        QFile file(path());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        file.seek(m_start);
-        QStringList out;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw);
-            if (line.contains(QStringLiteral("[runtime/preview/frame_pacing]")) && line.contains(needle))
-                out << line.mid(line.indexOf(QStringLiteral("action=")));
-        }
-        return out;
-    }
-
-private:
-    static QString path() { return logging::channelLogPath(logging::LogChannel::Runtime); }
-    qint64 m_start = 0;
 };
 
 // Playback paced by a fake canvas and followed by a fake timeline bridge.
