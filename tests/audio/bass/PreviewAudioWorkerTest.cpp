@@ -2,6 +2,7 @@
 
 #include "FakePreviewAudioBackend.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -327,6 +328,11 @@ TEST_F(PreviewAudioWorkerTest, ShutdownWaitsForTheCommandInFlightAndIsHarmlessTw
         worker->shutdownAndJoin();
         returned = true;
     });
+    // Release the command only once the shutdown has begun: a busy machine may start the stopper late.
+    QElapsedTimer waited;
+    waited.start();
+    while (worker->enqueueCommand(make(29)).status != StatusNotRunning && waited.elapsed() < 10000)
+        QThread::msleep(1);
     QThread::msleep(50);
     EXPECT_FALSE(returned.load()) << "the join has no time limit while a command runs";
     gate.release();
