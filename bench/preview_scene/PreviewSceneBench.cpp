@@ -2,6 +2,8 @@
 // 1/60 s. Run on an X screen with OpenGL (for example under xvfb-run -a); the
 // figure is the render thread's CPU time inside the scene root's update pass.
 #include "app/ui/assets/AssetPaths.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -48,9 +50,69 @@ struct SyncTimer {
     double startNs = 0.0;
 };
 
+// A generated difficulty: 16 notes a second, taps, each pairs, holds, stars,
+// breaks, ex notes, slides with star heads, touches and touch holds.
+QList<TimelineNoteMarker> denseChart(int count)
+{
+    QList<TimelineNoteMarker> notes;
+    notes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        TimelineNoteMarker n;
+        n.time = 2.0 + i / 16.0;
+        n.insertionIndex = i;
+        n.sourceLine = 1 + i / 8;
+        n.sourceColumn = 1 + i % 8;
+        n.startPosition = 1 + (i * 3) % 8;
+        n.endPosition = n.startPosition;
+        switch (i % 10) {
+        case 0:
+        case 1:
+            n.kind = QStringLiteral("tap");
+            n.each = true;
+            n.groupId = i / 2;
+            break;
+        case 2:
+            n.kind = QStringLiteral("hold");
+            n.endTime = n.time + 0.5;
+            break;
+        case 3:
+            n.kind = QStringLiteral("tap");
+            n.tapStar = true;
+            n.isBreak = true;
+            break;
+        case 4:
+            n.kind = QStringLiteral("tap");
+            n.isEx = true;
+            break;
+        case 5:
+            n.kind = QStringLiteral("slide");
+            n.slideStartTime = n.time + 0.25;
+            n.endTime = n.time + 1.0;
+            n.segmentDurations = { 0.75 };
+            n.arrowCount = 12;
+            break;
+        case 6:
+            n.kind = QStringLiteral("touch");
+            n.touchArea = QStringLiteral("B3");
+            break;
+        case 7:
+            n.kind = QStringLiteral("touch_hold");
+            n.endTime = n.time + 0.75;
+            n.firework = true;
+            break;
+        default:
+            n.kind = QStringLiteral("tap");
+            break;
+        }
+        notes.append(n);
+    }
+    return notes;
+}
+
 // Frames of the runtime-driven stage: `changing` publishes a new playhead each
 // frame (every layer runs); otherwise the snapshot stays (the pass is skipped).
-void runFrames(benchmark::State& state, bool changing, int centreMode, int scaleMode)
+void runFrames(benchmark::State& state, bool changing, int centreMode, int scaleMode, int noteCount = 0,
+    double flowSpeed = 7.5)
 {
     ensureApp();
     QQuickWindow window;
@@ -66,6 +128,9 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     runtime.setCenterDisplayMode(centreMode);
     runtime.setScaleMode(scaleMode);
+    runtime.setTapFlowSpeed(flowSpeed);
+    if (noteCount > 0)
+        runtime.setTimelineNotes(denseChart(noteCount));
     stage->setRuntime(&runtime);
 
     SyncTimer timer;
@@ -78,7 +143,7 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     }, Qt::DirectConnection);
     window.show();
 
-    double playhead = 0.0;
+    double playhead = noteCount > 0 ? 20.0 : 0.0;
     const auto oneFrame = [&] {
         if (changing) {
             playhead += 1.0 / 60.0;
@@ -116,6 +181,10 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     state.counters["frames"] = double(samples.size());
     state.counters["full_passes"] = double(stage->fullPassCount());
     state.counters["outline"] = runtime.frameState()->outlineImage.isNull() ? 0.0 : 1.0;
+    const auto presence = stage->layerPresence();
+    state.counters["guides"] = presence[6] ? 1.0 : 0.0;
+    state.counters["heads"] = presence[13] ? 1.0 : 0.0;
+    state.counters["notes"] = double(runtime.frameState()->notes.size());
 }
 
 void BM_UnchangedFrame(benchmark::State& state)
@@ -130,5 +199,33 @@ void BM_BackgroundAndCentre(benchmark::State& state)
     runFrames(state, true, 6, 3);
 }
 BENCHMARK(BM_BackgroundAndCentre)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The dense chart: about 100 notes on the stage; only the visible ones cost.
+void BM_DenseChart(benchmark::State& state)
+{
+    runFrames(state, true, 0, 0, int(state.range(0)));
+}
+BENCHMARK(BM_DenseChart)->Arg(3000)->Arg(30000)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The slowest flow speed keeps four seconds of notes (about 64) on the stage.
+void BM_DenseChartSlowFlow(benchmark::State& state)
+{
+    runFrames(state, true, 0, 0, int(state.range(0)), 1.0);
+}
+BENCHMARK(BM_DenseChartSlowFlow)->Arg(3000)->Arg(30000)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// A rebuild of the prepared note windows of the dense chart.
+void BM_PreparedSceneRebuild(benchmark::State& state)
+{
+    ensureApp();
+    PreviewFrameState frame;
+    frame.notes = denseChart(int(state.range(0)));
+    vorlane::preview::scene::PreparedScene scene;
+    for (auto _ : state) {
+        ++frame.revision;
+        benchmark::DoNotOptimize(scene.sync(frame));
+    }
+}
+BENCHMARK(BM_PreparedSceneRebuild)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
