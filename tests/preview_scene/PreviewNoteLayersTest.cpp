@@ -4,6 +4,7 @@
 #include "preview/quick_scene/PreviewHeadLayer.h"
 #include "preview/quick_scene/PreviewLayerHelpers.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
+#include "preview/quick_scene/PreviewTouchLayer.h"
 
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "export/video_export/LaneUnitVector.h"
@@ -34,7 +35,10 @@ PreviewNoteTextureSet fullSet()
              &set.starDouble, &set.starEachDouble, &set.starBreakDouble, &set.starEx, &set.starExDouble, &set.tapMine,
              &set.holdMine, &set.starMine, &set.guideNormal, &set.guideBreak, &set.guideEach, &set.guideMine,
              &set.guideSlide, &set.guideEachLine1, &set.guideEachLine2, &set.guideEachLine3, &set.guideEachLine4,
-             &set.guideHoldEnd, &set.guideHoldEachEnd, &set.guideHoldBreakEnd, &set.guideHoldMineEnd })
+             &set.guideHoldEnd, &set.guideHoldEachEnd, &set.guideHoldBreakEnd, &set.guideHoldMineEnd, &set.touch,
+             &set.touchEach, &set.touchBreak, &set.touchMine, &set.touchPoint, &set.touchPointEach,
+             &set.touchPointBreak, &set.touchPointMine, &set.touchBorder2, &set.touchBorder2Each,
+             &set.touchBorder2Break, &set.touchBorder3, &set.touchBorder3Each, &set.touchBorder3Break })
         *image = tagged(image == &set.hold || image == &set.holdOn ? 80 : 120, 120, tag++);
     for (int i = 0; i < 11; ++i)
         set.wifiFrames.append(tagged(16, 16, 200 + i));
@@ -77,8 +81,26 @@ struct Stage {
         return buildGuidePrimitives(state, source, square);
     }
 
+    QList<SpritePrimitive> touches(double playhead)
+    {
+        state.playheadSeconds = playhead;
+        PreviewLayerNoteSource source;
+        source.notes = &state.notes;
+        return buildTouchPrimitives(state, source, square);
+    }
+
     HeadTintCache tint;
 };
+
+TimelineNoteMarker touch(const char* area, double time)
+{
+    TimelineNoteMarker n = note("touch", time, 9);
+    n.touchArea = QString::fromLatin1(area);
+    const QPointF centre = touchPadCenter(n.touchArea);
+    n.touchX = centre.x();
+    n.touchY = centre.y();
+    return n;
+}
 
 double radiusOf(const SpritePrimitive& s)
 {
@@ -307,4 +329,74 @@ TEST(GuideLayer, RingsEndMarkersAndEachLines)
     ASSERT_EQ(trio.size(), 4);
     EXPECT_EQ(trio[3].image, &stage.state.noteTextures.guideEachLine4);
     EXPECT_DOUBLE_EQ(trio[3].rotationDegrees, 0.0);
+}
+
+TEST(TouchLayer, PiecesCloseInOnTheirArea)
+{
+    Stage stage;
+    stage.state.touchFlowSpeed = 7.5;
+    stage.state.notes = { touch("B3", 10.0) };
+    const double total = (240.0 / 7.5 + 1.0) * 2.0 / 120.0; // 0.55 s
+    EXPECT_TRUE(stage.touches(10.0 - total).isEmpty());
+    EXPECT_TRUE(stage.touches(10.0).isEmpty()) << "the touch judge layer takes over";
+
+    const QPointF centre = touchPadCenter(QStringLiteral("B3"));
+    const QList<SpritePrimitive> appearing = stage.touches(10.0 - total + 0.001);
+    ASSERT_EQ(appearing.size(), 5);
+    EXPECT_GT(appearing[0].opacity, 0.0);
+    EXPECT_LT(appearing[0].opacity, 0.05);
+    EXPECT_NEAR(centre.y() - appearing[0].centerY, 33.23893805309734, 1e-9) << "top piece far out";
+    EXPECT_DOUBLE_EQ(appearing[0].rotationDegrees, 180.0);
+    EXPECT_DOUBLE_EQ(appearing[1].rotationDegrees, -90.0);
+    EXPECT_NEAR(appearing[1].centerX - centre.x(), 33.23893805309734, 1e-9);
+    EXPECT_EQ(appearing[4].image, &stage.state.noteTextures.touchPoint);
+
+    const QList<SpritePrimitive> arriving = stage.touches(10.0 - 0.0001);
+    ASSERT_EQ(arriving.size(), 5);
+    EXPECT_DOUBLE_EQ(arriving[0].opacity, 1.0);
+    EXPECT_NEAR(centre.y() - arriving[0].centerY, 12.0, 0.05);
+
+    // A missing point image hides the whole touch.
+    stage.state.noteTextures.touchPoint = QImage();
+    EXPECT_TRUE(stage.touches(9.8).isEmpty());
+}
+
+TEST(TouchLayer, TouchesSharingAnAreaStackBorders)
+{
+    Stage stage;
+    TimelineNoteMarker later = touch("b3", 10.2);
+    later.each = true;
+    stage.state.notes = { touch("B3", 10.0), later };
+    QList<SpritePrimitive> list = stage.touches(9.9);
+    ASSERT_EQ(list.size(), 11); // 5 + the border, then 5
+    EXPECT_EQ(list[4].image, &stage.state.noteTextures.touchBorder2Each) << "chosen by the later note";
+    EXPECT_DOUBLE_EQ(list[4].opacity, 1.0);
+
+    stage.state.notes.append(touch("B3", 10.3));
+    stage.state.notes.append(touch("B3", 10.35));
+    list = stage.touches(9.9);
+    ASSERT_EQ(list.size(), 22); // 5 + 2 borders, then three times 5
+    EXPECT_EQ(list[5].image, &stage.state.noteTextures.touchBorder3);
+
+    // A missing each border leaves the border out.
+    stage.state.notes = { touch("B3", 10.0), later };
+    stage.state.noteTextures.touchBorder2Each = QImage();
+    EXPECT_EQ(stage.touches(9.9).size(), 10);
+
+    // A touch at (0, 0) still counts in its group but is not drawn.
+    TimelineNoteMarker nowhere = touch("B3", 9.95);
+    nowhere.touchX = 0.0;
+    nowhere.touchY = 0.0;
+    stage.state.noteTextures.touchBorder2Each = stage.state.noteTextures.touchBorder2;
+    stage.state.notes = { nowhere, touch("B3", 10.0) };
+    EXPECT_EQ(stage.touches(9.9).size(), 5) << "the first of the group is the invisible one";
+
+    // A mine touch with mines off uses the normal images.
+    TimelineNoteMarker mine = touch("C", 10.0);
+    mine.mine = true;
+    stage.state.notes = { mine };
+    stage.state.mineNotesEnabled = false;
+    EXPECT_EQ(stage.touches(9.9)[0].image, &stage.state.noteTextures.touch);
+    stage.state.mineNotesEnabled = true;
+    EXPECT_EQ(stage.touches(9.9)[0].image, &stage.state.noteTextures.touchMine);
 }

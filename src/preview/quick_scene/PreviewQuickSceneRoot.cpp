@@ -3,6 +3,7 @@
 #include "common/Logging.h"
 #include "preview/quick_scene/PreviewGuideLayer.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "preview/quick_scene/PreviewTouchLayer.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/mmcss/Mmcss.h"
@@ -71,6 +72,7 @@ constexpr int kJudgeFirework = 2;
 constexpr int kBackdrop = 3;
 constexpr int kGuide = 6;
 constexpr int kHead = 13;
+constexpr int kTouch = 14;
 
 // Positions of the active sets on the scene root.
 enum ActiveSetSlot {
@@ -618,6 +620,10 @@ bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const LayerContext& con
             node = m_headLayer.build(old, state, &m_preparedScene, &m_activeSets[kHeadSet], context.renderSize, win,
                 context.textureCache);
             break;
+        case kTouch:
+            node = vorlane::preview::scene::buildTouchLayerNode(old, state, &m_preparedScene, &m_activeSets[kTouchSet],
+                context.renderSize, win, context.textureCache);
+            break;
         default:
             // The note, effect and overlay layers draw nothing yet.
             break;
@@ -791,6 +797,8 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
                 counted(m_preparedScene.guideSpans, kGuideSet);
             else if (position == kHead)
                 counted(m_preparedScene.headSpans, kHeadSet);
+            else if (position == kTouch)
+                counted(m_preparedScene.touchSpans, kTouchSet);
             else if (position == kJudgeFirework)
                 counted(m_preparedScene.fireworkSpans, kFireworkSet);
         }
