@@ -1,17 +1,34 @@
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "core/chart/parser/document/SimaiDocument.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void lenientParse(benchmark::State& state)
+// The reference of every figure: one plain pass over the same text that
+// counts its commas.
+void countCommas(benchmark::State& state, const QString& text)
 {
-    const QString text = vorlane::bench::generatedChart(int(state.range(0)), false);
+    qsizetype commas = 0;
+    for (auto _ : state) {
+        commas = 0;
+        for (const QChar c : text)
+            commas += c == u',' ? 1 : 0;
+        benchmark::DoNotOptimize(commas);
+    }
+    state.counters["commas"] = double(commas);
+}
+
+void parseLenient(benchmark::State& state, const QString& text)
+{
+    SimaiParser::parseForTimeline(text); // the catalogue and the geometry cache are warm
     qsizetype notes = 0;
     for (auto _ : state) {
         const SimaiParseResult result = SimaiParser::parseForTimeline(text);
@@ -19,25 +36,11 @@ void lenientParse(benchmark::State& state)
         benchmark::DoNotOptimize(result.notes.constData());
     }
     state.counters["notes"] = double(notes);
-    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
 }
-BENCHMARK(lenientParse)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-void strictParse(benchmark::State& state)
+void buildReport(benchmark::State& state, const QString& text)
 {
-    const QString text = vorlane::bench::generatedChart(int(state.range(0)), false);
-    for (auto _ : state) {
-        const SimaiParseResult result = SimaiParser::parseChart(text, true);
-        benchmark::DoNotOptimize(result.notes.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
-}
-BENCHMARK(strictParse)->Arg(2000)->Unit(benchmark::kMillisecond);
-
-void strictReportWithSlides(benchmark::State& state)
-{
-    const QString text = vorlane::bench::generatedChart(int(state.range(0)), true);
-    SimaiParser::parseForTimeline(text); // loads the slide catalogue and fills the geometry cache
+    SimaiParser::parseForTimeline(text);
     qint32 notes = 0;
     for (auto _ : state) {
         const SimaiValidationReport report = SimaiParser::buildValidationReport(text, SimaiValidationLocale::Chinese);
@@ -46,16 +49,114 @@ void strictReportWithSlides(benchmark::State& state)
     }
     state.counters["notes"] = double(notes);
 }
+
+// The community difficulty with the longest note text.
+const QString& largestCommunityDifficulty()
+{
+    static const QString largest = [] {
+        QString best;
+        const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
+        for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file(root.filePath(name + u"/maidata.txt"_s));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
+            for (const auto& difficulty : document.difficulties) {
+                if (difficulty.chart.size() > best.size())
+                    best = difficulty.chart;
+            }
+        }
+        return best;
+    }();
+    return largest;
+}
+
+const QString& mixed2000()
+{
+    static const QString text = vorlane::bench::mixedDifficulty(2000);
+    return text;
+}
+
+const QString& mixed20000()
+{
+    static const QString text = vorlane::bench::mixedDifficulty(20000);
+    return text;
+}
+
+const QString& slides2000()
+{
+    static const QString text = vorlane::bench::slideDifficulty(2000);
+    return text;
+}
+
+void commasMixed2000(benchmark::State& state)
+{
+    countCommas(state, mixed2000());
+}
+void parseMixed2000(benchmark::State& state)
+{
+    parseLenient(state, mixed2000());
+}
+void reportMixed2000(benchmark::State& state)
+{
+    buildReport(state, mixed2000());
+}
+void commasMixed20000(benchmark::State& state)
+{
+    countCommas(state, mixed20000());
+}
+void parseMixed20000(benchmark::State& state)
+{
+    parseLenient(state, mixed20000());
+}
+void commasSlides2000(benchmark::State& state)
+{
+    countCommas(state, slides2000());
+}
+void parseSlides2000(benchmark::State& state)
+{
+    parseLenient(state, slides2000());
+}
+void commasLargestCommunity(benchmark::State& state)
+{
+    countCommas(state, largestCommunityDifficulty());
+}
+void parseLargestCommunity(benchmark::State& state)
+{
+    parseLenient(state, largestCommunityDifficulty());
+}
+void reportLargestCommunity(benchmark::State& state)
+{
+    buildReport(state, largestCommunityDifficulty());
+}
+
+BENCHMARK(commasMixed2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseMixed2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(reportMixed2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(commasMixed20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseMixed20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(commasSlides2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseSlides2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(commasLargestCommunity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseLargestCommunity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(reportLargestCommunity)->Unit(benchmark::kMicrosecond);
+
+// The older generated difficulties, kept for comparison with earlier figures.
+void lenientParse(benchmark::State& state)
+{
+    parseLenient(state, vorlane::bench::generatedChart(int(state.range(0)), false));
+}
+BENCHMARK(lenientParse)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void strictReportWithSlides(benchmark::State& state)
+{
+    buildReport(state, vorlane::bench::generatedChart(int(state.range(0)), true));
+}
 BENCHMARK(strictReportWithSlides)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void lenientParseWithSlides(benchmark::State& state)
 {
-    const QString text = vorlane::bench::generatedChart(int(state.range(0)), true);
-    SimaiParser::parseForTimeline(text);
-    for (auto _ : state) {
-        const SimaiParseResult result = SimaiParser::parseForTimeline(text);
-        benchmark::DoNotOptimize(result.notes.constData());
-    }
+    parseLenient(state, vorlane::bench::generatedChart(int(state.range(0)), true));
 }
 BENCHMARK(lenientParseWithSlides)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -61,4 +61,106 @@ inline QString generatedChart(int noteCount, bool withSlides)
     return text;
 }
 
+// Counts the notes of a token the way the generators below do: one per "/"
+// or "`" separated part, one per slide path after "*".
+inline int tokenNoteCount(const QString& token)
+{
+    return int(token.count(u'/') + token.count(u'`') + token.count(u'*')) + 1;
+}
+
+// One slide of every shape (straight, arcs, V, p/q, pp/qq, s/z, wifi) and two
+// chains.
+inline const QList<QString>& slideShapeTokens()
+{
+    static const QList<QString> slides = {
+        u"1-5[8:1]"_s,
+        u"2^4[8:1]"_s,
+        u"3<7[4:1]"_s,
+        u"4>8[4:1]"_s,
+        u"5v2[8:1]"_s,
+        u"6V82[4:1]"_s,
+        u"7p3[4:1]"_s,
+        u"8q4[4:1]"_s,
+        u"1pp5[4:1]"_s,
+        u"2qq6[4:1]"_s,
+        u"3s7[8:3]"_s,
+        u"4z8[8:3]"_s,
+        u"5w1[4:1]"_s,
+        u"6-2q7[4:1]"_s,
+        u"7-3-5[2:1]"_s,
+        u"8<3[8:1]"_s,
+    };
+    return slides;
+}
+
+// A mixed difficulty of about noteCount notes, about 22 % of them slides:
+// taps, breaks, ex notes, holds, touches, touch holds, every slide shape,
+// chains, "*" branches, slides with head modifiers and "/" pairs, eight
+// groups a line, with a tempo change every 64 groups.
+inline QString mixedDifficulty(int noteCount)
+{
+    static const QList<QString> others = {
+        u"1"_s,
+        u"2/7"_s,
+        u"3h[4:1]"_s,
+        u"C"_s,
+        u"4b"_s,
+        u"B2/E6"_s,
+        u"5x"_s,
+        u"6h[8:3]"_s,
+        u"A3f"_s,
+        u"Ch[2:1]"_s,
+        u"8"_s,
+        u"1`2"_s,
+        u"D4"_s,
+        u"7bx"_s,
+        u"E1h[4:1]"_s,
+        u"3/6"_s,
+    };
+    static const QList<QString> slides = [] {
+        // The shapes without the last arc, then a branch and head modifiers.
+        QList<QString> list = slideShapeTokens().first(15);
+        list << u"8^3[8:1]*-2[8:1]"_s << u"1b-5[8:1]"_s << u"2x>6[8:1]/5"_s;
+        return list;
+    }();
+    QString text = u"(180){8}\n"_s;
+    int notes = 0;
+    int group = 0;
+    int other = 0;
+    int slide = 0;
+    int slideNotes = 0;
+    while (notes < noteCount) {
+        if (group % 64 == 0 && group > 0)
+            text += (group / 64) % 2 == 1 ? u"(175.5)"_s : u"(180)"_s;
+        // Slides while they stay under 22 % of the notes so far.
+        const bool takeSlide = slideNotes * 100 < (notes + 1) * 22;
+        const QString& token = takeSlide ? slides.at(slide++ % slides.size()) : others.at(other++ % others.size());
+        const int count = tokenNoteCount(token);
+        notes += count;
+        if (takeSlide)
+            slideNotes += count;
+        text += token;
+        text += u',';
+        if (++group % 8 == 0)
+            text += u'\n';
+    }
+    text += u"\nE\n"_s;
+    return text;
+}
+
+// noteCount slides of every shape, chains and wifi included, eight a line.
+inline QString slideDifficulty(int noteCount)
+{
+    const QList<QString>& slides = slideShapeTokens();
+    QString text = u"(160){8}\n"_s;
+    for (int i = 0; i < noteCount; ++i) {
+        text += slides.at(i % slides.size());
+        text += u',';
+        if (i % 8 == 7)
+            text += u'\n';
+    }
+    text += u"\nE\n"_s;
+    return text;
+}
+
 } // namespace vorlane::bench

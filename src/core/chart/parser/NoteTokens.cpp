@@ -5,6 +5,7 @@
 #include "task/CancellationScope.h"
 
 #include <QList>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -34,9 +35,12 @@ bool readInteger(QStringView text, qint64* value)
     return true;
 }
 
-QList<QStringView> splitAtHash(QStringView text)
+// Durations hold at most a few "#": the parts stay on the stack.
+using HashParts = QVarLengthArray<QStringView, 4>;
+
+HashParts splitAtHash(QStringView text)
 {
-    QList<QStringView> parts;
+    HashParts parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         task::pollCancellation();
@@ -167,7 +171,7 @@ TouchTokenParts splitTouchToken(const QString& text)
         bracketed = true;
         before = rest.first(open);
         after = rest.sliced(close + 1);
-        parts.durationText = rest.sliced(open + 1, close - open - 1).toString();
+        parts.durationText = rest.sliced(open + 1, close - open - 1);
     }
     if (!parseTouchModifiers(parts, text, before))
         return parts;
@@ -214,7 +218,7 @@ DurationSeconds parseHoldDuration(QStringView text, double bpm)
 {
     if (text.isEmpty())
         return {};
-    const QList<QStringView> parts = splitAtHash(text);
+    const HashParts parts = splitAtHash(text);
     if (parts.size() > 2)
         return {};
     if (parts.size() == 1)
@@ -256,7 +260,7 @@ bool isValidDurationText(const QString& text)
     const DurationSeconds duration = parseHoldDuration(text, 120.0);
     if (!duration.ok || !std::isfinite(duration.seconds))
         return false;
-    const QList<QStringView> parts = splitAtHash(text);
+    const HashParts parts = splitAtHash(text);
     if (parts.size() != 2)
         return true;
     if (!parts.at(0).isEmpty()) {
@@ -280,7 +284,7 @@ bool hasSlideShapeAfterHead(QStringView text)
     return false;
 }
 
-QString holdDurationText(const QString& text)
+QStringView holdDurationText(const QString& text)
 {
     const qsizetype open = text.indexOf(u'[');
     if (open < 0)
@@ -288,7 +292,7 @@ QString holdDurationText(const QString& text)
     const qsizetype close = text.indexOf(u']', open + 1);
     if (close < 0)
         return {};
-    return text.sliced(open + 1, close - open - 1);
+    return QStringView(text).sliced(open + 1, close - open - 1);
 }
 
 } // namespace vorlane::simai

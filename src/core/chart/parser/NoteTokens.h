@@ -24,7 +24,7 @@ bool parseTapModifiers(TapModifierFlags& flags, QStringView text);
 // A touch token taken apart by splitTouchToken.
 struct TouchTokenParts {
     bool ok = false;
-    QString durationText;
+    QStringView durationText; // a view into the token text
     bool hold = false;
     bool firework = false;
     bool breakNote = false;
@@ -67,8 +67,9 @@ bool isValidDurationText(const QString& text);
 // True when a character at index 1 or later is a slide shape character.
 bool hasSlideShapeAfterHead(QStringView text);
 
-// Text between the first "[" and the first "]" after it; empty when either is missing.
-QString holdDurationText(const QString& text);
+// Text between the first "[" and the first "]" after it (a view into text);
+// empty when either is missing.
+QStringView holdDurationText(const QString& text);
 
 // Reads a decimal number; fails on text that is no number or is not finite.
 bool readFiniteDecimal(QStringView text, double* value);

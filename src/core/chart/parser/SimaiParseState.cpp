@@ -19,7 +19,7 @@ SimaiParseDiagnostic makeDiagnostic(qint32 line, qint32 column, const QString& m
 
 } // namespace
 
-void SimaiParseState::appendNote(TimelineNoteMarker marker, QList<qint32>* groupIndices)
+void SimaiParseState::appendNote(TimelineNoteMarker&& marker, QList<qint32>* groupIndices)
 {
     const qint32 index = qint32(result.notes.size());
     result.notes.append(std::move(marker));

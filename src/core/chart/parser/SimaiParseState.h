@@ -24,7 +24,7 @@ struct SimaiParseState {
 
     // The only way notes enter the result: stamps insertion index and hi-speed,
     // records the note in the open beat group (when given) and raises endTime.
-    void appendNote(TimelineNoteMarker marker, QList<qint32>* groupIndices);
+    void appendNote(TimelineNoteMarker&& marker, QList<qint32>* groupIndices);
     // endColumn < 0 means no range (the diagnostic covers column only).
     void addError(qint32 line, qint32 column, const QString& message, qint32 endColumn = -1);
     void addWarning(qint32 line, qint32 column, const QString& message, qint32 endColumn = -1);

@@ -92,6 +92,7 @@ private:
     qsizetype bufferStart = 0;
     qsizetype bufferLength = 0;
     QList<qint32> groupIndices;
+    QString groupText;
     qint32 lastGroupStart = -1;
     qint32 lastGroupEnd = -1;
     bool noteTextPending = false;
@@ -275,7 +276,11 @@ void Driver::flushNoteGroup()
     if (bufferLength == 0)
         return;
     const qsizetype before = state.result.notes.size();
-    const QString noteText = line.sliced(bufferStart, bufferLength).toString();
+    // One buffer for every group of the parse: the note parsers keep no copy
+    // of it, so refilling it does not allocate.
+    groupText.resize(bufferLength);
+    std::copy_n(line.data() + bufferStart, bufferLength, groupText.data());
+    const QString& noteText = groupText;
     const qint32 startColumn = qint32(bufferStart + 1);
     bufferLength = 0;
     SimaiParser::parseNoteGroup(state, noteText, lineNumber, startColumn, &groupIndices);

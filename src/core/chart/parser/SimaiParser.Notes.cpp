@@ -55,6 +55,42 @@ AreaCentre touchAreaCentre(QChar letter, int number)
     return { 270.0 + radius * std::cos(angle), 270.0 + radius * std::sin(angle) };
 }
 
+// The name of touch area letter+number ("A1" to "E8", "C"); the texts are
+// shared by every note instead of being made per note.
+QString touchAreaName(QChar letter, QChar digit)
+{
+    static const QList<QString> names = [] {
+        QList<QString> list;
+        for (const char16_t l : { u'A', u'B', u'D', u'E' }) {
+            for (char16_t d = u'1'; d <= u'8'; ++d)
+                list.append(QString(QChar(l)) + QChar(d));
+        }
+        return list;
+    }();
+    if (letter == u'C')
+        return u"C"_s;
+    qsizetype row = -1;
+    switch (letter.unicode()) {
+    case u'A':
+        row = 0;
+        break;
+    case u'B':
+        row = 1;
+        break;
+    case u'D':
+        row = 2;
+        break;
+    case u'E':
+        row = 3;
+        break;
+    default:
+        break;
+    }
+    if (row < 0 || digit < u'1' || digit > u'8')
+        return QString(letter) + digit;
+    return names.at(row * 8 + (digit.unicode() - u'1'));
+}
+
 bool containsHoldLetter(QStringView text)
 {
     return text.contains(u'h') || text.contains(u'H');
@@ -208,7 +244,7 @@ void SimaiParser::parseTouch(
     const AreaCentre centre = touchAreaCentre(letter, number);
     note.touchX = centre.x;
     note.touchY = centre.y;
-    note.touchArea = letter == u'C' ? u"C"_s : token.first(2);
+    note.touchArea = letter == u'C' ? u"C"_s : touchAreaName(letter, token.at(1));
     note.isBreak = parts.breakNote;
     note.firework = parts.firework;
     note.mine = parts.mine;

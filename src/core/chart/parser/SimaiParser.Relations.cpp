@@ -23,7 +23,7 @@ constexpr double kNearWindow = 2.0 / 15.0;
 
 bool isSlideKind(const QString& kind)
 {
-    return kind == u"slide" || kind == u"wifi";
+    return kind == u"slide"_s || kind == u"wifi"_s;
 }
 
 using TimedList = QList<SimaiParser::TimedIndex>;
@@ -57,6 +57,13 @@ struct ButtonMap {
         for (auto& [key, list] : others)
             vorlane::simai::sortTimedIndices(list);
     }
+    // Empties every list and keeps its capacity.
+    void clear()
+    {
+        for (TimedList& list : buttons)
+            list.clear();
+        others.clear();
+    }
 };
 
 struct AreaLists {
@@ -77,7 +84,10 @@ struct AreaMap {
             return 0;
         if (area.size() != 2)
             return -1;
-        const char16_t letter = area.at(0).toUpper().unicode();
+        // Only the ASCII letters a..e fold onto A..E, so an ASCII fold is enough here.
+        char16_t letter = area.at(0).unicode();
+        if (letter >= u'a' && letter <= u'e')
+            letter = char16_t(letter - u'a' + u'A');
         const char16_t digit = area.at(1).unicode();
         if (letter < u'A' || letter > u'E' || digit < u'1' || digit > u'8')
             return -1;
@@ -95,7 +105,47 @@ struct AreaMap {
         for (auto it = others.begin(); it != others.end(); ++it)
             f(it.value());
     }
+    void clear()
+    {
+        for (AreaLists& lists : known) {
+            lists.touches.clear();
+            lists.areaSlideStarts.clear();
+            lists.areaWifiStarts.clear();
+            lists.areaPadPassages.clear();
+        }
+        others.clear();
+    }
 };
+
+// Slides keyed by (group, start in microseconds).
+struct Moment {
+    qint32 groupId;
+    qint64 micros;
+    qint32 index;
+};
+
+// The working lists of the relation pass, kept per thread from parse to parse
+// so that their storage is reused instead of allocated again.
+struct RelationScratch {
+    std::vector<Moment> moments;
+    ButtonMap taps;
+    ButtonMap holdEnds;
+    ButtonMap slideStarts;
+    ButtonMap slideEnds;
+    AreaMap areas;
+};
+
+RelationScratch& emptyRelationScratch()
+{
+    thread_local RelationScratch scratch;
+    scratch.moments.clear();
+    scratch.taps.clear();
+    scratch.holdEnds.clear();
+    scratch.slideStarts.clear();
+    scratch.slideEnds.clear();
+    scratch.areas.clear();
+    return scratch;
+}
 
 void markByKey(const ButtonMap& query, const ButtonMap& reference, SimaiParseState& state, bool excludeSelf,
     double before, double after, bool TimelineNoteMarker::*flag)
@@ -150,7 +200,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
                 else
                     ++headOthers;
             }
-        } else if (note.kind == u"tap" || note.kind == u"hold" || note.kind == u"touch" || note.kind == u"touch_hold") {
+        } else if (note.kind == u"tap"_s || note.kind == u"hold"_s || note.kind == u"touch"_s
+            || note.kind == u"touch_hold"_s) {
             members.append(index);
         }
     }
@@ -212,13 +263,9 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
 {
     QList<TimelineNoteMarker>& notes = state.result.notes;
 
-    // Slides keyed by (group, start in microseconds); a key held by two or more marks them all.
-    struct Moment {
-        qint32 groupId;
-        qint64 micros;
-        qint32 index;
-    };
-    std::vector<Moment> moments;
+    RelationScratch& scratch = emptyRelationScratch();
+    // A (group, start) key held by two or more slides marks them all.
+    std::vector<Moment>& moments = scratch.moments;
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
@@ -241,25 +288,25 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
         first = last;
     }
 
-    ButtonMap taps;
-    ButtonMap holdEnds;
-    ButtonMap slideStarts;
-    ButtonMap slideEnds;
-    AreaMap areas;
+    ButtonMap& taps = scratch.taps;
+    ButtonMap& holdEnds = scratch.holdEnds;
+    ButtonMap& slideStarts = scratch.slideStarts;
+    ButtonMap& slideEnds = scratch.slideEnds;
+    AreaMap& areas = scratch.areas;
     static const QString startAreaNames[8] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s };
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
-        if (note.kind == u"tap") {
+        if (note.kind == u"tap"_s) {
             taps[note.startPosition].append({ k, note.time });
-        } else if (note.kind == u"hold") {
+        } else if (note.kind == u"hold"_s) {
             if (note.endTime >= 0.0)
                 holdEnds[note.startPosition].append({ k, note.endTime });
-        } else if (note.kind == u"touch") {
+        } else if (note.kind == u"touch"_s) {
             if (!note.touchArea.isEmpty())
                 areas[note.touchArea].touches.append({ k, note.time });
         } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
-            const bool wifi = note.kind == u"wifi";
+            const bool wifi = note.kind == u"wifi"_s;
             slideStarts[note.startPosition].append({ k, note.slideStartTime });
             if (note.hasStarHead)
                 taps[note.startPosition].append({ k, note.time });

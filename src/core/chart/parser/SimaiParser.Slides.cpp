@@ -7,6 +7,7 @@
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
@@ -19,9 +20,9 @@ constexpr double kMinimumSegmentSeconds = 0.001;
 
 // Appends one entry per per-segment list from a template (an empty one where
 // the template has none), so element j of every list stays with segment j.
-void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& geometry)
+void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& geometry, qsizetype segments)
 {
-    if (note.segmentPadEnterTimes.isEmpty() && geometry.segmentSamplePoints.size() == 1) {
+    if (segments == 1 && note.segmentPadEnterTimes.isEmpty() && geometry.segmentSamplePoints.size() == 1) {
         // First segment of a complete template: share its lists instead of copying entries.
         note.segmentPadEnterTimes = geometry.segmentPadEnterTimes;
         note.segmentCriticalProportions = geometry.segmentCriticalProportions;
@@ -33,6 +34,18 @@ void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& g
         note.segmentTrackCheckpoints = geometry.segmentTrackCheckpoints;
         note.segmentTrackCutIndices = geometry.segmentTrackCutIndices;
         return;
+    }
+    if (note.segmentPadEnterTimes.isEmpty()) {
+        // A chain: room for every segment at once.
+        note.segmentPadEnterTimes.reserve(segments);
+        note.segmentCriticalProportions.reserve(segments);
+        note.segmentSamplePoints.reserve(segments);
+        note.segmentSampleAngles.reserve(segments);
+        note.segmentArrowPoints.reserve(segments);
+        note.segmentArrowRotations.reserve(segments);
+        note.segmentTrackThresholds.reserve(segments);
+        note.segmentTrackCheckpoints.reserve(segments);
+        note.segmentTrackCutIndices.reserve(segments);
     }
     note.segmentPadEnterTimes.append(geometry.segmentPadEnterTimes.value(0));
     note.segmentCriticalProportions.append(geometry.segmentCriticalProportions.value(0, 1.0));
@@ -49,19 +62,23 @@ void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& g
 // wifi, a slide entry without samples) gets one empty entry in each.
 void padSingleSegmentGeometry(TimelineNoteMarker& note)
 {
-    const auto pad = [](auto& list, auto empty) {
+    // The lists of one empty entry are shared by every note that needs them.
+    const auto pad = [](auto& list) {
+        using List = std::remove_reference_t<decltype(list)>;
+        static const List single { typename List::value_type() };
         if (list.isEmpty())
-            list.append(empty);
+            list = single;
     };
-    pad(note.segmentPadEnterTimes, QList<SlidePadEnterTime>());
-    pad(note.segmentCriticalProportions, note.kind == u"wifi" ? note.wifiCriticalProportion : 1.0);
-    pad(note.segmentSamplePoints, QList<QPointF>());
-    pad(note.segmentSampleAngles, QList<double>());
-    pad(note.segmentArrowPoints, QList<QList<QPointF>>());
-    pad(note.segmentArrowRotations, QList<QList<double>>());
-    pad(note.segmentTrackThresholds, QList<double>());
-    pad(note.segmentTrackCheckpoints, QList<QList<double>>());
-    pad(note.segmentTrackCutIndices, QList<QList<qint32>>());
+    pad(note.segmentPadEnterTimes);
+    if (note.segmentCriticalProportions.isEmpty())
+        note.segmentCriticalProportions.append(note.kind == u"wifi"_s ? note.wifiCriticalProportion : 1.0);
+    pad(note.segmentSamplePoints);
+    pad(note.segmentSampleAngles);
+    pad(note.segmentArrowPoints);
+    pad(note.segmentArrowRotations);
+    pad(note.segmentTrackThresholds);
+    pad(note.segmentTrackCheckpoints);
+    pad(note.segmentTrackCutIndices);
 }
 
 bool isForbiddenInBody(QChar c)
@@ -188,18 +205,18 @@ void SimaiParser::parseSlide(
     note.isBreak = note.breakHead || note.breakBody;
     note.isEx = false;
 
-    if (note.kind == u"slide") {
-        const simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
+    if (note.kind == u"slide"_s) {
+        simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
         if (chain.ok) {
-            QList<QString> keys;
-            keys.reserve(chain.keys.size());
-            for (const QString& key : chain.keys)
-                keys.append(simai::canonicalSlideKey(key));
+            for (QString& key : chain.keys)
+                key = simai::canonicalSlideKey(key);
+            const QList<QString>& keys = chain.keys;
             note.slideStartTime = note.time + std::max(chain.wait, 0.0);
             note.shapeKey = keys.first();
             note.segmentShapeKeys = keys;
             note.segmentDurations = chain.movements;
             double u = note.slideStartTime;
+            note.segmentStartTimes.reserve(keys.size());
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 pollCancellation();
                 const std::shared_ptr<const TimelineNoteMarker> geometry
@@ -211,7 +228,7 @@ void SimaiParser::parseSlide(
                 }
                 note.segmentStartTimes.append(u);
                 note.endPosition = geometry->endPosition;
-                appendSegmentGeometry(note, *geometry);
+                appendSegmentGeometry(note, *geometry, keys.size());
                 u += std::max(chain.movements.value(i, kMinimumSegmentSeconds), kMinimumSegmentSeconds);
             }
             note.endTime = u;

@@ -2,31 +2,36 @@
 
 #include "core/chart/parser/TimelineNoteMarker.h"
 
-#include <QJsonArray>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-// Slide and wifi geometry read from the built-in slide catalogue and turned
-// into note templates, cached process-wide (one mutex) so each entry is read once.
+// Slide and wifi geometry of the built-in slide catalogue as note templates:
+// built once per process from the typed catalogue and read-only afterwards.
 namespace vorlane::simai {
 
 // Fills template from the catalogue entry of key in the section chosen by the
 // template's kind ("slide" or "wifi"); false when there is no such entry.
 bool resolveSlideGeometry(const QString& key, TimelineNoteMarker& geometryTemplate);
 
-// A copy of the cached template for (kind, key), resolved on first request.
+// A copy of the template for (kind, key).
 std::optional<TimelineNoteMarker> cachedSlideGeometry(const QString& key, const QString& kind);
 
-// The cached template itself, without copying it; null when the catalogue has no entry.
+// The template itself, without copying it; null when the catalogue has no entry.
 std::shared_ptr<const TimelineNoteMarker> sharedSlideGeometry(const QString& key, const QString& kind);
 
-QList<SlidePadEnterTime> readPadEnterTimes(const QJsonArray& array);
+// Judge areas of a slide key: 1 plus its judge steps' areas; -1 without a slide entry.
+qint32 slideJudgeAreas(const QString& key);
 
-// Replaces both lists with the positions and angles of the array's objects.
-void readPathSamples(const QJsonArray& array, QList<QPointF>& points, QList<double>& angles);
+// The "<" or ">" key whose slide entry equals that of a three-character "^"
+// key; any other key unchanged.
+QString canonicalCatalogueKey(const QString& key);
+
+// The key start + rest; the catalogue's own text when it has a slide entry of
+// that name, so parses share it instead of building one per segment.
+QString catalogueKeyText(QChar start, QStringView rest);
 
 // Appends one movement time per key, dividing total in proportion to the
 // keys' path lengths (at least 1 each); false when keys is empty.

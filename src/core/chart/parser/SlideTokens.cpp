@@ -3,14 +3,9 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/SlideGeometryCatalogue.h"
-#include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
 
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -38,42 +33,6 @@ bool isChainShape(QChar c)
     default:
         return false;
     }
-}
-
-// Per-key facts derived from the catalogue, computed once per process.
-struct DerivedKeyCache {
-    QMutex mutex;
-    QHash<QString, QString> canonicalKeys;
-    QHash<QString, int> judgeAreas; // -1: the key has no slide entry
-};
-
-DerivedKeyCache& derivedCache()
-{
-    static DerivedKeyCache cache;
-    return cache;
-}
-
-int judgeAreasOf(const QString& key)
-{
-    DerivedKeyCache& cache = derivedCache();
-    {
-        QMutexLocker lock(&cache.mutex);
-        const auto found = cache.judgeAreas.constFind(key);
-        if (found != cache.judgeAreas.cend())
-            return *found;
-    }
-    const QJsonValue entry = slideDataJson().value(u"slides"_s).toObject().value(key);
-    int areas = -1;
-    if (entry.isObject()) {
-        areas = 1;
-        for (const QJsonValue& step : entry.toObject().value(u"judge_sequence"_s).toArray()) {
-            if (step.isArray())
-                areas += int(step.toArray().size());
-        }
-    }
-    QMutexLocker lock(&cache.mutex);
-    cache.judgeAreas.insert(key, areas);
-    return areas;
 }
 
 } // namespace
@@ -225,7 +184,7 @@ SlideChain parseSlideChain(const QString& body, double bpm)
     Mode mode = None;
     bool waiting = false;
     QChar start = body.at(0);
-    QList<SlideDuration> durations;
+    QVarLengthArray<SlideDuration, 4> durations;
     qsizetype i = 1;
     while (i < body.size()) {
         pollCancellation();
@@ -264,7 +223,7 @@ SlideChain parseSlideChain(const QString& body, double bpm)
             take = 2;
         if (i + take >= body.size())
             return {};
-        chain.keys.append(QString(start) + body.sliced(i, take + 1));
+        chain.keys.append(catalogueKeyText(start, QStringView(body).sliced(i, take + 1)));
         start = body.at(i + take);
         waiting = true;
         i += take + 1;
@@ -295,7 +254,9 @@ QString slideShapeText(const QString& body)
 {
     if (body.isEmpty() || !isButtonDigit(body.at(0)))
         return {};
-    QString shape(body.at(0));
+    QString shape;
+    shape.reserve(body.size());
+    shape.append(body.at(0));
     for (qsizetype i = 1; i < body.size(); ++i) {
         pollCancellation();
         const QChar c = body.at(i);
@@ -328,29 +289,7 @@ QString canonicalSlideKey(const QString& key)
 {
     if (key.size() != 3 || !key.contains(u'^'))
         return key;
-    DerivedKeyCache& cache = derivedCache();
-    {
-        QMutexLocker lock(&cache.mutex);
-        const auto found = cache.canonicalKeys.constFind(key);
-        if (found != cache.canonicalKeys.cend())
-            return *found;
-    }
-    const QJsonObject slides = slideDataJson().value(u"slides"_s).toObject();
-    QString canonical = key;
-    const QJsonValue entry = slides.value(key);
-    if (entry.isObject()) {
-        for (const QChar arc : { u'<', u'>' }) {
-            QString candidate = key;
-            candidate.replace(u'^', arc);
-            if (slides.value(candidate) == entry) {
-                canonical = candidate;
-                break;
-            }
-        }
-    }
-    QMutexLocker lock(&cache.mutex);
-    cache.canonicalKeys.insert(key, canonical);
-    return canonical;
+    return canonicalCatalogueKey(key);
 }
 
 qsizetype skipSlideSegment(const QString& body, qsizetype position)
@@ -468,12 +407,12 @@ bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
 
 void computeSlideJudgeCounts(TimelineNoteMarker& note)
 {
-    if (note.kind == u"wifi") {
+    if (note.kind == u"wifi"_s) {
         note.arrowCount = 20.0;
         note.judgeAreaCount = 20.0;
         return;
     }
-    if (note.kind != u"slide")
+    if (note.kind != u"slide"_s)
         return;
     double arrows = 0.0;
     for (const QList<QList<QPointF>>& groups : note.segmentArrowPoints) {
@@ -486,7 +425,7 @@ void computeSlideJudgeCounts(TimelineNoteMarker& note)
     bool anyKey = false;
     for (const QString& key : note.segmentShapeKeys) {
         pollCancellation();
-        const int keyAreas = judgeAreasOf(key);
+        const int keyAreas = slideJudgeAreas(key);
         if (keyAreas >= 0) {
             anyKey = true;
             areas += keyAreas;

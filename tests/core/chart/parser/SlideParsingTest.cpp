@@ -1,6 +1,7 @@
 #include "ParserTestSupport.h"
 
 #include "core/chart/parser/SlideGeometryCatalogue.h"
+#include "core/chart/transform/SlideData.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,20 @@ TEST(SlideParsing, GeometryFromTheCatalogue)
     EXPECT_FALSE(vorlane::simai::cachedSlideGeometry(u"1-5"_s, u"wifi"_s).has_value());
     EXPECT_FALSE(vorlane::simai::cachedSlideGeometry(u"1w5"_s, u"slide"_s).has_value());
     EXPECT_FALSE(vorlane::simai::cachedSlideGeometry(u"1-1"_s, u"slide"_s).has_value());
+}
+
+// Parses read the typed catalogue only: the large JSON object is built for
+// callers that ask for it, never by a parse.
+TEST(SlideParsing, ParsesNeverBuildTheJsonCatalogue)
+{
+    const int jsonLoads = vorlane::simai::detail::slideDataLoadCount();
+    const SimaiParseResult result
+        = SimaiParser::parseChart(u"1-5[8:1],1^3[8:1],1w5[4:1],1-4q7-2[4:1],2V46[4:1]*<8[8:1],"_s, true);
+    EXPECT_TRUE(result.errors.isEmpty()) << describeDiagnostics(result.errors).toStdString();
+    EXPECT_EQ(result.notes.size(), 6);
+    EXPECT_EQ(result.notes.at(1).shapeKey, u"1>3"_s);
+    EXPECT_EQ(vorlane::simai::detail::slideCatalogueLoadCount(), 1);
+    EXPECT_EQ(vorlane::simai::detail::slideDataLoadCount(), jsonLoads);
 }
 
 TEST(SlideRelations, GroupsAndProximity)

@@ -1,0 +1,177 @@
+#include "core/chart/transform/SlideData.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using vorlane::simai::SlideCatalogue;
+using vorlane::simai::slideCatalogue;
+using vorlane::simai::SlideCatalogueEntry;
+using vorlane::simai::slideDataJson;
+
+namespace {
+
+QList<double> numbers(const QJsonValue& value)
+{
+    QList<double> list;
+    for (const QJsonValue& number : value.toArray())
+        list.append(number.toDouble());
+    return list;
+}
+
+QList<QList<double>> numberLists(const QJsonValue& value)
+{
+    QList<QList<double>> lists;
+    for (const QJsonValue& inner : value.toArray())
+        lists.append(numbers(inner));
+    return lists;
+}
+
+const SlideCatalogueEntry* typedEntry(const QString& key, bool wifi)
+{
+    for (const SlideCatalogueEntry& entry : slideCatalogue().entries) {
+        if (entry.key == key && entry.wifi == wifi)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Compares one typed entry with its JSON object field by field.
+void expectSameEntry(const QString& key, const QJsonObject& json, const SlideCatalogueEntry& typed, bool wifi)
+{
+    SCOPED_TRACE(key.toStdString());
+    EXPECT_EQ(typed.end, json.value(u"end"_s).toInt());
+    EXPECT_EQ(typed.criticalProportion, json.value(u"critical_proportion"_s).toDouble());
+    const QJsonArray pads = json.value(u"pad_enter_times"_s).toArray();
+    ASSERT_EQ(typed.padAreas.size(), pads.size());
+    for (qsizetype i = 0; i < pads.size(); ++i) {
+        EXPECT_EQ(typed.padAreas.at(i), pads.at(i)[u"pad"_s].toString());
+        EXPECT_EQ(typed.padTimes.at(i), pads.at(i)[u"t"_s].toDouble());
+    }
+    const auto expectSamples
+        = [](const QJsonArray& samples, const QList<QPointF>& points, const QList<double>& angles) {
+              ASSERT_EQ(points.size(), samples.size());
+              ASSERT_EQ(angles.size(), samples.size());
+              for (qsizetype i = 0; i < samples.size(); ++i) {
+                  EXPECT_EQ(points.at(i).x(), samples.at(i)[u"x"_s].toDouble());
+                  EXPECT_EQ(points.at(i).y(), samples.at(i)[u"y"_s].toDouble());
+                  EXPECT_EQ(angles.at(i), samples.at(i)[u"angle"_s].toDouble());
+              }
+          };
+    if (wifi) {
+        const QJsonArray lanes = json.value(u"lane_samples"_s).toArray();
+        ASSERT_EQ(typed.lanePoints.size(), lanes.size());
+        for (qsizetype lane = 0; lane < lanes.size(); ++lane)
+            expectSamples(lanes.at(lane).toArray(), typed.lanePoints.at(lane), typed.laneAngles.at(lane));
+    } else {
+        expectSamples(json.value(u"samples"_s).toArray(), typed.samplePoints, typed.sampleAngles);
+        qint32 areas = 1;
+        for (const QJsonValue& step : json.value(u"judge_sequence"_s).toArray())
+            areas += qint32(step.toArray().size());
+        EXPECT_EQ(typed.judgeAreas, areas);
+        QList<QList<qint32>> cuts;
+        for (const QJsonValue& inner : json.value(u"track_cut_indices"_s).toArray()) {
+            QList<qint32> list;
+            for (const QJsonValue& index : inner.toArray())
+                list.append(index.toInt());
+            cuts.append(list);
+        }
+        EXPECT_EQ(typed.trackCutIndices, cuts);
+    }
+    const QJsonArray groups = json.value(u"track_arrows"_s).toArray();
+    ASSERT_EQ(typed.arrowPoints.size(), groups.size());
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QJsonArray arrows = groups.at(g).toArray();
+        ASSERT_EQ(typed.arrowPoints.at(g).size(), arrows.size());
+        for (qsizetype a = 0; a < arrows.size(); ++a) {
+            EXPECT_EQ(typed.arrowPoints.at(g).at(a),
+                QPointF(arrows.at(a)[u"x"_s].toDouble(), arrows.at(a)[u"y"_s].toDouble()));
+            EXPECT_EQ(typed.arrowRotations.at(g).at(a), arrows.at(a)[u"rotation"_s].toDouble());
+            EXPECT_EQ(typed.arrowImageIndices.at(g).at(a), arrows.at(a)[u"image_index"_s].toInt());
+        }
+    }
+    EXPECT_EQ(typed.trackThresholds, numbers(json.value(u"track_thresholds"_s)));
+    EXPECT_EQ(typed.trackCheckpoints, numberLists(json.value(u"track_checkpoints"_s)));
+}
+
+} // namespace
+
+// The typed catalogue is generated from the JSON at build time; both must give
+// the chart core the same keys and the same numbers.
+TEST(SlideCatalogueTyped, AgreesWithTheJsonOnEveryKeyAndField)
+{
+    const SlideCatalogue& catalogue = slideCatalogue();
+    const QJsonObject slides = slideDataJson().value(u"slides"_s).toObject();
+    const QJsonObject wifi = slideDataJson().value(u"wifi"_s).toObject();
+    ASSERT_EQ(catalogue.entries.size(), slides.size() + wifi.size());
+    for (const bool isWifi : { false, true }) {
+        const QJsonObject& section = isWifi ? wifi : slides;
+        for (auto it = section.begin(); it != section.end(); ++it) {
+            const SlideCatalogueEntry* typed = typedEntry(it.key(), isWifi);
+            ASSERT_NE(typed, nullptr) << it.key().toStdString();
+            EXPECT_TRUE(typed->hasGeometry);
+            expectSameEntry(it.key(), it.value().toObject(), *typed, isWifi);
+            // A "^" key names the arc key whose entry is the same object.
+            if (!isWifi && typed->canonicalKey != it.key())
+                EXPECT_EQ(slides.value(typed->canonicalKey), it.value()) << it.key().toStdString();
+        }
+    }
+    // Every quarter arc "^" is one of the two arcs; the half circle has no "^".
+    EXPECT_EQ(typedEntry(u"1^3"_s, false)->canonicalKey, u"1>3"_s);
+    EXPECT_EQ(typedEntry(u"1^7"_s, false)->canonicalKey, u"1<7"_s);
+    EXPECT_EQ(typedEntry(u"1-5"_s, false)->canonicalKey, u"1-5"_s);
+}
+
+TEST(SlideCatalogueTyped, CompactFormRoundTripsAndRejectsBrokenFiles)
+{
+    SlideCatalogue small;
+    SlideCatalogueEntry entry;
+    entry.key = u"1-3"_s;
+    entry.canonicalKey = entry.key;
+    entry.hasGeometry = true;
+    entry.end = 3;
+    entry.criticalProportion = -0.0;
+    entry.padAreas = { u"A1"_s, u"B2"_s };
+    entry.padTimes = { 0.0, std::nextafter(0.5, 1.0) };
+    entry.samplePoints = { QPointF(1.5, -2.25), QPointF(3e-300, 7.0) };
+    entry.sampleAngles = { 90.0, -45.5 };
+    entry.arrowPoints = { { QPointF(4, 5) }, {} };
+    entry.arrowRotations = { { 12.0 }, {} };
+    entry.arrowImageIndices = { { 2 }, {} };
+    entry.trackCheckpoints = { { 0.25, 0.5 }, {} };
+    entry.trackCutIndices = { { 1, 2, 3 } };
+    small.entries = { entry };
+    entry.key = u"1w5"_s;
+    entry.wifi = true;
+    entry.lanePoints = { { QPointF(1, 1) }, { QPointF(2, 2), QPointF(3, 3) } };
+    entry.laneAngles = { { 1.0 }, { 2.0, 3.0 } };
+    small.entries.append(entry);
+
+    const QByteArray bytes = vorlane::simai::detail::writeCompactCatalogue(small);
+    const SlideCatalogue read = vorlane::simai::detail::readCompactCatalogue(bytes);
+    ASSERT_EQ(read.entries.size(), 2);
+    EXPECT_EQ(read.entries, small.entries);
+    EXPECT_TRUE(std::signbit(read.entries.at(0).criticalProportion));
+
+    QByteArray wrongMagic = bytes;
+    wrongMagic[0] = char(wrongMagic[0] ^ 0x5a);
+    QByteArray hugeCount = bytes;
+    hugeCount[8] = char(0xff);
+    hugeCount[9] = char(0xff);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } broken[] = {
+        { "empty", QByteArray() },
+        { "truncated header", bytes.first(6) },
+        { "truncated entry", bytes.first(bytes.size() - 3) },
+        { "trailing bytes", bytes + QByteArray("x") },
+        { "wrong magic", wrongMagic },
+        { "count beyond the data", hugeCount },
+    };
+    for (const auto& c : broken)
+        EXPECT_TRUE(vorlane::simai::detail::readCompactCatalogue(c.bytes).isEmpty()) << c.name;
+}
