@@ -175,6 +175,14 @@
         <source>Preserve segments</source>
         <translation>Preserve segments</translation>
     </message>
+    <message id="dialog.preferences.font.default">
+        <source>Default font</source>
+        <translation>Default font</translation>
+    </message>
+    <message id="dialog.preferences.font.monospace">
+        <source>monospace</source>
+        <translation>monospace</translation>
+    </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
         <translation>Simplified Chinese</translation>
@@ -190,6 +198,90 @@
     <message id="dialog.preferences.language.system">
         <source>Follow System</source>
         <translation>Follow System</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode.efficient">
+        <source>Efficient</source>
+        <translation>Efficient</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode.standard">
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message id="dialog.preferences.theme.catppuccin_latte">
+        <source>Latte</source>
+        <translation>Latte</translation>
+    </message>
+    <message id="dialog.preferences.theme.catppuccin_mocha">
+        <source>Mocha</source>
+        <translation>Mocha</translation>
+    </message>
+    <message id="dialog.preferences.theme.dark">
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+    <message id="dialog.preferences.theme.default_dark">
+        <source>Default Dark</source>
+        <translation>Default Dark</translation>
+    </message>
+    <message id="dialog.preferences.theme.default_light">
+        <source>Default Light</source>
+        <translation>Default Light</translation>
+    </message>
+    <message id="dialog.preferences.theme.dracula">
+        <source>Dracula</source>
+        <translation>Dracula</translation>
+    </message>
+    <message id="dialog.preferences.theme.forest">
+        <source>Si-callion</source>
+        <translation>Si-callion</translation>
+    </message>
+    <message id="dialog.preferences.theme.lavender">
+        <source>Lavender</source>
+        <translation>Lavender</translation>
+    </message>
+    <message id="dialog.preferences.theme.legacy_dark">
+        <source>Classic Dark</source>
+        <translation>Classic Dark</translation>
+    </message>
+    <message id="dialog.preferences.theme.legacy_light">
+        <source>Classic Light</source>
+        <translation>Classic Light</translation>
+    </message>
+    <message id="dialog.preferences.theme.light">
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message id="dialog.preferences.theme.midnight">
+        <source>Midnight</source>
+        <translation>Midnight</translation>
+    </message>
+    <message id="dialog.preferences.theme.noah">
+        <source>Noa</source>
+        <translation>Noa</translation>
+    </message>
+    <message id="dialog.preferences.theme.nord">
+        <source>Nord</source>
+        <translation>Nord</translation>
+    </message>
+    <message id="dialog.preferences.theme.paper">
+        <source>Warm Paper</source>
+        <translation>Warm Paper</translation>
+    </message>
+    <message id="dialog.preferences.theme.sky">
+        <source>Sky Blue</source>
+        <translation>Sky Blue</translation>
+    </message>
+    <message id="dialog.preferences.theme.system">
+        <source>Follow system</source>
+        <translation>Follow system</translation>
+    </message>
+    <message id="dialog.preferences.theme.tokyo_night">
+        <source>Tokyo Night</source>
+        <translation>Tokyo Night</translation>
+    </message>
+    <message id="dialog.preferences.theme.yuzu">
+        <source>Yuzu</source>
+        <translation>Yuzu</translation>
     </message>
     <message id="dialog.preferences.title">
         <source>Preferences</source>
@@ -238,6 +330,22 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>Track</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.120">
+        <source>120 FPS</source>
+        <translation>120 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.30">
+        <source>30 FPS</source>
+        <translation>30 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.60">
+        <source>60 FPS</source>
+        <translation>60 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.display">
+        <source>Display refresh rate</source>
+        <translation>Display refresh rate</translation>
     </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
@@ -675,9 +783,37 @@ File: </translation>
         <source>Show Desktop Pet</source>
         <translation>Show Desktop Pet</translation>
     </message>
+    <message id="preferences.block_input_methods_and_correct_full_width">
+        <source>Block input methods and correct full-width characters</source>
+        <translation>Block input methods and correct full-width characters</translation>
+    </message>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>Custom candidates</translation>
+    </message>
+    <message id="preferences.completion.duplicate">
+        <source>This candidate already exists</source>
+        <translation>This candidate already exists</translation>
+    </message>
+    <message id="preferences.completion.invalid_division">
+        <source>Enter a positive integer</source>
+        <translation>Enter a positive integer</translation>
+    </message>
+    <message id="preferences.completion.invalid_duration">
+        <source>Enter a valid hold duration</source>
+        <translation>Enter a valid hold duration</translation>
+    </message>
+    <message id="preferences.completion.invalid_duration_suffix">
+        <source>Enter a valid duration suffix</source>
+        <translation>Enter a valid duration suffix</translation>
+    </message>
+    <message id="preferences.correct_full_width_only">
+        <source>Correct full-width characters only</source>
+        <translation>Correct full-width characters only</translation>
+    </message>
+    <message id="preferences.leave_input_unchanged">
+        <source>Leave input unchanged</source>
+        <translation>Leave input unchanged</translation>
     </message>
     <message id="preferences.off">
         <source>Off</source>

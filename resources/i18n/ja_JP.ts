@@ -175,6 +175,14 @@
         <source>Preserve segments</source>
         <translation>区切りを保持</translation>
     </message>
+    <message id="dialog.preferences.font.default">
+        <source>Default font</source>
+        <translation>既定のフォント</translation>
+    </message>
+    <message id="dialog.preferences.font.monospace">
+        <source>monospace</source>
+        <translation>等幅</translation>
+    </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
         <translation>簡体字中国語</translation>
@@ -190,6 +198,90 @@
     <message id="dialog.preferences.language.system">
         <source>Follow System</source>
         <translation>システムに従う</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode.efficient">
+        <source>Efficient</source>
+        <translation>効率</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode.standard">
+        <source>Standard</source>
+        <translation>標準</translation>
+    </message>
+    <message id="dialog.preferences.theme.catppuccin_latte">
+        <source>Latte</source>
+        <translation>Latte</translation>
+    </message>
+    <message id="dialog.preferences.theme.catppuccin_mocha">
+        <source>Mocha</source>
+        <translation>Mocha</translation>
+    </message>
+    <message id="dialog.preferences.theme.dark">
+        <source>Dark</source>
+        <translation>ダーク</translation>
+    </message>
+    <message id="dialog.preferences.theme.default_dark">
+        <source>Default Dark</source>
+        <translation>デフォルト ダーク</translation>
+    </message>
+    <message id="dialog.preferences.theme.default_light">
+        <source>Default Light</source>
+        <translation>デフォルト ライト</translation>
+    </message>
+    <message id="dialog.preferences.theme.dracula">
+        <source>Dracula</source>
+        <translation>Dracula</translation>
+    </message>
+    <message id="dialog.preferences.theme.forest">
+        <source>Si-callion</source>
+        <translation>Si-callion</translation>
+    </message>
+    <message id="dialog.preferences.theme.lavender">
+        <source>Lavender</source>
+        <translation>ラベンダー</translation>
+    </message>
+    <message id="dialog.preferences.theme.legacy_dark">
+        <source>Classic Dark</source>
+        <translation>クラシック ダーク</translation>
+    </message>
+    <message id="dialog.preferences.theme.legacy_light">
+        <source>Classic Light</source>
+        <translation>クラシック ライト</translation>
+    </message>
+    <message id="dialog.preferences.theme.light">
+        <source>Light</source>
+        <translation>ライト</translation>
+    </message>
+    <message id="dialog.preferences.theme.midnight">
+        <source>Midnight</source>
+        <translation>ミッドナイト</translation>
+    </message>
+    <message id="dialog.preferences.theme.noah">
+        <source>Noa</source>
+        <translation>Noa</translation>
+    </message>
+    <message id="dialog.preferences.theme.nord">
+        <source>Nord</source>
+        <translation>Nord</translation>
+    </message>
+    <message id="dialog.preferences.theme.paper">
+        <source>Warm Paper</source>
+        <translation>ウォームペーパー</translation>
+    </message>
+    <message id="dialog.preferences.theme.sky">
+        <source>Sky Blue</source>
+        <translation>スカイブルー</translation>
+    </message>
+    <message id="dialog.preferences.theme.system">
+        <source>Follow system</source>
+        <translation>システムに従う</translation>
+    </message>
+    <message id="dialog.preferences.theme.tokyo_night">
+        <source>Tokyo Night</source>
+        <translation>Tokyo Night</translation>
+    </message>
+    <message id="dialog.preferences.theme.yuzu">
+        <source>Yuzu</source>
+        <translation>ゆず</translation>
     </message>
     <message id="dialog.preferences.title">
         <source>Preferences</source>
@@ -238,6 +330,22 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>楽曲</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.120">
+        <source>120 FPS</source>
+        <translation>120 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.30">
+        <source>30 FPS</source>
+        <translation>30 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.60">
+        <source>60 FPS</source>
+        <translation>60 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.display">
+        <source>Display refresh rate</source>
+        <translation>ディスプレイのリフレッシュレート</translation>
     </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
@@ -675,9 +783,37 @@ File: </source>
         <source>Show Desktop Pet</source>
         <translation>デスクトップペットを表示</translation>
     </message>
+    <message id="preferences.block_input_methods_and_correct_full_width">
+        <source>Block input methods and correct full-width characters</source>
+        <translation>入力メソッドを無効にして全角文字を補正</translation>
+    </message>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>候補をカスタマイズ</translation>
+    </message>
+    <message id="preferences.completion.duplicate">
+        <source>This candidate already exists</source>
+        <translation>この候補はすでにあります</translation>
+    </message>
+    <message id="preferences.completion.invalid_division">
+        <source>Enter a positive integer</source>
+        <translation>正の整数を入力してください</translation>
+    </message>
+    <message id="preferences.completion.invalid_duration">
+        <source>Enter a valid hold duration</source>
+        <translation>有効なホールド時間を入力してください</translation>
+    </message>
+    <message id="preferences.completion.invalid_duration_suffix">
+        <source>Enter a valid duration suffix</source>
+        <translation>有効な時間の後半部分を入力してください</translation>
+    </message>
+    <message id="preferences.correct_full_width_only">
+        <source>Correct full-width characters only</source>
+        <translation>全角文字の補正のみ</translation>
+    </message>
+    <message id="preferences.leave_input_unchanged">
+        <source>Leave input unchanged</source>
+        <translation>入力をそのままにする</translation>
     </message>
     <message id="preferences.off">
         <source>Off</source>

@@ -175,6 +175,14 @@
         <source>Preserve segments</source>
         <translation>保留分段</translation>
     </message>
+    <message id="dialog.preferences.font.default">
+        <source>Default font</source>
+        <translation>默认字体</translation>
+    </message>
+    <message id="dialog.preferences.font.monospace">
+        <source>monospace</source>
+        <translation>等宽</translation>
+    </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
         <translation>简体中文</translation>
@@ -190,6 +198,90 @@
     <message id="dialog.preferences.language.system">
         <source>Follow System</source>
         <translation>跟随系统</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode.efficient">
+        <source>Efficient</source>
+        <translation>高效</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode.standard">
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
+    <message id="dialog.preferences.theme.catppuccin_latte">
+        <source>Latte</source>
+        <translation>Latte</translation>
+    </message>
+    <message id="dialog.preferences.theme.catppuccin_mocha">
+        <source>Mocha</source>
+        <translation>Mocha</translation>
+    </message>
+    <message id="dialog.preferences.theme.dark">
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message id="dialog.preferences.theme.default_dark">
+        <source>Default Dark</source>
+        <translation>默认深色</translation>
+    </message>
+    <message id="dialog.preferences.theme.default_light">
+        <source>Default Light</source>
+        <translation>默认浅色</translation>
+    </message>
+    <message id="dialog.preferences.theme.dracula">
+        <source>Dracula</source>
+        <translation>Dracula</translation>
+    </message>
+    <message id="dialog.preferences.theme.forest">
+        <source>Si-callion</source>
+        <translation>Si-callion</translation>
+    </message>
+    <message id="dialog.preferences.theme.lavender">
+        <source>Lavender</source>
+        <translation>薰衣草</translation>
+    </message>
+    <message id="dialog.preferences.theme.legacy_dark">
+        <source>Classic Dark</source>
+        <translation>经典深色</translation>
+    </message>
+    <message id="dialog.preferences.theme.legacy_light">
+        <source>Classic Light</source>
+        <translation>经典浅色</translation>
+    </message>
+    <message id="dialog.preferences.theme.light">
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message id="dialog.preferences.theme.midnight">
+        <source>Midnight</source>
+        <translation>午夜</translation>
+    </message>
+    <message id="dialog.preferences.theme.noah">
+        <source>Noa</source>
+        <translation>Noa</translation>
+    </message>
+    <message id="dialog.preferences.theme.nord">
+        <source>Nord</source>
+        <translation>Nord</translation>
+    </message>
+    <message id="dialog.preferences.theme.paper">
+        <source>Warm Paper</source>
+        <translation>暖纸</translation>
+    </message>
+    <message id="dialog.preferences.theme.sky">
+        <source>Sky Blue</source>
+        <translation>天蓝</translation>
+    </message>
+    <message id="dialog.preferences.theme.system">
+        <source>Follow system</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message id="dialog.preferences.theme.tokyo_night">
+        <source>Tokyo Night</source>
+        <translation>Tokyo Night</translation>
+    </message>
+    <message id="dialog.preferences.theme.yuzu">
+        <source>Yuzu</source>
+        <translation>柚子</translation>
     </message>
     <message id="dialog.preferences.title">
         <source>Preferences</source>
@@ -238,6 +330,22 @@
     <message id="dialog.render_settings.audio.track">
         <source>Track</source>
         <translation>曲目</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.120">
+        <source>120 FPS</source>
+        <translation>120 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.30">
+        <source>30 FPS</source>
+        <translation>30 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.60">
+        <source>60 FPS</source>
+        <translation>60 FPS</translation>
+    </message>
+    <message id="dialog.render_settings.preview.canvas_frame_rate.display">
+        <source>Display refresh rate</source>
+        <translation>显示器刷新率</translation>
     </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
@@ -675,9 +783,37 @@ File: </source>
         <source>Show Desktop Pet</source>
         <translation>显示桌面宠物</translation>
     </message>
+    <message id="preferences.block_input_methods_and_correct_full_width">
+        <source>Block input methods and correct full-width characters</source>
+        <translation>禁用输入法并纠正全角字符</translation>
+    </message>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
         <translation>自定义候选项</translation>
+    </message>
+    <message id="preferences.completion.duplicate">
+        <source>This candidate already exists</source>
+        <translation>该候选项已存在</translation>
+    </message>
+    <message id="preferences.completion.invalid_division">
+        <source>Enter a positive integer</source>
+        <translation>请输入正整数</translation>
+    </message>
+    <message id="preferences.completion.invalid_duration">
+        <source>Enter a valid hold duration</source>
+        <translation>请输入有效的持续时长</translation>
+    </message>
+    <message id="preferences.completion.invalid_duration_suffix">
+        <source>Enter a valid duration suffix</source>
+        <translation>请输入有效的时长后缀</translation>
+    </message>
+    <message id="preferences.correct_full_width_only">
+        <source>Correct full-width characters only</source>
+        <translation>仅纠正全角字符</translation>
+    </message>
+    <message id="preferences.leave_input_unchanged">
+        <source>Leave input unchanged</source>
+        <translation>保持输入不变</translation>
     </message>
     <message id="preferences.off">
         <source>Off</source>
