@@ -13,7 +13,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_services(services)
     , m_imageResources(QStringLiteral("comics"), this)
     , m_preferences(this)
-    , m_preferencesModel(&m_preferences, &services.preferencesStore, this)
+    , m_preferencesModel(&services.preferencesStore, &m_preferences, this)
     , m_document(&services.shell, &services.workspace, &services.fileService, &services.analysis, &services.uiRequests,
           &services.documentBridge, &services.previewSurface, this)
     , m_analysis(&services.workspace, &services.analysis, this)

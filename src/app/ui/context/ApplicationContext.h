@@ -9,7 +9,7 @@
 #include "app/ui/shortcuts/ShortcutModel.h"
 #include "app/ui/workbench/PageHost.h"
 #include "app/ui/workbench/PreviewModel.h"
-#include "app/ui/workbench/PreferencesModel.h"
+#include "app/ui/settings/model/PreferencesModel.h"
 #include "app/ui/workbench/ShellLifecycle.h"
 #include "app/ui/workbench/TimelineModel.h"
 #include "app/ui/workbench/WorkbenchSettings.h"

@@ -102,25 +102,25 @@ TEST(CompletionCandidateModel, TypingCommittingAndClearingKeepOnePlaceholderLast
     EXPECT_EQ(model.savedValues(), (QStringList { u"8:1"_s, u"4:1"_s, u"16:3"_s, u"384:1"_s, u"2:1"_s }));
 
     // A row typed and emptied again in the middle moves back to the end as the placeholder.
-    model.setDraft(u"6"_s, u"1:1"_s);
-    model.moveCandidate(u"6"_s, 0);
-    EXPECT_EQ(describe(model).section(u' ', 0, 0), u"6=1:1/"_s);
+    model.setDraft(u"7"_s, u"1:1"_s);
+    model.moveCandidate(u"7"_s, 0);
+    EXPECT_EQ(describe(model).section(u' ', 0, 0), u"7=1:1/"_s);
     EXPECT_EQ(saved.count(), 1); // an unsaved row moving changes nothing stored
-    model.setDraft(u"6"_s, QString());
-    EXPECT_EQ(describe(model), u"1=8:1/8:1 2=4:1/4:1 3=16:3/16:3 4=384:1/384:1 5=2:1/2:1 6=/*"_s);
+    model.setDraft(u"7"_s, QString());
+    EXPECT_EQ(describe(model), u"1=8:1/8:1 2=4:1/4:1 3=16:3/16:3 4=384:1/384:1 5=2:1/2:1 7=/*"_s);
 
     // Finishing drops a new row that fails and restores a saved row's value.
-    model.setDraft(u"6"_s, u"x"_s);
+    model.setDraft(u"7"_s, u"x"_s);
     model.setDraft(u"1"_s, u"9:"_s);
     model.finishEditing();
-    EXPECT_EQ(describe(model), u"1=8:1/8:1 2=4:1/4:1 3=16:3/16:3 4=384:1/384:1 5=2:1/2:1 8=/*"_s);
+    EXPECT_EQ(describe(model), u"1=8:1/8:1 2=4:1/4:1 3=16:3/16:3 4=384:1/384:1 5=2:1/2:1 9=/*"_s);
     EXPECT_EQ(saved.count(), 1);
 
     // A forced reset rebuilds the rows with fresh keys and tells nobody.
     model.setSavedValues({ u"2:1"_s, u"bad"_s, u"2:1"_s }, true);
-    EXPECT_EQ(describe(model), u"9=2:1/2:1 10=/*"_s);
+    EXPECT_EQ(describe(model), u"10=2:1/2:1 11=/*"_s);
     model.setSavedValues({ u"2:1"_s }, false);
-    EXPECT_EQ(describe(model), u"9=2:1/2:1 10=/*"_s);
+    EXPECT_EQ(describe(model), u"10=2:1/2:1 11=/*"_s);
     model.setSavedValues({}, false);
     EXPECT_EQ(model.savedValues(), vorlane::editor_assist::defaultCompletionCandidateList(kDuration));
     EXPECT_EQ(saved.count(), 1);

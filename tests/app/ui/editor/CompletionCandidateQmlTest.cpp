@@ -63,7 +63,7 @@ TEST(CompletionCandidateQml, ListViewFollowsRowsPlaceholderAndMoves)
     CompletionCandidateModel model(int(vorlane::editor_assist::CompletionCandidateKind::Division));
     engine.rootContext()->setContextProperty(u"candidates"_s, &model);
     QQmlComponent component(&engine);
-    component.setData(kListQml, QUrl(u"memory:/CandidateList.qml"_s));
+    component.setData(kListQml, QUrl(u"file:///CandidateList.qml"_s));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
     auto* view = qobject_cast<QQuickItem*>(root.get());

@@ -30,7 +30,7 @@ public:
     virtual int canvasFrameRateMode() const = 0;
     virtual int stageMediaFrameRateMode() const = 0;
     virtual int timelineFrameRateMode() const = 0;
-    virtual double displayRefreshRate() const = 0; // 60 without a usable screen
+    virtual double displayRefreshRate() const = 0; // 0 without a usable screen
     virtual void setCanvasFrameRateMode(int mode, bool persist) = 0;
     virtual void setStageMediaFrameRateMode(int mode, bool persist) = 0;
     virtual void setTimelineFrameRateMode(int mode, bool persist) = 0;

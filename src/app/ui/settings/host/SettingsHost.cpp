@@ -177,13 +177,15 @@ void SettingsHost::setSwapSidePanels(bool value, bool persist)
 
 double primaryScreenRefreshRate()
 {
+    // No rate is 0: the preferences show the display row without one, and the
+    // frame timer keeps its own fallback.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return 60.0;
+        return 0.0;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
-        return 60.0;
+        return 0.0;
     const double rate = screen->refreshRate();
-    return std::isfinite(rate) && rate >= 1.0 ? rate : 60.0;
+    return std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
 }
 
 } // namespace vorlane::runtime

@@ -69,7 +69,7 @@ private:
     Hooks m_hooks;
 };
 
-// The refresh rate of the primary screen; 60 without a screen or with a rate
+// The refresh rate of the primary screen; 0 without a screen or with a rate
 // that is not finite or below 1.
 double primaryScreenRefreshRate();
 

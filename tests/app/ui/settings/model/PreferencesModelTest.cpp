@@ -1,0 +1,252 @@
+#include "app/ui/settings/model/PreferencesModel.h"
+
+#include "app/runtime/playback/PlaybackPreferencesPort.h"
+#include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/services/PreviewAppearanceState.h"
+#include "app/ui/editor/EditorCompletionCandidates.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "app/ui/settings/host/SettingsHost.h"
+#include "app/ui/settings/host/SettingsPersistence.h"
+#include "app/ui/workbench/WorkbenchSettings.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::runtime;
+using vorlane::ui::PreferencesModel;
+
+namespace {
+
+struct NullPreferencesPort final : vorlane::PlaybackPreferencesPort {
+    void persistSettings() override { }
+    void applyPreviewRenderSetting(const QString&, const QVariant&) override { }
+    QVariantMap previewRenderSettings() const override { return {}; }
+    void loadLastOpenedDifficulty() override { }
+    void saveAudioSettingsAsDefault() override { }
+    void restoreDefaultAudioSettings() override { }
+    void setPreviewAudioSettings(const PreviewAudioSettings&) override { }
+    void setLastOpenDirectory(const QString&) override { }
+};
+
+// The model over a real settings host and real workbench settings; the test
+// process has its own config folder, so the writes land in its preferences_v2.json.
+struct PreferencesFixture : ::testing::Test {
+    TimelineRuntimeState timeline;
+    PlaybackClockState clock;
+    RuntimeUiContext ui;
+    RuntimeContext context { timeline, clock };
+    vorlane::PreviewAppearanceState appearance;
+    SettingsPersistence persistence { ui, context, appearance };
+    NullPreferencesPort port;
+    SettingsHost host { port, persistence, ui, context, [] { } };
+    vorlane::PreferencesStore* storePointer = &host;
+    std::unique_ptr<vorlane::ui::WorkbenchSettings> workbench;
+    std::unique_ptr<PreferencesModel> model;
+
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QString());
+        QCoreApplication::setApplicationName(u"Vorlane"_s);
+        ASSERT_TRUE(vorlane::app_preferences::writePreferencesDocument(QJsonObject {}));
+        workbench = std::make_unique<vorlane::ui::WorkbenchSettings>();
+        model = std::make_unique<PreferencesModel>(&storePointer, workbench.get());
+    }
+    static QJsonObject storedUi()
+    {
+        return vorlane::app_preferences::readPreferencesDocument().value(u"ui").toObject();
+    }
+};
+
+QStringList valuesOf(const QVariantList& rows)
+{
+    QStringList values;
+    for (const QVariant& row : rows)
+        values.append(row.toMap().value(u"value"_s).toString());
+    return values;
+}
+
+QStringList labelsOf(const QVariantList& rows)
+{
+    QStringList labels;
+    for (const QVariant& row : rows)
+        labels.append(row.toMap().value(u"label"_s).toString());
+    return labels;
+}
+
+} // namespace
+
+TEST_F(PreferencesFixture, EditorWritesClampStoreAndStaySilentWithoutChange)
+{
+    QSignalSpy editor(model.get(), &PreferencesModel::editorChanged);
+    const struct {
+        int written;
+        int stored;
+    } sizes[] = { { 40, 28 }, { 3, 8 }, { 14, 14 } };
+    for (const auto& c : sizes) {
+        model->setEditorFontSize(c.written);
+        EXPECT_EQ(model->editorFontSize(), c.stored);
+        EXPECT_EQ(storedUi().value(u"editor_text_font_size").toInt(), c.stored);
+    }
+    EXPECT_EQ(editor.count(), 3);
+    model->setEditorFontSize(14);
+    model->setEditorFontSize(99); // 28 differs from 14: one more
+    model->setEditorFontSize(28);
+    EXPECT_EQ(editor.count(), 4);
+
+    model->setEditorLineSpacing(model->editorLineSpacing());
+    EXPECT_EQ(editor.count(), 4);
+    model->setEditorLineSpacing(1.5);
+    EXPECT_EQ(model->editorLineSpacing(), 1.5);
+    EXPECT_EQ(editor.count(), 5);
+    EXPECT_EQ(labelsOf(model->lineSpacingOptions()), (QStringList { u"1x"_s, u"1.5x"_s, u"2x"_s, u"3x"_s, u"5x"_s }));
+}
+
+TEST_F(PreferencesFixture, InputHandlingModeIsTwoFlagsWrittenTogether)
+{
+    QSignalSpy editor(model.get(), &PreferencesModel::editorChanged);
+    const struct {
+        int mode;
+        bool halfWidth;
+        bool imeBlocked;
+        int readBack;
+    } modes[] = {
+        { 1, true, true, 1 },
+        { 0, true, false, 0 },
+        { 2, false, false, 2 },
+        { 7, false, false, 2 }, // ignored
+        { -1, false, false, 2 }, // ignored
+        { 1, true, true, 1 },
+    };
+    int expectedSignals = 0;
+    int previous = model->editorInputHandlingMode();
+    for (const auto& c : modes) {
+        SCOPED_TRACE(c.mode);
+        model->setEditorInputHandlingMode(c.mode);
+        if (c.readBack != previous)
+            ++expectedSignals;
+        previous = c.readBack;
+        EXPECT_EQ(model->editorInputHandlingMode(), c.readBack);
+        EXPECT_EQ(storedUi().value(u"editor_half_width_input").toBool(), c.halfWidth);
+        EXPECT_EQ(storedUi().value(u"editor_ime_input_disabled").toBool(), c.imeBlocked);
+        EXPECT_EQ(editor.count(), expectedSignals);
+    }
+    // Mode 2 turns the candidate lists' full-width correction off: typed
+    // full-width digits stay as typed.
+    model->setEditorInputHandlingMode(2);
+    auto& durations = model->durationCandidates();
+    durations.setDraft(durations.rows().last().candidateKey, u"２:１"_s);
+    EXPECT_EQ(durations.rows().at(durations.rows().size() - 2).draftValue, u"２:１"_s);
+    model->setEditorInputHandlingMode(0);
+    EXPECT_EQ(durations.rows().at(durations.rows().size() - 2).draftValue, u"2:1"_s);
+}
+
+TEST_F(PreferencesFixture, CandidateListsLandInThePreferences)
+{
+    auto& divisions = model->divisionCandidates();
+    const QString key = divisions.rows().last().candidateKey;
+    divisions.setDraft(key, u"48"_s);
+    ASSERT_TRUE(divisions.commit(key));
+    EXPECT_EQ(storedUi().value(u"editor_completion_division_candidates").toArray(),
+        QJsonArray::fromStringList({ u"16"_s, u"24"_s, u"32"_s, u"48"_s }));
+
+    // Turning completion off first finishes an open edit: the invalid new row goes.
+    model->setEditorAutoCompletion(true);
+    divisions.setDraft(divisions.rows().last().candidateKey, u"x"_s);
+    model->setEditorAutoCompletion(false);
+    EXPECT_EQ(divisions.rows().size(), 5);
+    EXPECT_FALSE(storedUi().value(u"editor_auto_completion").toBool());
+
+    model->resetCompletionCandidates();
+    EXPECT_EQ(divisions.savedValues(), (QStringList { u"16"_s, u"24"_s, u"32"_s }));
+    EXPECT_EQ(storedUi().value(u"editor_completion_division_candidates").toArray(),
+        QJsonArray::fromStringList({ u"16"_s, u"24"_s, u"32"_s }));
+    EXPECT_EQ(storedUi().value(u"editor_completion_duration_candidates").toArray(),
+        QJsonArray::fromStringList(vorlane::editor_assist::defaultCompletionCandidates().durations));
+}
+
+TEST(PreferencesModel, FallbacksWithoutServicesAndOptionRows)
+{
+    PreferencesModel model(nullptr, nullptr);
+    QSignalSpy editor(&model, &PreferencesModel::editorChanged);
+    model.setEditorFontSize(12);
+    model.setEditorInputHandlingMode(1);
+    model.setThemeModeToken(u"dark"_s);
+    EXPECT_EQ(model.editorFontSize(), 0);
+    EXPECT_EQ(model.editorInputHandlingMode(), 2);
+    EXPECT_EQ(model.editorLineSpacing(), 1.0);
+    EXPECT_EQ(model.themeModeToken(), u"system"_s);
+    EXPECT_EQ(model.uiScalePercent(), 100);
+    EXPECT_TRUE(model.blurMaterialsEnabled());
+    EXPECT_EQ(model.displayRefreshRate(), 0.0);
+    EXPECT_EQ(editor.count(), 0);
+    EXPECT_EQ(valuesOf(model.themePaletteOptions()).size(), 16);
+    EXPECT_EQ(valuesOf(model.uiScaleOptions()),
+        (QStringList { u"75"_s, u"90"_s, u"100"_s, u"110"_s, u"125"_s, u"150"_s, u"175"_s, u"200"_s }));
+
+    const struct {
+        double rate;
+        QStringList values;
+        QString displayLabelEnd;
+    } rates[] = {
+        { 59.94, { u"3"_s, u"0"_s, u"1"_s }, u"(59.9 Hz)"_s },
+        { 119.5, { u"3"_s, u"0"_s, u"1"_s, u"2"_s }, u"(120 Hz)"_s }, // no decimals from 100 Hz on
+        { 144.0, { u"3"_s, u"0"_s, u"1"_s, u"2"_s }, u"(144 Hz)"_s },
+        { 0.0, { u"3"_s, u"0"_s, u"1"_s }, u"display"_s },
+    };
+    for (const auto& c : rates) {
+        const QVariantList rows = PreferencesModel::frameRateOptions(c.rate);
+        EXPECT_EQ(valuesOf(rows), c.values) << c.rate;
+        EXPECT_TRUE(labelsOf(rows).first().endsWith(c.displayLabelEnd)) << labelsOf(rows).first().toStdString();
+    }
+}
+
+TEST_F(PreferencesFixture, UiScaleRowsHoldTheCurrentScale)
+{
+    workbench->setUiScalePercent(133);
+    EXPECT_EQ(valuesOf(model->uiScaleOptions()),
+        (QStringList { u"75"_s, u"90"_s, u"100"_s, u"110"_s, u"125"_s, u"133"_s, u"150"_s, u"175"_s, u"200"_s }));
+    EXPECT_EQ(labelsOf(model->uiScaleOptions()).at(5), u"133%"_s);
+}
+
+TEST_F(PreferencesFixture, FontRowsPutFixedPitchFirstAndKeepTheCurrentFamily)
+{
+    const QStringList families = QFontDatabase::families();
+    if (families.size() < 2)
+        GTEST_SKIP() << "fewer than two font families installed";
+    // A family without "mono" in its name, chosen as the editor font.
+    QString chosen;
+    for (const QString& family : families) {
+        if (!family.contains(u"mono"_s, Qt::CaseInsensitive)) {
+            chosen = family;
+            break;
+        }
+    }
+    ASSERT_FALSE(chosen.isEmpty());
+    workbench->setEditorFontFamily(chosen);
+    ASSERT_EQ(model->editorFontFamily(), chosen);
+
+    const QVariantList rows = model->editorFontOptions(u"  MONO "_s);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.first().toMap().value(u"value"_s).toString().isEmpty());
+    bool seenProportional = false;
+    bool chosenListed = false;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QVariantMap row = rows.at(i).toMap();
+        const QString family = row.value(u"family"_s).toString();
+        const bool fixed = QFontDatabase::isFixedPitch(family);
+        EXPECT_TRUE(family.contains(u"mono"_s, Qt::CaseInsensitive) || family == chosen) << family.toStdString();
+        EXPECT_FALSE(fixed && seenProportional) << "fixed-pitch family after a proportional one";
+        seenProportional = seenProportional || !fixed;
+        EXPECT_EQ(row.value(u"label"_s).toString() != family, fixed);
+        chosenListed = chosenListed || family == chosen;
+    }
+    EXPECT_TRUE(chosenListed);
+    EXPECT_EQ(model->editorFontOptions().size(), families.size() + 1);
+}
