@@ -1,6 +1,9 @@
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/DifficultyAnalysis.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/MultiTouch.h"
+#include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
@@ -91,6 +94,44 @@ void analyzeChart(benchmark::State& state)
     state.counters["notes"] = double(request.notes.size());
 }
 BENCHMARK(analyzeChart)->Args({ 2000, 1 })->Args({ 20000, 1 })->Unit(benchmark::kMillisecond);
+
+// The generated difficulty with a pause of hours after every 40 bars.
+QString chartWithLongPauses(int noteCount, bool withSlides)
+{
+    const QStringList lines = vorlane::bench::generatedChart(noteCount, withSlides).split(u'\n');
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        text += lines.at(i);
+        text += u'\n';
+        if (i > 0 && i % 40 == 0 && i + 2 < lines.size())
+            text += u"(0.01){1},(180){8}\n"_s;
+    }
+    return text;
+}
+
+// Hand actions, judge targets and multi-touch detection.
+void multiTouch(benchmark::State& state)
+{
+    const QString text = state.range(2) != 0 ? chartWithLongPauses(int(state.range(0)), state.range(1) != 0)
+                                             : vorlane::bench::generatedChart(int(state.range(0)), state.range(1) != 0);
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(text).notes;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes);
+        const auto byKey = vorlane::muri::buildNotesByKey(notes);
+        const auto heads = vorlane::muri::buildHeadStarNoteKeyMap(notes);
+        QList<vorlane::runtime::ValidationMarker> markers;
+        QSet<QString> keys;
+        vorlane::muri::detectMultiTouch(
+            notes, set.actions, set.touchGroups, set.groupByAction, byKey, heads, {}, &markers, &keys);
+        found = markers.size();
+        benchmark::DoNotOptimize(markers.constData());
+    }
+    state.counters["notes"] = double(notes.size());
+    state.counters["markers"] = double(found);
+    state.counters["seconds"] = notes.isEmpty() ? 0.0 : notes.constLast().time;
+}
+BENCHMARK(multiTouch)->Args({ 2000, 0, 0 })->Args({ 2000, 1, 0 })->Args({ 2000, 1, 1 })->Unit(benchmark::kMillisecond);
 
 // The community difficulty with the most notes.
 void largestCommunityDifficulty(benchmark::State& state)

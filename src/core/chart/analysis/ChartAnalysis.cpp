@@ -1,5 +1,7 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 
+#include "core/chart/analysis/FindingList.h"
+#include "core/chart/analysis/JudgeSimulation.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StaticChecks.h"
 #include "task/CancellationScope.h"
@@ -11,7 +13,6 @@ namespace vorlane::muri {
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold)
 {
-    Q_UNUSED(options);
     QList<MuriStaticReferencePair> staticState = runStaticChecks(notes, tapOnSlideThreshold);
 
     MuriAnalysisResult result;
@@ -25,6 +26,13 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         signature += noteIdentityKey(note);
     }
     result.noteKeySignature = std::move(signature);
+
+    MuriFindingList findings;
+    simulateJudging(prepared, options, findings, staticState);
+
+    finalizeFindingList(findings);
+    result.markers = std::move(findings.markers);
+    result.actionRows = std::move(findings.actionRows);
 
     if (staticFindings)
         *staticFindings = std::move(staticState);

@@ -24,7 +24,7 @@ struct MuriAnalysisOptions {
 };
 
 // The hand radius in units of the 540-unit stage.
-inline double handRadiusStageUnits(const MuriAnalysisOptions& options)
+inline double handRadiusFromOptions(const MuriAnalysisOptions& options)
 {
     return double(qBound(0, options.handRadiusPx, 60)) * 540.0 / 1080.0;
 }

@@ -5,6 +5,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/StaticReference.h"
+#include "core/chart/analysis/internal/FuzzyRuns.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -323,32 +325,8 @@ MuriStaticReferencePair makeOverlapPair(MuriStaticReferenceNotePtr a, MuriStatic
 
 void sortStaticPairs(QList<MuriStaticReferencePair>& pairs)
 {
-    // Fuzzy time equality is no strict weak order, so sorting by it directly
-    // is undefined. Sort by exact time, cut the list into runs of fuzzily
-    // equal neighbours and give each run one key; then sort by the full keys.
-    const auto timeOf = [](const MuriStaticReferencePair& p) { return p.noteA ? p.noteA->time : 0.0; };
-    const auto exactLess = [](double a, double b) {
-        // NaN sorts last, so the order stays strict.
-        if (std::isnan(a) || std::isnan(b))
-            return !std::isnan(a) && std::isnan(b);
-        return a < b;
-    };
-    QList<std::pair<qint64, qsizetype>> order; // run key, pair index
-    QList<qsizetype> byTime(pairs.size());
-    for (qsizetype i = 0; i < pairs.size(); ++i)
-        byTime[i] = i;
-    std::sort(byTime.begin(), byTime.end(), [&](qsizetype a, qsizetype b) {
-        task::pollCancellation();
-        return exactLess(timeOf(pairs.at(a)), timeOf(pairs.at(b)));
-    });
-    QList<qint64> run(pairs.size());
-    qint64 current = 0;
-    for (qsizetype k = 0; k < byTime.size(); ++k) {
-        task::pollCancellation();
-        if (k > 0 && !fuzzyTimesEqual(timeOf(pairs.at(byTime.at(k - 1))), timeOf(pairs.at(byTime.at(k)))))
-            ++current;
-        run[byTime.at(k)] = current;
-    }
+    const QList<qint64> run = internal::fuzzyTimeRunKeys(
+        pairs, [](const MuriStaticReferencePair& p) { return p.noteA ? p.noteA->time : 0.0; });
     const auto key = [&](qsizetype i) {
         const MuriStaticReferencePair& p = pairs.at(i);
         const qint32 lineA = p.noteA ? p.noteA->sourceLine : 1;
@@ -357,15 +335,7 @@ void sortStaticPairs(QList<MuriStaticReferencePair>& pairs)
         const qint32 columnB = p.noteB ? p.noteB->sourceColumn : 1;
         return std::make_tuple(run.at(i), lineA, columnA, p.kind, lineB, columnB);
     };
-    std::sort(byTime.begin(), byTime.end(), [&](qsizetype a, qsizetype b) {
-        task::pollCancellation();
-        return key(a) < key(b);
-    });
-    QList<MuriStaticReferencePair> sorted;
-    sorted.reserve(pairs.size());
-    for (qsizetype i : std::as_const(byTime))
-        sorted.append(std::move(pairs[i]));
-    pairs = std::move(sorted);
+    internal::sortByIndex(pairs, [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
 }
 
 void finalizeStaticPairs(QList<MuriStaticReferencePair>& pairs)

@@ -112,6 +112,6 @@ TEST(AnalysisEntry, HandRadiusIsClamped)
     for (const Case& c : QList<Case> { { 30, 15.0 }, { 75, 30.0 }, { -5, 0.0 }, { 60, 30.0 } }) {
         muri::MuriAnalysisOptions options;
         options.handRadiusPx = c.px;
-        EXPECT_DOUBLE_EQ(muri::handRadiusStageUnits(options), c.units) << c.px;
+        EXPECT_DOUBLE_EQ(muri::handRadiusFromOptions(options), c.units) << c.px;
     }
 }

@@ -1,0 +1,294 @@
+#include "core/chart/analysis/HandActions.h"
+
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "task/CancellationScope.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+constexpr double frame = 0.016666666666666666;
+constexpr double actionTolerance = 0.15;
+
+} // namespace
+
+QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes)
+{
+    QHash<QString, NoteRef> refs;
+    refs.reserve(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        NoteRef ref { note.insertionIndex >= 0 ? note.insertionIndex : qint32(i), note.time, note.sourceLine,
+            note.sourceColumn, note.kind };
+        if (hasStarHeadOnButton(note)) {
+            NoteRef head = ref;
+            head.column = noteDisplayColumn(note);
+            head.kind = u"tap"_s;
+            refs.insert(noteIdentityKey(note), std::move(ref));
+            refs.insert(slideHeadStarKey(note), std::move(head));
+        } else {
+            refs.insert(noteIdentityKey(note), std::move(ref));
+        }
+    }
+    return refs;
+}
+
+bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
+{
+    if (!area || !window || !tolerance)
+        return false;
+    if (note.kind == u"tap" || note.kind == u"hold") {
+        *area = simai::outerAreaName(note.startPosition);
+        *window = frame;
+    } else if (note.kind == u"touch" || note.kind == u"touch_hold") {
+        *area = note.touchArea;
+        *window = actionTolerance;
+    } else {
+        return false;
+    }
+    *tolerance = actionTolerance;
+    return !area->isEmpty();
+}
+
+QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey)
+{
+    QList<MuriJudgeAction> actions;
+    actions.reserve(notes.size());
+    const auto append = [&](MuriJudgeAction&& action) {
+        if (actionIndexByKey)
+            actionIndexByKey->insert(action.key, qint32(actions.size()));
+        actions.append(std::move(action));
+    };
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (note.mine || note.mineBody)
+            continue;
+        MuriJudgeAction action;
+        if (!resolveActionArea(note, &action.area, &action.window, &action.tolerance))
+            continue;
+        action.note = &note;
+        action.key = noteIdentityKey(note);
+        action.kind = note.kind;
+        action.seq = noteRefs.value(action.key).seq;
+        action.noteIndex = note.insertionIndex;
+        action.groupIndex = note.groupId;
+        action.sourceLine = note.sourceLine;
+        action.sourceColumn = note.sourceColumn;
+        action.time = note.time;
+        action.releaseTime = padReleaseTime(note);
+        action.deadlineTick = deadlineTickAfter(note.time, action.tolerance);
+        action.timingFlagB = note.atSlideStart;
+        action.timingFlagA = note.nearSlidePath;
+        action.holdEndFlag = note.holdEndAtSlideStart;
+        action.isEx = note.isEx;
+        append(std::move(action));
+    }
+    QSet<QString> heads;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (!hasStarHeadOnButton(note))
+            continue;
+        QString head = headStarNoteKey(note);
+        if (heads.contains(head))
+            continue;
+        heads.insert(std::move(head));
+        MuriJudgeAction action;
+        action.note = &note;
+        action.key = slideHeadStarKey(note);
+        action.kind = u"tap"_s;
+        action.area = simai::outerAreaName(note.startPosition);
+        action.seq = noteRefs.value(noteIdentityKey(note)).seq;
+        action.noteIndex = note.insertionIndex;
+        action.groupIndex = note.groupId;
+        action.sourceLine = note.sourceLine;
+        action.sourceColumn = noteDisplayColumn(note);
+        action.time = note.time;
+        action.releaseTime = note.time + frame;
+        action.window = frame;
+        action.tolerance = actionTolerance;
+        action.deadlineTick = deadlineTickAfter(note.time, actionTolerance);
+        action.timingFlagB = note.atSlideStart;
+        action.starHead = true;
+        action.isEx = note.exHead;
+        append(std::move(action));
+    }
+    return actions;
+}
+
+MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes)
+{
+    MuriHandActionSet set;
+    set.noteRefs = buildNoteRefs(notes);
+    set.actions = buildJudgeActions(notes, set.noteRefs, &set.actionIndexByKey);
+    set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction);
+    return set;
+}
+
+qint32 touchAreaRing(const QString& area)
+{
+    if (area == u"C")
+        return 4;
+    if (!simai::isTouchAreaName(area))
+        return -1;
+    switch (area.at(0).toUpper().unicode()) {
+    case u'A':
+        return 0;
+    case u'B':
+        return 1;
+    case u'D':
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+qint32 touchAreaNumber(const QString& area)
+{
+    if (area == u"C" || !simai::isTouchAreaName(area))
+        return -1;
+    const int n = area.mid(1).toInt();
+    if (n < 1)
+        return -1;
+    return (n - 1) % 8;
+}
+
+bool touchAreasAdjacent(const QString& a, const QString& b)
+{
+    if (a == b)
+        return false;
+    const qint32 ra = touchAreaRing(a);
+    const qint32 rb = touchAreaRing(b);
+    if (ra < 0 || rb < 0)
+        return false;
+    const bool aLow = ra <= rb;
+    const qint32 lo = aLow ? ra : rb;
+    const qint32 hi = aLow ? rb : ra;
+    // Area numbers 0..7 here, so m + 1 and m - 1 wrap modulo 8.
+    const qint32 m = touchAreaNumber(aLow ? a : b);
+    const qint32 n = touchAreaNumber(aLow ? b : a);
+    const auto next = [](qint32 v) { return (v + 1) % 8; };
+    const auto previous = [](qint32 v) { return (v + 7) % 8; };
+    constexpr qint32 A = 0, B = 1, D = 2, E = 3, C = 4;
+    if (lo == B && hi == C)
+        return true;
+    if (hi == C)
+        return false;
+    if (lo == hi)
+        return lo == B && (n == next(m) || n == previous(m));
+    if (lo == B && hi == D)
+        return false;
+    if ((lo == A && hi == B) || (lo == D && hi == E))
+        return n == m;
+    // A-D, A-E and B-E: area m meets areas m and m + 1 of the higher ring.
+    return n == m || n == next(m);
+}
+
+QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction)
+{
+    QList<MuriKeyedIndexes> groups;
+    if (!actionIndexByKey || actionIndexByKey->isEmpty())
+        return groups;
+    std::map<qint32, QList<qsizetype>> slotMembers;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.kind == u"touch" && note.groupId >= 0 && !note.touchArea.isEmpty())
+            slotMembers[note.groupId].append(i);
+    }
+    const auto sequence
+        = [&](qsizetype i) { return notes.at(i).insertionIndex >= 0 ? qsizetype(notes.at(i).insertionIndex) : i; };
+    for (auto& [groupIndex, members] : slotMembers) {
+        task::pollCancellation();
+        std::sort(members.begin(), members.end(), [&](qsizetype a, qsizetype b) {
+            task::pollCancellation();
+            return sequence(a) < sequence(b);
+        });
+        if (members.size() < 2)
+            continue;
+        QList<qsizetype> parent(members.size());
+        std::iota(parent.begin(), parent.end(), qsizetype(0));
+        const auto find = [&](qsizetype x) {
+            qsizetype root = x;
+            while (parent.at(root) != root)
+                root = parent.at(root);
+            while (parent.at(x) != root) {
+                const qsizetype up = parent.at(x);
+                parent[x] = root;
+                x = up;
+            }
+            return root;
+        };
+        for (qsizetype x = 0; x < members.size(); ++x) {
+            for (qsizetype y = x + 1; y < members.size(); ++y) {
+                task::pollCancellation();
+                if (!touchAreasAdjacent(notes.at(members.at(x)).touchArea, notes.at(members.at(y)).touchArea))
+                    continue;
+                const qsizetype rx = find(x);
+                const qsizetype ry = find(y);
+                // The root stays the earliest member, so components keep the
+                // order of their earliest member.
+                if (rx != ry)
+                    parent[std::max(rx, ry)] = std::min(rx, ry);
+            }
+        }
+        QList<QList<qsizetype>> components;
+        QHash<qsizetype, qsizetype> componentOfRoot;
+        for (qsizetype x = 0; x < members.size(); ++x) {
+            task::pollCancellation();
+            const qsizetype root = find(x);
+            auto it = componentOfRoot.constFind(root);
+            if (it == componentOfRoot.constEnd()) {
+                it = componentOfRoot.insert(root, components.size());
+                components.append(QList<qsizetype>());
+            }
+            components[it.value()].append(members.at(x));
+        }
+        for (const QList<qsizetype>& component : std::as_const(components)) {
+            task::pollCancellation();
+            if (component.size() < 2)
+                continue;
+            MuriKeyedIndexes group;
+            group.groupIndex = groupIndex;
+            for (qsizetype position : component) {
+                const TimelineNoteMarker& note = notes.at(position);
+                const qint32 action = actionIndexByKey->value(noteIdentityKey(note), -1);
+                if (action < 0)
+                    continue;
+                if (group.key.isEmpty()) {
+                    group.key = noteIdentityKey(note);
+                    group.sourceLine = note.sourceLine;
+                    group.sourceColumn = note.sourceColumn;
+                    group.time = note.time;
+                }
+                if (group.seq < 0 || note.insertionIndex < group.seq)
+                    group.seq = note.insertionIndex;
+                if (!note.nearSlidePath)
+                    group.allTimingFlagA = false;
+                group.indexes.append(action);
+            }
+            if (group.indexes.size() < 2)
+                continue;
+            group.threshold = double(group.indexes.size()) * 0.51;
+            if (groupByAction) {
+                for (qint32 action : std::as_const(group.indexes))
+                    groupByAction->insert(action, qint32(groups.size()));
+            }
+            groups.append(std::move(group));
+        }
+    }
+    return groups;
+}
+
+} // namespace vorlane::muri

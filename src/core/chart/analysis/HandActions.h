@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace vorlane::muri {
+
+// What the analysis knows of a note by its key.
+struct NoteRef {
+    qint32 seq = -1; // noteIndex, or the list position when that is negative
+    double time = 0.0;
+    qint32 line = 1;
+    qint32 column = 1; // the display column for a star-head entry
+    QString kind; // "tap" for a star-head entry
+
+    friend bool operator==(const NoteRef&, const NoteRef&) = default;
+};
+
+// An area pressed at a judge tick by some note, and the source stored in the
+// action it judged.
+struct MuriTriggerEvent {
+    QString area;
+    qint64 tick = 0;
+    double time = -1.0;
+    QString noteKey;
+    QString kind;
+    qint32 seq = -1;
+    qint32 line = 1;
+    qint32 column = 1;
+    bool fromSlideHead = false;
+
+    friend bool operator==(const MuriTriggerEvent&, const MuriTriggerEvent&) = default;
+};
+
+// One press of a judge area by a hand: a tap, hold, touch or touch hold, or
+// the star head of a slide or wifi on a button.
+struct MuriJudgeAction {
+    const TimelineNoteMarker* note = nullptr; // into the prepared notes, not owned
+    QString key; // noteIdentityKey, or slideHeadStarKey for a star head
+    QString kind; // "tap" for a star head
+    QString area;
+    qint32 seq = -1;
+    qint32 noteIndex = -1;
+    qint32 groupIndex = -1;
+    qint32 sourceLine = 1;
+    qint32 sourceColumn = 1;
+    double time = 0.0;
+    double releaseTime = 0.0;
+    double window = 0.0; // inside the window up to this far from time
+    double tolerance = 0.0; // judged at all up to this far from time
+    qint64 deadlineTick = 0;
+    bool timingFlagB = false;
+    bool timingFlagA = false;
+    bool holdEndFlag = false;
+    bool starHead = false;
+    bool isEx = false;
+    // Written once by the trigger replay.
+    bool judged = false;
+    bool outsideWindow = false;
+    bool missed = false;
+    double judgeTime = -1.0;
+    MuriTriggerEvent judgedBy;
+};
+
+// Touches of one comma slot on adjacent areas, judged together.
+struct MuriKeyedIndexes {
+    qint32 groupIndex = -1;
+    qint32 seq = -1; // smallest noteIndex of the members
+    QString key; // of the first member
+    qint32 sourceLine = 1;
+    qint32 sourceColumn = 1;
+    double time = 0.0;
+    bool allTimingFlagA = true;
+    QList<qint32> indexes; // action indexes in member order
+    double threshold = 0.0; // judged members that complete the group
+
+    friend bool operator==(const MuriKeyedIndexes&, const MuriKeyedIndexes&) = default;
+};
+
+// The hand actions of a note list with their lookups and touch groups.
+struct MuriHandActionSet {
+    QHash<QString, NoteRef> noteRefs;
+    QList<MuriJudgeAction> actions;
+    QHash<QString, qint32> actionIndexByKey;
+    QList<MuriKeyedIndexes> touchGroups;
+    QHash<qint32, qint32> groupByAction; // action index -> touch group index
+};
+
+// One entry per note under its identity key and, for star heads on a button,
+// one under its slide-head star key; later notes replace earlier ones.
+QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes);
+// Whether the note gives a press action, with its area and windows.
+bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance);
+// Press actions in note order, then one star-head action per distinct head.
+// The actions point into `notes`, which must outlive them unchanged.
+QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey);
+MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes);
+
+// Touch groups: slots in ascending groupIndex, components of adjacent areas.
+QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction);
+bool touchAreasAdjacent(const QString& a, const QString& b);
+// 0 A, 1 B, 2 D, 3 E, 4 "C", -1 otherwise.
+qint32 touchAreaRing(const QString& area);
+// The area number minus 1 (0..7); -1 for "C" and names that are not areas.
+qint32 touchAreaNumber(const QString& area);
+
+} // namespace vorlane::muri

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace vorlane::muri {
+
+// The judge clock: tick n stands for n / 180 s. Ticks are 64-bit, because the
+// parser accepts tempos that put notes far beyond 2^31 ticks.
+constexpr double judgeTickRate = 180.0;
+
+// Seconds whose ticks the tick-based passes handle: finite and small enough
+// that every tick up to them is exact in a double.
+inline bool tickFits(double seconds)
+{
+    return std::isfinite(seconds) && std::abs(seconds) <= 5.0e13;
+}
+
+// ceil(seconds x 180 - 1e-6): the first tick at or after a time. Call only
+// with times for which tickFits holds.
+inline qint64 tickAtOrAfter(double seconds)
+{
+    return qint64(std::ceil(seconds * judgeTickRate - 0.000001));
+}
+
+// The last tick that lies before a time.
+inline qint64 lastTickBefore(double seconds)
+{
+    return tickAtOrAfter(seconds) - 1;
+}
+
+inline double tickToSeconds(qint64 tick)
+{
+    return double(tick) / judgeTickRate;
+}
+
+} // namespace vorlane::muri

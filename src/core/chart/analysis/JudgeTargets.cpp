@@ -1,0 +1,231 @@
+#include "core/chart/analysis/JudgeTargets.h"
+
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/PathSamples.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "task/CancellationScope.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+constexpr double frame = 0.016666666666666666;
+constexpr double mergeDistance = 10.0;
+constexpr double mergeChord = 0.05235389661574631; // chord of two unit vectors 3 degrees apart
+constexpr double wifiRadius = 50.0;
+
+} // namespace
+
+void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind, qint32 seq,
+    qint32 line, qint32 column, const QPointF& point, double start, double end, double radius)
+{
+    if (end + 1e-6 < start)
+        return;
+    MuriNoteTarget target;
+    target.key = key;
+    target.kind = kind;
+    target.seq = seq;
+    target.line = line;
+    target.column = column;
+    target.start = start;
+    target.end = std::max(start, end);
+    target.duration = std::max(0.0, end - start);
+    target.radius = radius;
+    target.points = { point };
+    targets.append(std::move(target));
+}
+
+void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind,
+    const QString& pathKind, qint32 seq, qint32 line, qint32 column, const QList<QPointF>& points, double start,
+    double duration, double end, double radius)
+{
+    if (points.isEmpty() || end + 1e-6 < start)
+        return;
+    MuriNoteTarget target;
+    target.pathTarget = 1;
+    target.key = key;
+    target.kind = kind;
+    target.pathKind = pathKind;
+    target.seq = seq;
+    target.line = line;
+    target.column = column;
+    target.start = start;
+    target.end = std::max(start, end);
+    target.duration = std::max(0.0, duration);
+    target.radius = radius;
+    target.points = points;
+    targets.append(std::move(target));
+}
+
+QPointF actionTargetPoint(const MuriJudgeAction& action)
+{
+    if (action.kind == u"touch" || action.kind == u"touch_hold")
+        return action.note ? QPointF(action.note->touchX, action.note->touchY) : QPointF(0.0, 0.0);
+    return simai::touchAreaCenter(action.area);
+}
+
+QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius)
+{
+    qsizetype capacity = actions.size() + touchGroups.size();
+    if (includePaths) {
+        for (const TimelineNoteMarker& note : notes) {
+            task::pollCancellation();
+            if (note.kind == u"slide")
+                capacity += note.segmentSamplePoints.size();
+            else if (note.kind == u"wifi")
+                capacity += 2;
+        }
+    }
+    QList<MuriNoteTarget> targets;
+    targets.reserve(capacity);
+    const auto addAction = [&](const MuriJudgeAction& action) {
+        addPointTarget(targets, action.key, action.kind, action.noteIndex >= 0 ? action.noteIndex : action.seq,
+            action.sourceLine, action.sourceColumn, actionTargetPoint(action), action.time, action.releaseTime,
+            radius);
+    };
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        task::pollCancellation();
+        const MuriJudgeAction& action = actions.at(i);
+        bool keep = false;
+        if (action.kind == u"tap" || action.kind == u"hold")
+            keep = !action.timingFlagB;
+        else if (action.kind == u"touch")
+            keep = !groupByAction.contains(qint32(i)) && !action.timingFlagA;
+        else if (action.kind == u"touch_hold")
+            keep = true;
+        if (keep)
+            addAction(action);
+    }
+    for (const MuriKeyedIndexes& group : touchGroups) {
+        task::pollCancellation();
+        if (group.allTimingFlagA)
+            continue;
+        for (qint32 index : group.indexes) {
+            task::pollCancellation();
+            if (index >= 0 && index < actions.size() && actions.at(index).note)
+                addAction(actions.at(index));
+        }
+    }
+    if (includePaths) {
+        for (const TimelineNoteMarker& note : notes) {
+            task::pollCancellation();
+            if (note.kind == u"slide") {
+                const qsizetype n = std::min({ note.segmentSamplePoints.size(), note.segmentDurations.size(),
+                    note.segmentStartTimes.size() });
+                if (n <= 0)
+                    continue;
+                const QString key = noteIdentityKey(note);
+                const qint32 seq = std::max<qint32>(0, note.insertionIndex);
+                for (qsizetype i = 0; i < n; ++i) {
+                    task::pollCancellation();
+                    const double s = note.segmentStartTimes.at(i);
+                    const double d = std::max(0.0, note.segmentDurations.at(i));
+                    const double tail = (i == n - 1 && !note.endAtSlideStart) ? frame : 0.0;
+                    QList<QPointF> real;
+                    if (i < note.segmentShapeKeys.size())
+                        real = slideRealPathSamples(note.segmentShapeKeys.at(i));
+                    const QList<QPointF> stage
+                        = stageSamplePoints(real.isEmpty() ? note.segmentSamplePoints.at(i) : real);
+                    addPathTarget(targets, key, u"slide"_s, u"normal"_s, seq, note.sourceLine, note.sourceColumn,
+                        stage, s, d, s + d + tail, radius);
+                }
+            } else if (note.kind == u"wifi") {
+                QList<QList<QPointF>> lanes = wifiRealPathSamples(note.shapeKey);
+                if (lanes.isEmpty())
+                    lanes = note.laneSamplePoints;
+                if (lanes.isEmpty())
+                    continue;
+                const QString key = noteIdentityKey(note);
+                const qint32 seq = std::max<qint32>(0, note.insertionIndex);
+                const double d = std::max(0.0, note.endTime - note.slideStartTime);
+                addPathTarget(targets, key, u"wifi"_s, u"wifi"_s, seq, note.sourceLine, note.sourceColumn,
+                    stageSamplePoints(lanes.constFirst()), note.slideStartTime, d, note.endTime, wifiRadius);
+                if (lanes.size() >= 2)
+                    addPathTarget(targets, key, u"wifi"_s, u"wifi"_s, seq, note.sourceLine, note.sourceColumn,
+                        stageSamplePoints(lanes.constLast()), note.slideStartTime, d, note.endTime, wifiRadius);
+            }
+        }
+    }
+    std::stable_sort(targets.begin(), targets.end(), [](const MuriNoteTarget& a, const MuriNoteTarget& b) {
+        task::pollCancellation();
+        return a.start < b.start;
+    });
+    return targets;
+}
+
+std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time)
+{
+    if (time + 1e-6 < target.start || time >= target.end - 1e-6 || target.points.isEmpty())
+        return std::nullopt;
+    MuriTouchPoint state;
+    state.position = target.points.constFirst();
+    state.radius = target.radius;
+    if (target.pathTarget == 0 || target.points.size() == 1)
+        return state;
+    const double f
+        = target.duration <= 1e-6 ? 1.0 : std::clamp((time - target.start) / target.duration, 0.0, 1.0);
+    const qsizetype a = target.points.size() - 1;
+    const qsizetype m = std::clamp<qsizetype>(qsizetype(std::floor(double(a) * f)), 0, a);
+    const QPointF p = target.points.at(m);
+    const QPointF q = target.points.at(std::min(m + 1, a));
+    state.position = p + (q - p) * (double(a) * f - double(m));
+    const QPointF u = unitDirection(q - p);
+    if (std::abs(u.x()) > 1e-12 || std::abs(u.y()) > 1e-12) {
+        state.direction = u;
+        state.moving = true;
+    }
+    return state;
+}
+
+QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& targets,
+    const QList<qint32>& active, const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time)
+{
+    QList<MuriTouchPoint> points;
+    points.reserve(active.size());
+    const auto inTail = [time](const MuriNoteTarget& t) {
+        return time + 1e-6 >= t.start + t.duration && time < t.end - 1e-6;
+    };
+    for (qint32 index : active) {
+        task::pollCancellation();
+        if (index < 0 || index >= targets.size())
+            continue;
+        const MuriNoteTarget& b = targets.at(index);
+        std::optional<MuriTouchPoint> sample = targetStateAt(b, time);
+        if (!sample)
+            continue;
+        sample->targetIndex = index;
+        bool merged = false;
+        if (!b.pathKind.isEmpty()) {
+            for (const MuriTouchPoint& s : std::as_const(points)) {
+                task::pollCancellation();
+                const MuriNoteTarget& f = targets.at(s.targetIndex);
+                if (f.pathKind.isEmpty() || f.pathKind != b.pathKind)
+                    continue;
+                const quint64 pair = mergedTargetPair(s.targetIndex, index);
+                const bool together = s.moving && sample->moving
+                    && pointDistance(s.position, sample->position) < mergeDistance
+                    && pointDistance(s.direction, sample->direction) < mergeChord;
+                const bool heldTogether = previousPairs && previousPairs->contains(pair) && f.pathTarget == 1
+                    && b.pathTarget == 1 && (inTail(f) || inTail(b));
+                if (together || heldTogether) {
+                    if (currentPairs)
+                        currentPairs->insert(pair);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        if (!merged)
+            points.append(*sample);
+    }
+    return points;
+}
+
+} // namespace vorlane::muri

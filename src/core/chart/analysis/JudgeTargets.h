@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace vorlane::muri {
+
+// Where a hand has to be: a point from start to end (a hand action), or a
+// path it follows (one slide segment or wifi lane).
+struct MuriNoteTarget {
+    qint32 pathTarget = 0; // 1 for a path
+    QString key;
+    QString kind;
+    QString pathKind; // "normal" slide segment, "wifi" lane, empty for points
+    qint32 seq = -1;
+    qint32 line = 1;
+    qint32 column = 1;
+    double start = 0.0;
+    double end = 0.0; // never below start
+    double duration = 0.0; // time to run along the points
+    double radius = 0.0; // stage units
+    QList<QPointF> points; // stage coordinates
+};
+
+// Where one active target is at one time.
+struct MuriTouchPoint {
+    qint32 targetIndex = -1;
+    QPointF position;
+    QPointF direction; // unit vector, or (0, 0)
+    double radius = 0.0;
+    bool moving = false;
+};
+
+// Two merged targets as one 64-bit value: smaller index high, larger low.
+inline quint64 mergedTargetPair(qint32 i, qint32 j)
+{
+    return (quint64(quint32(std::min(i, j))) << 32) | quint64(quint32(std::max(i, j)));
+}
+
+void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind, qint32 seq,
+    qint32 line, qint32 column, const QPointF& point, double start, double end, double radius);
+void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind,
+    const QString& pathKind, qint32 seq, qint32 line, qint32 column, const QList<QPointF>& points, double start,
+    double duration, double end, double radius);
+QPointF actionTargetPoint(const MuriJudgeAction& action);
+
+// Action targets, touch-group targets, then (with `includePaths`) slide
+// segment and wifi lane paths; stably sorted by start.
+QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius);
+
+// The target's position and direction at a time; nothing when it is not active.
+std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time);
+
+// The touch points of the active targets at a time, paths running together
+// merged into one; merged pairs go into `currentPairs`.
+QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& targets,
+    const QList<qint32>& active, const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time);
+
+} // namespace vorlane::muri

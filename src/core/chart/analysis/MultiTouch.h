@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/MuriAnalysisOptions.h"
+#include "core/chart/analysis/ValidationMarker.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace vorlane::muri {
+
+// Coinciding touch points counted as one hand; the first member's point.
+struct MuriContactGroup {
+    MuriTouchPoint point;
+    QList<qint32> members; // target indexes, first member first
+};
+
+// Whether a kind text (trimmed, any case) is "touch", "touch_hold" or "touch_group".
+bool isTouchKind(const QString& kind);
+
+// Point targets within 0.001 units and of the same radius share a group;
+// every path point forms its own.
+QList<MuriContactGroup> groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets);
+
+// Replays the judge targets on the 180-tick clock and appends one MultiTouch
+// marker per set of notes that needs more than two hands, or two while two
+// slides leave one star head. Keys of every named target go into
+// `multiTouchKeys`. Nothing happens without a marker list.
+void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
+    const QHash<QString, const TimelineNoteMarker*>& notesByKey, const QHash<QString, QString>& headStarNoteKeys,
+    const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys);
+
+} // namespace vorlane::muri

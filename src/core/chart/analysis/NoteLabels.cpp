@@ -1,0 +1,284 @@
+#include "core/chart/analysis/NoteLabels.h"
+
+#include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "task/CancellationScope.h"
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+QString buttonNumber(qint32 position)
+{
+    return position >= 1 && position <= 8 ? QString::number(position) : QString();
+}
+
+QString protectedIf(bool ex, const QString& label)
+{
+    return ex ? u"protected %1"_s.arg(label) : label;
+}
+
+QString wordWithSuffix(const QString& word, const QString& suffix)
+{
+    return suffix.isEmpty() ? word : u"%1 %2"_s.arg(word, suffix);
+}
+
+// pos, then "x" when ex, then "h" for holds; empty without a position.
+QString buttonSuffix(const QString& pos, bool ex, bool hold)
+{
+    if (pos.isEmpty())
+        return {};
+    QString suffix = pos;
+    if (ex)
+        suffix += u'x';
+    if (hold)
+        suffix += u'h';
+    return suffix;
+}
+
+} // namespace
+
+MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
+{
+    return { true, time, seq < 0 ? INT_MAX : seq, line, column };
+}
+
+QString trimmedUpper(const QString& text)
+{
+    return text.trimmed().toUpper();
+}
+
+QHash<QString, const TimelineNoteMarker*> buildNotesByKey(const QList<TimelineNoteMarker>& notes)
+{
+    QHash<QString, const TimelineNoteMarker*> map;
+    map.reserve(notes.size());
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        map.insert(noteIdentityKey(note), &note);
+    }
+    return map;
+}
+
+QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes)
+{
+    QHash<QString, QString> map;
+    map.reserve(notes.size());
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        map.insert(noteIdentityKey(note), noteLabel(note, false));
+        if (hasStarHeadOnButton(note))
+            map.insert(slideHeadStarKey(note), noteLabel(note, true));
+    }
+    return map;
+}
+
+QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes)
+{
+    qsizetype heads = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (hasStarHeadOnButton(note))
+            ++heads;
+    }
+    QHash<QString, QString> map;
+    map.reserve(heads);
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (hasStarHeadOnButton(note))
+            map.insert(slideHeadStarKey(note), noteIdentityKey(note));
+    }
+    return map;
+}
+
+QString noteLabel(const TimelineNoteMarker& note, bool headStar)
+{
+    const bool slideLike = note.kind == u"slide" || note.kind == u"wifi";
+    if (headStar && slideLike)
+        return starLabel(note);
+    if (note.kind == u"tap" || note.kind == u"hold") {
+        const bool hold = note.kind == u"hold";
+        const QString label = wordWithSuffix(
+            hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumber(note.startPosition), note.isEx, hold));
+        return protectedIf(note.isEx, label);
+    }
+    if (note.kind == u"touch" || note.kind == u"touch_hold") {
+        const QString area = trimmedUpper(note.touchArea);
+        return wordWithSuffix(note.kind == u"touch" ? u"touch"_s : u"touch-hold"_s, area);
+    }
+    if (note.kind == u"slide")
+        return u"slide %1"_s.arg(slideLabelText(note));
+    if (note.kind == u"wifi")
+        return u"wifi %1"_s.arg(slideLabelText(note));
+    return note.kind;
+}
+
+QString starLabel(const TimelineNoteMarker& note)
+{
+    return protectedIf(
+        note.exHead, wordWithSuffix(u"star"_s, buttonSuffix(buttonNumber(note.startPosition), note.exHead, false)));
+}
+
+QString slideLabelText(const TimelineNoteMarker& note)
+{
+    QString text = note.slideText.trimmed();
+    if (text.isEmpty())
+        text = note.shapeKey.trimmed();
+    if (text.isEmpty())
+        text = u"%1->%2"_s.arg(note.startPosition).arg(note.endPosition);
+    return text;
+}
+
+QString areaButtonNumber(const QString& area)
+{
+    const QString name = trimmedUpper(area);
+    if (name.size() >= 2 && name.at(1) >= u'1' && name.at(1) <= u'8')
+        return name.mid(1);
+    return {};
+}
+
+QString kindWord(const QString& kind)
+{
+    const QString word = kind.trimmed().toLower();
+    if (word.isEmpty())
+        return u"tap"_s;
+    if (word == u"touch_hold")
+        return u"touch-hold"_s;
+    if (word == u"touch_group")
+        return u"touch"_s;
+    return word;
+}
+
+QString actionLabel(const MuriJudgeAction& action)
+{
+    const auto position = [&] {
+        if (action.note && action.note->startPosition >= 1 && action.note->startPosition <= 8)
+            return buttonNumber(action.note->startPosition);
+        return areaButtonNumber(action.area);
+    };
+    if (action.starHead)
+        return protectedIf(action.isEx, wordWithSuffix(u"star"_s, buttonSuffix(position(), action.isEx, false)));
+    const QString kind = action.kind.trimmed().toLower();
+    if (kind == u"tap" || kind == u"hold") {
+        const QString label
+            = wordWithSuffix(kindWord(kind), buttonSuffix(position(), action.isEx, kind == u"hold"));
+        return protectedIf(action.isEx, label);
+    }
+    if (kind == u"touch" || kind == u"touch_hold")
+        return wordWithSuffix(kindWord(kind), trimmedUpper(action.area));
+    return kindWord(kind);
+}
+
+QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const TimelineNoteMarker*>& notesByKey,
+    const QHash<QString, QString>& headStarNoteKeys)
+{
+    const QString mapped = headStarNoteKeys.value(target.key);
+    const QString& lookup = mapped.isEmpty() ? target.key : mapped;
+    if (const TimelineNoteMarker* note = notesByKey.value(lookup)) {
+        if (!mapped.isEmpty())
+            return noteLabel(*note, true);
+        if (note->kind == u"tap")
+            return wordWithSuffix(u"tap"_s, buttonNumber(note->startPosition));
+        return noteLabel(*note, false);
+    }
+    const QString word = kindWord(target.kind);
+    return word.isEmpty() ? u"note"_s : word;
+}
+
+QString resolveLabel(const QHash<QString, QString>& labels, const QString& key, const QString& fallback)
+{
+    QString label = labels.value(key).trimmed();
+    if (label.isEmpty())
+        label = fallback.trimmed();
+    if (label.isEmpty())
+        label = u"source note"_s;
+    return label;
+}
+
+QString resolveNoteLabel(const QHash<QString, QString>& noteLabels, const QHash<QString, QString>& headStarNoteKeys,
+    const QString& key, const QString& fallback)
+{
+    return resolveLabel(noteLabels, headStarNoteKeys.value(key, key), fallback);
+}
+
+MuriFindingText makeGapFindingText(int likelihood, const QString& subject, const QString& other, double gapMs)
+{
+    MuriFindingText text;
+    text.subject = subject;
+    text.other = other;
+    text.gap = u"%1 ms"_s.arg(gapMs, 0, 'f', 1);
+    text.likelihood = likelihood;
+    return text;
+}
+
+MuriSourceKey actionSourceKey(const MuriJudgeAction& action)
+{
+    return makeSourceKey(action.time, action.seq, action.sourceLine, action.sourceColumn);
+}
+
+MuriSourceKey triggerSourceKey(const MuriTriggerEvent& event, const QHash<QString, NoteRef>& noteRefs,
+    const QHash<QString, QString>& headStarNoteKeys)
+{
+    if (event.noteKey.isEmpty())
+        return {};
+    const auto it = noteRefs.constFind(headStarNoteKeys.value(event.noteKey, event.noteKey));
+    if (it != noteRefs.constEnd() && it->seq >= 0)
+        return makeSourceKey(it->time, it->seq, it->line, it->column);
+    return makeSourceKey(event.time, event.seq, event.line, event.column);
+}
+
+MuriSourceKey noteKeySourceKey(
+    const QString& key, const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys)
+{
+    if (key.isEmpty())
+        return {};
+    const auto it = noteRefs.constFind(headStarNoteKeys.value(key, key));
+    if (it == noteRefs.constEnd())
+        return {};
+    MuriSourceKey source = makeSourceKey(it->time, it->seq, it->line, it->column);
+    source.valid = it->seq >= 0;
+    return source;
+}
+
+MuriSourceKey noteSourceKey(const TimelineNoteMarker& note)
+{
+    return makeSourceKey(note.time, note.insertionIndex, note.sourceLine, note.sourceColumn);
+}
+
+MuriSourceKey targetSourceKey(const MuriNoteTarget& target)
+{
+    return makeSourceKey(target.start, target.seq, target.line, target.column);
+}
+
+MuriSourceKey earlierSourceKey(const MuriSourceKey& a, const MuriSourceKey& b)
+{
+    if (!b.valid)
+        return a;
+    if (!a.valid)
+        return b;
+    if (b.time + 1e-6 < a.time)
+        return b;
+    if (a.time + 1e-6 < b.time)
+        return a;
+    if (std::tie(b.seq, b.line, b.column) < std::tie(a.seq, a.line, a.column))
+        return b;
+    return a;
+}
+
+bool isEarlierSource(const MuriSourceKey& a, const MuriSourceKey& b)
+{
+    if (!a.valid)
+        return false;
+    if (!b.valid)
+        return true;
+    if (a.time + 0.000001 < b.time)
+        return true;
+    if (b.time + 0.000001 < a.time)
+        return false;
+    return std::tie(a.seq, a.line, a.column) < std::tie(b.seq, b.line, b.column);
+}
+
+} // namespace vorlane::muri

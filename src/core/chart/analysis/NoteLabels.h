@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/MuriFindingText.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <climits>
+
+namespace vorlane::muri {
+
+struct MuriNoteTarget;
+
+// The ordering key of a finding's anchor; a negative seq is stored as INT_MAX
+// so that it orders last.
+struct MuriSourceKey {
+    bool valid = false;
+    double time = 0.0;
+    qint32 seq = INT_MAX;
+    qint32 line = 1;
+    qint32 column = 1;
+
+    friend bool operator==(const MuriSourceKey&, const MuriSourceKey&) = default;
+};
+
+MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column);
+
+// Lookups over one note list; a later note with the same key replaces the
+// earlier one.
+QHash<QString, const TimelineNoteMarker*> buildNotesByKey(const QList<TimelineNoteMarker>& notes);
+QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes);
+QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes);
+
+// English labels: "tap 3", "protected hold 5xh", "touch B2", "slide 1-5", "star 7".
+QString noteLabel(const TimelineNoteMarker& note, bool headStar);
+QString starLabel(const TimelineNoteMarker& note);
+QString slideLabelText(const TimelineNoteMarker& note);
+QString areaButtonNumber(const QString& area);
+QString kindWord(const QString& kind);
+QString actionLabel(const MuriJudgeAction& action);
+QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const TimelineNoteMarker*>& notesByKey,
+    const QHash<QString, QString>& headStarNoteKeys);
+QString resolveLabel(const QHash<QString, QString>& labels, const QString& key, const QString& fallback);
+QString resolveNoteLabel(const QHash<QString, QString>& noteLabels, const QHash<QString, QString>& headStarNoteKeys,
+    const QString& key, const QString& fallback);
+MuriFindingText makeGapFindingText(int likelihood, const QString& subject, const QString& other, double gapMs);
+
+MuriSourceKey actionSourceKey(const MuriJudgeAction& action);
+MuriSourceKey triggerSourceKey(const MuriTriggerEvent& event, const QHash<QString, NoteRef>& noteRefs,
+    const QHash<QString, QString>& headStarNoteKeys);
+MuriSourceKey noteKeySourceKey(
+    const QString& key, const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys);
+MuriSourceKey noteSourceKey(const TimelineNoteMarker& note);
+MuriSourceKey targetSourceKey(const MuriNoteTarget& target);
+// The earlier of two keys by time (1e-6 s), then seq, line, column; ties keep a.
+MuriSourceKey earlierSourceKey(const MuriSourceKey& a, const MuriSourceKey& b);
+// Whether a orders strictly before b; an invalid key orders after every valid one.
+bool isEarlierSource(const MuriSourceKey& a, const MuriSourceKey& b);
+
+QString trimmedUpper(const QString& text);
+
+} // namespace vorlane::muri

@@ -1,0 +1,301 @@
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/NoteKeys.h"
+
+#include "core/chart/parser/SimaiParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+
+inline void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+namespace {
+
+QList<TimelineNoteMarker> notesOf(const QString& text)
+{
+    return SimaiParser::parseForTimeline(text).notes;
+}
+
+TimelineNoteMarker touchAt(double time, const QString& area, int group, int index)
+{
+    TimelineNoteMarker note;
+    note.kind = u"touch"_s;
+    note.time = time;
+    note.startPosition = 9;
+    note.endPosition = 9;
+    note.touchArea = area;
+    note.groupId = group;
+    note.insertionIndex = index;
+    note.sourceColumn = 1 + index * 3;
+    return note;
+}
+
+} // namespace
+
+TEST(HandActions, TouchAreaAdjacency)
+{
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        bool adjacent;
+    };
+    const Case cases[] = {
+        { u"B1", u"B2", true },
+        { u"B2", u"B1", true },
+        { u"B8", u"B1", true },
+        { u"B1", u"B3", false },
+        { u"A1", u"A2", false },
+        { u"D3", u"D4", false },
+        { u"E5", u"E6", false },
+        { u"B1", u"D1", false },
+        { u"C", u"B5", true },
+        { u"B5", u"C", true },
+        { u"C", u"A1", false },
+        { u"C", u"D1", false },
+        { u"C", u"E1", false },
+        { u"C", u"C", false },
+        { u"A3", u"B3", true },
+        { u"A3", u"B4", false },
+        { u"D2", u"E2", true },
+        { u"A8", u"D1", true },
+        { u"A8", u"E1", true },
+        { u"A1", u"D1", true },
+        { u"A1", u"D2", true },
+        { u"A2", u"D1", false },
+        { u"E1", u"B1", true },
+        { u"B1", u"E2", true },
+        { u"b1", u"B2", true },
+        { u"b1", u"B1", false },
+        { u"B1", u"B1", false },
+        { u"X1", u"B1", false },
+        { u"B9", u"B1", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(muri::touchAreasAdjacent(QString::fromUtf16(c.a), QString::fromUtf16(c.b)), c.adjacent)
+            << QString::fromUtf16(c.a).toStdString() << " " << QString::fromUtf16(c.b).toStdString();
+    EXPECT_EQ(muri::touchAreaRing(u"C"_s), 4);
+    EXPECT_EQ(muri::touchAreaRing(u"e3"_s), 3);
+    EXPECT_EQ(muri::touchAreaNumber(u"C"_s), -1);
+    EXPECT_EQ(muri::touchAreaNumber(u"D8"_s), 7);
+}
+
+TEST(HandActions, TouchGroupsOfOneSlot)
+{
+    struct Case {
+        QList<TimelineNoteMarker> notes;
+        QList<QList<qint32>> groups; // action indexes per group
+        QList<double> thresholds;
+    };
+    TimelineNoteMarker hold = touchAt(1.0, u"B2"_s, 0, 1);
+    hold.kind = u"touch_hold"_s;
+    hold.endTime = 2.0;
+    TimelineNoteMarker mined = touchAt(1.0, u"B2"_s, -1, 1);
+    mined.mine = true;
+    const Case cases[] = {
+        // Three neighbours in sequence order, whatever the list order.
+        { { touchAt(1.0, u"B3"_s, 0, 2), touchAt(1.0, u"B1"_s, 0, 0), touchAt(1.0, u"B2"_s, 0, 1) },
+            { { 1, 2, 0 } }, { 1.53 } },
+        // Outer areas are never adjacent to each other.
+        { { touchAt(1.0, u"A1"_s, 0, 0), touchAt(1.0, u"A2"_s, 0, 1) }, {}, {} },
+        // Two components in one slot, in order of their earliest member.
+        { { touchAt(1.0, u"B5"_s, 0, 0), touchAt(1.0, u"B1"_s, 0, 1), touchAt(1.0, u"B6"_s, 0, 2),
+              touchAt(1.0, u"B2"_s, 0, 3) },
+            { { 0, 2 }, { 1, 3 } }, { 1.02, 1.02 } },
+        // C joins B areas; a touch hold never joins.
+        { { touchAt(1.0, u"C"_s, 0, 0), hold, touchAt(1.0, u"B7"_s, 0, 2) }, { { 0, 2 } }, { 1.02 } },
+        // Different slots never group; an 'm' touch has no slot.
+        { { touchAt(1.0, u"B1"_s, 0, 0), touchAt(1.0, u"B2"_s, 1, 1) }, {}, {} },
+        { { touchAt(1.0, u"B1"_s, 0, 0), mined }, {}, {} },
+        // Four members complete at 2.04.
+        { { touchAt(1.0, u"B1"_s, 0, 0), touchAt(1.0, u"B2"_s, 0, 1), touchAt(1.0, u"B3"_s, 0, 2),
+              touchAt(1.0, u"B4"_s, 0, 3) },
+            { { 0, 1, 2, 3 } }, { 2.04 } },
+    };
+    for (const Case& c : cases) {
+        const muri::MuriHandActionSet set = muri::groupHandActions(c.notes);
+        ASSERT_EQ(set.touchGroups.size(), c.groups.size());
+        for (qsizetype g = 0; g < c.groups.size(); ++g) {
+            EXPECT_EQ(set.touchGroups.at(g).indexes, c.groups.at(g));
+            EXPECT_DOUBLE_EQ(set.touchGroups.at(g).threshold, c.thresholds.at(g));
+            for (qint32 index : c.groups.at(g))
+                EXPECT_EQ(set.groupByAction.value(index, -1), g);
+        }
+        if (c.groups.isEmpty())
+            EXPECT_TRUE(set.groupByAction.isEmpty());
+    }
+    // The group carries its first member's key and position and the smallest sequence.
+    const QList<TimelineNoteMarker> notes
+        = { touchAt(1.0, u"B3"_s, 4, 7), touchAt(1.0, u"B2"_s, 4, 5), touchAt(1.0, u"E8"_s, 4, 6) };
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+    ASSERT_EQ(set.touchGroups.size(), 1);
+    EXPECT_EQ(set.touchGroups.at(0).groupIndex, 4);
+    EXPECT_EQ(set.touchGroups.at(0).seq, 5);
+    EXPECT_EQ(set.touchGroups.at(0).key, muri::noteIdentityKey(notes.at(1)));
+    EXPECT_EQ(set.touchGroups.at(0).sourceColumn, notes.at(1).sourceColumn);
+    EXPECT_EQ(set.touchGroups.at(0).indexes, (QList<qint32> { 1, 0 }));
+}
+
+TEST(HandActions, PressActionsThenOneActionPerStarHead)
+{
+    // A tap, a hold, two slides sharing one star head, a touch, a hold too short
+    // for its frame, a slide without star head, an 'm' tap.
+    const QList<TimelineNoteMarker> notes = notesOf(u"(120){4}1,2h[8:1],3-5[4:1]*-7[4:1],B2,4h[128:1],?6-8[4:1],1m,E"_s);
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+    struct Expected {
+        const char16_t* kind;
+        const char16_t* area;
+        double time;
+        double release;
+        double window;
+        bool starHead;
+    };
+    const double frame = 1.0 / 60.0;
+    const Expected expected[] = {
+        { u"tap", u"A1", 0.0, frame, frame, false },
+        { u"hold", u"A2", 0.5, 0.75 + frame, frame, false },
+        { u"touch", u"B2", 1.5, 1.5 + frame, 0.15, false },
+        { u"hold", u"A4", 2.0, 2.0 + frame, frame, false },
+        { u"tap", u"A3", 1.0, 1.0 + frame, frame, true },
+    };
+    ASSERT_EQ(set.actions.size(), std::size(expected));
+    for (qsizetype i = 0; i < set.actions.size(); ++i) {
+        const muri::MuriJudgeAction& action = set.actions.at(i);
+        const Expected& e = expected[i];
+        EXPECT_EQ(action.kind, QString::fromUtf16(e.kind)) << i;
+        EXPECT_EQ(action.area, QString::fromUtf16(e.area)) << i;
+        EXPECT_NEAR(action.time, e.time, 1e-9) << i;
+        EXPECT_NEAR(action.releaseTime, e.release, 1e-9) << i;
+        EXPECT_DOUBLE_EQ(action.window, e.window) << i;
+        EXPECT_DOUBLE_EQ(action.tolerance, 0.15) << i;
+        EXPECT_EQ(action.starHead, e.starHead) << i;
+        EXPECT_EQ(action.deadlineTick, qint64(std::floor((e.time + 0.15) * 180 + 1e-6)) + 1) << i;
+        EXPECT_EQ(set.actionIndexByKey.value(action.key, -1), i);
+    }
+    // The star head sits one column right of its slide and keeps its sequence.
+    const muri::MuriJudgeAction& head = set.actions.constLast();
+    ASSERT_NE(head.note, nullptr);
+    EXPECT_EQ(head.key, muri::slideHeadStarKey(*head.note));
+    EXPECT_EQ(head.sourceColumn, head.note->sourceColumn + 1);
+    EXPECT_EQ(head.seq, set.noteRefs.value(muri::noteIdentityKey(*head.note)).seq);
+    EXPECT_EQ(set.noteRefs.value(head.key).kind, u"tap"_s);
+    // Every note has a reference, the 'm' tap included; star heads have a second one.
+    EXPECT_EQ(set.noteRefs.size(), notes.size() + 1);
+    EXPECT_EQ(set.noteRefs.value(u"missing"_s), muri::NoteRef {});
+}
+
+TEST(JudgeTargets, SamplingAlongAPath)
+{
+    QList<muri::MuriNoteTarget> targets;
+    muri::addPathTarget(targets, u"k"_s, u"slide"_s, u"normal"_s, 0, 1, 1,
+        { { 0.0, 0.0 }, { 10.0, 0.0 }, { 10.0, 10.0 } }, 1.0, 1.0, 2.0 + 1.0 / 60.0, 20.0);
+    muri::addPathTarget(targets, u"z"_s, u"slide"_s, u"normal"_s, 0, 1, 1, { { 0.0, 0.0 }, { 5.0, 5.0 } }, 1.0,
+        0.0, 1.5, 20.0);
+    muri::addPointTarget(targets, u"p"_s, u"tap"_s, 0, 1, 1, { 3.0, 4.0 }, 1.0, 0.9, 20.0); // ends before it starts
+    ASSERT_EQ(targets.size(), 2);
+    struct Case {
+        qsizetype target;
+        double time;
+        bool active;
+        QPointF position;
+        QPointF direction;
+    };
+    const Case cases[] = {
+        { 0, 0.9, false, {}, {} },
+        { 0, 1.0 - 5e-7, true, { 0.0, 0.0 }, { 1.0, 0.0 } },
+        { 0, 1.25, true, { 5.0, 0.0 }, { 1.0, 0.0 } },
+        { 0, 1.75, true, { 10.0, 5.0 }, { 0.0, 1.0 } },
+        { 0, 2.0, true, { 10.0, 10.0 }, { 0.0, 0.0 } }, // in its tail: last point, no direction
+        { 0, 2.0 + 1.0 / 60.0, false, {}, {} },
+        { 1, 1.2, true, { 5.0, 5.0 }, { 0.0, 0.0 } }, // no duration: the last point throughout
+    };
+    for (const Case& c : cases) {
+        const std::optional<muri::MuriTouchPoint> state = muri::targetStateAt(targets.at(c.target), c.time);
+        ASSERT_EQ(state.has_value(), c.active) << c.time;
+        if (!state)
+            continue;
+        EXPECT_NEAR(state->position.x(), c.position.x(), 1e-9) << c.time;
+        EXPECT_NEAR(state->position.y(), c.position.y(), 1e-9) << c.time;
+        EXPECT_NEAR(state->direction.x(), c.direction.x(), 1e-9) << c.time;
+        EXPECT_NEAR(state->direction.y(), c.direction.y(), 1e-9) << c.time;
+        EXPECT_EQ(state->moving, !c.direction.isNull()) << c.time;
+        EXPECT_DOUBLE_EQ(state->radius, 20.0);
+    }
+}
+
+TEST(JudgeTargets, StarsOnOneTrackMerge)
+{
+    const auto path = [](QList<muri::MuriNoteTarget>& targets, double dx, double angle, double end) {
+        const double r = angle * 3.141592653589793 / 180.0;
+        muri::addPathTarget(targets, u"k"_s, u"slide"_s, u"normal"_s, 0, 1, 1,
+            { { dx, 0.0 }, { dx + 100.0 * std::cos(r), 100.0 * std::sin(r) } }, 0.0, 1.0, end, 10.0);
+    };
+    struct Case {
+        double dx;
+        double angle;
+        bool merged;
+    };
+    const Case cases[] = { { 9.9, 2.0, true }, { 10.0, 0.0, false }, { 0.0, 3.5, false }, { 5.0, 0.0, true } };
+    for (const Case& c : cases) {
+        QList<muri::MuriNoteTarget> targets;
+        path(targets, 0.0, 0.0, 1.0);
+        path(targets, c.dx, c.angle, 1.0);
+        QSet<quint64> current;
+        const QList<muri::MuriTouchPoint> points
+            = muri::collectOverlappingTargets(targets, { 0, 1 }, nullptr, &current, 0.0);
+        EXPECT_EQ(points.size(), c.merged ? 1 : 2) << c.dx << " " << c.angle;
+        EXPECT_EQ(current.contains(muri::mergedTargetPair(1, 0)), c.merged);
+    }
+    // A slide path never merges with a wifi lane; point targets never merge.
+    QList<muri::MuriNoteTarget> mixed;
+    path(mixed, 0.0, 0.0, 1.0);
+    muri::addPathTarget(mixed, u"w"_s, u"wifi"_s, u"wifi"_s, 0, 1, 1, { { 0.0, 0.0 }, { 100.0, 0.0 } }, 0.0, 1.0,
+        1.0, 50.0);
+    muri::addPointTarget(mixed, u"a"_s, u"tap"_s, 0, 1, 1, { 0.0, 0.0 }, 0.0, 1.0, 10.0);
+    muri::addPointTarget(mixed, u"b"_s, u"tap"_s, 0, 1, 1, { 0.0, 0.0 }, 0.0, 1.0, 10.0);
+    EXPECT_EQ(muri::collectOverlappingTargets(mixed, { 0, 1, 2, 3 }, nullptr, nullptr, 0.5).size(), 4);
+
+    // Merged at the previous tick, two paths stay merged while one runs out its tail.
+    QList<muri::MuriNoteTarget> tail;
+    path(tail, 0.0, 0.0, 1.5);
+    path(tail, 0.0, 90.0, 1.5);
+    QSet<quint64> previous { muri::mergedTargetPair(0, 1) };
+    QSet<quint64> current;
+    EXPECT_EQ(muri::collectOverlappingTargets(tail, { 0, 1 }, &previous, &current, 0.5).size(), 2);
+    EXPECT_EQ(muri::collectOverlappingTargets(tail, { 0, 1 }, &previous, &current, 1.2).size(), 1);
+    EXPECT_TRUE(current.contains(muri::mergedTargetPair(0, 1)));
+}
+
+TEST(JudgeTargets, TargetListOfAChart)
+{
+    // A tap and a hold on the slide's start tick are left to the slide; touches
+    // of a group come through the group; the slide has three segments.
+    const QList<TimelineNoteMarker> notes = notesOf(u"(120){4}1,B1/B2,3-5-7-1[2:1],E"_s);
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+    ASSERT_EQ(set.touchGroups.size(), 1);
+    const QList<muri::MuriNoteTarget> targets
+        = muri::buildNoteTargets(notes, set.actions, set.touchGroups, set.groupByAction, true, 15.0);
+    QStringList kinds;
+    for (const muri::MuriNoteTarget& target : targets)
+        kinds.append(target.kind + u':' + QString::number(target.pathTarget));
+    EXPECT_EQ(kinds, (QStringList { u"tap:0"_s, u"touch:0"_s, u"touch:0"_s, u"tap:0"_s, u"slide:1"_s,
+                         u"slide:1"_s, u"slide:1"_s }));
+    for (qsizetype i = 1; i < targets.size(); ++i)
+        EXPECT_LE(targets.at(i - 1).start, targets.at(i).start);
+    // Only the last segment keeps its frame of tail.
+    const muri::MuriNoteTarget& last = targets.constLast();
+    EXPECT_NEAR(last.end - (last.start + last.duration), 1.0 / 60.0, 1e-9);
+    EXPECT_NEAR(targets.at(4).end, targets.at(4).start + targets.at(4).duration, 1e-9);
+    EXPECT_DOUBLE_EQ(targets.at(1).radius, 15.0);
+    // Stage coordinates: every path point lies on the 540-unit stage.
+    for (const QPointF& p : last.points) {
+        EXPECT_GE(p.x(), 0.0);
+        EXPECT_LE(p.x(), 540.0);
+    }
+}

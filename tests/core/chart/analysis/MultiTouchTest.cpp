@@ -1,0 +1,259 @@
+#include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/FindingList.h"
+#include "core/chart/analysis/MultiTouch.h"
+#include "core/chart/analysis/NoteLabels.h"
+
+#include "core/chart/parser/SimaiParser.h"
+#include "task/CancellationScope.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+namespace task = vorlane::task;
+
+inline void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+namespace {
+
+QList<vorlane::runtime::ValidationMarker> multiTouchMarkers(
+    const QString& text, const muri::MuriAnalysisOptions& options = {})
+{
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(text).notes;
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, options, nullptr, 0.2);
+    QList<vorlane::runtime::ValidationMarker> markers;
+    for (const vorlane::runtime::ValidationMarker& marker : result.markers) {
+        if (marker.kind == muri::MultiTouch)
+            markers.append(marker);
+    }
+    return markers;
+}
+
+} // namespace
+
+TEST(MultiTouch, FindingsOfShortCharts)
+{
+    struct Case {
+        const char16_t* chart;
+        bool includeTouches;
+        QStringList lists; // noteList per marker
+        QList<int> severities;
+        QList<double> times;
+    };
+    const Case cases[] = {
+        // Three taps need three hands.
+        { u"(120){4}1/3/5,E", false, { u"tap 1, tap 3, tap 5"_s }, { muri::Muri }, { 0.0 } },
+        // Two taps under a hold: the hold's target is counted at their tick.
+        { u"(120){4}1h[1:1],2/6,E", false, { u"hold 1h, tap 2, tap 6"_s }, { muri::Muri }, { 0.5 } },
+        // Two hands are enough.
+        { u"(120){4}1/5,E", false, {}, {}, {} },
+        // A tap during a hold on its own button is one contact.
+        { u"(120){4}1h[1:1],1/5,E", false, {}, {}, {} },
+        // Touches are left out by default; counted, they make it a "may".
+        { u"(120){4}1/5/B3,E", false, {}, {}, {} },
+        { u"(120){4}1/5/B3,E", true, { u"tap 1, tap 5, touch B3"_s }, { muri::Warning }, { 0.0 } },
+        // The same three notes later need no second marker; different sets each get one.
+        { u"(120){4}1h[2:1],3h[2:1],5h[2:1],,,7/8/2,E", false,
+            { u"hold 1h, hold 3h, hold 5h"_s, u"tap 7, tap 8, tap 2"_s }, { muri::Muri, muri::Muri }, { 1.0, 2.5 } },
+    };
+    for (const Case& c : cases) {
+        muri::MuriAnalysisOptions options;
+        options.excludeTouchTargets = !c.includeTouches;
+        const QString chart = QString::fromUtf16(c.chart);
+        const QList<vorlane::runtime::ValidationMarker> markers = multiTouchMarkers(chart, options);
+        ASSERT_EQ(markers.size(), c.lists.size()) << chart.toStdString();
+        for (qsizetype i = 0; i < markers.size(); ++i) {
+            EXPECT_EQ(markers.at(i).text.noteList, c.lists.at(i)) << chart.toStdString();
+            EXPECT_EQ(markers.at(i).severity, c.severities.at(i)) << chart.toStdString();
+            EXPECT_EQ(markers.at(i).text.likelihood, c.severities.at(i));
+            EXPECT_NEAR(markers.at(i).time, c.times.at(i), 1e-9) << chart.toStdString();
+            EXPECT_EQ(markers.at(i).textCode, muri::MultiTouchFormed);
+            EXPECT_EQ(markers.at(i).category, u"多押"_s);
+        }
+    }
+}
+
+TEST(MultiTouch, MarkerTextAndAnchor)
+{
+    const QList<vorlane::runtime::ValidationMarker> markers = multiTouchMarkers(u"(120){4}\n5/3/1,E"_s);
+    ASSERT_EQ(markers.size(), 1);
+    const vorlane::runtime::ValidationMarker& m = markers.at(0);
+    // Labels in sequence order; the anchor is the note that orders first.
+    EXPECT_EQ(m.text.noteList, u"tap 5, tap 3, tap 1"_s);
+    EXPECT_EQ(m.message, u"Multi-touch formed by tap 5, tap 3, tap 1."_s);
+    EXPECT_EQ(m.line, 2);
+    EXPECT_EQ(m.column, 1);
+    EXPECT_DOUBLE_EQ(m.anchorTime, 0.0);
+    EXPECT_TRUE(m.noteKey.startsWith(u"tap|"_s));
+
+    muri::MuriAnalysisOptions options;
+    options.excludeTouchTargets = false;
+    const QList<vorlane::runtime::ValidationMarker> may = multiTouchMarkers(u"(120){4}1/5/B3,E"_s, options);
+    ASSERT_EQ(may.size(), 1);
+    EXPECT_EQ(may.at(0).message, u"tap 1, tap 5, touch B3 may be considered multi-touch."_s);
+}
+
+TEST(MultiTouch, HandRadiusIsClamped)
+{
+    // A radius beyond 60 px counts as 60: the markers equal those at 60.
+    const QString chart = u"(120){4}1/3/5,2h[1:1]/4/6,E"_s;
+    for (int px : { 75, -5 }) {
+        muri::MuriAnalysisOptions options;
+        options.handRadiusPx = px;
+        muri::MuriAnalysisOptions bounded;
+        bounded.handRadiusPx = px < 0 ? 0 : 60;
+        EXPECT_EQ(multiTouchMarkers(chart, options), multiTouchMarkers(chart, bounded)) << px;
+    }
+}
+
+TEST(MultiTouch, SameHeadSlidesAndAWarningUpgradedInPlace)
+{
+    // Two arcs leave one star head in the same direction while a hold is down:
+    // two hands, but the pair exception makes it a "may". When the arcs part,
+    // the same three notes need three hands and the marker becomes a Muri one,
+    // re-dated, in place.
+    const QList<vorlane::runtime::ValidationMarker> markers
+        = multiTouchMarkers(u"(120){4}1h[1:1]/3>5[4:1]*>7[4:1],E"_s);
+    ASSERT_EQ(markers.size(), 1);
+    EXPECT_EQ(markers.at(0).severity, muri::Muri);
+    EXPECT_EQ(markers.at(0).text.noteList, u"hold 1h, slide 3>5, slide 3>7"_s);
+    EXPECT_GT(markers.at(0).time, 0.5);
+    EXPECT_LT(markers.at(0).time, 1.0);
+
+    // Without the hold, the arcs alone never need more than two hands.
+    EXPECT_TRUE(multiTouchMarkers(u"(120){4}3>5[4:1]*>7[4:1],E"_s).isEmpty());
+
+    // No marker list: nothing happens and no key is collected.
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}1/3/5,E"_s).notes;
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+    QSet<QString> keys;
+    muri::detectMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction, muri::buildNotesByKey(notes),
+        muri::buildHeadStarNoteKeyMap(notes), {}, nullptr, &keys);
+    EXPECT_TRUE(keys.isEmpty());
+}
+
+TEST(MultiTouch, LongSilenceChangesNeitherResultsNorWork)
+{
+    // The same two three-hand moments, once close together and once with a
+    // tempo that puts hours between them. The work is counted by the
+    // cancellation polls, which every stepped tick makes.
+    const QString near = u"(120){4}1/3/5,1h[1:1]/4/6,E"_s;
+    const QString far = u"(120){4}1/3/5,(0.01){1},(120){4}1h[1:1]/4/6,E"_s;
+    const auto run = [](const QString& text, std::uint32_t* polls) {
+        task::CancellationScope scope(task::makeCancelFlag());
+        const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(text).notes;
+        const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
+        *polls = scope.pollCounter;
+        return result.markers;
+    };
+    std::uint32_t nearPolls = 0;
+    std::uint32_t farPolls = 0;
+    const QList<vorlane::runtime::ValidationMarker> a = run(near, &nearPolls);
+    const QList<vorlane::runtime::ValidationMarker> b = run(far, &farPolls);
+    ASSERT_EQ(a.size(), 2);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_GT(b.at(1).time, 3600.0);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a.at(i).text, b.at(i).text);
+        EXPECT_EQ(a.at(i).severity, b.at(i).severity);
+    }
+    EXPECT_LT(farPolls, nearPolls + 200);
+}
+
+TEST(MultiTouch, TicksBeyondTheClockAreLeftOut)
+{
+    // Notes so far out that their ticks would not fit the judge clock take no
+    // part: no overflow, no endless stepping, only the three taps at 0 s.
+    QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}1/3/5,E"_s).notes;
+    for (double far : { 1e20, std::numeric_limits<double>::infinity() }) {
+        for (int position : { 2, 4, 6 }) {
+            TimelineNoteMarker note = notes.at(0);
+            note.time = far;
+            note.startPosition = note.endPosition = position;
+            note.sourceLine = 3;
+            notes.append(note);
+        }
+    }
+    TimelineNoteMarker hold = notes.at(0);
+    hold.kind = u"hold"_s;
+    hold.startPosition = hold.endPosition = 8;
+    hold.endTime = 1e300;
+    notes.append(hold);
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
+    ASSERT_EQ(result.markers.size(), 1);
+    EXPECT_EQ(result.markers.at(0).text.noteList, u"tap 1, tap 3, tap 5"_s);
+}
+
+TEST(FindingList, MarkerOrderAndOverlapThinning)
+{
+    const auto marker = [](int kind, double time, int line) {
+        vorlane::runtime::ValidationMarker m;
+        m.kind = kind;
+        m.time = time;
+        m.line = line;
+        return m;
+    };
+    muri::MuriFindingList list;
+    list.markers = { marker(muri::Overlap, 1.0000004, 5), marker(muri::Overlap, 1.0000001, 9),
+        marker(muri::Overlap, 3.0, 7), marker(muri::Overlap, 3.0, 3), marker(muri::MultiTouch, 3.0, 8),
+        marker(muri::MultiTouch, 2.0 + 1e-13, 2), marker(muri::MultiTouch, 2.0, 4) };
+    muri::finalizeFindingList(list);
+    QList<std::pair<double, int>> got;
+    for (const auto& m : std::as_const(list.markers))
+        got.append({ m.time, m.line });
+    const QList<std::pair<double, int>> expected
+        = { { 1.0000001, 9 }, { 2.0 + 1e-13, 2 }, { 2.0, 4 }, { 3.0, 3 }, { 3.0, 8 } };
+    EXPECT_EQ(got, expected);
+}
+
+TEST(FindingList, ActionRows)
+{
+    TimelineNoteMarker hold;
+    hold.kind = u"hold"_s;
+    hold.time = 1.0;
+    hold.endTime = 2.0;
+    muri::MuriJudgeAction action;
+    action.note = &hold;
+    action.kind = u"hold"_s;
+    action.area = u"A1"_s;
+    action.key = u"h"_s;
+    action.judged = true;
+    action.outsideWindow = true;
+    action.judgeTime = 0.9;
+    muri::MuriFindingList list;
+    muri::appendActionRow(list, action, 1);
+    hold.endTime = -1.0;
+    muri::appendActionRow(list, action, 0);
+    action.outsideWindow = false;
+    muri::appendActionRow(list, action, 0);
+    ASSERT_EQ(list.actionRows.size(), 2);
+    EXPECT_DOUBLE_EQ(list.actionRows.at(0).end, 2.0);
+    EXPECT_EQ(list.actionRows.at(0).uncertain, 1);
+    EXPECT_DOUBLE_EQ(list.actionRows.at(1).end, 0.9);
+
+    struct Case {
+        const char16_t* kind;
+        const char16_t* shape;
+        int end;
+        int expected;
+    };
+    const Case cases[] = { { u"slide", u"3<7", 7, 3 }, { u"slide", u"8<4", 4, 2 }, { u"slide", u"1-5", 5, 1 },
+        { u"slide", u"1>5", 5, 3 }, { u"slide", u"4>8", 8, 2 }, { u"slide", u"", 5, 1 },
+        { u"wifi", u"1w5", 8, 4 }, { u"wifi", u"1w5", 5, 5 } };
+    for (const Case& c : cases) {
+        TimelineNoteMarker note;
+        note.kind = QString::fromUtf16(c.kind);
+        note.shapeKey = QString::fromUtf16(c.shape);
+        note.endPosition = c.end;
+        muri::MuriFindingList rows;
+        muri::appendSlideActionRow(rows, note, 1.5);
+        ASSERT_EQ(rows.actionRows.size(), 1);
+        EXPECT_EQ(rows.actionRows.at(0).shape, c.expected) << note.shapeKey.toStdString();
+        EXPECT_EQ(rows.actionRows.at(0).button, c.end);
+    }
+}
