@@ -3,6 +3,7 @@
 #include "core/chart/analysis/DifficultyAnalysis.h"
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/MultiTouch.h"
+#include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/TimelineNotes.h"
@@ -117,13 +118,14 @@ void multiTouch(benchmark::State& state)
     const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(text).notes;
     qsizetype found = 0;
     for (auto _ : state) {
-        const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes);
-        const auto byKey = vorlane::muri::buildNotesByKey(notes);
-        const auto heads = vorlane::muri::buildHeadStarNoteKeyMap(notes);
+        const QList<QString> noteKeys = vorlane::muri::noteIdentityKeys(notes);
+        const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes, &noteKeys);
+        const auto byKey = vorlane::muri::buildNotesByKey(notes, &noteKeys);
+        const auto heads = vorlane::muri::buildHeadStarNoteKeyMap(notes, &noteKeys);
         QList<vorlane::runtime::ValidationMarker> markers;
         QSet<QString> keys;
-        vorlane::muri::detectMultiTouch(
-            notes, set.actions, set.touchGroups, set.groupByAction, byKey, heads, {}, &markers, &keys);
+        vorlane::muri::detectMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction, byKey, heads, {},
+            &markers, &keys, &noteKeys);
         found = markers.size();
         benchmark::DoNotOptimize(markers.constData());
     }

@@ -16,4 +16,7 @@ namespace vorlane::muri {
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold);
 
+// Timing rows by start and end (fuzzily equal times form one run), area and key.
+void sortTimingRows(QList<MuriTimingRow>& rows);
+
 } // namespace vorlane::muri

@@ -65,7 +65,7 @@ void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, int u
     row.end = action.judgeTime;
     row.noteKey = action.key;
     row.area = action.area;
-    if ((action.kind == u"hold" || action.kind == u"touch_hold") && action.note && action.note->endTime >= 0.0)
+    if ((action.kind == u"hold"_s || action.kind == u"touch_hold"_s) && action.note && action.note->endTime >= 0.0)
         row.end = std::max(row.start, action.note->endTime);
     list.actionRows.append(std::move(row));
 }
@@ -77,7 +77,7 @@ void appendSlideActionRow(MuriFindingList& list, const TimelineNoteMarker& note,
     row.start = time;
     row.end = time;
     row.noteKey = noteIdentityKey(note);
-    if (note.kind == u"wifi") {
+    if (note.kind == u"wifi"_s) {
         const int end = std::min(note.endPosition, 8);
         row.shape = (end <= 2 || end == 7 || end == 8) ? 4 : 5;
     } else {

@@ -179,13 +179,13 @@ QString staticNoteLabel(const MuriStaticReferenceNote& note)
     }
     const QString kind = note.kind.trimmed().toLower();
     const QString area = note.positionLabel.trimmed().toUpper();
-    if (kind == u"tap") {
+    if (kind == u"tap"_s) {
         QString pos = buttonText(note.startPosition);
         if (!pos.isEmpty() && note.isEx)
             pos += u'x';
         return protectedIf(note.isEx, pos.isEmpty() ? u"tap"_s : u"tap %1"_s.arg(pos));
     }
-    if (kind == u"hold") {
+    if (kind == u"hold"_s) {
         QString pos = buttonText(note.startPosition);
         if (!pos.isEmpty()) {
             if (note.isEx)
@@ -194,17 +194,17 @@ QString staticNoteLabel(const MuriStaticReferenceNote& note)
         }
         return protectedIf(note.isEx, pos.isEmpty() ? u"hold"_s : u"hold %1"_s.arg(pos));
     }
-    if (kind == u"touch")
+    if (kind == u"touch"_s)
         return area.isEmpty() ? u"touch"_s : u"touch %1"_s.arg(area);
-    if (kind == u"touch_hold")
+    if (kind == u"touch_hold"_s)
         return area.isEmpty() ? u"touch-hold"_s : u"touch-hold %1"_s.arg(area);
-    if (kind == u"slide" || kind == u"wifi") {
+    if (kind == u"slide"_s || kind == u"wifi"_s) {
         QString t = note.slideText.trimmed();
         if (t.isEmpty())
             t = note.shapeKey.trimmed();
         if (t.isEmpty())
-            t = (kind == u"slide" ? u"%1->%2"_s : u"%1w%2"_s).arg(note.startPosition).arg(note.endPosition);
-        return (kind == u"slide" ? u"slide %1"_s : u"wifi %1"_s).arg(t);
+            t = (kind == u"slide"_s ? u"%1->%2"_s : u"%1w%2"_s).arg(note.startPosition).arg(note.endPosition);
+        return (kind == u"slide"_s ? u"slide %1"_s : u"wifi %1"_s).arg(t);
     }
     return kind;
 }

@@ -21,7 +21,7 @@ constexpr double actionTolerance = 0.15;
 
 } // namespace
 
-QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes)
+QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
     QHash<QString, NoteRef> refs;
     refs.reserve(notes.size());
@@ -34,10 +34,10 @@ QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes)
             NoteRef head = ref;
             head.column = noteDisplayColumn(note);
             head.kind = u"tap"_s;
-            refs.insert(noteIdentityKey(note), std::move(ref));
+            refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
             refs.insert(slideHeadStarKey(note), std::move(head));
         } else {
-            refs.insert(noteIdentityKey(note), std::move(ref));
+            refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
         }
     }
     return refs;
@@ -47,10 +47,10 @@ bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* wi
 {
     if (!area || !window || !tolerance)
         return false;
-    if (note.kind == u"tap" || note.kind == u"hold") {
+    if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
         *area = simai::outerAreaName(note.startPosition);
         *window = frame;
-    } else if (note.kind == u"touch" || note.kind == u"touch_hold") {
+    } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
         *area = note.touchArea;
         *window = actionTolerance;
     } else {
@@ -61,7 +61,8 @@ bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* wi
 }
 
 QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey)
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
+    const QList<QString>* keys)
 {
     QList<MuriJudgeAction> actions;
     actions.reserve(notes.size());
@@ -70,15 +71,16 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
             actionIndexByKey->insert(action.key, qint32(actions.size()));
         actions.append(std::move(action));
     };
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
         if (note.mine || note.mineBody)
             continue;
         MuriJudgeAction action;
         if (!resolveActionArea(note, &action.area, &action.window, &action.tolerance))
             continue;
         action.note = &note;
-        action.key = noteIdentityKey(note);
+        action.key = noteIdentityKeyAt(notes, keys, i);
         action.kind = note.kind;
         action.seq = noteRefs.value(action.key).seq;
         action.noteIndex = note.insertionIndex;
@@ -95,8 +97,9 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
         append(std::move(action));
     }
     QSet<QString> heads;
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
         if (!hasStarHeadOnButton(note))
             continue;
         QString head = headStarNoteKey(note);
@@ -108,7 +111,7 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
         action.key = slideHeadStarKey(note);
         action.kind = u"tap"_s;
         action.area = simai::outerAreaName(note.startPosition);
-        action.seq = noteRefs.value(noteIdentityKey(note)).seq;
+        action.seq = noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
         action.sourceLine = note.sourceLine;
@@ -126,18 +129,18 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     return actions;
 }
 
-MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes)
+MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
     MuriHandActionSet set;
-    set.noteRefs = buildNoteRefs(notes);
-    set.actions = buildJudgeActions(notes, set.noteRefs, &set.actionIndexByKey);
-    set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction);
+    set.noteRefs = buildNoteRefs(notes, keys);
+    set.actions = buildJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys);
+    set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction, keys);
     return set;
 }
 
 qint32 touchAreaRing(const QString& area)
 {
-    if (area == u"C")
+    if (area == u"C"_s)
         return 4;
     if (!simai::isTouchAreaName(area))
         return -1;
@@ -155,7 +158,7 @@ qint32 touchAreaRing(const QString& area)
 
 qint32 touchAreaNumber(const QString& area)
 {
-    if (area == u"C" || !simai::isTouchAreaName(area))
+    if (area == u"C"_s || !simai::isTouchAreaName(area))
         return -1;
     const int n = area.mid(1).toInt();
     if (n < 1)
@@ -195,7 +198,8 @@ bool touchAreasAdjacent(const QString& a, const QString& b)
 }
 
 QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction)
+    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys)
 {
     QList<MuriKeyedIndexes> groups;
     if (!actionIndexByKey || actionIndexByKey->isEmpty())
@@ -204,7 +208,7 @@ QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& n
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (note.kind == u"touch" && note.groupId >= 0 && !note.touchArea.isEmpty())
+        if (note.kind == u"touch"_s && note.groupId >= 0 && !note.touchArea.isEmpty())
             slotMembers[note.groupId].append(i);
     }
     const auto sequence
@@ -263,11 +267,12 @@ QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& n
             group.groupIndex = groupIndex;
             for (qsizetype position : component) {
                 const TimelineNoteMarker& note = notes.at(position);
-                const qint32 action = actionIndexByKey->value(noteIdentityKey(note), -1);
+                const QString key = noteIdentityKeyAt(notes, keys, position);
+                const qint32 action = actionIndexByKey->value(key, -1);
                 if (action < 0)
                     continue;
                 if (group.key.isEmpty()) {
-                    group.key = noteIdentityKey(note);
+                    group.key = key;
                     group.sourceLine = note.sourceLine;
                     group.sourceColumn = note.sourceColumn;
                     group.time = note.time;

@@ -91,18 +91,21 @@ struct MuriHandActionSet {
 
 // One entry per note under its identity key and, for star heads on a button,
 // one under its slide-head star key; later notes replace earlier ones.
-QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes);
+// `keys`, when given, holds the notes' identity keys (noteIdentityKeys).
+QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
 // Whether the note gives a press action, with its area and windows.
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance);
 // Press actions in note order, then one star-head action per distinct head.
 // The actions point into `notes`, which must outlive them unchanged.
 QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey);
-MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes);
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
+    const QList<QString>* keys = nullptr);
+MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
 
 // Touch groups: slots in ascending groupIndex, components of adjacent areas.
 QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction);
+    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys = nullptr);
 bool touchAreasAdjacent(const QString& a, const QString& b);
 // 0 A, 1 B, 2 D, 3 E, 4 "C", -1 otherwise.
 qint32 touchAreaRing(const QString& area);

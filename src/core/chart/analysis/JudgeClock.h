@@ -10,11 +10,14 @@ namespace vorlane::muri {
 // parser accepts tempos that put notes far beyond 2^31 ticks.
 constexpr double judgeTickRate = 180.0;
 
+// The latest time the tick-based passes handle; later ends are cut to it.
+constexpr double latestJudgeSeconds = 5.0e13;
+
 // Seconds whose ticks the tick-based passes handle: finite and small enough
 // that every tick up to them is exact in a double.
 inline bool tickFits(double seconds)
 {
-    return std::isfinite(seconds) && std::abs(seconds) <= 5.0e13;
+    return std::isfinite(seconds) && std::abs(seconds) <= latestJudgeSeconds;
 }
 
 // ceil(seconds x 180 - 1e-6): the first tick at or after a time. Call only

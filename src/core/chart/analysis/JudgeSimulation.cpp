@@ -1,29 +1,290 @@
 #include "core/chart/analysis/JudgeSimulation.h"
 
-#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/MultiTouch.h"
+#include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/analysis/NoteTimingTable.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "task/CancellationScope.h"
 
-#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace vorlane::muri {
 
-void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
-    MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState)
+namespace {
+
+bool slideStartInSpan(const TimelineNoteMarker& note)
 {
-    Q_UNUSED(staticState);
-    const QHash<QString, NoteRef> noteRefs = buildNoteRefs(notes);
-    const QHash<QString, const TimelineNoteMarker*> notesByKey = buildNotesByKey(notes);
-    const QHash<QString, QString> headStarNoteKeys = buildHeadStarNoteKeyMap(notes);
+    return note.slideStartTime + 1e-6 >= note.time && note.endTime + 1e-6 >= note.slideStartTime;
+}
 
-    QHash<QString, qint32> actionIndexByKey;
-    QList<MuriJudgeAction> actions = buildJudgeActions(notes, noteRefs, &actionIndexByKey);
-    QHash<qint32, qint32> groupByAction;
-    const QList<MuriKeyedIndexes> touchGroups = buildKeyedTouchGroups(notes, &actionIndexByKey, &groupByAction);
+// "position|tick"; empty when the tick does not fit the clock.
+QString buttonTickKey(qint32 position, double seconds)
+{
+    if (!tickFits(seconds))
+        return {};
+    return u"%1|%2"_s.arg(position).arg(tickAtOrAfter(seconds));
+}
 
-    QSet<QString> multiTouchKeys;
-    detectMultiTouch(notes, actions, touchGroups, groupByAction, notesByKey, headStarNoteKeys, options,
-        &findings.markers, &multiTouchKeys);
+bool isSlideKind(const QString& kind)
+{
+    return kind == u"slide"_s || kind == u"wifi"_s;
+}
+
+bool isSlideHeadSource(const MuriJudgeAction& action, const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+{
+    const MuriTriggerEvent& by = action.judgedBy;
+    if (by.fromSlideHead)
+        return true;
+    if (by.noteKey.startsWith(u"slide_head_star|"_s))
+        return true;
+    if (action.area.isEmpty())
+        return false;
+    const TimelineNoteMarker* note = notesByKey.value(by.noteKey);
+    if (!note || !isSlideOrWifi(*note))
+        return false;
+    return trimmedUpper(action.area) == simai::outerAreaName(note->startPosition);
+}
+
+} // namespace
+
+QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+{
+    QHash<QString, QList<QString>> byButtonTick;
+    byButtonTick.reserve(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (!isSlideOrWifi(note) || !slideStartInSpan(note))
+            continue;
+        const QString key = buttonTickKey(note.startPosition, note.slideStartTime);
+        if (!key.isEmpty())
+            byButtonTick[key].append(noteIdentityKeyAt(notes, keys, i));
+    }
+    QSet<QString> partners;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        const bool tap = note.kind == u"tap"_s && note.atSlideStart;
+        const bool head = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
+        if (!tap && !head)
+            continue;
+        const auto group = byButtonTick.constFind(buttonTickKey(note.startPosition, note.time));
+        if (group == byButtonTick.constEnd())
+            continue;
+        for (const QString& key : group.value())
+            partners.insert(key);
+    }
+    return partners;
+}
+
+QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
+{
+    QHash<QString, QList<QString>> groups;
+    groups.reserve(actions.size());
+    for (const MuriJudgeAction& action : actions) {
+        task::pollCancellation();
+        const QString area = trimmedUpper(action.area);
+        if (area.isEmpty())
+            continue;
+        const double scaled = action.time * 1000000.0;
+        const double rounded = scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5;
+        const qint64 micro = std::abs(rounded) < 9.2e18 ? qint64(rounded) : (rounded > 0 ? INT64_MAX : INT64_MIN);
+        groups[u"%1|%2"_s.arg(area).arg(micro)].append(action.key);
+    }
+    QSet<QString> keys;
+    keys.reserve(actions.size());
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        task::pollCancellation();
+        if (it.value().size() < 2)
+            continue;
+        for (const QString& key : it.value())
+            keys.insert(key);
+    }
+    return keys;
+}
+
+void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
+    const QHash<QString, MuriIntervalIndex>& areaIntervals, const QHash<QString, NoteRef>& noteRefs,
+    const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t)
+{
+    if (area.isEmpty())
+        return;
+    const auto index = areaIntervals.constFind(trimmedUpper(area));
+    if (index == areaIntervals.constEnd())
+        return;
+    QList<qint32> hits;
+    collectOverlappingIntervals(index.value(), 0, index->size(), hits, t - 1e-6, t + 1e-6);
+    std::sort(hits.begin(), hits.end(), [](qint32 a, qint32 b) {
+        task::pollCancellation();
+        return a < b;
+    });
+    const MuriTimingRow* best = nullptr;
+    for (qint32 i : std::as_const(hits)) {
+        task::pollCancellation();
+        const MuriTimingRow& row = timingRows.at(i);
+        if (row.noteKey == actionKey || t + 1e-6 < row.start || t > row.end + 1e-6)
+            continue;
+        if (!best) {
+            best = &row;
+            continue;
+        }
+        const bool rowSlide = isSlideKind(row.kind);
+        const bool bestSlide = isSlideKind(best->kind);
+        if (rowSlide != bestSlide) {
+            if (rowSlide)
+                best = &row;
+            continue;
+        }
+        if (row.start + 1e-6 < best->start) {
+            best = &row;
+        } else if (std::abs(row.start - best->start) <= 1e-6
+            && noteRefs.value(row.noteKey).seq > noteRefs.value(best->noteKey).seq) {
+            best = &row;
+        }
+    }
+    if (!best)
+        return;
+    const auto ref = noteRefs.constFind(best->noteKey);
+    source.area = trimmedUpper(best->area);
+    source.tick = tickFits(best->start) ? tickAtOrAfter(best->start) : 0;
+    source.time = best->start;
+    source.noteKey = best->noteKey;
+    source.kind = best->kind;
+    source.seq = ref != noteRefs.constEnd() ? ref->seq : -1;
+    source.line = ref != noteRefs.constEnd() ? ref->line : 1;
+    source.column = ref != noteRefs.constEnd() ? ref->column : 1;
+    source.fromSlideHead = false;
+}
+
+void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
+{
+    state.reportedActionKeys.reserve(state.actions.size());
+    state.uncertainActionKeys.reserve(state.actions.size());
+    for (const MuriJudgeUnit& unit : std::as_const(state.judgeOrder)) {
+        task::pollCancellation();
+        if (unit.touchGroupIndex >= 0 || unit.actionIndex < 0 || unit.actionIndex >= state.actions.size())
+            continue;
+        const MuriJudgeAction& action = state.actions.at(unit.actionIndex);
+        if (!action.judged || !action.outsideWindow)
+            continue;
+        const MuriTriggerEvent& by = action.judgedBy;
+        if (action.judgeTime + 1e-6 < action.time && !by.noteKey.isEmpty()) {
+            const bool slideHead = isSlideHeadSource(action, state.notesByKey);
+            const QString mapped = state.headStarNoteKeys.value(by.noteKey, by.noteKey);
+            const bool partner = state.slideStartPartners.contains(mapped);
+            const QString subject = resolveNoteLabel(state.noteLabels, state.headStarNoteKeys, by.noteKey, by.kind);
+            double gap = 0.0;
+            bool uncertain = false;
+            if (slideHead) {
+                const TimelineNoteMarker* source = state.notesByKey.value(mapped);
+                const double base = (source && slideStartInSpan(*source)) ? source->slideStartTime : by.time;
+                gap = std::max(action.time - base, 0.0);
+                uncertain = (!partner && 1e-6 < gap && gap <= 0.05 + 1e-6) || gap + 1e-6 >= 0.15;
+            } else {
+                gap = std::max(action.time - action.judgeTime, 0.0);
+            }
+            const int likelihood = (action.isEx || uncertain) ? 1 : 0;
+            const MuriFindingText text = makeGapFindingText(likelihood, subject, actionLabel(action), gap * 1000.0);
+            const MuriFindingTextCode code = slideHead ? (partner ? StartEarlyJudgesNote : JumpStartEarlyJudgesNote)
+                                                       : TrajectoryCollides;
+            appendActionFindingMarker(findings, slideHead ? SlideHeadTap : TapOnSlide, MuriSeverity(likelihood),
+                action, localizeFindingText(code, text, English), actionSourceKey(action), code, text,
+                action.judgeTime);
+            state.reportedActionKeys.insert(action.key);
+            if (likelihood == 1)
+                state.uncertainActionKeys.insert(action.key, 1);
+            continue;
+        }
+        if (action.timingFlagB)
+            continue;
+        MuriTriggerEvent source = by;
+        if (action.missed && source.noteKey.isEmpty())
+            findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area, action.key,
+                source, action.time);
+        if (action.missed && isSlideKind(source.kind)
+            && state.staticOverlapPairs.contains({ action.key, source.noteKey }))
+            continue;
+        MuriFindingText text;
+        text.subject = resolveLabel(state.noteLabels, action.key, action.kind);
+        MuriFindingTextCode code = OverlapAtSamePosition;
+        if (!source.noteKey.isEmpty()) {
+            const QString other = resolveNoteLabel(state.noteLabels, state.headStarNoteKeys, source.noteKey, source.kind);
+            if (!other.isEmpty() && other != text.subject) {
+                text.other = other;
+                code = SamePositionOverlap;
+            }
+        }
+        const MuriSourceKey anchor = earlierSourceKey(
+            actionSourceKey(action), triggerSourceKey(source, state.noteRefs, state.headStarNoteKeys));
+        appendActionFindingMarker(findings, Overlap, Muri, action, localizeFindingText(code, text, English), anchor,
+            code, text, action.judgeTime);
+        state.reportedActionKeys.insert(action.key);
+    }
+}
+
+void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
+    MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState, const QList<QString>* keys)
+{
+    const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
+    if (!keys)
+        keys = &ownKeys;
+    MuriJudgeState state;
+    state.noteRefs = buildNoteRefs(notes, keys);
+    state.notesByKey = buildNotesByKey(notes, keys);
+    state.noteLabels = buildNoteLabelMap(notes, keys);
+    state.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys);
+    state.slideStartPartners = collectSlideStartPartners(notes, keys);
+    state.actions = buildJudgeActions(notes, state.noteRefs, &state.actionIndexByKey, keys);
+    state.touchGroups = buildKeyedTouchGroups(notes, &state.actionIndexByKey, &state.groupByAction, keys);
+    state.judgeOrder = buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
+    state.timingRows = buildJudgeTimingRows(
+        notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
+
+    QHash<QString, QList<MuriInterval>> spans;
+    for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
+        task::pollCancellation();
+        const MuriTimingRow& row = state.timingRows.at(i);
+        spans[trimmedUpper(row.area)].append({ row.start, row.end, qint32(i), 0.0 });
+    }
+    for (auto it = spans.begin(); it != spans.end(); ++it) {
+        task::pollCancellation();
+        state.areaIntervals.insert(it.key(), buildIntervalIndex(std::move(it.value())));
+    }
+    for (const MuriStaticReferencePair& pair : staticState) {
+        task::pollCancellation();
+        if (pair.kind == Overlap && pair.noteA && pair.noteB)
+            state.staticOverlapPairs.insert({ pair.noteA->noteKey, pair.noteB->noteKey });
+    }
+
+    detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
+        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys);
+
+    {
+        const MuriTriggerTimeline timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);
+        replayTriggers(&state.actions, state.touchGroups, state.judgeOrder, timeline);
+    }
+
+    state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);
+    state.rowSuppressedKeys.reserve(state.multiTouchKeys.size());
+    for (const QString& key : std::as_const(state.multiTouchKeys)) {
+        if (!state.coincidentActionKeys.contains(key))
+            state.rowSuppressedKeys.insert(key);
+    }
+
+    reportJudgedActions(state, findings);
+
+    findings.actionRows.reserve(findings.actionRows.size() + state.actions.size());
+    for (const MuriJudgeAction& action : std::as_const(state.actions)) {
+        task::pollCancellation();
+        if (state.rowSuppressedKeys.contains(action.key) && !state.reportedActionKeys.contains(action.key))
+            continue;
+        appendActionRow(findings, action, state.uncertainActionKeys.value(action.key, 0));
+    }
 }
 
 } // namespace vorlane::muri

@@ -1,18 +1,63 @@
 #pragma once
 
 #include "core/chart/analysis/FindingList.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/IntervalIndex.h"
 #include "core/chart/analysis/MuriAnalysisOptions.h"
 #include "core/chart/analysis/MuriStaticReference.h"
+#include "core/chart/analysis/TriggerReplay.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
 
 namespace vorlane::muri {
 
+// Everything one judge simulation builds, pass by pass.
+struct MuriJudgeState {
+    QHash<QString, NoteRef> noteRefs;
+    QHash<QString, const TimelineNoteMarker*> notesByKey;
+    QHash<QString, QString> noteLabels;
+    QHash<QString, QString> headStarNoteKeys;
+    QSet<QString> slideStartPartners;
+    QList<MuriJudgeAction> actions;
+    QHash<QString, qint32> actionIndexByKey;
+    QList<MuriKeyedIndexes> touchGroups;
+    QHash<qint32, qint32> groupByAction;
+    QList<MuriJudgeUnit> judgeOrder;
+    QList<MuriTimingRow> timingRows;
+    QHash<QString, MuriIntervalIndex> areaIntervals;
+    QSet<QPair<QString, QString>> staticOverlapPairs;
+    QSet<QString> multiTouchKeys;
+    QSet<QString> coincidentActionKeys;
+    QSet<QString> rowSuppressedKeys;
+    QSet<QString> reportedActionKeys;
+    QHash<QString, int> uncertainActionKeys;
+};
+
 // Replays the prepared notes on the judge clock and appends the findings of
 // the judgement (multi-touch, early judges, overlaps) and the action rows to
-// `findings`. Keeps nothing between calls.
+// `findings`. Keeps nothing between calls. `keys`, when given, holds the
+// notes' identity keys.
 void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
-    MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState);
+    MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState,
+    const QList<QString>* keys = nullptr);
+
+// The slides whose star starts moving on the button and tick of a tap or star
+// head the parser marked as at a slide start.
+QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
+// Action keys of actions sharing an area and a microsecond with another action.
+QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions);
+// The note holding `area` at time t other than the action itself, preferring
+// slides and wifis, then the earliest start, then the greatest seq; fills
+// `source` when there is one.
+void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
+    const QHash<QString, MuriIntervalIndex>& areaIntervals, const QHash<QString, NoteRef>& noteRefs,
+    const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t);
+// Early judges and same-position overlaps of the actions judged outside their window.
+void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings);
 
 } // namespace vorlane::muri

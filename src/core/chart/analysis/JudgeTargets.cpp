@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -64,22 +65,22 @@ void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QSt
 
 QPointF actionTargetPoint(const MuriJudgeAction& action)
 {
-    if (action.kind == u"touch" || action.kind == u"touch_hold")
+    if (action.kind == u"touch"_s || action.kind == u"touch_hold"_s)
         return action.note ? QPointF(action.note->touchX, action.note->touchY) : QPointF(0.0, 0.0);
     return simai::touchAreaCenter(action.area);
 }
 
 QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius)
+    const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius, const QList<QString>* keys)
 {
     qsizetype capacity = actions.size() + touchGroups.size();
     if (includePaths) {
         for (const TimelineNoteMarker& note : notes) {
             task::pollCancellation();
-            if (note.kind == u"slide")
+            if (note.kind == u"slide"_s)
                 capacity += note.segmentSamplePoints.size();
-            else if (note.kind == u"wifi")
+            else if (note.kind == u"wifi"_s)
                 capacity += 2;
         }
     }
@@ -94,11 +95,11 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(i);
         bool keep = false;
-        if (action.kind == u"tap" || action.kind == u"hold")
+        if (action.kind == u"tap"_s || action.kind == u"hold"_s)
             keep = !action.timingFlagB;
-        else if (action.kind == u"touch")
+        else if (action.kind == u"touch"_s)
             keep = !groupByAction.contains(qint32(i)) && !action.timingFlagA;
-        else if (action.kind == u"touch_hold")
+        else if (action.kind == u"touch_hold"_s)
             keep = true;
         if (keep)
             addAction(action);
@@ -114,14 +115,15 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         }
     }
     if (includePaths) {
-        for (const TimelineNoteMarker& note : notes) {
+        for (qsizetype noteIndex = 0; noteIndex < notes.size(); ++noteIndex) {
             task::pollCancellation();
-            if (note.kind == u"slide") {
+            const TimelineNoteMarker& note = notes.at(noteIndex);
+            if (note.kind == u"slide"_s) {
                 const qsizetype n = std::min({ note.segmentSamplePoints.size(), note.segmentDurations.size(),
                     note.segmentStartTimes.size() });
                 if (n <= 0)
                     continue;
-                const QString key = noteIdentityKey(note);
+                const QString key = noteIdentityKeyAt(notes, keys, noteIndex);
                 const qint32 seq = std::max<qint32>(0, note.insertionIndex);
                 for (qsizetype i = 0; i < n; ++i) {
                     task::pollCancellation();
@@ -136,13 +138,13 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
                     addPathTarget(targets, key, u"slide"_s, u"normal"_s, seq, note.sourceLine, note.sourceColumn,
                         stage, s, d, s + d + tail, radius);
                 }
-            } else if (note.kind == u"wifi") {
+            } else if (note.kind == u"wifi"_s) {
                 QList<QList<QPointF>> lanes = wifiRealPathSamples(note.shapeKey);
                 if (lanes.isEmpty())
                     lanes = note.laneSamplePoints;
                 if (lanes.isEmpty())
                     continue;
-                const QString key = noteIdentityKey(note);
+                const QString key = noteIdentityKeyAt(notes, keys, noteIndex);
                 const qint32 seq = std::max<qint32>(0, note.insertionIndex);
                 const double d = std::max(0.0, note.endTime - note.slideStartTime);
                 addPathTarget(targets, key, u"wifi"_s, u"wifi"_s, seq, note.sourceLine, note.sourceColumn,
@@ -153,11 +155,18 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
             }
         }
     }
-    std::stable_sort(targets.begin(), targets.end(), [](const MuriNoteTarget& a, const MuriNoteTarget& b) {
+    // Sort positions rather than the records; most lists come nearly sorted.
+    QList<qint32> order(targets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
         task::pollCancellation();
-        return a.start < b.start;
+        return targets.at(a).start < targets.at(b).start;
     });
-    return targets;
+    QList<MuriNoteTarget> sorted;
+    sorted.reserve(targets.size());
+    for (qint32 i : std::as_const(order))
+        sorted.append(std::move(targets[i]));
+    return sorted;
 }
 
 std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time)

@@ -56,7 +56,8 @@ QPointF actionTargetPoint(const MuriJudgeAction& action);
 // segment and wifi lane paths; stably sorted by start.
 QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius);
+    const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius,
+    const QList<QString>* keys = nullptr);
 
 // The target's position and direction at a time; nothing when it is not active.
 std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time);

@@ -39,12 +39,28 @@ qint64 firstTickEnding(double seconds)
     return n;
 }
 
+// Whether two of the active targets are paths of one kind, the only targets
+// that can merge.
+bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const QList<qint32>& active)
+{
+    for (qsizetype i = 0; i < active.size(); ++i) {
+        const QString& kind = targets.at(active.at(i)).pathKind;
+        if (kind.isEmpty())
+            continue;
+        for (qsizetype j = i + 1; j < active.size(); ++j) {
+            if (targets.at(active.at(j)).pathKind == kind)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool isTouchKind(const QString& kind)
 {
     const QString word = kind.trimmed().toLower();
-    return word == u"touch" || word == u"touch_hold" || word == u"touch_group";
+    return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
 }
 
 QList<MuriContactGroup> groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets)
@@ -76,17 +92,20 @@ QList<MuriContactGroup> groupContacts(const QList<MuriTouchPoint>& points, const
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
     const QHash<QString, const TimelineNoteMarker*>& notesByKey, const QHash<QString, QString>& headStarNoteKeys,
-    const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys)
+    const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
+    const QList<QString>* keys)
 {
     if (!markers)
         return;
     QList<MuriNoteTarget> targets
-        = buildNoteTargets(notes, actions, touchGroups, groupByAction, true, handRadiusFromOptions(options));
-    // Targets whose ticks do not fit the judge clock take no part.
+        = buildNoteTargets(notes, actions, touchGroups, groupByAction, true, handRadiusFromOptions(options), keys);
+    // Targets starting beyond the judge clock take no part; later ends are cut.
     targets.removeIf([&](const MuriNoteTarget& target) {
         return (options.excludeTouchTargets && isTouchKind(target.kind)) || !tickFits(target.start)
-            || !tickFits(target.end);
+            || std::isnan(target.end);
     });
+    for (MuriNoteTarget& target : targets)
+        target.end = std::min(target.end, latestJudgeSeconds);
     if (targets.isEmpty())
         return;
 
@@ -184,7 +203,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             const qint32 j = qint32(pair & 0xffffffffu);
             const MuriNoteTarget& ti = targets.at(i);
             const MuriNoteTarget& tj = targets.at(j);
-            if (ti.kind != u"slide" || tj.kind != u"slide")
+            if (ti.kind != u"slide"_s || tj.kind != u"slide"_s)
                 continue;
             const TimelineNoteMarker* a = notesByKey.value(ti.key);
             const TimelineNoteMarker* b = notesByKey.value(tj.key);
@@ -240,15 +259,14 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         previousPairs.swap(currentPairs);
 
         // The next tick at which anything can change. While at most one
-        // target is active every tick needs at most one hand; while only
-        // point targets are active and none retired at this tick, every tick
-        // repeats this one exactly (point targets never merge). Either way the
-        // ticks up to the next admission or end are skipped.
+        // target is active every tick needs at most one hand. While no two
+        // active targets could merge (two paths of one kind), a tick's result
+        // depends only on which targets are sampled, not where paths are, so
+        // once a tick retired nothing, every tick up to the next admission or
+        // end repeats it exactly. Either way those ticks are skipped.
         qint64 next = n + 1;
-        const bool pointsOnly = retired == 0 && std::all_of(active.cbegin(), active.cend(), [&](qint32 index) {
-            return targets.at(index).pathTarget == 0;
-        });
-        if (active.size() <= 1 || pointsOnly) {
+        const bool frozen = active.size() <= 1 || (retired == 0 && !hasMergeablePair(targets, active));
+        if (frozen) {
             qint64 event = cursor < targets.size() ? firstTickReaching(targets.at(cursor).start)
                                                    : std::numeric_limits<qint64>::max();
             if (active.size() > 1) {
@@ -257,7 +275,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             }
             if (event > next) {
                 next = event;
-                // A skipped tick with at most one sampled target merges nothing.
+                // Skipped ticks merge nothing.
                 previousPairs.clear();
             }
         }

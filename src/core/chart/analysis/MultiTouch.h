@@ -33,6 +33,7 @@ QList<MuriContactGroup> groupContacts(const QList<MuriTouchPoint>& points, const
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
     const QHash<QString, const TimelineNoteMarker*>& notesByKey, const QHash<QString, QString>& headStarNoteKeys,
-    const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys);
+    const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
+    const QList<QString>* keys = nullptr);
 
 } // namespace vorlane::muri

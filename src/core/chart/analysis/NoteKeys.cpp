@@ -1,6 +1,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 
 #include "core/chart/analysis/internal/TextAppend.h"
+#include "task/CancellationScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,17 @@ QString noteIdentityKey(const TimelineNoteMarker& note)
         key += note.segmentShapeKeys.join(u'/');
     }
     return key;
+}
+
+QList<QString> noteIdentityKeys(const QList<TimelineNoteMarker>& notes)
+{
+    QList<QString> keys;
+    keys.reserve(notes.size());
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        keys.append(noteIdentityKey(note));
+    }
+    return keys;
 }
 
 namespace {
@@ -75,7 +87,7 @@ qint32 noteDisplayColumn(const TimelineNoteMarker& note)
 
 bool isSlideOrWifi(const TimelineNoteMarker& note)
 {
-    return note.kind == u"slide" || note.kind == u"wifi";
+    return note.kind == u"slide"_s || note.kind == u"wifi"_s;
 }
 
 bool hasStarHeadOnButton(const TimelineNoteMarker& note)
@@ -87,12 +99,12 @@ bool hasStarHeadOnButton(const TimelineNoteMarker& note)
 double padReleaseTime(const TimelineNoteMarker& note)
 {
     constexpr double frame = 0.016666666666666666;
-    if (note.kind == u"hold") {
+    if (note.kind == u"hold"_s) {
         if (note.endTime - note.time <= frame + 1e-9)
             return note.time + frame;
         return std::max(note.time, note.endTime) + (note.holdEndAtSlideStart ? 0.0 : frame);
     }
-    if (note.kind == u"touch_hold")
+    if (note.kind == u"touch_hold"_s)
         return std::max(note.time, note.endTime) + (note.holdEndAtSlideStart ? 0.0 : frame);
     return note.time + frame;
 }

@@ -9,6 +9,14 @@ namespace vorlane::muri {
 // The text key of a note in every analysis list, finding and preview layer:
 // kind|time|start|end|line|column|shapeKey[|segment keys joined by '/'].
 QString noteIdentityKey(const TimelineNoteMarker& note);
+// The identity key of every note, in list order: built once per analysis and
+// handed to the passes that would otherwise rebuild them.
+QList<QString> noteIdentityKeys(const QList<TimelineNoteMarker>& notes);
+// keys->at(i) when a key list is given, else the key built afresh.
+inline QString noteIdentityKeyAt(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, qsizetype i)
+{
+    return keys ? keys->at(i) : noteIdentityKey(notes.at(i));
+}
 // "slide_head_star|time|start|line|column|group": a slide's star head as a tap.
 QString slideHeadStarKey(const TimelineNoteMarker& note);
 // One key per distinct star head: the same-head key for slides sharing a head

@@ -52,31 +52,33 @@ QString trimmedUpper(const QString& text)
     return text.trimmed().toUpper();
 }
 
-QHash<QString, const TimelineNoteMarker*> buildNotesByKey(const QList<TimelineNoteMarker>& notes)
+QHash<QString, const TimelineNoteMarker*> buildNotesByKey(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
     QHash<QString, const TimelineNoteMarker*> map;
     map.reserve(notes.size());
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
-        map.insert(noteIdentityKey(note), &note);
+        map.insert(noteIdentityKeyAt(notes, keys, i), &notes.at(i));
     }
     return map;
 }
 
-QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes)
+QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
     QHash<QString, QString> map;
     map.reserve(notes.size());
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
-        map.insert(noteIdentityKey(note), noteLabel(note, false));
+        const TimelineNoteMarker& note = notes.at(i);
+        map.insert(noteIdentityKeyAt(notes, keys, i), noteLabel(note, false));
         if (hasStarHeadOnButton(note))
             map.insert(slideHeadStarKey(note), noteLabel(note, true));
     }
     return map;
 }
 
-QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes)
+QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
     qsizetype heads = 0;
     for (const TimelineNoteMarker& note : notes) {
@@ -86,32 +88,32 @@ QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>&
     }
     QHash<QString, QString> map;
     map.reserve(heads);
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
-        if (hasStarHeadOnButton(note))
-            map.insert(slideHeadStarKey(note), noteIdentityKey(note));
+        if (hasStarHeadOnButton(notes.at(i)))
+            map.insert(slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
     }
     return map;
 }
 
 QString noteLabel(const TimelineNoteMarker& note, bool headStar)
 {
-    const bool slideLike = note.kind == u"slide" || note.kind == u"wifi";
+    const bool slideLike = note.kind == u"slide"_s || note.kind == u"wifi"_s;
     if (headStar && slideLike)
         return starLabel(note);
-    if (note.kind == u"tap" || note.kind == u"hold") {
-        const bool hold = note.kind == u"hold";
+    if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
+        const bool hold = note.kind == u"hold"_s;
         const QString label = wordWithSuffix(
             hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumber(note.startPosition), note.isEx, hold));
         return protectedIf(note.isEx, label);
     }
-    if (note.kind == u"touch" || note.kind == u"touch_hold") {
+    if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
         const QString area = trimmedUpper(note.touchArea);
-        return wordWithSuffix(note.kind == u"touch" ? u"touch"_s : u"touch-hold"_s, area);
+        return wordWithSuffix(note.kind == u"touch"_s ? u"touch"_s : u"touch-hold"_s, area);
     }
-    if (note.kind == u"slide")
+    if (note.kind == u"slide"_s)
         return u"slide %1"_s.arg(slideLabelText(note));
-    if (note.kind == u"wifi")
+    if (note.kind == u"wifi"_s)
         return u"wifi %1"_s.arg(slideLabelText(note));
     return note.kind;
 }
@@ -145,9 +147,9 @@ QString kindWord(const QString& kind)
     const QString word = kind.trimmed().toLower();
     if (word.isEmpty())
         return u"tap"_s;
-    if (word == u"touch_hold")
+    if (word == u"touch_hold"_s)
         return u"touch-hold"_s;
-    if (word == u"touch_group")
+    if (word == u"touch_group"_s)
         return u"touch"_s;
     return word;
 }
@@ -162,12 +164,12 @@ QString actionLabel(const MuriJudgeAction& action)
     if (action.starHead)
         return protectedIf(action.isEx, wordWithSuffix(u"star"_s, buttonSuffix(position(), action.isEx, false)));
     const QString kind = action.kind.trimmed().toLower();
-    if (kind == u"tap" || kind == u"hold") {
+    if (kind == u"tap"_s || kind == u"hold"_s) {
         const QString label
-            = wordWithSuffix(kindWord(kind), buttonSuffix(position(), action.isEx, kind == u"hold"));
+            = wordWithSuffix(kindWord(kind), buttonSuffix(position(), action.isEx, kind == u"hold"_s));
         return protectedIf(action.isEx, label);
     }
-    if (kind == u"touch" || kind == u"touch_hold")
+    if (kind == u"touch"_s || kind == u"touch_hold"_s)
         return wordWithSuffix(kindWord(kind), trimmedUpper(action.area));
     return kindWord(kind);
 }
@@ -180,7 +182,7 @@ QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const Tim
     if (const TimelineNoteMarker* note = notesByKey.value(lookup)) {
         if (!mapped.isEmpty())
             return noteLabel(*note, true);
-        if (note->kind == u"tap")
+        if (note->kind == u"tap"_s)
             return wordWithSuffix(u"tap"_s, buttonNumber(note->startPosition));
         return noteLabel(*note, false);
     }

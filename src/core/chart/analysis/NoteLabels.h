@@ -30,9 +30,12 @@ MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
 
 // Lookups over one note list; a later note with the same key replaces the
 // earlier one.
-QHash<QString, const TimelineNoteMarker*> buildNotesByKey(const QList<TimelineNoteMarker>& notes);
-QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes);
-QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes);
+// `keys`, when given, holds the notes' identity keys (noteIdentityKeys).
+QHash<QString, const TimelineNoteMarker*> buildNotesByKey(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
+QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
+QHash<QString, QString> buildHeadStarNoteKeyMap(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
 
 // English labels: "tap 3", "protected hold 5xh", "touch B2", "slide 1-5", "star 7".
 QString noteLabel(const TimelineNoteMarker& note, bool headStar);

@@ -22,7 +22,7 @@ QString outerAreaName(int position)
 
 bool isTouchAreaName(const QString& name)
 {
-    if (name == u"C")
+    if (name == u"C"_s)
         return true;
     if (name.size() != 2)
         return false;
@@ -33,7 +33,7 @@ bool isTouchAreaName(const QString& name)
 
 QPointF touchAreaCenter(const QString& name)
 {
-    if (name == u"C")
+    if (name == u"C"_s)
         return { 270.0, 270.0 };
     if (!isTouchAreaName(name))
         return { 0.0, 0.0 };

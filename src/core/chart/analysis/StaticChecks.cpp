@@ -28,15 +28,15 @@ constexpr double tapToTapLimit = 0.03333333433333333;
 
 bool isTap(const TimelineNoteMarker& n)
 {
-    return n.kind == u"tap";
+    return n.kind == u"tap"_s;
 }
 bool isHold(const TimelineNoteMarker& n)
 {
-    return n.kind == u"hold";
+    return n.kind == u"hold"_s;
 }
 bool isSimple(const TimelineNoteMarker& n)
 {
-    return n.kind == u"tap" || n.kind == u"hold" || n.kind == u"touch" || n.kind == u"touch_hold";
+    return n.kind == u"tap"_s || n.kind == u"hold"_s || n.kind == u"touch"_s || n.kind == u"touch_hold"_s;
 }
 
 // The run of one analysis: lists, indexes, caches and the pairs found.
@@ -216,8 +216,8 @@ void StaticRun::overlapRule()
         const QString& label = labels.at(i);
         if (label.isEmpty())
             continue;
-        candidates.append({ reference(i), label, note.kind == u"tap" || note.kind == u"touch",
-            note.kind == u"hold" || note.kind == u"touch_hold" });
+        candidates.append({ reference(i), label, note.kind == u"tap"_s || note.kind == u"touch"_s,
+            note.kind == u"hold"_s || note.kind == u"touch_hold"_s });
     }
     // "overlap_head|line|column|position|time": the same key as numbers, the
     // time as its six written decimals (whole microseconds).
@@ -282,14 +282,14 @@ void StaticRun::overlapRule()
 
 double slideCriticalTime(const TimelineNoteMarker& note)
 {
-    if (note.kind == u"slide" && !note.segmentStartTimes.isEmpty() && !note.segmentDurations.isEmpty()
+    if (note.kind == u"slide"_s && !note.segmentStartTimes.isEmpty() && !note.segmentDurations.isEmpty()
         && !note.segmentCriticalProportions.isEmpty()) {
         const qsizetype k = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
                                 note.segmentCriticalProportions.size() })
             - 1;
         return note.segmentStartTimes.at(k) + note.segmentCriticalProportions.at(k) * note.segmentDurations.at(k);
     }
-    if (note.kind == u"wifi" && hasValidSlideStart(note))
+    if (note.kind == u"wifi"_s && hasValidSlideStart(note))
         return note.slideStartTime + note.wifiCriticalProportion * (note.endTime - note.slideStartTime);
     return -1.0;
 }
@@ -385,9 +385,9 @@ QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& 
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (note.kind == u"slide") {
+        if (note.kind == u"slide"_s) {
             run.slides.append(i);
-        } else if (note.kind == u"wifi") {
+        } else if (note.kind == u"wifi"_s) {
             run.wifis.append(i);
         } else if (isSimple(note)) {
             run.simple.append(i);

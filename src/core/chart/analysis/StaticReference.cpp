@@ -88,9 +88,9 @@ MuriStaticReferenceNotePtr staticReferenceAt(
 
 QString staticPositionLabel(const TimelineNoteMarker& note)
 {
-    if (note.kind == u"touch" || note.kind == u"touch_hold")
+    if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s)
         return note.touchArea.trimmed().toUpper();
-    if (note.kind == u"tap" || note.kind == u"hold")
+    if (note.kind == u"tap"_s || note.kind == u"hold"_s)
         return simai::outerAreaName(note.startPosition);
     return {};
 }
@@ -144,7 +144,7 @@ QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes)
     QSet<QString> matched;
     for (const TimelineNoteMarker& note : notes) {
         task::pollCancellation();
-        const bool flaggedTap = note.kind == u"tap" && note.atSlideStart;
+        const bool flaggedTap = note.kind == u"tap"_s && note.atSlideStart;
         const bool flaggedHead = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
         if (!flaggedTap && !flaggedHead)
             continue;

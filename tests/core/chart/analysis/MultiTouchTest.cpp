@@ -168,7 +168,8 @@ TEST(MultiTouch, LongSilenceChangesNeitherResultsNorWork)
 TEST(MultiTouch, TicksBeyondTheClockAreLeftOut)
 {
     // Notes so far out that their ticks would not fit the judge clock take no
-    // part: no overflow, no endless stepping, only the three taps at 0 s.
+    // part, and a hold ending there is cut: no overflow, no endless stepping,
+    // only the three taps at 0 s, and no finding for the far notes.
     QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}1/3/5,E"_s).notes;
     for (double far : { 1e20, std::numeric_limits<double>::infinity() }) {
         for (int position : { 2, 4, 6 }) {
@@ -182,6 +183,7 @@ TEST(MultiTouch, TicksBeyondTheClockAreLeftOut)
     TimelineNoteMarker hold = notes.at(0);
     hold.kind = u"hold"_s;
     hold.startPosition = hold.endPosition = 8;
+    hold.time = 0.5;
     hold.endTime = 1e300;
     notes.append(hold);
     const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);

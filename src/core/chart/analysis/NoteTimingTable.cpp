@@ -1,0 +1,178 @@
+#include "core/chart/analysis/NoteTimingTable.h"
+
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/PathSamples.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "task/CancellationScope.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+constexpr double frame = 0.016666666666666666;
+constexpr double wifiRadius = 50.0;
+
+// One row per pad-enter record, from its entry to the next one's, the last
+// until one frame after the movement ends.
+void appendPadRows(QList<MuriTimingRow>* rows, const QList<SlidePadEnterTime>& pads, const QString& noteKey,
+    const QString& kind, double s, double d)
+{
+    for (qsizetype p = 0; p < pads.size(); ++p) {
+        task::pollCancellation();
+        const double from = pads.at(p).t * d + s;
+        const double to = p + 1 < pads.size() ? pads.at(p + 1).t * d + s : s + d + frame;
+        appendTimingRow(rows, pads.at(p).area, noteKey, kind, from, to);
+    }
+}
+
+} // namespace
+
+QString noteAreaName(const TimelineNoteMarker& note)
+{
+    if (note.kind == u"tap"_s || note.kind == u"hold"_s)
+        return simai::outerAreaName(note.startPosition);
+    return note.touchArea;
+}
+
+void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QString& noteKey, const QString& kind,
+    double start, double end)
+{
+    if (!rows || area.isEmpty() || end + 1e-6 < start)
+        return;
+    rows->append({ area, start, std::max(start, end), noteKey, kind });
+}
+
+void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
+    const QList<QPointF>& points, double start, double end, double radius)
+{
+    if (!rows || points.isEmpty() || end + 1e-6 < start)
+        return;
+    rows->append({ noteKey, kind, start, std::max(start, end), radius, points });
+}
+
+void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
+    QList<MuriHandPathRow>* handPathRows, double radius)
+{
+    const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
+        note.segmentPadEnterTimes.size(), note.segmentSamplePoints.size() });
+    for (qsizetype i = 0; i < n; ++i) {
+        task::pollCancellation();
+        const double s = note.segmentStartTimes.at(i);
+        const double d = std::max(0.0, note.segmentDurations.at(i));
+        appendPadRows(timingRows, note.segmentPadEnterTimes.at(i), noteKey, note.kind, s, d);
+        if (handPathRows) {
+            const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
+            appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(note.segmentSamplePoints.at(i)), s,
+                s + d + h, radius);
+        }
+    }
+}
+
+void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
+    QList<MuriHandPathRow>* handPathRows)
+{
+    const double s = note.slideStartTime;
+    const double d = std::max(0.0, note.endTime - note.slideStartTime);
+    appendPadRows(timingRows, note.wifiPadEnterTimes, noteKey, note.kind, s, d);
+    if (!handPathRows)
+        return;
+    QList<QList<QPointF>> lanes = wifiRealPathSamples(note.shapeKey);
+    if (lanes.isEmpty())
+        lanes = note.laneSamplePoints;
+    if (lanes.isEmpty())
+        return;
+    appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(lanes.constFirst()), note.slideStartTime,
+        note.endTime + frame, wifiRadius);
+    if (lanes.size() > 1)
+        appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(lanes.constLast()),
+            note.slideStartTime, note.endTime + frame, wifiRadius);
+}
+
+void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,
+    QList<MuriHandPathRow>* handPathRows, double radius, const QList<QString>* keys)
+{
+    if (!timingRows || !handPathRows || notes.isEmpty())
+        return;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        const QString key = noteIdentityKeyAt(notes, keys, i);
+        if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
+            if (note.atSlideStart)
+                continue;
+            const QString area = noteAreaName(note);
+            appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
+            appendHandPathRow(handPathRows, key, note.kind, { simai::touchAreaCenter(area) }, note.time,
+                padReleaseTime(note), radius);
+        } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
+            if (note.kind == u"touch"_s && note.nearSlidePath)
+                continue;
+            appendTimingRow(timingRows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
+            appendHandPathRow(handPathRows, key, note.kind, { QPointF(note.touchX, note.touchY) }, note.time,
+                padReleaseTime(note), radius);
+        } else if (note.kind == u"slide"_s) {
+            appendSlideTimingRows(note, key, timingRows, handPathRows, radius);
+        } else if (note.kind == u"wifi"_s) {
+            appendWifiTimingRows(note, key, timingRows, handPathRows);
+        }
+    }
+}
+
+QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const QHash<QString, qint32>* actionIndexByKey,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys)
+{
+    QList<MuriTimingRow> rows;
+    rows.reserve(notes.size() + notes.size() / 2);
+    QList<bool> seen(touchGroups.size(), false);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody)
+            continue;
+        const QString key = noteIdentityKeyAt(notes, keys, i);
+        if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
+            if (!note.atSlideStart)
+                appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
+        } else if (note.kind == u"touch"_s) {
+            const qint32 action = actionIndexByKey ? actionIndexByKey->value(key, -1) : -1;
+            const qint32 g = (groupByAction && action >= 0) ? groupByAction->value(action, -1) : -1;
+            if (g >= 0) {
+                if (g >= touchGroups.size() || seen.at(g))
+                    continue;
+                seen[g] = true;
+                const MuriKeyedIndexes& group = touchGroups.at(g);
+                if (group.allTimingFlagA)
+                    continue;
+                for (qint32 member : group.indexes) {
+                    task::pollCancellation();
+                    if (member < 0 || member >= actions.size())
+                        continue;
+                    const MuriJudgeAction& a = actions.at(member);
+                    appendTimingRow(&rows, a.area, a.key, a.kind, group.time, group.time + frame);
+                }
+            } else if (!note.nearSlidePath) {
+                appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
+            }
+        } else if (note.kind == u"touch_hold"_s) {
+            appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
+        } else if (note.kind == u"slide"_s) {
+            appendSlideTimingRows(note, key, &rows, nullptr, 0.0);
+        } else if (note.kind == u"wifi"_s) {
+            appendWifiTimingRows(note, key, &rows, nullptr);
+        }
+    }
+    for (const MuriJudgeAction& action : actions) {
+        task::pollCancellation();
+        if (action.starHead)
+            appendTimingRow(&rows, action.area, action.key, action.kind, action.time, action.releaseTime);
+    }
+    return rows;
+}
+
+} // namespace vorlane::muri

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/MuriAnalysisResult.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+namespace vorlane::muri {
+
+// "A%1" of the start button for taps and holds, the touch area otherwise.
+QString noteAreaName(const TimelineNoteMarker& note);
+
+// Appends when the list is given, the area or points are not empty and the
+// span does not end before it starts; the end is raised to the start.
+void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QString& noteKey, const QString& kind,
+    double start, double end);
+void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
+    const QList<QPointF>& points, double start, double end, double radius);
+// A slide's pad rows per segment and one hand path per segment.
+void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
+    QList<MuriHandPathRow>* handPathRows, double radius);
+// A wifi's pad rows and the hand paths of its first and last lanes.
+void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
+    QList<MuriHandPathRow>* handPathRows);
+
+// When each prepared note keeps which area pressed and where the hand is.
+void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,
+    QList<MuriHandPathRow>* handPathRows, double radius, const QList<QString>* keys = nullptr);
+
+// The judge simulation's timing rows: grouped touches once at their group's
+// time, star heads from their actions.
+QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const QHash<QString, qint32>* actionIndexByKey,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys = nullptr);
+
+} // namespace vorlane::muri

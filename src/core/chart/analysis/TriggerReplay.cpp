@@ -1,0 +1,481 @@
+#include "core/chart/analysis/TriggerReplay.h"
+
+#include "core/chart/analysis/JudgeClock.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "task/CancellationScope.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+bool slideStartInSpan(const TimelineNoteMarker& note)
+{
+    return !(note.time > note.slideStartTime + 0.000001) && !(note.slideStartTime > note.endTime + 0.000001);
+}
+
+MuriTriggerEvent noteTrigger(const TimelineNoteMarker& note, const QString& area, qint64 tick, const QString& key,
+    const QHash<QString, NoteRef>& noteRefs, bool fromSlideHead)
+{
+    MuriTriggerEvent event;
+    event.area = area;
+    event.tick = tick;
+    event.time = tickToSeconds(tick);
+    event.noteKey = key;
+    event.kind = note.kind;
+    event.seq = noteRefs.value(key).seq;
+    event.line = note.sourceLine;
+    event.column = note.sourceColumn;
+    event.fromSlideHead = fromSlideHead;
+    return event;
+}
+
+} // namespace
+
+double slideHeadTriggerTime(const TimelineNoteMarker& note)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!isSlideOrWifi(note) || !slideStartInSpan(note) || note.startAtSlideEnd)
+        return nan;
+    double d = 0.05;
+    if (note.kind == u"slide"_s) {
+        if (!note.segmentPadEnterTimes.isEmpty() && !note.segmentDurations.isEmpty()
+            && !note.segmentPadEnterTimes.constFirst().isEmpty())
+            d = note.segmentDurations.constFirst() * note.segmentPadEnterTimes.constFirst().constFirst().t;
+    } else if (!note.wifiPadEnterTimes.isEmpty()) {
+        d = std::max(note.endTime - note.slideStartTime, 0.0) * note.wifiPadEnterTimes.constFirst().t;
+    }
+    if (std::isnan(d))
+        d = 0.0;
+    d = std::min(std::max(d, 0.0), 0.05);
+    return note.slideStartTime + d;
+}
+
+QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
+{
+    QList<MuriPadOccupancy> records;
+    records.reserve(rows.size());
+    for (const MuriTimingRow& row : rows) {
+        task::pollCancellation();
+        // Rows starting beyond the judge clock give no trigger; later ends are cut.
+        if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
+            continue;
+        const NoteRef ref = noteRefs.value(row.noteKey);
+        const qint64 startTick = tickAtOrAfter(row.start);
+        const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
+        records.append({ row.area, startTick, std::max(startTick, endTick), row.noteKey,
+            row.kind, ref.seq, ref.line, ref.column });
+    }
+    return records;
+}
+
+QList<MuriTriggerEvent> MuriTriggerTimeline::at(qint64 tick) const
+{
+    const auto first = std::lower_bound(events.cbegin(), events.cend(), tick,
+        [](const MuriTriggerEvent& e, qint64 t) { return e.tick < t; });
+    QList<MuriTriggerEvent> found;
+    for (auto it = first; it != events.cend() && it->tick == tick; ++it)
+        found.append(*it);
+    return found;
+}
+
+MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+{
+    // Every write to a tick and area, in the order the passes make them; the
+    // last write wins, except that a slide-start write yields to a stored
+    // trigger with a greater seq.
+    struct Write {
+        MuriTriggerEvent event;
+        bool yieldsToGreaterSeq = false;
+    };
+    QList<Write> writes;
+    writes.reserve(notes.size() / 2 + rows.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody)
+            continue;
+        const QString area = simai::outerAreaName(note.startPosition);
+        const double t = slideHeadTriggerTime(note);
+        if (area.isEmpty() || !tickFits(t))
+            continue;
+        const qint64 tick = qint64(std::floor(t * judgeTickRate + 0.000001)) + 1;
+        writes.append({ noteTrigger(note, area, tick, noteIdentityKeyAt(notes, keys, i), noteRefs, true), false });
+    }
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody || !isSlideOrWifi(note) || !slideStartInSpan(note))
+            continue;
+        const QString area = simai::outerAreaName(note.startPosition);
+        if (area.isEmpty() || !tickFits(note.slideStartTime))
+            continue;
+        const qint64 tick = tickAtOrAfter(note.slideStartTime);
+        writes.append({ noteTrigger(note, area, tick, noteIdentityKeyAt(notes, keys, i), noteRefs, false), true });
+    }
+
+    // Pad triggers: per area, sweep only the ticks where an occupancy starts
+    // or ends; the area triggers when it goes from free to pressed.
+    const QList<MuriPadOccupancy> records = buildPadOccupancies(rows, noteRefs);
+    QHash<QString, QList<qint32>> byArea;
+    for (qint32 r = 0; r < records.size(); ++r) {
+        task::pollCancellation();
+        byArea[records.at(r).area].append(r);
+    }
+    struct Change {
+        qint64 tick;
+        bool start; // ends of a tick come before its starts
+        qint32 record;
+    };
+    QList<Change> changes;
+    QList<qint32> active;
+    for (auto it = byArea.cbegin(); it != byArea.cend(); ++it) {
+        task::pollCancellation();
+        changes.clear();
+        for (qint32 r : it.value()) {
+            changes.append({ records.at(r).startTick, true, r });
+            changes.append({ records.at(r).endTick + 1, false, r });
+        }
+        std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+            task::pollCancellation();
+            return a.tick != b.tick ? a.tick < b.tick : (!a.start && b.start);
+        });
+        active.clear();
+        bool occupied = false;
+        for (qsizetype c = 0; c < changes.size();) {
+            task::pollCancellation();
+            const qint64 tick = changes.at(c).tick;
+            for (; c < changes.size() && changes.at(c).tick == tick; ++c) {
+                if (changes.at(c).start)
+                    active.append(changes.at(c).record);
+                else
+                    active.removeAll(changes.at(c).record);
+            }
+            if (!occupied && !active.isEmpty()) {
+                qint32 best = active.constFirst();
+                for (qint32 r : std::as_const(active)) {
+                    if (records.at(r).seq > records.at(best).seq)
+                        best = r;
+                }
+                const MuriPadOccupancy& record = records.at(best);
+                MuriTriggerEvent event;
+                event.area = record.area;
+                event.tick = tick;
+                event.time = tickToSeconds(tick);
+                event.noteKey = record.noteKey;
+                event.kind = record.kind;
+                event.seq = record.seq;
+                event.line = record.line;
+                event.column = record.column;
+                writes.append({ std::move(event), false });
+            }
+            occupied = !active.isEmpty();
+        }
+    }
+
+    QList<qint32> order(writes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+        task::pollCancellation();
+        const MuriTriggerEvent& x = writes.at(a).event;
+        const MuriTriggerEvent& y = writes.at(b).event;
+        if (x.tick != y.tick)
+            return x.tick < y.tick;
+        return x.area < y.area;
+    });
+    MuriTriggerTimeline timeline;
+    timeline.events.reserve(writes.size());
+    for (qint32 w : std::as_const(order)) {
+        task::pollCancellation();
+        Write& write = writes[w];
+        if (!timeline.events.isEmpty() && timeline.events.constLast().tick == write.event.tick
+            && timeline.events.constLast().area == write.event.area) {
+            if (write.yieldsToGreaterSeq && timeline.events.constLast().seq > write.event.seq)
+                continue;
+            timeline.events.last() = std::move(write.event);
+        } else {
+            timeline.events.append(std::move(write.event));
+        }
+    }
+    return timeline;
+}
+
+QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction)
+{
+    struct TouchUnit {
+        qint32 sequence;
+        qint32 actionIndex;
+        qint32 touchGroupIndex;
+    };
+    std::map<qint32, qint32> firstSequence;
+    std::map<qint32, QList<qint32>> plain;
+    std::map<qint32, QList<TouchUnit>> touches;
+    const auto lower = [&](qint32 group, qint32 sequence) {
+        const auto [it, inserted] = firstSequence.try_emplace(group, sequence);
+        if (!inserted && sequence < it->second)
+            it->second = sequence;
+    };
+    const auto inTouchGroup = [&](qint32 i) { return groupByAction && groupByAction->contains(i); };
+    for (qint32 i = 0; i < actions.size(); ++i) {
+        task::pollCancellation();
+        const MuriJudgeAction& action = actions.at(i);
+        if (action.groupIndex < 0)
+            continue;
+        const qint32 sequence = action.noteIndex >= 0 ? action.noteIndex : action.seq;
+        lower(action.groupIndex, sequence);
+        if (inTouchGroup(i))
+            continue;
+        if (action.kind == u"touch"_s)
+            touches[action.groupIndex].append({ sequence, i, -1 });
+        else
+            plain[action.groupIndex].append(i);
+    }
+    for (qint32 g = 0; g < touchGroups.size(); ++g) {
+        task::pollCancellation();
+        const MuriKeyedIndexes& group = touchGroups.at(g);
+        if (group.groupIndex < 0)
+            continue;
+        lower(group.groupIndex, group.seq);
+        touches[group.groupIndex].append({ group.seq, -1, g });
+    }
+    QList<qint32> groups;
+    groups.reserve(qsizetype(firstSequence.size()));
+    for (const auto& [group, sequence] : firstSequence)
+        groups.append(group);
+    std::sort(groups.begin(), groups.end(), [&](qint32 a, qint32 b) {
+        task::pollCancellation();
+        return firstSequence.at(a) < firstSequence.at(b);
+    });
+    QList<MuriJudgeUnit> order;
+    order.reserve(actions.size());
+    const auto byNoteIndex = [&](qint32 a, qint32 b) {
+        task::pollCancellation();
+        return actions.at(a).noteIndex < actions.at(b).noteIndex;
+    };
+    for (qint32 group : std::as_const(groups)) {
+        task::pollCancellation();
+        if (auto it = plain.find(group); it != plain.end()) {
+            std::sort(it->second.begin(), it->second.end(), byNoteIndex);
+            for (qint32 i : std::as_const(it->second))
+                order.append({ qint32(order.size()), i, -1 });
+        }
+        if (auto it = touches.find(group); it != touches.end()) {
+            std::sort(it->second.begin(), it->second.end(), [](const TouchUnit& a, const TouchUnit& b) {
+                task::pollCancellation();
+                return a.sequence < b.sequence;
+            });
+            for (const TouchUnit& unit : std::as_const(it->second))
+                order.append({ qint32(order.size()), unit.actionIndex, unit.touchGroupIndex });
+        }
+    }
+    QList<qint32> loose;
+    for (qint32 i = 0; i < actions.size(); ++i) {
+        task::pollCancellation();
+        if (actions.at(i).groupIndex < 0 && !inTouchGroup(i))
+            loose.append(i);
+    }
+    std::sort(loose.begin(), loose.end(), byNoteIndex);
+    for (qint32 i : std::as_const(loose))
+        order.append({ qint32(order.size()), i, -1 });
+    return order;
+}
+
+bool judgeActionByTrigger(MuriJudgeAction& action, const QString& area, const MuriTriggerEvent& trigger, double x)
+{
+    Q_UNUSED(area);
+    if (action.judged || x - action.time < -action.tolerance - 1e-6 || trigger.area != action.area)
+        return false;
+    action.judgeTime = x;
+    action.judged = true;
+    action.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
+    action.judgedBy = trigger;
+    return true;
+}
+
+void timeOutAction(MuriJudgeAction& action, double x)
+{
+    if (action.judged || !(x - action.time > action.tolerance + 1e-6))
+        return;
+    action.judgeTime = x;
+    action.judged = true;
+    action.outsideWindow = true;
+    action.missed = true;
+}
+
+bool offerTrigger(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const MuriJudgeUnit& unit, const MuriTriggerEvent& trigger, double x)
+{
+    if (unit.touchGroupIndex < 0) {
+        if (unit.actionIndex < 0 || unit.actionIndex >= actions.size())
+            return false;
+        return judgeActionByTrigger(actions[unit.actionIndex], trigger.area, trigger, x);
+    }
+    if (unit.touchGroupIndex >= touchGroups.size())
+        return false;
+    for (qint32 member : touchGroups.at(unit.touchGroupIndex).indexes) {
+        task::pollCancellation();
+        if (member >= 0 && member < actions.size() && judgeActionByTrigger(actions[member], trigger.area, trigger, x))
+            return true;
+    }
+    return false;
+}
+
+void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const MuriJudgeUnit& unit, double x)
+{
+    if (unit.touchGroupIndex < 0) {
+        if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
+            timeOutAction(actions[unit.actionIndex], x);
+        return;
+    }
+    if (unit.touchGroupIndex >= touchGroups.size())
+        return;
+    const MuriKeyedIndexes& group = touchGroups.at(unit.touchGroupIndex);
+    int judged = 0;
+    for (qint32 member : group.indexes) {
+        task::pollCancellation();
+        if (member < 0 || member >= actions.size())
+            continue;
+        timeOutAction(actions[member], x);
+        if (actions.at(member).judged)
+            ++judged;
+    }
+    if (!(double(judged) + 1e-6 >= group.threshold))
+        return;
+    for (qint32 member : group.indexes) {
+        task::pollCancellation();
+        if (member < 0 || member >= actions.size() || actions.at(member).judged)
+            continue;
+        MuriJudgeAction& action = actions[member];
+        MuriTriggerEvent own;
+        own.area = action.area;
+        own.tick = 0;
+        own.time = x;
+        own.noteKey = action.key;
+        own.kind = action.kind;
+        own.seq = action.seq;
+        own.line = action.sourceLine;
+        own.column = action.sourceColumn;
+        judgeActionByTrigger(action, action.area, own, x);
+    }
+}
+
+void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline)
+{
+    if (!actionList)
+        return;
+    QList<MuriJudgeAction>& actions = *actionList;
+    actions.detach();
+
+    // Actions whose times do not fit the judge clock are never activated.
+    const auto fits = [](const MuriJudgeAction& a) { return tickFits(a.time) && tickFits(a.time + a.tolerance); };
+    QList<qint64> ticks;
+    ticks.reserve(timeline.events.size() + actions.size());
+    for (const MuriTriggerEvent& event : timeline.events)
+        ticks.append(event.tick);
+    for (const MuriJudgeAction& action : std::as_const(actions)) {
+        task::pollCancellation();
+        if (fits(action))
+            ticks.append(action.deadlineTick);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+
+    struct UnitState {
+        QList<qint32> members;
+        QStringList areas;
+    };
+    QList<UnitState> units(order.size());
+    QList<std::pair<double, qint32>> activation;
+    activation.reserve(order.size());
+    for (qint32 p = 0; p < order.size(); ++p) {
+        task::pollCancellation();
+        const MuriJudgeUnit& unit = order.at(p);
+        UnitState& state = units[p];
+        if (unit.touchGroupIndex < 0) {
+            if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
+                state.members.append(unit.actionIndex);
+        } else if (unit.touchGroupIndex < touchGroups.size()) {
+            for (qint32 member : touchGroups.at(unit.touchGroupIndex).indexes) {
+                if (member >= 0 && member < actions.size())
+                    state.members.append(member);
+            }
+        }
+        double start = std::numeric_limits<double>::infinity();
+        for (qint32 member : std::as_const(state.members)) {
+            const MuriJudgeAction& action = actions.at(member);
+            if (!state.areas.contains(action.area))
+                state.areas.append(action.area);
+            if (fits(action))
+                start = std::min(start, action.time - action.tolerance - 1e-6);
+        }
+        activation.append({ start, p });
+    }
+    std::sort(activation.begin(), activation.end(), [](const auto& a, const auto& b) {
+        task::pollCancellation();
+        return a < b;
+    });
+
+    qsizetype next = 0;
+    qsizetype nextEvent = 0;
+    std::set<qint32> active;
+    QHash<QString, std::set<qint32>> waiting;
+    for (qint64 tick : ticks) {
+        task::pollCancellation();
+        const double x = tickToSeconds(tick);
+        while (next < activation.size() && activation.at(next).first <= x) {
+            const qint32 p = activation.at(next++).second;
+            active.insert(p);
+            for (const QString& area : std::as_const(units.at(p).areas))
+                waiting[area].insert(p);
+        }
+        for (; nextEvent < timeline.events.size() && timeline.events.at(nextEvent).tick == tick; ++nextEvent) {
+            task::pollCancellation();
+            const MuriTriggerEvent& trigger = timeline.events.at(nextEvent);
+            const auto queue = waiting.constFind(trigger.area);
+            if (queue == waiting.constEnd())
+                continue;
+            for (qint32 p : queue.value()) {
+                task::pollCancellation();
+                if (offerTrigger(actions, touchGroups, order.at(p), trigger, x))
+                    break;
+            }
+        }
+        for (auto it = active.begin(); it != active.end();) {
+            task::pollCancellation();
+            const qint32 p = *it;
+            advanceJudgeUnit(actions, touchGroups, order.at(p), x);
+            const bool done = std::all_of(units.at(p).members.cbegin(), units.at(p).members.cend(),
+                [&](qint32 member) { return actions.at(member).judged; });
+            if (!done) {
+                ++it;
+                continue;
+            }
+            for (const QString& area : std::as_const(units.at(p).areas)) {
+                auto queue = waiting.find(area);
+                if (queue == waiting.end())
+                    continue;
+                queue->erase(p);
+                if (queue->empty())
+                    waiting.erase(queue);
+            }
+            it = active.erase(it);
+        }
+    }
+}
+
+} // namespace vorlane::muri

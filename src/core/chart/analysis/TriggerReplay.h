@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/MuriAnalysisResult.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+
+namespace vorlane::muri {
+
+// The triggers of a chart: at most one per judge tick and area, ordered by
+// tick and then by area name (the ordered map from tick to area to trigger,
+// kept flat so that building and walking it touch contiguous memory).
+struct MuriTriggerTimeline {
+    QList<MuriTriggerEvent> events;
+
+    // The triggers of one tick, in area order; empty when there are none.
+    QList<MuriTriggerEvent> at(qint64 tick) const;
+};
+
+// A timing row as judge ticks: the first and last occupied tick.
+struct MuriPadOccupancy {
+    QString area;
+    qint64 startTick = 0;
+    qint64 endTick = 0;
+    QString noteKey;
+    QString kind;
+    qint32 seq = -1;
+    qint32 line = 1;
+    qint32 column = 1;
+};
+
+// One entry of the judge order: a single action or a touch group.
+struct MuriJudgeUnit {
+    qint32 position = 0;
+    qint32 actionIndex = -1;
+    qint32 touchGroupIndex = -1;
+
+    friend bool operator==(const MuriJudgeUnit&, const MuriJudgeUnit&) = default;
+};
+
+// When a slide's or wifi's star head triggers its start button: when the star
+// enters its first pad, at most 50 ms after the movement starts; NaN without one.
+double slideHeadTriggerTime(const TimelineNoteMarker& note);
+QList<MuriPadOccupancy> buildPadOccupancies(
+    const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs);
+// Slide-head, slide-start and pad triggers (one per free-to-pressed change of
+// an area). Notes and rows whose ticks do not fit the clock give none.
+MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys = nullptr);
+
+// Comma slots in order of their first note; in a slot the button-like actions
+// before the touch units; actions outside any slot last.
+QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction);
+
+bool judgeActionByTrigger(MuriJudgeAction& action, const QString& area, const MuriTriggerEvent& trigger, double x);
+void timeOutAction(MuriJudgeAction& action, double x);
+bool offerTrigger(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const MuriJudgeUnit& unit, const MuriTriggerEvent& trigger, double x);
+void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const MuriJudgeUnit& unit, double x);
+// Judges the actions in place, visiting only trigger and deadline ticks.
+void replayTriggers(QList<MuriJudgeAction>* actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline);
+
+} // namespace vorlane::muri

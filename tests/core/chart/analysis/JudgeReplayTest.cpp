@@ -1,0 +1,292 @@
+#include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/FindingsMerge.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeSimulation.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/PreparedNotes.h"
+#include "core/chart/analysis/TriggerReplay.h"
+
+#include "core/chart/parser/SimaiParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+
+inline void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+namespace {
+
+muri::MuriJudgeAction tapAction(double time, const QString& area, const QString& key)
+{
+    muri::MuriJudgeAction action;
+    action.kind = u"tap"_s;
+    action.key = key;
+    action.area = area;
+    action.time = time;
+    action.window = 1.0 / 60.0;
+    action.tolerance = 0.15;
+    action.deadlineTick = muri::deadlineTickAfter(time, 0.15);
+    return action;
+}
+
+muri::MuriJudgeAction touchAction(double time, const QString& area, const QString& key)
+{
+    muri::MuriJudgeAction action = tapAction(time, area, key);
+    action.kind = u"touch"_s;
+    action.window = 0.15;
+    return action;
+}
+
+muri::MuriTriggerEvent trigger(qint64 tick, const QString& area, const QString& key)
+{
+    muri::MuriTriggerEvent event;
+    event.tick = tick;
+    event.time = tick / 180.0;
+    event.area = area;
+    event.noteKey = key;
+    return event;
+}
+
+QList<muri::MuriJudgeUnit> singleUnits(qsizetype count)
+{
+    QList<muri::MuriJudgeUnit> order;
+    for (qint32 i = 0; i < count; ++i)
+        order.append({ i, i, -1 });
+    return order;
+}
+
+QList<vorlane::runtime::ValidationMarker> markersOf(const QString& text, int kind)
+{
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(text).notes;
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
+    QList<vorlane::runtime::ValidationMarker> found;
+    for (const auto& marker : result.markers) {
+        if (marker.kind == kind)
+            found.append(marker);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(TriggerReplay, OneTapAgainstOneTrigger)
+{
+    struct Case {
+        qint64 triggerTick; // -1: none
+        bool missed;
+        qint64 judgeTick;
+        bool outside;
+        bool byTrigger;
+    };
+    const Case cases[] = {
+        { 170, false, 170, true, true }, // 0.9444 s: accepted early, outside the window
+        { 178, false, 178, false, true }, // inside 1/60 s
+        { 152, true, 208, true, false }, // before the judge range opens: dropped, then timed out
+        { -1, true, 208, true, false }, // tick 207 is exactly 1.15 s and fails the time-out test
+        { 207, false, 207, true, true }, // a late trigger before the time-out still judges
+        { 208, false, 208, true, true }, // triggers of a tick come before its time-outs
+    };
+    for (const Case& c : cases) {
+        QList<muri::MuriJudgeAction> actions { tapAction(1.0, u"A3"_s, u"tap"_s) };
+        ASSERT_EQ(actions.at(0).deadlineTick, 208);
+        muri::MuriTriggerTimeline timeline;
+        if (c.triggerTick >= 0)
+            timeline.events.append(trigger(c.triggerTick, u"A3"_s, u"other"_s));
+        muri::replayTriggers(&actions, {}, singleUnits(1), timeline);
+        const muri::MuriJudgeAction& a = actions.at(0);
+        EXPECT_TRUE(a.judged) << c.triggerTick;
+        EXPECT_EQ(a.missed, c.missed) << c.triggerTick;
+        EXPECT_DOUBLE_EQ(a.judgeTime, c.judgeTick / 180.0) << c.triggerTick;
+        EXPECT_EQ(a.outsideWindow, c.outside) << c.triggerTick;
+        EXPECT_EQ(a.judgedBy.noteKey, c.byTrigger ? u"other"_s : QString()) << c.triggerTick;
+    }
+}
+
+TEST(TriggerReplay, OrderAreasAndTouchGroups)
+{
+    // Two units on one area: the first in judge order takes the trigger.
+    {
+        QList<muri::MuriJudgeAction> actions { tapAction(1.0, u"A3"_s, u"first"_s),
+            tapAction(1.02, u"A3"_s, u"second"_s) };
+        muri::MuriTriggerTimeline timeline;
+        timeline.events = { trigger(180, u"A3"_s, u"p"_s), trigger(181, u"B2"_s, u"q"_s) };
+        muri::replayTriggers(&actions, {}, singleUnits(2), timeline);
+        EXPECT_EQ(actions.at(0).judgeTime, 1.0);
+        EXPECT_EQ(actions.at(0).judgedBy.noteKey, u"p"_s);
+        EXPECT_TRUE(actions.at(1).missed);
+    }
+    // Touch groups complete at count x 0.51: two of three members judged by
+    // triggers judge the third by itself; one of two is not enough.
+    struct Case {
+        int members;
+        int triggered;
+        bool restJudgedBySelf;
+    };
+    const Case cases[] = { { 3, 2, true }, { 2, 1, false }, { 4, 2, false }, { 4, 3, true } };
+    const QStringList areas { u"B1"_s, u"B2"_s, u"B3"_s, u"B4"_s };
+    for (const Case& c : cases) {
+        QList<muri::MuriJudgeAction> actions;
+        muri::MuriKeyedIndexes group;
+        for (int m = 0; m < c.members; ++m) {
+            actions.append(touchAction(1.0, areas.at(m), areas.at(m)));
+            group.indexes.append(m);
+        }
+        group.threshold = c.members * 0.51;
+        muri::MuriTriggerTimeline timeline;
+        for (int m = 0; m < c.triggered; ++m)
+            timeline.events.append(trigger(180, areas.at(m), u"pad"_s));
+        muri::replayTriggers(&actions, { group }, { { 0, -1, 0 } }, timeline);
+        for (int m = c.triggered; m < c.members; ++m) {
+            const muri::MuriJudgeAction& a = actions.at(m);
+            if (c.restJudgedBySelf) {
+                EXPECT_FALSE(a.missed) << c.members << "/" << c.triggered;
+                EXPECT_DOUBLE_EQ(a.judgeTime, 1.0);
+                EXPECT_EQ(a.judgedBy.noteKey, a.key);
+            } else {
+                EXPECT_TRUE(a.missed) << c.members << "/" << c.triggered;
+            }
+        }
+    }
+}
+
+TEST(TriggerTimeline, HeadStartAndPadTriggers)
+{
+    TimelineNoteMarker slide;
+    slide.kind = u"slide"_s;
+    slide.time = 0.5;
+    slide.slideStartTime = 1.0;
+    slide.endTime = 1.3;
+    slide.startPosition = 3;
+    slide.endPosition = 7;
+    slide.segmentDurations = { 0.3 };
+    slide.segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
+    EXPECT_NEAR(muri::slideHeadTriggerTime(slide), 1.03, 1e-12);
+    const QList<TimelineNoteMarker> notes { slide };
+    muri::MuriTriggerTimeline timeline = muri::buildTriggerTimeline(notes, {}, muri::buildNoteRefs(notes));
+    ASSERT_EQ(timeline.events.size(), 2);
+    EXPECT_EQ(timeline.events.at(0).tick, 180);
+    EXPECT_FALSE(timeline.events.at(0).fromSlideHead);
+    EXPECT_EQ(timeline.events.at(1).tick, 186);
+    EXPECT_TRUE(timeline.events.at(1).fromSlideHead);
+    slide.segmentDurations = { 2.0 };
+    EXPECT_NEAR(muri::slideHeadTriggerTime(slide), 1.05, 1e-12);
+    slide.startAtSlideEnd = true;
+    EXPECT_TRUE(std::isnan(muri::slideHeadTriggerTime(slide)));
+
+    // A pad triggers once per change from free to pressed.
+    const QList<muri::MuriTimingRow> rows { { u"A1"_s, 1.0, 1.2, u"a"_s, u"hold"_s },
+        { u"A1"_s, 1.1, 1.5, u"b"_s, u"hold"_s }, { u"A1"_s, 2.0, 2.0, u"c"_s, u"tap"_s },
+        { u"A1"_s, 2.0 + 1.0 / 180.0, 2.1, u"d"_s, u"tap"_s }, { QString(), 3.0, 3.1, u"e"_s, u"tap"_s } };
+    const QList<muri::MuriPadOccupancy> occupancy = muri::buildPadOccupancies(rows, {});
+    ASSERT_EQ(occupancy.size(), 4);
+    EXPECT_EQ(occupancy.at(0).startTick, 180);
+    EXPECT_EQ(occupancy.at(0).endTick, 215);
+    EXPECT_EQ(occupancy.at(2).endTick, 360); // a zero-length row occupies its start tick
+    timeline = muri::buildTriggerTimeline({}, rows, {});
+    QList<qint64> ticks;
+    for (const muri::MuriTriggerEvent& e : std::as_const(timeline.events))
+        ticks.append(e.tick);
+    EXPECT_EQ(ticks, (QList<qint64> { 180, 360 })); // back to back at 361 stays pressed
+    EXPECT_EQ(timeline.at(360).size(), 1);
+    EXPECT_EQ(timeline.at(360).at(0).noteKey, u"c"_s);
+}
+
+TEST(JudgeOrder, SlotsInOrderOfTheirFirstNote)
+{
+    const auto action = [](const char16_t* kind, qint32 group, qint32 index) {
+        muri::MuriJudgeAction a;
+        a.kind = QString::fromUtf16(kind);
+        a.groupIndex = group;
+        a.noteIndex = index;
+        a.seq = index;
+        return a;
+    };
+    // Slot 0: a tap (5) and a touch (4); slot 1: a hold (2); an unslotted tap (1)
+    // and touch hold (0) come last by note index.
+    const QList<muri::MuriJudgeAction> actions { action(u"tap", 0, 5), action(u"touch", 0, 4),
+        action(u"hold", 1, 2), action(u"tap", -1, 1), action(u"touch_hold", 1, 3), action(u"touch_hold", -1, 0) };
+    const QList<muri::MuriJudgeUnit> order = muri::buildJudgeOrder(actions, {}, nullptr);
+    QList<qint32> sequence;
+    for (const muri::MuriJudgeUnit& unit : order) {
+        EXPECT_EQ(unit.position, sequence.size());
+        sequence.append(unit.actionIndex);
+    }
+    EXPECT_EQ(sequence, (QList<qint32> { 2, 4, 0, 1, 5, 3 }));
+
+    // A touch group is one unit, ordered with the single touches by sequence.
+    QList<muri::MuriJudgeAction> touches { action(u"touch", 0, 3), action(u"touch", 0, 1), action(u"touch", 0, 2),
+        action(u"touch", 0, 0) };
+    muri::MuriKeyedIndexes group;
+    group.groupIndex = 0;
+    group.seq = 1;
+    group.indexes = { 1, 2, 0 };
+    const QHash<qint32, qint32> byAction { { 0, 0 }, { 1, 0 }, { 2, 0 } };
+    const QList<muri::MuriJudgeUnit> grouped = muri::buildJudgeOrder(touches, { group }, &byAction);
+    ASSERT_EQ(grouped.size(), 2);
+    EXPECT_EQ(grouped.at(0).actionIndex, 3);
+    EXPECT_EQ(grouped.at(1).touchGroupIndex, 0);
+}
+
+TEST(PreparedNotes, ShortHoldOnASlideStart)
+{
+    struct Case {
+        double holdLength;
+        double slideStart;
+        int slidePosition;
+        bool flagged;
+    };
+    const Case cases[] = { { 0.0, 1.004, 3, true }, { 1.0 / 60.0, 1.004, 3, true },
+        { 1.0 / 60.0 + 2e-9, 1.004, 3, false }, { 0.0, 1.0056, 3, false }, { 0.0, 1.004, 4, false } };
+    for (const Case& c : cases) {
+        TimelineNoteMarker hold;
+        hold.kind = u"hold"_s;
+        hold.time = 1.0;
+        hold.endTime = 1.0 + c.holdLength;
+        hold.startPosition = hold.endPosition = 3;
+        TimelineNoteMarker slide;
+        slide.kind = u"wifi"_s;
+        slide.time = 0.5;
+        slide.slideStartTime = c.slideStart;
+        slide.endTime = 2.0;
+        slide.startPosition = c.slidePosition;
+        const QList<TimelineNoteMarker> notes { hold, slide };
+        const QList<TimelineNoteMarker> prepared = muri::prepareNoteStates(notes);
+        EXPECT_EQ(prepared.at(0).atSlideStart, c.flagged) << c.holdLength << " " << c.slideStart;
+        // Nothing raised: the input's storage is shared, not copied.
+        EXPECT_EQ(prepared.constData() == notes.constData(), !c.flagged);
+    }
+}
+
+TEST(JudgeFindings, ChartsAsTheUserSeesThem)
+{
+    struct Case {
+        const char16_t* chart;
+        int kind;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        // A tap two sixteenths after a slide starts moving from its button.
+        { u"(120){4}1-5[4:1],{16},1,E", muri::SlideHeadTap,
+            { u"slide 1-5 jump-start will early-judge tap 1, gap 125.0 ms."_s } },
+        // An ex tap always gets the may-phrasing.
+        { u"(120){4}1-5[4:1],{16},1x,E", muri::SlideHeadTap,
+            { u"slide 1-5 jump-start may early-judge protected tap 1x, gap 125.0 ms."_s } },
+        // A tap inside a hold on its button is never judged by a press of its own.
+        { u"(120){4}1h[1:1],1,E", muri::Overlap, { u"tap 1 and same-position hold 1h formed overlap."_s } },
+        // Taps on their own buttons at their own time: nothing.
+        { u"(120){4}1,2,3/5,E", muri::Overlap, {} },
+    };
+    for (const Case& c : cases) {
+        const QString chart = QString::fromUtf16(c.chart);
+        QStringList messages;
+        for (const auto& marker : markersOf(chart, c.kind))
+            messages.append(marker.message);
+        EXPECT_EQ(messages, c.messages) << chart.toStdString();
+    }
+}
