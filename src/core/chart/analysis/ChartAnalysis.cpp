@@ -33,14 +33,14 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold)
 {
-    QList<MuriStaticReferencePair> staticState = runStaticChecks(notes, tapOnSlideThreshold);
+    // Preparing raises flags only, so the keys of the input notes are the keys
+    // of the prepared notes too; they are built once for every stage.
+    const QList<QString> keys = noteIdentityKeys(notes);
+    QList<MuriStaticReferencePair> staticState = runStaticChecks(notes, tapOnSlideThreshold, &keys);
 
     MuriAnalysisResult result;
     QList<TimelineNoteMarker> prepared = prepareNoteStates(notes);
 
-    // Preparing raises flags only, so the keys of the prepared notes are the
-    // keys of the input notes.
-    const QList<QString> keys = noteIdentityKeys(prepared);
     QString signature;
     for (const QString& key : keys) {
         task::pollCancellation();

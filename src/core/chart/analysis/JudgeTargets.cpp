@@ -197,6 +197,14 @@ QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& tar
     const QList<qint32>& active, const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time)
 {
     QList<MuriTouchPoint> points;
+    collectOverlappingTargets(targets, active, previousPairs, currentPairs, time, points);
+    return points;
+}
+
+void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+    const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points)
+{
+    points.clear();
     points.reserve(active.size());
     const auto inTail = [time](const MuriNoteTarget& t) {
         return time + 1e-6 >= t.start + t.duration && time < t.end - 1e-6;
@@ -234,7 +242,6 @@ QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& tar
         if (!merged)
             points.append(*sample);
     }
-    return points;
 }
 
 } // namespace vorlane::muri

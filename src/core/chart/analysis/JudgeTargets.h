@@ -66,5 +66,9 @@ std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double
 // merged into one; merged pairs go into `currentPairs`.
 QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& targets,
     const QList<qint32>& active, const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time);
+// The same into `points` (cleared first), so that a caller stepping many ticks
+// reuses one buffer.
+void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+    const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points);
 
 } // namespace vorlane::muri

@@ -122,6 +122,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QSet<std::pair<QString, QString>> sameHeadPairs;
     QHash<QString, qsizetype> findingIndexByKey;
     QList<qint32> involved;
+    QList<MuriTouchPoint> points;
+    QList<MuriContactGroup> groups;
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
@@ -194,8 +196,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             active.append(qint32(cursor++));
 
         currentPairs.clear();
-        const QList<MuriTouchPoint> points
-            = collectOverlappingTargets(targets, active, &previousPairs, &currentPairs, t);
+        collectOverlappingTargets(targets, active, &previousPairs, &currentPairs, t, points);
 
         for (quint64 pair : std::as_const(currentPairs)) {
             task::pollCancellation();
@@ -214,7 +215,12 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             sameHeadPairs.insert({ ti.key, tj.key });
         }
 
-        const QList<MuriContactGroup> groups = groupContacts(points, targets);
+        // Without a merged pair, two points need at most two hands and no
+        // pair exception applies: nothing to count.
+        if (points.size() < 2 || (points.size() == 2 && currentPairs.isEmpty()))
+            groups.clear();
+        else
+            groups = groupContacts(points, targets);
         int total = 0;
         int nonTouchHands = 0;
         bool touchInvolved = false;

@@ -28,9 +28,9 @@ QString noteIdentityKey(const TimelineNoteMarker& note)
     }
     key += u'|';
     key += note.shapeKey;
-    if (!note.segmentShapeKeys.isEmpty()) {
-        key += u'|';
-        key += note.segmentShapeKeys.join(u'/');
+    for (qsizetype i = 0; i < note.segmentShapeKeys.size(); ++i) {
+        key += i == 0 ? u'|' : u'/';
+        key += note.segmentShapeKeys.at(i);
     }
     return key;
 }

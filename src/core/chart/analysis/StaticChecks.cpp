@@ -53,11 +53,21 @@ struct StaticRun {
     QList<QString> labels; // staticPositionLabel per note
     MuriIntervalIndex simpleIndex;
     MuriIntervalIndex starHeadIndex;
+    const QList<QString>* keys = nullptr;
     MuriStaticReferenceCache cache;
+    MuriStaticReferenceCache headCache; // star-head references by note index
     QList<MuriStaticReferencePair> pairs;
     QList<qint32> hits;
 
-    MuriStaticReferenceNotePtr reference(qsizetype i) { return staticReferenceAt(cache, notes, i); }
+    // References are built only for notes that end up in a pair.
+    MuriStaticReferenceNotePtr reference(qsizetype i) { return staticReferenceAt(cache, notes, i, keys); }
+    MuriStaticReferenceNotePtr headReference(qsizetype i)
+    {
+        MuriStaticReferenceNotePtr& slot = headCache[i];
+        if (!slot)
+            slot = makeSlideHeadStarReference(notes.at(i));
+        return slot;
+    }
 
     void queryAscending(const MuriIntervalIndex& index, double lo, double hi)
     {
@@ -129,19 +139,19 @@ void StaticRun::slideRule(qsizetype slideIndex)
 
     const double lo = s.slideStartTime - tolerance;
     const double hi = s.endTime + d + tolerance;
-    const auto apply = [&](const MuriStaticReferenceNotePtr& candidate, const QString& label, double t) {
+    const auto apply = [&](auto candidate, const QString& label, double t) {
         if (!startLabel.isEmpty() && label == startLabel) {
             const double g = t - s.slideStartTime;
             if (g + tolerance >= tick && g <= u)
-                headPair(slideIndex, candidate, t);
+                headPair(slideIndex, candidate(), t);
         }
         for (const MuriPadWindow& window : std::as_const(windows)) {
             task::pollCancellation();
             if (window.area == label && isWithinWindow(t, window.from, window.to))
-                trajectoryPair(slideIndex, candidate, window.enterTime - t);
+                trajectoryPair(slideIndex, candidate(), window.enterTime - t);
         }
         if (hasTail && !endLabel.isEmpty() && label == endLabel && isInSlideTail(t, critical, s.endTime, d, lead))
-            pairs.append(makeOverlapPair(candidate, reference(slideIndex)));
+            pairs.append(makeOverlapPair(candidate(), reference(slideIndex)));
     };
 
     queryAscending(simpleIndex, lo, hi);
@@ -152,7 +162,7 @@ void StaticRun::slideRule(qsizetype slideIndex)
         if (label.isEmpty() || !(isTap(note) || isHold(note)))
             continue;
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
-            apply(reference(c), label, note.time);
+            apply([&] { return reference(c); }, label, note.time);
     }
     queryAscending(starHeadIndex, lo, hi);
     for (qint32 h : std::as_const(hits)) {
@@ -161,7 +171,7 @@ void StaticRun::slideRule(qsizetype slideIndex)
         if (head.positionLabel.isEmpty())
             continue;
         if (head.time + tolerance >= s.slideStartTime && head.time <= hi)
-            apply(head.reference, head.positionLabel, head.time);
+            apply([&] { return headReference(head.noteIndex); }, head.positionLabel, head.time);
     }
 }
 
@@ -177,16 +187,16 @@ void StaticRun::wifiRule(qsizetype wifiIndex)
     const double to = critical + d;
     const double lo = s.slideStartTime - tolerance;
     const double hi = s.endTime + d + tolerance;
-    const auto apply = [&](const MuriStaticReferenceNotePtr& candidate, int p, double t) {
+    const auto apply = [&](auto candidate, int p, double t) {
         if (p == s.startPosition) {
             const double g = t - s.slideStartTime;
             if (g + tolerance >= tick && g <= u)
-                headPair(wifiIndex, candidate, t);
+                headPair(wifiIndex, candidate(), t);
         }
         if (inFan(p) && isWithinWindow(t, from, to))
-            trajectoryPair(wifiIndex, candidate, critical - t);
+            trajectoryPair(wifiIndex, candidate(), critical - t);
         if (inFan(p) && isInSlideTail(t, critical, s.endTime, d, lead))
-            pairs.append(makeOverlapPair(candidate, reference(wifiIndex)));
+            pairs.append(makeOverlapPair(candidate(), reference(wifiIndex)));
     };
     queryAscending(simpleIndex, lo, hi);
     for (qint32 c : std::as_const(hits)) {
@@ -195,19 +205,22 @@ void StaticRun::wifiRule(qsizetype wifiIndex)
         if (!(isTap(note) || isHold(note)))
             continue;
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
-            apply(reference(c), note.startPosition, note.time);
+            apply([&] { return reference(c); }, note.startPosition, note.time);
     }
     queryAscending(starHeadIndex, lo, hi);
     for (qint32 h : std::as_const(hits)) {
         task::pollCancellation();
         const MuriStarHead& head = starHeads.at(h);
         if (head.time + tolerance >= s.slideStartTime && head.time <= hi)
-            apply(head.reference, head.reference->startPosition, head.time);
+            apply([&] { return headReference(head.noteIndex); }, notes.at(head.noteIndex).startPosition, head.time);
     }
 }
 
 void StaticRun::overlapRule()
 {
+    const auto candidateReference = [&](const MuriOverlapCandidate& c) {
+        return c.head ? headReference(c.noteIndex) : reference(c.noteIndex);
+    };
     QList<MuriOverlapCandidate> candidates;
     candidates.reserve(simple.size() + starHeads.size());
     for (qsizetype i : std::as_const(simple)) {
@@ -216,14 +229,15 @@ void StaticRun::overlapRule()
         const QString& label = labels.at(i);
         if (label.isEmpty())
             continue;
-        candidates.append({ reference(i), label, note.kind == u"tap"_s || note.kind == u"touch"_s,
-            note.kind == u"hold"_s || note.kind == u"touch_hold"_s });
+        candidates.append({ i, false, label, note.kind == u"tap"_s || note.kind == u"touch"_s,
+            note.kind == u"hold"_s || note.kind == u"touch_hold"_s, note.time, note.endTime });
     }
     // "overlap_head|line|column|position|time": the same key as numbers, the
     // time as its six written decimals (whole microseconds).
     QSet<std::pair<qint64, qint64>> seen;
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype n = 0; n < notes.size(); ++n) {
         task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(n);
         if (!isSlideOrWifi(note) || !note.hasStarHead || note.startPosition < 1 || note.startPosition > 8)
             continue;
         const std::pair<qint64, qint64> key { (qint64(note.sourceLine) << 36) ^ (qint64(note.sourceColumn) << 4)
@@ -232,14 +246,14 @@ void StaticRun::overlapRule()
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        candidates.append({ makeSlideHeadStarReference(note), simai::outerAreaName(note.startPosition), true, false });
+        candidates.append({ n, true, simai::outerAreaName(note.startPosition), true, false, note.time, -1.0 });
     }
 
     QHash<QString, QList<MuriInterval>> spans;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         task::pollCancellation();
-        const MuriStaticReferenceNote& ref = *candidates.at(i).reference;
-        spans[candidates.at(i).position].append({ ref.time, std::max(ref.time, ref.endTime), qint32(i), 0.0 });
+        const MuriOverlapCandidate& c = candidates.at(i);
+        spans[c.position].append({ c.time, std::max(c.time, c.endTime), qint32(i), 0.0 });
     }
     QHash<QString, MuriIntervalIndex> groups;
     groups.reserve(spans.size());
@@ -249,8 +263,8 @@ void StaticRun::overlapRule()
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         task::pollCancellation();
         const MuriOverlapCandidate& a = candidates.at(i);
-        const double ti = a.reference->time;
-        const double ei = a.reference->endTime;
+        const double ti = a.time;
+        const double ei = a.endTime;
         const MuriIntervalIndex& group = groups[a.position];
         queryAscending(group, ti - thirtieth - tolerance, std::max(ti, ei) + thirtieth + tolerance);
         for (qint32 j : std::as_const(hits)) {
@@ -260,8 +274,8 @@ void StaticRun::overlapRule()
             const MuriOverlapCandidate& b = candidates.at(j);
             if (b.position != a.position)
                 continue;
-            const double tj = b.reference->time;
-            const double ej = b.reference->endTime;
+            const double tj = b.time;
+            const double ej = b.endTime;
             bool overlap = false;
             if (a.tapLike && b.tapLike) {
                 overlap = i < j && std::abs(ti - tj) <= tapToTapLimit;
@@ -273,7 +287,7 @@ void StaticRun::overlapRule()
                         || (tj + tolerance >= ti - thirtieth && tj <= ei + thirtieth + tolerance);
             }
             if (overlap)
-                pairs.append(makeOverlapPair(a.reference, b.reference));
+                pairs.append(makeOverlapPair(candidateReference(a), candidateReference(b)));
         }
     }
 }
@@ -358,18 +372,24 @@ void finalizeStaticPairs(QList<MuriStaticReferencePair>& pairs)
     pairs.squeeze();
 }
 
-QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& notes, double threshold)
+QList<MuriStaticReferencePair> runStaticChecks(
+    const QList<TimelineNoteMarker>& notes, double threshold, const QList<QString>* keys)
 {
     // Notes written with 'm' take part in nothing: the same as deleting them.
     if (std::any_of(notes.cbegin(), notes.cend(), [](const TimelineNoteMarker& n) { return n.mine || n.mineBody; })) {
         QList<TimelineNoteMarker> kept;
+        QList<QString> keptKeys;
         kept.reserve(notes.size());
-        for (const TimelineNoteMarker& note : notes) {
+        for (qsizetype i = 0; i < notes.size(); ++i) {
             task::pollCancellation();
-            if (!note.mine && !note.mineBody)
-                kept.append(note);
+            const TimelineNoteMarker& note = notes.at(i);
+            if (note.mine || note.mineBody)
+                continue;
+            kept.append(note);
+            if (keys)
+                keptKeys.append(keys->at(i));
         }
-        return runStaticChecks(kept, threshold);
+        return runStaticChecks(kept, threshold, keys ? &keptKeys : nullptr);
     }
 
     const double m = 0.25 < threshold ? 0.25 : threshold;
@@ -378,8 +398,9 @@ QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& 
     run.lead = run.d - 0.15;
     run.u = run.d + tolerance;
 
+    run.keys = keys;
     run.starHeads = collectStarHeads(notes);
-    run.matchedStarts = collectMatchedSlideStarts(notes);
+    run.matchedStarts = collectMatchedSlideStarts(notes, keys);
     QList<MuriInterval> simpleSpans;
     run.labels.resize(notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -402,6 +423,7 @@ QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& 
         headSpans.append({ run.starHeads.at(h).time, run.starHeads.at(h).time, qint32(h), 0.0 });
     run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
     run.cache.resize(notes.size());
+    run.headCache.resize(notes.size());
     run.pairs.reserve(128);
 
     for (qsizetype s : std::as_const(run.slides))

@@ -18,17 +18,22 @@ struct MuriPadWindow {
 
 // A note or star head taking part in the same-position rule.
 struct MuriOverlapCandidate {
-    MuriStaticReferenceNotePtr reference;
+    qsizetype noteIndex = -1;
+    bool head = false; // the star head of the slide or wifi at noteIndex
     QString position;
     bool tapLike = false;
     bool holdLike = false;
+    double time = 0.0;
+    double endTime = -1.0;
 };
 
 // The static pattern checks of one note list (parser order, not prepared):
 // slides and wifis against taps, holds and star heads, then same-position
 // overlaps; sorted, with repeated overlaps at one microsecond removed.
 // `threshold` is the tap-on-slide threshold in seconds, clamped to 0.15..0.25.
-QList<MuriStaticReferencePair> runStaticChecks(const QList<TimelineNoteMarker>& notes, double threshold);
+// `keys`, when given, holds the notes' identity keys (noteIdentityKeys).
+QList<MuriStaticReferencePair> runStaticChecks(
+    const QList<TimelineNoteMarker>& notes, double threshold, const QList<QString>* keys = nullptr);
 
 // The moment the last segment reaches its critical proportion (slide), or
 // the wifi's critical time; -1 when the note has none.

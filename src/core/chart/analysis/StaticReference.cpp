@@ -15,14 +15,10 @@ namespace vorlane::muri {
 
 namespace {
 
+// Everything but the key, the kind, the label and the slide texts.
 std::shared_ptr<MuriStaticReferenceNote> buildFromNote(const TimelineNoteMarker& note)
 {
     auto ref = std::make_shared<MuriStaticReferenceNote>();
-    ref->noteKey = noteIdentityKey(note);
-    ref->kind = note.kind;
-    ref->positionLabel = staticPositionLabel(note);
-    ref->slideText = note.slideText;
-    ref->shapeKey = note.shapeKey;
     ref->sourceLine = note.sourceLine;
     ref->sourceColumn = note.sourceColumn;
     ref->startPosition = note.startPosition;
@@ -53,9 +49,15 @@ bool fuzzyTimesEqual(double a, double b)
     return std::abs(x - y) * 1e12 <= std::min(std::abs(x), std::abs(y));
 }
 
-MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& note)
+MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& note, const QString* key)
 {
-    return buildFromNote(note);
+    std::shared_ptr<MuriStaticReferenceNote> ref = buildFromNote(note);
+    ref->noteKey = key ? *key : noteIdentityKey(note);
+    ref->kind = note.kind;
+    ref->positionLabel = staticPositionLabel(note);
+    ref->slideText = note.slideText;
+    ref->shapeKey = note.shapeKey;
+    return ref;
 }
 
 MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& slide)
@@ -70,19 +72,17 @@ MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& 
     ref->endPosition = slide.startPosition;
     ref->endTime = -1.0;
     ref->slideStart = -1.0;
-    ref->slideText.clear();
-    ref->shapeKey.clear();
     ref->isEx = slide.exHead;
     ref->isSlideHeadStar = true;
     return ref;
 }
 
-MuriStaticReferenceNotePtr staticReferenceAt(
-    MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes, qsizetype index)
+MuriStaticReferenceNotePtr staticReferenceAt(MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes,
+    qsizetype index, const QList<QString>* keys)
 {
     MuriStaticReferenceNotePtr& slot = cache[index];
     if (!slot)
-        slot = makeStaticReferenceNote(notes.at(index));
+        slot = makeStaticReferenceNote(notes.at(index), keys ? &keys->at(index) : nullptr);
     return slot;
 }
 
@@ -110,17 +110,16 @@ QList<MuriStarHead> collectStarHeads(const QList<TimelineNoteMarker>& notes)
     QList<MuriStarHead> heads;
     heads.reserve(notes.size());
     QSet<QString> seen;
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
         if (!isSlideOrWifi(note) || !note.hasStarHead || note.startPosition < 1 || note.startPosition > 8)
             continue;
-        const QString key = starHeadDedupKey(note);
+        QString key = starHeadDedupKey(note);
         if (seen.contains(key))
             continue;
-        seen.insert(key);
-        MuriStaticReferenceNotePtr reference = makeSlideHeadStarReference(note);
-        const QString label = reference->positionLabel;
-        heads.append({ std::move(reference), label, note.time });
+        seen.insert(std::move(key));
+        heads.append({ i, simai::outerAreaName(note.startPosition), note.time });
     }
     return heads;
 }
@@ -130,14 +129,16 @@ QString positionTimeKey(int position, double seconds)
     return u"%1|%2"_s.arg(position).arg(wholeMicroseconds(seconds));
 }
 
-QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes)
+QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    // Keyed by (position, whole microseconds): the numbers positionTimeKey writes.
-    QHash<std::pair<qint64, qint64>, QStringList> starts;
-    for (const TimelineNoteMarker& note : notes) {
+    // Keyed by (position, whole microseconds): the numbers positionTimeKey
+    // writes. Keys are made only for the slides that match.
+    QHash<std::pair<qint64, qint64>, QList<qsizetype>> starts;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
         if (hasValidSlideStart(note))
-            starts[{ note.startPosition, wholeMicroseconds(note.slideStartTime) }].append(noteIdentityKey(note));
+            starts[{ note.startPosition, wholeMicroseconds(note.slideStartTime) }].append(i);
     }
     if (starts.isEmpty())
         return {};
@@ -151,8 +152,8 @@ QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes)
         const auto it = starts.constFind({ qint64(note.startPosition), wholeMicroseconds(note.time) });
         if (it == starts.constEnd())
             continue;
-        for (const QString& key : it.value())
-            matched.insert(key);
+        for (qsizetype i : it.value())
+            matched.insert(noteIdentityKeyAt(notes, keys, i));
     }
     return matched;
 }

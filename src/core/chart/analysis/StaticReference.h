@@ -11,7 +11,7 @@ namespace vorlane::muri {
 
 // The star head of a slide or wifi, judged like a tap.
 struct MuriStarHead {
-    MuriStaticReferenceNotePtr reference;
+    qsizetype noteIndex = -1; // the slide or wifi in the note list
     QString positionLabel; // A1..A8
     double time = 0.0;
 };
@@ -19,10 +19,13 @@ struct MuriStarHead {
 // One slot per note of a run, filled on first use.
 using MuriStaticReferenceCache = QList<MuriStaticReferenceNotePtr>;
 
-MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& note);
+// `key` is the note's identity key when the caller has it already.
+MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& note, const QString* key = nullptr);
 MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& slide);
-MuriStaticReferenceNotePtr staticReferenceAt(
-    MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes, qsizetype index);
+// The reference of notes[index], built on first use; `keys`, when given, holds
+// the notes' identity keys.
+MuriStaticReferenceNotePtr staticReferenceAt(MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes,
+    qsizetype index, const QList<QString>* keys = nullptr);
 
 // The area a note occupies for the static rules: the touch area, or "A%1" of
 // a tap's or hold's button; empty for other kinds.
@@ -34,7 +37,7 @@ QList<MuriStarHead> collectStarHeads(const QList<TimelineNoteMarker>& notes);
 QString starHeadDedupKey(const TimelineNoteMarker& slide);
 // The slides and wifis whose movement starts on the button and microsecond of
 // a tap or star head the parser marked as at a slide start.
-QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes);
+QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
 QString positionTimeKey(int position, double seconds);
 
 // Seconds in whole microseconds, rounded half away from zero.
