@@ -1,12 +1,18 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 
 #include "core/chart/analysis/FindingList.h"
+#include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/analysis/SlideJudgePaths.h"
+#include "core/chart/analysis/SlideTiming.h"
 #include "core/chart/analysis/JudgeSimulation.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
+#include "core/chart/analysis/JudgeTargets.h"
 #include "task/CancellationScope.h"
 
 using namespace Qt::StringLiterals;
@@ -53,12 +59,84 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     MuriFindingList findings;
     simulateJudging(prepared, options, findings, staticState, &keys);
 
+    // Labels and head keys read only fields that preparing leaves alone.
+    const QHash<QString, QString> noteLabels = buildNoteLabelMap(notes, &keys);
+    const QHash<QString, QString> headStarNoteKeys = buildHeadStarNoteKeyMap(notes, &keys);
+
+    QHash<QString, NoteRef> noteRefs;
+    QHash<QString, MuriSlidePathState> pathStates;
+    {
+        MuriHandActionSet grouping = groupHandActions(prepared, &keys);
+        pathStates = evaluateSlideJudgePaths(prepared, grouping.actions, grouping.touchGroups,
+            grouping.groupByAction, options, &noteLabels, &keys);
+        noteRefs = std::move(grouping.noteRefs);
+    }
+
     buildNoteTimingTable(prepared, &result.timingRows, &result.handPathRows, handRadiusFromOptions(options), &keys);
     result.timingRows.squeeze();
     result.handPathRows.squeeze();
     prepared = {};
 
     sortTimingRows(result.timingRows);
+
+    MuriPadIndex padIndex;
+    {
+        QHash<QString, QList<MuriInterval>> spans;
+        for (qsizetype i = 0; i < result.timingRows.size(); ++i) {
+            task::pollCancellation();
+            const MuriTimingRow& row = result.timingRows.at(i);
+            spans[row.area].append({ row.start, row.end, qint32(i), 0.0 });
+        }
+        for (auto it = spans.begin(); it != spans.end(); ++it)
+            padIndex.insert(it.key(), buildIntervalIndex(std::move(it.value())));
+    }
+
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody)
+            continue;
+        const QString& key = keys.at(i);
+        const bool slide = note.kind == u"slide"_s;
+        if (!slide && note.kind != u"wifi"_s)
+            continue;
+        MuriSlideTiming timing
+            = slide ? computeSlideTiming(note, padIndex, result.timingRows) : computeWifiTiming(note);
+        seedJudgeRecord(timing);
+        const MuriSlidePathState state = pathStates.take(key);
+        evaluateJudgeSequences(state, timing);
+        bool finding = false;
+        double time = -1.0;
+        if (state.evaluated) {
+            finding = state.outsideCriticalWindow;
+            time = state.judgedAt;
+        } else if (slide) {
+            if (!timing.segments.isEmpty()) {
+                const qsizetype k = timing.segments.size() - 1;
+                const double length
+                    = k < note.segmentDurations.size() ? note.segmentDurations.at(k) : note.endTime - note.slideStartTime;
+                const double c
+                    = k < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(k) : 1.0;
+                const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
+                const MuriSegmentTiming& last = timing.segments.at(k);
+                finding = slideTailOutsideWindow(last.judgedAt, last.criticalTime, window);
+                time = last.judgedAt;
+            }
+        } else {
+            const double window = slideTailJudgeWindow(
+                (1.0 - note.wifiCriticalProportion) * std::max(0.0, note.endTime - note.slideStartTime));
+            finding = wifiTailOutsideWindow(timing.wifiJudgedAt, timing.wifiCriticalTime, window);
+            time = timing.wifiJudgedAt;
+        }
+        if (finding) {
+            const auto [text, code] = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
+            const MuriSourceKey anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
+            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, localizeFindingText(code, text, English),
+                anchor, code, time, text);
+            appendSlideActionRow(findings, note, time);
+        }
+        result.slideTimings.insert(key, std::move(timing));
+    }
 
     finalizeFindingList(findings);
     result.markers = std::move(findings.markers);

@@ -1,0 +1,735 @@
+#include "core/chart/analysis/SlideJudgePaths.h"
+
+#include "core/chart/analysis/JudgeClock.h"
+#include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "task/CancellationScope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+constexpr double judgeLead = 1.0 / 12.0;
+constexpr double giveUpAfter = 86400.0;
+constexpr double tailBase = 0.23333333333333334; // 14/60 s
+
+MuriAreaSequence areaSequenceOf(const MuriJudgeSequence& sequence)
+{
+    MuriAreaSequence areas;
+    areas.reserve(sequence.size());
+    for (const QStringList& step : sequence) {
+        QList<qint8> indexes;
+        for (const QString& name : step) {
+            const int index = judgeAreaIndex(name);
+            if (index >= 0)
+                indexes.append(qint8(index));
+        }
+        areas.append(std::move(indexes));
+    }
+    return areas;
+}
+
+bool consumedHas(quint64 consumed, int area)
+{
+    return (consumed >> area) & 1u;
+}
+
+// Step 6 of the advance: the first name of the next step that is touched, or
+// released and not yet consumed.
+bool takeNextArea(const QList<qint8>& step, const MuriJudgeTickInput& input, quint64* consumed, int* area,
+    MuriJudgeEvent* event, bool* fromTouched)
+{
+    for (qint8 name : step) {
+        if (input.isTouched(name)) {
+            *area = name;
+            *event = input.touchedEvent(name);
+            *fromTouched = true;
+            return true;
+        }
+        if (!consumedHas(*consumed, name) && input.isReleased(name)) {
+            *consumed |= quint64(1) << name;
+            *area = name;
+            *event = input.releasedEvent(name);
+            *fromTouched = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+double criticalWindowOf(const TimelineNoteMarker& note, double* f)
+{
+    const qsizetype k = std::min(note.segmentDurations.size(), note.segmentCriticalProportions.size()) - 1;
+    *f = k < 0 ? 0.0 : std::max(note.segmentDurations.at(k), 0.0) * (1.0 - note.segmentCriticalProportions.at(k));
+    return slideTailJudgeWindow(*f);
+}
+
+} // namespace
+
+const QStringList& judgeAreaNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (QChar letter : { u'A', u'B', u'D', u'E' }) {
+            for (int n = 1; n <= 8; ++n)
+                list.append(u"%1%2"_s.arg(letter).arg(n));
+        }
+        list.append(u"C"_s);
+        return list;
+    }();
+    return names;
+}
+
+int judgeAreaIndex(const QString& name)
+{
+    if (name == u"C"_s)
+        return 32;
+    if (name.size() != 2 || name.at(1) < u'1' || name.at(1) > u'8')
+        return -1;
+    const int n = name.at(1).unicode() - u'1';
+    switch (name.at(0).unicode()) {
+    case u'A':
+        return n;
+    case u'B':
+        return 8 + n;
+    case u'D':
+        return 16 + n;
+    case u'E':
+        return 24 + n;
+    default:
+        return -1;
+    }
+}
+
+double judgeAreaRadius(const QString& area)
+{
+    if (area.isEmpty())
+        return 0.0;
+    if (area == u"C"_s)
+        return 52.5;
+    switch (area.at(0).toUpper().unicode()) {
+    case u'A':
+        return 50.0;
+    case u'B':
+        return 37.5;
+    case u'D':
+        return 32.5;
+    case u'E':
+        return 30.0;
+    default:
+        return 0.0;
+    }
+}
+
+MuriJudgeEvent MuriJudgeTickInput::touchedEvent(int area) const
+{
+    MuriJudgeEvent event = touchedEvents->at(touched[area]);
+    event.area = judgeAreaNames().at(area);
+    return event;
+}
+
+MuriJudgeEvent MuriJudgeTickInput::releasedEvent(int area) const
+{
+    MuriJudgeEvent event = releasedEvents->at(released[area]);
+    event.area = judgeAreaNames().at(area);
+    return event;
+}
+
+double slideTailJudgeWindow(double afterCritical)
+{
+    return std::min(giveUpAfter, std::max(0.0, afterCritical) * 0.25 + tailBase);
+}
+
+bool slideTailOutsideWindow(double judged, double critical, double window)
+{
+    const double diff = judged - critical;
+    if (std::abs(diff) <= window + 1e-6)
+        return false;
+    return std::abs(diff + 0.05) > tailBase + 1e-6;
+}
+
+bool wifiTailOutsideWindow(double judged, double critical, double window)
+{
+    return std::abs(judged - critical) > window + 1e-6;
+}
+
+bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const TimelineNoteMarker* note)
+{
+    if (event.sourceKey.isEmpty() || event.sourceKey == key)
+        return false;
+    return !(note && event.sourceKey == slideHeadStarKey(*note));
+}
+
+bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, const QString* key)
+{
+    if (!run || note.kind != u"slide"_s)
+        return false;
+    MuriJudgeSequence steps;
+    QList<int> first;
+    QList<int> last;
+    bool isL = false;
+    bool isSpecialL = false;
+    if (!slideJudgeSequence(note, &steps, &first, &last, &isL, &isSpecialL))
+        return false;
+    run->note = &note;
+    run->key = key ? *key : noteIdentityKey(note);
+    run->sourceLine = note.sourceLine;
+    run->sourceColumn = note.sourceColumn;
+    run->judgeStart = note.time - judgeLead;
+    run->movementStart = note.slideStartTime;
+    run->endTime = note.endTime;
+    run->areaSequence = areaSequenceOf(steps);
+    run->judgeSequence = std::move(steps);
+    run->segmentFirstSteps = std::move(first);
+    run->segmentLastSteps = std::move(last);
+    run->stepCount = qint32(run->judgeSequence.size());
+    run->stepStates = QList<MuriJudgeStepState>(run->stepCount);
+    run->isL = isL;
+    run->isSpecialL = isSpecialL;
+    double f = 0.0;
+    run->tailWindow = criticalWindowOf(note, &f);
+    run->criticalTime = run->endTime - f;
+    return true;
+}
+
+bool setupWifiJudgeRun(
+    const TimelineNoteMarker& note, MuriWifiJudgeRun* run, const MuriAnalysisOptions& options, const QString* key)
+{
+    if (!run || note.kind != u"wifi"_s)
+        return false;
+    QList<MuriJudgeSequence> lanes;
+    bool centre = true;
+    if (!wifiTriJudgeSequence(note, &lanes, &centre, options))
+        return false;
+    run->note = &note;
+    run->key = key ? *key : noteIdentityKey(note);
+    run->sourceLine = note.sourceLine;
+    run->sourceColumn = note.sourceColumn;
+    run->judgeStart = note.time - judgeLead;
+    run->movementStart = note.slideStartTime;
+    run->endTime = note.endTime;
+    run->stepCount = lanes.size() >= 2 ? qint32(lanes.at(1).size()) : 0;
+    for (const MuriJudgeSequence& lane : std::as_const(lanes))
+        run->laneAreas.append(areaSequenceOf(lane));
+    run->laneSequences = std::move(lanes);
+    for (int i = 0; i < 3; ++i) {
+        run->laneStepStates.append(QList<MuriJudgeStepState>(run->stepCount));
+        run->laneTimes.append(QList<double>(run->stepCount + 1, -1.0));
+    }
+    run->laneProgress = { 0, 0, 0 };
+    run->laneCurrentAreas = { -1, -1, -1 };
+    run->laneDone = { false, false, false };
+    run->centreSatisfied = centre;
+    const double t = (1.0 - note.wifiCriticalProportion) * std::max(run->endTime - run->movementStart, 0.0);
+    run->criticalTime = run->endTime - t;
+    run->tailWindow = slideTailJudgeWindow(t);
+    return true;
+}
+
+bool advanceSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input, quint64* consumed)
+{
+    if (run->progress >= run->stepCount)
+        return false;
+    const int p = run->progress;
+    if (run->currentArea < 0) {
+        for (qint8 name : run->areaSequence.at(p)) {
+            if (!input.isTouched(name))
+                continue;
+            run->currentArea = name;
+            MuriJudgeStepState& state = run->stepStates[p];
+            state.reached = true;
+            state.time = input.now;
+            state.event = input.touchedEvent(name);
+            if (p >= run->stepCount - 1)
+                run->progress = run->stepCount;
+            return true;
+        }
+    } else if (!input.isTouched(run->currentArea)) {
+        *consumed |= quint64(1) << run->currentArea;
+        run->currentArea = -1;
+        run->progress += 1;
+        return true;
+    }
+    if (run->progress >= run->stepCount - 1)
+        return false;
+    if (run->currentArea < 0) {
+        const bool oneSegment = run->segmentLastSteps.size() == 1;
+        bool noSkip = false;
+        if (!oneSegment || (!run->isSpecialL && !run->isL))
+            noSkip = run->stepCount <= 3 && run->progress == run->stepCount - 2;
+        else if (run->isSpecialL)
+            noSkip = run->progress == 1 || run->progress == 3;
+        else
+            noSkip = run->progress == 1;
+        if (noSkip)
+            return false;
+    }
+    int area = -1;
+    MuriJudgeEvent event;
+    bool fromTouched = false;
+    if (!takeNextArea(run->areaSequence.at(run->progress + 1), input, consumed, &area, &event, &fromTouched))
+        return false;
+    MuriJudgeStepState& passed = run->stepStates[run->progress];
+    if (!passed.reached) {
+        passed.reached = true;
+        passed.skipped = true;
+        passed.time = input.now;
+    }
+    run->currentArea = area;
+    run->progress += 1;
+    MuriJudgeStepState& state = run->stepStates[run->progress];
+    state.reached = true;
+    state.time = input.now;
+    state.event = std::move(event);
+    if (run->progress >= run->stepCount - 1)
+        run->progress = run->stepCount;
+    return true;
+}
+
+bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickInput& input, quint64* consumed)
+{
+    if (lane < 0 || lane >= run->laneAreas.size())
+        return false;
+    const int p = lane < run->laneProgress.size() ? run->laneProgress.at(lane) : 0;
+    if (p >= run->stepCount)
+        return false;
+    const MuriAreaSequence& areas = run->laneAreas.at(lane);
+    qint32& current = run->laneCurrentAreas[lane];
+    int& progress = run->laneProgress[lane];
+    const auto complete = [&](const MuriJudgeEvent& event) {
+        progress += 1;
+        run->laneTimes[lane][progress] = input.now;
+        run->laneDone[lane] = true;
+        run->lastEvent = event;
+    };
+    if (current < 0) {
+        for (qint8 name : areas.at(p)) {
+            if (!input.isTouched(name))
+                continue;
+            current = name;
+            MuriJudgeStepState& state = run->laneStepStates[lane][p];
+            state.reached = true;
+            state.time = input.now;
+            state.event = input.touchedEvent(name);
+            if (p >= run->stepCount - 1)
+                complete(state.event);
+            return true;
+        }
+    } else if (!input.isTouched(current)) {
+        *consumed |= quint64(1) << current;
+        current = -1;
+        progress += 1;
+        run->laneTimes[lane][progress] = input.now;
+        return true;
+    }
+    if (progress >= run->stepCount - 1)
+        return false;
+    int area = -1;
+    MuriJudgeEvent event;
+    bool fromTouched = false;
+    if (!takeNextArea(areas.at(progress + 1), input, consumed, &area, &event, &fromTouched))
+        return false;
+    current = area;
+    progress += 1;
+    run->laneTimes[lane][progress] = input.now;
+    MuriJudgeStepState& state = run->laneStepStates[lane][progress];
+    state.reached = true;
+    state.time = input.now;
+    state.event = event;
+    if (progress >= run->stepCount - 1)
+        complete(fromTouched ? event : MuriJudgeEvent());
+    return true;
+}
+
+void tickSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input)
+{
+    if (!run || run->finished || input.now + 1e-6 < run->judgeStart)
+        return;
+    quint64 consumed = 0;
+    while (run->progress < run->stepCount) {
+        task::pollCancellation();
+        if (!advanceSlideJudgeRun(run, input, &consumed))
+            break;
+    }
+    if (run->progress >= run->stepCount) {
+        run->finished = true;
+        run->finishTime = input.now;
+        run->problem = slideTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
+            && !run->stepStates.isEmpty() && run->stepStates.constLast().reached
+            && isForeignJudgeEvent(run->stepStates.constLast().event, run->key, run->note);
+    } else if (input.now > run->endTime + giveUpAfter + 1e-6) {
+        run->finished = true;
+        run->finishTime = input.now;
+        run->problem = true;
+    }
+}
+
+void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
+{
+    if (!run || run->finished || input.now + 1e-6 < run->judgeStart)
+        return;
+    for (int lane = 0; lane < run->laneAreas.size(); ++lane) {
+        task::pollCancellation();
+        quint64 consumed = 0;
+        while (run->laneProgress.at(lane) < run->stepCount) {
+            task::pollCancellation();
+            if (!advanceWifiJudgeLane(run, lane, input, &consumed))
+                break;
+        }
+    }
+    constexpr int centre = 32;
+    if (!run->centreSatisfied && run->laneProgress.size() > 1 && run->laneProgress.at(1) > 0
+        && input.isReleased(centre)) {
+        run->centreSatisfied = true;
+        run->centreTime = input.now;
+        if (run->laneStepStates.size() > 1 && run->laneStepStates.at(1).size() > 2) {
+            MuriJudgeStepState& state = run->laneStepStates[1][2];
+            state.reached = true;
+            state.time = input.now;
+            state.event = input.releasedEvent(centre);
+        }
+    }
+    const bool allDone = std::all_of(run->laneDone.cbegin(), run->laneDone.cend(), [](bool d) { return d; });
+    if (allDone && run->centreSatisfied) {
+        run->finished = true;
+        run->finishTime = input.now;
+        run->problem = wifiTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
+            && isForeignJudgeEvent(run->lastEvent, run->key, run->note);
+    } else if (input.now > run->endTime + giveUpAfter + 1e-6) {
+        run->finished = true;
+        run->problem = true;
+        run->finishTime = input.now;
+    }
+}
+
+QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
+    const QHash<QString, QString>* noteLabels, const QList<QString>* keys)
+{
+    qsizetype slideCount = 0;
+    qsizetype wifiCount = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        slideCount += note.kind == u"slide"_s;
+        wifiCount += note.kind == u"wifi"_s;
+    }
+    QList<MuriSlideJudgeRun> slides;
+    QList<MuriWifiJudgeRun> wifis;
+    slides.reserve(slideCount);
+    wifis.reserve(wifiCount);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody)
+            continue;
+        const QString* key = keys ? &keys->at(i) : nullptr;
+        if (note.kind == u"slide"_s) {
+            MuriSlideJudgeRun run;
+            if (setupSlideJudgeRun(note, &run, key))
+                slides.append(std::move(run));
+        } else if (note.kind == u"wifi"_s) {
+            MuriWifiJudgeRun run;
+            if (setupWifiJudgeRun(note, &run, options, key))
+                wifis.append(std::move(run));
+        }
+    }
+    QHash<QString, MuriSlidePathState> result;
+    if (slides.isEmpty() && wifis.isEmpty())
+        return result;
+
+    const double radius = handRadiusFromOptions(options);
+    QList<MuriNoteTarget> targets = buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
+    // Targets starting beyond the judge clock take no part; later ends are cut.
+    targets.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
+    for (MuriNoteTarget& target : targets)
+        target.end = std::min(target.end, latestJudgeSeconds);
+    qint64 lastTick = 0;
+    for (const MuriNoteTarget& target : std::as_const(targets))
+        lastTick = std::max(lastTick, lastTickBefore(target.end));
+
+    // Contact events per target, made once.
+    QList<MuriJudgeEvent> targetEvents;
+    targetEvents.reserve(targets.size());
+    QHash<QString, QString> noLabels;
+    const QHash<QString, QString>& labels = noteLabels ? *noteLabels : noLabels;
+    for (const MuriNoteTarget& target : std::as_const(targets)) {
+        MuriJudgeEvent event;
+        event.sourceKey = target.key;
+        event.sourceLabel = labels.value(target.key);
+        event.sourceNoteIndex = target.seq;
+        event.sourceLine = target.line;
+        event.sourceColumn = target.column;
+        targetEvents.append(std::move(event));
+    }
+    std::array<QPointF, judgeAreaCount> centres;
+    std::array<double, judgeAreaCount> radii;
+    for (int a = 0; a < judgeAreaCount; ++a) {
+        centres[a] = simai::touchAreaCenter(judgeAreaNames().at(a));
+        radii[a] = judgeAreaRadius(judgeAreaNames().at(a));
+    }
+
+    const auto byJudgeStart = [](const auto& runs) {
+        QList<qint32> order(runs.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+            task::pollCancellation();
+            return runs.at(a).judgeStart < runs.at(b).judgeStart;
+        });
+        return order;
+    };
+    const QList<qint32> slideOrder = byJudgeStart(slides);
+    const QList<qint32> wifiOrder = byJudgeStart(wifis);
+    qsizetype slideCursor = 0;
+    qsizetype wifiCursor = 0;
+    QList<qint32> activeSlides;
+    QList<qint32> activeWifis;
+    QList<qint32> activeTargets;
+    qsizetype targetCursor = 0;
+
+    QList<MuriJudgeEvent> current;
+    QList<MuriJudgeEvent> previous;
+    std::array<qint32, judgeAreaCount> touched;
+    std::array<qint32, judgeAreaCount> previousTouched;
+    touched.fill(-1);
+    previousTouched.fill(-1);
+    QList<MuriTouchPoint> points;
+
+    const auto admitTargets = [&](double now) {
+        while (targetCursor < targets.size() && now + 1e-6 >= targets.at(targetCursor).start)
+            activeTargets.append(qint32(targetCursor++));
+    };
+    const auto expireTargets = [&](double now) {
+        activeTargets.removeIf([&](qint32 index) { return targets.at(index).end <= now + 1e-6; });
+    };
+    // The contacts of one tick: which areas are touched, by whose event.
+    const auto contactsAt = [&](qint64 tick, double now) {
+        collectOverlappingTargets(targets, activeTargets, nullptr, nullptr, now, points);
+        current.clear();
+        touched.fill(-1);
+        for (const MuriTouchPoint& point : std::as_const(points)) {
+            task::pollCancellation();
+            if (point.targetIndex < 0 || point.targetIndex >= targets.size())
+                continue;
+            MuriJudgeEvent event = targetEvents.at(point.targetIndex);
+            event.tick = tick;
+            event.time = now;
+            const qint32 slot = qint32(current.size());
+            bool any = false;
+            for (int a = 0; a < judgeAreaCount; ++a) {
+                if (pointDistance(point.position, centres[a]) <= radii[a] + radius + 1e-6) {
+                    touched[a] = slot;
+                    any = true;
+                }
+            }
+            if (any)
+                current.append(std::move(event));
+        }
+    };
+    const auto firstTickOf = [](double seconds, qint64 from) {
+        if (!tickFits(seconds))
+            return std::numeric_limits<qint64>::max();
+        qint64 n = std::max<qint64>(from, qint64(std::ceil((seconds - 1e-6) * judgeTickRate)) - 2);
+        while (!(seconds <= tickToSeconds(n) + 1e-6))
+            ++n;
+        return n;
+    };
+
+    qint64 j = 0;
+    while (j <= lastTick) {
+        task::pollCancellation();
+        if (activeSlides.isEmpty() && activeWifis.isEmpty()) {
+            // No run takes ticks: jump to the next run's judge start, with the
+            // contacts of the tick before it as the previous tick's.
+            qint64 next = std::numeric_limits<qint64>::max();
+            if (slideCursor < slideOrder.size())
+                next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j));
+            if (wifiCursor < wifiOrder.size())
+                next = std::min(next, firstTickOf(wifis.at(wifiOrder.at(wifiCursor)).judgeStart, j));
+            if (next > lastTick)
+                break;
+            if (next > j) {
+                const double before = tickToSeconds(next - 1);
+                admitTargets(before);
+                contactsAt(next - 1, before);
+                expireTargets(before);
+                std::swap(current, previous);
+                previousTouched = touched;
+                j = next;
+            }
+        }
+        const double now = tickToSeconds(j);
+        admitTargets(now);
+        contactsAt(j, now);
+        MuriJudgeTickInput input;
+        input.now = now;
+        input.touched = touched;
+        input.touchedEvents = &current;
+        input.releasedEvents = &previous;
+        for (int a = 0; a < judgeAreaCount; ++a)
+            input.released[a] = (touched[a] < 0 && previousTouched[a] >= 0) ? previousTouched[a] : -1;
+
+        while (slideCursor < slideOrder.size() && slides.at(slideOrder.at(slideCursor)).judgeStart <= now + 1e-6)
+            activeSlides.append(slideOrder.at(slideCursor++));
+        activeSlides.removeIf([&](qint32 r) {
+            tickSlideJudgeRun(&slides[r], input);
+            return slides.at(r).finished;
+        });
+        while (wifiCursor < wifiOrder.size() && wifis.at(wifiOrder.at(wifiCursor)).judgeStart <= now + 1e-6)
+            activeWifis.append(wifiOrder.at(wifiCursor++));
+        activeWifis.removeIf([&](qint32 r) {
+            tickWifiJudgeRun(&wifis[r], input);
+            return wifis.at(r).finished;
+        });
+
+        std::swap(current, previous);
+        previousTouched = touched;
+        expireTargets(now);
+        ++j;
+    }
+
+    for (MuriSlideJudgeRun& run : slides) {
+        if (!run.finished) {
+            run.finished = true;
+            run.problem = false;
+            run.finishTime = std::max(run.endTime, run.criticalTime);
+        }
+    }
+    for (MuriWifiJudgeRun& run : wifis) {
+        if (!run.finished) {
+            run.finished = true;
+            run.problem = false;
+            run.finishTime = std::max(run.endTime, run.criticalTime);
+        }
+    }
+    result.reserve(slides.size() + wifis.size());
+    for (const MuriSlideJudgeRun& run : std::as_const(slides)) {
+        task::pollCancellation();
+        MuriSlidePathState state;
+        state.evaluated = true;
+        state.outsideCriticalWindow = run.problem;
+        state.judgedAt = run.finishTime;
+        state.criticalTime = run.criticalTime;
+        for (qsizetype i = 0; i < run.segmentLastSteps.size(); ++i) {
+            const int k = run.segmentLastSteps.at(i);
+            double t = (k >= 0 && k < run.stepStates.size()) ? run.stepStates.at(k).time : -1.0;
+            if (t < 0.0 && i == run.segmentLastSteps.size() - 1)
+                t = run.finishTime;
+            state.segmentFinishTimes.append(t);
+        }
+        state.stepStates = run.stepStates;
+        state.judgeSequence = run.judgeSequence;
+        state.segmentFirstSteps = run.segmentFirstSteps;
+        state.segmentLastSteps = run.segmentLastSteps;
+        result.insert(run.key, std::move(state));
+    }
+    for (const MuriWifiJudgeRun& run : std::as_const(wifis)) {
+        task::pollCancellation();
+        MuriSlidePathState state;
+        state.evaluated = true;
+        state.isWifi = true;
+        state.outsideCriticalWindow = run.problem;
+        state.judgedAt = run.finishTime;
+        state.criticalTime = run.criticalTime;
+        state.segmentFinishTimes = { run.finishTime };
+        state.laneStepStates = run.laneStepStates;
+        state.laneSequences = run.laneSequences;
+        state.laneTimes = run.laneTimes;
+        state.centreTime = run.centreTime;
+        result.insert(run.key, std::move(state));
+    }
+    return result;
+}
+
+namespace {
+
+// A step report in a checkpoint record: the time, the step's areas, the source
+// and its relation (0 the note's own contact, 1 another note's, 3 none); the
+// path mark tells a skipped step.
+QList<MuriCheckpointJudge> stepReport(const MuriJudgeStepState& s, const QStringList& areas, const QString& key)
+{
+    if (!s.reached)
+        return {};
+    MuriCheckpointJudge report;
+    report.judgedAt = s.time;
+    report.pads = areas;
+    report.sourceKey = s.event.sourceKey;
+    report.sourceKind = s.skipped ? u"skipped"_s : s.event.sourceLabel;
+    report.resolution = s.event.sourceKey.isEmpty() ? 3 : (s.event.sourceKey == key ? 0 : 1);
+    report.pathMark = s.skipped ? 1 : 0;
+    return { report };
+}
+
+qint64 microseconds(double seconds)
+{
+    return seconds < 0.0 ? -1 : qint64(std::llround(std::min(seconds, 9.0e12) * 1e6));
+}
+
+} // namespace
+
+void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing)
+{
+    if (!state.evaluated)
+        return;
+    if (state.isWifi) {
+        QList<QList<QList<MuriCheckpointJudge>>> lanes;
+        for (qsizetype i = 0; i < state.laneStepStates.size(); ++i) {
+            task::pollCancellation();
+            QList<QList<MuriCheckpointJudge>> steps;
+            for (qsizetype k = 0; k < state.laneStepStates.at(i).size(); ++k) {
+                task::pollCancellation();
+                const QStringList areas = (i < state.laneSequences.size() && k < state.laneSequences.at(i).size())
+                    ? state.laneSequences.at(i).at(k)
+                    : QStringList();
+                steps.append(stepReport(state.laneStepStates.at(i).at(k), areas, timing.noteKey));
+            }
+            lanes.append(std::move(steps));
+        }
+        if (!lanes.isEmpty())
+            timing.pathCheckpointGroups = std::move(lanes);
+        timing.pathValues.clear();
+        for (const QList<double>& times : state.laneTimes) {
+            QList<qint64> values;
+            for (double t : times)
+                values.append(microseconds(t));
+            timing.pathValues.append(std::move(values));
+        }
+        if (!state.segmentFinishTimes.isEmpty())
+            timing.wifiJudgedAt = state.segmentFinishTimes.constFirst();
+    } else if (!state.segmentFinishTimes.isEmpty()) {
+        QList<qint64> segmentTimes;
+        qsizetype d = 0;
+        const qsizetype entries = std::min(timing.pathCheckpointGroups.size(), state.segmentFinishTimes.size());
+        for (qsizetype e = 0; e < entries; ++e) {
+            task::pollCancellation();
+            segmentTimes.append(microseconds(state.segmentFinishTimes.at(e)));
+            if (e < state.segmentFirstSteps.size())
+                d = state.segmentFirstSteps.at(e);
+            const qsizetype f = e < state.segmentLastSteps.size() ? state.segmentLastSteps.at(e) : d - 1;
+            QList<QList<MuriCheckpointJudge>> steps;
+            for (qsizetype k = d; k <= f && k < state.stepStates.size(); ++k) {
+                task::pollCancellation();
+                const QStringList areas = k < state.judgeSequence.size() ? state.judgeSequence.at(k) : QStringList();
+                steps.append(stepReport(state.stepStates.at(k), areas, timing.noteKey));
+            }
+            d = f + 1;
+            if (!steps.isEmpty())
+                timing.pathCheckpointGroups[e] = std::move(steps);
+        }
+        timing.pathValues = { segmentTimes };
+    }
+    timing.pathTime = state.judgedAt;
+    timing.outsideCriticalWindow = state.outsideCriticalWindow;
+    timing.tailJudgedAt = state.outsideCriticalWindow ? state.judgedAt : -1.0;
+}
+
+} // namespace vorlane::muri

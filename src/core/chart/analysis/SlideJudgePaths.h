@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/MuriAnalysisOptions.h"
+#include "core/chart/analysis/MuriSlideTiming.h"
+#include "core/chart/analysis/SlideJudgeData.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace vorlane::muri {
+
+// One hand contact on one judge area at one tick.
+struct MuriJudgeEvent {
+    QString area;
+    qint64 tick = 0;
+    double time = -1.0;
+    QString sourceKey; // the hand target's key: a note key or a star head's key
+    QString sourceLabel;
+    qint32 sourceNoteIndex = -1;
+    qint32 sourceLine = 1;
+    qint32 sourceColumn = 1;
+    bool flag = false;
+
+    friend bool operator==(const MuriJudgeEvent&, const MuriJudgeEvent&) = default;
+};
+
+struct MuriJudgeStepState {
+    bool reached = false;
+    bool skipped = false; // passed without being entered (slides only)
+    double time = -1.0;
+    MuriJudgeEvent event;
+
+    friend bool operator==(const MuriJudgeStepState&, const MuriJudgeStepState&) = default;
+};
+
+// The 33 judge areas as small integers: A1..A8, B1..B8, D1..D8, E1..E8, C.
+constexpr int judgeAreaCount = 33;
+const QStringList& judgeAreaNames();
+// The index of an area name in judgeAreaNames, -1 for anything else.
+int judgeAreaIndex(const QString& name);
+// 52.5 for "C", by the ring letter A 50, B 37.5, D 32.5, E 30; 0 otherwise.
+double judgeAreaRadius(const QString& area);
+
+// The areas touched at one tick and those released since the previous one,
+// each with the contact event; -1 where an area has none.
+struct MuriJudgeTickInput {
+    double now = 0.0;
+    std::array<qint32, judgeAreaCount> touched {};
+    std::array<qint32, judgeAreaCount> released {};
+    const QList<MuriJudgeEvent>* touchedEvents = nullptr;
+    const QList<MuriJudgeEvent>* releasedEvents = nullptr;
+
+    bool isTouched(int area) const { return touched[area] >= 0; }
+    bool isReleased(int area) const { return released[area] >= 0; }
+    MuriJudgeEvent touchedEvent(int area) const;
+    MuriJudgeEvent releasedEvent(int area) const;
+};
+
+using MuriAreaSequence = QList<QList<qint8>>; // per step, area indexes
+
+struct MuriSlideJudgeRun {
+    const TimelineNoteMarker* note = nullptr;
+    QString key;
+    qint32 sourceLine = 1;
+    qint32 sourceColumn = 1;
+    double judgeStart = 0.0; // note time - 1/12 s
+    double movementStart = 0.0;
+    double endTime = 0.0;
+    double criticalTime = 0.0;
+    double tailWindow = 0.0;
+    MuriJudgeSequence judgeSequence;
+    MuriAreaSequence areaSequence;
+    QList<int> segmentFirstSteps;
+    QList<int> segmentLastSteps;
+    QList<MuriJudgeStepState> stepStates;
+    qint32 stepCount = 0;
+    qint32 progress = 0;
+    qint32 currentArea = -1; // entered and held area of the current step
+    bool isL = false;
+    bool isSpecialL = false;
+    bool finished = false;
+    bool problem = false;
+    double finishTime = -1.0;
+};
+
+struct MuriWifiJudgeRun {
+    const TimelineNoteMarker* note = nullptr;
+    QString key;
+    qint32 sourceLine = 1;
+    qint32 sourceColumn = 1;
+    double judgeStart = 0.0;
+    double movementStart = 0.0;
+    double endTime = 0.0;
+    double criticalTime = 0.0;
+    double tailWindow = 0.0;
+    QList<MuriJudgeSequence> laneSequences;
+    QList<MuriAreaSequence> laneAreas;
+    QList<QList<MuriJudgeStepState>> laneStepStates;
+    QList<QList<double>> laneTimes;
+    QList<int> laneProgress;
+    QList<qint32> laneCurrentAreas;
+    QList<bool> laneDone;
+    qint32 stepCount = 0;
+    bool centreSatisfied = true;
+    double centreTime = -1.0;
+    bool finished = false;
+    bool problem = false;
+    double finishTime = -1.0;
+    MuriJudgeEvent lastEvent;
+};
+
+// What the judge-path evaluation decided for one slide or wifi.
+struct MuriSlidePathState {
+    bool evaluated = false;
+    bool isWifi = false;
+    bool outsideCriticalWindow = false; // the run was closed with a problem
+    double judgedAt = -1.0; // the run's finish time
+    double criticalTime = -1.0;
+    QList<double> segmentFinishTimes;
+    QList<MuriJudgeStepState> stepStates;
+    MuriJudgeSequence judgeSequence;
+    QList<int> segmentFirstSteps;
+    QList<int> segmentLastSteps;
+    QList<QList<MuriJudgeStepState>> laneStepStates;
+    QList<MuriJudgeSequence> laneSequences;
+    QList<QList<double>> laneTimes;
+    double centreTime = -1.0;
+};
+
+double slideTailJudgeWindow(double afterCritical);
+bool slideTailOutsideWindow(double judged, double critical, double window);
+bool wifiTailOutsideWindow(double judged, double critical, double window);
+
+bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, const QString* key = nullptr);
+bool setupWifiJudgeRun(const TimelineNoteMarker& note, MuriWifiJudgeRun* run, const MuriAnalysisOptions& options,
+    const QString* key = nullptr);
+bool advanceSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input, quint64* consumed);
+bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickInput& input, quint64* consumed);
+void tickSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input);
+void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input);
+// A contact of another note: not the slide's own key nor its star head.
+bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const TimelineNoteMarker* note);
+
+// Judges every slide and wifi along its judge path with the hands of the whole
+// chart on the 180-tick clock; keyed by the note identity key.
+QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
+    const QHash<QString, QString>* noteLabels = nullptr, const QList<QString>* keys = nullptr);
+
+// Copies an evaluated state's path results into the timing: the step reports
+// (path checkpoint groups), the segment or lane times in microseconds (path
+// values), the finish time and the window decision.
+void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing);
+
+} // namespace vorlane::muri

@@ -1,0 +1,293 @@
+#include "core/chart/analysis/SlideTiming.h"
+
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/SlideJudgePaths.h"
+#include "task/CancellationScope.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::muri {
+
+namespace {
+
+struct ForeignReport {
+    bool found = false;
+    double time = -1.0;
+    QString sourceKey;
+    QString sourceLabel;
+};
+
+// The latest report of a step reached by another note's contact; of reports
+// within 1e-6 s the first visited wins.
+ForeignReport latestForeignReport(const MuriSlideTiming& timing)
+{
+    ForeignReport latest;
+    for (const QList<QList<MuriCheckpointJudge>>& entry : timing.pathCheckpointGroups) {
+        for (const QList<MuriCheckpointJudge>& step : entry) {
+            for (const MuriCheckpointJudge& report : step) {
+                task::pollCancellation();
+                if (report.judgedAt < 0.0 || report.resolution != 1 || report.sourceKey.isEmpty())
+                    continue;
+                if (!latest.found || report.judgedAt > latest.time + 1e-6) {
+                    latest.found = true;
+                    latest.time = report.judgedAt;
+                    latest.sourceKey = report.sourceKey;
+                    latest.sourceLabel = report.sourceKind;
+                }
+            }
+        }
+    }
+    return latest;
+}
+
+} // namespace
+
+qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo, qsizetype hi, double time)
+{
+    while (lo != hi) {
+        task::pollCancellation();
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (index.at(mid).maxTo < time)
+            return -1;
+        const qint32 left = firstIntervalEndingAtOrAfter(index, lo, mid, time);
+        if (left >= 0)
+            return left;
+        if (time <= index.at(mid).to)
+            return index.at(mid).payload;
+        lo = mid + 1;
+    }
+    return -1;
+}
+
+std::pair<qint32, double> earliestPadPress(
+    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QStringList& areas, double floor)
+{
+    qint32 bestRow = -1;
+    double bestTime = -1.0;
+    QList<qint32> hits;
+    for (const QString& area : areas) {
+        task::pollCancellation();
+        if (area.isEmpty())
+            continue;
+        const auto it = padIndex.constFind(area);
+        if (it == padIndex.constEnd() || it->isEmpty())
+            continue;
+        const MuriIntervalIndex& index = it.value();
+        const double g = floor - 1e-6;
+        if (index.at(index.size() / 2).maxTo < g)
+            continue;
+        const qint32 first = firstIntervalEndingAtOrAfter(index, 0, index.size(), g);
+        if (first < 0)
+            continue;
+        const double u = std::max(floor, timingRows.at(first).start) + 1e-6;
+        hits.clear();
+        collectOverlappingIntervals(index, 0, index.size(), hits, g, u);
+        std::sort(hits.begin(), hits.end());
+        for (qint32 row : std::as_const(hits)) {
+            task::pollCancellation();
+            if (row < 0 || row >= timingRows.size() || timingRows.at(row).end + 1e-6 < floor)
+                continue;
+            const double press = std::max(floor, timingRows.at(row).start);
+            if (bestRow < 0 || bestTime > press + 1e-6) {
+                bestRow = row;
+                bestTime = press;
+            }
+        }
+    }
+    return { bestRow, bestTime };
+}
+
+QList<QStringList> padsAtCheckpoints(const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints)
+{
+    QList<QStringList> result;
+    result.reserve(checkpoints.size());
+    for (double p : checkpoints) {
+        task::pollCancellation();
+        QStringList names;
+        for (const SlidePadEnterTime& pad : pads) {
+            if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
+                names.append(pad.area);
+        }
+        result.append(std::move(names));
+    }
+    return result;
+}
+
+QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
+    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
+    double segmentStart, double segmentDuration, double floor)
+{
+    QList<MuriCheckpointJudge> judges;
+    judges.reserve(checkpoints.size());
+    double clamp = floor;
+    for (qsizetype j = 0; j < checkpoints.size(); ++j) {
+        task::pollCancellation();
+        MuriCheckpointJudge judge;
+        judge.proportion = checkpoints.at(j);
+        judge.pads = j < pads.size() ? pads.at(j) : QStringList();
+        const double nominal = judge.proportion * segmentDuration + segmentStart;
+        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor);
+        double candidate = nominal;
+        if (row < 0) {
+            judge.resolution = 0;
+            judge.sourceKey = noteKey;
+            judge.sourceKind = u"slide"_s;
+        } else {
+            judge.sourceKey = timingRows.at(row).noteKey;
+            judge.sourceKind = timingRows.at(row).kind;
+            candidate = std::min(nominal, t);
+            judge.resolution = judge.sourceKey == noteKey ? 0 : 1;
+        }
+        judge.judgedAt = candidate + 1e-6 < clamp ? clamp : candidate;
+        clamp = std::max(clamp, judge.judgedAt);
+        judges.append(std::move(judge));
+    }
+    return judges;
+}
+
+MuriSlideTiming computeSlideTiming(
+    const TimelineNoteMarker& note, const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows)
+{
+    MuriSlideTiming timing;
+    timing.noteKey = noteIdentityKey(note);
+    timing.kind = note.kind;
+    timing.line = note.sourceLine;
+    timing.column = note.sourceColumn;
+    timing.time = note.time;
+    timing.endTime = note.endTime;
+    const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
+        note.segmentPadEnterTimes.size(), note.segmentTrackCheckpoints.size() });
+    double h = note.time;
+    for (qsizetype i = 0; i < n; ++i) {
+        task::pollCancellation();
+        const double s = note.segmentStartTimes.at(i);
+        const double d = std::max(0.0, note.segmentDurations.at(i));
+        const QList<SlidePadEnterTime>& pads = note.segmentPadEnterTimes.at(i);
+        MuriSegmentTiming segment;
+        double f = h;
+        bool judged = false;
+        for (const QList<double>& group : note.segmentTrackCheckpoints.at(i)) {
+            task::pollCancellation();
+            QList<MuriCheckpointJudge> judges = judgeCheckpointGroup(
+                group, padsAtCheckpoints(pads, group), padIndex, timingRows, timing.noteKey, s, d, f);
+            if (!judges.isEmpty()) {
+                judged = true;
+                for (const MuriCheckpointJudge& judge : std::as_const(judges))
+                    f = std::max(f, judge.judgedAt);
+            }
+            segment.checkpointGroups.append(std::move(judges));
+        }
+        segment.nominalEnd = s;
+        for (const SlidePadEnterTime& pad : pads)
+            segment.nominalEnd = std::max(segment.nominalEnd, pad.t * d + s);
+        segment.judgedAt = judged ? f : segment.nominalEnd;
+        segment.criticalTime
+            = i < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(i) * d + s : segment.nominalEnd;
+        h = std::max(h, segment.judgedAt);
+        timing.segments.append(std::move(segment));
+    }
+    if (!timing.segments.isEmpty()) {
+        const qsizetype k = timing.segments.size() - 1;
+        const double length
+            = k < note.segmentDurations.size() ? note.segmentDurations.at(k) : note.endTime - note.slideStartTime;
+        const double c = k < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(k) : 1.0;
+        const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
+        const MuriSegmentTiming& last = timing.segments.constLast();
+        if (slideTailOutsideWindow(last.judgedAt, last.criticalTime, window)) {
+            timing.outsideCriticalWindow = true;
+            timing.tailJudgedAt = last.judgedAt;
+        }
+    }
+    return timing;
+}
+
+MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note)
+{
+    MuriSlideTiming timing;
+    timing.noteKey = noteIdentityKey(note);
+    timing.kind = note.kind;
+    timing.line = note.sourceLine;
+    timing.column = note.sourceColumn;
+    timing.time = note.time;
+    timing.endTime = note.endTime;
+    const double d = std::max(0.0, note.endTime - note.slideStartTime);
+    double b = note.slideStartTime;
+    for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes)
+        b = std::max(b, pad.t * d + note.slideStartTime);
+    timing.wifiJudgedAt = b;
+    timing.wifiNominalEnd = b;
+    timing.wifiCriticalTime = note.wifiCriticalProportion * d + note.slideStartTime;
+    const double window = slideTailJudgeWindow((1.0 - note.wifiCriticalProportion) * d);
+    if (wifiTailOutsideWindow(b, timing.wifiCriticalTime, window)) {
+        timing.outsideCriticalWindow = true;
+        timing.tailJudgedAt = b;
+    }
+    return timing;
+}
+
+void seedJudgeRecord(MuriSlideTiming& timing)
+{
+    timing.pathCheckpointGroups.clear();
+    for (const MuriSegmentTiming& segment : std::as_const(timing.segments)) {
+        QList<QList<MuriCheckpointJudge>> steps;
+        for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups) {
+            for (const MuriCheckpointJudge& checkpoint : group)
+                steps.append({ checkpoint });
+        }
+        timing.pathCheckpointGroups.append(std::move(steps));
+    }
+}
+
+std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const TimelineNoteMarker& note,
+    const MuriSlideTiming& timing, const QHash<QString, QString>& noteLabels,
+    const QHash<QString, QString>& headStarNoteKeys)
+{
+    const bool wifi = note.kind == u"wifi"_s;
+    double judged = -1.0;
+    double nominal = -1.0;
+    if (wifi) {
+        judged = timing.wifiJudgedAt;
+        nominal = timing.wifiNominalEnd;
+    } else if (!timing.segments.isEmpty()) {
+        judged = timing.pathTime >= 0.0 ? timing.pathTime : timing.segments.constLast().judgedAt;
+        nominal = timing.segments.constLast().nominalEnd;
+    }
+    double gap = (note.endTime >= 0.0 ? note.endTime : nominal) - judged;
+    if (!(gap > 0.0))
+        gap = 0.0;
+    double f = 0.0;
+    if (wifi) {
+        f = (1.0 - note.wifiCriticalProportion) * std::max(note.endTime - note.slideStartTime, 0.0);
+    } else {
+        const qsizetype k = std::min(note.segmentDurations.size(), note.segmentCriticalProportions.size()) - 1;
+        if (k >= 0)
+            f = (1.0 - note.segmentCriticalProportions.at(k)) * std::max(note.segmentDurations.at(k), 0.0);
+    }
+    const double tolerance = slideTailJudgeWindow(std::max(f, 0.0));
+    MuriFindingText text;
+    text.subject = noteLabel(note, false);
+    text.gap = u"%1 ms"_s.arg(gap * 1000.0, 0, 'f', 1);
+    text.tolerance = u"%1 ms"_s.arg(tolerance * 1000.0, 0, 'f', 1);
+    const ForeignReport latest = latestForeignReport(timing);
+    if (!latest.found)
+        return { text, ResolvedOutsideCriticalWindow };
+    text.other = resolveNoteLabel(noteLabels, headStarNoteKeys, latest.sourceKey, latest.sourceLabel);
+    return { text, EarlyJudgedBy };
+}
+
+MuriSourceKey slideFindingAnchor(const TimelineNoteMarker& note, const MuriSlideTiming& timing,
+    const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys)
+{
+    const ForeignReport latest = latestForeignReport(timing);
+    if (latest.found) {
+        const MuriSourceKey source = noteKeySourceKey(latest.sourceKey, noteRefs, headStarNoteKeys);
+        if (source.valid)
+            return source;
+    }
+    return noteSourceKey(note);
+}
+
+} // namespace vorlane::muri

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/IntervalIndex.h"
+#include "core/chart/analysis/MuriAnalysisResult.h"
+#include "core/chart/analysis/MuriFindingText.h"
+#include "core/chart/analysis/MuriSlideTiming.h"
+#include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace vorlane::muri {
+
+using MuriPadIndex = QHash<QString, MuriIntervalIndex>;
+
+// When each checkpoint of a slide is cleared, by the star or by another
+// note pressing its pads, and whether the tail is outside its window.
+MuriSlideTiming computeSlideTiming(
+    const TimelineNoteMarker& note, const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows);
+MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note);
+
+QList<QStringList> padsAtCheckpoints(const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints);
+QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
+    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
+    double segmentStart, double segmentDuration, double floor);
+// The timing row pressing one of the areas earliest at or after the floor.
+std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows,
+    const QStringList& areas, double floor);
+qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo, qsizetype hi, double time);
+
+// The slide's step reports before the judge-path evaluation: one report per
+// checkpoint of each segment, another note's press giving relation 1.
+void seedJudgeRecord(MuriSlideTiming& timing);
+
+// Subject, gap and Perfect tolerance of a slide judged outside its critical
+// window; code 6 naming the note whose contact resolved it, else code 7.
+std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const TimelineNoteMarker& note,
+    const MuriSlideTiming& timing, const QHash<QString, QString>& noteLabels,
+    const QHash<QString, QString>& headStarNoteKeys);
+// Where the finding sits: at the resolving note when it is known, else at the slide.
+MuriSourceKey slideFindingAnchor(const TimelineNoteMarker& note, const MuriSlideTiming& timing,
+    const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys);
+
+} // namespace vorlane::muri

@@ -1,0 +1,246 @@
+#include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/SlideJudgeData.h"
+#include "core/chart/analysis/SlideJudgePaths.h"
+#include "core/chart/analysis/SlideTiming.h"
+
+#include "core/chart/parser/SimaiParser.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+
+inline void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+namespace {
+
+TimelineNoteMarker slideWithSegments(const QStringList& keys)
+{
+    TimelineNoteMarker note;
+    note.kind = u"slide"_s;
+    note.segmentShapeKeys = keys;
+    return note;
+}
+
+QList<vorlane::runtime::ValidationMarker> slideMarkers(const QString& text)
+{
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(text).notes;
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
+    QList<vorlane::runtime::ValidationMarker> found;
+    for (const auto& marker : result.markers) {
+        if (marker.kind == muri::SlideTooFast)
+            found.append(marker);
+    }
+    return found;
+}
+
+// One tick of contacts: the named areas touched or released by one event each.
+struct Tick {
+    QList<muri::MuriJudgeEvent> touchedEvents;
+    QList<muri::MuriJudgeEvent> releasedEvents;
+    muri::MuriJudgeTickInput input;
+
+    Tick(double now, const QStringList& touched, const QStringList& released, const QString& source = u"own"_s)
+    {
+        input.now = now;
+        input.touched.fill(-1);
+        input.released.fill(-1);
+        muri::MuriJudgeEvent event;
+        event.sourceKey = source;
+        touchedEvents.append(event);
+        releasedEvents.append(event);
+        for (const QString& area : touched)
+            input.touched[muri::judgeAreaIndex(area)] = 0;
+        for (const QString& area : released)
+            input.released[muri::judgeAreaIndex(area)] = 0;
+        input.touchedEvents = &touchedEvents;
+        input.releasedEvents = &releasedEvents;
+    }
+};
+
+} // namespace
+
+TEST(SlideJudgeData, JudgeSequencesOfSlidesAndChains)
+{
+    struct Case {
+        QStringList keys;
+        bool ok;
+        int steps;
+        QList<int> first;
+        QList<int> last;
+        bool isL;
+        bool isSpecialL;
+    };
+    const Case cases[] = {
+        { { u"1V35"_s }, true, 5, { 0 }, { 4 }, true, true },
+        { { u"1-4"_s }, true, 5, { 0 }, { 4 }, false, false },
+        { { u"1-3"_s, u"3-5"_s }, true, 5, { 0, 2 }, { 2, 4 }, false, false },
+        { { u"1-3"_s, u"no-such-shape"_s }, false, 0, {}, {}, false, false },
+        { {}, false, 0, {}, {}, false, false },
+    };
+    for (const Case& c : cases) {
+        muri::MuriJudgeSequence steps;
+        QList<int> first;
+        QList<int> last;
+        bool isL = true;
+        bool isSpecialL = true;
+        const bool ok = muri::slideJudgeSequence(slideWithSegments(c.keys), &steps, &first, &last, &isL, &isSpecialL);
+        EXPECT_EQ(ok, c.ok) << c.keys.join(u' ').toStdString();
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(steps.size(), c.steps);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+        EXPECT_EQ(isL, c.isL);
+        EXPECT_EQ(isSpecialL, c.isSpecialL);
+    }
+    // The chain shares the step where the two segments meet.
+    muri::MuriJudgeSequence steps;
+    QList<int> first;
+    QList<int> last;
+    ASSERT_TRUE(muri::slideJudgeSequence(
+        slideWithSegments({ u"1-3"_s, u"3-5"_s }), &steps, &first, &last, nullptr, nullptr));
+    EXPECT_EQ(steps.at(2), QStringList { u"A3"_s });
+
+    TimelineNoteMarker wifi;
+    wifi.kind = u"wifi"_s;
+    wifi.shapeKey = u"1w5"_s;
+    QList<muri::MuriJudgeSequence> lanes;
+    bool centre = false;
+    ASSERT_TRUE(muri::wifiTriJudgeSequence(wifi, &lanes, &centre, {}));
+    ASSERT_EQ(lanes.size(), 3);
+    EXPECT_EQ(lanes.at(1).at(2), QStringList { u"C"_s });
+    EXPECT_TRUE(centre);
+    muri::MuriAnalysisOptions needC;
+    needC.wifiNeedC = true;
+    ASSERT_TRUE(muri::wifiTriJudgeSequence(wifi, &lanes, &centre, needC));
+    EXPECT_FALSE(centre);
+    EXPECT_DOUBLE_EQ(muri::judgeAreaRadius(u"c"_s), 0.0);
+    EXPECT_DOUBLE_EQ(muri::judgeAreaRadius(u"a3"_s), 50.0);
+    EXPECT_DOUBLE_EQ(muri::judgeAreaRadius(u"C"_s), 52.5);
+    EXPECT_EQ(muri::judgeAreaNames().size(), 33);
+    EXPECT_EQ(muri::judgeAreaIndex(u"E8"_s), 31);
+}
+
+TEST(SlideJudgeRuns, TicksOfAPlainSlide)
+{
+    TimelineNoteMarker note = slideWithSegments({ u"1-4"_s });
+    note.time = 0.5;
+    note.slideStartTime = 1.0;
+    note.endTime = 1.5;
+    note.segmentDurations = { 0.5 };
+    note.segmentCriticalProportions = { 1.0 };
+    muri::MuriSlideJudgeRun run;
+    ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run, &note.kind));
+    run.key = u"own"_s;
+    ASSERT_EQ(run.stepCount, 5); // A1, B1, B2, B3, A4
+    EXPECT_NEAR(run.judgeStart, 0.5 - 1.0 / 12.0, 1e-12);
+
+    // Ignored before the judge start (tick 74), taken from tick 75 on.
+    muri::tickSlideJudgeRun(&run, Tick(74.0 / 180.0, { u"A1"_s }, {}).input);
+    EXPECT_FALSE(run.stepStates.at(0).reached);
+    muri::tickSlideJudgeRun(&run, Tick(75.0 / 180.0, { u"A1"_s }, {}).input);
+    EXPECT_TRUE(run.stepStates.at(0).reached);
+    EXPECT_EQ(run.progress, 0);
+    // Enter, leave, skip, leave and enter the last step.
+    muri::tickSlideJudgeRun(&run, Tick(1.1, { u"B1"_s }, { u"A1"_s }).input);
+    EXPECT_EQ(run.progress, 1);
+    muri::tickSlideJudgeRun(&run, Tick(1.2, {}, { u"B1"_s }).input);
+    EXPECT_EQ(run.progress, 2);
+    muri::tickSlideJudgeRun(&run, Tick(1.3, { u"B3"_s }, {}).input);
+    EXPECT_EQ(run.progress, 3);
+    EXPECT_TRUE(run.stepStates.at(2).skipped);
+    EXPECT_FALSE(run.finished);
+    muri::tickSlideJudgeRun(&run, Tick(1.45, { u"A4"_s }, { u"B3"_s }, u"other"_s).input);
+    EXPECT_TRUE(run.finished);
+    EXPECT_FALSE(run.stepStates.at(3).skipped);
+    EXPECT_EQ(run.stepStates.at(4).event.sourceKey, u"other"_s);
+    EXPECT_FALSE(run.problem); // 50 ms early: inside the window
+    EXPECT_DOUBLE_EQ(run.finishTime, 1.45);
+
+    // Completed by another note's contact far too early: a problem; by its own: never.
+    for (const QString& source : { u"other"_s, u"own"_s }) {
+        muri::MuriSlideJudgeRun early;
+        ASSERT_TRUE(muri::setupSlideJudgeRun(note, &early));
+        early.key = u"own"_s;
+        muri::tickSlideJudgeRun(
+            &early, Tick(0.9, { u"A1"_s, u"B1"_s, u"B2"_s, u"B3"_s, u"A4"_s }, {}, source).input);
+        EXPECT_TRUE(early.finished);
+        EXPECT_EQ(early.problem, source == u"other"_s);
+    }
+}
+
+TEST(SlideJudgeRuns, NoSkipRuleAndReleasedAreas)
+{
+    // "1-3" has three steps: from step 1 it cannot skip to the last step.
+    TimelineNoteMarker note = slideWithSegments({ u"1-3"_s });
+    note.endTime = 1.0;
+    muri::MuriSlideJudgeRun run;
+    ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run));
+    ASSERT_EQ(run.stepCount, 3);
+    muri::tickSlideJudgeRun(&run, Tick(0.1, { u"B2"_s }, {}).input);
+    EXPECT_TRUE(run.stepStates.at(0).skipped);
+    EXPECT_EQ(run.progress, 1);
+    muri::tickSlideJudgeRun(&run, Tick(0.2, { u"A3"_s }, { u"B2"_s }).input);
+    // Leaving B2 moves to step 2, which A3 then completes.
+    EXPECT_TRUE(run.finished);
+
+    muri::MuriSlideJudgeRun held;
+    ASSERT_TRUE(muri::setupSlideJudgeRun(note, &held));
+    muri::tickSlideJudgeRun(&held, Tick(0.1, { u"A1"_s }, {}).input);
+    muri::tickSlideJudgeRun(&held, Tick(0.2, { u"A1"_s, u"A2"_s }, {}).input);
+    EXPECT_EQ(held.progress, 1); // A2 taken while A1 is still held
+    EXPECT_EQ(held.currentArea, muri::judgeAreaIndex(u"A2"_s));
+
+    // A released area serves a skip (never an entry); the step it reaches is
+    // then left at once.
+    muri::MuriSlideJudgeRun released;
+    TimelineNoteMarker four = slideWithSegments({ u"1-4"_s });
+    four.endTime = 1.0;
+    ASSERT_TRUE(muri::setupSlideJudgeRun(four, &released));
+    muri::tickSlideJudgeRun(&released, Tick(0.2, {}, { u"B1"_s }, u"other"_s).input);
+    EXPECT_EQ(released.progress, 2);
+    EXPECT_TRUE(released.stepStates.at(0).skipped);
+    EXPECT_EQ(released.stepStates.at(1).event.sourceKey, u"other"_s);
+    EXPECT_EQ(released.stepStates.at(1).event.area, u"B1"_s);
+}
+
+TEST(SlideJudgePaths, SlidesClearedEarlyAndInTime)
+{
+    // A hold on the end button keeps the last judge area pressed: the slide is
+    // cleared far ahead of its critical time and names the hold.
+    const QList<vorlane::runtime::ValidationMarker> early = slideMarkers(u"(120){4}1-5[1:1],5h[1:1],E"_s);
+    ASSERT_EQ(early.size(), 1);
+    EXPECT_EQ(early.at(0).textCode, muri::EarlyJudgedBy);
+    EXPECT_EQ(early.at(0).text.subject, u"slide 1-5"_s);
+    EXPECT_EQ(early.at(0).text.other, u"hold 5h"_s);
+    EXPECT_EQ(early.at(0).category, muri::categoryLabel(muri::SlideTooFast, 1));
+    // Anchored at the hold that cleared it.
+    EXPECT_EQ(early.at(0).column, 18);
+    EXPECT_DOUBLE_EQ(early.at(0).anchorTime, 0.5);
+
+    // A short slide whose end is pressed only just before its end stays inside its window.
+    EXPECT_TRUE(slideMarkers(u"(120){4}1-5[8:1],{16},,,5,E"_s).isEmpty());
+    // Nothing else on the path: no finding.
+    EXPECT_TRUE(slideMarkers(u"(120){4}1-5[1:1],E"_s).isEmpty());
+    // Written with 'm': no timing, no finding.
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}1-5m[1:1],5h[1:1],E"_s).notes;
+    ASSERT_EQ(notes.size(), 2);
+    ASSERT_TRUE(notes.at(0).mineBody);
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
+    EXPECT_TRUE(result.slideTimings.isEmpty());
+    // Without it the slide has its timing, with the judge path's step reports.
+    const QList<TimelineNoteMarker> plain = SimaiParser::parseForTimeline(u"(120){4}1-5[1:1],5h[1:1],E"_s).notes;
+    const muri::MuriAnalysisResult judged = muri::analyzeChart(plain, {}, nullptr, 0.2);
+    ASSERT_EQ(judged.slideTimings.size(), 1);
+    const muri::MuriSlideTiming& timing = judged.slideTimings.cbegin().value();
+    EXPECT_TRUE(timing.outsideCriticalWindow);
+    EXPECT_GE(timing.tailJudgedAt, 0.5);
+    EXPECT_LT(timing.tailJudgedAt, 2.0);
+    ASSERT_FALSE(timing.pathCheckpointGroups.isEmpty());
+    EXPECT_EQ(timing.pathCheckpointGroups.at(0).size(), 5); // one list per step of 1-5
+}
