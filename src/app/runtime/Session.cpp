@@ -120,6 +120,11 @@ void Session::construct()
     connect(&m_editorSync, &EditorSyncController::editorContextChanged, this, [this] { refreshOutlineAndTouchPad(); });
     connect(
         &m_editorSync, &EditorSyncController::touchPadControlHoldChanged, this, &Session::onTouchPadControlHoldChanged);
+    connect(&m_editorSync, &EditorSyncController::caretLocationPublished, this,
+        [this](int difficultyId, qulonglong, int line, int column) {
+            if (m_coordinator && m_coordinator->hasCurrentChart() && difficultyId == m_context.currentDifficulty)
+                m_coordinator->syncTimelineToEditorCaret(std::max(line, 1), std::max(column, 1), false);
+        });
 
     PreviewAppearanceState& appearance = m_services.previewAppearance;
     connect(&appearance, &PreviewAppearanceState::skinChanged, this, [this] { refreshPreviewSkinDirectory(true); });

@@ -7,6 +7,7 @@
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/TimelineSceneBuild.h"
 #include "timeline/quick/TimelineQuickLayers.h"
+#include "timeline/quick/TimelinePresentationLeadMeter.h"
 
 #include <QQuickWindow>
 #include <QSGNode>
@@ -429,10 +430,48 @@ double TimelineQuickItem::centerSecondForScroll(double scroll)
     return std::clamp(viewXToSecond(scene, width() * 0.5), 0.0, end);
 }
 
+// Presentation lead ---------------------------------------------------------------------
+
+void TimelineQuickItem::attachToWindow(QQuickWindow* window)
+{
+    if (window == m_window.data() && window != nullptr && m_windowConnections[2])
+        return;
+    for (QMetaObject::Connection& connection : m_windowConnections)
+        QObject::disconnect(connection);
+    m_window = window;
+    m_leadMeter.reset();
+    if (window == nullptr)
+        return;
+    m_leadMeter = presentationLeadMeterFor(window);
+    std::shared_ptr<TimelinePresentationLeadMeter> meter = m_leadMeter;
+    m_windowConnections[0] = connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [meter] { meter->beforeSynchronizing(); },
+        Qt::DirectConnection);
+    m_windowConnections[1] = connect(
+        window, &QQuickWindow::frameSwapped, window, [meter] { meter->frameSwapped(steadyClockNs()); },
+        Qt::DirectConnection);
+    m_windowConnections[2] = connect(window, &QQuickWindow::afterAnimating, this, &TimelineQuickItem::onAfterAnimating);
+}
+
+void TimelineQuickItem::onAfterAnimating()
+{
+    TimelineQuickStateBridge* bridge = m_bridge.data();
+    if (bridge == nullptr || !isVisible() || !m_leadMeter)
+        return;
+    const bool playing = bridge->playbackActive();
+    m_leadMeter->recordTick(playing, steadyClockNs());
+    bridge->setPresentationLead(m_leadMeter->lead());
+    // Animation ticks keep coming while playback runs.
+    if (playing && m_window)
+        m_window->update();
+}
+
 // Geometry and paint -------------------------------------------------------------------
 
 void TimelineQuickItem::itemChange(ItemChange change, const ItemChangeData& value)
 {
+    if (change == ItemSceneChange)
+        attachToWindow(value.window);
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
         m_sceneCacheValid = false;

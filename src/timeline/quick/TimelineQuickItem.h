@@ -12,10 +12,13 @@
 
 #include <array>
 #include <climits>
+#include <memory>
 
 class QQuickWindow;
 
 namespace vorlane::timeline {
+
+class TimelinePresentationLeadMeter;
 
 
 using TimelineQuickSceneInput = TimelineSceneInput;
@@ -95,6 +98,8 @@ public:
     quint64 rebuildCount() const { return m_rebuildCount; }
     // Layer content rebuilds of the paint passes so far (render thread).
     quint64 layerRebuildCount() const { return m_layerRebuilds; }
+    // The presentation lead meter of the item's window; null without a window.
+    TimelinePresentationLeadMeter* presentationLeadMeter() const { return m_leadMeter.get(); }
 
 signals:
     void stateBridgeChanged();
@@ -140,11 +145,16 @@ private:
     void setHeaderLimit(int index, int value);
     void applyOverlayMarkers(TimelineQuickSceneState& scene, const TimelineQuickStateBridge& bridge) const;
     void onHeldKeyTick();
+    void attachToWindow(QQuickWindow* window);
+    void onAfterAnimating();
     QSize viewportFromBounds() const;
 
     QPointer<TimelineQuickStateBridge> m_bridge;
     QMetaObject::Connection m_renderConnection;
     QMetaObject::Connection m_playheadConnection;
+    std::array<QMetaObject::Connection, 3> m_windowConnections;
+    QPointer<QQuickWindow> m_window;
+    std::shared_ptr<TimelinePresentationLeadMeter> m_leadMeter;
     std::array<int, 4> m_headerLimits { 0, 0, 0, 0 };
     double m_zoomScale = 0.5;
     bool m_followPreview = false;

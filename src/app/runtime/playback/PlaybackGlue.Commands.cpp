@@ -1,16 +1,20 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 
 #include "app/runtime/playback/PlaybackClockState.h"
+#include "app/runtime/playback/PlaybackDocumentPort.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/PlaybackPreviewPort.h"
 #include "app/runtime/playback/RatePresets.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
+#include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "preview/runtime/stats/PreviewProgressStats.h"
 #include "app/runtime/playback/transport/TransportRules.h"
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,9 +77,12 @@ void PlaybackCoordinator::setPlaybackRangeEnabled(bool enabled, double startSeco
         m_rangeStartSecond = 0.0;
         m_rangeEndSecond = 0.0;
     }
-    // The timeline bridge shows the range end (or the base duration) once it exists.
-    if (m_clock.playing)
+    if (m_clock.playing) {
         m_context.playbackEndSecond = enabled ? m_rangeEndSecond : baseDuration();
+        // The timeline shows where this playback stops.
+        if (TimelineBridgePort* bridge = m_context.timeline.bridge)
+            bridge->setDurationSeconds(m_context.playbackEndSecond);
+    }
     if (!range)
         return;
     const double current = m_clock.playing ? currentPlaybackSecond() : m_clock.position;
@@ -222,14 +229,65 @@ void PlaybackCoordinator::refreshBottomTimeline()
     applyPendingTimelineCursorSync();
 }
 
-void PlaybackCoordinator::applyPendingTimelineCursorSync()
+bool PlaybackCoordinator::timelineCanTakeCursor() const
 {
     const TimelineRuntimeState& timeline = m_context.timeline;
     const bool ready = !m_context.shellModeSecond || timeline.timelineReady;
-    if (timeline.bridge == nullptr || !ready || !m_bottomPanel.isAvailable(kBottomPanelTimelineTab)
-        || m_bottomPanel.currentTab() != kBottomPanelTimelineTab)
+    return timeline.bridge != nullptr && ready && m_bottomPanel.isAvailable(kBottomPanelTimelineTab)
+        && m_bottomPanel.currentTab() == kBottomPanelTimelineTab;
+}
+
+void PlaybackCoordinator::applyPendingTimelineCursorSync()
+{
+    if (!timelineCanTakeCursor())
         return;
-    // The bridge takes the playhead and the pending cursor; it is built with the timeline.
+    TimelineRuntimeState& timeline = m_context.timeline;
+    syncTimelinePlayhead(false);
+    if (timeline.pendingCursorSync) {
+        timeline.pendingCursorSync = false;
+        timeline.bridge->setCursorSeconds(timeline.pendingCursorSecond, timeline.pendingCursorCenter);
+        timeline.pendingCursorCenter = false;
+    }
+}
+
+void PlaybackCoordinator::queueTimelineCursorSync(bool centre, double second)
+{
+    TimelineRuntimeState& timeline = m_context.timeline;
+    if (timeline.bridge != nullptr) {
+        timeline.pendingCursorCenter = centre || (timeline.pendingCursorSync && timeline.pendingCursorCenter);
+        timeline.pendingCursorSync = true;
+        timeline.pendingCursorSecond = second;
+    }
+    const quint64 serial = ++timeline.cursorSyncSerial;
+    // Bursts of caret moves reach the timeline once per event-loop turn.
+    QTimer::singleShot(0, m_guard.data(), [this, serial] { runQueuedCursorSync(serial); });
+}
+
+void PlaybackCoordinator::runQueuedCursorSync(quint64 serial)
+{
+    if (serial != m_context.timeline.cursorSyncSerial)
+        return;
+    applyPendingTimelineCursorSync();
+}
+
+void PlaybackCoordinator::syncTimelineToEditorCaret(int line, int column, bool centre)
+{
+    TimelineRuntimeState& timeline = m_context.timeline;
+    if (timeline.bridge == nullptr || timeline.chartIndex == nullptr)
+        return;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    double second = 0.0;
+    const bool found = timeline.chartIndex->secondForSourcePosition(std::max(line, 1), std::max(column, 1), &second);
+    if (!found)
+        second = timeline.chartIndex->secondAtSourcePosition(std::max(line, 1), std::max(column, 1));
+    if (m_context.runtimeDebugOutput)
+        logging::writeLogLine(logging::LogChannel::Runtime, u"timeline/cursor_map"_s,
+            u"line=%1 column=%2 second=%3 found=%4 elapsed_ms=%5"_s.arg(line)
+                .arg(column)
+                .arg(seconds6(second), flag(found))
+                .arg(double(elapsed.nsecsElapsed()) / 1e6, 0, 'f', 3));
+    queueTimelineCursorSync(centre && !m_clock.playing, second);
 }
 
 void PlaybackCoordinator::markQuickTimelineReady()
@@ -262,9 +320,21 @@ QStringList PlaybackCoordinator::noteStatistics() const
 
 void PlaybackCoordinator::headerNavigate(double second)
 {
-    // A header click goes to the note before the second through the timeline's
-    // chart index, which comes with the timeline bridge; without it nothing moves.
-    Q_UNUSED(second)
+    // A header click goes to the note at or before the second: playhead, timeline cursor and caret.
+    TimelineRuntimeState& timeline = m_context.timeline;
+    if (timeline.bridge == nullptr)
+        return;
+    const double s = std::clamp(std::isfinite(second) ? second : 0.0, 0.0, std::max(previewDurationSeconds(), 0.0));
+    const vorlane::timeline::TimelineSourcePosition position = timeline.chartIndex != nullptr
+        ? timeline.chartIndex->sourcePositionAtSecond(s)
+        : vorlane::timeline::TimelineSourcePosition {};
+    m_context.pausedSeekAppliedSecond = s;
+    if (m_uiContext.pausedSeekTimer)
+        m_uiContext.pausedSeekTimer->stop();
+    seekPausedDiscrete(true, s);
+    queueTimelineCursorSync(false, position.second);
+    if (m_document != nullptr && position.found)
+        m_document->revealChartRange(position.line, position.column, position.line, position.column, false, true, true);
 }
 
 void PlaybackCoordinator::centerNavigate(double second)

@@ -219,6 +219,8 @@ public:
     void queueAnalysisApply(const TimelineRuntimeState::ParseRequest& request);
     // Brings the chart index up to the current text; true when a new snapshot went to the bridge.
     bool switchTimelineSnapshot();
+    bool timelineCanTakeCursor() const;
+    void runQueuedCursorSync(quint64 serial);
     // Re-requests the analysis of the applied parse; false when that parse is not the current chart.
     bool requestAnalysisApply(int delayMs);
     // A delay <= 0 applies at once; nothing without a pending request or while playing.
@@ -321,6 +323,9 @@ public:
     void setFreeTabChoice(bool free) { m_bottomPanel.setFreeTabChoice(free); }
     void markQuickTimelineReady();
     void applyPendingTimelineCursorSync();
+    // The editor caret's second becomes the timeline cursor (later, when the timeline cannot take it now).
+    void syncTimelineToEditorCaret(int line, int column, bool centre);
+    void queueTimelineCursorSync(bool centre, double second);
     // Six rows "Tap  3/100" at the current second; empty without statistics.
     QStringList noteStatistics() const;
 

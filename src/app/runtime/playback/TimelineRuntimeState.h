@@ -21,6 +21,7 @@ struct TimelineRuntimeState {
     bool pendingCursorSync = false;
     double pendingCursorSecond = 0.0;
     bool pendingCursorCenter = false;
+    quint64 cursorSyncSerial = 0; // only the latest queued cursor sync runs
     bool timelineSync = false;
     int frameRateMode = 3; // display refresh rate
     quint64 chartRevision = 0;

@@ -1,0 +1,98 @@
+#include "CoordinatorFixture.h"
+
+#include "timeline/TimelineQuickStateBridge.h"
+
+#include <QSignalSpy>
+
+using vorlane::timeline::TimelineQuickStateBridge;
+
+namespace {
+
+struct CoordinatorTimelineTest : CoordinatorFixture {
+    TimelineQuickStateBridge* bridge()
+    {
+        return dynamic_cast<TimelineQuickStateBridge*>(runtime().timeline.bridge);
+    }
+    void showTimeline()
+    {
+        session->setBottomPanelTabAvailable(0, true);
+        coordinator->selectBottomPanelTab(0);
+    }
+    int snapshotNotes()
+    {
+        int notes = 0;
+        for (const auto& line : bridge()->renderState().lines)
+            notes += int(line.notes.size());
+        return notes;
+    }
+};
+
+TEST_F(CoordinatorTimelineTest, PlayingSyncsLeadThePlayheadByThePresentationLeadAndPausesForgetIt)
+{
+    ASSERT_NE(bridge(), nullptr);
+    bridge()->setViewportSize(QSize(800, 300));
+    openChart();
+    EXPECT_EQ(snapshotNotes(), 8) << "the applied chart reached the timeline";
+    playFrom(5.0);
+    EXPECT_TRUE(bridge()->playbackActive());
+    EXPECT_DOUBLE_EQ(bridge()->entrySecond(), 5.0);
+
+    bridge()->setPresentationLead(0.02); // as the item measures it
+    tickAt(10.0);
+    coordinator->syncTimelinePlayhead(true); // the timeline's render cadence tick
+    EXPECT_NEAR(bridge()->playheadSecond(), 10.02, 1e-3);
+    EXPECT_NEAR(bridge()->viewCenterSecond(), bridge()->playheadSecond(), 0.01) << "follow progress keeps it centred";
+
+    bridge()->setFollowProgressEnabled(false);
+    runtime().followProgress = false;
+    const double scroll = bridge()->horizontalScrollValue();
+    tickAt(12.0);
+    coordinator->syncTimelinePlayhead(true);
+    EXPECT_NEAR(bridge()->playheadSecond(), 12.02, 1e-3);
+    EXPECT_DOUBLE_EQ(bridge()->horizontalScrollValue(), scroll) << "without follow progress the view stays";
+
+    coordinator->togglePlayback();
+    ASSERT_FALSE(clock().playing);
+    EXPECT_FALSE(bridge()->playbackActive());
+    EXPECT_DOUBLE_EQ(bridge()->presentationLead(), 0.0);
+}
+
+TEST_F(CoordinatorTimelineTest, AHeaderClickSeeksThereAndPutsTheCursorOnTheNoteBefore)
+{
+    openChart();
+    showTimeline();
+    coordinator->headerNavigate(13.0);
+    EXPECT_DOUBLE_EQ(clock().position, 13.0);
+    EXPECT_DOUBLE_EQ(bridge()->playheadSecond(), 13.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge()->cursorSeconds() == 12.0; }, 2000))
+        << "the tap at 12 s is the last one before 13 s";
+
+    coordinator->headerNavigate(1000.0);
+    EXPECT_DOUBLE_EQ(bridge()->playheadSecond(), coordinator->previewDurationSeconds()) << "clamped to the preview";
+}
+
+TEST_F(CoordinatorTimelineTest, CaretMovesReachTheCursorOncePerEventLoopTurn)
+{
+    openChart();
+    showTimeline();
+    QSignalSpy changes(bridge(), &TimelineQuickStateBridge::renderStateChanged);
+    // "(60){1},1,1,..." : the taps at columns 9 and 11 play at 4 s and 8 s.
+    coordinator->syncTimelineToEditorCaret(1, 9, false);
+    coordinator->syncTimelineToEditorCaret(1, 11, false);
+    EXPECT_DOUBLE_EQ(bridge()->cursorSeconds(), 0.0) << "queued for the next turn";
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(bridge()->cursorSeconds(), 8.0);
+    EXPECT_EQ(changes.count(), 1);
+
+    // On another bottom-panel tab the cursor waits until the timeline shows again.
+    session->setBottomPanelTabAvailable(2, true);
+    coordinator->selectBottomPanelTab(2);
+    coordinator->syncTimelineToEditorCaret(1, 9, false);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(bridge()->cursorSeconds(), 8.0);
+    coordinator->selectBottomPanelTab(0);
+    coordinator->applyPendingTimelineCursorSync();
+    EXPECT_DOUBLE_EQ(bridge()->cursorSeconds(), 4.0);
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+#include "timeline/TimelineSceneBuild.h"
+
+#include <QTemporaryDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::timeline;
+
+namespace {
+
+TimelinePalette testPalette()
+{
+    TimelineThemeColors theme;
+    for (int i = 0; i < kTimelineThemeColorCount; ++i)
+        theme[i] = QColor(10 * i, 0, 0);
+    theme[PaletteBase] = QColor(0, 0, 0); // dark: brighter grid goes towards white
+    theme[PaletteGridMajor] = QColor(200, 0, 0, 200);
+    theme[PaletteGridSubdivision] = QColor(0, 200, 0, 200);
+    theme[PaletteGridMinor] = QColor(0, 0, 200, 200);
+    theme[PaletteWaveStroke] = QColor(0, 255, 0, 200);
+    return timelinePaletteFrom(theme);
+}
+
+TimelineSceneInput frameInput(QSize viewport = QSize(800, 300))
+{
+    TimelineSceneInput input;
+    input.viewportSize = viewport;
+    input.zoomScale = 1.0;
+    input.measureLineBrightness = 1.0;
+    return input;
+}
+
+TimelineRenderLine lineAt(int number, double start, QList<TimelineRenderTick> ticks = {}, QList<TimelineRenderNote> notes = {})
+{
+    TimelineRenderLine line;
+    line.lineNumber = number;
+    line.startSecond = start;
+    line.ticks = ticks;
+    line.notes = notes;
+    return line;
+}
+
+TEST(TimelineSceneBuildTest, GridThinsDenseDivisorsMergesAndSortsByColour)
+{
+    const struct {
+        int divisor;
+        int drawn; // of one cycle of ticks
+    } cases[] = { { 16, 16 }, { 48, 24 }, { 96, 32 }, { 37, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.divisor);
+        TimelineSceneInput input = frameInput();
+        QList<TimelineRenderTick> ticks;
+        for (int i = 0; i < c.divisor; ++i)
+            ticks.append(TimelineRenderTick { 0.01 * i, 1, c.divisor, i, false });
+        input.renderState.lines = { lineAt(1, 0.5, ticks) };
+        const TimelineSceneState scene = buildSceneState(input, testPalette());
+        EXPECT_EQ(scene.gridLines.size(), c.drawn);
+    }
+
+    // A 3/4 measure gets two beat lines, 4/2 none; a tick on a measure or beat is merged away.
+    TimelineSceneInput input = frameInput();
+    input.renderState.measureSeconds = { 0.0, 1.5, 3.5 };
+    input.renderState.measureNumerators = { 3, 4 };
+    input.renderState.measureDenominators = { 4, 2 };
+    input.renderState.measureBeatSeconds = { 0.5, 0.5 };
+    input.renderState.lines = { lineAt(1, 0.0, { { 0.0, 1, 4, 0, false }, { 0.5, 2, 4, 1, false }, { 0.25, 3, 4, 2, false } }) };
+    const TimelineSceneState scene = buildSceneState(input, testPalette());
+    int measures = 0, beats = 0, ticks = 0;
+    for (const SceneLine& line : scene.gridLines) {
+        if (line.width == 1.5)
+            ++measures;
+        else if (line.color.green() > 0)
+            ++beats;
+        else
+            ++ticks;
+    }
+    EXPECT_EQ(measures, 3);
+    EXPECT_EQ(beats, 2) << "1/4 beats of the 3/4 measure at 0.5 and 1.0; 4/2 has none; last measure has no tail";
+    EXPECT_EQ(ticks, 1) << "the ticks at 0.0 and 0.5 merged into the measure and beat lines";
+    for (int i = 1; i < scene.gridLines.size(); ++i) {
+        const SceneLine& a = scene.gridLines.at(i - 1);
+        const SceneLine& b = scene.gridLines.at(i);
+        EXPECT_TRUE(a.color.rgba() < b.color.rgba() || (a.color.rgba() == b.color.rgba() && a.x1 <= b.x1)) << i;
+    }
+    const SceneLine& measure = scene.gridLines.last(); // the reddest colour sorts last
+    EXPECT_DOUBLE_EQ(measure.y1, 36.0);
+    EXPECT_DOUBLE_EQ(measure.y2, 300.0);
+}
+
+TEST(TimelineSceneBuildTest, GridColourBrightness)
+{
+    const QColor colour(100, 50, 0, 200);
+    const struct {
+        double brightness;
+        QColor reference;
+        QColor expected;
+    } cases[] = {
+        { 1.0, Qt::black, colour },
+        { 0.5, Qt::black, QColor(100, 50, 0, 100) },
+        { 0.0, Qt::black, QColor(100, 50, 0, 40) }, // clamped to 0.2
+        { std::numeric_limits<double>::quiet_NaN(), Qt::black, QColor(100, 50, 0, 40) },
+        { 2.0, Qt::black, QColor(193, 173, 153, 255) }, // 60 % towards white
+        { 2.0, Qt::white, QColor(40, 20, 0, 255) }, // 60 % towards black
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(adjustGridColor(colour, c.reference, c.brightness), c.expected) << c.brightness;
+}
+
+TEST(TimelineSceneBuildTest, SpriteNamesFollowTheFlags)
+{
+    EXPECT_EQ(tapSpriteName(true, true, false), u"tap_break"_s);
+    EXPECT_EQ(tapSpriteName(true, true, true), u"tap_break_ex"_s);
+    EXPECT_EQ(tapSpriteName(false, true, true), u"tap_each_ex"_s);
+    EXPECT_EQ(holdSpriteName(false, false, true), u"hold_ex"_s);
+    EXPECT_EQ(starSpriteName(false, false, false, false), u"slide"_s);
+    EXPECT_EQ(starSpriteName(false, false, false, true), u"star_double"_s);
+    EXPECT_EQ(starSpriteName(true, true, true, true), u"star_break_ex_double"_s);
+    EXPECT_EQ(starSpriteName(false, true, true, false), u"star_each_ex"_s);
+}
+
+// A folder with a tap picture only: every name falls back to it.
+class SceneNotesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(dir.filePath(u"tap.png"_s)));
+        ASSERT_TRUE(image.save(dir.filePath(u"star.png"_s)));
+        ASSERT_TRUE(image.save(dir.filePath(u"slide.png"_s)));
+    }
+    QTemporaryDir dir;
+};
+
+TimelineRenderNote note(int kind, double second, int lane, int flags = 0, double end = -1.0, double moveStart = -1.0,
+    int endLane = 1, int column = 1)
+{
+    TimelineRenderNote n;
+    n.kind = kind;
+    n.second = second;
+    n.startButton = lane;
+    n.endButton = endLane;
+    n.flags = flags;
+    n.endSecond = end;
+    n.moveStartSecond = moveStart;
+    n.column = column;
+    return n;
+}
+
+TEST_F(SceneNotesTest, NotesComeLatestFirstThenTouchesWithBarsTracksAndMarkers)
+{
+    TimelineSceneInput input = frameInput();
+    input.skinDirectory = dir.path();
+    input.renderState.lines = { lineAt(1, 0.0,
+                                    {},
+                                    { note(1, 1.5, 1, 0, -1, -1, 1, 1), note(1, 2.0, 2, 0, -1, -1, 1, 3),
+                                        note(1, 1.5, 3, TimelineNoteFlag::Break, -1, -1, 1, 5),
+                                        note(5, 1.0, 9, TimelineNoteFlag::Firework, -1, -1, 1, 7),
+                                        note(2, 0.5, 4, 0, 1.0, -1, 1, 9),
+                                        note(3, 3.0, 1, TimelineNoteFlag::StarHead, 4.0, 3.25, 5, 11) }) };
+    input.validationMarkers.insert((quint64(1) << 32) | 1, { { 1.5, false, u"own"_s } });
+    input.validationMarkers.insert((quint64(1) << 32) | 11, { { 3.625, true, QString() } });
+    input.validationTooltips.insert((quint64(1) << 32) | 11, u"table"_s);
+    const TimelineSceneState scene = buildSceneState(input, testPalette());
+
+    // Heads: the slide at 3.0, the tap at 2.0, the two at 1.5 (later in the list first), then the touch.
+    QStringList names;
+    QList<double> xs;
+    for (const SceneSprite& sprite : scene.notes) {
+        names << sprite.sprite;
+        xs << sprite.center.x();
+    }
+    EXPECT_EQ(names, (QStringList { u"slide"_s, u"tap"_s, u"tap_break"_s, u"tap"_s, u"touch"_s }));
+    EXPECT_EQ(xs.at(1), secondToContentXRounded(scene, 2.0));
+    EXPECT_DOUBLE_EQ(scene.notes.at(2).center.y(), 36 + 2.5 * scene.laneHeight) << "lane 3's centre";
+
+    // The hold bar spans its seconds; the firework fills five bands 1.5 s long.
+    ASSERT_EQ(scene.holds.size(), 1);
+    EXPECT_EQ(scene.holds.at(0).startX, secondToContentXRounded(scene, 0.5));
+    EXPECT_EQ(scene.holds.at(0).endX, secondToContentXRounded(scene, 1.0));
+    ASSERT_EQ(scene.noteRects.size(), 5);
+    EXPECT_NEAR(scene.noteRects.last().rect.bottom() - scene.noteRects.first().rect.top(), scene.laneHeight - 4.0,
+        1e-9);
+    EXPECT_NEAR(scene.noteRects.first().rect.width(), 180.0, 1.0);
+
+    // The track from 3.25 s to 4 s, lane 1 to lane 5, rotated downwards.
+    ASSERT_GE(scene.tracks.size(), 2);
+    EXPECT_DOUBLE_EQ(scene.tracks.first().center.x(), secondToContentXRounded(scene, 3.25));
+    EXPECT_DOUBLE_EQ(scene.tracks.last().center.x(), secondToContentXRounded(scene, 4.0));
+    EXPECT_GT(scene.tracks.first().rotation, 0.0);
+
+    // Markers: the untimed dot carries its own text, the timed one the table's and follows the track.
+    ASSERT_EQ(scene.muri.size(), 2);
+    const SceneShape& untimed = scene.muri.at(scene.muri.at(0).toolTip == u"own"_s ? 0 : 1);
+    const SceneShape& timed = scene.muri.at(scene.muri.at(0).toolTip == u"own"_s ? 1 : 0);
+    EXPECT_EQ(untimed.toolTip, u"own"_s);
+    EXPECT_EQ(timed.toolTip, u"table"_s);
+    EXPECT_EQ(untimed.rect, QRectF(secondToContentXRounded(scene, 1.5) + 4, 36 + scene.laneHeight / 2 - 8, 7, 7));
+    const double halfway = 36 + 0.5 * scene.laneHeight + 0.5 * 4 * scene.laneHeight; // lane 1 -> 5 at one half
+    EXPECT_NEAR(timed.rect.y(), halfway - 8, 1e-9);
+}
+
+TEST_F(SceneNotesTest, WithoutASkinTheGridWaveformAndHoldBarsRemain)
+{
+    TimelineSceneInput input = frameInput();
+    input.skinDirectory = dir.filePath(u"missing"_s);
+    input.renderState.lines = { lineAt(1, 0.0, {}, { note(1, 1.0, 1), note(2, 0.5, 2, 0, 1.0) }) };
+    input.renderState.measureSeconds = { 0.0 };
+    const TimelineSceneState scene = buildSceneState(input, testPalette());
+    EXPECT_EQ(scene.holds.size(), 1);
+    EXPECT_FALSE(scene.gridLines.isEmpty());
+    EXPECT_EQ(scene.backgrounds.size(), 3);
+    EXPECT_EQ(scene.laneBands.size(), 9);
+}
+
+TEST(TimelineSceneBuildTest, HeaderMarksAreThinnedAndMergedAtOneSecond)
+{
+    TimelineSceneInput input = frameInput();
+    input.zoomScale = 1.0; // 120 px per second
+    // Lines 1 and 2 at one second: one mark with number 2. Line 3 21 px later: nothing.
+    // Line 4 22 px after line 2: a triangle; its label only if it keeps 2 px from the last.
+    input.renderState.lines = { lineAt(1, 1.0), lineAt(2, 1.0), lineAt(3, 1.0 + 21.0 / 120.0),
+        lineAt(4, 1.0 + 22.0 / 120.0), lineAt(5, 3.0) };
+    const TimelineSceneState scene = buildSceneState(input, testPalette());
+    QStringList labels;
+    for (const SceneLabel& label : scene.headerLabels)
+        labels << label.text;
+    EXPECT_EQ(labels.first(), u"2"_s);
+    EXPECT_FALSE(labels.contains(u"1"_s));
+    EXPECT_FALSE(labels.contains(u"3"_s));
+    EXPECT_TRUE(labels.contains(u"5"_s));
+    ASSERT_EQ(scene.headerTriangles.size(), 3) << "marks 2, 4 and 5";
+    EXPECT_DOUBLE_EQ(scene.headerTriangles.at(1).apex.x(), secondToContentXRounded(scene, 1.0 + 22.0 / 120.0));
+}
+
+TEST(TimelineSceneBuildTest, WaveColumnsAndMarkers)
+{
+    TimelineSceneInput input = frameInput();
+    auto data = std::make_shared<vorlane::waveform::WaveformData>();
+    data->durationSeconds = 4.0;
+    vorlane::waveform::WaveformLevel level;
+    level.secondsPerColumn = 1.0;
+    level.columns = { { -0.2f, 0.6f }, { 0.3f, 0.3f }, { -3.0f, 3.0f }, { 0.0f, 0.1f } };
+    data->levels = { level };
+    input.waveform = data;
+    input.waveformBrightness = 0.5;
+    input.playheadSecond = 1.0;
+    input.cursorSecond = 2.0;
+    input.playbackStartSecond = 0.5;
+    input.dragging = true;
+    TimelineSceneState scene = buildSceneState(input, testPalette());
+    ASSERT_EQ(scene.waveColumns.size(), 3) << "a flat column is left out";
+    const double a = (132.0 - 8.0) * 7.0 / 9.0;
+    EXPECT_NEAR(scene.waveColumns.at(0).rect.top(), 168 - 0.6 * a, 1e-4); // single-precision levels
+    EXPECT_NEAR(scene.waveColumns.at(0).rect.bottom(), 168 + 0.2 * a, 1e-4);
+    EXPECT_NEAR(scene.waveColumns.at(1).rect.height(), 2 * a, 1e-9) << "clamped to one";
+    EXPECT_EQ(scene.waveColumns.at(0).color.alpha(), 100);
+    EXPECT_EQ(scene.waveColumns.at(0).color.green(), 255);
+    EXPECT_TRUE(scene.playheadLine.visible);
+    EXPECT_TRUE(scene.cursorLine.visible);
+    EXPECT_TRUE(scene.cursorMark.visible);
+    EXPECT_TRUE(scene.playbackStartMark.visible);
+    EXPECT_TRUE(scene.centerLine.visible);
+    EXPECT_DOUBLE_EQ(scene.playheadLine.x1, secondToContentX(scene, 1.0));
+
+    input.playheadHidden = true;
+    input.viewportSize = QSize(60, 300);
+    input.headerMarkerRightLimit = 40; // the cursor triangle would pass it
+    input.cursorSecond = 0.0;
+    scene = buildSceneState(input, testPalette());
+    EXPECT_FALSE(scene.playheadLine.visible);
+    EXPECT_FALSE(scene.centerLine.visible) << "30 is not right of 32";
+    EXPECT_TRUE(scene.cursorLine.visible);
+    EXPECT_FALSE(scene.cursorMark.visible);
+}
+
+TEST(TimelineSceneBuildTest, LaneLabelsOnlyWhereTheyFit)
+{
+    TimelineSceneInput input = frameInput(QSize(800, 81));
+    TimelineSceneState scene = buildSceneState(input, testPalette());
+    EXPECT_TRUE(scene.laneLabels.isEmpty());
+    ASSERT_EQ(scene.laneBands.size(), 9);
+    for (int j = 0; j < 9; ++j)
+        EXPECT_EQ(scene.laneBands.at(j).color, testPalette()[j % 2 ? PaletteLaneOdd : PaletteLaneEven]);
+    input.viewportSize = QSize(800, 300);
+    scene = buildSceneState(input, testPalette());
+    ASSERT_EQ(scene.laneLabels.size(), 8) << "the ninth lane has no number";
+    EXPECT_EQ(scene.laneLabels.last().text, u"8"_s);
+}
+
+} // namespace
