@@ -59,6 +59,10 @@
         <source>Open</source>
         <translation>Open</translation>
     </message>
+    <message id="action.open_current_folder">
+        <source>Open Current Folder</source>
+        <translation>Open Current Folder</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>Paste</translation>
@@ -631,13 +635,201 @@ File: </translation>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>Couldn't write %1 because another app is using it.</translation>
     </message>
+    <message id="guide.document_actions.title">
+        <source>File actions</source>
+        <translation>File actions</translation>
+    </message>
+    <message id="guide.editor.bookmark">
+        <source>Name a bookmark in brackets; click it in the sidebar to jump to its line.</source>
+        <translation>Name a bookmark in brackets; click it in the sidebar to jump to its line.</translation>
+    </message>
+    <message id="guide.editor.comment">
+        <source>Write an ordinary comment after three vertical bars.</source>
+        <translation>Write an ordinary comment after three vertical bars.</translation>
+    </message>
+    <message id="guide.editor.hint">
+        <source>Open a chart and select a difficulty.</source>
+        <translation>Open a chart and select a difficulty.</translation>
+    </message>
+    <message id="guide.editor.measure">
+        <source>Start a new measure here and switch to 3/4 time.</source>
+        <translation>Start a new measure here and switch to 3/4 time.</translation>
+    </message>
+    <message id="guide.editor.normalize">
+        <source>Select a passage and use Normalize Chart to tidy its layout.</source>
+        <translation>Select a passage and use Normalize Chart to tidy its layout.</translation>
+    </message>
+    <message id="guide.editor.title">
+        <source>Write a chart</source>
+        <translation>Write a chart</translation>
+    </message>
+    <message id="guide.exit">
+        <source>Exit guide</source>
+        <translation>Exit guide</translation>
+    </message>
+    <message id="guide.finish">
+        <source>Finish</source>
+        <translation>Finish</translation>
+    </message>
+    <message id="guide.navigation.chart">
+        <source>Chart editing: the main chart-writing features are here.</source>
+        <translation>Chart editing: the main chart-writing features are here.</translation>
+    </message>
+    <message id="guide.navigation.classic.chart">
+        <source>All chart creation menus are here.</source>
+        <translation>All chart creation menus are here.</translation>
+    </message>
+    <message id="guide.navigation.classic.hint">
+        <source>Expand the sidebar to open the creation menu.</source>
+        <translation>Expand the sidebar to open the creation menu.</translation>
+    </message>
+    <message id="guide.navigation.classic.title">
+        <source>Creation menu</source>
+        <translation>Creation menu</translation>
+    </message>
+    <message id="guide.navigation.export">
+        <source>Export page: export videos and covers, or package the chart as a ZIP.</source>
+        <translation>Export page: export videos and covers, or package the chart as a ZIP.</translation>
+    </message>
+    <message id="guide.navigation.hint">
+        <source>The sidebar button opens navigation.</source>
+        <translation>The sidebar button opens navigation.</translation>
+    </message>
+    <message id="guide.navigation.net">
+        <source>Net: chart download and upload.</source>
+        <translation>Net: chart download and upload.</translation>
+    </message>
+    <message id="guide.navigation.preferences">
+        <source>Preferences: configure interface appearance and styling, the editor and shortcuts.</source>
+        <translation>Preferences: configure interface appearance and styling, the editor and shortcuts.</translation>
+    </message>
+    <message id="guide.navigation.title">
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message id="guide.navigation.tools">
+        <source>Toolbox: chart normalization, audio and video processing, and more.</source>
+        <translation>Toolbox: chart normalization, audio and video processing, and more.</translation>
+    </message>
+    <message id="guide.next">
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message id="guide.page_one">
+        <source>Getting started, page 1</source>
+        <translation>Getting started, page 1</translation>
+    </message>
+    <message id="guide.panel_toggle">
+        <source>Expand/collapse</source>
+        <translation>Expand/collapse</translation>
+    </message>
+    <message id="guide.previous">
+        <source>Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message id="guide.render_mode">
+        <source>Normal/Muri</source>
+        <translation>Normal/Muri</translation>
+    </message>
+    <message id="guide.sidebar.hint">
+        <source>Expand the sidebar and select the chart page.</source>
+        <translation>Expand the sidebar and select the chart page.</translation>
+    </message>
+    <message id="guide.sidebar.title">
+        <source>Chart and difficulties</source>
+        <translation>Chart and difficulties</translation>
+    </message>
+    <message id="guide.step_counter">
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message id="guide.timeline.brightness">
+        <source>Brightness: open settings in the timeline's upper-right corner to adjust the waveform and grid lines separately.</source>
+        <translation>Brightness: open settings in the timeline's upper-right corner to adjust the waveform and grid lines separately.</translation>
+    </message>
+    <message id="guide.timeline.follow">
+        <source>Follow code: choose whether the timeline follows the current chart-source position in settings.</source>
+        <translation>Follow code: choose whether the timeline follows the current chart-source position in settings.</translation>
+    </message>
+    <message id="guide.timeline.hint">
+        <source>Expand the bottom panel and select Timeline to view its settings.</source>
+        <translation>Expand the bottom panel and select Timeline to view its settings.</translation>
+    </message>
+    <message id="guide.timeline.title">
+        <source>Timeline options</source>
+        <translation>Timeline options</translation>
+    </message>
+    <message id="guide.timeline.zoom">
+        <source>Zoom: adjust the timeline's horizontal scale.</source>
+        <translation>Zoom: adjust the timeline's horizontal scale.</translation>
+    </message>
+    <message id="guide.transport.canvas">
+        <source>Picture options: toggle free aspect ratio or hide the PV.</source>
+        <translation>Picture options: toggle free aspect ratio or hide the PV.</translation>
+    </message>
+    <message id="guide.transport.detach">
+        <source>Detach preview: move the preview to a separate window.</source>
+        <translation>Detach preview: move the preview to a separate window.</translation>
+    </message>
+    <message id="guide.transport.hint">
+        <source>Playback controls are in the detached preview window.</source>
+        <translation>Playback controls are in the detached preview window.</translation>
+    </message>
+    <message id="guide.transport.rate">
+        <source>Playback speed: adjust the preview speed.</source>
+        <translation>Playback speed: adjust the preview speed.</translation>
+    </message>
+    <message id="guide.transport.title">
+        <source>Preview options</source>
+        <translation>Preview options</translation>
+    </message>
+    <message id="guide.workspace_actions.title">
+        <source>Settings and panels</source>
+        <translation>Settings and panels</translation>
+    </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>
         <translation>Could not open the chart folder.</translation>
     </message>
+    <message id="media_tools.align_pv_to_audio">
+        <source>Auto-align Video to Track Audio</source>
+        <translation>Auto-align Video to Track Audio</translation>
+    </message>
+    <message id="media_tools.audio_processing_track">
+        <source>Audio Processing</source>
+        <translation>Audio Processing</translation>
+    </message>
+    <message id="media_tools.batch_compress">
+        <source>Batch Compress Videos</source>
+        <translation>Batch Compress Videos</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>Open or save a chart file first.</translation>
+    </message>
+    <message id="media_tools.prepend_blank">
+        <source>Prepend Blank</source>
+        <translation>Prepend Blank</translation>
+    </message>
+    <message id="media_tools.prepend_pv_black_screen">
+        <source>Add Intro Black Screen</source>
+        <translation>Add Intro Black Screen</translation>
+    </message>
+    <message id="media_tools.pv_compress">
+        <source>Compress Current Video</source>
+        <translation>Compress Current Video</translation>
+    </message>
+    <message id="media_tools.sample_rate_conversion">
+        <source>Sample Rate Conversion</source>
+        <translation>Sample Rate Conversion</translation>
+    </message>
+    <message id="media_tools.video_processing_pv">
+        <source>Video Processing</source>
+        <translation>Video Processing</translation>
+    </message>
+    <message id="media_tools.volume_balance">
+        <source>Volume Balance</source>
+        <translation>Volume Balance</translation>
     </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>
@@ -674,6 +866,10 @@ File: </translation>
     <message id="metadata.audio_tags_loaded">
         <source>Read audio metadata.</source>
         <translation>Read audio metadata.</translation>
+    </message>
+    <message id="metadata.delete">
+        <source>Delete</source>
+        <translation>Delete</translation>
     </message>
     <message id="metadata.edit_e">
         <source>Edit(&amp;E)</source>
@@ -835,6 +1031,30 @@ File: </translation>
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
     </message>
+    <message id="preview.window.always_on_top">
+        <source>Keep Preview on Top</source>
+        <translation>Keep Preview on Top</translation>
+    </message>
+    <message id="preview.window.detach">
+        <source>Detach Preview</source>
+        <translation>Detach Preview</translation>
+    </message>
+    <message id="preview.window.disable_always_on_top">
+        <source>Restore Normal Window Order</source>
+        <translation>Restore Normal Window Order</translation>
+    </message>
+    <message id="preview.window.dock">
+        <source>Return to Main Window</source>
+        <translation>Return to Main Window</translation>
+    </message>
+    <message id="preview.window.show">
+        <source>Show Preview Window</source>
+        <translation>Show Preview Window</translation>
+    </message>
+    <message id="preview.window.title">
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
     <message id="qml.1">
         <source>%1%</source>
         <translation>%1%</translation>
@@ -879,6 +1099,10 @@ File: </translation>
         <source>Close %1</source>
         <translation>Close %1</translation>
     </message>
+    <message id="qml.close_bottom_panel">
+        <source>Close bottom panel</source>
+        <translation>Close bottom panel</translation>
+    </message>
     <message id="qml.close_ctrl_w">
         <source>Close (Ctrl+W)</source>
         <translation>Close (Ctrl+W)</translation>
@@ -887,9 +1111,17 @@ File: </translation>
         <source>Close document</source>
         <translation>Close document</translation>
     </message>
+    <message id="qml.close_sidebar">
+        <source>Close sidebar</source>
+        <translation>Close sidebar</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>Create bookmark</translation>
+    </message>
+    <message id="qml.delete_current_difficulty">
+        <source>Delete current difficulty</source>
+        <translation>Delete current difficulty</translation>
     </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
@@ -991,6 +1223,10 @@ File: </translation>
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
+    <message id="qml.open_bottom_panel">
+        <source>Open bottom panel</source>
+        <translation>Open bottom panel</translation>
+    </message>
     <message id="qml.open_chart_info_or_add_a_difficulty">
         <source>Open metadata, or add a difficulty</source>
         <translation>Open metadata, or add a difficulty</translation>
@@ -998,6 +1234,10 @@ File: </translation>
     <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>Open metadata or a difficulty from the sidebar</translation>
+    </message>
+    <message id="qml.open_sidebar">
+        <source>Open sidebar</source>
+        <translation>Open sidebar</translation>
     </message>
     <message id="qml.other_fields">
         <source>Other fields</source>
@@ -1046,6 +1286,14 @@ File: </translation>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>Whole words</translation>
+    </message>
+    <message id="setup.finish">
+        <source>Finish</source>
+        <translation>Finish</translation>
+    </message>
+    <message id="setup.title">
+        <source>Set up Vorlane</source>
+        <translation>Set up Vorlane</translation>
     </message>
     <message id="setup.wizard">
         <source>Beginner guide</source>
@@ -1114,6 +1362,10 @@ File: </translation>
     <message id="shortcut.ui.zoom_reset">
         <source>Reset Interface Zoom</source>
         <translation>Reset Interface Zoom</translation>
+    </message>
+    <message id="sidebar.add_difficulty">
+        <source>+ Add Diff.</source>
+        <translation>+ Add Diff.</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>

@@ -59,6 +59,10 @@
         <source>Open</source>
         <translation>開く</translation>
     </message>
+    <message id="action.open_current_folder">
+        <source>Open Current Folder</source>
+        <translation>現在のフォルダーを開く</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>貼り付け</translation>
@@ -631,13 +635,201 @@ File: </source>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>%1 は別のアプリが使用中のため書き込めませんでした。</translation>
     </message>
+    <message id="guide.document_actions.title">
+        <source>File actions</source>
+        <translation>ファイル操作</translation>
+    </message>
+    <message id="guide.editor.bookmark">
+        <source>Name a bookmark in brackets; click it in the sidebar to jump to its line.</source>
+        <translation>角かっこでブックマークに名前を付け、サイドバーでクリックするとその行へ移動します。</translation>
+    </message>
+    <message id="guide.editor.comment">
+        <source>Write an ordinary comment after three vertical bars.</source>
+        <translation>縦線 3 本の後に通常のコメントを書きます。</translation>
+    </message>
+    <message id="guide.editor.hint">
+        <source>Open a chart and select a difficulty.</source>
+        <translation>譜面を開いて難易度を選んでください。</translation>
+    </message>
+    <message id="guide.editor.measure">
+        <source>Start a new measure here and switch to 3/4 time.</source>
+        <translation>ここで新しい小節を始め、3/4 拍子に切り替えます。</translation>
+    </message>
+    <message id="guide.editor.normalize">
+        <source>Select a passage and use Normalize Chart to tidy its layout.</source>
+        <translation>範囲を選んで「譜面を整形」を使うと書式が整います。</translation>
+    </message>
+    <message id="guide.editor.title">
+        <source>Write a chart</source>
+        <translation>譜面を書く</translation>
+    </message>
+    <message id="guide.exit">
+        <source>Exit guide</source>
+        <translation>ガイドを終了</translation>
+    </message>
+    <message id="guide.finish">
+        <source>Finish</source>
+        <translation>完了</translation>
+    </message>
+    <message id="guide.navigation.chart">
+        <source>Chart editing: the main chart-writing features are here.</source>
+        <translation>譜面編集：譜面を書くための主な機能はここにあります。</translation>
+    </message>
+    <message id="guide.navigation.classic.chart">
+        <source>All chart creation menus are here.</source>
+        <translation>譜面作成のメニューはすべてここにあります。</translation>
+    </message>
+    <message id="guide.navigation.classic.hint">
+        <source>Expand the sidebar to open the creation menu.</source>
+        <translation>サイドバーを開くと作成メニューが表示されます。</translation>
+    </message>
+    <message id="guide.navigation.classic.title">
+        <source>Creation menu</source>
+        <translation>作成メニュー</translation>
+    </message>
+    <message id="guide.navigation.export">
+        <source>Export page: export videos and covers, or package the chart as a ZIP.</source>
+        <translation>書き出しページ：動画やカバーを書き出したり、譜面を ZIP にまとめたりします。</translation>
+    </message>
+    <message id="guide.navigation.hint">
+        <source>The sidebar button opens navigation.</source>
+        <translation>サイドバーのボタンでナビゲーションを開きます。</translation>
+    </message>
+    <message id="guide.navigation.net">
+        <source>Net: chart download and upload.</source>
+        <translation>ネット：譜面のダウンロードとアップロード。</translation>
+    </message>
+    <message id="guide.navigation.preferences">
+        <source>Preferences: configure interface appearance and styling, the editor and shortcuts.</source>
+        <translation>環境設定：画面の外観、エディター、ショートカットを設定します。</translation>
+    </message>
+    <message id="guide.navigation.title">
+        <source>Navigation</source>
+        <translation>ナビゲーション</translation>
+    </message>
+    <message id="guide.navigation.tools">
+        <source>Toolbox: chart normalization, audio and video processing, and more.</source>
+        <translation>ツールボックス：譜面の整形、音声と動画の処理など。</translation>
+    </message>
+    <message id="guide.next">
+        <source>Next</source>
+        <translation>次へ</translation>
+    </message>
+    <message id="guide.page_one">
+        <source>Getting started, page 1</source>
+        <translation>はじめに、1 ページ目</translation>
+    </message>
+    <message id="guide.panel_toggle">
+        <source>Expand/collapse</source>
+        <translation>展開／折りたたみ</translation>
+    </message>
+    <message id="guide.previous">
+        <source>Previous</source>
+        <translation>戻る</translation>
+    </message>
+    <message id="guide.render_mode">
+        <source>Normal/Muri</source>
+        <translation>通常／無理</translation>
+    </message>
+    <message id="guide.sidebar.hint">
+        <source>Expand the sidebar and select the chart page.</source>
+        <translation>サイドバーを開いて譜面ページを選んでください。</translation>
+    </message>
+    <message id="guide.sidebar.title">
+        <source>Chart and difficulties</source>
+        <translation>譜面と難易度</translation>
+    </message>
+    <message id="guide.step_counter">
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message id="guide.timeline.brightness">
+        <source>Brightness: open settings in the timeline's upper-right corner to adjust the waveform and grid lines separately.</source>
+        <translation>明るさ：タイムライン右上の設定から波形とグリッド線を別々に調整します。</translation>
+    </message>
+    <message id="guide.timeline.follow">
+        <source>Follow code: choose whether the timeline follows the current chart-source position in settings.</source>
+        <translation>コード追従：タイムラインが譜面ソースの現在位置に追従するかを設定で選びます。</translation>
+    </message>
+    <message id="guide.timeline.hint">
+        <source>Expand the bottom panel and select Timeline to view its settings.</source>
+        <translation>下部パネルを開いてタイムラインを選ぶと設定が表示されます。</translation>
+    </message>
+    <message id="guide.timeline.title">
+        <source>Timeline options</source>
+        <translation>タイムラインのオプション</translation>
+    </message>
+    <message id="guide.timeline.zoom">
+        <source>Zoom: adjust the timeline's horizontal scale.</source>
+        <translation>ズーム：タイムラインの横方向の縮尺を調整します。</translation>
+    </message>
+    <message id="guide.transport.canvas">
+        <source>Picture options: toggle free aspect ratio or hide the PV.</source>
+        <translation>画面のオプション：縦横比の固定を外したり PV を隠したりします。</translation>
+    </message>
+    <message id="guide.transport.detach">
+        <source>Detach preview: move the preview to a separate window.</source>
+        <translation>プレビューの切り離し：プレビューを別ウィンドウに移します。</translation>
+    </message>
+    <message id="guide.transport.hint">
+        <source>Playback controls are in the detached preview window.</source>
+        <translation>再生操作は切り離したプレビューウィンドウにあります。</translation>
+    </message>
+    <message id="guide.transport.rate">
+        <source>Playback speed: adjust the preview speed.</source>
+        <translation>再生速度：プレビューの速度を調整します。</translation>
+    </message>
+    <message id="guide.transport.title">
+        <source>Preview options</source>
+        <translation>プレビューのオプション</translation>
+    </message>
+    <message id="guide.workspace_actions.title">
+        <source>Settings and panels</source>
+        <translation>設定とパネル</translation>
+    </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>
         <translation>譜面フォルダーを開けませんでした。</translation>
     </message>
+    <message id="media_tools.align_pv_to_audio">
+        <source>Auto-align Video to Track Audio</source>
+        <translation>動画を音源に自動で合わせる</translation>
+    </message>
+    <message id="media_tools.audio_processing_track">
+        <source>Audio Processing</source>
+        <translation>オーディオ処理</translation>
+    </message>
+    <message id="media_tools.batch_compress">
+        <source>Batch Compress Videos</source>
+        <translation>動画を一括圧縮</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>先に譜面ファイルを開くか保存してください。</translation>
+    </message>
+    <message id="media_tools.prepend_blank">
+        <source>Prepend Blank</source>
+        <translation>先頭に空白を追加</translation>
+    </message>
+    <message id="media_tools.prepend_pv_black_screen">
+        <source>Add Intro Black Screen</source>
+        <translation>冒頭に黒画面を追加</translation>
+    </message>
+    <message id="media_tools.pv_compress">
+        <source>Compress Current Video</source>
+        <translation>現在の動画を圧縮</translation>
+    </message>
+    <message id="media_tools.sample_rate_conversion">
+        <source>Sample Rate Conversion</source>
+        <translation>サンプルレート変換</translation>
+    </message>
+    <message id="media_tools.video_processing_pv">
+        <source>Video Processing</source>
+        <translation>動画処理</translation>
+    </message>
+    <message id="media_tools.volume_balance">
+        <source>Volume Balance</source>
+        <translation>音量バランス</translation>
     </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>
@@ -674,6 +866,10 @@ File: </source>
     <message id="metadata.audio_tags_loaded">
         <source>Read audio metadata.</source>
         <translation>音声のメタデータを読み込みました。</translation>
+    </message>
+    <message id="metadata.delete">
+        <source>Delete</source>
+        <translation>削除</translation>
     </message>
     <message id="metadata.edit_e">
         <source>Edit(&amp;E)</source>
@@ -835,6 +1031,30 @@ File: </source>
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
     </message>
+    <message id="preview.window.always_on_top">
+        <source>Keep Preview on Top</source>
+        <translation>プレビューを最前面に固定</translation>
+    </message>
+    <message id="preview.window.detach">
+        <source>Detach Preview</source>
+        <translation>プレビューを切り離す</translation>
+    </message>
+    <message id="preview.window.disable_always_on_top">
+        <source>Restore Normal Window Order</source>
+        <translation>通常のウィンドウ順序に戻す</translation>
+    </message>
+    <message id="preview.window.dock">
+        <source>Return to Main Window</source>
+        <translation>メインウィンドウに戻す</translation>
+    </message>
+    <message id="preview.window.show">
+        <source>Show Preview Window</source>
+        <translation>プレビューウィンドウを表示</translation>
+    </message>
+    <message id="preview.window.title">
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
     <message id="qml.1">
         <source>%1%</source>
         <translation>%1%</translation>
@@ -879,6 +1099,10 @@ File: </source>
         <source>Close %1</source>
         <translation>%1 を閉じる</translation>
     </message>
+    <message id="qml.close_bottom_panel">
+        <source>Close bottom panel</source>
+        <translation>下部パネルを閉じる</translation>
+    </message>
     <message id="qml.close_ctrl_w">
         <source>Close (Ctrl+W)</source>
         <translation>閉じる (Ctrl+W)</translation>
@@ -887,9 +1111,17 @@ File: </source>
         <source>Close document</source>
         <translation>ドキュメントを閉じる</translation>
     </message>
+    <message id="qml.close_sidebar">
+        <source>Close sidebar</source>
+        <translation>サイドバーを閉じる</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>ブックマークを作成</translation>
+    </message>
+    <message id="qml.delete_current_difficulty">
+        <source>Delete current difficulty</source>
+        <translation>現在の難易度を削除</translation>
     </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
@@ -991,6 +1223,10 @@ File: </source>
         <source>Offset</source>
         <translation>オフセット</translation>
     </message>
+    <message id="qml.open_bottom_panel">
+        <source>Open bottom panel</source>
+        <translation>下部パネルを開く</translation>
+    </message>
     <message id="qml.open_chart_info_or_add_a_difficulty">
         <source>Open metadata, or add a difficulty</source>
         <translation>メタデータを開くか、難易度を追加してください</translation>
@@ -998,6 +1234,10 @@ File: </source>
     <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>サイドバーからメタデータか難易度を開いてください</translation>
+    </message>
+    <message id="qml.open_sidebar">
+        <source>Open sidebar</source>
+        <translation>サイドバーを開く</translation>
     </message>
     <message id="qml.other_fields">
         <source>Other fields</source>
@@ -1046,6 +1286,14 @@ File: </source>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>単語全体</translation>
+    </message>
+    <message id="setup.finish">
+        <source>Finish</source>
+        <translation>完了</translation>
+    </message>
+    <message id="setup.title">
+        <source>Set up Vorlane</source>
+        <translation>Vorlane のセットアップ</translation>
     </message>
     <message id="setup.wizard">
         <source>Beginner guide</source>
@@ -1114,6 +1362,10 @@ File: </source>
     <message id="shortcut.ui.zoom_reset">
         <source>Reset Interface Zoom</source>
         <translation>画面の拡大率をリセット</translation>
+    </message>
+    <message id="sidebar.add_difficulty">
+        <source>+ Add Diff.</source>
+        <translation>＋ 難易度を追加</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>

@@ -59,6 +59,10 @@
         <source>Open</source>
         <translation>打开</translation>
     </message>
+    <message id="action.open_current_folder">
+        <source>Open Current Folder</source>
+        <translation>打开当前文件夹</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>粘贴</translation>
@@ -631,13 +635,201 @@ File: </source>
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>无法写入 %1，因为另一个程序正在使用它。</translation>
     </message>
+    <message id="guide.document_actions.title">
+        <source>File actions</source>
+        <translation>文件操作</translation>
+    </message>
+    <message id="guide.editor.bookmark">
+        <source>Name a bookmark in brackets; click it in the sidebar to jump to its line.</source>
+        <translation>在方括号中命名书签；在侧边栏中点击即可跳到该行。</translation>
+    </message>
+    <message id="guide.editor.comment">
+        <source>Write an ordinary comment after three vertical bars.</source>
+        <translation>在三条竖线后写普通注释。</translation>
+    </message>
+    <message id="guide.editor.hint">
+        <source>Open a chart and select a difficulty.</source>
+        <translation>打开谱面并选择一个难度。</translation>
+    </message>
+    <message id="guide.editor.measure">
+        <source>Start a new measure here and switch to 3/4 time.</source>
+        <translation>在此开始新小节并切换为 3/4 拍。</translation>
+    </message>
+    <message id="guide.editor.normalize">
+        <source>Select a passage and use Normalize Chart to tidy its layout.</source>
+        <translation>选中一段后使用“规范化谱面”整理格式。</translation>
+    </message>
+    <message id="guide.editor.title">
+        <source>Write a chart</source>
+        <translation>编写谱面</translation>
+    </message>
+    <message id="guide.exit">
+        <source>Exit guide</source>
+        <translation>退出指南</translation>
+    </message>
+    <message id="guide.finish">
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <message id="guide.navigation.chart">
+        <source>Chart editing: the main chart-writing features are here.</source>
+        <translation>谱面编辑：主要的写谱功能都在这里。</translation>
+    </message>
+    <message id="guide.navigation.classic.chart">
+        <source>All chart creation menus are here.</source>
+        <translation>所有谱面创作菜单都在这里。</translation>
+    </message>
+    <message id="guide.navigation.classic.hint">
+        <source>Expand the sidebar to open the creation menu.</source>
+        <translation>展开侧边栏即可打开创作菜单。</translation>
+    </message>
+    <message id="guide.navigation.classic.title">
+        <source>Creation menu</source>
+        <translation>创作菜单</translation>
+    </message>
+    <message id="guide.navigation.export">
+        <source>Export page: export videos and covers, or package the chart as a ZIP.</source>
+        <translation>导出页面：导出视频和封面，或将谱面打包为 ZIP。</translation>
+    </message>
+    <message id="guide.navigation.hint">
+        <source>The sidebar button opens navigation.</source>
+        <translation>侧边栏按钮可打开导航。</translation>
+    </message>
+    <message id="guide.navigation.net">
+        <source>Net: chart download and upload.</source>
+        <translation>网络：谱面下载与上传。</translation>
+    </message>
+    <message id="guide.navigation.preferences">
+        <source>Preferences: configure interface appearance and styling, the editor and shortcuts.</source>
+        <translation>偏好设置：配置界面外观、编辑器和快捷键。</translation>
+    </message>
+    <message id="guide.navigation.title">
+        <source>Navigation</source>
+        <translation>导航</translation>
+    </message>
+    <message id="guide.navigation.tools">
+        <source>Toolbox: chart normalization, audio and video processing, and more.</source>
+        <translation>工具箱：谱面规范化、音频与视频处理等。</translation>
+    </message>
+    <message id="guide.next">
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message id="guide.page_one">
+        <source>Getting started, page 1</source>
+        <translation>入门指南，第 1 页</translation>
+    </message>
+    <message id="guide.panel_toggle">
+        <source>Expand/collapse</source>
+        <translation>展开/收起</translation>
+    </message>
+    <message id="guide.previous">
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message id="guide.render_mode">
+        <source>Normal/Muri</source>
+        <translation>普通/无理</translation>
+    </message>
+    <message id="guide.sidebar.hint">
+        <source>Expand the sidebar and select the chart page.</source>
+        <translation>展开侧边栏并选择谱面页面。</translation>
+    </message>
+    <message id="guide.sidebar.title">
+        <source>Chart and difficulties</source>
+        <translation>谱面与难度</translation>
+    </message>
+    <message id="guide.step_counter">
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message id="guide.timeline.brightness">
+        <source>Brightness: open settings in the timeline's upper-right corner to adjust the waveform and grid lines separately.</source>
+        <translation>亮度：打开时间轴右上角的设置，分别调整波形和网格线。</translation>
+    </message>
+    <message id="guide.timeline.follow">
+        <source>Follow code: choose whether the timeline follows the current chart-source position in settings.</source>
+        <translation>跟随代码：在设置中选择时间轴是否跟随当前谱面源码位置。</translation>
+    </message>
+    <message id="guide.timeline.hint">
+        <source>Expand the bottom panel and select Timeline to view its settings.</source>
+        <translation>展开底部面板并选择时间轴即可查看其设置。</translation>
+    </message>
+    <message id="guide.timeline.title">
+        <source>Timeline options</source>
+        <translation>时间轴选项</translation>
+    </message>
+    <message id="guide.timeline.zoom">
+        <source>Zoom: adjust the timeline's horizontal scale.</source>
+        <translation>缩放：调整时间轴的水平比例。</translation>
+    </message>
+    <message id="guide.transport.canvas">
+        <source>Picture options: toggle free aspect ratio or hide the PV.</source>
+        <translation>画面选项：切换自由宽高比或隐藏 PV。</translation>
+    </message>
+    <message id="guide.transport.detach">
+        <source>Detach preview: move the preview to a separate window.</source>
+        <translation>分离预览：将预览移到单独的窗口。</translation>
+    </message>
+    <message id="guide.transport.hint">
+        <source>Playback controls are in the detached preview window.</source>
+        <translation>播放控制位于分离的预览窗口中。</translation>
+    </message>
+    <message id="guide.transport.rate">
+        <source>Playback speed: adjust the preview speed.</source>
+        <translation>播放速度：调整预览速度。</translation>
+    </message>
+    <message id="guide.transport.title">
+        <source>Preview options</source>
+        <translation>预览选项</translation>
+    </message>
+    <message id="guide.workspace_actions.title">
+        <source>Settings and panels</source>
+        <translation>设置与面板</translation>
+    </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>
         <translation>无法打开谱面文件夹。</translation>
     </message>
+    <message id="media_tools.align_pv_to_audio">
+        <source>Auto-align Video to Track Audio</source>
+        <translation>视频自动对齐音轨</translation>
+    </message>
+    <message id="media_tools.audio_processing_track">
+        <source>Audio Processing</source>
+        <translation>音频处理</translation>
+    </message>
+    <message id="media_tools.batch_compress">
+        <source>Batch Compress Videos</source>
+        <translation>批量压缩视频</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>请先打开或保存谱面文件。</translation>
+    </message>
+    <message id="media_tools.prepend_blank">
+        <source>Prepend Blank</source>
+        <translation>在开头添加空白</translation>
+    </message>
+    <message id="media_tools.prepend_pv_black_screen">
+        <source>Add Intro Black Screen</source>
+        <translation>添加片头黑屏</translation>
+    </message>
+    <message id="media_tools.pv_compress">
+        <source>Compress Current Video</source>
+        <translation>压缩当前视频</translation>
+    </message>
+    <message id="media_tools.sample_rate_conversion">
+        <source>Sample Rate Conversion</source>
+        <translation>采样率转换</translation>
+    </message>
+    <message id="media_tools.video_processing_pv">
+        <source>Video Processing</source>
+        <translation>视频处理</translation>
+    </message>
+    <message id="media_tools.volume_balance">
+        <source>Volume Balance</source>
+        <translation>音量平衡</translation>
     </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>
@@ -674,6 +866,10 @@ File: </source>
     <message id="metadata.audio_tags_loaded">
         <source>Read audio metadata.</source>
         <translation>已读取音频元数据。</translation>
+    </message>
+    <message id="metadata.delete">
+        <source>Delete</source>
+        <translation>删除</translation>
     </message>
     <message id="metadata.edit_e">
         <source>Edit(&amp;E)</source>
@@ -835,6 +1031,30 @@ File: </source>
         <source>Can't Play Sound</source>
         <translation>无法播放声音</translation>
     </message>
+    <message id="preview.window.always_on_top">
+        <source>Keep Preview on Top</source>
+        <translation>预览窗口置顶</translation>
+    </message>
+    <message id="preview.window.detach">
+        <source>Detach Preview</source>
+        <translation>分离预览</translation>
+    </message>
+    <message id="preview.window.disable_always_on_top">
+        <source>Restore Normal Window Order</source>
+        <translation>恢复正常窗口顺序</translation>
+    </message>
+    <message id="preview.window.dock">
+        <source>Return to Main Window</source>
+        <translation>返回主窗口</translation>
+    </message>
+    <message id="preview.window.show">
+        <source>Show Preview Window</source>
+        <translation>显示预览窗口</translation>
+    </message>
+    <message id="preview.window.title">
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
     <message id="qml.1">
         <source>%1%</source>
         <translation>%1%</translation>
@@ -879,6 +1099,10 @@ File: </source>
         <source>Close %1</source>
         <translation>关闭 %1</translation>
     </message>
+    <message id="qml.close_bottom_panel">
+        <source>Close bottom panel</source>
+        <translation>关闭底部面板</translation>
+    </message>
     <message id="qml.close_ctrl_w">
         <source>Close (Ctrl+W)</source>
         <translation>关闭 (Ctrl+W)</translation>
@@ -887,9 +1111,17 @@ File: </source>
         <source>Close document</source>
         <translation>关闭文档</translation>
     </message>
+    <message id="qml.close_sidebar">
+        <source>Close sidebar</source>
+        <translation>关闭侧边栏</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>创建书签</translation>
+    </message>
+    <message id="qml.delete_current_difficulty">
+        <source>Delete current difficulty</source>
+        <translation>删除当前难度</translation>
     </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
@@ -991,6 +1223,10 @@ File: </source>
         <source>Offset</source>
         <translation>延迟</translation>
     </message>
+    <message id="qml.open_bottom_panel">
+        <source>Open bottom panel</source>
+        <translation>打开底部面板</translation>
+    </message>
     <message id="qml.open_chart_info_or_add_a_difficulty">
         <source>Open metadata, or add a difficulty</source>
         <translation>打开元数据，或添加难度</translation>
@@ -998,6 +1234,10 @@ File: </source>
     <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>从侧边栏打开元数据或难度</translation>
+    </message>
+    <message id="qml.open_sidebar">
+        <source>Open sidebar</source>
+        <translation>打开侧边栏</translation>
     </message>
     <message id="qml.other_fields">
         <source>Other fields</source>
@@ -1046,6 +1286,14 @@ File: </source>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>全词</translation>
+    </message>
+    <message id="setup.finish">
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <message id="setup.title">
+        <source>Set up Vorlane</source>
+        <translation>设置 Vorlane</translation>
     </message>
     <message id="setup.wizard">
         <source>Beginner guide</source>
@@ -1114,6 +1362,10 @@ File: </source>
     <message id="shortcut.ui.zoom_reset">
         <source>Reset Interface Zoom</source>
         <translation>重置界面缩放</translation>
+    </message>
+    <message id="sidebar.add_difficulty">
+        <source>+ Add Diff.</source>
+        <translation>＋ 添加难度</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>

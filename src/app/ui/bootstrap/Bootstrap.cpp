@@ -316,6 +316,13 @@ void Bootstrap::releaseRootWindow()
     if (m_context)
         m_context->setChartDropBridge(nullptr);
     destroyOwned(m_dropBridge);
+    // Every item is disabled before the engine deletes the scene: panes of a
+    // split view leave their parent during teardown, and an enabled mouse area
+    // would then ask a window that is half destroyed for the pointer.
+    if (m_rootWindow) {
+        for (QQuickItem* item : m_rootWindow->findChildren<QQuickItem*>())
+            item->setEnabled(false);
+    }
     m_rootWindow = nullptr;
 }
 

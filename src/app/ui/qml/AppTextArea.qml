@@ -36,17 +36,7 @@ TextArea {
         editor: control
     }
 
-    background: Rectangle {
-        objectName: "fieldBackground"
-        radius: Theme.controlRadius
-        color: Theme.overlayColor(control.enabled ? control.backgroundColor : Theme.colors.background.controlDisabled)
-        readonly property real hairline: 1 / Screen.devicePixelRatio
-        border.width: control.enabled && (control.activeFocus || (control.hovered && !control.outlined))
-                      ? Theme.controlBorderWidth : control.outlined ? hairline : 0
-        border.color: control.enabled && (control.activeFocus || (control.hovered && !control.outlined))
-                      ? Theme.colors.accent.primary
-                      : !control.outlined ? "transparent"
-                                          : control.enabled && control.hovered ? Theme.colors.border.control
-                                                                               : Theme.colors.border.normal
+    background: TextFieldBackground {
+        control: control
     }
 }

@@ -66,18 +66,8 @@ TextField {
         editor: control
     }
 
-    background: Rectangle {
-        objectName: "fieldBackground"
+    background: TextFieldBackground {
         implicitWidth: 200
-        radius: Theme.controlRadius
-        color: Theme.overlayColor(control.enabled ? control.backgroundColor : Theme.colors.background.controlDisabled)
-        readonly property real hairline: 1 / Screen.devicePixelRatio
-        border.width: control.enabled && (control.activeFocus || (control.hovered && !control.outlined))
-                      ? Theme.controlBorderWidth : control.outlined ? hairline : 0
-        border.color: control.enabled && (control.activeFocus || (control.hovered && !control.outlined))
-                      ? Theme.colors.accent.primary
-                      : !control.outlined ? "transparent"
-                                          : control.enabled && control.hovered ? Theme.colors.border.control
-                                                                               : Theme.colors.border.normal
+        control: control
     }
 }

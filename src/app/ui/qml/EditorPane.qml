@@ -350,4 +350,17 @@ Item {
         font.family: Theme.uiFont
         font.pixelSize: Theme.uiFontSize
     }
+
+    WelcomePage {
+        id: welcomePage
+        objectName: "welcomePage"
+        anchors.fill: parent
+        z: 10
+        visible: !(root.documentSession && root.documentSession.hasDocument)
+                 && !(root.viewState && root.viewState.netEditorActive)
+        documentSession: root.documentSession
+        onNewRequested: if (root.commands) root.commands.newDocument()
+        onOpenRequested: root.openRequested()
+        onOpenRecentRequested: function(path) { if (root.commands) root.commands.openRecentDocument(path) }
+    }
 }

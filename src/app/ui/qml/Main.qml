@@ -38,6 +38,22 @@ ApplicationWindow {
                                                   ? Theme.windowChrome.titleBarHeight / Theme.uiScale : 0)
 
     property bool closeApproved: false
+    property NativeMenuBar nativeSystemMenu: NativeMenuBar {
+        objectName: "nativeSystemMenu"
+        commands: mainView.mainMenuCommands
+        shortcuts: root.shortcuts
+        documentSession: mainView.documentSession
+        pet: root.applicationContext ? root.applicationContext.pet : null
+        commandsEnabled: !!root.platform && root.platform.nativeMenuBar && mainView.mainMenuCommands.commandsEnabled
+        saveEnabled: mainView.editorActive
+        wholeDocumentSaveEnabled: mainView.hasDocument
+        documentAvailable: mainView.hasDocument
+        editorCommandsEnabled: mainView.editMenuEnabled
+        chartCommandsEnabled: mainView.chartEditorActive && root.workbenchCommandsAllowed
+        playbackCommandsEnabled: root.playbackCommandsEnabled && root.workbenchCommandsAllowed
+        toolCommandsEnabled: mainView.hasDocument
+    }
+    menuBar: root.platform && root.platform.nativeMenuBar ? nativeSystemMenu : null
 
     width: 1280
     height: 800
@@ -163,6 +179,30 @@ ApplicationWindow {
                 }
             }
         }
+    }
+
+    PetOverlay {
+        objectName: "petOverlay"
+        controller: root.applicationContext ? root.applicationContext.pet : null
+        hostWindow: root
+    }
+
+    ShortcutBindings {
+        objectName: "shortcutBindings"
+        readonly property var timeline: root.applicationContext ? root.applicationContext.timeline : null
+        shortcuts: root.shortcuts
+        commands: root.applicationContext ? root.applicationContext.commands : null
+        previewSession: root.applicationContext ? root.applicationContext.preview : null
+        timelineStateBridge: timeline ? timeline.stateBridge : null
+        inputContext: root.inputContext
+        commandsEnabled: root.windowCommandsEnabled && root.workbenchCommandsAllowed
+        chartCommandsEnabled: mainView.chartEditorActive && root.workbenchCommandsAllowed
+        chartNormalizationEnabled: mainView.chartNormalizationAvailable
+        playbackCommandsEnabled: root.playbackCommandsEnabled
+        menuOwnsChartTransformShortcuts: !!root.platform && root.platform.nativeMenuBar
+        menuOwnsPreviewRateShortcuts: !!root.platform && root.platform.nativeMenuBar
+        onChartTransformRequested: function(opId) { mainView.applyChartTransform(opId) }
+        onChartNormalizationRequested: mainView.normalizeChartWithPreferences()
     }
 
     UiScaleShortcuts {

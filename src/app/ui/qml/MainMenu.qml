@@ -476,6 +476,19 @@ Item {
                 objectName: "toolsLatency"
                 action: Action { text: qsTrId("qml.latency_calibration"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.latencyCalibrationRequested() }
             }
+            AppMenuSeparator {}
+            AudioProcessingMenu {
+                objectName: "audioProcessingMenu"
+                enabled: bar.commandsEnabled && bar.documentAvailable
+                documentAvailable: bar.documentAvailable
+                onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
+            }
+            VideoProcessingMenu {
+                objectName: "videoProcessingMenu"
+                enabled: bar.commandsEnabled && bar.documentAvailable
+                documentAvailable: bar.documentAvailable
+                onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
+            }
         }
 
         AppMenu {
@@ -524,20 +537,14 @@ Item {
             }
         }
 
-        AppMenu {
+        DidadeActionsMenu {
             id: networkMenu
             objectName: "networkMenu"
             title: bar.menuTitle(qsTrId("menu.didade_n"))
-
-            Entry {
-                objectName: "networkDownload"
-                action: Action { text: qsTrId("net.ui.download_page"); enabled: bar.commandsEnabled; onTriggered: bar.commands.netRequested() }
-            }
-            Entry {
-                objectName: "networkUpload"
-                visible: !!bar.commands && bar.commands.netUploadEnabled
-                action: Action { text: qsTrId("net.ui.upload_page"); enabled: bar.commandsEnabled; onTriggered: bar.commands.netUploadRequested() }
-            }
+            actionsEnabled: bar.commandsEnabled
+            uploadEnabled: !!bar.commands && bar.commands.netUploadEnabled
+            onDownloadRequested: bar.commands.netRequested()
+            onUploadRequested: bar.commands.netUploadRequested()
         }
 
         AppMenu {

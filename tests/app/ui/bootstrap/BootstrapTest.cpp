@@ -41,6 +41,12 @@ protected:
         QQuickStyle::setStyle(u"Basic"_s);
         logging::LogSwitches::runtimeDebugOutput = true;
         ASSERT_TRUE(m_charts.isValid());
+        // A profile that has finished the setup wizard, which a fresh one opens at every start.
+        app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+            QJsonObject ui = document.value("ui"_L1).toObject();
+            ui.insert("setup_completed"_L1, true);
+            document.insert("ui"_L1, ui);
+        });
     }
 
     // The "action=" lines the bootstrap and the shell lifecycle wrote since `log` began.
@@ -87,7 +93,9 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     EXPECT_EQ(window->color(), QColor(u"#121314"_s)); // the dark theme's surface
     EXPECT_EQ(window->title(), u"Vorlane"_s);
     EXPECT_EQ(bootstrap.mainChrome()->window(), window);
-    EXPECT_EQ(bootstrap.previewChrome(), nullptr); // no detached preview window yet
+    // The detached preview window has its own chrome from the start.
+    ASSERT_NE(bootstrap.previewChrome(), nullptr);
+    EXPECT_EQ(bootstrap.previewChrome()->window(), window->findChild<QQuickWindow*>(u"detachedPreviewWindow"_s));
 
     // The 27 properties in their order; those whose subsystem is not built read null.
     const struct {

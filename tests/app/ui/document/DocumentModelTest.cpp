@@ -188,6 +188,56 @@ TEST(DocumentModel, LeavePromptAnswers)
     EXPECT_TRUE(h.model->chartText().contains(u"3,3,3,3,"_s));
 }
 
+// A cancelled leave prompt must leave every unsaved edit unsaved and still
+// guarded: the next leave asks again, whatever was edited before.
+TEST(DocumentModel, CancelledLeaveKeepsTheNextLeaveGuarded)
+{
+    const vorlane::test::ScopedCatalogue english;
+    struct Case {
+        const char* name;
+        bool editChart;
+        bool editTitle;
+    };
+    const Case cases[] = {
+        {"chart text", true, false},
+        {"title, then chart text", true, true},
+        {"title only, before its commit", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentModelHarness h;
+        const QString file = h.writeChart(u"g/maidata.txt"_s, chart);
+        ASSERT_TRUE(h.model->openFile(url(file)));
+        if (c.editTitle)
+            h.model->setMetadataTitle(u"Edited title"_s);
+        if (c.editChart)
+            h.model->setChartText(u"(120){4}6,6,6,6,\nE\n"_s);
+
+        std::optional<bool> answer;
+        h.model->requestLeave([&](bool may) { answer = may; });
+        ASSERT_EQ(h.choices.size(), 1);
+        h.requests.submitChoiceResult(h.choices.first().id, u"cancel"_s);
+        EXPECT_EQ(answer, false);
+        h.turn();
+
+        const bool chartUnsaved = c.editChart;
+        EXPECT_EQ(h.model->dirty(), chartUnsaved);
+        answer.reset();
+        h.model->requestLeave([&](bool may) { answer = may; });
+        if (chartUnsaved) {
+            EXPECT_EQ(h.choices.size(), 2) << "the second leave asks again";
+            EXPECT_FALSE(answer.has_value());
+            if (h.choices.size() == 2)
+                h.requests.submitChoiceResult(h.choices.last().id, u"cancel"_s);
+        } else {
+            EXPECT_EQ(answer, true);
+        }
+        if (c.editTitle)
+            EXPECT_TRUE(h.fileText(u"g/maidata.txt"_s).contains(u"&title=Edited title"_s));
+        EXPECT_FALSE(h.fileText(u"g/maidata.txt"_s).contains(u"6,6,6,6,"_s));
+    }
+}
+
 TEST(DocumentModel, PromptAnswerAfterAnotherOpenCountsAsCancel)
 {
     DocumentModelHarness h;

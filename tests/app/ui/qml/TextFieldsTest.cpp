@@ -136,6 +136,20 @@ TEST_F(TextFieldsTest, OutlineFollowsFocusHoverAndOutlined)
     }
 }
 
+// Both entries draw one shared background, so their outline rules cannot drift apart.
+TEST_F(TextFieldsTest, FieldAndAreaShareOneBackgroundComponent)
+{
+    for (const char* type : { "AppTextField", "AppTextArea" }) {
+        QQuickItem* field = qml.create(QByteArray(type) + " { width: 200; height: 60 }");
+        ASSERT_TRUE(field);
+        QQuickItem* fill = background(field);
+        ASSERT_TRUE(fill) << type;
+        EXPECT_TRUE(QString::fromLatin1(fill->metaObject()->className()).startsWith(u"TextFieldBackground"))
+            << type << " draws " << fill->metaObject()->className();
+        EXPECT_EQ(fill->property("control").value<QQuickItem*>(), field) << type;
+    }
+}
+
 TEST_F(TextFieldsTest, TextAreaUsesTheCodeFontAndFillsItsBounds)
 {
     QQuickItem* area = qml.create("AppTextArea { width: 300; height: 150; placeholderText: \"&field=value\" }");

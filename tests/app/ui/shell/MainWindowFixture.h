@@ -5,6 +5,7 @@
 #include "app/services/requests/UiRequestService.h"
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "app/ui/context/ApplicationContext.h"
+#include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/settings/LocaleService.h"
 #include "support/TestSupport.h"
 
@@ -44,6 +45,17 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name)
 
 using namespace Qt::StringLiterals;
 
+// A fresh profile opens the setup wizard at every start; the window tests
+// start as a profile that has finished it.
+inline void seedSetupCompleted()
+{
+    app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+        QJsonObject ui = document.value("ui"_L1).toObject();
+        ui.insert("setup_completed"_L1, true);
+        document.insert("ui"_L1, ui);
+    });
+}
+
 // The real editor window through the real start-up.
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -58,6 +70,7 @@ protected:
         ASSERT_TRUE(m_charts.isValid());
         qInstallMessageHandler(&MainWindowTest::collect);
         warnings().clear();
+        seedSetupCompleted();
     }
     void TearDown() override
     {

@@ -211,3 +211,106 @@ TEST_F(MainWindowTest, FileRequestsOpenTheWindowsDialogAndAnswerThroughItsSignal
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(*picked, target);
 }
+
+TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("playbackCommandsEnabled"); }, 5000));
+    QQuickItem* area = item("sourceArea");
+    ASSERT_NE(area, nullptr);
+    ShortcutModel& shortcuts = m_bootstrap->context()->shortcutModel();
+    auto* preview = m_bootstrap->context()->preview();
+    ASSERT_NE(preview, nullptr);
+
+    // Ctrl+J mirrors the selection in the source editor, which keeps its focus.
+    area->forceActiveFocus();
+    QTest::qWait(20);
+    const QString before = area->property("text").toString();
+    const QString row = u"1,2,3,4,5,6,7,8,"_s;
+    const int start = before.indexOf(row);
+    ASSERT_GE(start, 0) << before.toStdString();
+    const auto selectRow = [&] {
+        QMetaObject::invokeMethod(area, "select", Q_ARG(int, start), Q_ARG(int, int(start + row.size())));
+    };
+    selectRow();
+    key(Qt::Key_J, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, 5000));
+    EXPECT_EQ(area->property("text").toString().mid(start, row.size()), u"8,7,6,5,4,3,2,1,"_s) << "mirror left/right";
+
+    // While a key is recorded nothing fires; a rebinding moves the transform at once.
+    QString text = area->property("text").toString();
+    shortcuts.setCaptureActive(true);
+    selectRow();
+    key(Qt::Key_J, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(area->property("text").toString(), text) << "during capture";
+    shortcuts.setCaptureActive(false);
+    ASSERT_TRUE(shortcuts.setShortcutText(u"transform.mirror_lr"_s, u"Ctrl+Alt+J"_s));
+    QCoreApplication::processEvents();
+    selectRow();
+    key(Qt::Key_J, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(area->property("text").toString(), text) << "the old key after the rebinding";
+    key(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != text; }, 5000));
+    EXPECT_EQ(area->property("text").toString().mid(start, row.size()), row) << "mirrored back";
+    shortcuts.resetShortcut(u"transform.mirror_lr"_s);
+
+    // Outside text input (the preview pane has the focus) Space toggles playback.
+    item("workspacePreviewPane")->forceActiveFocus();
+    QObject* input = window->property("inputContext").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000))
+        << "focus on " << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none");
+    QObject* spaceKey = window->findChild<QObject*>(u"shortcutBindings"_s)->findChild<QObject*>(
+        u"previewPlayPauseNonTextShortcut"_s);
+    ASSERT_NE(spaceKey, nullptr);
+    EXPECT_TRUE(spaceKey->property("enabled").toBool());
+    QSignalSpy fired(spaceKey, SIGNAL(activated()));
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(fired.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool(); }, 10000)) << "Space plays";
+    // A machine without a sound device tells so in a notice; it takes the focus until answered.
+    QObject* notice = window->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+    if (QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 1000)) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
+    }
+    item("workspacePreviewPane")->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000));
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(fired.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->property("playing").toBool(); }, 10000)) << "Space pauses";
+
+    // Space types into the source editor and leaves playback alone there.
+    area->forceActiveFocus();
+    text = area->property("text").toString();
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::qWait(100);
+    EXPECT_FALSE(preview->property("playing").toBool()) << "Space in the source editor";
+    EXPECT_NE(area->property("text").toString(), text) << "Space typed a blank";
+}
+
+TEST_F(MainWindowTest, WithoutAChartTransformAndPlaybackKeysDoNothing)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    auto* preview = m_bootstrap->context()->preview();
+    QObject* bindings = window->findChild<QObject*>(u"shortcutBindings"_s);
+    ASSERT_NE(bindings, nullptr);
+    QSignalSpy transforms(bindings, SIGNAL(chartTransformRequested(QString)));
+    key(Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Space);
+    key(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(100);
+    EXPECT_EQ(transforms.count(), 0);
+    EXPECT_FALSE(preview->property("playing").toBool());
+    // The native menu bar exists but is not installed, and its entries stay off.
+    QObject* native = window->property("nativeSystemMenu").value<QObject*>();
+    ASSERT_NE(native, nullptr);
+    EXPECT_FALSE(native->property("commandsEnabled").toBool());
+    EXPECT_EQ(window->property("menuBar").value<QObject*>(), nullptr);
+    EXPECT_EQ(native->property("count").toInt(), 7);
+}

@@ -15,9 +15,10 @@ class TitleBarTest : public MainWindowTest {
 protected:
     QQuickItem* titleBar() { return item("windowTitleBar"); }
     QObject* mainMenu() { return titleBar()->property("mainMenu").value<QObject*>(); }
-    QObject* menuObject(const char* name) { return m_bootstrap->rootWindow()->findChild<QObject*>(QLatin1String(name)); }
-    // The row named `name` below any menu of the window.
-    QObject* row(const char* name) { return m_bootstrap->rootWindow()->findChild<QObject*>(QLatin1String(name)); }
+    // Below the title bar: the native menu bar holds a second, disabled copy of every menu.
+    QObject* menuObject(const char* name) { return titleBar()->findChild<QObject*>(QLatin1String(name)); }
+    // The row named `name` below any menu of the title bar.
+    QObject* row(const char* name) { return titleBar()->findChild<QObject*>(QLatin1String(name)); }
 };
 
 } // namespace
