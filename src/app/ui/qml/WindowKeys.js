@@ -1,9 +1,9 @@
 .pragma library
 
 // X11 reports a shifted punctuation key by the character it types: on a US
-// layout Ctrl+Shift+- arrives as Ctrl+_ and Ctrl+Shift+= as Ctrl++. A key
-// text naming Shift with the unshifted character is bound a second time in
-// the typed form, on the same shortcut, so that one owner keeps the key.
+// layout Ctrl+Shift+- arrives as Ctrl+Shift+_, which a shortcut for the
+// registry's "Ctrl+Shift+-" never sees. Such a key text is bound a second
+// time in the typed form, on the same shortcut, so one owner keeps the key.
 var usShifted = {
     "`": "~", "1": "!", "2": "@", "3": "#", "4": "$", "5": "%", "6": "^", "7": "&", "8": "*",
     "9": "(", "0": ")", "-": "_", "=": "+", "[": "{", "]": "}", "\\": "|", ";": ":", "'": "\"",
@@ -27,6 +27,7 @@ function sequencesFor(text) {
     const parts = splitKey(value)
     if (parts.modifiers.indexOf("Shift+") < 0 || !usShifted.hasOwnProperty(parts.key))
         return [value]
-    const typed = usShifted[parts.key]
-    return [value, parts.modifiers.replace("Shift+", "") + typed, parts.modifiers + typed]
+    // One typed form only: two sequences of one shortcut matching the same
+    // press make it ambiguous, and it would not fire at all.
+    return [value, parts.modifiers + usShifted[parts.key]]
 }

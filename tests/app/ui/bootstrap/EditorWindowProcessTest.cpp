@@ -110,10 +110,11 @@ TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
     const QRect geometry = x.windowGeometry(window);
     EXPECT_EQ(geometry.size(), QSize(1280, 800));
 
-    // What is on the screen: the dark theme's surface colour beside the workbench panels,
-    // once the first frame is up (a loaded machine may take a while).
+    // What is on the screen: the dark theme's surface colour in the source editor, right of
+    // the chart's text in the editor column, once the first frame is up (a loaded machine
+    // may take a while).
     const QString shot = m_home.filePath(u"shot.png"_s);
-    const QPoint probe = geometry.topLeft() + QPoint(4, 400);
+    const QPoint probe = geometry.topLeft() + QPoint(740, 400);
     QString seen;
     QElapsedTimer waited;
     waited.start();

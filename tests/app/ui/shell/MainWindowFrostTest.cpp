@@ -15,7 +15,8 @@ TEST_F(MainWindowTest, BackgroundPaintsTheSurfaceAndCardsFrostOnlyWithMaterials)
     ASSERT_NE(window, nullptr);
     window->resize(800, 600);
     QTest::qWait(50);
-    const QColor surface(u"#121314"_s);
+    // At this width the workbench is compact: the welcome page in the dark theme's panel colour.
+    const QColor surface(u"#191a1b"_s);
     EXPECT_EQ(window->grabWindow().pixelColor(3, 300), surface);
 
     // A bright red block in the scene under a popup card.

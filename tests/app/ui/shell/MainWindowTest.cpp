@@ -234,7 +234,15 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     const auto selectRow = [&] {
         QMetaObject::invokeMethod(area, "select", Q_ARG(int, start), Q_ARG(int, int(start + row.size())));
     };
+    // The Modify menu follows the editor: a transform needs a selection.
+    QObject* bus = item("mainView")->property("mainMenuCommands").value<QObject*>();
+    QMetaObject::invokeMethod(area, "select", Q_ARG(int, start), Q_ARG(int, start));
+    QTest::qWait(20);
+    EXPECT_FALSE(bus->property("canTransform").toBool()) << "no selection";
     selectRow();
+    QTest::qWait(20);
+    EXPECT_TRUE(item("editorPane")->property("canTransform").toBool());
+    EXPECT_TRUE(bus->property("canTransform").toBool()) << "a selection in the chart editor";
     key(Qt::Key_J, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, 5000));
     EXPECT_EQ(area->property("text").toString().mid(start, row.size()), u"8,7,6,5,4,3,2,1,"_s) << "mirror left/right";
@@ -313,4 +321,65 @@ TEST_F(MainWindowTest, WithoutAChartTransformAndPlaybackKeysDoNothing)
     EXPECT_FALSE(native->property("commandsEnabled").toBool());
     EXPECT_EQ(window->property("menuBar").value<QObject*>(), nullptr);
     EXPECT_EQ(native->property("count").toInt(), 7);
+}
+
+// A cancelled close keeps every unsaved edit guarded, whatever was edited
+// before: the next close asks again, or has nothing left to lose on disk.
+TEST_F(MainWindowTest, ACancelledCloseLeavesTheNextCloseGuarded)
+{
+    struct Case {
+        const char* name;
+        bool chartEdit;
+        bool titleEdit;
+        bool titleFirst;
+    };
+    const Case cases[] = { { "chart text, then title", true, true, false }, { "title, then chart text", true, true, true },
+        { "title only", false, true, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chartPath = demoChartCopy();
+        QQuickWindow* window = start(chartPath);
+        ASSERT_NE(window, nullptr);
+        UiRequestService& requests = m_bootstrap->services()->uiRequests;
+        QSignalSpy asked(&requests, &UiRequestService::choiceRequested);
+        QObject* dialog = window->findChild<QObject*>(u"uiRequestChoiceDialog"_s);
+        const auto editTitle = [&] {
+            if (c.titleEdit)
+                document()->setProperty("metadataTitle", u"Renamed"_s);
+        };
+        if (c.titleFirst)
+            editTitle();
+        if (c.chartEdit)
+            document()->setProperty("chartText", document()->property("chartText").toString() + u"\n1,E"_s);
+        if (!c.titleFirst)
+            editTitle();
+        window->close();
+        const bool askedFirst = QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000);
+        if (!askedFirst) {
+            // Closed without a question: nothing may have been lost.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, 5000));
+            EXPECT_FALSE(c.chartEdit);
+            EXPECT_TRUE(QString::fromUtf8(test::readFileBytes(chartPath)).contains(u"&title=Renamed"_s));
+            m_bootstrap.reset();
+            continue;
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+        QTest::qWait(50);
+        ASSERT_TRUE(window->isVisible());
+
+        window->close();
+        const bool askedAgain = QTest::qWaitFor([&] { return asked.count() == 2 && dialog->property("opened").toBool(); }, 3000);
+        if (askedAgain) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, 5000));
+            const QString onDisk = QString::fromUtf8(test::readFileBytes(chartPath));
+            EXPECT_FALSE(c.chartEdit) << "the chart edit was lost";
+            if (c.titleEdit)
+                EXPECT_TRUE(onDisk.contains(u"&title=Renamed"_s)) << "the title edit was lost";
+        }
+        m_bootstrap.reset();
+    }
 }
