@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -741,6 +742,88 @@ TEST(PreviewRuntimeWarmup, WindowsAndStylesDecideWhenToWarmUpAgain)
     f.runtime.setFireworkStyle(0);
     EXPECT_FALSE(f.runtime.fireworkWarmupArmed()) << "no standard firework to warm up with";
     EXPECT_EQ(f.warmupNotes(), 0);
+}
+
+QMap<QString, QString> readProfile(const QString& path)
+{
+    QMap<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    QStringList keys;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return values;
+}
+
+TEST(PreviewRuntimeProfile, WrittenOnlyWhileProfilingAfterAPresent)
+{
+    const QString path = vorlane::logging::previewProfilePath();
+    QFile::remove(path);
+    {
+        PreviewRuntime runtime;
+        runtime.notePresented();
+        runtime.notePresented();
+        EXPECT_TRUE(runtime.writeSessionProfile().isEmpty()) << "profiling is off";
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    vorlane::logging::LogSwitches::previewProfileOutput = true;
+    {
+        PreviewRuntime runtime;
+        ManualClock clock;
+        runtime.setTimingClock(clock.reader());
+        runtime.notePresented();
+        EXPECT_TRUE(runtime.writeSessionProfile().isEmpty()) << "no interval sampled yet";
+
+        // A layer first reported in the 50th frame is averaged over all 50.
+        vorlane::preview::scene::PreviewSceneTextureStats frame;
+        frame.cachedTextureBytes = 1023;
+        for (int i = 0; i < 49; ++i)
+            runtime.accumulateTextureStats(frame);
+        frame.spritesDrawn = 100;
+        frame.spriteBatches = 4;
+        vorlane::preview::scene::PreviewSceneLayerStats layer;
+        layer.name = u"notes"_s;
+        layer.sprites = 100;
+        layer.buildMilliseconds = 2.0;
+        frame.layers = { layer };
+        runtime.accumulateTextureStats(frame);
+        clock.advanceMs(20.0);
+        runtime.notePresented();
+        EXPECT_TRUE(runtime.profileDirty());
+        EXPECT_TRUE(runtime.describeSceneCacheStats().contains(u" cached_tex_kb=0 "_s))
+            << qPrintable(runtime.describeSceneCacheStats());
+
+        EXPECT_EQ(runtime.writeSessionProfile(), path);
+        EXPECT_FALSE(runtime.profileDirty());
+        const QMap<QString, QString> profile = readProfile(path);
+        EXPECT_EQ(profile.value(u"profile_scope"_s), u"session_accumulated"_s);
+        EXPECT_EQ(profile.value(u"presented_total"_s), u"2"_s);
+        EXPECT_EQ(profile.value(u"present_avg_ms"_s), u"20.0000"_s);
+        EXPECT_EQ(profile.value(u"fps"_s), u"50.0000"_s);
+        EXPECT_EQ(profile.value(u"texture_profiled_frames"_s), u"50"_s);
+        EXPECT_EQ(profile.value(u"texture_active_sprite_frames"_s), u"1"_s) << "frames without sprites do not count";
+        EXPECT_EQ(profile.value(u"sprite_count_avg"_s), u"2.0000"_s);
+        EXPECT_EQ(profile.value(u"layer.notes.sprite_count_avg"_s), u"2.0000"_s);
+        EXPECT_EQ(profile.value(u"layer.notes.build_ms_max"_s), u"2.0000"_s);
+        EXPECT_EQ(profile.value(u"layer.notes.active_sprite_frames"_s), u"1"_s);
+        EXPECT_EQ(profile.value(u"fixed_timer.late_wakeups"_s), u"0"_s);
+        EXPECT_EQ(profile.value(u"display_refresh.requests_total"_s), u"0"_s);
+        EXPECT_EQ(profile.value(u"frame_pacing.mode"_s), u"fixed_interval"_s);
+        EXPECT_EQ(profile.value(u"external_stage_media.media_type"_s), u"none"_s);
+        EXPECT_EQ(profile.value(u"mmcss.last_task_class"_s), u"(none)"_s);
+        QFile::remove(path);
+
+        // Unsaved figures at the end are written by the destructor.
+        runtime.noteFixedGateWatchdogKick();
+        EXPECT_TRUE(runtime.profileDirty());
+    }
+    EXPECT_EQ(readProfile(path).value(u"fixed_gate.watchdog_kick_total"_s), u"1"_s);
+    QFile::remove(path);
+    vorlane::logging::LogSwitches::previewProfileOutput = false;
 }
 
 } // namespace

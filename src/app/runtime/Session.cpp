@@ -34,6 +34,7 @@
 #include "app/ui/settings/host/SettingsHost.h"
 #include "app/ui/settings/host/SettingsPersistence.h"
 #include "app/ui/shortcuts/ShortcutRegistry.h"
+#include "app/ui/tools/VideoExportPreferences.h"
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
 #include "preview/runtime/PreviewRuntime.h"
@@ -1071,6 +1072,8 @@ void Session::pushPreviewDisplaySettings()
     runtime->setTapJudgeTextDistance(appearance.tapJudgeTextDistance);
     runtime->setJudgeEffectStyle(appearance.judgeEffectStyle);
     runtime->setShowDebugInfo(m_context.showDebugInfo);
+    const QStringList fonts = app_preferences::readHudFontPaths(app_preferences::loadVideoExportSettings());
+    runtime->setHudFontPaths(fonts.value(0), fonts.value(1), fonts.value(2), fonts.value(3), fonts.value(4));
     runtime->setShowTimestamp(m_context.showTimestamp);
     runtime->setShowObjectStatsHud(m_context.showObjectStatsPreview);
     runtime->setShowChartInfoHud(false);

@@ -15,6 +15,7 @@
 #include <QSGTexture>
 
 #include <cmath>
+#include <optional>
 
 using vorlane::preview::scene::PreviewFrameState;
 using vorlane::preview::scene::PreviewSceneTextureCache;
@@ -492,10 +493,14 @@ void PreviewQuickSceneRoot::onFramePresented(const std::shared_ptr<PresentationF
     if (flags->fireworkFramePresented.exchange(false, std::memory_order_acquire))
         m_runtime->noteFireworkDrawn();
     if (previewProfileOutput()) {
-        // The runtime keeps no texture profile yet; the record is only taken off the queue.
-        QMutexLocker lock(&m_frameStatsMutex);
-        if (!m_frameStatsQueue.isEmpty())
-            m_frameStatsQueue.removeFirst();
+        std::optional<vorlane::preview::scene::PreviewSceneTextureStats> frame;
+        {
+            QMutexLocker lock(&m_frameStatsMutex);
+            if (!m_frameStatsQueue.isEmpty())
+                frame = m_frameStatsQueue.takeFirst();
+        }
+        if (frame)
+            m_runtime->accumulateTextureStats(*frame);
     }
     m_runtime->notePresented();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
+#include "preview/quick_scene/PreviewSceneTextureStats.h"
 #include "preview/runtime/PreviewStageMediaStatus.h"
 #include "preview/runtime/PreviewTimingRing.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -152,7 +153,10 @@ public:
     void resetTimingStats() override;
     quint64 frameTickCount() const override;
     QString describeSceneCacheStats() const override;
-    void writeSessionProfile() override;
+    // Writes the preview profile while profiling is on and a present was sampled; the path written or empty.
+    QString writeSessionProfile() override;
+    // The stage item's figures of one swapped frame, added up while profiling is on.
+    void accumulateTextureStats(const vorlane::preview::scene::PreviewSceneTextureStats& frame);
 
     // Presents, reported by the stage item on the GUI thread after each swapped frame.
     void noteFireworkDrawn();
@@ -203,6 +207,52 @@ public:
         qint64 sceneDispatchesHidden = 0;
     };
     const SessionCounters& sessionCounters() const { return m_counters; }
+
+    struct TimeFigure {
+        double sum = 0.0;
+        double max = 0.0;
+        qint64 samples = 0;
+    };
+    static constexpr int kLayerCounts = 9;
+    struct LayerTotals {
+        QString name;
+        qint64 totals[kLayerCounts] = {};
+        double buildMsTotal = 0.0;
+        qint64 maxima[kLayerCounts] = {};
+        double buildMsMax = 0.0;
+        qint64 activeFrames = 0;
+    };
+    struct TextureStats {
+        qint64 profiledFrames = 0;
+        qint64 spriteFrames = 0;
+        qint64 cachedHits = 0;
+        qint64 cachedCreations = 0;
+        qint64 transientHits = 0;
+        qint64 transientCreations = 0;
+        qint64 lastCachedTextures = 0;
+        qint64 lastCachedBytes = 0;
+        qint64 lastTransientTextures = 0;
+        qint64 spriteTotal = 0;
+        qint64 batchTotal = 0;
+        qint64 spriteMax = 0;
+        qint64 batchMax = 0;
+        double layerBuildMsTotal = 0.0;
+        double layerBuildMsMax = 0.0;
+        double peakBuildMs = 0.0;
+        qint64 peakSprites = 0;
+        qint64 peakBatches = 0;
+        qint64 mediaFrames = 0;
+        qint64 dimFrames = 0;
+        qint64 videoFrames = 0;
+        qint64 stillImageFrames = 0;
+        qint64 dimUniformUpdates = 0;
+        TimeFigure mediaToImage;
+        TimeFigure mediaTexture;
+        TimeFigure dimUniformUpdate;
+        TimeFigure nodeUpdate;
+        QList<LayerTotals> layers; // in the order the names were first reported
+    };
+    const TextureStats& textureStats() const { return m_textures; }
     const vorlane::preview::PreviewTimingRing& presentRing() const { return m_presentRing; }
     const vorlane::preview::PreviewTimingRing& tickRing() const { return m_tickRing; }
     const vorlane::preview::PreviewTimingRing& updateRequestRing() const { return m_updateRing; }
@@ -228,6 +278,7 @@ private:
     void rebindRefreshRate();
     void setupWindowRecord(QQuickWindow* window);
     void markProfileDirty();
+    void resetTextureStats();
     void onAssetsChanged();
     void raiseRevision() { ++m_state.revision; }
     // Clears active, frame and hides-chart; true when any was set.
@@ -275,6 +326,7 @@ private:
     SessionCounters m_counters;
     QHash<quint64, bool> m_sceneRoots;
     bool m_profileDirty = false;
+    TextureStats m_textures;
 
     struct Warmup {
         bool armed = false;

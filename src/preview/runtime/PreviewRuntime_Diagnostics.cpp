@@ -281,39 +281,13 @@ void PreviewRuntime::resetTimingStats()
     cleared.sceneDispatchesHidden = m_counters.sceneDispatchesHidden;
     m_counters = cleared;
     m_profileDirty = false;
+    resetTextureStats();
     publishFrameState(true);
 }
 
 quint64 PreviewRuntime::frameTickCount() const
 {
     return frameState()->tickSequence;
-}
-
-QString PreviewRuntime::describeSceneCacheStats() const
-{
-    // The texture figures come with the stage item's per-frame statistics; until it reports them they read 0.
-    return u"scene_revision=%1 tex_fresh=%2 cached_tex=%3 cached_tex_kb=%4 transient_tex=%5 cached_tex_creates=%6 "
-           u"transient_tex_creates=%7 sprite_max=%8 present_total=%9 v2ui_roots=%10 v2ui_roots_visible=%11 "
-           u"v2ui_root_dispatch=%12 v2ui_root_dispatch_visible=%13 v2ui_root_dispatch_hidden=%14"_s
-        .arg(m_state.revision)
-        .arg(m_framePending ? 0 : 1)
-        .arg(0)
-        .arg(0)
-        .arg(0)
-        .arg(0)
-        .arg(0)
-        .arg(0)
-        .arg(m_state.presentCount)
-        .arg(m_sceneRoots.size())
-        .arg(visibleSceneRootCount())
-        .arg(m_counters.sceneDispatches)
-        .arg(m_counters.sceneDispatchesVisible)
-        .arg(m_counters.sceneDispatchesHidden);
-}
-
-void PreviewRuntime::writeSessionProfile()
-{
-    // The profile file comes with the stage item's texture statistics.
 }
 
 void PreviewRuntime::noteFireworkDrawn()

@@ -110,7 +110,8 @@ public:
     // The published frame state's tick counter.
     virtual quint64 frameTickCount() const = 0;
     virtual QString describeSceneCacheStats() const = 0;
-    virtual void writeSessionProfile() = 0;
+    // The path of the preview profile written, or empty.
+    virtual QString writeSessionProfile() = 0;
 };
 
 } // namespace vorlane::runtime

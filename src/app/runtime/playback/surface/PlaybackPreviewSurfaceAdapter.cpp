@@ -12,6 +12,7 @@
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/runtime/playback/validation/ValidationHost.h"
 #include "app/services/workspace/ChartWorkspace.h"
+#include "app/ui/tools/VideoExportPreferences.h"
 
 #include <algorithm>
 
@@ -210,7 +211,10 @@ void PlaybackPreviewSurfaceAdapter::reloadHudFonts()
     const RuntimeContext* runtime = context();
     if (runtime == nullptr || runtime->previewRuntime == nullptr)
         return;
-    // The preview runtime takes the heads-up-display fonts once that subsystem exists.
+    const QStringList paths = app_preferences::readHudFontPaths(app_preferences::loadVideoExportSettings());
+    runtime->previewRuntime->setHudFontPaths(
+        paths.value(0), paths.value(1), paths.value(2), paths.value(3), paths.value(4));
+    runtime->previewRuntime->requestRepaint();
 }
 
 void PlaybackPreviewSurfaceAdapter::releaseStageMediaForFileReplace()

@@ -436,7 +436,11 @@ public:
     void noteTickSpeedRatio(qint64, double, double) override { }
     quint64 frameTickCount() const override { return quint64(logicTicks); }
     QString describeSceneCacheStats() const override { return QStringLiteral("scene_revision=7"); }
-    void writeSessionProfile() override { calls << QStringLiteral("writeSessionProfile"); }
+    QString writeSessionProfile() override
+    {
+        calls << QStringLiteral("writeSessionProfile");
+        return {};
+    }
 
     int logicTicks = 0;
     int presentsWithoutTick = 0;

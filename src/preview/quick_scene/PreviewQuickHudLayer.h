@@ -1,0 +1,140 @@
+#pragma once
+
+#include "preview/runtime/graphics/GraphicsBackendDescription.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QRectF>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class PreviewRuntime;
+class QQuickWindow;
+
+namespace vorlane::preview::scene {
+struct PreviewFrameState;
+}
+
+namespace vorlane::preview {
+
+// One layout search of the HUD: the inputs it depends on.
+struct HudTextLayoutRequest {
+    QRectF canvas;
+    QRectF playSquare;
+    QRectF exclusion;
+    double startY = 0.0;
+    double margin = 0.0;
+    double shadowOffset = 0.0;
+    int minimumPointSize = 1;
+    QFont baseFont;
+    QString fontPath;
+    QStringList texts;
+
+    friend bool operator==(const HudTextLayoutRequest&, const HudTextLayoutRequest&) = default;
+};
+
+// Its result: the font, the lines placed and their baselines.
+struct HudTextLayout {
+    QFont font;
+    QRectF bounds;
+    QStringList lines; // chart information only
+    QList<QPointF> baselines;
+    bool compact = false;
+    bool valid = false;
+};
+
+// The last request and result of each layout kind; a layout is recomputed only
+// when its request changes.
+struct HudLayoutCache {
+    HudTextLayoutRequest chartInfoRequest;
+    HudTextLayout chartInfo;
+    bool chartInfoCached = false;
+    HudTextLayoutRequest objectStatsRequest;
+    HudTextLayout objectStats;
+    bool objectStatsCached = false;
+};
+
+// Colours and flags of one HUD paint.
+struct HudPaintStyle {
+    int layerFlags = 0xFFFF;
+    QColor textColor;
+    QColor shadowColor;
+};
+
+} // namespace vorlane::preview
+
+// The preview's text overlay: chart information, timestamp, object statistics
+// and the diagnostics block, painted from the runtime's latest snapshot or from
+// a frame state its caller owns (export). Repaints at most ten times a second.
+class PreviewQuickHudLayer : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* runtime READ runtime WRITE setRuntime NOTIFY runtimeChanged)
+    Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY textColorChanged)
+    Q_PROPERTY(QColor shadowColor READ shadowColor WRITE setShadowColor NOTIFY shadowColorChanged)
+
+public:
+    // Bit of the layer flags that enables the text.
+    static constexpr int kTextLayerFlag = 0x8000;
+
+    explicit PreviewQuickHudLayer(QQuickItem* parent = nullptr);
+    ~PreviewQuickHudLayer() override;
+
+    QObject* runtime() const;
+    // Anything but a PreviewRuntime counts as none.
+    void setRuntime(QObject* runtime);
+    // The caller keeps the frame state alive while the item paints; drops the runtime.
+    void setFrameState(const vorlane::preview::scene::PreviewFrameState* state);
+    void setLayerFlags(int flags);
+    int layerFlags() const { return m_layerFlags; }
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor& color);
+    QColor shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const QColor& color);
+
+    void paint(QPainter* painter) override;
+
+    // Draws the HUD groups of the frame state on a canvas of the size in pixels.
+    static void paintHudText(QPainter* painter, const vorlane::preview::scene::PreviewFrameState& state,
+        const QSize& canvas, const vorlane::preview::GraphicsBackendDescription& graphics,
+        const vorlane::preview::HudPaintStyle& style, vorlane::preview::HudLayoutCache& cache);
+
+signals:
+    void runtimeChanged();
+    void textColorChanged();
+    void shadowColorChanged();
+
+private:
+    void throttledRepaint();
+    void onWindowChanged(QQuickWindow* window);
+    QSize canvasSize() const;
+
+    QPointer<PreviewRuntime> m_runtime;
+    QMetaObject::Connection m_runtimeConnection;
+    const vorlane::preview::scene::PreviewFrameState* m_frameState = nullptr;
+    int m_layerFlags = 0xFFFF;
+    QColor m_textColor { 255, 255, 255 };
+    QColor m_shadowColor { 0, 0, 0, 190 };
+    QElapsedTimer m_repaintClock;
+    qint64 m_lastRepaint = -1;
+    bool m_repaintPending = false;
+    QPointer<QQuickWindow> m_describedWindow;
+    vorlane::preview::GraphicsBackendDescription m_graphics;
+    bool m_graphicsValid = false;
+    std::unique_ptr<vorlane::preview::HudLayoutCache> m_layoutCache;
+};
+
+namespace vorlane::preview {
+
+// True while VORLANE_PREVIEW_HUD_PAINT_DIAG is on (read once per process).
+bool hudPaintDiagnosticsEnabled();
+// One "preview/hud_paint" line while the paint diagnostics are on.
+void logHudPaint(const QString& action, const QString& detail, bool flush = false);
+
+} // namespace vorlane::preview
