@@ -1040,18 +1040,9 @@ void Session::createPreviewRuntime()
 
 void Session::connectPreviewRuntime()
 {
-    PreviewRuntime* runtime = m_previewRuntime;
-    if (runtime == nullptr)
+    if (m_previewRuntime == nullptr)
         return;
-    connect(
-        runtime, &PreviewRuntime::visibleHostRefreshRateChanged, this,
-        [this] {
-            if (m_coordinator)
-                m_coordinator->retimeFrameTimers();
-        },
-        Qt::QueuedConnection);
-    connect(
-        runtime, &PreviewRuntime::framePresented, this, [this] { onFramePresented(); }, Qt::QueuedConnection);
+    connectCanvasFrames(m_previewRuntime);
     marker(QStringLiteral("preview_runtime_ready"));
 }
 
@@ -1138,25 +1129,8 @@ void Session::onPreviewCanvasAttached()
     PreviewCanvasPort* canvas = m_context.previewRuntime;
     if (canvas == nullptr)
         return;
-    const PreviewAppearanceState& appearance = m_services.previewAppearance;
     canvas->setSkinDirectory(previewSkinDirectory());
-    canvas->setBrightnessOuter(m_context.brightnessOuter);
-    canvas->setBrightnessInner(m_context.brightnessInner);
-    canvas->setLayoutSquareScale(m_context.layoutSquareScale);
-    canvas->setFireworkBrightness(m_context.fireworkBrightness);
-    canvas->setFireworkStyle(m_context.fireworkStyle);
-    canvas->setSmoothBrightness(m_context.smoothBrightness);
-    canvas->setScaleMode(m_context.backgroundScaleMode);
-    canvas->setTapFlowSpeed(m_context.tapFlowSpeed);
-    canvas->setTouchFlowSpeed(m_context.touchFlowSpeed);
-    canvas->setSlideEarlierOnTop(appearance.slideEarlierOnTop);
-    canvas->setTapJudgeTextDistance(appearance.tapJudgeTextDistance);
-    canvas->setJudgeEffectStyle(appearance.judgeEffectStyle);
-    canvas->setShowDebugInfo(m_context.showDebugInfo);
-    canvas->setShowTimestamp(m_context.showTimestamp);
-    canvas->setShowObjectStatsHud(m_context.showObjectStatsPreview);
-    canvas->setShowChartInfoHud(false);
-    canvas->setCenterDisplayMode(appearance.centerDisplay);
+    pushPreviewDisplaySettings();
     canvas->setTimelineNotes(m_timelineState.appliedNotes);
     canvas->setProgressStatsCache(m_context.progressStatsCache);
     canvas->setPlayheadSeconds(std::max(m_clock.position, 0.0), true);

@@ -265,6 +265,8 @@ private:
     void createPreviewAudio();
     void createPreviewRuntime();
     void connectPreviewRuntime();
+    // Presents and refresh-rate changes of a canvas to the coordinator (queued).
+    template <typename Canvas> void connectCanvasFrames(Canvas* canvas);
     // The display settings in the order the preview takes them.
     void pushPreviewDisplaySettings();
     void shutdownPreviewAudio();
@@ -389,11 +391,8 @@ template <typename Watcher> void Session::attachDeviceWatcher(Watcher* watcher)
         Qt::QueuedConnection);
 }
 
-template <typename Canvas> void Session::attachPreviewCanvas(Canvas* canvas)
+template <typename Canvas> void Session::connectCanvasFrames(Canvas* canvas)
 {
-    bindSlot<vorlane::runtime::PreviewCanvasPort>(m_context.previewRuntime, canvas);
-    if (canvas == nullptr)
-        return;
     connect(
         canvas, &Canvas::framePresented, this, [this] { onFramePresented(); }, Qt::QueuedConnection);
     connect(
@@ -403,6 +402,14 @@ template <typename Canvas> void Session::attachPreviewCanvas(Canvas* canvas)
                 m_coordinator->retimeFrameTimers();
         },
         Qt::QueuedConnection);
+}
+
+template <typename Canvas> void Session::attachPreviewCanvas(Canvas* canvas)
+{
+    bindSlot<vorlane::runtime::PreviewCanvasPort>(m_context.previewRuntime, canvas);
+    if (canvas == nullptr)
+        return;
+    connectCanvasFrames(canvas);
     connect(
         canvas, &Canvas::touchPadAuthoringClicked, this,
         [this](const QString& pad, QChar separator) { m_editorSync.requestTouchPadAuthoring(pad, separator); },
