@@ -351,6 +351,10 @@
         <source>Display refresh rate</source>
         <translation>Display refresh rate</translation>
     </message>
+    <message id="dialog.render_settings.preview_group">
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
         <translation>DX</translation>
@@ -1031,6 +1035,38 @@ File: </translation>
         <source>Can't Play Sound</source>
         <translation>Can't Play Sound</translation>
     </message>
+    <message id="preview.canvas.free_aspect">
+        <source>Free Aspect</source>
+        <translation>Free Aspect</translation>
+    </message>
+    <message id="preview.canvas.hide_pv">
+        <source>Hide PV</source>
+        <translation>Hide PV</translation>
+    </message>
+    <message id="preview.canvas.menu_description">
+        <source>Open picture options</source>
+        <translation>Open picture options</translation>
+    </message>
+    <message id="preview.canvas.menu_tooltip">
+        <source>Picture Options</source>
+        <translation>Picture Options</translation>
+    </message>
+    <message id="preview.pause">
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message id="preview.play">
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message id="preview.range_mode">
+        <source>Range playback mode</source>
+        <translation>Range playback mode</translation>
+    </message>
+    <message id="preview.stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
     <message id="preview.window.always_on_top">
         <source>Keep Preview on Top</source>
         <translation>Keep Preview on Top</translation>
@@ -1235,6 +1271,10 @@ File: </translation>
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>Open metadata or a difficulty from the sidebar</translation>
     </message>
+    <message id="qml.open_playback_speed_presets">
+        <source>Open playback-speed presets</source>
+        <translation>Open playback-speed presets</translation>
+    </message>
     <message id="qml.open_sidebar">
         <source>Open sidebar</source>
         <translation>Open sidebar</translation>
@@ -1242,6 +1282,14 @@ File: </translation>
     <message id="qml.other_fields">
         <source>Other fields</source>
         <translation>Other fields</translation>
+    </message>
+    <message id="qml.playback_speed">
+        <source>Playback speed</source>
+        <translation>Playback speed</translation>
+    </message>
+    <message id="qml.preview_rendering_mode">
+        <source>Preview rendering mode</source>
+        <translation>Preview rendering mode</translation>
     </message>
     <message id="qml.previous">
         <source>Previous</source>

@@ -351,6 +351,10 @@
         <source>Display refresh rate</source>
         <translation>ディスプレイのリフレッシュレート</translation>
     </message>
+    <message id="dialog.render_settings.preview_group">
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
         <translation>DX</translation>
@@ -1031,6 +1035,38 @@ File: </source>
         <source>Can't Play Sound</source>
         <translation>音声を再生できません</translation>
     </message>
+    <message id="preview.canvas.free_aspect">
+        <source>Free Aspect</source>
+        <translation>自由なアスペクト比</translation>
+    </message>
+    <message id="preview.canvas.hide_pv">
+        <source>Hide PV</source>
+        <translation>PV を隠す</translation>
+    </message>
+    <message id="preview.canvas.menu_description">
+        <source>Open picture options</source>
+        <translation>画面オプションを開く</translation>
+    </message>
+    <message id="preview.canvas.menu_tooltip">
+        <source>Picture Options</source>
+        <translation>画面オプション</translation>
+    </message>
+    <message id="preview.pause">
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message id="preview.play">
+        <source>Play</source>
+        <translation>再生</translation>
+    </message>
+    <message id="preview.range_mode">
+        <source>Range playback mode</source>
+        <translation>範囲再生モード</translation>
+    </message>
+    <message id="preview.stop">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
     <message id="preview.window.always_on_top">
         <source>Keep Preview on Top</source>
         <translation>プレビューを最前面に固定</translation>
@@ -1235,6 +1271,10 @@ File: </source>
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>サイドバーからメタデータか難易度を開いてください</translation>
     </message>
+    <message id="qml.open_playback_speed_presets">
+        <source>Open playback-speed presets</source>
+        <translation>再生速度のプリセットを開く</translation>
+    </message>
     <message id="qml.open_sidebar">
         <source>Open sidebar</source>
         <translation>サイドバーを開く</translation>
@@ -1242,6 +1282,14 @@ File: </source>
     <message id="qml.other_fields">
         <source>Other fields</source>
         <translation>その他のフィールド</translation>
+    </message>
+    <message id="qml.playback_speed">
+        <source>Playback speed</source>
+        <translation>再生速度</translation>
+    </message>
+    <message id="qml.preview_rendering_mode">
+        <source>Preview rendering mode</source>
+        <translation>プレビューの描画モード</translation>
     </message>
     <message id="qml.previous">
         <source>Previous</source>

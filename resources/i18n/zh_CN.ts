@@ -351,6 +351,10 @@
         <source>Display refresh rate</source>
         <translation>显示器刷新率</translation>
     </message>
+    <message id="dialog.render_settings.preview_group">
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
         <translation>DX</translation>
@@ -1031,6 +1035,38 @@ File: </source>
         <source>Can't Play Sound</source>
         <translation>无法播放声音</translation>
     </message>
+    <message id="preview.canvas.free_aspect">
+        <source>Free Aspect</source>
+        <translation>自由宽高比</translation>
+    </message>
+    <message id="preview.canvas.hide_pv">
+        <source>Hide PV</source>
+        <translation>隐藏 PV</translation>
+    </message>
+    <message id="preview.canvas.menu_description">
+        <source>Open picture options</source>
+        <translation>打开画面选项</translation>
+    </message>
+    <message id="preview.canvas.menu_tooltip">
+        <source>Picture Options</source>
+        <translation>画面选项</translation>
+    </message>
+    <message id="preview.pause">
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message id="preview.play">
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message id="preview.range_mode">
+        <source>Range playback mode</source>
+        <translation>区间播放模式</translation>
+    </message>
+    <message id="preview.stop">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
     <message id="preview.window.always_on_top">
         <source>Keep Preview on Top</source>
         <translation>预览窗口置顶</translation>
@@ -1235,6 +1271,10 @@ File: </source>
         <source>Open metadata or a difficulty from the sidebar</source>
         <translation>从侧边栏打开元数据或难度</translation>
     </message>
+    <message id="qml.open_playback_speed_presets">
+        <source>Open playback-speed presets</source>
+        <translation>打开播放速度预设</translation>
+    </message>
     <message id="qml.open_sidebar">
         <source>Open sidebar</source>
         <translation>打开侧边栏</translation>
@@ -1242,6 +1282,14 @@ File: </source>
     <message id="qml.other_fields">
         <source>Other fields</source>
         <translation>其他字段</translation>
+    </message>
+    <message id="qml.playback_speed">
+        <source>Playback speed</source>
+        <translation>播放速度</translation>
+    </message>
+    <message id="qml.preview_rendering_mode">
+        <source>Preview rendering mode</source>
+        <translation>预览渲染模式</translation>
     </message>
     <message id="qml.previous">
         <source>Previous</source>

@@ -8,6 +8,7 @@
 #include "app/services/jobs/JobRegistry.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
+#include "app/ui/export/ExportSession.h"
 #include "app/ui/drop/ChartDropBridge.h"
 #include "app/ui/images/NoteImageProvider.h"
 #include "app/ui/library/ChartLibraryCoverProvider.h"
@@ -136,9 +137,15 @@ bool Bootstrap::start(const QString& startupFilePath)
     m_services->updateFetcher = m_updateFetcher;
     m_services->updateService = m_updateService.get();
 
-    // The chart-sharing stack, the export session and the animated clipboard are
-    // not part of this build: their slots stay empty.
+    // The chart-sharing stack and the animated clipboard are not part of this
+    // build: their slots stay empty. The export page model offers no page yet.
     m_jobRegistry = std::make_unique<JobRegistry>();
+    ApplicationServices* services = m_services.get();
+    m_services->exportPageFactory = [services](QObject* parent) -> ExportPagePort* {
+        auto* session = new ExportSession(parent);
+        services->exportSessionObject = session;
+        return session;
+    };
 
     m_session = runtime::makeEditorSession(*m_services);
     m_session->setQuickShellActive(true);
