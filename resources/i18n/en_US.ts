@@ -151,6 +151,10 @@
         <source>Pick color</source>
         <translation>Pick color</translation>
     </message>
+    <message id="cover.difficulty_card">
+        <source>Difficulty card</source>
+        <translation>Difficulty card</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>Open recent</translation>
@@ -513,6 +517,10 @@ Restore the backup from %1?</translation>
         <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
         <translation>maidata.txt already exists in the selected folder. Overwrite it?</translation>
     </message>
+    <message id="document.manage_designer_names">
+        <source>Manage</source>
+        <translation>Manage</translation>
+    </message>
     <message id="document.new_failed">
         <source>New document failed</source>
         <translation>New document failed</translation>
@@ -807,6 +815,10 @@ File: </translation>
         <source>Batch Compress Videos</source>
         <translation>Batch Compress Videos</translation>
     </message>
+    <message id="media_tools.beats">
+        <source>Beats</source>
+        <translation>Beats</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>Open or save a chart file first.</translation>
@@ -899,6 +911,10 @@ File: </translation>
         <source>des</source>
         <translation>des</translation>
     </message>
+    <message id="metadata.field.first">
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
     <message id="metadata.field.title">
         <source>title</source>
         <translation>title</translation>
@@ -907,13 +923,33 @@ File: </translation>
         <source>Find</source>
         <translation>Find</translation>
     </message>
+    <message id="metadata.import">
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message id="metadata.load_audio_info">
+        <source>Load audio info</source>
+        <translation>Load audio info</translation>
+    </message>
     <message id="metadata.needs_attention">
         <source>Attention required: %1.</source>
         <translation>Attention required: %1.</translation>
     </message>
+    <message id="metadata.no_difficulty_card">
+        <source>Add a difficulty to preview its card.</source>
+        <translation>Add a difficulty to preview its card.</translation>
+    </message>
+    <message id="metadata.no_pv">
+        <source>No PV</source>
+        <translation>No PV</translation>
+    </message>
     <message id="metadata.preview_p">
         <source>Preview(&amp;P)</source>
         <translation>Preview(&amp;P)</translation>
+    </message>
+    <message id="metadata.remove">
+        <source>Remove</source>
+        <translation>Remove</translation>
     </message>
     <message id="metadata.replace">
         <source>Replace</source>
@@ -930,6 +966,10 @@ File: </translation>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>Select All</translation>
+    </message>
+    <message id="net.title">
+        <source>Title</source>
+        <translation>Title</translation>
     </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
@@ -1095,6 +1135,10 @@ File: </translation>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
+    <message id="qml.1_errors_2_warnings">
+        <source>%1 errors, %2 warnings</source>
+        <translation>%1 errors, %2 warnings</translation>
+    </message>
     <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 has not yet been migrated to the QML interface.</translation>
@@ -1114,6 +1158,10 @@ File: </translation>
     <message id="qml.all_files_2">
         <source>All files (*.*)</source>
         <translation>All files (*.*)</translation>
+    </message>
+    <message id="qml.analyzing">
+        <source>Analyzing…</source>
+        <translation>Analyzing…</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -1159,6 +1207,10 @@ File: </translation>
         <source>Delete current difficulty</source>
         <translation>Delete current difficulty</translation>
     </message>
+    <message id="qml.errors">
+        <source>Errors</source>
+        <translation>Errors</translation>
+    </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
         <translation>Export selection</translation>
@@ -1166,6 +1218,10 @@ File: </translation>
     <message id="qml.find_and_replace">
         <source>Find and replace</source>
         <translation>Find and replace</translation>
+    </message>
+    <message id="qml.follow_current_chart_source_position">
+        <source>Follow current chart-source position</source>
+        <translation>Follow current chart-source position</translation>
     </message>
     <message id="qml.hand_radius">
         <source>Hand radius</source>
@@ -1259,6 +1315,10 @@ File: </translation>
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
+    <message id="qml.one_field_equals_value_per_line">
+        <source>&amp;field=value</source>
+        <translation>&amp;field=value</translation>
+    </message>
     <message id="qml.open_bottom_panel">
         <source>Open bottom panel</source>
         <translation>Open bottom panel</translation>
@@ -1278,6 +1338,14 @@ File: </translation>
     <message id="qml.open_sidebar">
         <source>Open sidebar</source>
         <translation>Open sidebar</translation>
+    </message>
+    <message id="qml.open_timeline_settings">
+        <source>Open timeline settings</source>
+        <translation>Open timeline settings</translation>
+    </message>
+    <message id="qml.open_timeline_zoom_presets">
+        <source>Open timeline zoom presets</source>
+        <translation>Open timeline zoom presets</translation>
     </message>
     <message id="qml.other_fields">
         <source>Other fields</source>
@@ -1327,6 +1395,14 @@ File: </translation>
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>This entry will remain here and become available when the feature is complete.</translation>
     </message>
+    <message id="qml.timeline_settings">
+        <source>Timeline settings</source>
+        <translation>Timeline settings</translation>
+    </message>
+    <message id="qml.timeline_zoom">
+        <source>Timeline zoom</source>
+        <translation>Timeline zoom</translation>
+    </message>
     <message id="qml.undo">
         <source>Undo</source>
         <translation>Undo</translation>
@@ -1334,6 +1410,14 @@ File: </translation>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>Whole words</translation>
+    </message>
+    <message id="qml.zoom_in">
+        <source>Zoom in</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message id="qml.zoom_out">
+        <source>Zoom out</source>
+        <translation>Zoom out</translation>
     </message>
     <message id="setup.finish">
         <source>Finish</source>
@@ -1350,6 +1434,14 @@ File: </translation>
     <message id="shell.follow_code">
         <source>Follow Code</source>
         <translation>Follow Code</translation>
+    </message>
+    <message id="shell.timeline_measure_line_brightness">
+        <source>Grid Line Brightness</source>
+        <translation>Grid Line Brightness</translation>
+    </message>
+    <message id="shell.timeline_waveform_brightness">
+        <source>Waveform Brightness</source>
+        <translation>Waveform Brightness</translation>
     </message>
     <message id="shortcut.editor.overwrite_mode">
         <source>Overwrite Mode</source>
@@ -1543,6 +1635,10 @@ Error: %1</translation>
         <source>Wrote bg.jpg from the cover embedded in the audio file.</source>
         <translation>Wrote bg.jpg from the cover embedded in the audio file.</translation>
     </message>
+    <message id="validation.difficulty_header">
+        <source>Chart information</source>
+        <translation>Chart information</translation>
+    </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>
         <translation>Difficulty level is required.</translation>
@@ -1582,6 +1678,18 @@ Error: %1</translation>
     <message id="validation.muri.kind.tap_on_slide">
         <source>Tail</source>
         <translation>Tail</translation>
+    </message>
+    <message id="validation.muri.summary">
+        <source>%1 muri, %2 warnings</source>
+        <translation>%1 muri, %2 warnings</translation>
+    </message>
+    <message id="validation.no_muri_issues_detected">
+        <source>No muri issues detected.</source>
+        <translation>No muri issues detected.</translation>
+    </message>
+    <message id="validation.no_syntax_errors_detected">
+        <source>No syntax errors detected.</source>
+        <translation>No syntax errors detected.</translation>
     </message>
     <message id="validation.severity.error">
         <source>Error</source>

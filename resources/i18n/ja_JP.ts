@@ -151,6 +151,10 @@
         <source>Pick color</source>
         <translation>色を選択</translation>
     </message>
+    <message id="cover.difficulty_card">
+        <source>Difficulty card</source>
+        <translation>難易度カード</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>最近使ったファイル</translation>
@@ -513,6 +517,10 @@ Restore the backup from %1?</source>
         <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
         <translation>選択したフォルダーには既に maidata.txt があります。上書きしますか？</translation>
     </message>
+    <message id="document.manage_designer_names">
+        <source>Manage</source>
+        <translation>管理</translation>
+    </message>
     <message id="document.new_failed">
         <source>New document failed</source>
         <translation>新規ドキュメントの作成に失敗しました</translation>
@@ -807,6 +815,10 @@ File: </source>
         <source>Batch Compress Videos</source>
         <translation>動画を一括圧縮</translation>
     </message>
+    <message id="media_tools.beats">
+        <source>Beats</source>
+        <translation>拍数</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>先に譜面ファイルを開くか保存してください。</translation>
@@ -899,6 +911,10 @@ File: </source>
         <source>des</source>
         <translation>des</translation>
     </message>
+    <message id="metadata.field.first">
+        <source>Offset</source>
+        <translation>オフセット</translation>
+    </message>
     <message id="metadata.field.title">
         <source>title</source>
         <translation>title</translation>
@@ -907,13 +923,33 @@ File: </source>
         <source>Find</source>
         <translation>検索</translation>
     </message>
+    <message id="metadata.import">
+        <source>Import</source>
+        <translation>読み込む</translation>
+    </message>
+    <message id="metadata.load_audio_info">
+        <source>Load audio info</source>
+        <translation>音声情報を読み込む</translation>
+    </message>
     <message id="metadata.needs_attention">
         <source>Attention required: %1.</source>
         <translation>確認が必要です: %1。</translation>
     </message>
+    <message id="metadata.no_difficulty_card">
+        <source>Add a difficulty to preview its card.</source>
+        <translation>難易度を追加するとカードをプレビューできます。</translation>
+    </message>
+    <message id="metadata.no_pv">
+        <source>No PV</source>
+        <translation>PV なし</translation>
+    </message>
     <message id="metadata.preview_p">
         <source>Preview(&amp;P)</source>
         <translation>プレビュー(&amp;P)</translation>
+    </message>
+    <message id="metadata.remove">
+        <source>Remove</source>
+        <translation>削除</translation>
     </message>
     <message id="metadata.replace">
         <source>Replace</source>
@@ -930,6 +966,10 @@ File: </source>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>すべて選択</translation>
+    </message>
+    <message id="net.title">
+        <source>Title</source>
+        <translation>タイトル</translation>
     </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
@@ -1095,6 +1135,10 @@ File: </source>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
+    <message id="qml.1_errors_2_warnings">
+        <source>%1 errors, %2 warnings</source>
+        <translation>エラー %1 件、警告 %2 件</translation>
+    </message>
     <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 はまだ QML インターフェースに移行されていません。</translation>
@@ -1114,6 +1158,10 @@ File: </source>
     <message id="qml.all_files_2">
         <source>All files (*.*)</source>
         <translation>すべてのファイル (*.*)</translation>
+    </message>
+    <message id="qml.analyzing">
+        <source>Analyzing…</source>
+        <translation>解析中…</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -1159,6 +1207,10 @@ File: </source>
         <source>Delete current difficulty</source>
         <translation>現在の難易度を削除</translation>
     </message>
+    <message id="qml.errors">
+        <source>Errors</source>
+        <translation>エラー</translation>
+    </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
         <translation>選択範囲をエクスポート</translation>
@@ -1166,6 +1218,10 @@ File: </source>
     <message id="qml.find_and_replace">
         <source>Find and replace</source>
         <translation>検索と置換</translation>
+    </message>
+    <message id="qml.follow_current_chart_source_position">
+        <source>Follow current chart-source position</source>
+        <translation>譜面ソースの現在位置に追従</translation>
     </message>
     <message id="qml.hand_radius">
         <source>Hand radius</source>
@@ -1259,6 +1315,10 @@ File: </source>
         <source>Offset</source>
         <translation>オフセット</translation>
     </message>
+    <message id="qml.one_field_equals_value_per_line">
+        <source>&amp;field=value</source>
+        <translation>&amp;field=value</translation>
+    </message>
     <message id="qml.open_bottom_panel">
         <source>Open bottom panel</source>
         <translation>下部パネルを開く</translation>
@@ -1278,6 +1338,14 @@ File: </source>
     <message id="qml.open_sidebar">
         <source>Open sidebar</source>
         <translation>サイドバーを開く</translation>
+    </message>
+    <message id="qml.open_timeline_settings">
+        <source>Open timeline settings</source>
+        <translation>タイムラインの設定を開く</translation>
+    </message>
+    <message id="qml.open_timeline_zoom_presets">
+        <source>Open timeline zoom presets</source>
+        <translation>タイムラインのズームプリセットを開く</translation>
     </message>
     <message id="qml.other_fields">
         <source>Other fields</source>
@@ -1327,6 +1395,14 @@ File: </source>
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>この項目はここに残り、機能が完成すると利用できるようになります。</translation>
     </message>
+    <message id="qml.timeline_settings">
+        <source>Timeline settings</source>
+        <translation>タイムラインの設定</translation>
+    </message>
+    <message id="qml.timeline_zoom">
+        <source>Timeline zoom</source>
+        <translation>タイムラインのズーム</translation>
+    </message>
     <message id="qml.undo">
         <source>Undo</source>
         <translation>元に戻す</translation>
@@ -1334,6 +1410,14 @@ File: </source>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>単語全体</translation>
+    </message>
+    <message id="qml.zoom_in">
+        <source>Zoom in</source>
+        <translation>拡大</translation>
+    </message>
+    <message id="qml.zoom_out">
+        <source>Zoom out</source>
+        <translation>縮小</translation>
     </message>
     <message id="setup.finish">
         <source>Finish</source>
@@ -1350,6 +1434,14 @@ File: </source>
     <message id="shell.follow_code">
         <source>Follow Code</source>
         <translation>コードに追従</translation>
+    </message>
+    <message id="shell.timeline_measure_line_brightness">
+        <source>Grid Line Brightness</source>
+        <translation>グリッド線の明るさ</translation>
+    </message>
+    <message id="shell.timeline_waveform_brightness">
+        <source>Waveform Brightness</source>
+        <translation>波形の明るさ</translation>
     </message>
     <message id="shortcut.editor.overwrite_mode">
         <source>Overwrite Mode</source>
@@ -1543,6 +1635,10 @@ Error: %1</source>
         <source>Wrote bg.jpg from the cover embedded in the audio file.</source>
         <translation>音声ファイルに埋め込まれたカバーから bg.jpg を書き出しました。</translation>
     </message>
+    <message id="validation.difficulty_header">
+        <source>Chart information</source>
+        <translation>譜面情報</translation>
+    </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>
         <translation>難易度レベルを入力してください。</translation>
@@ -1582,6 +1678,18 @@ Error: %1</source>
     <message id="validation.muri.kind.tap_on_slide">
         <source>Tail</source>
         <translation>末尾衝突</translation>
+    </message>
+    <message id="validation.muri.summary">
+        <source>%1 muri, %2 warnings</source>
+        <translation>無理 %1 件、警告 %2 件</translation>
+    </message>
+    <message id="validation.no_muri_issues_detected">
+        <source>No muri issues detected.</source>
+        <translation>無理配置は見つかりませんでした。</translation>
+    </message>
+    <message id="validation.no_syntax_errors_detected">
+        <source>No syntax errors detected.</source>
+        <translation>構文エラーは見つかりませんでした。</translation>
     </message>
     <message id="validation.severity.error">
         <source>Error</source>

@@ -151,6 +151,10 @@
         <source>Pick color</source>
         <translation>选择颜色</translation>
     </message>
+    <message id="cover.difficulty_card">
+        <source>Difficulty card</source>
+        <translation>难度卡片</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>最近打开</translation>
@@ -513,6 +517,10 @@ Restore the backup from %1?</source>
         <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
         <translation>所选文件夹中已存在 maidata.txt。要覆盖吗？</translation>
     </message>
+    <message id="document.manage_designer_names">
+        <source>Manage</source>
+        <translation>管理</translation>
+    </message>
     <message id="document.new_failed">
         <source>New document failed</source>
         <translation>新建文档失败</translation>
@@ -807,6 +815,10 @@ File: </source>
         <source>Batch Compress Videos</source>
         <translation>批量压缩视频</translation>
     </message>
+    <message id="media_tools.beats">
+        <source>Beats</source>
+        <translation>拍数</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>请先打开或保存谱面文件。</translation>
@@ -899,6 +911,10 @@ File: </source>
         <source>des</source>
         <translation>des</translation>
     </message>
+    <message id="metadata.field.first">
+        <source>Offset</source>
+        <translation>偏移</translation>
+    </message>
     <message id="metadata.field.title">
         <source>title</source>
         <translation>title</translation>
@@ -907,13 +923,33 @@ File: </source>
         <source>Find</source>
         <translation>查找</translation>
     </message>
+    <message id="metadata.import">
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message id="metadata.load_audio_info">
+        <source>Load audio info</source>
+        <translation>读取音频信息</translation>
+    </message>
     <message id="metadata.needs_attention">
         <source>Attention required: %1.</source>
         <translation>需要注意：%1。</translation>
     </message>
+    <message id="metadata.no_difficulty_card">
+        <source>Add a difficulty to preview its card.</source>
+        <translation>添加难度后即可预览其卡片。</translation>
+    </message>
+    <message id="metadata.no_pv">
+        <source>No PV</source>
+        <translation>无 PV</translation>
+    </message>
     <message id="metadata.preview_p">
         <source>Preview(&amp;P)</source>
         <translation>预览(&amp;P)</translation>
+    </message>
+    <message id="metadata.remove">
+        <source>Remove</source>
+        <translation>移除</translation>
     </message>
     <message id="metadata.replace">
         <source>Replace</source>
@@ -930,6 +966,10 @@ File: </source>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>全选</translation>
+    </message>
+    <message id="net.title">
+        <source>Title</source>
+        <translation>标题</translation>
     </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
@@ -1095,6 +1135,10 @@ File: </source>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
+    <message id="qml.1_errors_2_warnings">
+        <source>%1 errors, %2 warnings</source>
+        <translation>%1 个错误，%2 个警告</translation>
+    </message>
     <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 尚未迁移到 QML 界面。</translation>
@@ -1114,6 +1158,10 @@ File: </source>
     <message id="qml.all_files_2">
         <source>All files (*.*)</source>
         <translation>所有文件 (*.*)</translation>
+    </message>
+    <message id="qml.analyzing">
+        <source>Analyzing…</source>
+        <translation>分析中…</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -1159,6 +1207,10 @@ File: </source>
         <source>Delete current difficulty</source>
         <translation>删除当前难度</translation>
     </message>
+    <message id="qml.errors">
+        <source>Errors</source>
+        <translation>错误</translation>
+    </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
         <translation>导出选区</translation>
@@ -1166,6 +1218,10 @@ File: </source>
     <message id="qml.find_and_replace">
         <source>Find and replace</source>
         <translation>查找和替换</translation>
+    </message>
+    <message id="qml.follow_current_chart_source_position">
+        <source>Follow current chart-source position</source>
+        <translation>跟随谱面源码的当前位置</translation>
     </message>
     <message id="qml.hand_radius">
         <source>Hand radius</source>
@@ -1259,6 +1315,10 @@ File: </source>
         <source>Offset</source>
         <translation>延迟</translation>
     </message>
+    <message id="qml.one_field_equals_value_per_line">
+        <source>&amp;field=value</source>
+        <translation>&amp;field=value</translation>
+    </message>
     <message id="qml.open_bottom_panel">
         <source>Open bottom panel</source>
         <translation>打开底部面板</translation>
@@ -1278,6 +1338,14 @@ File: </source>
     <message id="qml.open_sidebar">
         <source>Open sidebar</source>
         <translation>打开侧边栏</translation>
+    </message>
+    <message id="qml.open_timeline_settings">
+        <source>Open timeline settings</source>
+        <translation>打开时间轴设置</translation>
+    </message>
+    <message id="qml.open_timeline_zoom_presets">
+        <source>Open timeline zoom presets</source>
+        <translation>打开时间轴缩放预设</translation>
     </message>
     <message id="qml.other_fields">
         <source>Other fields</source>
@@ -1327,6 +1395,14 @@ File: </source>
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>此条目将保留在这里，功能完成后即可使用。</translation>
     </message>
+    <message id="qml.timeline_settings">
+        <source>Timeline settings</source>
+        <translation>时间轴设置</translation>
+    </message>
+    <message id="qml.timeline_zoom">
+        <source>Timeline zoom</source>
+        <translation>时间轴缩放</translation>
+    </message>
     <message id="qml.undo">
         <source>Undo</source>
         <translation>撤销</translation>
@@ -1334,6 +1410,14 @@ File: </source>
     <message id="qml.whole_words">
         <source>Whole words</source>
         <translation>全词</translation>
+    </message>
+    <message id="qml.zoom_in">
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message id="qml.zoom_out">
+        <source>Zoom out</source>
+        <translation>缩小</translation>
     </message>
     <message id="setup.finish">
         <source>Finish</source>
@@ -1350,6 +1434,14 @@ File: </source>
     <message id="shell.follow_code">
         <source>Follow Code</source>
         <translation>跟随代码</translation>
+    </message>
+    <message id="shell.timeline_measure_line_brightness">
+        <source>Grid Line Brightness</source>
+        <translation>网格线亮度</translation>
+    </message>
+    <message id="shell.timeline_waveform_brightness">
+        <source>Waveform Brightness</source>
+        <translation>波形亮度</translation>
     </message>
     <message id="shortcut.editor.overwrite_mode">
         <source>Overwrite Mode</source>
@@ -1543,6 +1635,10 @@ Error: %1</source>
         <source>Wrote bg.jpg from the cover embedded in the audio file.</source>
         <translation>已根据音频文件内嵌的封面写入 bg.jpg。</translation>
     </message>
+    <message id="validation.difficulty_header">
+        <source>Chart information</source>
+        <translation>谱面信息</translation>
+    </message>
     <message id="validation.difficulty_level_missing">
         <source>Difficulty level is required.</source>
         <translation>需要填写难度等级。</translation>
@@ -1582,6 +1678,18 @@ Error: %1</source>
     <message id="validation.muri.kind.tap_on_slide">
         <source>Tail</source>
         <translation>撞尾</translation>
+    </message>
+    <message id="validation.muri.summary">
+        <source>%1 muri, %2 warnings</source>
+        <translation>%1 个无理配置，%2 个警告</translation>
+    </message>
+    <message id="validation.no_muri_issues_detected">
+        <source>No muri issues detected.</source>
+        <translation>未发现无理配置。</translation>
+    </message>
+    <message id="validation.no_syntax_errors_detected">
+        <source>No syntax errors detected.</source>
+        <translation>未发现语法错误。</translation>
     </message>
     <message id="validation.severity.error">
         <source>Error</source>

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Vorlane.UI
 
@@ -54,6 +55,12 @@ Item {
     property double pendingActivationSequence: 0
     property var pendingActivationCompletion: null
     property var pendingActivationCancellation: null
+
+    // The file name of a path written with "/" or "\\" separators.
+    function pvFileName(path) {
+        const text = String(path || "")
+        return text.substring(Math.max(text.lastIndexOf("/"), text.lastIndexOf("\\")) + 1)
+    }
 
     signal openRequested()
     signal completionSettingsRequested(string group)
@@ -338,6 +345,359 @@ Item {
         preferences: root.preferences
         onNormalizeChartRequested: if (root.pages) root.pages.openNormalizeWholeChart()
         onCompletionSettingsRequested: function(group) { root.completionSettingsRequested(group) }
+    }
+
+    // One labelled single-line field of the metadata page; every finished
+    // edit is handed on, changed or not.
+    component MetadataField: ColumnLayout {
+        id: field
+
+        required property string label
+        required property string value
+        default property alias trailing: trailingSlot.data
+        readonly property alias textField: fieldEditor
+
+        signal committed(string value)
+
+        Layout.fillWidth: true
+        spacing: Theme.settingsLabelSpacing
+
+        Label {
+            text: field.label
+            textFormat: Text.PlainText
+            color: Theme.colors.text.secondary
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.uiFontSize
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.panelPadding
+
+            AppTextField {
+                id: fieldEditor
+                objectName: "metadataFieldEditor"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                backgroundColor: Theme.colors.background.panel
+                outlined: true
+                text: field.value
+                onEditingFinished: field.committed(text)
+            }
+
+            RowLayout {
+                id: trailingSlot
+                spacing: Theme.panelPadding
+                visible: children.length > 0
+            }
+        }
+    }
+
+    Connections {
+        target: root.documentSession
+        function onEditingFinishedRequested() { editorInput.commitPendingEdits(root) }
+        function onMetadataChanged() {
+            if (extraFieldsEdit.activeFocus)
+                return
+            extraFieldsEdit.userEdited = false
+            extraFieldsEdit.text = root.documentSession.metadataExtraText
+        }
+    }
+
+    // The designer names dialog comes with the designer slots; until then
+    // its button says so.
+    ChoiceDialog {
+        id: designerSlotsDialog
+        objectName: "designerSlotsDialog"
+        title: qsTrId("qml.not_yet_available_in_qml")
+        message: qsTrId("qml.1_has_not_yet_been_migrated_to_the_qml_interface").arg(qsTrId("document.manage_designer_names"))
+        choices: [{ id: "ok", label: qsTrId("action.ok"), role: "accept" }]
+        dismissChoiceId: "ok"
+    }
+
+    Flickable {
+        id: metadataPage
+        objectName: "metadataPage"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: tabs.bottom
+        anchors.bottom: parent.bottom
+        visible: !!root.viewState && !!root.viewState.metadataEditorActive
+        contentHeight: metadataColumn.y + metadataColumn.implicitHeight + Theme.dialogPadding
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: AppScrollBar {}
+
+        ColumnLayout {
+            id: metadataColumn
+            objectName: "metadataColumn"
+
+            readonly property int actionWidth: Math.ceil(Math.max(actionMetrics.advanceWidth(qsTrId("metadata.import")),
+                actionMetrics.advanceWidth(qsTrId("metadata.load_audio_info")),
+                actionMetrics.advanceWidth(qsTrId("metadata.remove")),
+                actionMetrics.advanceWidth(qsTrId("document.manage_designer_names"))) + 24)
+
+            x: Theme.dialogPadding
+            y: Theme.dialogPadding
+            width: Math.max(0, metadataPage.width - 2 * Theme.dialogPadding)
+            spacing: Theme.settingsRowSpacing
+
+            FontMetrics {
+                id: actionMetrics
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.uiFontSize
+            }
+
+            Label {
+                objectName: "metadataAttention"
+                Layout.fillWidth: true
+                visible: !!root.documentSession && root.documentSession.metadataNeedsAttention
+                text: root.documentSession ? root.documentSession.metadataAttentionText : ""
+                textFormat: Text.PlainText
+                color: Theme.colors.syntax.warning
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.secondaryFontSize
+                wrapMode: Text.WordWrap
+            }
+
+            GridLayout {
+                id: metadataHeader
+                objectName: "metadataHeader"
+
+                readonly property bool twoColumns: metadataColumn.width >= 480
+                readonly property real cellWidth: twoColumns ? (metadataColumn.width - columnSpacing) / 2
+                                                             : metadataColumn.width
+
+                Layout.fillWidth: true
+                columns: twoColumns ? 2 : 1
+                columnSpacing: Theme.dialogPadding
+                rowSpacing: Theme.settingsRowSpacing
+
+                ColumnLayout {
+                    id: fieldsColumn
+                    objectName: "metadataFieldsColumn"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: metadataHeader.cellWidth
+                    Layout.maximumWidth: metadataHeader.cellWidth
+                    spacing: Theme.settingsRowSpacing
+
+                    MetadataField {
+                        objectName: "metadataTitleField"
+                        label: qsTrId("net.title")
+                        value: root.documentSession ? root.documentSession.metadataTitle : ""
+                        onCommitted: value => root.documentSession.metadataTitle = value
+                    }
+
+                    MetadataField {
+                        objectName: "metadataArtistField"
+                        label: qsTrId("metadata.field.artist")
+                        value: root.documentSession ? root.documentSession.metadataArtist : ""
+                        onCommitted: value => root.documentSession.metadataArtist = value
+                    }
+
+                    MetadataField {
+                        objectName: "metadataDesignerField"
+                        label: qsTrId("net.designer")
+                        value: root.documentSession ? root.documentSession.metadataDesigner : ""
+                        onCommitted: value => root.documentSession.metadataDesigner = value
+
+                        AppButton {
+                            objectName: "manageDesignerNamesButton"
+                            Layout.preferredWidth: metadataColumn.actionWidth
+                            text: qsTrId("document.manage_designer_names")
+                            onClicked: designerSlotsDialog.open()
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.settingsRowSpacing
+
+                        MetadataField {
+                            objectName: "metadataFirstField"
+                            Layout.preferredWidth: 1
+                            label: qsTrId("metadata.field.first")
+                            value: root.documentSession ? root.documentSession.metadataFirst : ""
+                            onCommitted: value => root.documentSession.metadataFirst = value
+                        }
+
+                        MetadataField {
+                            objectName: "metadataClockCountField"
+                            Layout.preferredWidth: 1
+                            label: qsTrId("media_tools.beats")
+                            value: root.documentSession ? root.documentSession.metadataClockCount : ""
+                            onCommitted: value => root.documentSession.metadataClockCount = value
+                        }
+                    }
+
+                    RowLayout {
+                        id: coverRow
+                        objectName: "metadataCoverRow"
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.panelPadding
+                        spacing: Theme.panelPadding
+
+                        Label {
+                            id: coverHeading
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: implicitWidth
+                            text: qsTrId("metadata.field.cover")
+                            textFormat: Text.PlainText
+                            color: Theme.colors.text.secondary
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.uiFontSize
+                        }
+
+                        GridLayout {
+                            id: coverActions
+                            objectName: "metadataCoverActions"
+
+                            readonly property real availableWidth: Math.max(0, metadataHeader.cellWidth
+                                                                              - coverHeading.implicitWidth - coverRow.spacing)
+                            readonly property real buttonWidth: Math.min(availableWidth,
+                                Math.max(metadataColumn.actionWidth, importCoverButton.implicitWidth,
+                                         loadAudioInfoButton.implicitWidth))
+
+                            Layout.alignment: Qt.AlignRight
+                            columns: 2 * buttonWidth + columnSpacing <= availableWidth ? 2 : 1
+                            columnSpacing: Theme.panelPadding
+                            rowSpacing: Theme.panelPadding
+
+                            AppButton {
+                                id: importCoverButton
+                                objectName: "importCoverButton"
+                                Layout.preferredWidth: coverActions.buttonWidth
+                                text: qsTrId("metadata.import")
+                                onClicked: root.documentSession.importChartBackgroundImage()
+                            }
+
+                            AppButton {
+                                id: loadAudioInfoButton
+                                objectName: "loadAudioInfoButton"
+                                Layout.preferredWidth: coverActions.buttonWidth
+                                text: qsTrId("metadata.load_audio_info")
+                                onClicked: root.documentSession.loadAudioInfoFromFile()
+                            }
+                        }
+                    }
+                }
+
+                MetadataDifficultyCard {
+                    id: difficultyCard
+                    objectName: "metadataDifficultyCardColumn"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: metadataHeader.cellWidth
+                    Layout.maximumWidth: metadataHeader.cellWidth
+                    documentSession: root.documentSession
+                    preferredCardHeight: metadataHeader.twoColumns
+                                         ? Math.max(160, fieldsColumn.implicitHeight - Theme.controlMinHeight - spacing)
+                                         : 260
+                }
+            }
+
+            SettingsSection {
+                objectName: "metadataPvSection"
+                Layout.fillWidth: true
+                title: qsTrId("metadata.field.background_video")
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.panelPadding
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.settingsLabelSpacing
+
+                        Text {
+                            objectName: "pvNameLine"
+                            Layout.fillWidth: true
+                            text: root.documentSession && root.documentSession.metadataHasVideo
+                                  ? root.pvFileName(root.documentSession.metadataResolvedVideoPath)
+                                  : qsTrId("metadata.no_pv")
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            color: Theme.colors.text.primary
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.uiFontSize
+                        }
+
+                        Text {
+                            objectName: "pvPathLine"
+                            Layout.fillWidth: true
+                            visible: !!root.documentSession && root.documentSession.metadataHasVideo
+                            text: root.documentSession ? root.documentSession.metadataResolvedVideoPath : ""
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            color: Theme.colors.text.secondary
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.secondaryFontSize
+                        }
+                    }
+
+                    AppButton {
+                        objectName: "importPvButton"
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.preferredWidth: metadataColumn.actionWidth
+                        text: qsTrId("metadata.import")
+                        onClicked: root.documentSession.importChartBackgroundVideo()
+                    }
+
+                    AppButton {
+                        objectName: "removePvButton"
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.preferredWidth: metadataColumn.actionWidth
+                        text: qsTrId("metadata.remove")
+                        enabled: !!root.documentSession && root.documentSession.metadataHasVideo
+                        onClicked: root.documentSession.removeChartPv()
+                    }
+                }
+            }
+
+            SettingsSection {
+                objectName: "metadataExtraSection"
+                Layout.fillWidth: true
+                title: qsTrId("qml.other_fields")
+
+                AppTextArea {
+                    id: extraFieldsEdit
+                    objectName: "metadataExtraFields"
+
+                    property bool userEdited: false
+
+                    function commitPendingEdit() {
+                        if (!userEdited)
+                            return
+                        root.documentSession.metadataExtraText = text
+                        userEdited = false
+                    }
+
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 150
+                    backgroundColor: Theme.colors.background.panel
+                    outlined: true
+                    placeholderText: qsTrId("qml.one_field_equals_value_per_line")
+                    onTextChanged: {
+                        if (activeFocus && root.documentSession && text !== root.documentSession.metadataExtraText)
+                            userEdited = true
+                    }
+                    onActiveFocusChanged: if (!activeFocus) commitPendingEdit()
+                    // From here on the text changes only by typing and by the session's resets.
+                    Component.onCompleted: text = root.documentSession ? root.documentSession.metadataExtraText : ""
+                }
+
+                Label {
+                    objectName: "metadataExtraError"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: root.documentSession ? root.documentSession.metadataExtraError : ""
+                    textFormat: Text.PlainText
+                    color: Theme.colors.syntax.error
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.secondaryFontSize
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
     }
 
     Label {

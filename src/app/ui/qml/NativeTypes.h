@@ -6,6 +6,7 @@
 #include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 #include "app/ui/editor/input/EditorInputContext.h"
 #include "app/ui/library/ChartLibraryModel.h"
+#include "timeline/TimelineThemeBridge.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -27,6 +28,12 @@ struct ScintillaEditorForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::ScintillaEditorBridge)
     QML_NAMED_ELEMENT(ScintillaEditor)
+};
+
+struct TimelineThemeBridgeForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::TimelineThemeBridge)
+    QML_NAMED_ELEMENT(TimelineThemeBridge)
 };
 
 } // namespace vorlane::ui
