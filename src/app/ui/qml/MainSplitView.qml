@@ -390,10 +390,6 @@ Item {
                     timelineSession: root.timelineSession
                     previewSession: root.previewSession
                     guideSettingsActive: root.timelineGuideActive
-                    onAnalysisRowActivated: function(difficultyId, revision, line, column, endColumn, second) {
-                        editorPane.revealAnalysisRow(difficultyId, revision, line, column, endColumn, second,
-                                                     root.analysisSession)
-                    }
                     SplitView.minimumHeight: bottomPanelSnap.constrained ? bottomPanelSnap.targetSize
                                                                          : bottomPanelSnap.minimumSize
                     SplitView.maximumHeight: bottomPanelSnap.constrained ? bottomPanelSnap.targetSize

@@ -3,9 +3,8 @@ import QtQuick.Window
 
 // The stage of one preview pane. It draws the runtime it is given and tells
 // its logger about its life: creation, destruction, visibility, window,
-// runtime, media host and geometry, each line tagged with its role. Until
-// the scene root and the heads-up display join it, the stage is an empty
-// area in the stage's background colour with a faint outline.
+// runtime, media host and geometry, each line tagged with its role. The
+// runtime's view draws the stage and the heads-up display.
 Item {
     id: surface
 
@@ -39,11 +38,12 @@ Item {
     onWidthChanged: Qt.callLater(logGeometry)
     onHeightChanged: Qt.callLater(logGeometry)
 
-    Rectangle {
-        objectName: "stageBackground"
+    PreviewRuntimeView {
+        objectName: "previewRuntimeView"
         anchors.fill: parent
+        runtime: surface.runtime
         color: surface.backgroundColor
-        border.width: 1
-        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.35)
+        textColor: surface.hudTextColor
+        shadowColor: surface.hudShadowColor
     }
 }
