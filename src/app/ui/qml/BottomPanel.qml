@@ -279,8 +279,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: validationPage.pending ? qsTrId("qml.analyzing")
                                              : qsTrId("qml.1_errors_2_warnings")
-                                                   .arg(panel.documentSession.syntaxErrorCount)
-                                                   .arg(panel.documentSession.syntaxWarningCount)
+                                                   .arg(panel.documentSession ? panel.documentSession.syntaxErrorCount : 0)
+                                                   .arg(panel.documentSession ? panel.documentSession.syntaxWarningCount : 0)
                 textFormat: Text.PlainText
                 color: Theme.colors.text.secondary
                 font.family: Theme.uiFont

@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "WorkbenchStandIns.h"
 
 #include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
@@ -39,14 +40,14 @@ protected:
                             "property alias layoutPreferences: layoutPreferences\n"
                             "ViewState { id: viewState }\n"
                             "QtObject { id: pages; property string activePageId: \"\"; property bool overlayActive: false\n"
-                            "  property var exportSession: null }\n"
-                            "QtObject { id: timeline; property bool panelVisible: true }\n"
+                            "  property var exportSession: standInExport }\n"
+                            + QByteArray(vorlane::test::kWorkbenchStandIns) +
                             "QtObject { id: layoutPreferences; property bool previewOnLeft: false }\n"
                             "Item { id: drawerHost; width: 240; height: 600 }\n"
                             "MainSplitView { id: split; anchors.fill: parent\n"
                             "  backgroundSource: drawerHost; compactLibraryHost: drawerHost\n"
                             "  backgroundOffset: Qt.point(0, 0); viewState: viewState; documentSession: null\n"
-                            "  analysisSession: null; preferences: testSettings; previewSession: null\n"
+                            "  analysisSession: standInAnalysis; preferences: testSettings; previewSession: standInPreview\n"
                             "  previewSettings: null; commands: null; timelineSession: timeline\n"
                             "  preferencesModel: layoutPreferences; pages: pages; editorController: null\n"
                             "  editorSync: null; latency: null; net: null; netUpload: null\n"
@@ -119,13 +120,15 @@ TEST_F(MainSplitViewTest, PreviewOnTheLeftFromTheStart)
     holder = qml.create("Item { width: 1400; height: 800\n"
                         "property alias split: split\n"
                         "ViewState { id: viewState }\n"
+                        + QByteArray(vorlane::test::kWorkbenchStandIns) +
                         "QtObject { id: prefs; property bool previewOnLeft: true }\n"
                         "Item { id: host }\n"
                         "MainSplitView { id: split; anchors.fill: parent\n"
                         "  backgroundSource: host; compactLibraryHost: host; backgroundOffset: Qt.point(0, 0)\n"
-                        "  viewState: viewState; documentSession: null; analysisSession: null\n"
-                        "  preferences: testSettings; previewSession: null; previewSettings: null; commands: null\n"
-                        "  timelineSession: null; preferencesModel: prefs; pages: null; editorController: null\n"
+                        "  viewState: viewState; documentSession: null; analysisSession: standInAnalysis\n"
+                        "  preferences: testSettings; previewSession: standInPreview; previewSettings: null; commands: null\n"
+                        "  timelineSession: timeline; preferencesModel: prefs\n"
+                        "  pages: ({ activePageId: \"\", overlayActive: false, exportSession: standInExport }); editorController: null\n"
                         "  editorSync: null; latency: null; net: null; netUpload: null } }");
     ASSERT_TRUE(holder);
     qml.settle(50);
