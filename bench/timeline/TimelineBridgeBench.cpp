@@ -38,7 +38,7 @@ namespace {
 void BM_BridgePlayheadFollow(benchmark::State& state)
 {
     const vorlane::bench::BenchChart& chart = vorlane::bench::communityChartNear(2000);
-    vorlane::timeline::TimelineChartIndex index;
+    TimelineChartIndex index;
     index.update(chart.text, chart.timing, 0.0);
     vorlane::timeline::TimelineQuickStateBridge bridge;
     bridge.setViewportSize(QSize(1600, 300));
