@@ -1,6 +1,7 @@
 #include "core/chart/analysis/FindingsMerge.h"
 
 #include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StaticReference.h"
 #include "task/CancellationScope.h"
 
@@ -12,20 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace vorlane::muri {
-
-namespace {
-
-QString buttonText(qint32 position)
-{
-    return position >= 1 && position <= 8 ? QString::number(position) : QString();
-}
-
-QString protectedIf(bool ex, const QString& label)
-{
-    return ex ? u"protected %1"_s.arg(label) : label;
-}
-
-} // namespace
 
 QList<MuriFindingRef> mergeFindingRefs(const MuriAnalysisResult& result, const QList<MuriStaticReferencePair>& pairs)
 {
@@ -172,27 +159,27 @@ QList<runtime::ValidationMarker> mergedFindingMarkers(
 QString staticNoteLabel(const MuriStaticReferenceNote& note)
 {
     if (note.isSlideHeadStar) {
-        QString pos = buttonText(note.startPosition);
+        QString pos = buttonNumberText(note.startPosition);
         if (!pos.isEmpty() && note.isEx)
             pos += u'x';
-        return protectedIf(note.isEx, pos.isEmpty() ? u"star"_s : u"star %1"_s.arg(pos));
+        return protectedLabel(note.isEx, pos.isEmpty() ? u"star"_s : u"star %1"_s.arg(pos));
     }
     const QString kind = note.kind.trimmed().toLower();
     const QString area = note.positionLabel.trimmed().toUpper();
     if (kind == u"tap"_s) {
-        QString pos = buttonText(note.startPosition);
+        QString pos = buttonNumberText(note.startPosition);
         if (!pos.isEmpty() && note.isEx)
             pos += u'x';
-        return protectedIf(note.isEx, pos.isEmpty() ? u"tap"_s : u"tap %1"_s.arg(pos));
+        return protectedLabel(note.isEx, pos.isEmpty() ? u"tap"_s : u"tap %1"_s.arg(pos));
     }
     if (kind == u"hold"_s) {
-        QString pos = buttonText(note.startPosition);
+        QString pos = buttonNumberText(note.startPosition);
         if (!pos.isEmpty()) {
             if (note.isEx)
                 pos += u'x';
             pos += u'h';
         }
-        return protectedIf(note.isEx, pos.isEmpty() ? u"hold"_s : u"hold %1"_s.arg(pos));
+        return protectedLabel(note.isEx, pos.isEmpty() ? u"hold"_s : u"hold %1"_s.arg(pos));
     }
     if (kind == u"touch"_s)
         return area.isEmpty() ? u"touch"_s : u"touch %1"_s.arg(area);

@@ -12,16 +12,6 @@ namespace vorlane::muri {
 
 namespace {
 
-QString buttonNumber(qint32 position)
-{
-    return position >= 1 && position <= 8 ? QString::number(position) : QString();
-}
-
-QString protectedIf(bool ex, const QString& label)
-{
-    return ex ? u"protected %1"_s.arg(label) : label;
-}
-
 QString wordWithSuffix(const QString& word, const QString& suffix)
 {
     return suffix.isEmpty() ? word : u"%1 %2"_s.arg(word, suffix);
@@ -41,6 +31,16 @@ QString buttonSuffix(const QString& pos, bool ex, bool hold)
 }
 
 } // namespace
+
+QString buttonNumberText(qint32 position)
+{
+    return position >= 1 && position <= 8 ? QString::number(position) : QString();
+}
+
+QString protectedLabel(bool ex, const QString& label)
+{
+    return ex ? u"protected %1"_s.arg(label) : label;
+}
 
 MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
 {
@@ -104,8 +104,8 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
     if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
         const bool hold = note.kind == u"hold"_s;
         const QString label = wordWithSuffix(
-            hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumber(note.startPosition), note.isEx, hold));
-        return protectedIf(note.isEx, label);
+            hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumberText(note.startPosition), note.isEx, hold));
+        return protectedLabel(note.isEx, label);
     }
     if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
         const QString area = trimmedUpper(note.touchArea);
@@ -120,8 +120,8 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
 
 QString starLabel(const TimelineNoteMarker& note)
 {
-    return protectedIf(
-        note.exHead, wordWithSuffix(u"star"_s, buttonSuffix(buttonNumber(note.startPosition), note.exHead, false)));
+    return protectedLabel(
+        note.exHead, wordWithSuffix(u"star"_s, buttonSuffix(buttonNumberText(note.startPosition), note.exHead, false)));
 }
 
 QString slideLabelText(const TimelineNoteMarker& note)
@@ -158,16 +158,16 @@ QString actionLabel(const MuriJudgeAction& action)
 {
     const auto position = [&] {
         if (action.note && action.note->startPosition >= 1 && action.note->startPosition <= 8)
-            return buttonNumber(action.note->startPosition);
+            return buttonNumberText(action.note->startPosition);
         return areaButtonNumber(action.area);
     };
     if (action.starHead)
-        return protectedIf(action.isEx, wordWithSuffix(u"star"_s, buttonSuffix(position(), action.isEx, false)));
+        return protectedLabel(action.isEx, wordWithSuffix(u"star"_s, buttonSuffix(position(), action.isEx, false)));
     const QString kind = action.kind.trimmed().toLower();
     if (kind == u"tap"_s || kind == u"hold"_s) {
         const QString label
             = wordWithSuffix(kindWord(kind), buttonSuffix(position(), action.isEx, kind == u"hold"_s));
-        return protectedIf(action.isEx, label);
+        return protectedLabel(action.isEx, label);
     }
     if (kind == u"touch"_s || kind == u"touch_hold"_s)
         return wordWithSuffix(kindWord(kind), trimmedUpper(action.area));
@@ -183,7 +183,7 @@ QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const Tim
         if (!mapped.isEmpty())
             return noteLabel(*note, true);
         if (note->kind == u"tap"_s)
-            return wordWithSuffix(u"tap"_s, buttonNumber(note->startPosition));
+            return wordWithSuffix(u"tap"_s, buttonNumberText(note->startPosition));
         return noteLabel(*note, false);
     }
     const QString word = kindWord(target.kind);

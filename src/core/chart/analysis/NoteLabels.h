@@ -64,5 +64,9 @@ MuriSourceKey earlierSourceKey(const MuriSourceKey& a, const MuriSourceKey& b);
 bool isEarlierSource(const MuriSourceKey& a, const MuriSourceKey& b);
 
 QString trimmedUpper(const QString& text);
+// The button number 1..8 as text, empty for any other position.
+QString buttonNumberText(qint32 position);
+// "protected %1" of the label when `ex` is set, else the label.
+QString protectedLabel(bool ex, const QString& label);
 
 } // namespace vorlane::muri

@@ -73,6 +73,18 @@ double criticalWindowOf(const TimelineNoteMarker& note, double* f)
     return slideTailJudgeWindow(*f);
 }
 
+// The fields a slide run and a wifi run share.
+template <typename Run> void fillRunHeader(Run* run, const TimelineNoteMarker& note, const QString* key)
+{
+    run->note = &note;
+    run->key = key ? *key : noteIdentityKey(note);
+    run->sourceLine = note.sourceLine;
+    run->sourceColumn = note.sourceColumn;
+    run->judgeStart = note.time - judgeLead;
+    run->movementStart = note.slideStartTime;
+    run->endTime = note.endTime;
+}
+
 } // namespace
 
 const QStringList& judgeAreaNames()
@@ -180,13 +192,7 @@ bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, 
     bool isSpecialL = false;
     if (!slideJudgeSequence(note, &steps, &first, &last, &isL, &isSpecialL))
         return false;
-    run->note = &note;
-    run->key = key ? *key : noteIdentityKey(note);
-    run->sourceLine = note.sourceLine;
-    run->sourceColumn = note.sourceColumn;
-    run->judgeStart = note.time - judgeLead;
-    run->movementStart = note.slideStartTime;
-    run->endTime = note.endTime;
+    fillRunHeader(run, note, key);
     run->areaSequence = areaSequenceOf(steps);
     run->judgeSequence = std::move(steps);
     run->segmentFirstSteps = std::move(first);
@@ -210,13 +216,7 @@ bool setupWifiJudgeRun(
     bool centre = true;
     if (!wifiTriJudgeSequence(note, &lanes, &centre, options))
         return false;
-    run->note = &note;
-    run->key = key ? *key : noteIdentityKey(note);
-    run->sourceLine = note.sourceLine;
-    run->sourceColumn = note.sourceColumn;
-    run->judgeStart = note.time - judgeLead;
-    run->movementStart = note.slideStartTime;
-    run->endTime = note.endTime;
+    fillRunHeader(run, note, key);
     run->stepCount = lanes.size() >= 2 ? qint32(lanes.at(1).size()) : 0;
     for (const MuriJudgeSequence& lane : std::as_const(lanes))
         run->laneAreas.append(areaSequenceOf(lane));

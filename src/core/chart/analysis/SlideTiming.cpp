@@ -43,6 +43,18 @@ ForeignReport latestForeignReport(const MuriSlideTiming& timing)
     return latest;
 }
 
+MuriSlideTiming timingHeader(const TimelineNoteMarker& note)
+{
+    MuriSlideTiming timing;
+    timing.noteKey = noteIdentityKey(note);
+    timing.kind = note.kind;
+    timing.line = note.sourceLine;
+    timing.column = note.sourceColumn;
+    timing.time = note.time;
+    timing.endTime = note.endTime;
+    return timing;
+}
+
 } // namespace
 
 qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo, qsizetype hi, double time)
@@ -151,13 +163,7 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
 MuriSlideTiming computeSlideTiming(
     const TimelineNoteMarker& note, const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows)
 {
-    MuriSlideTiming timing;
-    timing.noteKey = noteIdentityKey(note);
-    timing.kind = note.kind;
-    timing.line = note.sourceLine;
-    timing.column = note.sourceColumn;
-    timing.time = note.time;
-    timing.endTime = note.endTime;
+    MuriSlideTiming timing = timingHeader(note);
     const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
         note.segmentPadEnterTimes.size(), note.segmentTrackCheckpoints.size() });
     double h = note.time;
@@ -206,13 +212,7 @@ MuriSlideTiming computeSlideTiming(
 
 MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note)
 {
-    MuriSlideTiming timing;
-    timing.noteKey = noteIdentityKey(note);
-    timing.kind = note.kind;
-    timing.line = note.sourceLine;
-    timing.column = note.sourceColumn;
-    timing.time = note.time;
-    timing.endTime = note.endTime;
+    MuriSlideTiming timing = timingHeader(note);
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
     double b = note.slideStartTime;
     for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes)

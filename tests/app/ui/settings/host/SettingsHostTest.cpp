@@ -1,4 +1,5 @@
 #include "app/ui/settings/host/SettingsHost.h"
+#include "RecordingPreferencesPort.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
@@ -13,19 +14,6 @@
 using namespace vorlane::runtime;
 
 namespace {
-
-// Counts whole-settings saves asked of the session.
-struct RecordingPreferencesPort final : vorlane::PlaybackPreferencesPort {
-    int persistCount = 0;
-    void persistSettings() override { ++persistCount; }
-    void applyPreviewRenderSetting(const QString&, const QVariant&) override { }
-    QVariantMap previewRenderSettings() const override { return {}; }
-    void loadLastOpenedDifficulty() override { }
-    void saveAudioSettingsAsDefault() override { }
-    void restoreDefaultAudioSettings() override { }
-    void setPreviewAudioSettings(const PreviewAudioSettings&) override { }
-    void setLastOpenDirectory(const QString&) override { }
-};
 
 struct HostFixture : ::testing::Test {
     TimelineRuntimeState timeline;

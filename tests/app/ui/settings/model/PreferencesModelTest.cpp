@@ -1,5 +1,6 @@
 #include "app/ui/settings/model/PreferencesModel.h"
 
+#include "RecordingPreferencesPort.h"
 #include "app/runtime/playback/PlaybackPreferencesPort.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
@@ -24,17 +25,6 @@ using vorlane::ui::PreferencesModel;
 
 namespace {
 
-struct NullPreferencesPort final : vorlane::PlaybackPreferencesPort {
-    void persistSettings() override { }
-    void applyPreviewRenderSetting(const QString&, const QVariant&) override { }
-    QVariantMap previewRenderSettings() const override { return {}; }
-    void loadLastOpenedDifficulty() override { }
-    void saveAudioSettingsAsDefault() override { }
-    void restoreDefaultAudioSettings() override { }
-    void setPreviewAudioSettings(const PreviewAudioSettings&) override { }
-    void setLastOpenDirectory(const QString&) override { }
-};
-
 // The model over a real settings host and real workbench settings; the test
 // process has its own config folder, so the writes land in its preferences_v2.json.
 struct PreferencesFixture : ::testing::Test {
@@ -44,7 +34,7 @@ struct PreferencesFixture : ::testing::Test {
     RuntimeContext context { timeline, clock };
     vorlane::PreviewAppearanceState appearance;
     SettingsPersistence persistence { ui, context, appearance };
-    NullPreferencesPort port;
+    RecordingPreferencesPort port;
     SettingsHost host { port, persistence, ui, context, [] { } };
     vorlane::PreferencesStore* storePointer = &host;
     std::unique_ptr<vorlane::ui::WorkbenchSettings> workbench;
