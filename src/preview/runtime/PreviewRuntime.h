@@ -94,7 +94,7 @@ public:
     void resetFrameState(bool releaseNotes);
 
     // Stage media and skin.
-    void setExternalStageMediaState(const vorlane::preview::PreviewStageMediaStatus& status, bool notify);
+    void setExternalStageMediaState(const vorlane::preview::PreviewStageMediaStatus& status, bool notify) override;
     void setExternalStageMediaActive(bool active) override;
     void setStageBackgroundSource(int source, bool notify) override;
     void setSkinDirectory(const QString& directory) override;

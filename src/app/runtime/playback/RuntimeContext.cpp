@@ -6,6 +6,7 @@
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "common/Logging.h"
 #include "common/StartupBeacon.h"
+#include "preview/runtime/PreviewStageMediaStatus.h"
 
 #include <QElapsedTimer>
 #include <QQuickWindow>
@@ -78,6 +79,34 @@ void RuntimeContext::applyStageMediaLayout()
     if (previewRuntime != nullptr)
         previewRuntime->setExternalStageMediaActive(
             visible && stageMediaHost != nullptr && stageMediaHost->hasResolvedMedia());
+}
+
+void RuntimeContext::pushStageMediaState(bool immediate)
+{
+    if (previewRuntime == nullptr)
+        return;
+    preview::PreviewStageMediaStatus status;
+    status.mediaTypeText = QStringLiteral("none");
+    if (const StageMediaHostPort* host = stageMediaHost) {
+        status.hasResolvedMedia = host->hasResolvedMedia();
+        status.hasVideoMedia = host->hasVideoMedia();
+        status.mediaType = status.hasVideoMedia ? 2 : (status.hasResolvedMedia ? 1 : 0);
+        status.mediaTypeText = status.mediaType == 2 ? QStringLiteral("video")
+            : status.mediaType == 1                  ? QStringLiteral("image")
+                                                     : QStringLiteral("none");
+        status.videoPlaybackActive = host->videoPlaybackActive();
+        status.currentSecond = host->currentPlaybackSecond();
+        status.clockDelta = host->clockDeltaSeconds();
+        status.videoFrameAgeMs = host->videoFrameAgeMs();
+        status.stalled = host->videoFrameStalled();
+        status.videoFramesTotal = host->videoFramesTotal();
+        status.videoFrameRate = host->videoFrameRate();
+        status.frameIntervalAvgMs = host->videoFrameIntervalAvgMs();
+        status.frameIntervalMaxMs = host->videoFrameIntervalMaxMs();
+        status.stallsTotal = host->videoFrameStallsTotal();
+        status.decoderLabel = host->decodeBackendLabel();
+    }
+    previewRuntime->setExternalStageMediaState(status, !immediate);
 }
 
 void RuntimeContext::routeStageMediaRate(const char* site, double rate)

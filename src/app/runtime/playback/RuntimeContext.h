@@ -62,6 +62,9 @@ struct RuntimeContext {
     void syncStageVideo(double second);
     // Visibility, scale and layout of the stage media; the canvas draws its own background otherwise.
     void applyStageMediaLayout();
+    // Hands the stage media host's state to the preview canvas (none without a host);
+    // immediate publishes it without asking for a new frame.
+    void pushStageMediaState(bool immediate);
     // A preview canvas bound to a visible window; one without counts as none, so a
     // headless start never waits for a frame that nobody shows.
     bool hasPresentingCanvas() const;

@@ -16,6 +16,10 @@ namespace vorlane {
 struct AnalysisOverlayData;
 }
 
+namespace vorlane::preview {
+struct PreviewStageMediaStatus;
+}
+
 namespace vorlane::preview::scene {
 class PreviewProgressStatsCache;
 }
@@ -59,6 +63,8 @@ public:
     // Stage background.
     // The stage background is drawn by the stage media host.
     virtual void setExternalStageMediaActive(bool active) = 0;
+    // The stage media host's state for the heads-up display; notify false publishes without a new frame.
+    virtual void setExternalStageMediaState(const preview::PreviewStageMediaStatus& status, bool notify) = 0;
     virtual void setStageBackgroundSource(int source, bool notify) = 0;
     virtual void setSkinDirectory(const QString& directory) = 0;
     virtual void setOutlineOptions(int variant, const QString& imagePath, bool imageMode) = 0;

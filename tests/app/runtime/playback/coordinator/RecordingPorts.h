@@ -10,6 +10,7 @@
 #include "app/ui/settings/TimingOffsets.h"
 #include "audio/bass/PreviewAudioSettings.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
+#include "preview/runtime/PreviewStageMediaStatus.h"
 
 #include <QList>
 #include <QObject>
@@ -331,6 +332,9 @@ public:
     int notesPushed = 0;
     int dirtyMarks = 0;
     bool externalStageMedia = false;
+    vorlane::preview::PreviewStageMediaStatus stageStatus;
+    int stageStatusPushes = 0;
+    bool stageStatusNotified = false;
     QQuickWindow* window = nullptr;
 
     int count(const QString& prefix) const
@@ -382,6 +386,12 @@ public:
     }
     void resetTimingStats() override { calls << QStringLiteral("resetTimingStats"); }
     void setExternalStageMediaActive(bool active) override { externalStageMedia = active; }
+    void setExternalStageMediaState(const vorlane::preview::PreviewStageMediaStatus& status, bool notify) override
+    {
+        stageStatus = status;
+        stageStatusNotified = notify;
+        ++stageStatusPushes;
+    }
     void setStageBackgroundSource(int, bool) override { }
     void setSkinDirectory(const QString& directory) override
     {

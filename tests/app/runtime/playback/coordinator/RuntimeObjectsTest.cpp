@@ -38,6 +38,43 @@ TEST_F(RuntimeObjects, SurfacesHandQmlTheAttachedObjectsAndForgetThemWhenTheyGo)
     EXPECT_EQ(services.previewSurface->stageMediaHost(), nullptr);
 }
 
+TEST_F(RuntimeObjects, PushedStageStateReadsTheHostAndIsNoneWithoutOne)
+{
+    auto* canvas = new FakeCanvas(session.get());
+    session->attachPreviewCanvas(canvas);
+
+    runtime().stageMediaHost = nullptr;
+    runtime().pushStageMediaState(true);
+    EXPECT_EQ(canvas->stageStatus.mediaType, 0);
+    EXPECT_EQ(canvas->stageStatus.mediaTypeText, QStringLiteral("none"));
+    EXPECT_EQ(canvas->stageStatus.videoFrameAgeMs, -1);
+    EXPECT_FALSE(canvas->stageStatus.hasResolvedMedia);
+    EXPECT_FALSE(canvas->stageStatusNotified) << "an immediate push asks for no new frame";
+
+    struct Case {
+        bool resolved;
+        bool video;
+        int type;
+        const char* text;
+    };
+    const Case cases[] = { { false, false, 0, "none" }, { true, false, 1, "image" }, { true, true, 2, "video" } };
+    for (const Case& c : cases) {
+        FakeStageHost host;
+        host.resolved = c.resolved;
+        host.video = c.video;
+        host.position = 12.5;
+        runtime().stageMediaHost = &host;
+        runtime().pushStageMediaState(false);
+        runtime().stageMediaHost = nullptr;
+        EXPECT_EQ(canvas->stageStatus.mediaType, c.type) << c.text;
+        EXPECT_EQ(canvas->stageStatus.mediaTypeText, QLatin1String(c.text));
+        EXPECT_EQ(canvas->stageStatus.hasVideoMedia, c.video);
+        EXPECT_DOUBLE_EQ(canvas->stageStatus.currentSecond, 12.5);
+        EXPECT_EQ(canvas->stageStatus.decoderLabel, QStringLiteral("software"));
+        EXPECT_TRUE(canvas->stageStatusNotified);
+    }
+}
+
 TEST_F(RuntimeObjects, AttachedObjectsTakeTheSessionsSettings)
 {
     auto* bridge = new FakeTimelineBridge(session.get());
