@@ -2,6 +2,7 @@
 
 #include "app/runtime/playback/ports/PreviewAudioRecords.h"
 #include "app/ui/settings/TimingOffsets.h"
+#include "audio/bass/PreviewAudioCommandTraits.h"
 #include "audio/bass/PreviewAudioSettings.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
@@ -47,24 +48,6 @@ struct PreviewAudioCommand {
     bool routeOnly = false;
     qint64 enqueuedAtNs = 0;
 };
-
-struct CommandTraits {
-    bool playbackCommand = false; // refused while the device is paused; removed by the device-pause barrier
-    bool transactionCommand = false; // carries the playback transaction id to the backend
-    bool assetBound = false; // superseded by a newer asset generation
-    bool assetLoad = false; // finishes an asset load
-};
-
-// The traits of a command kind (0 to 31); all false outside that range.
-constexpr CommandTraits commandTraits(qint32 kind)
-{
-    CommandTraits traits;
-    traits.playbackCommand = kind == 9 || kind == 13 || (kind >= 14 && kind <= 30);
-    traits.transactionCommand = kind == 1 || kind == 2 || (kind >= 14 && kind <= 21);
-    traits.assetBound = (kind >= 4 && kind <= 13) || kind == 31;
-    traits.assetLoad = (kind >= 4 && kind <= 6) || kind == 31;
-    return traits;
-}
 
 // The audio output's activity and buffer figures; -1 where not available.
 struct AudioHealthSnapshot {

@@ -36,7 +36,7 @@ PreviewAudioCommandQueue::PushResult PreviewAudioCommandQueue::push(const Previe
         m_stopRequested = true;
         return accepted();
     }
-    if (commandTraits(kind).playbackCommand && command.playbackGeneration < m_deviceBarrier)
+    if (commandTraits(kind).barrierGuarded && command.playbackGeneration < m_deviceBarrier)
         return refused(StatusSuperseded);
     if (kind == 1) {
         if (!m_devicePauseSlot) {
@@ -93,7 +93,7 @@ PreviewAudioCommandQueue::PushResult PreviewAudioCommandQueue::push(const Previe
     if (kind == 20) {
         // A retained reset makes older syncs and drains meaningless.
         for (std::optional<Entry>* slot : { &m_chartSecondSyncSlot, &m_schedulerDrainSlot }) {
-            if (*slot && commandTraits((*slot)->command.kind).playbackCommand
+            if (*slot && commandTraits((*slot)->command.kind).barrierGuarded
                 && (*slot)->command.playbackGeneration < command.playbackGeneration)
                 slot->reset();
         }
@@ -112,7 +112,7 @@ PreviewAudioCommandQueue::PushResult PreviewAudioCommandQueue::pushDevicePause(
         return refused(StatusRefused);
     m_deviceBarrier = std::max(m_deviceBarrier, command.playbackGeneration);
     const auto older = [this](const PreviewAudioCommand& c) {
-        return commandTraits(c.kind).playbackCommand && c.playbackGeneration < m_deviceBarrier;
+        return commandTraits(c.kind).barrierGuarded && c.playbackGeneration < m_deviceBarrier;
     };
     for (std::deque<Entry>* lane : { &m_controlLane, &m_commandLane, &m_auditionLane }) {
         std::deque<Entry> kept;

@@ -105,7 +105,7 @@ PreviewAudioSubmitResult PreviewAudioWorker::enqueueCommand(PreviewAudioCommand 
         const std::lock_guard wake(m_wakeMutex);
         if (!m_accepting.load(std::memory_order_acquire))
             return result;
-        if (commandTraits(command.kind).assetBound) {
+        if (commandTraits(command.kind).assetGenerationGuarded) {
             const std::lock_guard asset(m_assetMutex);
             pushed = m_queue.push(command);
             if (pushed.accepted)
@@ -557,13 +557,13 @@ void PreviewAudioWorker::executeCommand(const PreviewAudioCommand& command, Prev
         completion.executionNs = since(startNs);
         publishCompletion(completion);
     };
-    if (traits.assetBound && command.kind != 5 && currentAssetGeneration() != command.assetGeneration) {
+    if (traits.assetGenerationGuarded && command.kind != 5 && currentAssetGeneration() != command.assetGeneration) {
         deliverAlone(StatusSuperseded, u"asset generation was superseded before execution"_s);
         return;
     }
     if (command.kind == 1) {
         state.deviceBarrier = std::max(state.deviceBarrier, command.playbackGeneration);
-    } else if (traits.playbackCommand && state.deviceBarrier != 0 && command.playbackGeneration < state.deviceBarrier) {
+    } else if (traits.barrierGuarded && state.deviceBarrier != 0 && command.playbackGeneration < state.deviceBarrier) {
         deliverAlone(StatusSuperseded, u"device pause barrier superseded queued playback command"_s);
         return;
     }
@@ -622,13 +622,13 @@ void PreviewAudioWorker::executeCommand(const PreviewAudioCommand& command, Prev
         completion.engineUnavailable = true;
         completion.errorCode = m_backend ? m_backend->lastErrorCode() : 0;
         completion.executionNs = since(startNs);
-        finishCommand(completion, std::nullopt, std::nullopt, traits.assetBound);
+        finishCommand(completion, std::nullopt, std::nullopt, traits.assetGenerationGuarded);
         return;
     }
 
     try {
         m_backend->clearLastErrorCode();
-        if (traits.transactionCommand && command.kind != 1)
+        if (traits.stampsPlaybackTransaction && command.kind != 1)
             m_backend->setPlaybackTransactionId(command.transactionId);
         dispatch(command, state, completion);
     } catch (const std::exception& error) {
@@ -639,7 +639,7 @@ void PreviewAudioWorker::executeCommand(const PreviewAudioCommand& command, Prev
             completion.errorCode = m_backend->lastErrorCode();
         }
         completion.executionNs = since(startNs);
-        finishCommand(completion, std::nullopt, std::nullopt, traits.assetBound);
+        finishCommand(completion, std::nullopt, std::nullopt, traits.assetGenerationGuarded);
         return;
     } catch (...) {
         if (completion.status == StatusNone) {
@@ -649,16 +649,16 @@ void PreviewAudioWorker::executeCommand(const PreviewAudioCommand& command, Prev
             completion.errorCode = m_backend->lastErrorCode();
         }
         completion.executionNs = since(startNs);
-        finishCommand(completion, std::nullopt, std::nullopt, traits.assetBound);
+        finishCommand(completion, std::nullopt, std::nullopt, traits.assetGenerationGuarded);
         return;
     }
-    if (traits.assetBound && currentAssetGeneration() != command.assetGeneration) {
+    if (traits.assetGenerationGuarded && currentAssetGeneration() != command.assetGeneration) {
         deliverAlone(StatusSuperseded, u"asset generation was superseded during execution"_s);
         return;
     }
     const PreviewAudioBackendStatus sample = sampleBackendStatus();
     completion.executionNs = since(startNs);
-    finishCommand(completion, sample, std::nullopt, traits.assetBound);
+    finishCommand(completion, sample, std::nullopt, traits.assetGenerationGuarded);
 }
 
 void PreviewAudioWorker::dispatch(

@@ -100,7 +100,7 @@ PreviewAudioSubmission QtPreviewSfxRuntime::ticket(
 PreviewAudioSubmitResult QtPreviewSfxRuntime::submitWith(PreviewAudioCommand command, bool devicePause)
 {
     PreviewAudioSubmitResult result;
-    if (!devicePause && m_devicePaused.load() && commandTraits(command.kind).playbackCommand) {
+    if (!devicePause && m_devicePaused.load() && commandTraits(command.kind).barrierGuarded) {
         result.status = StatusSuperseded;
         return result;
     }
