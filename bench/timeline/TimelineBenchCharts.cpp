@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -75,6 +78,31 @@ BenchChart repeatedChart(const BenchChart& chart, int targetNotes)
     result.notes = chart.notes * copies;
     result.name = chart.name + u" x"_s + QString::number(copies);
     return result;
+}
+
+QString paintedBenchSkin()
+{
+    static QTemporaryDir dir;
+    static const bool painted = [] {
+        const auto save = [](const char* name, QSize size, QColor color) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(color);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size)));
+            painter.end();
+            image.save(dir.path() + u'/' + QLatin1StringView(name));
+        };
+        save("tap.png", QSize(40, 40), QColor(255, 80, 80));
+        save("hold.png", QSize(40, 60), QColor(255, 200, 80));
+        save("star.png", QSize(40, 40), QColor(80, 160, 255));
+        save("slide.png", QSize(20, 20), QColor(80, 160, 255));
+        save("touch.png", QSize(20, 20), QColor(255, 255, 255));
+        return true;
+    }();
+    return painted ? dir.path() : QString();
 }
 
 } // namespace vorlane::bench

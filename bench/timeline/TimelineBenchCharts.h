@@ -21,4 +21,8 @@ BenchChart communityChartNear(int targetNotes);
 // The chart repeated until it holds at least the target number of notes.
 BenchChart repeatedChart(const BenchChart& chart, int targetNotes);
 
+// A folder of plain painted note pictures (tap, hold, star, slide, touch)
+// that lives as long as the program; needs a GUI application.
+QString paintedBenchSkin();
+
 } // namespace vorlane::bench
