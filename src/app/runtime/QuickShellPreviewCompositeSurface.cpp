@@ -2,6 +2,7 @@
 
 #include "app/entry/binding/WindowGraphicsBinding.h"
 #include "common/WindowVisibilityObserver.h"
+#include "compat/QmlModuleLoading.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -34,6 +35,8 @@ QuickShellPreviewCompositeSurface::QuickShellPreviewCompositeSurface(QObject* pa
         if (status == QQuickView::Ready)
             bindRoot();
     });
+    // The surface imports the program's own modules, as the main window does.
+    vorlane::compat::addProgramImportPaths(*m_view->engine());
     m_view->setSource(source);
     if (m_view->status() == QQuickView::Ready)
         bindRoot();

@@ -173,7 +173,11 @@ void Session::construct()
     m_settingsHost = std::make_unique<SettingsHost>(
         *this, *m_settingsPersistence, m_uiContext, m_context, [this] { emit editorPreferencesChanged(); });
     m_stageMediaBridge = std::make_unique<StageMediaBridge>(
-        *this, m_uiContext, m_context, appearance, [this] { return m_services.workspace.document().video; });
+        *this, m_uiContext, m_context, appearance, [this] { return m_services.workspace.document().video; },
+        [this] {
+            if (m_factories.stageMediaHost)
+                m_stageMediaHostObject = m_factories.stageMediaHost(*this);
+        });
     if (m_factories.validationHost)
         m_validationHost = m_factories.validationHost(*this, m_uiContext, m_context);
 
@@ -373,6 +377,7 @@ Session::~Session()
     if (m_coordinator)
         m_coordinator->revokeBinding();
     shutdownPreviewAudio();
+    releaseStageMedia();
     // From here on the hosts answer their empty values; the coordinator goes after them.
     if (m_builtInTimelineHost != nullptr)
         m_builtInTimelineHost->invalidate();
@@ -813,6 +818,18 @@ void Session::clearStageMedia()
     m_stageMediaBridge->clearStageMedia();
 }
 
+void Session::releaseStageMedia()
+{
+    if (m_stageMediaHostObject.isNull())
+        return;
+    if (m_context.compositeSurface != nullptr) {
+        m_context.compositeSurface->setMediaHost(nullptr);
+        m_context.compositeSurface->setActive(false);
+    }
+    delete m_stageMediaHostObject.data();
+    m_context.stageMediaHost = nullptr;
+}
+
 void Session::releaseStageMediaForFileReplace()
 {
     m_stageMediaBridge->noteMediaFileReplaced();
@@ -1146,7 +1163,8 @@ void Session::onStageMediaHostAttached()
     host->setPlaybackRate(m_clock.rate);
     m_context.applyStageMediaLayout();
     syncCompositeSurface();
-    ensureStageMedia();
+    if (m_stageMediaBridge)
+        m_stageMediaBridge->bindCurrentChart();
 }
 
 void Session::onStageMediaPositionChanged(double second)

@@ -82,6 +82,9 @@ public:
         std::function<std::unique_ptr<vorlane::TimelineSurface>(Session&, quint64 epoch)> timelineHost;
         std::function<std::unique_ptr<vorlane::PreviewSurface>(Session&)> previewHost;
         std::function<std::unique_ptr<vorlane::LatencyEngine>(Session&)> latencySandbox;
+        // Makes the stage media host (a child of the session), attaches it and returns it;
+        // called on first need of stage media.
+        std::function<QObject*(Session&)> stageMediaHost;
     };
 
     explicit Session(vorlane::ApplicationServices& services, QObject* parent = nullptr);
@@ -274,6 +277,8 @@ private:
     void onSfxCommandCompleted(const vorlane::preview_audio::PreviewAudioCompletion& completion);
     void onPreviewCanvasAttached();
     void onStageMediaHostAttached();
+    // Deletes the stage media host the session made; the composite surface lets it go first.
+    void releaseStageMedia();
     // A position report of the paused stage video re-anchors the paused clock.
     void onStageMediaPositionChanged(double second);
     // Creates the stage composite surface once canvas and host exist; it stays inactive.
@@ -303,6 +308,7 @@ private:
     std::unique_ptr<vorlane::runtime::SettingsPersistence> m_settingsPersistence;
     std::unique_ptr<vorlane::runtime::SettingsHost> m_settingsHost;
     std::unique_ptr<vorlane::runtime::StageMediaBridge> m_stageMediaBridge;
+    QPointer<QObject> m_stageMediaHostObject;
     std::unique_ptr<vorlane::MediaToolsEngine> m_mediaJobsHost;
     std::unique_ptr<vorlane::ExportEngine> m_videoExportHost;
     std::unique_ptr<vorlane::PlaybackValidationPort> m_validationHost;
@@ -432,8 +438,16 @@ template <typename Host> void Session::attachStageMediaHost(Host* host)
     connect(host, &Host::mediaStateChanged, this, [this] {
         m_context.applyStageMediaLayout();
         syncCompositeSurface();
+        m_context.pushStageMediaState(false);
     });
-    connect(host, &Host::playbackPositionChanged, this, [this](double second) { onStageMediaPositionChanged(second); });
+    connect(host, &Host::playbackPositionChanged, this, [this](double second) {
+        onStageMediaPositionChanged(second);
+        m_context.pushStageMediaState(false);
+    });
+    connect(host, &Host::diagnosticsChanged, this, [this] {
+        if (!m_clock.playing)
+            m_context.pushStageMediaState(true);
+    });
     connect(
         host, &Host::pausedSeekCompleted, this,
         [this](double second, qulonglong generation) {

@@ -2,7 +2,9 @@
 
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/playback/RuntimeContext.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
+#include "app/ui/settings/PreferencesDocument.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -10,19 +12,37 @@
 namespace vorlane::runtime {
 
 StageMediaBridge::StageMediaBridge(QObject& session, RuntimeUiContext& uiContext, RuntimeContext& context,
-    PreviewAppearanceState& appearance, std::function<QString()> documentMediaOverride)
+    PreviewAppearanceState& appearance, std::function<QString()> documentMediaOverride,
+    std::function<void()> createHost)
     : m_session(session)
     , m_uiContext(uiContext)
     , m_context(context)
     , m_appearance(appearance)
     , m_documentMediaOverride(std::move(documentMediaOverride))
+    , m_createHost(std::move(createHost))
 {
+}
+
+void StageMediaBridge::ensureHost()
+{
+    if (m_context.stageMediaHost != nullptr || !m_createHost)
+        return;
+    m_creatingHost = true;
+    m_createHost();
+    m_creatingHost = false;
+    StageMediaHostPort* host = m_context.stageMediaHost;
+    if (host == nullptr)
+        return;
+    host->setDefaultImageFallback(m_context.exportPreviewActive);
+    host->setBackgroundScaleMode(m_context.backgroundScaleMode);
+    host->setLayoutSquareScale(m_context.layoutSquareScale);
+    host->setPreferSoftwareDecode(m_context.videoDecodePrefersSoftware);
+    const QJsonObject ui = app_preferences::readPreferencesDocument().value(QStringLiteral("ui")).toObject();
+    host->setHidePv(ui.value(QStringLiteral("preview_hide_pv")).toBool(false));
 }
 
 void StageMediaBridge::applyBindingToHost()
 {
-    // The host comes from the stage media subsystem; until it is attached the
-    // binding stays pending and is applied once a host is there.
     StageMediaHostPort* host = m_context.stageMediaHost;
     if (host == nullptr)
         return;
@@ -34,16 +54,34 @@ void StageMediaBridge::applyBindingToHost()
 
 void StageMediaBridge::ensureStageMedia()
 {
+    if (m_context.stageMediaHost != nullptr) {
+        if (m_context.syncCompositeSurface)
+            m_context.syncCompositeSurface();
+        return;
+    }
+    ensureHost();
+    bindCurrentChart();
+}
+
+void StageMediaBridge::bindCurrentChart()
+{
+    if (m_creatingHost)
+        return;
     m_context.stageChartPath = m_context.chartFilePath;
     m_context.stageMediaOverride = m_documentMediaOverride ? m_documentMediaOverride() : QString();
     m_context.stagePausedSecond = m_context.clock.position > 0.0 ? m_context.clock.position : 0.0;
     m_context.stageMediaReapplyPending = !m_context.chartFilePath.isEmpty();
     if (!m_context.stageMediaDeferred)
         applyBindingToHost();
+    if (m_context.syncCompositeSurface)
+        m_context.syncCompositeSurface();
+    m_context.pushStageMediaState(false);
 }
 
 void StageMediaBridge::syncChartPath(const QString& chartPath, const QString& mediaOverride, double second)
 {
+    if (m_context.previewRuntime != nullptr)
+        m_context.previewRuntime->setStageBackgroundSource(1, false);
     ensureStageMedia();
     m_context.stageChartPath = chartPath;
     m_context.stagePausedSecond = second > 0.0 ? second : 0.0;
@@ -51,6 +89,8 @@ void StageMediaBridge::syncChartPath(const QString& chartPath, const QString& me
     m_context.stageMediaOverride = mediaOverride;
     if (!m_context.stageMediaDeferred)
         applyBindingToHost();
+    m_context.routeStageMediaRate("sync_chart_path", m_context.clock.rate);
+    m_context.pushStageMediaState(false);
 }
 
 void StageMediaBridge::applyMediaWarmupResult(const QString& chartPath)
@@ -58,8 +98,13 @@ void StageMediaBridge::applyMediaWarmupResult(const QString& chartPath)
     ensureStageMedia();
     m_context.stageChartPath = chartPath;
     m_context.stageMediaReapplyPending = true;
-    if (!m_context.stageMediaDeferred)
-        applyBindingToHost();
+    if (!m_context.stageMediaDeferred) {
+        m_context.stageMediaReapplyPending = false;
+        if (m_context.stageMediaHost != nullptr)
+            m_context.stageMediaHost->setChartPath(chartPath, m_context.stageMediaOverride);
+    }
+    m_context.routeStageMediaRate("media_warmup_result", m_context.clock.rate);
+    m_context.pushStageMediaState(false);
 }
 
 void StageMediaBridge::scheduleDeferredApply()
@@ -71,8 +116,10 @@ void StageMediaBridge::scheduleDeferredApply()
         m_context.stageMediaReapplyQueued = false;
         if (m_context.stageMediaDeferred && m_context.stageMediaReady)
             m_context.stageMediaDeferred = false;
-        if (m_context.stageMediaReapplyPending)
+        if (m_context.stageMediaReapplyPending && m_context.stageMediaHost != nullptr) {
             applyBindingToHost();
+            m_context.pushStageMediaState(false);
+        }
     });
 }
 
@@ -83,6 +130,7 @@ void StageMediaBridge::clearStageMedia()
     m_context.stagePausedSecond = 0.0;
     if (m_context.stageMediaHost != nullptr)
         m_context.stageMediaHost->setChartPath(QString(), QString());
+    m_context.pushStageMediaState(false);
 }
 
 void StageMediaBridge::noteMediaFileReplaced()

@@ -2,6 +2,7 @@
 
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 #include "app/runtime/latency/SessionLatencySandbox.h"
+#include "preview/stage_media/PreviewStageMediaHost.h"
 
 namespace vorlane::runtime {
 
@@ -11,6 +12,11 @@ Session::HostFactories editorSessionHostFactories(ApplicationServices& services)
     factories.documentSessionHost = documentSessionHostBuilder(services);
     factories.validationHost = validationHostBuilder(services);
     factories.latencySandbox = latencySandboxBuilder(services);
+    factories.stageMediaHost = [](Session& session) -> QObject* {
+        auto* host = new PreviewStageMediaHost(&session);
+        session.attachStageMediaHost(host);
+        return host;
+    };
     return factories;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStringList>
 
 namespace vorlane::runtime {
@@ -41,6 +42,23 @@ QString findChartTrackFile(const QString& folder)
     return firstExisting(folder, names);
 }
 
+QString chartBackgroundImageFile(const QString& chartPath)
+{
+    if (chartPath.isEmpty())
+        return {};
+    const QString image = findChartBackgroundFile(QFileInfo(chartPath).absolutePath(), false);
+    if (image.isEmpty())
+        return {};
+    QImageReader reader(image);
+    return reader.read().isNull() ? QString() : image;
+}
+
+QString chartBackgroundImageOrAppImage(const QString& chartPath)
+{
+    const QString image = chartBackgroundImageFile(chartPath);
+    return image.isEmpty() ? QStringLiteral(":/icons/app-original.png") : image;
+}
+
 } // namespace vorlane::runtime
 
 namespace vorlane::media {
@@ -50,9 +68,11 @@ QString resolveChartBackgroundPath(const QString& chartPath, const QString& conf
     if (chartPath.isEmpty())
         return {};
     const QString folder = QFileInfo(chartPath).absolutePath();
-    const QString name = configuredName.trimmed();
+    QString name = configuredName.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!name.isEmpty()) {
-        const QFileInfo info(QDir(folder).filePath(name)); // an absolute name stays as it is
+        // An absolute name stays as it is; the file name may differ in letter case.
+        const QFileInfo info(resolveOnDiskPath(QDir(folder).filePath(name)));
         const QString suffix = info.suffix().toLower();
         const bool media = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
             || suffix == QLatin1String("png") || suffix == QLatin1String("mp4");
@@ -60,6 +80,13 @@ QString resolveChartBackgroundPath(const QString& chartPath, const QString& conf
             return QDir::cleanPath(info.absoluteFilePath());
     }
     return runtime::findChartBackgroundFile(folder, true);
+}
+
+bool hasMp4Suffix(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(path.trimmed()).suffix().trimmed().toLower() == QLatin1String("mp4");
 }
 
 } // namespace vorlane::media

@@ -4,7 +4,9 @@ import QtQuick.Window
 // The stage of one preview pane. It draws the runtime it is given and tells
 // its logger about its life: creation, destruction, visibility, window,
 // runtime, media host and geometry, each line tagged with its role. The
-// runtime's view draws the stage and the heads-up display.
+// runtime's view draws the stage and the heads-up display over the stage
+// media item, whose video outputs are attached to the media host while the
+// surface is shown at a usable size in a visible window.
 Item {
     id: surface
 
@@ -30,17 +32,79 @@ Item {
     }
 
     Component.onCompleted: log("preview_surface_created", "")
-    Component.onDestruction: log("preview_surface_destroyed", "")
-    onVisibleChanged: log("preview_surface_visibility", "visible=" + visible)
-    onHostWindowChanged: log("preview_surface_window", "window=" + (hostWindow ? "set" : "none"))
+    Component.onDestruction: {
+        log("preview_surface_destroyed", "")
+        detachVideo()
+    }
+    onVisibleChanged: {
+        log("preview_surface_visibility", "visible=" + visible)
+        updateVideoAttachment()
+    }
+    onHostWindowChanged: {
+        log("preview_surface_window", "window=" + (hostWindow ? "set" : "none"))
+        updateVideoAttachment()
+    }
     onRuntimeChanged: log("preview_surface_runtime", "runtime=" + (runtime ? "set" : "none"))
-    onMediaHostChanged: log("preview_surface_media_host", "host=" + (mediaHost ? "set" : "none"))
-    onWidthChanged: Qt.callLater(logGeometry)
-    onHeightChanged: Qt.callLater(logGeometry)
+    onMediaHostChanged: {
+        log("preview_surface_media_host", "host=" + (mediaHost ? "set" : "none"))
+        updateVideoAttachment()
+    }
+    onWidthChanged: {
+        Qt.callLater(logGeometry)
+        updateVideoAttachment()
+    }
+    onHeightChanged: {
+        Qt.callLater(logGeometry)
+        updateVideoAttachment()
+    }
+
+    // The host and outputs the pair was attached with; null while detached.
+    property var attachedHost: null
+    property var attachedOutput: null
+    property var attachedInnerOutput: null
+    readonly property bool videoAttachable: visible && width >= 64 && height >= 64 && !!mediaHost
+                                            && !!stageMedia.videoOutput && !!hostWindow && hostWindow.visible
+
+    function detachVideo() {
+        if (!attachedHost)
+            return
+        attachedHost.detachVideoOutputObjects(attachedOutput, attachedInnerOutput)
+        attachedHost = null
+        attachedOutput = null
+        attachedInnerOutput = null
+    }
+
+    function updateVideoAttachment() {
+        if (!videoAttachable || attachedHost !== mediaHost)
+            detachVideo()
+        if (!videoAttachable || attachedHost)
+            return
+        attachedHost = mediaHost
+        attachedOutput = stageMedia.videoOutput
+        attachedInnerOutput = stageMedia.innerVideoOutput
+        mediaHost.attachVideoOutputObjects(attachedOutput, attachedInnerOutput)
+    }
+
+    onVideoAttachableChanged: updateVideoAttachment()
+
+    Connections {
+        target: surface.hostWindow
+        function onVisibleChanged() { surface.updateVideoAttachment() }
+    }
+
+    PreviewStageMediaItem {
+        id: stageMedia
+        objectName: "previewStageMedia"
+        anchors.fill: parent
+        z: 0
+        mediaHost: surface.mediaHost
+        outputsAttached: !!surface.attachedHost
+    }
 
     PreviewRuntimeView {
         objectName: "previewRuntimeView"
         anchors.fill: parent
+        z: 1
         runtime: surface.runtime
         color: surface.backgroundColor
         textColor: surface.hudTextColor

@@ -223,6 +223,9 @@ void PlaybackPreviewSurfaceAdapter::releaseStageMediaForFileReplace()
     if (runtime == nullptr || runtime->stageMediaHost == nullptr || m_links.preview == nullptr)
         return;
     m_links.preview->syncChartPath(QString(), QString(), QString(), 0.0);
+    // Only after the empty binding: no decoder keeps the file open.
+    if (runtime->stageMediaHost != nullptr)
+        runtime->stageMediaHost->releaseDecoderForFileReplace();
 }
 
 void PlaybackPreviewSurfaceAdapter::reloadStageMedia()

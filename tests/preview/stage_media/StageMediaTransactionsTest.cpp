@@ -1,0 +1,257 @@
+#include "StageMediaTestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Longer than the 800 ms acknowledgement time-outs, with room for a loaded machine.
+constexpr int kTimeoutWaitMs = 5000;
+
+struct Transactions : ::testing::Test {
+    StageMediaFixture f;
+    std::unique_ptr<QSignalSpy> prepared;
+    std::unique_ptr<QSignalSpy> pausedSeeks;
+
+    void SetUp() override
+    {
+        f.loadVideo();
+        prepared = std::make_unique<QSignalSpy>(f.host.get(), &PreviewStageMediaHost::playbackStartPrepared);
+        pausedSeeks = std::make_unique<QSignalSpy>(f.host.get(), &PreviewStageMediaHost::pausedSeekCompleted);
+    }
+    // Parks the video at `second` with a landed seek and the frame that covers it.
+    void park(double second)
+    {
+        f.host->seekPausedPosition(second);
+        f.player->land(qint64(second * 1000.0));
+        f.player->deliver(second);
+        StageMediaFixture::spin();
+        f.player->calls.clear();
+    }
+};
+
+TEST_F(Transactions, APrepareAtTheParkedFrameIsAcknowledgedOnceOnTheNextTurnWithoutASeek)
+{
+    park(10.0);
+    f.host->preparePlaybackStart(10.02, 5);
+    EXPECT_EQ(prepared->count(), 0) << "not inside the call";
+    StageMediaFixture::spin();
+    ASSERT_EQ(prepared->count(), 1);
+    EXPECT_EQ(prepared->at(0).at(1).toULongLong(), 5u);
+    EXPECT_TRUE(f.player->seeks().isEmpty());
+    QTest::qWait(1000);
+    EXPECT_EQ(prepared->count(), 1) << "the time-out was never armed";
+}
+
+TEST_F(Transactions, APrepareElsewhereSeeksAndTheCoveringFrameOrTheLandedSeekAcknowledgesIt)
+{
+    park(0.0);
+    f.host->preparePlaybackStart(20.0, 6);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 20000") });
+    f.player->deliver(19.5);
+    StageMediaFixture::spin();
+    EXPECT_EQ(prepared->count(), 0) << "a frame 500 ms early is no landing";
+    f.player->deliver(19.93, 0.04);
+    StageMediaFixture::spin();
+    ASSERT_EQ(prepared->count(), 1) << "a frame within 80 ms of the target lands it";
+    EXPECT_DOUBLE_EQ(prepared->at(0).at(0).toDouble(), 20.0);
+
+    f.host->preparePlaybackStart(30.0, 7);
+    f.player->land(30060);
+    StageMediaFixture::spin();
+    EXPECT_EQ(prepared->count(), 2) << "a completed seek within 80 ms lands it first";
+    f.player->deliver(30.06);
+    StageMediaFixture::spin();
+    EXPECT_EQ(prepared->count(), 2) << "at most one acknowledgement per prepare";
+}
+
+TEST_F(Transactions, APrepareThatNeverLandsIsAcknowledgedByTimeAndTheCommitSeeksAgain)
+{
+    park(0.0);
+    f.host->setPlaybackTransactionId(8);
+    f.host->preparePlaybackStart(12.0, 8);
+    ASSERT_TRUE(prepared->wait(kTimeoutWaitMs));
+    EXPECT_EQ(prepared->count(), 1);
+    f.player->calls.clear();
+    f.host->commitPreparedPlayback(12.0);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 12000") }) << "not landed: seek again";
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 1);
+    EXPECT_TRUE(f.host->videoPlaybackActive());
+}
+
+TEST_F(Transactions, ACommitAfterALandedPrepareOfTheSameTransactionPlaysWithoutSeeking)
+{
+    park(0.0);
+    f.host->setPlaybackTransactionId(9);
+    f.host->preparePlaybackStart(5.0, 9);
+    f.player->deliver(5.0);
+    StageMediaFixture::spin();
+    ASSERT_EQ(prepared->count(), 1);
+    f.player->calls.clear();
+    f.host->commitPreparedPlayback(5.03);
+    EXPECT_TRUE(f.player->seeks().isEmpty()) << "within 40 ms of the landed target";
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 1);
+    EXPECT_DOUBLE_EQ(f.player->pacingSecond, 5.03) << "the player is paced from the committed second";
+}
+
+TEST_F(Transactions, CancellingAnotherTransactionDoesNothingAndCancellingAnyStopsItsTimeout)
+{
+    park(0.0);
+    f.host->preparePlaybackStart(3.0, 6);
+    f.host->cancelPreparedPlayback(5);
+    ASSERT_TRUE(prepared->wait(kTimeoutWaitMs)) << "transaction 6 was still prepared";
+
+    f.host->preparePlaybackStart(7.0, 10);
+    f.host->cancelPreparedPlayback(0);
+    QTest::qWait(1500);
+    EXPECT_EQ(prepared->count(), 1) << "the cancelled prepare's time-out does nothing";
+}
+
+TEST_F(Transactions, AVideoThatBeginsLaterWaitsParkedAtZeroUntilTheChartReachesIt)
+{
+    park(0.0);
+    f.host->setVideoOffsetSeconds(-2.0);
+    f.host->commitPreparedPlayback(1.0);
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 0);
+    EXPECT_FALSE(f.host->videoPlaybackActive());
+    f.host->syncPlaybackStarted(1.5);
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 0) << "the video's second is still negative";
+    f.host->syncPlaybackStarted(2.5);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 500") });
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 1);
+    EXPECT_TRUE(f.host->videoPlaybackActive());
+}
+
+TEST_F(Transactions, SeekingThePausedPositionHonoursThe40MsTolerance)
+{
+    const struct {
+        double second;
+        int seeks;
+    } steps[] = { { 4.0, 1 }, { 4.0, 0 }, { 4.039, 0 }, { 4.04, 1 } };
+    for (const auto& step : steps) {
+        f.player->calls.clear();
+        f.host->seekPausedPosition(step.second);
+        EXPECT_EQ(f.player->seeks().size(), step.seeks) << step.second;
+    }
+}
+
+TEST_F(Transactions, APausedSeekInsideTheShownFrameIsAnsweredByQueueAndOneOutsideSeeks)
+{
+    park(10.0);
+    f.player->deliver(10.0, 0.04);
+    StageMediaFixture::spin();
+    f.player->calls.clear();
+    f.host->submitPausedSeek(10.02, 1);
+    EXPECT_EQ(pausedSeeks->count(), 0);
+    StageMediaFixture::spin();
+    ASSERT_EQ(pausedSeeks->count(), 1);
+    EXPECT_EQ(pausedSeeks->at(0).at(1).toULongLong(), 1u);
+    EXPECT_TRUE(f.player->seeks().isEmpty());
+
+    f.host->submitPausedSeek(10.04, 2);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 10040") }) << "the frame ends at 10040";
+    f.player->deliver(10.04);
+    StageMediaFixture::spin();
+    EXPECT_EQ(pausedSeeks->count(), 2);
+}
+
+TEST_F(Transactions, APausedSeekPastTheEndAimsAtTheDuration)
+{
+    f.player->durationMs = 90000;
+    f.host->submitPausedSeek(100.0, 4);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 90000") });
+}
+
+TEST_F(Transactions, OfTwoPausedSeeksOnlyTheSecondIsAnswered)
+{
+    park(10.0);
+    f.player->deliver(10.0, 0.04);
+    StageMediaFixture::spin();
+    f.host->submitPausedSeek(10.01, 1); // queued acknowledgement
+    f.host->submitPausedSeek(40.0, 2); // its time-out
+    StageMediaFixture::spin();
+    EXPECT_EQ(pausedSeeks->count(), 0) << "the first one's queued answer does nothing";
+    ASSERT_TRUE(pausedSeeks->wait(kTimeoutWaitMs));
+    QTest::qWait(1000);
+    ASSERT_EQ(pausedSeeks->count(), 1);
+    EXPECT_EQ(pausedSeeks->at(0).at(1).toULongLong(), 2u);
+}
+
+TEST_F(Transactions, WithoutVideoPrepareAndPausedSeekAreAnsweredInsideTheCall)
+{
+    f.host->setChartPath(QString(), QString());
+    f.host->preparePlaybackStart(3.0, 11);
+    EXPECT_EQ(prepared->count(), 1);
+    f.host->submitPausedSeek(-2.0, 12);
+    ASSERT_EQ(pausedSeeks->count(), 1);
+    EXPECT_DOUBLE_EQ(pausedSeeks->at(0).at(0).toDouble(), 0.0) << "a negative second counts as 0";
+}
+
+TEST_F(Transactions, TheRateIsAtLeastFiveHundredthsAndReachesThePlayer)
+{
+    f.host->setPlaybackRate(0.0);
+    EXPECT_DOUBLE_EQ(f.host->playbackRate(), 0.05);
+    f.host->setPlaybackRate(1.5);
+    EXPECT_DOUBLE_EQ(f.player->currentSpeed, 1.5);
+}
+
+TEST_F(Transactions, PauseTakesTheLivePositionAndStopsThePacing)
+{
+    park(0.0);
+    f.host->commitPreparedPlayback(2.0);
+    f.player->positionMs = 2500;
+    f.host->updateClockDelta(2.45);
+    EXPECT_NEAR(f.host->clockDeltaSeconds(), 0.05, 1e-9);
+    EXPECT_DOUBLE_EQ(f.player->pacingSecond, 2.45) << "each visual tick hands the player the chart second";
+    f.host->pausePlayback();
+    EXPECT_FALSE(f.host->videoPlaybackActive());
+    EXPECT_DOUBLE_EQ(f.host->currentPlaybackSecond(), 2.0) << "parked where playback began until a frame moves it";
+    EXPECT_LT(f.player->pacingSecond, 0.0);
+}
+
+// Frame statistics ---------------------------------------------------------------------
+
+TEST_F(Transactions, AVideoWithoutFramesWhilePlayingIsReportedStalledAndAFrameEndsIt)
+{
+    park(0.0);
+    EXPECT_EQ(f.host->stallThresholdMs(), 120);
+    f.host->commitPreparedPlayback(0.0);
+    // Wait until the threshold passed, however slow the machine is.
+    QElapsedTimer since;
+    since.start();
+    while (f.host->videoFrameAgeMs() < 200 && since.elapsed() < 10000)
+        QTest::qWait(20);
+    f.host->updateClockDelta(0.2);
+    EXPECT_TRUE(f.host->videoFrameStalled());
+    EXPECT_EQ(f.host->videoFrameStallsTotal(), 1);
+    f.player->deliver(0.2);
+    StageMediaFixture::spin();
+    EXPECT_FALSE(f.host->videoFrameStalled());
+    EXPECT_EQ(f.host->videoFrameStallsTotal(), 1);
+
+    f.host->pausePlayback();
+    QTest::qWait(200);
+    f.host->updateClockDelta(0.2);
+    EXPECT_FALSE(f.host->videoFrameStalled()) << "no stall while paused";
+    EXPECT_GE(f.host->videoFrameAgeMs(), 0);
+}
+
+TEST_F(Transactions, FramesOfAnOlderSourceAreDropped)
+{
+    park(0.0);
+    const qint64 before = f.host->videoFramesTotal();
+    QPointer<ScriptedPlayer> player = f.player;
+    QSignalSpy positions(f.host.get(), &PreviewStageMediaHost::playbackPositionChanged);
+    player->deliver(1.0);
+    f.host->setChartPath(QString(), QString());
+    f.loadVideo();
+    StageMediaFixture::spin();
+    EXPECT_EQ(positions.count(), 0) << "the queued frame belonged to the cleared source";
+    EXPECT_EQ(f.host->videoFramesTotal(), 0);
+    EXPECT_GT(before, 0);
+    EXPECT_FALSE(f.host->hasVideoFrame());
+}
+
+} // namespace
