@@ -57,6 +57,17 @@ constexpr char kModels[] = R"(
         id: host
         property bool chartHasVideoBackground: true
         property bool hidePv: false
+        // What the stage media item reads: nothing to show.
+        property bool mediaVisible: true
+        property bool hasResolvedMedia: false
+        property bool hasVideoMedia: false
+        property bool hasVideoFrame: false
+        property url imageSource: ""
+        property int backgroundScaleMode: 0
+        property real layoutSquareScale: 0.95
+        function attachVideoOutputObjects(output, inner) {}
+        function detachVideoOutputObjects(output, inner) {}
+        function reportImageLoadFailure(source) {}
     }
     QtObject {
         id: prefs
