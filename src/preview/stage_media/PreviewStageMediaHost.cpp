@@ -41,6 +41,8 @@ PreviewStageMediaHost::~PreviewStageMediaHost()
     const bool hadPlayer = m_player != nullptr;
     m_destroying = true;
     clearMedia();
+    recordPvDestroy();
+    recordPvDestroy(); // the second run finds nothing left to report
     vorlane::logging::writeStepLine(vorlane::logging::LogChannel::Runtime,
         QStringLiteral("app_shutdown/stage_media_host"), QStringLiteral("destructor"), elapsed.elapsed(),
         QStringLiteral("had_player=%1 media_kind=%2").arg(flag(hadPlayer), kind));
@@ -209,6 +211,7 @@ void PreviewStageMediaHost::attachVideoOutputObject(QObject* videoOutputObject)
     m_videoOutput = videoOutputObject;
     m_innerVideoOutput = nullptr;
     bindVideoOutputs();
+    recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent::OutputAttach);
 }
 
 void PreviewStageMediaHost::attachVideoOutputObjects(QObject* videoOutputObject, QObject* innerVideoOutputObject)
@@ -218,6 +221,7 @@ void PreviewStageMediaHost::attachVideoOutputObjects(QObject* videoOutputObject,
     m_videoOutput = videoOutputObject;
     m_innerVideoOutput = innerVideoOutputObject;
     bindVideoOutputs();
+    recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent::OutputAttach);
 }
 
 void PreviewStageMediaHost::detachVideoOutputObject(QObject* videoOutputObject)
@@ -227,6 +231,7 @@ void PreviewStageMediaHost::detachVideoOutputObject(QObject* videoOutputObject)
     m_videoOutput = nullptr;
     m_innerVideoOutput = nullptr;
     bindVideoOutputs();
+    recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent::OutputDetach);
 }
 
 void PreviewStageMediaHost::detachVideoOutputObjects(QObject* videoOutputObject, QObject* innerVideoOutputObject)
@@ -343,6 +348,7 @@ void PreviewStageMediaHost::reloadMedia()
 
 void PreviewStageMediaHost::clearMedia()
 {
+    recordPvClear();
     if (m_seekedConnection)
         disconnect(m_seekedConnection);
     if (m_deliveryState) {

@@ -2,6 +2,8 @@
 
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "platform/mediakit/QAVAbstractPlayer.h"
+#include "platform/mediakit/QAVPreviewDiag.h"
+#include "preview/stage_media/PvMemoryTracker.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -118,6 +120,10 @@ public:
     Q_INVOKABLE void detachVideoOutputObjects(QObject* videoOutputObject, QObject* innerVideoOutputObject);
     Q_INVOKABLE void reportImageLoadFailure(const QUrl& source);
 
+    // The preview waited presentWaitMs for a presented frame of transaction txn; the
+    // first-playback trace reports one such render stall in its first ten seconds.
+    void notePresentStall(quint64 txn, qint64 presentWaitMs, double visualSecond, double audioSecond);
+
     // "none", "image", "video".
     static QString mediaKindName(MediaKind kind);
     static QString scaleModeName(int mode);
@@ -198,6 +204,23 @@ private:
 
     void logStageMediaAction(const QString& action, const QString& details) const;
 
+    // Memory telemetry, in debug mode only.
+    vorlane::preview::stage_media::PvMemorySnapshot pvSnapshot(bool withMemory) const;
+    void logPvRecords(const QList<vorlane::preview::stage_media::PvMemoryRecord>& records);
+    void recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent event);
+    void recordPvSourceLoad();
+    void recordPvClear();
+    void recordPvDestroy();
+    void recordPvFrame(const QVideoFrame& frame);
+    void recordPvNoMedia();
+    void armPvSample();
+
+    // Playback diagnostics.
+    void logHwDecodeSummary(const char* reason);
+    void armFramePacingTrace();
+    void reportRenderStall();
+    void clearPacingTrace();
+
     PlayerFactory m_playerFactory;
 
     // Media selection.
@@ -266,6 +289,24 @@ private:
     quint64 m_framesDelivered = 0;
     quint64 m_stallCount = 0;
     bool m_stalled = false;
+
+    // The first-playback trace.
+    struct PacingTrace {
+        bool armed = false;
+        bool reported = false;
+        bool pending = false;
+        quint64 transactionId = 0;
+        qint64 presentWaitMs = 0;
+        double visualSecond = 0.0;
+        double audioSecond = 0.0;
+        QAVPreviewDiagCounters baseline;
+        QElapsedTimer clock;
+    };
+    PacingTrace m_pacingTrace;
+
+    vorlane::preview::stage_media::PvMemoryTracker m_pvMemoryTracker;
+    bool m_pvSampleScheduled = false;
+    quint64 m_pvSampleGeneration = 0;
 
     QElapsedTimer m_hostClock;
     bool m_destroying = false;

@@ -238,6 +238,8 @@ void PreviewStageMediaHost::onPlayerMediaStatusChanged(QAVAbstractPlayer::MediaS
             fallBackToSoftwareDecode();
         break;
     case QAVAbstractPlayer::NoMedia:
+        recordPvNoMedia();
+        break;
     case QAVAbstractPlayer::LoadedMedia:
         break;
     }

@@ -1,9 +1,14 @@
 #include "preview/stage_media/PreviewStageMediaHost.h"
 
+#include "common/FlagText.h"
 #include "common/Logging.h"
+#include "common/ResourceGauge.h"
 #include "common/OperationScope.h"
 #include "platform/mediakit/QAVPreviewDiag.h"
+#include "preview/stage_media/PreviewD3D11Device.h"
 #include "preview/stage_media/PreviewVideoFrameDeliveryState.h"
+
+#include <QTimer>
 
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -77,6 +82,7 @@ void PreviewStageMediaHost::handleDecodedVideoFrame(
     if (m_mediaKind != MediaKind::Video || generation != m_mediaGeneration || !frame.isValid())
         return;
     m_lastVideoFrame = frame;
+    recordPvFrame(frame);
     m_lastFrameTime = ptsSeconds;
     m_lastFrameDuration = std::max(durationSeconds, 0.0);
     if (m_videoSink)
@@ -174,4 +180,299 @@ void PreviewStageMediaHost::resetFrameStatistics()
     m_framesDelivered = 0;
     m_stallCount = 0;
     m_stalled = false;
+    clearPacingTrace();
+}
+
+// Playback diagnostics ------------------------------------------------------------
+
+namespace {
+
+bool pacingDiagSwitch()
+{
+    return vorlane::app::entry::isTruthyFlagText(qEnvironmentVariable("VORLANE_PREVIEW_FRAME_PACING_DIAG"));
+}
+
+bool runtimeChannelOn()
+{
+    return vorlane::logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed);
+}
+
+QString pathWord(qint32 path)
+{
+    return path == 1 ? QStringLiteral("single") : path == 0 ? QStringLiteral("two-device") : QStringLiteral("none");
+}
+
+quint64 averageOf(quint64 total, quint64 count)
+{
+    return count == 0 ? 0 : total / count;
+}
+
+quint64 delta(quint64 now, quint64 base)
+{
+    return now > base ? now - base : 0;
+}
+
+void writeRuntimeLine(const QString& tag, const QString& line)
+{
+    vorlane::logging::writeLogLine(vorlane::logging::LogChannel::Runtime, tag, line);
+}
+
+} // namespace
+
+void PreviewStageMediaHost::logHwDecodeSummary(const char* reason)
+{
+    QAVPreviewDiagCounters c;
+    qavGetPreviewDiagCounters(&c);
+    // Software decoding hands over no hardware frame: nothing to summarise.
+    if (c.copiedSingle == 0 && c.copiedTwo == 0 && c.copyFailures == 0)
+        return;
+    vorlane::preview::drainPreviewD3D11DebugMessages();
+    QString line = QStringLiteral("reason=%1 path=%2 copied_single=%3 copied_two=%4 tex_created=%5 acq_timeout=%6")
+                       .arg(QLatin1String(reason), pathWord(c.lastPath))
+                       .arg(c.copiedSingle)
+                       .arg(c.copiedTwo)
+                       .arg(c.texturesCreated)
+                       .arg(c.acquireTimeouts);
+    if (pacingDiagSwitch()) {
+        const auto timing = [&line](const char* name, quint64 n, quint64 total, quint64 max) {
+            line += QStringLiteral(" %1_n=%2 %1_avg_us=%3 %1_max_us=%4")
+                        .arg(QLatin1String(name))
+                        .arg(n)
+                        .arg(averageOf(total, n))
+                        .arg(max);
+        };
+        timing("src_acq", c.srcAcquireCount, c.srcAcquireTotalUs, c.srcAcquireMaxUs);
+        timing("dest_acq", c.destAcquireCount, c.destAcquireTotalUs, c.destAcquireMaxUs);
+        timing("bridge", c.bridgeCount, c.bridgeTotalUs, c.bridgeMaxUs);
+        timing("src_setup", c.srcSetupCount, c.srcSetupTotalUs, c.srcSetupMaxUs);
+        timing("dest_setup", c.destSetupCount, c.destSetupTotalUs, c.destSetupMaxUs);
+        timing("src_tex_create", c.srcTexCreateCount, c.srcTexCreateTotalUs, c.srcTexCreateMaxUs);
+        timing("dest_tex_create", c.destTexCreateCount, c.destTexCreateTotalUs, c.destTexCreateMaxUs);
+        timing("shared_open", c.sharedOpenCount, c.sharedOpenTotalUs, c.sharedOpenMaxUs);
+    }
+    line += QStringLiteral(" copy_fail=%1 res_changes=%2 dumped=%3 completion_waits=%4 completion_wait_timeouts=%5 "
+                           "frames_decode_error=%6 corrupt_dropped=%7 codec=%8 coded=%9x%10 disp=%11x%12 fmt=0x%13")
+                .arg(c.copyFailures)
+                .arg(c.resolutionChanges)
+                .arg(c.framesDumped)
+                .arg(c.completionWaits)
+                .arg(c.completionWaitTimeouts)
+                .arg(c.framesDecodeError)
+                .arg(c.corruptDropped)
+                .arg(c.codecName != nullptr ? QString::fromUtf8(c.codecName) : QStringLiteral("?"))
+                .arg(c.textureWidth)
+                .arg(c.textureHeight)
+                .arg(c.frameWidth)
+                .arg(c.frameHeight)
+                .arg(QString::number(quint32(c.textureFormat), 16));
+    writeRuntimeLine(QStringLiteral("preview/hwdecode_summary"), line);
+}
+
+void PreviewStageMediaHost::clearPacingTrace()
+{
+    m_pacingTrace = PacingTrace();
+}
+
+void PreviewStageMediaHost::armFramePacingTrace()
+{
+    clearPacingTrace();
+    if (!runtimeChannelOn() || !pacingDiagSwitch())
+        return;
+    qavGetPreviewDiagCounters(&m_pacingTrace.baseline);
+    m_pacingTrace.armed = true;
+    m_pacingTrace.transactionId = m_playbackTransactionId;
+    m_pacingTrace.clock.start();
+    writeRuntimeLine(QStringLiteral("preview/first_playback_bridge_trace"),
+        QStringLiteral("action=arm txn=%1 path=%2 baseline_copied_two=%3 baseline_textures=%4")
+            .arg(m_playbackTransactionId)
+            .arg(pathWord(m_pacingTrace.baseline.lastPath))
+            .arg(m_pacingTrace.baseline.copiedTwo)
+            .arg(m_pacingTrace.baseline.texturesCreated));
+}
+
+void PreviewStageMediaHost::notePresentStall(quint64 txn, qint64 presentWaitMs, double visualSecond, double audioSecond)
+{
+    PacingTrace& trace = m_pacingTrace;
+    if (!runtimeChannelOn() || !pacingDiagSwitch() || !trace.armed || trace.reported || trace.pending
+        || txn != trace.transactionId || !trace.clock.isValid() || trace.clock.elapsed() > 10000 || presentWaitMs < 100)
+        return;
+    trace.pending = true;
+    trace.presentWaitMs = presentWaitMs;
+    trace.visualSecond = std::max(visualSecond, 0.0);
+    trace.audioSecond = std::max(audioSecond, 0.0);
+    QTimer::singleShot(250, this, [this] { reportRenderStall(); });
+}
+
+void PreviewStageMediaHost::reportRenderStall()
+{
+    PacingTrace& trace = m_pacingTrace;
+    if (!runtimeChannelOn() || !pacingDiagSwitch() || !trace.armed || trace.reported || !trace.pending
+        || !trace.clock.isValid() || trace.clock.elapsed() > 10000)
+        return;
+    trace.pending = false;
+    trace.reported = true;
+    QAVPreviewDiagCounters c;
+    qavGetPreviewDiagCounters(&c);
+    vorlane::preview::drainPreviewD3D11DebugMessages();
+    const QAVPreviewDiagCounters& b = trace.baseline;
+    QString line = QStringLiteral("action=render_stall txn=%1 trace_age_ms=%2 present_wait_ms=%3 visual_second=%4 "
+                                  "audio_second=%5 path=%6 copied_two_delta=%7 textures_delta=%8 acq_timeout_delta=%9 "
+                                  "copy_fail_delta=%10")
+                       .arg(trace.transactionId)
+                       .arg(trace.clock.elapsed())
+                       .arg(trace.presentWaitMs)
+                       .arg(QString::number(trace.visualSecond, 'f', 6), QString::number(trace.audioSecond, 'f', 6),
+                           pathWord(c.lastPath))
+                       .arg(delta(c.copiedTwo, b.copiedTwo))
+                       .arg(delta(c.texturesCreated, b.texturesCreated))
+                       .arg(delta(c.acquireTimeouts, b.acquireTimeouts))
+                       .arg(delta(c.copyFailures, b.copyFailures));
+    const auto timing
+        = [&line](const char* name, quint64 count, quint64 baseCount, quint64 total, quint64 baseTotal, quint64 max) {
+              const quint64 n = delta(count, baseCount);
+              line += QStringLiteral(" %1_n=%2 %1_avg_us=%3 %1_max_process_us=%4")
+                          .arg(QLatin1String(name))
+                          .arg(n)
+                          .arg(averageOf(delta(total, baseTotal), n))
+                          .arg(max);
+          };
+    timing("bridge", c.bridgeCount, b.bridgeCount, c.bridgeTotalUs, b.bridgeTotalUs, c.bridgeMaxUs);
+    timing("src_setup", c.srcSetupCount, b.srcSetupCount, c.srcSetupTotalUs, b.srcSetupTotalUs, c.srcSetupMaxUs);
+    timing("dest_setup", c.destSetupCount, b.destSetupCount, c.destSetupTotalUs, b.destSetupTotalUs, c.destSetupMaxUs);
+    timing("src_tex_create", c.srcTexCreateCount, b.srcTexCreateCount, c.srcTexCreateTotalUs, b.srcTexCreateTotalUs,
+        c.srcTexCreateMaxUs);
+    timing("dest_tex_create", c.destTexCreateCount, b.destTexCreateCount, c.destTexCreateTotalUs,
+        b.destTexCreateTotalUs, c.destTexCreateMaxUs);
+    timing("shared_open", c.sharedOpenCount, b.sharedOpenCount, c.sharedOpenTotalUs, b.sharedOpenTotalUs,
+        c.sharedOpenMaxUs);
+    timing("src_acq", c.srcAcquireCount, b.srcAcquireCount, c.srcAcquireTotalUs, b.srcAcquireTotalUs,
+        c.srcAcquireMaxUs);
+    timing("dest_acq", c.destAcquireCount, b.destAcquireCount, c.destAcquireTotalUs, b.destAcquireTotalUs,
+        c.destAcquireMaxUs);
+    writeRuntimeLine(QStringLiteral("preview/first_playback_bridge_trace"), line);
+    for (const vorlane::diag::AdapterVideoMemorySample& adapter : vorlane::diag::scanAdapterVideoMemory())
+        writeRuntimeLine(QStringLiteral("preview/first_playback_bridge_trace"),
+            QStringLiteral("action=render_stall_vram txn=%1 %2")
+                .arg(trace.transactionId)
+                .arg(vorlane::diag::formatAdapterVideoMemory(adapter)));
+}
+
+// Memory telemetry ---------------------------------------------------------------
+
+using vorlane::preview::stage_media::PvMemoryEvent;
+using vorlane::preview::stage_media::PvMemoryFigures;
+using vorlane::preview::stage_media::PvMemoryRecord;
+using vorlane::preview::stage_media::PvMemorySnapshot;
+
+namespace {
+
+bool debugMode()
+{
+    return vorlane::logging::LogSwitches::debugMode.load(std::memory_order_relaxed);
+}
+
+PvMemoryFigures processMemory()
+{
+    const vorlane::diag::ProcessMemoryFootprint figures = vorlane::diag::processMemoryFootprint();
+    return { figures.residentBytes, figures.footprintBytes, figures.internalBytes, figures.compressedBytes };
+}
+
+} // namespace
+
+PvMemorySnapshot PreviewStageMediaHost::pvSnapshot(bool withMemory) const
+{
+    PvMemorySnapshot snapshot;
+    snapshot.nowMs = m_hostClock.isValid() ? m_hostClock.elapsed() : 0;
+    snapshot.mediaVisible = m_mediaVisible;
+    snapshot.playbackState = m_playing ? QStringLiteral("playing") : QStringLiteral("paused");
+    snapshot.mediaStatus = m_mediaKind == MediaKind::Video ? QStringLiteral("video") : QStringLiteral("none");
+    snapshot.positionMs = m_lastSeekTargetMs;
+    snapshot.outputAttached = !m_videoOutput.isNull();
+    snapshot.sinkAttached = !m_videoSink.isNull();
+    if (withMemory)
+        snapshot.memory = processMemory();
+    return snapshot;
+}
+
+void PreviewStageMediaHost::logPvRecords(const QList<PvMemoryRecord>& records)
+{
+    for (const PvMemoryRecord& record : records)
+        vorlane::logging::writeLogLine(vorlane::logging::LogChannel::PvMemory, QStringLiteral("preview/pv_memory"),
+            vorlane::preview::stage_media::formatPvMemoryRecord(record));
+}
+
+void PreviewStageMediaHost::recordPvEvent(PvMemoryEvent event)
+{
+    if (debugMode())
+        logPvRecords(m_pvMemoryTracker.onEvent(event, pvSnapshot(true)));
+}
+
+void PreviewStageMediaHost::recordPvSourceLoad()
+{
+    if (!debugMode() || m_mediaKind != MediaKind::Video)
+        return;
+    ++m_pvSampleGeneration;
+    m_pvSampleScheduled = false;
+    logPvRecords(m_pvMemoryTracker.onSourceLoad(pvSnapshot(true)));
+    armPvSample();
+}
+
+void PreviewStageMediaHost::recordPvClear()
+{
+    if (!debugMode())
+        return;
+    const QList<PvMemoryRecord> records = m_pvMemoryTracker.onClear(pvSnapshot(true));
+    m_pvSampleScheduled = false;
+    ++m_pvSampleGeneration;
+    logPvRecords(records);
+    for (const PvMemoryRecord& record : records) {
+        if (record.reason != QLatin1String("clear_after"))
+            continue;
+        const quint64 epoch = record.clearEpoch;
+        for (int delay : { 3000, 15000 }) {
+            QTimer::singleShot(delay, this, [this, epoch, delay] {
+                if (debugMode())
+                    logPvRecords(m_pvMemoryTracker.onPostClearTimer(epoch, delay, pvSnapshot(true).memory));
+            });
+        }
+    }
+}
+
+void PreviewStageMediaHost::recordPvDestroy()
+{
+    m_pvSampleScheduled = false;
+    ++m_pvSampleGeneration;
+    if (debugMode())
+        logPvRecords(m_pvMemoryTracker.onDestroy(pvSnapshot(true)));
+}
+
+void PreviewStageMediaHost::recordPvFrame(const QVideoFrame& frame)
+{
+    if (!debugMode() || !m_pvMemoryTracker.hasCurrentSource())
+        return;
+    logPvRecords(m_pvMemoryTracker.onFrame(pvSnapshot(false), frame.size().width(), frame.size().height(),
+        QVideoFrameFormat::pixelFormatToString(frame.pixelFormat())));
+}
+
+void PreviewStageMediaHost::recordPvNoMedia()
+{
+    if (debugMode())
+        logPvRecords(m_pvMemoryTracker.onNoMedia(pvSnapshot(true).memory));
+}
+
+void PreviewStageMediaHost::armPvSample()
+{
+    if (!debugMode() || !m_pvMemoryTracker.hasCurrentSource() || m_pvSampleScheduled)
+        return;
+    m_pvSampleScheduled = true;
+    const quint64 generation = m_pvSampleGeneration;
+    QTimer::singleShot(5000, this, [this, generation] {
+        if (generation != m_pvSampleGeneration)
+            return;
+        m_pvSampleScheduled = false;
+        if (!debugMode() || !m_pvMemoryTracker.hasCurrentSource())
+            return;
+        logPvRecords(m_pvMemoryTracker.onPeriodic(pvSnapshot(true)));
+        armPvSample();
+    });
 }

@@ -18,6 +18,7 @@ void PreviewStageMediaHost::loadVideoMedia(const QString& path)
     resetFrameStatistics();
     resetEndOfMediaRecovery();
     bindVideoOutputs();
+    recordPvSourceLoad();
     if (m_videoFrameConnection)
         disconnect(m_videoFrameConnection);
     if (m_seekedConnection)
@@ -52,7 +53,9 @@ void PreviewStageMediaHost::loadVideoMedia(const QString& path)
 bool PreviewStageMediaHost::releaseDecoderForFileReplace()
 {
     vorlane::logging::OperationScope scope("PreviewStageMediaHost::releaseDecoderForFileReplace");
+    recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent::PlayerDestroyBefore);
     clearMedia();
+    recordPvDestroy();
     if (m_player != nullptr) {
         m_player->stop();
         m_player->setSource(QString(), {});

@@ -216,6 +216,7 @@ void PreviewStageMediaHost::commitPreparedPlayback(double second)
         seekPlayerTo(target);
     if (m_frameClock.isValid())
         m_frameClock.restart();
+    armFramePacingTrace();
     playPlayer();
     m_startDeferred = false;
     m_playing = true;
@@ -242,6 +243,7 @@ void PreviewStageMediaHost::startPlayback(double second)
 {
     vorlane::logging::OperationScope scope("PreviewStageMediaHost::startPlayback");
     m_playbackRequested = true;
+    recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent::Play);
     m_staleRecoveryPending = false;
     ++m_recoveryToken;
     selectDecodeBackend();
@@ -359,6 +361,7 @@ void PreviewStageMediaHost::pausePlayback()
     const bool video = m_mediaKind == MediaKind::Video && m_player != nullptr;
     if (video)
         m_chartSecond = std::max(currentPlaybackSecond(), 0.0);
+    recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent::Pause);
     if (video) {
         dropPendingFrame();
         if (m_player->mediaStatus() != QAVAbstractPlayer::EndOfMedia)
@@ -537,6 +540,7 @@ void PreviewStageMediaHost::onPlayerSeeked(qint64 positionMs)
     (void)qavTakePreviewCatchupSkipCount();
     m_seekLandingClock.restart();
     m_awaitingLandingFrame = true;
+    logHwDecodeSummary("seek");
 }
 
 // End of media ----------------------------------------------------------------------
@@ -549,8 +553,10 @@ void PreviewStageMediaHost::handleEndOfMedia()
     m_activeClock.invalidate();
     if (m_player != nullptr)
         m_player->clearPacingReference();
+    recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent::EndOfMedia);
     recomputeClockDelta();
     updateStallState();
+    logHwDecodeSummary("eom");
     classifyEndOfMedia(wasActive);
     emit diagnosticsChanged();
 }

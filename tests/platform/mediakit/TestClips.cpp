@@ -1,5 +1,6 @@
 #include "TestClips.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,21 +20,32 @@ QString clip(const ClipRecipe& recipe)
     const QString path = clipFolder() + QLatin1Char('/') + recipe.name;
     if (QFileInfo::exists(path))
         return path;
+    // Made under a private name and renamed, so a test process running at the same
+    // time never opens a half-written clip.
+    const QString partial = clipFolder() + QStringLiteral("/.%1.").arg(QCoreApplication::applicationPid())
+        + recipe.name;
     QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
         QStringLiteral("lavfi"), QStringLiteral("-i"),
-        QStringLiteral("testsrc=size=%1:rate=%2:duration=%3").arg(recipe.size).arg(recipe.fps).arg(recipe.seconds),
+        recipe.source.isEmpty()
+            ? QStringLiteral("testsrc=size=%1:rate=%2:duration=%3").arg(recipe.size).arg(recipe.fps).arg(recipe.seconds)
+            : recipe.source,
         QStringLiteral("-c:v"), recipe.codec, QStringLiteral("-g"), QString::number(recipe.keyInterval),
         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-sc_threshold"), QStringLiteral("0")};
     if (recipe.codec == QLatin1String("libx264"))
         args << QStringLiteral("-preset") << QStringLiteral("ultrafast") << QStringLiteral("-bf")
              << QStringLiteral("2");
-    args << recipe.extra << path;
+    args << recipe.extra << partial;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
-        QFile::remove(path);
+        QFile::remove(partial);
         return {};
     }
+    if (!QFile::rename(partial, path) && !QFileInfo::exists(path)) {
+        QFile::remove(partial);
+        return {};
+    }
+    QFile::remove(partial);
     return path;
 }
 

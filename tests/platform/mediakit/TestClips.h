@@ -16,6 +16,7 @@ struct ClipRecipe
     int keyInterval = 12; // frames between key frames
     QString size = QStringLiteral("160x120");
     QStringList extra;    // further output options
+    QString source;       // a lavfi graph in place of the test source (fps and seconds then unused)
 };
 
 // Path of the clip, made on first request; empty when ffmpeg failed.

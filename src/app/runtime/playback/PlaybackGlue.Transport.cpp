@@ -1240,6 +1240,7 @@ void PlaybackCoordinator::onPausedSeekMediaAck(quint64 generation, double second
     m_context.pausedSeekMediaPending = false;
     m_context.stageSeekPending = false;
     m_context.pausedSeekMediaSettled = generation;
+    m_context.pushStageMediaState(false);
     if (generation < m_context.pausedSeekGeneration) {
         logBackendAction(
             u"paused_seek_media_drop"_s, u"acked=%1 latest=%2"_s.arg(generation).arg(m_context.pausedSeekGeneration));
@@ -1281,6 +1282,8 @@ void PlaybackCoordinator::runDeferredRefresh(quint64 stamp, unsigned steps, doub
         if (canvas != nullptr && logging::LogSwitches::previewProfileOutput.load(std::memory_order_relaxed))
             canvas->writeSessionProfile();
     }
+    if (steps & RefreshStageBackground)
+        m_context.pushStageMediaState(true);
     if (steps & PresentationChanged)
         queuePresentationChanged();
 }

@@ -79,4 +79,26 @@ TEST_F(PausedSeekMedia, ThrottledSeeksWaitForTheTimerAndAStillPictureSettlesAtOn
     EXPECT_EQ(runtime().pausedSeekMediaSettled, runtime().pausedSeekGeneration);
 }
 
+TEST_F(PausedSeekMedia, ThePausedStageStateReachesTheCanvasAfterTheSeekAndAfterItsAcknowledgement)
+{
+    auto* canvas = new FakeCanvas(session.get());
+    session->attachPreviewCanvas(canvas);
+    host->position = 5.0;
+    const int before = canvas->stageStatusPushes;
+    coordinator->applyPausedSeek(false, true, false, 5.0);
+    const quint64 generation = runtime().pausedSeekGeneration;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->stageStatusPushes > before; }, 2000))
+        << "the stage background refresh step";
+    EXPECT_FALSE(canvas->stageStatusNotified) << "published at once, without a new frame";
+    EXPECT_EQ(canvas->stageStatus.mediaType, 2);
+
+    const int refreshed = canvas->stageStatusPushes;
+    acknowledge(4.0, generation + 7);
+    EXPECT_EQ(canvas->stageStatusPushes, refreshed) << "a stale acknowledgement changes nothing";
+    acknowledge(5.0, generation);
+    EXPECT_EQ(canvas->stageStatusPushes, refreshed + 1);
+    EXPECT_TRUE(canvas->stageStatusNotified) << "the settled seek asks for a frame";
+    EXPECT_DOUBLE_EQ(canvas->stageStatus.currentSecond, 5.0);
+}
+
 } // namespace
