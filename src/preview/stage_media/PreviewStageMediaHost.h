@@ -54,6 +54,10 @@ public:
 
     QObject* asObject() override { return this; }
 
+    // The steady clock (nanoseconds) the pacing references are taken on; it must be the
+    // player's own. The default is the media kit's steady clock.
+    void setPacingClock(std::function<qint64()> nowNs) { m_pacingClock = std::move(nowNs); }
+
     // Binding and layout.
     void setChartPath(const QString& chartPath, const QString& mediaOverride) override;
     void seekPausedPosition(double second) override;
@@ -222,6 +226,7 @@ private:
     void clearPacingTrace();
 
     PlayerFactory m_playerFactory;
+    std::function<qint64()> m_pacingClock;
 
     // Media selection.
     MediaKind m_mediaKind = MediaKind::None;

@@ -68,7 +68,8 @@ void PreviewStageMediaHost::handPacingReference()
     // The player shows each frame when this chart clock reaches it, so the video
     // follows the audio instead of its own steady clock.
     if (m_player != nullptr)
-        m_player->setPacingReference(m_chartSecond + m_videoOffsetSeconds, qav::internal::steadyNowNs());
+        m_player->setPacingReference(
+            m_chartSecond + m_videoOffsetSeconds, m_pacingClock ? m_pacingClock() : qav::internal::steadyNowNs());
 }
 
 void PreviewStageMediaHost::recomputeClockDelta()

@@ -1,3 +1,4 @@
+#include "platform/mediakit/QAVPlayer.h"
 #include "platform/mediakit/TestClips.h"
 #include "preview/stage_media/PreviewStageMediaHost.h"
 
@@ -13,6 +14,15 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 using namespace vorlane::testclips;
 
@@ -124,6 +134,118 @@ TEST(StageMediaRealClip, PlaybackFromAPreparedStartDeliversFramesAndTheFileCanBe
     host.setChartPath(folder.chart(), QString());
     EXPECT_EQ(host.mediaKind(), PreviewStageMediaHost::MediaKind::Video);
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.hasVideoFrame(); }, kWaitMs)) << "the new file decodes";
+}
+
+} // namespace
+
+namespace {
+
+// A steady clock the test moves in visual ticks. The player's waits block until the
+// test's time reaches them, so every tick sees the player having shown exactly the
+// frames due by then, however slow the machine is.
+class StepClock {
+public:
+    QAVPlayer::Clock clock()
+    {
+        return { [this] {
+                    std::lock_guard lock(m_mutex);
+                    return m_now;
+                },
+            [this](qint64 until) {
+                std::unique_lock lock(m_mutex);
+                m_waitingUntil = until;
+                m_changed.notify_all();
+                m_changed.wait(lock, [&] { return m_now >= until || m_released; });
+                m_waitingUntil = -1;
+            } };
+    }
+    qint64 now()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_now;
+    }
+    void advanceTo(qint64 ns)
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = ns;
+        m_changed.notify_all();
+    }
+    // Until the player waits for a later frame, or `done` holds.
+    bool waitForIdle(const std::function<bool()>& done)
+    {
+        std::unique_lock lock(m_mutex);
+        for (int i = 0; i < 2000; ++i) {
+            if (m_waitingUntil > m_now || done())
+                return true;
+            m_changed.wait_for(lock, std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_now = 1'000'000'000;
+    qint64 m_waitingUntil = -1;
+    bool m_released = false;
+};
+
+TEST(StageMediaRealClip, DrivenByAChartClockTwoThousandthsFastEveryTickStaysWithinOneFrame)
+{
+    ClipRecipe recipe;
+    recipe.name = QStringLiteral("stage_media_pace_30.mp4");
+    recipe.codec = QStringLiteral("libx264");
+    recipe.fps = 30;
+    recipe.seconds = 10.0;
+    recipe.keyInterval = 60;
+    recipe.size = QStringLiteral("64x48");
+    const QString video = clip(recipe);
+    ASSERT_FALSE(video.isEmpty());
+    ChartFolder folder(video);
+
+    StepClock steps;
+    const qint64 start = steps.now();
+    const auto chartSecond = [&](qint64 ns) { return double(ns - start) * 1.002 / 1e9; };
+    auto host = std::make_unique<PreviewStageMediaHost>(
+        [&steps](QObject* parent) { return new QAVPlayer(steps.clock(), parent); }, nullptr);
+    // The player's worker may be waiting on the test clock when the host goes.
+    struct Release {
+        StepClock& clock;
+        ~Release() { clock.release(); }
+    } release { steps };
+    host->setPacingClock([&steps] { return steps.now(); });
+    host->setChartPath(folder.chart(), QString());
+    QAVAbstractPlayer* player = host->player();
+    ASSERT_NE(player, nullptr);
+    QSignalSpy prepared(host.get(), &PreviewStageMediaHost::playbackStartPrepared);
+    host->setPlaybackTransactionId(1);
+    host->preparePlaybackStart(0.0, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prepared.count() == 1; }, kWaitMs));
+    host->commitPreparedPlayback(0.0);
+
+    const auto ended = [player] { return player->mediaStatus() == QAVAbstractPlayer::EndOfMedia; };
+    const qint64 tickNs = 16'666'667;
+    int checked = 0;
+    for (qint64 t = start + tickNs; !ended() && t < start + 12'000'000'000; t += tickNs) {
+        steps.advanceTo(t);
+        ASSERT_TRUE(steps.waitForIdle(ended));
+        const double chart = chartSecond(t);
+        host->updateClockDelta(chart);
+        QCoreApplication::processEvents();
+        if (ended() || chart < 0.5 || chart > 9.9)
+            continue;
+        ++checked;
+        // The shown frame began at most one frame before the chart second, plus the
+        // 0.2 % the clocks drift apart within one tick.
+        EXPECT_LE(std::abs(host->clockDeltaSeconds()), 1.0 / 30.0 + 0.001) << "at chart second " << chart;
+    }
+    EXPECT_GT(checked, 500);
 }
 
 } // namespace
