@@ -12,6 +12,7 @@
 #include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/runtime/playback/ports/EditorPageRouter.h"
 #include "app/runtime/playback/ports/ExportEngine.h"
+#include "app/runtime/playback/ports/ExportPagePort.h"
 #include "app/runtime/playback/ports/LatencyEngine.h"
 #include "app/runtime/playback/ports/MediaToolsEngine.h"
 #include "app/runtime/playback/PlaybackDocumentPort.h"
@@ -122,10 +123,15 @@ void Session::construct()
     connect(
         &m_editorSync, &EditorSyncController::touchPadControlHoldChanged, this, &Session::onTouchPadControlHoldChanged);
     connect(&m_editorSync, &EditorSyncController::caretLocationPublished, this,
-        [this](int difficultyId, qulonglong, int line, int column) {
-            if (m_coordinator && m_coordinator->hasCurrentChart() && difficultyId == m_context.currentDifficulty)
-                m_coordinator->syncTimelineToEditorCaret(std::max(line, 1), std::max(column, 1), false);
-        });
+        [this](int difficultyId, qulonglong, int line, int column) { syncTimelineToEditorCaret(difficultyId, line, column); });
+    connect(&m_editorSync, &EditorSyncController::pointerInteractionStarted, this,
+        &Session::onEditorPointerInteraction);
+    connect(&m_editorSync, &EditorSyncController::touchPadPreviewAnchorPublished, this,
+        [this](int difficultyId, int line, int column) { seekToTouchPadAnchor(difficultyId, line, column); });
+    connect(&m_editorSync, &EditorSyncController::previewSeekPublished, this,
+        [this](int difficultyId, int line, int column) { seekToEditorPosition(difficultyId, line, column); });
+    connect(&m_editorSync, &EditorSyncController::selectionRangeExportRequested, this,
+        &Session::requestSelectionRangeExport);
 
     PreviewAppearanceState& appearance = m_services.previewAppearance;
     connect(&appearance, &PreviewAppearanceState::skinChanged, this, [this] { refreshPreviewSkinDirectory(true); });
@@ -735,6 +741,80 @@ void Session::markMainWindowShown()
         m_windowHooks->markMainWindowShown();
     // The stage media that waited for the window loads on the next turn of the event loop.
     markStageMediaReady();
+}
+
+namespace {
+
+// The coordinator of a session when a chart of the difficulty is current.
+vorlane::runtime::PlaybackCoordinator* coordinatorFor(
+    vorlane::runtime::PlaybackCoordinator* coordinator, const RuntimeContext& context, int difficultyId)
+{
+    if (coordinator == nullptr || !coordinator->hasCurrentChart() || difficultyId != context.currentDifficulty)
+        return nullptr;
+    return coordinator;
+}
+
+} // namespace
+
+void Session::syncTimelineToEditorCaret(int difficultyId, int line, int column)
+{
+    if (auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId))
+        coordinator->syncTimelineToEditorCaret(std::max(line, 1), std::max(column, 1), false);
+}
+
+void Session::onEditorPointerInteraction(int difficultyId)
+{
+    auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId);
+    if (coordinator == nullptr || !m_clock.playing)
+        return;
+    coordinator->pauseExact(PlaybackCoordinator::kPauseManual);
+    queuePresentationChanged();
+    coordinator->followPlaybackSecond(true, false, std::max(m_clock.position, 0.0));
+}
+
+bool Session::seekToTouchPadAnchor(int difficultyId, int line, int column)
+{
+    auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId);
+    double second = 0.0;
+    if (coordinator == nullptr
+        || !coordinator->sourcePositionToSecond(std::max(line, 1), std::max(column, 1), &second))
+        return false;
+    // A frame early, so that the note is still to come; the follow shows the note itself.
+    const double anchor = std::max(second - 1.0 / 60.0, 0.0);
+    coordinator->setAnchorRedirect(anchor, second);
+    coordinator->seekPausedDiscrete(true, anchor);
+    return true;
+}
+
+bool Session::seekToEditorPosition(int difficultyId, int line, int column)
+{
+    auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId);
+    double second = 0.0;
+    if (coordinator == nullptr
+        || !coordinator->sourcePositionToSecond(std::max(line, 1), std::max(column, 1), &second))
+        return false;
+    if (m_clock.playing)
+        coordinator->pauseExact(PlaybackCoordinator::kPauseManual);
+    // The editor asked for this position: the seek must not move its caret again.
+    const bool suppressed = m_context.followSuppressed;
+    m_context.followSuppressed = true;
+    coordinator->seekPausedDiscrete(true, second);
+    if (m_timelineState.bridge != nullptr)
+        coordinator->queueTimelineCursorSync(false, second);
+    m_context.followSuppressed = suppressed;
+    return true;
+}
+
+void Session::requestSelectionRangeExport(int difficultyId, int selectionStart, int selectionEnd)
+{
+    auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId);
+    double start = 0.0;
+    double end = 0.0;
+    if (coordinator == nullptr || m_uiContext.exportPage == nullptr
+        || !coordinator->selectionToSeconds(selectionStart, selectionEnd, &start, &end))
+        return;
+    m_uiContext.exportPage->setPendingExportRange(start, end);
+    emit selectionRangeExportPageRequested();
 }
 
 void Session::resetEditorFollowState()

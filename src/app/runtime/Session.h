@@ -174,6 +174,16 @@ public:
     void logChartSwitchGauge();
     void installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override);
     void clearPlaybackHooks();
+    // The editor's synchronisation requests; each needs a current chart of that
+    // difficulty, lines and columns below 1 count as 1.
+    void syncTimelineToEditorCaret(int difficultyId, int line, int column);
+    void onEditorPointerInteraction(int difficultyId);
+    // Seeks to a frame before the anchored note; true when it seeked.
+    bool seekToTouchPadAnchor(int difficultyId, int line, int column);
+    // Pauses and seeks to the note at the position; true when it seeked.
+    bool seekToEditorPosition(int difficultyId, int line, int column);
+    // The export page takes the seconds of the selected notes as its range.
+    void requestSelectionRangeExport(int difficultyId, int selectionStart, int selectionEnd);
     // Bottom panel: the session's tab choice and availability rules.
     void selectBottomPanelTab(int tab);
     void setBottomPanelTabAvailable(int tab, bool available);

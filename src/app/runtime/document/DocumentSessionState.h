@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/playback/WorkingPosition.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,13 +10,6 @@ namespace vorlane::runtime {
 
 // Encoding a chart file was decoded with.
 enum class TextEncoding : qint32 { Utf8 = 0, SystemCodePage = 1 };
-
-// Where the playhead is put back after a difficulty switch.
-struct WorkingPosition {
-    bool armed = false;
-    int difficultyId = 0;
-    double second = 0.0;
-};
 
 // What the autosave writer knows of the open chart; reset by resetSavedReference.
 struct AutosaveState {

@@ -272,21 +272,9 @@ void PlaybackCoordinator::runQueuedCursorSync(quint64 serial)
 
 void PlaybackCoordinator::syncTimelineToEditorCaret(int line, int column, bool centre)
 {
-    TimelineRuntimeState& timeline = m_context.timeline;
-    if (timeline.bridge == nullptr || timeline.chartIndex == nullptr)
+    if (m_context.timeline.bridge == nullptr)
         return;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    double second = 0.0;
-    const bool found = timeline.chartIndex->secondForSourcePosition(std::max(line, 1), std::max(column, 1), &second);
-    if (!found)
-        second = timeline.chartIndex->secondAtSourcePosition(std::max(line, 1), std::max(column, 1));
-    if (m_context.runtimeDebugOutput)
-        logging::writeLogLine(logging::LogChannel::Runtime, u"timeline/cursor_map"_s,
-            u"line=%1 column=%2 second=%3 found=%4 elapsed_ms=%5"_s.arg(line)
-                .arg(column)
-                .arg(seconds6(second), flag(found))
-                .arg(double(elapsed.nsecsElapsed()) / 1e6, 0, 'f', 3));
+    const double second = timelineSecondForCursor(std::max(line, 1), std::max(column, 1));
     queueTimelineCursorSync(centre && !m_clock.playing, second);
 }
 
@@ -328,13 +316,18 @@ void PlaybackCoordinator::headerNavigate(double second)
     const vorlane::timeline::TimelineSourcePosition position = timeline.chartIndex != nullptr
         ? timeline.chartIndex->sourcePositionAtSecond(s)
         : vorlane::timeline::TimelineSourcePosition {};
+    const bool suppressed = m_context.followSuppressed;
+    m_context.followSuppressed = true;
     m_context.pausedSeekAppliedSecond = s;
     if (m_uiContext.pausedSeekTimer)
         m_uiContext.pausedSeekTimer->stop();
     seekPausedDiscrete(true, s);
-    queueTimelineCursorSync(false, position.second);
-    if (m_document != nullptr && position.found)
+    if (timeline.bridge != nullptr)
+        queueTimelineCursorSync(false, position.second);
+    // No note before the second: the caret goes to the top of the chart.
+    if (m_document != nullptr)
         m_document->revealChartRange(position.line, position.column, position.line, position.column, false, true, true);
+    m_context.followSuppressed = suppressed;
 }
 
 void PlaybackCoordinator::centerNavigate(double second)
@@ -350,6 +343,7 @@ void PlaybackCoordinator::centerNavigate(double second)
         return;
     }
     m_preview.ensureStageMedia();
+    m_context.prepareSfxRuntimeOnDemand();
     applyPausedSeek(false, false, false, target);
 }
 
@@ -387,21 +381,28 @@ void PlaybackCoordinator::userInteractionStarted()
         return;
     pauseExact(kPauseManual);
     queuePresentationChanged();
+    if (!lock)
+        return;
+    // The editor shows where playback stopped once the pause has settled.
+    const double second = std::max(m_clock.position, 0.0);
+    QTimer::singleShot(0, m_guard.data(), [this, second] {
+        if (m_context.followPreview && m_context.viewportLock)
+            followPlaybackSecond(true, false, second);
+    });
 }
 
 void PlaybackCoordinator::followPreviewToggled(bool enabled)
 {
     m_context.followPreview = enabled;
+    if (TimelineBridgePort* bridge = m_context.timeline.bridge)
+        bridge->setFollowPreviewEnabled(enabled);
+    clearFollowCache();
     m_preferences.persistSettings();
-    // Without the timeline's chart index no note range is found for any second.
-    publishEmptyFollowState();
-}
-
-void PlaybackCoordinator::publishEmptyFollowState()
-{
-    EditorFollowState state;
-    state.playbackActive = m_clock.playing;
-    m_services.editorSync.setFollowState(state);
+    if (enabled && hasCurrentChart())
+        followPlaybackSecond(
+            m_clock.playing && m_context.viewportLock, !m_clock.playing, std::max(currentPlaybackSecond(), 0.0));
+    else
+        publishEmptyFollowState();
 }
 
 } // namespace vorlane::runtime

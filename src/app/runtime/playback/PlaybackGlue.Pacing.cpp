@@ -519,6 +519,8 @@ void PlaybackCoordinator::applyQtPreviewPosition(bool fromTick, double second)
         canvas->setPlayheadSeconds(second, paused);
     m_context.updateStageClockDelta(second);
     notifyPreviewPlayheadChanged();
+    if (paused && !m_clock.playing && m_context.followPreview)
+        followPlaybackSecond(false, false, second);
 }
 
 void PlaybackCoordinator::syncTimelinePlayhead(bool predictive)
@@ -552,6 +554,8 @@ void PlaybackCoordinator::syncTimelinePlayhead(bool predictive)
         bridge->recenterOnPlayhead(false);
     }
     m_context.lastTimelineSyncSecond = target;
+    if (m_context.followPreview)
+        followPlaybackSecond(m_context.viewportLock, false, target);
 }
 
 } // namespace vorlane::runtime

@@ -696,6 +696,7 @@ void PlaybackCoordinator::goIdle()
     m_services.analysis.setSuspended(false);
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setPlaybackActive(false);
+    clearFollowCache();
     m_context.activeTransaction = 0;
 }
 
@@ -876,6 +877,7 @@ void PlaybackCoordinator::pauseExact(int source)
 
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setPlaybackActive(false);
+    clearFollowCache();
     m_context.activeTransaction = 0;
     resetPresentPacing();
     resetLookaheadMarks();
@@ -939,6 +941,7 @@ void PlaybackCoordinator::pauseForReanchor()
     m_services.analysis.setSuspended(false);
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setPlaybackActive(false);
+    clearFollowCache();
     m_context.activeTransaction = 0;
     resetPresentPacing();
     resetLookaheadMarks();
@@ -973,6 +976,7 @@ void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
     m_preview.ensureStageMedia();
     m_context.prepareSfxRuntimeOnDemand();
     second = clampToDuration(second);
+    clearFollowCache();
     AudioRuntimePort* audio = m_context.sfxRuntime;
     if (m_clock.playing && audio != nullptr) {
         logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=playing_seek"_s.arg(
@@ -1265,8 +1269,6 @@ void PlaybackCoordinator::scheduleDeferredRefresh(unsigned steps, double second)
 
 void PlaybackCoordinator::runDeferredRefresh(quint64 stamp, unsigned steps, double second)
 {
-    // The editor follow lookup (SyncEditorFollow) needs the editor's follow state, not built yet.
-    Q_UNUSED(second)
     if (stamp != m_context.deferredRefreshStamp)
         return;
     if (steps & RefreshPreviewPort) {
@@ -1284,6 +1286,8 @@ void PlaybackCoordinator::runDeferredRefresh(quint64 stamp, unsigned steps, doub
     }
     if (steps & RefreshStageBackground)
         m_context.pushStageMediaState(true);
+    if ((steps & SyncEditorFollow) && !m_clock.playing)
+        followPlaybackSecond(true, true, second);
     if (steps & PresentationChanged)
         queuePresentationChanged();
 }

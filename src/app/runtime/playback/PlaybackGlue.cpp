@@ -27,6 +27,7 @@
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
 #include "timeline/TimelineInteractionLog.h"
+#include "timeline/TimelineRenderState.h"
 #include "timeline/waveform/WaveformCacheService.h"
 #include "timeline/waveform/WaveformPaths.h"
 
@@ -462,6 +463,7 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
             m_validation->clearValidationMessages();
         }
         stopPlayback(true);
+        clearFollowCache();
         if (m_services.playbackStateAuthority)
             m_services.playbackStateAuthority->movePausedSecond(u"set_current_file_path"_s, 0.0);
         // A metronome the latency sandbox plays belongs to the chart being left.
@@ -610,6 +612,15 @@ void PlaybackCoordinator::logTimelineInteraction(const QString& action, const QS
 
 void PlaybackCoordinator::refreshTrack(double knownDurationSeconds)
 {
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->setBackgroundTrackOffset(0.0);
+    m_context.resetStageVideoOffset();
+    if (m_context.timeline.bridge == nullptr) {
+        // No waveform to show: the length the document read from the track's container stands in.
+        if (knownDurationSeconds > 0.0)
+            applyWaveform(waveform::makePlaceholderWaveform(knownDurationSeconds));
+        return;
+    }
     const quint64 generation = ++m_context.timeline.waveformGeneration;
     const QString track = m_context.trackPath;
     const QString trackId = waveform::trackIdForPath(waveform::normalizeAudioPath(track));
@@ -729,9 +740,10 @@ void PlaybackCoordinator::refreshTimelineFromChart()
 {
     if (!hasCurrentChart() || m_context.latencySandboxActive)
         return;
-    // The parse runs even when the index finds the text unchanged: another
-    // difficulty with the same text still needs its applied parse.
-    switchTimelineSnapshot();
+    // An unchanged text needs no new parse, unless the applied one is not this
+    // chart's (another difficulty with the same text).
+    if (m_context.timeline.bridge != nullptr && !switchTimelineSnapshot() && isTimelineCurrent())
+        return;
     m_context.timeline.chartRevision += 1;
     expectChartParse();
 }
@@ -745,7 +757,20 @@ bool PlaybackCoordinator::switchTimelineSnapshot()
     elapsed.start();
     if (!timeline.chartIndex->update(currentChartText(), currentTimingMetadata(), documentOffsetSeconds()))
         return false;
-    timeline.bridge->setTimelineSnapshot(timeline.chartIndex->snapshot());
+    clearFollowCache();
+    const timeline::TimelineRenderState& snapshot = timeline.chartIndex->snapshot();
+    const WorkingPosition& restore = m_context.workingPosition;
+    if (restore.armed && restore.difficultyId == m_context.currentDifficulty) {
+        // The playhead goes back where it was; the restore stays armed until the parse is applied.
+        const double chartEnd = snapshot.chartEndSecond;
+        const double duration
+            = std::max({ m_context.trackDurationSeconds, chartEnd > 0.0 ? chartEnd + 3.0 : 0.0, 0.0 });
+        const double second = std::max(std::min(duration, restore.second), 0.0);
+        movePausedSecond(u"switch_timeline_snapshot"_s, second);
+        timeline.bridge->switchTimelineSnapshot(snapshot, second, duration);
+    } else {
+        timeline.bridge->setTimelineSnapshot(snapshot);
+    }
     if (logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed))
         logging::writeLogLine(logging::LogChannel::Runtime, u"edit/quick_timeline_perf"_s,
             u"mode=update revision=%1 lines=%2 elapsed_ms=%3"_s.arg(timeline.chartRevision + 1)
@@ -769,7 +794,7 @@ void PlaybackCoordinator::expectChartParse()
     if (timeline.chartRevision == 0)
         timeline.chartRevision = 1; // a request id of 0 names no request
     timeline.pendingParse = { timeline.chartRevision, m_context.currentDifficulty, currentChartText(),
-        documentOffsetSeconds(), currentTimingMetadata() };
+        documentOffsetSeconds(), currentTimingMetadata(), static_cast<int>(validationLocaleForUiLanguage()) };
     timeline.lastParseRequestId = timeline.chartRevision;
     if (m_context.deferredStart) {
         m_context.deferredSnapshotKey = timeline.chartRevision;
@@ -811,6 +836,17 @@ void PlaybackCoordinator::applyParsedChart()
     if (!m_clock.playing)
         pushPreviewState();
     emit m_services.shell.presentationChanged(); // the duration may have moved with the chart end
+
+    WorkingPosition& restore = m_context.workingPosition;
+    if (restore.armed && restore.difficultyId == request.difficulty) {
+        const double second = std::max(std::min(playbackEndDurationSeconds(), restore.second), 0.0);
+        restore = {};
+        seekPausedDiscrete(false, second);
+        queueTimelineCursorSync(false, second);
+    }
+    if (m_context.followPreview && hasCurrentChart())
+        followPlaybackSecond(
+            false, false, std::max(m_clock.playing ? currentPlaybackSecond() : m_clock.position, 0.0));
     queueAnalysisApply(request);
 
     if (m_context.deferredStart && !m_clock.playing && m_context.deferredSnapshotKey == request.requestId

@@ -7,6 +7,7 @@
 #include "app/runtime/playback/PreviewPlaybackPort.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
 #include "app/runtime/playback/ports/PreviewAudioRecords.h"
+#include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "app/runtime/playback/transport/BottomPanelTabs.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
@@ -328,6 +329,26 @@ public:
     void queueTimelineCursorSync(bool centre, double second);
     // Six rows "Tap  3/100" at the current second; empty without statistics.
     QStringList noteStatistics() const;
+
+    // Index queries -------------------------------------------------------
+    // The second of the note at or before a text position (0 when none).
+    double timelineSecondForCursor(int line, int column) const;
+    // The second of the note at a text position; false when none.
+    bool sourcePositionToSecond(int line, int column, double* second) const;
+    // The seconds the notes of the character range [start, end) of the chart
+    // text cover, their appearance lead included; false without a timed note.
+    bool selectionToSeconds(int start, int end, double* startSecond, double* endSecond) const;
+
+    // Editor follow --------------------------------------------------------
+    // Publishes the follow state of a playback second; reveals it when asked for the clock's state.
+    void followPlaybackSecond(bool revealIfPlaying, bool revealIfPaused, double second);
+    // The lookup and publication; the optional outputs take the lookup and
+    // publication times in nanoseconds and the range found.
+    void publishFollowForSecond(bool reveal, double second, qint64* lookupNs = nullptr, qint64* publishNs = nullptr,
+        timeline::TimelineFollowRange* found = nullptr);
+    void clearFollowCache();
+    void storeFollowCache(const timeline::TimelineFollowRange& range);
+    bool followCacheCovers(double second) const;
 
     // Timeline navigation -------------------------------------------------
     void headerNavigate(double second);

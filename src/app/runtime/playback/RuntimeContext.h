@@ -5,6 +5,8 @@
 #include "app/runtime/playback/TimelineRuntimeState.h"
 #include "app/runtime/playback/ValidationOverlayOptions.h"
 #include "app/runtime/playback/ValidationState.h"
+#include "app/runtime/playback/WorkingPosition.h"
+#include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "app/runtime/playback/transport/TransportRules.h"
 #include "app/ui/editor/EditorCompletionCandidates.h"
 #include "app/ui/settings/TimingOffsets.h"
@@ -91,6 +93,8 @@ struct RuntimeContext {
     bool followPreview = true;
     bool viewportLock = true;
     bool followProgress = true;
+    // Set while an operation seeks on the user's behalf: its seek publishes no follow state.
+    bool followSuppressed = false;
     bool runtimeDebugOutput = false;
     bool stageMediaDeferred = false;
     bool latencySandboxActive = false;
@@ -107,6 +111,8 @@ struct RuntimeContext {
     double anchorRedirectFromSecond = -1.0;
     double anchorRedirectToSecond = -1.0;
     int lastOpenedDifficulty = 0;
+    // The playhead restore of a difficulty switch; the document session arms it.
+    WorkingPosition workingPosition;
 
     // Workbench and files.
     QRect rootWindowFrameGeometry; // where the main window first appeared; null until shown
@@ -277,6 +283,9 @@ struct RuntimeContext {
     double pendingTimelineSecond = 0.0;
     bool timelineCentreRequest = false;
     double lastTimelineSyncSecond = -1.0;
+    // The editor follow range last looked up; valid only while its basis (snapshot, file, seek) holds.
+    bool followCacheValid = false;
+    timeline::TimelineFollowRange followCache;
     // Scrub and timeline navigation.
     bool scrubbing = false;
     ScrubThrottle scrubThrottle; // full paused seeks of a scrub at most every 67 ms

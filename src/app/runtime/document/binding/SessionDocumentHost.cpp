@@ -172,6 +172,7 @@ void SessionDocumentHost::pull() const
     m_state.latencySandboxActive = m_runtime.latencySandboxActive;
     m_state.exportPreviewActive = m_runtime.exportPreviewActive;
     m_state.chartTrackDurationSeconds = m_runtime.trackDurationSeconds;
+    m_state.workingPosition = m_runtime.workingPosition;
 }
 
 void SessionDocumentHost::push() const
@@ -185,6 +186,7 @@ void SessionDocumentHost::push() const
     m_runtime.lastOpenedDifficulty = m_state.lastDifficultyId;
     m_runtime.activePageId = m_state.activePageId;
     m_runtime.latencySandboxActive = m_state.latencySandboxActive;
+    m_runtime.workingPosition = m_state.workingPosition;
 }
 
 bool SessionDocumentHost::restoreLastSessionFile()

@@ -145,4 +145,31 @@ TEST_F(CoordinatorWaveform, CompletionsThatAreNoLongerCurrentAreDiscarded)
     EXPECT_EQ(count(QStringLiteral("reason=track_missing track_id=")), 1);
 }
 
+TEST_F(CoordinatorWaveform, AStampIsCheckedOnlyForAKnownFileSize)
+{
+    session->refreshTrack(-1.0);
+    const quint64 generation = runtime().timeline.waveformGeneration;
+    const auto made = [](qint64 size, double seconds) {
+        auto data = std::make_shared<waveform::WaveformData>();
+        data->fileSize = size;
+        data->modifiedMs = 1; // far from the file's own time
+        data->durationSeconds = seconds;
+        return data;
+    };
+    coordinator->onWaveformLoaded(generation, runtime().trackPath, made(-1, 7.5));
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 7.5) << "an unknown size applies as it is";
+    coordinator->onWaveformLoaded(generation, runtime().trackPath, made(QFileInfo(track).size(), 9.0));
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 7.5) << "another modification time";
+    coordinator->onWaveformLoaded(generation - 1, runtime().trackPath, made(-1, 11.0));
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 7.5) << "an older generation";
+    EXPECT_EQ(count(QStringLiteral("action=callback_discard reason=file_stamp_mismatch")), 1);
+    EXPECT_EQ(count(QStringLiteral("action=callback_discard reason=stale")), 1);
+
+    // Without a timeline there is no waveform: only the offsets reset, and a known length stands in.
+    session->attachTimelineBridge(static_cast<FakeTimelineBridge*>(nullptr));
+    session->refreshTrack(12.5);
+    EXPECT_EQ(runtime().timeline.waveformGeneration, generation);
+    EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 12.5);
+}
+
 } // namespace
