@@ -6,6 +6,8 @@
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewTouchLayer.h"
 
+#include "NoteLayerFixtures.h"
+
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "export/video_export/LaneUnitVector.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -16,44 +18,9 @@
 
 using namespace vorlane::preview::scene;
 using vorlane::preview::runtime::PreviewNoteTextureSet;
+using namespace vorlane::preview::scene::fixtures;
 
 namespace {
-
-QImage tagged(int w, int h, int tag)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(qRgba(tag, 255 - tag, 128, 255));
-    return image;
-}
-
-PreviewNoteTextureSet fullSet()
-{
-    PreviewNoteTextureSet set;
-    int tag = 1;
-    for (QImage* image : { &set.tap, &set.tapEach, &set.tapBreak, &set.tapEx, &set.hold, &set.holdOn, &set.holdEach,
-             &set.holdEachOn, &set.holdBreak, &set.holdBreakOn, &set.holdEx, &set.star, &set.starEach, &set.starBreak,
-             &set.starDouble, &set.starEachDouble, &set.starBreakDouble, &set.starEx, &set.starExDouble, &set.tapMine,
-             &set.holdMine, &set.starMine, &set.guideNormal, &set.guideBreak, &set.guideEach, &set.guideMine,
-             &set.guideSlide, &set.guideEachLine1, &set.guideEachLine2, &set.guideEachLine3, &set.guideEachLine4,
-             &set.guideHoldEnd, &set.guideHoldEachEnd, &set.guideHoldBreakEnd, &set.guideHoldMineEnd, &set.touch,
-             &set.touchEach, &set.touchBreak, &set.touchMine, &set.touchPoint, &set.touchPointEach,
-             &set.touchPointBreak, &set.touchPointMine, &set.touchBorder2, &set.touchBorder2Each,
-             &set.touchBorder2Break, &set.touchBorder3, &set.touchBorder3Each, &set.touchBorder3Break })
-        *image = tagged(image == &set.hold || image == &set.holdOn ? 80 : 120, 120, tag++);
-    for (int i = 0; i < 11; ++i)
-        set.wifiFrames.append(tagged(16, 16, 200 + i));
-    return set;
-}
-
-TimelineNoteMarker note(const char* kind, double time, int button = 1)
-{
-    TimelineNoteMarker n;
-    n.kind = QString::fromLatin1(kind);
-    n.time = time;
-    n.startPosition = button;
-    n.endPosition = button;
-    return n;
-}
 
 struct Stage {
     PreviewFrameState state;
@@ -91,16 +58,6 @@ struct Stage {
 
     HeadTintCache tint;
 };
-
-TimelineNoteMarker touch(const char* area, double time)
-{
-    TimelineNoteMarker n = note("touch", time, 9);
-    n.touchArea = QString::fromLatin1(area);
-    const QPointF centre = touchPadCenter(n.touchArea);
-    n.touchX = centre.x();
-    n.touchY = centre.y();
-    return n;
-}
 
 double radiusOf(const SpritePrimitive& s)
 {

@@ -284,3 +284,177 @@ TEST_F(StageRenderTest, TapFollowsItsFlowCurve)
     }
     EXPECT_EQ(lit, 0) << "gone after its judge time";
 }
+
+namespace {
+
+// The built-in skin's note images, as the running program loads them.
+vorlane::preview::runtime::PreviewNoteTextureSet builtInNotes()
+{
+    vorlane::ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+    return vorlane::preview::runtime::PreviewSceneAssetLoader::load(
+        QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"), vorlane::preview::runtime::PreviewOutlineVariant::Line, 1,
+        QString(), vorlane::preview::runtime::PreviewOutlineImageMode::Plain)
+        .noteTextures;
+}
+
+// Pixels that differ between two shots, inside a region.
+struct Changes {
+    int count = 0;
+    QRect box;
+};
+
+template <typename Region>
+Changes changedPixels(const QImage& a, const QImage& b, Region inRegion)
+{
+    Changes out;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!inRegion(x, y) || channelDistance(a.pixel(x, y), b.pixel(x, y)) <= 24)
+                continue;
+            ++out.count;
+            out.box |= QRect(x, y, 1, 1);
+        }
+    }
+    return out;
+}
+
+Changes changedPixels(const QImage& a, const QImage& b)
+{
+    return changedPixels(a, b, [](int, int) { return true; });
+}
+
+PreviewFrameState noteFrame(const TimelineNoteMarker& note)
+{
+    PreviewFrameState frame;
+    frame.layoutSquareScale = 1.0;
+    frame.noteTextures = builtInNotes();
+    frame.notes = { note };
+    frame.revision = 1;
+    return frame;
+}
+
+// A slide from (-200, 0) to (200, 0) relative to the centre with ten single-arrow
+// groups on its way, due at 10, moving from 10.5 to 11.5.
+TimelineNoteMarker straightSlide()
+{
+    TimelineNoteMarker n;
+    n.kind = QStringLiteral("slide");
+    n.time = 10.0;
+    n.slideStartTime = 10.5;
+    n.endTime = 11.5;
+    n.startPosition = 7;
+    n.endPosition = 3;
+    n.segmentStartTimes = { 10.5 };
+    n.segmentDurations = { 1.0 };
+    n.segmentSamplePoints = { { QPointF(-200, 0), QPointF(0, 0), QPointF(200, 0) } };
+    n.segmentSampleAngles = { { 90.0, 90.0, 90.0 } };
+    QList<QList<QPointF>> groups;
+    QList<QList<double>> rotations;
+    for (int k = 0; k < 10; ++k) {
+        groups.append(QList<QPointF> { QPointF(-180.0 + 40.0 * k, 0.0) });
+        rotations.append(QList<double> { 90.0 });
+    }
+    n.segmentArrowPoints = { groups };
+    n.segmentArrowRotations = { rotations };
+    return n;
+}
+
+} // namespace
+
+// A slide star waits at its path start and then runs along it; its track
+// loses the arrows the star has passed.
+TEST_F(StageRenderTest, SlideStarAndTrack)
+{
+    StageView stage(QSize(540, 540));
+    ASSERT_TRUE(stage.ready());
+    PreviewFrameState frame = noteFrame(straightSlide());
+    ASSERT_FALSE(frame.noteTextures.star.isNull());
+    ASSERT_FALSE(frame.noteTextures.slide.isNull());
+
+    stage.stage->setLayerMask(1 << 7); // the stars alone
+    frame.playheadSeconds = 5.0;
+    const QImage empty = stage.render(frame);
+    ASSERT_FALSE(empty.isNull());
+    frame.playheadSeconds = 10.3;
+    Changes waiting = changedPixels(empty, stage.render(frame));
+    ASSERT_GT(waiting.count, 0);
+    // A five-pointed star's box is not centred on its image: compare the two boxes.
+    EXPECT_NEAR(waiting.box.center().x(), 70, 8) << "at the path start";
+    EXPECT_NEAR(waiting.box.center().y(), 270, 3);
+    frame.playheadSeconds = 11.0;
+    Changes moving = changedPixels(empty, stage.render(frame));
+    ASSERT_GT(moving.count, 0);
+    EXPECT_NEAR(moving.box.center().x() - waiting.box.center().x(), 200, 1) << "half way along the path";
+    EXPECT_NEAR(moving.box.center().y(), waiting.box.center().y(), 1);
+    EXPECT_LE(moving.box.width(), 100);
+
+    stage.stage->setLayerMask(1 << 6); // the track alone
+    frame.playheadSeconds = 5.0;
+    const QImage none = stage.render(frame);
+    frame.playheadSeconds = 10.3;
+    const QImage whole = stage.render(frame);
+    const auto left = [](int x, int) { return x < 262; };
+    const auto right = [](int x, int) { return x > 278; };
+    EXPECT_GT(changedPixels(none, whole, left).count, 0);
+    EXPECT_GT(changedPixels(none, whole, right).count, 0);
+    frame.playheadSeconds = 11.0; // five of ten arrows passed
+    const QImage half = stage.render(frame);
+    EXPECT_EQ(changedPixels(none, half, left).count, 0) << "the passed arrows are gone";
+    EXPECT_EQ(changedPixels(whole, half, right).count, 0) << "the rest stay";
+}
+
+// A touch's pieces close in on their sensor.
+TEST_F(StageRenderTest, TouchConvergesOnItsSensor)
+{
+    StageView stage(QSize(540, 540));
+    ASSERT_TRUE(stage.ready());
+    TimelineNoteMarker touch;
+    touch.kind = QStringLiteral("touch");
+    touch.time = 10.0;
+    touch.touchArea = QStringLiteral("B3");
+    const QPointF centre = vorlane::preview::scene::touchPadCenter(touch.touchArea);
+    touch.touchX = centre.x();
+    touch.touchY = centre.y();
+    PreviewFrameState frame = noteFrame(touch);
+    stage.stage->setLayerMask(1 << 11);
+    frame.playheadSeconds = 5.0;
+    const QImage empty = stage.render(frame);
+    frame.playheadSeconds = 9.6;
+    const Changes early = changedPixels(empty, stage.render(frame));
+    frame.playheadSeconds = 9.99;
+    const Changes late = changedPixels(empty, stage.render(frame));
+    ASSERT_GT(early.count, 0);
+    ASSERT_GT(late.count, 0);
+    for (const Changes& c : { early, late }) {
+        EXPECT_NEAR(c.box.center().x(), centre.x(), 2.5);
+        EXPECT_NEAR(c.box.center().y(), centre.y(), 2.5);
+    }
+    EXPECT_LT(late.box.width(), early.box.width() - 10) << "closer in";
+}
+
+// Half way through a touch hold its ring covers the right half, clockwise from the top.
+TEST_F(StageRenderTest, TouchHoldRingFillsClockwise)
+{
+    StageView stage(QSize(540, 540));
+    ASSERT_TRUE(stage.ready());
+    TimelineNoteMarker hold;
+    hold.kind = QStringLiteral("touch_hold");
+    hold.time = 10.0;
+    hold.endTime = 12.0;
+    hold.touchArea = QStringLiteral("C");
+    hold.touchX = 270.0;
+    hold.touchY = 270.0;
+    PreviewFrameState frame = noteFrame(hold);
+    ASSERT_FALSE(frame.noteTextures.touchHoldBorder.isNull());
+    stage.stage->setLayerMask(1 << 12);
+    frame.playheadSeconds = 10.0001; // held, the ring barely started
+    const QImage start = stage.render(frame);
+    frame.playheadSeconds = 11.0;
+    const QImage half = stage.render(frame);
+    const Changes rightHalf = changedPixels(start, half, [](int x, int) { return x > 272; });
+    const Changes leftHalf = changedPixels(start, half, [](int x, int) { return x < 268; });
+    EXPECT_GT(rightHalf.count, 50);
+    EXPECT_EQ(leftHalf.count, 0);
+    EXPECT_GT(rightHalf.box.bottom(), 290) << "down to 6 o'clock";
+    EXPECT_LT(rightHalf.box.top(), 250) << "from 12 o'clock";
+}

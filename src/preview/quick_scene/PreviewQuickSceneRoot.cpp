@@ -3,7 +3,11 @@
 #include "common/Logging.h"
 #include "preview/quick_scene/PreviewGuideLayer.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "preview/quick_scene/PreviewSlideMotionLayer.h"
+#include "preview/quick_scene/PreviewTouchHoldLayer.h"
+#include "preview/quick_scene/PreviewTouchJudgeLayer.h"
 #include "preview/quick_scene/PreviewTouchLayer.h"
+#include "preview/quick_scene/PreviewTrackLayer.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/mmcss/Mmcss.h"
@@ -72,8 +76,12 @@ constexpr int kCenterDisplay = 1;
 constexpr int kJudgeFirework = 2;
 constexpr int kBackdrop = 3;
 constexpr int kGuide = 6;
+constexpr int kTrack = 8;
+constexpr int kSlideMotion = 9;
+constexpr int kTouchJudge = 12;
 constexpr int kHead = 13;
 constexpr int kTouch = 14;
+constexpr int kTouchHold = 15;
 
 // Positions of the active sets on the scene root.
 enum ActiveSetSlot {
@@ -625,9 +633,25 @@ bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const LayerContext& con
             node = m_headLayer.build(old, state, &m_preparedScene, &m_activeSets[kHeadSet], context.renderSize, win,
                 context.textureCache);
             break;
+        case kTrack:
+            node = vorlane::preview::scene::buildTrackLayerNode(old, state, &m_preparedScene, &m_activeSets[kTrackSet],
+                context.renderSize, win, context.textureCache);
+            break;
+        case kSlideMotion:
+            node = vorlane::preview::scene::buildSlideMotionLayerNode(old, state, &m_preparedScene,
+                &m_activeSets[kSlideMotionSet], context.renderSize, win, context.textureCache);
+            break;
+        case kTouchJudge:
+            node = vorlane::preview::scene::buildTouchJudgeLayerNode(old, state, &m_preparedScene,
+                &m_activeSets[kTouchJudgeSet], context.renderSize, win, context.textureCache);
+            break;
         case kTouch:
             node = vorlane::preview::scene::buildTouchLayerNode(old, state, &m_preparedScene, &m_activeSets[kTouchSet],
                 context.renderSize, win, context.textureCache);
+            break;
+        case kTouchHold:
+            node = vorlane::preview::scene::buildTouchHoldLayerNode(old, state, &m_preparedScene,
+                &m_activeSets[kTouchHoldSet], context.renderSize, win, context.textureCache);
             break;
         default:
             // The note, effect and overlay layers draw nothing yet.
@@ -804,6 +828,14 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
                 counted(m_preparedScene.headSpans, kHeadSet);
             else if (position == kTouch)
                 counted(m_preparedScene.touchSpans, kTouchSet);
+            else if (position == kTrack)
+                counted(m_preparedScene.slideTrackSpans, kTrackSet);
+            else if (position == kSlideMotion)
+                counted(m_preparedScene.slideTrackSpans, kSlideMotionSet);
+            else if (position == kTouchJudge)
+                counted(m_preparedScene.touchJudgeSpans, kTouchJudgeSet);
+            else if (position == kTouchHold)
+                counted(m_preparedScene.touchHoldSpans, kTouchHoldSet);
             else if (position == kJudgeFirework)
                 counted(m_preparedScene.fireworkSpans, kFireworkSet);
         }
