@@ -5,6 +5,8 @@
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
+#include "preview/quick_scene/PreviewSceneGeometry.h"
+#include "common/Logging.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
@@ -52,7 +54,7 @@ struct SyncTimer {
 
 // A generated difficulty: 16 notes a second, taps, each pairs, holds, stars,
 // breaks, ex notes, slides with star heads, touches and touch holds.
-QList<TimelineNoteMarker> denseChart(int count)
+QList<TimelineNoteMarker> denseChart(int count, bool fireworks = true)
 {
     QList<TimelineNoteMarker> notes;
     notes.reserve(count);
@@ -84,21 +86,47 @@ QList<TimelineNoteMarker> denseChart(int count)
             n.kind = QStringLiteral("tap");
             n.isEx = true;
             break;
-        case 5:
+        case 5: {
+            // A straight slide across the stage: 24 path samples, 12 arrows in 6 groups.
             n.kind = QStringLiteral("slide");
             n.slideStartTime = n.time + 0.25;
             n.endTime = n.time + 1.0;
+            n.segmentStartTimes = { n.slideStartTime };
             n.segmentDurations = { 0.75 };
             n.arrowCount = 12;
+            QList<QPointF> samples;
+            QList<double> angles;
+            for (int k = 0; k < 24; ++k) {
+                samples.append(QPointF(-200.0 + 400.0 * k / 23.0, 40.0 * ((i / 10) % 3 - 1)));
+                angles.append(90.0);
+            }
+            QList<QList<QPointF>> groups;
+            QList<QList<double>> rotations;
+            for (int g = 0; g < 6; ++g) {
+                groups.append({ QPointF(-180.0 + 60.0 * g, samples.first().y()),
+                    QPointF(-150.0 + 60.0 * g, samples.first().y()) });
+                rotations.append({ 90.0, 90.0 });
+            }
+            n.segmentSamplePoints = { samples };
+            n.segmentSampleAngles = { angles };
+            n.segmentArrowPoints = { groups };
+            n.segmentArrowRotations = { rotations };
             break;
+        }
         case 6:
             n.kind = QStringLiteral("touch");
             n.touchArea = QStringLiteral("B3");
+            n.touchX = vorlane::preview::scene::touchPadCenter(n.touchArea).x();
+            n.touchY = vorlane::preview::scene::touchPadCenter(n.touchArea).y();
+            n.firework = fireworks && (i / 10) % 4 == 0;
             break;
         case 7:
             n.kind = QStringLiteral("touch_hold");
             n.endTime = n.time + 0.75;
-            n.firework = true;
+            n.touchArea = QStringLiteral("C");
+            n.touchX = 270.0;
+            n.touchY = 270.0;
+            n.firework = fireworks;
             break;
         default:
             n.kind = QStringLiteral("tap");
@@ -112,7 +140,7 @@ QList<TimelineNoteMarker> denseChart(int count)
 // Frames of the runtime-driven stage: `changing` publishes a new playhead each
 // frame (every layer runs); otherwise the snapshot stays (the pass is skipped).
 void runFrames(benchmark::State& state, bool changing, int centreMode, int scaleMode, int noteCount = 0,
-    double flowSpeed = 7.5)
+    double flowSpeed = 7.5, bool fireworks = true, int fireworkStyle = 0)
 {
     ensureApp();
     QQuickWindow window;
@@ -129,8 +157,9 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     runtime.setCenterDisplayMode(centreMode);
     runtime.setScaleMode(scaleMode);
     runtime.setTapFlowSpeed(flowSpeed);
+    runtime.setFireworkStyle(fireworkStyle);
     if (noteCount > 0)
-        runtime.setTimelineNotes(denseChart(noteCount));
+        runtime.setTimelineNotes(denseChart(noteCount, fireworks));
     stage->setRuntime(&runtime);
 
     SyncTimer timer;
@@ -160,8 +189,22 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
         std::lock_guard lock(timer.mutex);
         timer.samplesNs.clear();
     }
-    for (auto _ : state)
+    // Per-layer build times from the stage's own profile of each pass.
+    QHash<QString, double> layerMs;
+    qint64 profiled = 0;
+    vorlane::logging::LogSwitches::previewProfileOutput.store(true);
+    for (auto _ : state) {
         oneFrame();
+        const auto stats = stage->latestFrameStats();
+        for (const auto& layer : stats.layers)
+            layerMs[layer.name] += layer.buildMilliseconds;
+        ++profiled;
+    }
+    vorlane::logging::LogSwitches::previewProfileOutput.store(false);
+    for (auto it = layerMs.constBegin(); it != layerMs.constEnd(); ++it) {
+        if (it.value() / double(profiled) >= 0.001)
+            state.counters[("ms_" + it.key()).toStdString()] = it.value() / double(profiled);
+    }
 
     std::vector<double> samples;
     {
@@ -213,6 +256,13 @@ void BM_DenseChartSlowFlow(benchmark::State& state)
     runFrames(state, true, 0, 0, int(state.range(0)), 1.0);
 }
 BENCHMARK(BM_DenseChartSlowFlow)->Arg(3000)->Arg(30000)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The dense chart without fireworks, to see what a firework adds.
+void BM_DenseChartNoFireworks(benchmark::State& state)
+{
+    runFrames(state, true, 0, 0, int(state.range(0)), 7.5, false);
+}
+BENCHMARK(BM_DenseChartNoFireworks)->Arg(3000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // A rebuild of the prepared note windows of the dense chart.
 void BM_PreparedSceneRebuild(benchmark::State& state)

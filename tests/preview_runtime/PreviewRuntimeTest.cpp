@@ -659,7 +659,7 @@ TEST(PreviewRuntimeWarmup, ArmsOnlyWithWindowAndFireworkAssets)
     PreviewRuntime standard;
     standard.assetRepository()->loadSkinDirectorySync(kSkinSD);
     standard.bindWindow(&window);
-    EXPECT_FALSE(standard.fireworkWarmupArmed()) << "the standard firework has no emitters yet";
+    EXPECT_TRUE(standard.fireworkWarmupArmed()) << "the standard firework's emitters are embedded";
 
     WarmupFixture f;
     EXPECT_TRUE(f.runtime.fireworkWarmupArmed());
@@ -740,8 +740,8 @@ TEST(PreviewRuntimeWarmup, WindowsAndStylesDecideWhenToWarmUpAgain)
     EXPECT_TRUE(f.runtime.fireworkWarmupArmed()) << "a new style warms up again";
     EXPECT_EQ(f.warmupNotes(), 1);
     f.runtime.setFireworkStyle(0);
-    EXPECT_FALSE(f.runtime.fireworkWarmupArmed()) << "no standard firework to warm up with";
-    EXPECT_EQ(f.warmupNotes(), 0);
+    EXPECT_TRUE(f.runtime.fireworkWarmupArmed()) << "the standard style warms up too";
+    EXPECT_EQ(f.warmupNotes(), 1);
 }
 
 QMap<QString, QString> readProfile(const QString& path)

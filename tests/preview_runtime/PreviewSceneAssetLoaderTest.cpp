@@ -1,6 +1,7 @@
 #include "preview/runtime/assets/PreviewSceneAssetLoader.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
+#include "preview/quick_scene/PreviewStandardFireworkEffect.h"
 
 #include <QDir>
 #include <QImage>
@@ -206,7 +207,8 @@ TEST(PreviewSceneAssetPieces, TintBoundsAndDrawnEffects)
     EXPECT_FALSE(effects.tap.alphaBounds.isEmpty());
     const QColor centre = effects.touchPart01.pixelColor(64, 64);
     EXPECT_LT(centre.blue(), 140) << "tinted towards yellow";
-    EXPECT_EQ(effects.standardFirework.effect, nullptr);
+    ASSERT_NE(effects.standardFirework.effect, nullptr) << "the emitter file is embedded";
+    EXPECT_EQ(effects.standardFirework.effect->data->emitters.size(), 6);
 }
 
 TEST(PreviewSceneGeometry, SquareAndFrameRects)

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
+#include <QtGui/private/qshader_p.h>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -457,4 +459,77 @@ TEST_F(StageRenderTest, TouchHoldRingFillsClockwise)
     EXPECT_EQ(leftHalf.count, 0);
     EXPECT_GT(rightHalf.box.bottom(), 290) << "down to 6 o'clock";
     EXPECT_LT(rightHalf.box.top(), 250) << "from 12 o'clock";
+}
+
+// A standard firework shows colour inside the stage circle only, only within
+// its window; the warm-up firework changes no pixel.
+TEST_F(StageRenderTest, FireworksStayInsideTheStage)
+{
+  for (const int style : { 0, 1 }) {
+    SCOPED_TRACE(style == 0 ? "standard" : "modern");
+    StageView stage(QSize(600, 540));
+    ASSERT_TRUE(stage.ready());
+    vorlane::ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+    const auto assets = vorlane::preview::runtime::PreviewSceneAssetLoader::load(
+        QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"), vorlane::preview::runtime::PreviewOutlineVariant::Line, 1,
+        QString(), vorlane::preview::runtime::PreviewOutlineImageMode::Plain);
+    ASSERT_TRUE(assets.effectTextures.standardFirework.effect) << "the emitter file loads";
+    TimelineNoteMarker firework;
+    firework.kind = QStringLiteral("touch");
+    firework.firework = true;
+    firework.time = 10.0;
+    firework.touchArea = QStringLiteral("B2");
+    const QPointF centre = vorlane::preview::scene::touchPadCenter(firework.touchArea);
+    firework.touchX = centre.x();
+    firework.touchY = centre.y();
+    PreviewFrameState frame;
+    frame.layoutSquareScale = 1.0;
+    frame.fireworkStyle = style;
+    frame.effectTextures = assets.effectTextures;
+    frame.notes = { firework };
+    frame.revision = 1;
+    stage.stage->setLayerMask(1 << 4);
+    frame.playheadSeconds = 5.0;
+    const QImage before = stage.render(frame);
+    ASSERT_FALSE(before.isNull());
+
+    // The stage square is 540 wide and centred: its circle has radius 270 around (300, 270).
+    const auto inside = [](int x, int y) { return std::hypot(x - 300.0, y - 270.0) < 268.0; };
+    const auto outside = [](int x, int y) { return std::hypot(x - 300.0, y - 270.0) > 272.0; };
+    for (const double t : { 10.25, 10.6 }) {
+        frame.playheadSeconds = t;
+        const QImage shot = stage.render(frame);
+        EXPECT_GT(changedPixels(before, shot, inside).count, 200) << "t=" << t;
+        EXPECT_EQ(changedPixels(before, shot, outside).count, 0) << "t=" << t;
+    }
+    frame.playheadSeconds = style == 0 ? 11.6 : 11.2;
+    EXPECT_EQ(changedPixels(before, stage.render(frame)).count, 0) << "over after its window";
+    frame.playheadSeconds = 9.99;
+    EXPECT_EQ(changedPixels(before, stage.render(frame)).count, 0) << "not before its time";
+
+    // The runtime's warm-up note: drawn, but invisibly.
+    firework.time = -0.15;
+    firework.touchX = -1000000.0;
+    firework.touchY = -1000000.0;
+    frame.notes = { firework };
+    frame.revision = 2;
+    frame.playheadSeconds = 0.0;
+    EXPECT_EQ(changedPixels(before, stage.render(frame)).count, 0);
+    EXPECT_TRUE(stage.stage->layerPresence()[2]) << "the firework layer built its node";
+  }
+}
+
+// Every firework shader is baked into the program and loads.
+TEST(FireworkShaders, BakedShadersLoad)
+{
+    for (const char* name : { "PreviewStandardFirework.vert", "PreviewStandardFireworkSprite.frag",
+             "PreviewStandardFireworkRainbow.frag", "PreviewStandardFireworkOutput.frag",
+             "PreviewModernFireworkMaterial.vert", "PreviewModernFireworkMaterial.frag", "PreviewModernFireworkPost.vert",
+             "PreviewModernFireworkStar.frag", "PreviewModernFireworkPost.frag" }) {
+        QFile file(QStringLiteral(":/src/preview/quick_scene/shaders/%1.qsb").arg(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QShader shader = QShader::fromSerialized(file.readAll());
+        EXPECT_TRUE(shader.isValid()) << name;
+        EXPECT_FALSE(shader.availableShaders().isEmpty()) << name;
+    }
 }

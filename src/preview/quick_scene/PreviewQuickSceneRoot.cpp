@@ -2,6 +2,8 @@
 
 #include "common/Logging.h"
 #include "preview/quick_scene/PreviewGuideLayer.h"
+#include "preview/quick_scene/PreviewJudgeFireworkLayer.h"
+#include "preview/quick_scene/PreviewModernFirework.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/quick_scene/PreviewSlideMotionLayer.h"
 #include "preview/quick_scene/PreviewTouchHoldLayer.h"
@@ -197,6 +199,7 @@ private:
 
 PreviewQuickSceneRoot::PreviewQuickSceneRoot(QQuickItem* parent)
     : QQuickItem(parent)
+    , m_modernFirework(std::make_unique<vorlane::preview::scene::ModernFireworkLayerState>())
     , m_instanceId(g_nextInstanceId.fetch_add(1))
 {
     setFlag(ItemHasContents, true);
@@ -621,6 +624,10 @@ bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const LayerContext& con
         case kStageBackground:
             node = m_stageBackgroundLayer.build(
                 old, state, context.renderSize, win, context.textureCache, m_backgroundColor);
+            break;
+        case kJudgeFirework:
+            node = vorlane::preview::scene::buildJudgeFireworkLayer(old, state, &m_preparedScene,
+                &m_activeSets[kFireworkSet], context.renderSize, win, context.textureCache, m_modernFirework.get());
             break;
         case kBackdrop:
             node = vorlane::preview::scene::buildBackdropLayer(old, state, context.renderSize, win, context.textureCache);

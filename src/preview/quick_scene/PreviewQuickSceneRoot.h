@@ -25,6 +25,7 @@ class QSGRendererInterface;
 
 namespace vorlane::preview::scene {
 struct PreviewFrameState;
+struct ModernFireworkLayerState;
 }
 
 // The preview stage. Draws the runtime's render snapshot, or a frame state the
@@ -135,6 +136,7 @@ private:
     vorlane::preview::scene::PreviewStageBackgroundLayer m_stageBackgroundLayer;
     vorlane::preview::scene::PreviewHeadLayer m_headLayer;
     vorlane::preview::scene::PreparedScene m_preparedScene;
+    std::unique_ptr<vorlane::preview::scene::ModernFireworkLayerState> m_modernFirework;
     // Pad presses, touch trails, guide, head, track, slide motion, judge effect,
     // firework, touch, touch judge, touch hold, review marks, judge events.
     std::array<vorlane::preview::scene::PreviewLayerActiveSet, 13> m_activeSets;

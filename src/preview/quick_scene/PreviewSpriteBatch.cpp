@@ -1,6 +1,7 @@
 #include "preview/quick_scene/PreviewSpriteBatch.h"
 
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "preview/quick_scene/PreviewSpriteAtlas.h"
 
 #include <QQuickWindow>
 #include <QSGMaterialShader>
@@ -313,15 +314,34 @@ PreviewQuickSpriteBatchRootNode* buildSpriteBatchNode(QSGNode* existing, const Q
     const bool guide = layerName && std::strcmp(layerName, "guide") == 0;
     const double dprFactor = std::max(window->effectiveDevicePixelRatio(), 1.0);
 
+    updateSpriteAtlas(root, sprites);
+    QSGTexture* atlasTexture = root->atlasImage.isNull() ? nullptr : cache->textureForImage(root->atlasImage, true);
+
     OrderedRunScratch& scratch = root->scratch;
     int n = 0;
     qint64 drawn = 0;
     qint64 growths = 0;
+    int nextRepeatCheck = 0;
     for (int i = 0; i < sprites.size(); ++i) {
         const SpritePrimitive& sprite = sprites.at(i);
         if (!drawable(sprite))
             continue;
-        QSGTexture* texture = cache->textureForImage(*sprite.image, sprite.cacheable);
+        if (i >= nextRepeatCheck) {
+            const SpriteRepetition repetition = findSpriteRepetition(sprites, i);
+            if (repetition.repetitions > 0 && !buildRepeatRun(sprites, i, repetition))
+                nextRepeatCheck = i + repetition.period * repetition.repetitions;
+        }
+        QSGTexture* texture = nullptr;
+        QRect atlasRect;
+        if (atlasTexture && sprite.cacheable) {
+            const auto it = root->atlasRects.constFind(sprite.image->cacheKey());
+            if (it != root->atlasRects.constEnd()) {
+                texture = atlasTexture;
+                atlasRect = it.value();
+            }
+        }
+        if (!texture)
+            texture = cache->textureForImage(*sprite.image, sprite.cacheable);
         if (!texture)
             continue;
         texture->setFiltering(QSGTexture::Linear);
@@ -362,8 +382,14 @@ PreviewQuickSpriteBatchRootNode* buildSpriteBatchNode(QSGNode* existing, const Q
         if (run.spriteCount > 0 && i > 0 && spritesEqual(sprite, sprites.at(i - 1)) && start >= g) {
             std::memcpy(out + start, out + start - g, size_t(g) * sizeof(SpriteVertex));
         } else if (g > 0) {
-            const QRectF rect = hasSourceRect(sprite) ? texture->convertToNormalizedSourceRect(sprite.sourceRect)
-                                                      : texture->normalizedTextureSubRect();
+            QRectF rect;
+            if (!atlasRect.isNull()) {
+                const QRectF part = hasSourceRect(sprite) ? sprite.sourceRect : QRectF(QPointF(), sprite.image->size());
+                rect = texture->convertToNormalizedSourceRect(part.translated(atlasRect.topLeft()));
+            } else {
+                rect = hasSourceRect(sprite) ? texture->convertToNormalizedSourceRect(sprite.sourceRect)
+                                             : texture->normalizedTextureSubRect();
+            }
             if (mesh) {
                 const double a = sprite.rotationDegrees * M_PI / 180.0;
                 const double c = std::cos(a);

@@ -79,6 +79,8 @@ public:
     OrderedRunScratch scratch;
     QList<QSGNode*> childNodes;
     QHash<RingMeshKey, QList<QPointF>> ringMeshes;
+    QImage atlasImage; // null until a large list calls for one
+    QHash<qint64, QRect> atlasRects; // image cache key to its pixels in the atlas
 };
 
 class PreviewQuickSpriteMaterial final : public QSGMaterial {

@@ -1,0 +1,349 @@
+// The standard firework's emitter file and particles, and the choice of the
+// firework a frame shows with its parameters.
+#include "preview/quick_scene/PreviewFireworkFrame.h"
+#include "preview/quick_scene/PreviewModernFirework.h"
+#include "preview/quick_scene/PreviewStandardFireworkEffect.h"
+
+#include "NoteLayerFixtures.h"
+
+#include "core/chart/parser/TimelineNoteMarker.h"
+#include "preview/runtime/frame/PreviewFrameState.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cmath>
+
+using namespace vorlane::preview::scene;
+using namespace vorlane::preview::scene::fixtures;
+
+namespace {
+
+std::shared_ptr<const PreviewStandardFireworkEffect> ourEffect()
+{
+    QFile file(QStringLiteral(":/preview/fireworks/standard/emitters.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return loadStandardFireworkEffect(file.readAll());
+}
+
+int countOf(const QList<PreviewStandardFireworkSprite>& sprites, PreviewFireworkMaterial material)
+{
+    return int(std::count_if(
+        sprites.begin(), sprites.end(), [&](const PreviewStandardFireworkSprite& s) { return s.material == material; }));
+}
+
+PreviewStandardFireworkEmitter emitterOf(const char* json)
+{
+    return parseFireworkEmitter(QJsonDocument::fromJson(QByteArray(json)).object());
+}
+
+TimelineNoteMarker fireworkTouch(double time, const char* area = "B3")
+{
+    TimelineNoteMarker n = touch(area, time);
+    n.firework = true;
+    return n;
+}
+
+struct Fireworks {
+    PreviewFrameState state;
+    QRectF square { 0, 0, 540, 540 };
+
+    PreviewFireworkFrame at(double t)
+    {
+        state.playheadSeconds = t;
+        PreviewLayerNoteSource source;
+        source.notes = &state.notes;
+        return computeFireworkFrame(state, source, square);
+    }
+};
+
+} // namespace
+
+TEST(FireworkEmitters, ReadingTheFile)
+{
+    EXPECT_EQ(loadStandardFireworkEffect("{}"), nullptr) << "not an array";
+    EXPECT_EQ(loadStandardFireworkEffect("[]"), nullptr);
+    EXPECT_EQ(loadStandardFireworkEffect("[1, "), nullptr);
+    const auto odd = loadStandardFireworkEffect("[3]");
+    ASSERT_TRUE(odd && odd->data);
+    ASSERT_EQ(odd->data->emitters.size(), 1);
+    const PreviewStandardFireworkEmitter& empty = odd->data->emitters[0];
+    EXPECT_EQ(empty.material, PreviewFireworkMaterial::Star);
+    EXPECT_EQ(empty.rate, 0.0);
+    EXPECT_FALSE(empty.velocityLimitEnabled);
+    EXPECT_TRUE(spawnStandardFireworkBurst(*odd, 1)->particles.isEmpty()) << "a default emitter spawns nothing";
+
+    struct MaterialCase {
+        const char* json;
+        PreviewFireworkMaterial expected;
+    };
+    for (const MaterialCase& c : { MaterialCase { R"({"material":"rainbow"})", PreviewFireworkMaterial::Rainbow },
+             MaterialCase { R"({"material":"ring"})", PreviewFireworkMaterial::Ring },
+             MaterialCase { R"({"material":"rays"})", PreviewFireworkMaterial::Rays },
+             MaterialCase { R"({"material":"Ring"})", PreviewFireworkMaterial::Star },
+             MaterialCase { R"({"material":7})", PreviewFireworkMaterial::Star } })
+        EXPECT_EQ(emitterOf(c.json).material, c.expected) << c.json;
+
+    const PreviewStandardFireworkEmitter e = emitterOf(R"({"velocityLimit":{"mode":1,"max":2,"hi":[[0,1,0,0]]},
+        "exposure":2.3, "bursts":[[0.5, 2.9], [0.1, 0.5]], "colorHi":{"rgb":[[0,1,0.5,0.25]],"alpha":[[0,0.75]]}})");
+    EXPECT_TRUE(e.velocityLimitEnabled);
+    EXPECT_EQ(e.velocityLimit.mode, 1);
+    ASSERT_EQ(e.velocityLimit.hi.size(), 1);
+    EXPECT_FLOAT_EQ(e.exposure, 2.3f);
+    ASSERT_EQ(e.bursts.size(), 2);
+    EXPECT_DOUBLE_EQ(e.bursts[0].count, 2.9);
+    ASSERT_EQ(e.colorHi.rgb.size(), 1);
+    EXPECT_FLOAT_EQ(e.colorHi.rgb[0].values[1], 0.5f);
+    EXPECT_FLOAT_EQ(e.colorHi.rgb[0].values[3], 0.0f);
+    EXPECT_FLOAT_EQ(e.colorHi.alpha[0].values[0], 0.75f);
+    EXPECT_FALSE(emitterOf(R"({"velocityLimit":null})").velocityLimitEnabled);
+
+    // Spawn counts: continuous emission rounds half away from zero, burst counts truncate.
+    struct CountCase {
+        const char* json;
+        int particles;
+    };
+    for (const CountCase& c : { CountCase { R"([{"duration":0.25,"rate":10}])", 3 },
+             CountCase { R"([{"duration":0.24,"rate":10}])", 2 }, CountCase { R"([{"bursts":[[0,2.9]]}])", 2 },
+             CountCase { R"([{"bursts":[[0,0.5]]}])", 0 }, CountCase { R"([{"duration":-1,"rate":10}])", 0 } }) {
+        const auto effect = loadStandardFireworkEffect(c.json);
+        ASSERT_TRUE(effect) << c.json;
+        EXPECT_EQ(spawnStandardFireworkBurst(*effect, 7)->particles.size(), c.particles) << c.json;
+    }
+}
+
+TEST(FireworkEmitters, CurvesAndGradients)
+{
+    EXPECT_DOUBLE_EQ(evaluateFireworkCurveKeys({}, 0.3), 1.0);
+    const QList<PreviewStandardFireworkCurveKey> keys { { 0.0, 0.0, 0.0, 0.0 }, { 1.0, 1.0, 0.0, 0.0 } };
+    EXPECT_DOUBLE_EQ(evaluateFireworkCurveKeys(keys, -1.0), 0.0);
+    EXPECT_DOUBLE_EQ(evaluateFireworkCurveKeys(keys, 0.5), 0.5) << "smoothstep half way";
+    EXPECT_DOUBLE_EQ(evaluateFireworkCurveKeys(keys, 0.25), 3 * 0.0625 - 2 * 0.015625);
+    EXPECT_DOUBLE_EQ(evaluateFireworkCurveKeys(keys, 2.0), 1.0);
+    const QList<PreviewStandardFireworkCurveKey> line { { 0.0, 1.0, -1.0, -1.0 }, { 1.0, 0.0, -1.0, -1.0 } };
+    EXPECT_NEAR(evaluateFireworkCurveKeys(line, 0.3), 0.7, 1e-12) << "matching tangents make a line";
+
+    PreviewStandardFireworkCurve curve;
+    curve.max = 4.0;
+    curve.min = 2.0;
+    curve.hi = keys;
+    curve.lo = { { 0.0, 0.5, 0.0, 0.0 } };
+    struct ModeCase {
+        qint32 mode;
+        double random;
+        double expected;
+    };
+    for (const ModeCase& c : { ModeCase { 0, 0.5, 4.0 }, ModeCase { 1, 0.9, 2.0 }, ModeCase { 2, 0.0, 1.0 },
+             ModeCase { 2, 1.0, 2.0 }, ModeCase { 3, 0.25, 2.5 }, ModeCase { 9, 0.5, 4.0 } }) {
+        curve.mode = c.mode;
+        EXPECT_DOUBLE_EQ(sampleFireworkCurve(curve, 0.5, c.random), c.expected) << c.mode;
+    }
+
+    const QList<PreviewStandardFireworkGradientKey> gradient { { 0.0, { 1.0f, 0.0f, 0.0f, 0.0f } },
+        { 0.5, { 0.0f, 1.0f, 0.0f, 0.0f } } };
+    EXPECT_FLOAT_EQ(evaluateFireworkGradient(gradient, -1.0)[0], 1.0f);
+    EXPECT_FLOAT_EQ(evaluateFireworkGradient(gradient, 0.25)[0], 0.5f);
+    EXPECT_FLOAT_EQ(evaluateFireworkGradient(gradient, 0.25)[1], 0.5f);
+    EXPECT_FLOAT_EQ(evaluateFireworkGradient(gradient, 0.9)[1], 1.0f);
+}
+
+TEST(FireworkEmitters, OurBurst)
+{
+    const auto effect = ourEffect();
+    ASSERT_TRUE(effect) << "the emitter file is part of the program";
+    ASSERT_EQ(effect->data->emitters.size(), 6);
+    const auto burst = spawnStandardFireworkBurst(*effect, 1234);
+    ASSERT_EQ(burst->particles.size(), 58);
+
+    // At age 0 only the second ring shows: its size curve starts at 0.736.
+    const QList<PreviewStandardFireworkSprite> first = updateStandardFireworkParticles(*burst, 0.0);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].material, PreviewFireworkMaterial::Ring);
+    EXPECT_NEAR(first[0].size, 1000.0 * 0.736, 1e-9);
+    EXPECT_EQ(first[0].x, 0.0);
+    EXPECT_EQ(countOf(updateStandardFireworkParticles(*burst, 0.019), PreviewFireworkMaterial::Star), 0);
+    EXPECT_GT(countOf(updateStandardFireworkParticles(*burst, 0.021), PreviewFireworkMaterial::Star), 0);
+
+    const QList<PreviewStandardFireworkSprite> later = updateStandardFireworkParticles(*burst, 0.3);
+    EXPECT_GT(countOf(later, PreviewFireworkMaterial::Star), 10);
+    EXPECT_GT(countOf(later, PreviewFireworkMaterial::Rays), 0);
+    EXPECT_EQ(countOf(later, PreviewFireworkMaterial::Rainbow), 1);
+    EXPECT_TRUE(updateStandardFireworkParticles(*burst, 1.6).isEmpty()) << "every particle is gone after 1.5 s";
+
+    // The same seed gives the same burst; another seed another.
+    const auto again = spawnStandardFireworkBurst(*effect, 1234);
+    const auto other = spawnStandardFireworkBurst(*effect, 1235);
+    bool differs = false;
+    for (qsizetype i = 0; i < burst->particles.size(); ++i) {
+        EXPECT_EQ(burst->particles[i].directionRadians, again->particles[i].directionRadians);
+        EXPECT_EQ(burst->particles[i].distances, again->particles[i].distances);
+        differs = differs || burst->particles[i].random != other->particles[i].random;
+    }
+    EXPECT_TRUE(differs);
+
+    // Stars start on their spawn ring and decelerate under the speed cap.
+    const PreviewStandardFireworkParticle& star = burst->particles[0];
+    EXPECT_GE(star.distances[0], 200.0 * 0.9);
+    EXPECT_LE(star.distances[0], 200.0);
+    const double early = star.distances[2] - star.distances[1];
+    const double late = star.distances[50] - star.distances[49];
+    EXPECT_GT(early, late);
+
+    // Without a speed cap a particle moves at constant speed.
+    const auto free = loadStandardFireworkEffect(
+        R"([{"bursts":[[0,1]],"life":{"max":1},"size":{"max":1},"speed":{"max":2},"sizeCurve":{"max":1},
+            "colorHi":{"rgb":[[0,1,1,1]],"alpha":[[0,1]]}}])");
+    const auto one = spawnStandardFireworkBurst(*free, 3);
+    const QList<PreviewStandardFireworkSprite> moving = updateStandardFireworkParticles(*one, 0.4);
+    ASSERT_EQ(moving.size(), 1);
+    EXPECT_NEAR(std::hypot(moving[0].x, moving[0].y), 100.0 * 2.0 * 0.4, 1e-9);
+}
+
+TEST(FireworkEmitters, RainbowSample)
+{
+    const auto effect = ourEffect();
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(sampleRainbowSprite(nullptr, 0.5).material, PreviewFireworkMaterial::Star);
+    EXPECT_EQ(sampleRainbowSprite(effect.get(), -0.1).size, 0.0);
+    EXPECT_EQ(sampleRainbowSprite(effect.get(), 1.1).size, 0.0);
+    const PreviewStandardFireworkSprite s = sampleRainbowSprite(effect.get(), 0.55);
+    EXPECT_EQ(s.material, PreviewFireworkMaterial::Rainbow);
+    EXPECT_NEAR(s.size, 1100.0, 1e-9) << "full size after a fifth of its life";
+    EXPECT_NEAR(s.a, 0.5f, 1e-6);
+}
+
+TEST(FireworkFrame, WindowsAndChoice)
+{
+    Fireworks f;
+    f.state.notes = { fireworkTouch(10.0) };
+    EXPECT_FALSE(f.at(9.999).active);
+    EXPECT_TRUE(f.at(10.0).active);
+    EXPECT_TRUE(f.at(11.5).active);
+    EXPECT_FALSE(f.at(11.5001).active);
+    const PreviewFireworkFrame frame = f.at(10.5);
+    EXPECT_DOUBLE_EQ(frame.animationSeconds, 0.5);
+    EXPECT_EQ(frame.center, touchPadCenter(QStringLiteral("B3")));
+    EXPECT_EQ(frame.stageCenter, QPointF(270, 270));
+    EXPECT_DOUBLE_EQ(frame.stageRadius, 270.0);
+    EXPECT_FALSE(frame.warmUp);
+
+    // A newer firework replaces the older; on equal times the later position wins.
+    TimelineNoteMarker hold = fireworkTouch(9.0, "C");
+    hold.kind = QStringLiteral("touch_hold");
+    hold.endTime = 10.4;
+    f.state.notes.append(hold);
+    EXPECT_DOUBLE_EQ(f.at(10.3).fireworkSeconds, 10.0);
+    EXPECT_DOUBLE_EQ(f.at(10.45).fireworkSeconds, 10.4) << "a touch hold goes off at its end";
+    f.state.notes = { fireworkTouch(10.0, "B3"), fireworkTouch(10.0, "E5") };
+    EXPECT_EQ(f.at(10.2).center, touchPadCenter(QStringLiteral("E5")));
+    f.state.notes[1].touchX = 0.0;
+    f.state.notes[1].touchY = 0.0;
+    EXPECT_EQ(f.at(10.2).center, touchPadCenter(QStringLiteral("B3"))) << "(0, 0) is no firework";
+    hold.endTime = -1.0;
+    f.state.notes = { hold };
+    EXPECT_FALSE(f.at(0.5).active);
+
+    // The warm-up note: chosen before the chart starts, centred.
+    TimelineNoteMarker warm = fireworkTouch(-0.15);
+    warm.touchX = -1000000.0;
+    warm.touchY = -1000000.0;
+    f.state.notes = { warm };
+    const PreviewFireworkFrame warming = f.at(0.0);
+    EXPECT_TRUE(warming.active);
+    EXPECT_TRUE(warming.warmUp);
+    EXPECT_EQ(warming.center, QPointF(270, 270));
+    f.state.notes[0].firework = false;
+    EXPECT_FALSE(f.at(0.0).active);
+    f.state.notes = { fireworkTouch(-0.15) };
+    EXPECT_FALSE(f.at(0.0).active) << "only the warm-up may have a negative time";
+
+    // The modern style's window is 1.1 s and ends inactive.
+    f.state.notes = { fireworkTouch(10.0) };
+    f.state.fireworkStyle = 1;
+    EXPECT_TRUE(f.at(11.09).active);
+    EXPECT_TRUE(f.at(11.09).fireworkVisible);
+    EXPECT_FALSE(f.at(11.1).active);
+    EXPECT_FALSE(f.at(11.2).active);
+}
+
+TEST(FireworkFrame, SeedBrightnessAndTables)
+{
+    Fireworks f;
+    f.state.notes = { fireworkTouch(10.0, "B3") };
+    const quint32 seed = f.at(10.2).seed;
+    EXPECT_EQ(f.at(10.9).seed, seed) << "the same firework, the same seed";
+    EXPECT_EQ(seed, standardFireworkSeed(10.0, f.state.notes[0].touchX, f.state.notes[0].touchY));
+    f.state.notes = { fireworkTouch(10.0, "B4") };
+    EXPECT_NE(f.at(10.2).seed, seed);
+
+    struct BrightnessCase {
+        double in;
+        double out;
+    };
+    for (const BrightnessCase& c : { BrightnessCase { 0.5, 0.5 }, BrightnessCase { 1.0, 0.85 },
+             BrightnessCase { 1.2, 1.0 }, BrightnessCase { 0.2, 0.5 }, BrightnessCase { 3.0, 1.0 },
+             BrightnessCase { 1.1, 0.925 } })
+        EXPECT_NEAR(standardFireworkBrightness(c.in), c.out, 1e-12) << c.in;
+    f.state.fireworkBrightness = 1.2;
+    EXPECT_DOUBLE_EQ(f.at(10.2).brightness, 1.0);
+    f.state.fireworkStyle = 1;
+    EXPECT_DOUBLE_EQ(f.at(10.2).brightness, 1.2) << "the modern style keeps it";
+    EXPECT_EQ(f.at(10.2).seed, 0u);
+
+    const QList<FireworkTablePoint> table { { 0.0, 1.0 }, { 1.0, 3.0 }, { 1.0, 7.0 }, { 2.0, 5.0 } };
+    struct TableCase {
+        double x;
+        double y;
+    };
+    for (const TableCase& c : { TableCase { -1.0, 1.0 }, TableCase { 0.5, 2.0 }, TableCase { 1.0, 3.0 },
+             TableCase { 1.5, 6.0 }, TableCase { 9.0, 5.0 } })
+        EXPECT_DOUBLE_EQ(interpolateFireworkTable(table, c.x), c.y) << c.x;
+
+    // Eased time and the outer radius at the end of the modern window.
+    const PreviewFireworkFrame frame = f.at(10.5);
+    EXPECT_NEAR(frame.animationSeconds, 0.5 + 0.05 * (1.0 - 0.5 / 1.1), 1e-12);
+    EXPECT_DOUBLE_EQ(frame.outerRadius, 1.06 * 270.0);
+    EXPECT_DOUBLE_EQ(frame.rotationDegrees, 35.0 * 0.5);
+    EXPECT_FALSE(frame.drawColorBallBig) << "no colour-ball image";
+    EXPECT_TRUE(frame.drawFallbackColorBall);
+}
+
+TEST(ModernFirework, StarsGlowAndFlags)
+{
+    for (const float t : { -1.0f, 0.0f, 0.024f, 0.9851f, 2.0f }) {
+        for (const ModernFireworkStar& s : computeModernFireworkStars(t, 270.0f, 100.0f))
+            EXPECT_TRUE(s.alpha == 0.0f && s.radius == 0.0f) << t;
+    }
+    int shown = 0;
+    for (const ModernFireworkStar& s : computeModernFireworkStars(0.4f, 270.0f, 100.0f))
+        shown += s.alpha > 0.0f ? 1 : 0;
+    EXPECT_GT(shown, 10);
+    const auto a = computeModernFireworkStars(0.4f, 270.0f, 0.0f);
+    const auto b = computeModernFireworkStars(0.4f, 270.0f, 1024.0f);
+    bool turned = false;
+    for (int i = 0; i < 32; ++i) {
+        if (a[i].alpha > 0.0f) {
+            EXPECT_NEAR(std::hypot(a[i].x, a[i].y), std::hypot(b[i].x, b[i].y), 1e-3) << "a quarter turn keeps distances";
+            EXPECT_NEAR(b[i].x, -a[i].y, 1e-3);
+            turned = true;
+        }
+    }
+    EXPECT_TRUE(turned);
+
+    const auto glow = computeModernFireworkGlowFields(0.2f);
+    for (int k = 0; k < 11; ++k)
+        EXPECT_NEAR(std::hypot(glow[2 * k][0], glow[2 * k][1]), 1.0f, 1e-5) << "ray axes are unit vectors";
+    const auto still = computeModernFireworkGlowFields(-1.0f);
+    EXPECT_FLOAT_EQ(still[1][0], 0.0f) << "no burst yet: the rays sit at the centre";
+
+    PreviewFireworkFrame frame;
+    frame.fireworkVisible = true;
+    frame.drawColorBallSmall = true;
+    EXPECT_EQ(modernFireworkRenderFlags(frame, true), 1 | 4 | 8);
+    frame.warmUp = true;
+    frame.drawFallbackColorBall = true;
+    EXPECT_EQ(modernFireworkRenderFlags(frame, false), 1 | 4 | 16 | 32);
+}
