@@ -203,7 +203,7 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     vorlane::logging::LogSwitches::previewProfileOutput.store(false);
     for (auto it = layerMs.constBegin(); it != layerMs.constEnd(); ++it) {
         if (it.value() / double(profiled) >= 0.001)
-            state.counters[("ms_" + it.key()).toStdString()] = it.value() / double(profiled);
+            state.counters["ms_" + it.key().toStdString()] = it.value() / double(profiled);
     }
 
     std::vector<double> samples;
