@@ -8,8 +8,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -24,7 +22,6 @@ constexpr std::int64_t kRearmGapMs = 1000;
 constexpr std::int64_t kRepeatMs = 5000;
 
 std::atomic<bool> g_installed { false };
-std::atomic<bool> g_shutdownRequested { false };
 std::atomic<std::int64_t> g_lastHeartbeatMs { 0 };
 std::atomic<std::uint64_t> g_phaseGenerationCounter { 0 };
 std::atomic<bool> g_monitorStarted { false };
@@ -33,11 +30,16 @@ std::mutex g_phaseMutex;
 GuiActivePhaseState g_phase;
 
 std::mutex g_threadMutex;
-std::thread g_monitor;
+std::jthread g_monitor;
 
-// Lets stop cut the monitor's sleep short.
-std::mutex g_sleepMutex;
-std::condition_variable g_sleepCondition;
+std::mutex g_clockMutex;
+std::shared_ptr<SteadyClock> g_clock;
+
+std::shared_ptr<SteadyClock> watchdogClock()
+{
+    const std::lock_guard lock(g_clockMutex);
+    return g_clock ? g_clock : systemSteadyClock();
+}
 
 std::int64_t timeoutFromEnvironment(const char* name, std::int64_t fallback)
 {
@@ -77,17 +79,17 @@ struct Suppression {
 
 class Monitor {
 public:
-    void run()
+    explicit Monitor(std::shared_ptr<SteadyClock> clock)
+        : clock_(std::move(clock))
+    {
+    }
+
+    void run(std::stop_token stop)
     {
         activeTimeout_ = activePhaseTimeoutMs();
         idleTimeout_ = idleHeartbeatTimeoutMs();
-        lastLoopMs_ = steadyNowMs();
-        while (!g_shutdownRequested.load(std::memory_order_acquire)) {
-            {
-                std::unique_lock lock(g_sleepMutex);
-                g_sleepCondition.wait_for(lock, std::chrono::milliseconds(kLoopMs),
-                    [] { return g_shutdownRequested.load(std::memory_order_acquire); });
-            }
+        lastLoopMs_ = clock_->nowMs();
+        while (clock_->sleepUntil(clock_->nowNs() + kLoopMs * 1'000'000, stop)) {
             if (g_installed.load(std::memory_order_acquire))
                 pass();
         }
@@ -98,7 +100,7 @@ public:
 private:
     void pass()
     {
-        const std::int64_t now = steadyNowMs();
+        const std::int64_t now = clock_->nowMs();
         const std::int64_t gap = std::max<std::int64_t>(0, now - lastLoopMs_);
         lastLoopMs_ = now;
         const std::int64_t hb = g_lastHeartbeatMs.load(std::memory_order_acquire);
@@ -247,6 +249,7 @@ private:
         stallOpen_ = false;
     }
 
+    std::shared_ptr<SteadyClock> clock_;
     std::int64_t activeTimeout_ = 2000;
     std::int64_t idleTimeout_ = 5000;
     std::int64_t lastLoopMs_ = 0;
@@ -280,8 +283,7 @@ QString hangTriggerName(HangTrigger trigger)
 
 std::int64_t steadyNowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return watchdogClock()->nowMs();
 }
 
 std::int64_t activePhaseTimeoutMs()
@@ -294,11 +296,15 @@ std::int64_t idleHeartbeatTimeoutMs()
     return timeoutFromEnvironment("VORLANE_UI_HANG_IDLE_HEARTBEAT_MS", 5000);
 }
 
-void installGuiHangWatchdog(QObject* parent)
+void installGuiHangWatchdog(QObject* parent, std::shared_ptr<SteadyClock> clock)
 {
     if (!logging::LogSwitches::runtimeDebugOutput.load())
         return;
     QObject* owner = parent ? parent : QCoreApplication::instance();
+    {
+        const std::lock_guard lock(g_clockMutex);
+        g_clock = std::move(clock);
+    }
     g_installed.store(true);
     g_lastHeartbeatMs.store(0);
     if (owner) {
@@ -311,9 +317,8 @@ void installGuiHangWatchdog(QObject* parent)
         heartbeat->start();
     }
     if (!g_monitorStarted.exchange(true)) {
-        g_shutdownRequested.store(false);
         std::lock_guard lock(g_threadMutex);
-        g_monitor = std::thread([] { Monitor().run(); });
+        g_monitor = std::jthread([clock = watchdogClock()](std::stop_token stop) { Monitor(clock).run(stop); });
     }
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(
@@ -328,12 +333,8 @@ void installGuiHangWatchdog(QObject* parent)
 void stopGuiHangWatchdog()
 {
     g_installed.store(false);
-    {
-        std::lock_guard sleepLock(g_sleepMutex);
-        g_shutdownRequested.store(true);
-    }
-    g_sleepCondition.notify_all();
     std::lock_guard lock(g_threadMutex);
+    g_monitor.request_stop();
     if (g_monitor.joinable())
         g_monitor.join();
 }

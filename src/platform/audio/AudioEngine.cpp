@@ -35,6 +35,7 @@ struct DeviceState {
     std::uint32_t freq = 48000;
     std::uint32_t flags = 0;
     bool offline = false;
+    std::shared_ptr<SteadyClock> clock; // the no-sound ticker's
     bool paused = false;
     std::unique_ptr<Mixer> mixer; // what the device plays: its playing mixers are sources here
     std::unique_ptr<Output> output;
@@ -52,6 +53,7 @@ struct Engine {
     std::uint64_t nextGeneration = 1;
     std::uint32_t devDefault = 1;
     NoSoundMode noSoundMode = NoSoundMode::RealTime;
+    std::shared_ptr<SteadyClock> noSoundClock;
     std::set<Handle> plugins;
     std::mutex listerMutex;
     OutputDeviceLister lister;
@@ -316,12 +318,14 @@ bool BASS_Init(int device, std::uint32_t freq, std::uint32_t flags)
     }
     std::uint64_t generation = 0;
     bool offline = false;
+    std::shared_ptr<SteadyClock> clock;
     {
         const std::lock_guard lock(e.mutex);
         if (initialisedDevice(std::uint32_t(device)) != nullptr)
             return fail(kErrorAlreadyInitialised, false);
         generation = e.nextGeneration++;
         offline = device == 0 && e.noSoundMode == NoSoundMode::Offline;
+        clock = e.noSoundClock;
     }
     std::unique_ptr<Output> output;
     if (device > 0) {
@@ -335,6 +339,7 @@ bool BASS_Init(int device, std::uint32_t freq, std::uint32_t flags)
     state.freq = freq;
     state.flags = flags;
     state.offline = offline;
+    state.clock = std::move(clock);
     state.mixer = std::make_unique<Mixer>(0, std::uint32_t(device), freq, 2, BASS_MIXER_NONSTOP);
     state.output = std::move(output);
     state.scratch.assign(size_t(kMixChunkFrames) * 2, 0.0f);
@@ -722,7 +727,7 @@ bool BASS_ChannelPlay(Handle handle, bool)
     // An explicit play also lifts a pause of the whole device.
     device->paused = false;
     if (mixer->device == 0 && !device->offline && !device->output)
-        device->output = std::make_unique<NoSoundOutput>(0, device->generation, device->freq);
+        device->output = std::make_unique<NoSoundOutput>(0, device->generation, device->freq, device->clock);
     return succeed(true);
 }
 
@@ -986,11 +991,12 @@ QList<OutputDeviceDescription> listOutputDevices()
     return lister ? lister() : QList<OutputDeviceDescription>();
 }
 
-void setNoSoundMode(NoSoundMode mode)
+void setNoSoundMode(NoSoundMode mode, std::shared_ptr<SteadyClock> clock)
 {
     Engine& e = engine();
     const std::lock_guard lock(e.mutex);
     e.noSoundMode = mode;
+    e.noSoundClock = std::move(clock);
 }
 
 std::uint32_t renderOffline(float* out, std::uint32_t frames)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/SteadyClock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The program's own audio engine: FFmpeg decoding into memory, SoundTouch time
 // stretching, per-voice resampling into float mixers, and output through Qt
@@ -205,11 +208,11 @@ void setOutputDeviceLister(OutputDeviceLister lister);
 // The outputs the lister reports now.
 QList<OutputDeviceDescription> listOutputDevices();
 
-// How the no-sound device advances: in real time on a ticker thread of its own,
-// or only through renderOffline on the caller's thread. Read when device 0 is
-// initialised.
+// How the no-sound device advances: in real time on a ticker thread of its own
+// (on `clock`, the system's steady clock when null), or only through
+// renderOffline on the caller's thread. Read when device 0 is initialised.
 enum class NoSoundMode { RealTime, Offline };
-void setNoSoundMode(NoSoundMode mode);
+void setNoSoundMode(NoSoundMode mode, std::shared_ptr<vorlane::SteadyClock> clock = nullptr);
 
 // Mixes `frames` stereo frames of device 0's output on the calling thread (syncs
 // and DSPs run here); the device must have been initialised in offline mode.

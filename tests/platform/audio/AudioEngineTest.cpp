@@ -1,6 +1,7 @@
 #include "platform/audio/AudioEngine.h"
 
 #include "support/AudioFixtures.h"
+#include "support/ManualSteadyClock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         setOutputDeviceLister([] { return QList<OutputDeviceDescription>(); });
-        setNoSoundMode(mode());
+        setNoSoundMode(mode(), noSoundClock());
         ASSERT_TRUE(BASS_Init(0, kRate, 0)) << BASS_ErrorGetCode();
         master = BASS_Mixer_StreamCreate(kRate, 2, BASS_SAMPLE_FLOAT | BASS_MIXER_POSEX | BASS_MIXER_NONSTOP);
         ASSERT_NE(master, 0u);
@@ -39,6 +40,7 @@ protected:
     }
 
     virtual NoSoundMode mode() const { return NoSoundMode::Offline; }
+    virtual std::shared_ptr<vorlane::SteadyClock> noSoundClock() { return nullptr; }
 
     // A paused voice: the stream inside its own resampler inside the master.
     struct Voice {
@@ -233,61 +235,96 @@ TEST_F(OfflineMix, BufferMixesAhead)
     EXPECT_EQ(BASS_ChannelGetData(master, nullptr, BASS_DATA_AVAILABLE), BASS_ChannelSeconds2Bytes(master, 0.1));
 }
 
+// The no-sound device in real time, on a clock the test moves by hand.
 class NoSoundClock : public EngineFixture {
 protected:
     NoSoundMode mode() const override { return NoSoundMode::RealTime; }
+    std::shared_ptr<vorlane::SteadyClock> noSoundClock() override { return clock; }
+
+    // Moves the clock on and waits until the ticker has mixed what fell due.
+    void advanceUs(std::int64_t us)
+    {
+        clock->advanceNs(us * 1000);
+        elapsedUs += us;
+        ASSERT_TRUE(clock->waitForSleepers(1)) << "the ticker went back to sleep";
+    }
+    std::int64_t heardFrames() const
+    {
+        return std::int64_t(BASS_ChannelGetPosition(master, BASS_POS_BYTE) / (BASS_ChannelSeconds2Bytes(master, 1.0) / kRate));
+    }
+    // Frames the clock has moved on since the device started.
+    std::int64_t clockFrames() const { return elapsedUs * kRate / 1'000'000; }
+
+    std::shared_ptr<vorlane::test::ManualSteadyClock> clock = std::make_shared<vorlane::test::ManualSteadyClock>();
+    std::int64_t elapsedUs = 0;
+    const std::int64_t tick = noSoundTickFrames(kRate);
 };
 
-// Without a sound card the no-sound device mixes on the steady clock: its heard
-// position never runs ahead, does not lag behind in the usual case, and nothing
-// accumulates. Each reading is bracketed by clock reads, and lag is judged by
-// medians, so a descheduled mixer thread on a busy machine cannot fail it.
+// Without a sound card the no-sound device mixes on the steady clock: woken
+// early, late or in uneven steps, its heard position is never ahead of the
+// clock, never a whole tick behind, and no offset builds up over 3 s.
 TEST_F(NoSoundClock, HeardPositionFollowsTheSteadyClock)
 {
-    using Clock = std::chrono::steady_clock;
-    const double bytesPerSecond = double(BASS_ChannelSeconds2Bytes(master, 1.0));
-    const auto start = Clock::now();
-    const double startSecond = double(BASS_ChannelGetPosition(master, BASS_POS_BYTE)) / bytesPerSecond;
-    const auto secondsSince = [&](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
-    double ahead = -1.0;
-    std::vector<double> lags;
-    while (Clock::now() - start < std::chrono::seconds(3)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(7));
-        const auto before = Clock::now();
-        const double heard = double(BASS_ChannelGetPosition(master, BASS_POS_BYTE)) / bytesPerSecond - startSecond;
-        const auto after = Clock::now();
-        ahead = std::max(ahead, heard - secondsSince(after));
-        lags.push_back(secondsSince(before) - heard);
+    ASSERT_TRUE(clock->waitForSleepers(1)) << "the ticker started";
+    EXPECT_EQ(heardFrames(), 0);
+    const std::int64_t stepsUs[] = { 400, 1000, 4900, 5000, 5100, 7000, 13000, 2500, 31000, 20 };
+    size_t round = 0;
+    while (elapsedUs < 3'000'000) {
+        advanceUs(stepsUs[round++ % std::size(stepsUs)]);
+        const std::int64_t heard = heardFrames();
+        ASSERT_LE(heard, clockFrames()) << "at " << elapsedUs << " us";
+        ASSERT_GT(heard, clockFrames() - tick - 1) << "at " << elapsedUs << " us";
     }
-    ASSERT_GE(lags.size(), 30u);
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-    const size_t third = lags.size() / 3;
-    const double firstLag = median({lags.begin(), lags.begin() + third});
-    const double lastLag = median({lags.end() - third, lags.end()});
-    std::printf("no-sound clock: max ahead %.3f ms, median lag %.3f ms then %.3f ms over %zu samples\n",
-        ahead * 1000.0, firstLag * 1000.0, lastLag * 1000.0, lags.size());
-    EXPECT_LE(ahead, 0.005);
-    EXPECT_LE(median(lags), 0.015);
-    EXPECT_NEAR(lastLag, firstLag, 0.006) << "the offset does not grow";
+}
+
+// After a stall the ticker mixes what it missed up to a quarter second; a
+// longer backlog is dropped and the heard position carries on from there.
+TEST_F(NoSoundClock, AStallIsCaughtUpAQuarterSecondAtMost)
+{
+    ASSERT_TRUE(clock->waitForSleepers(1));
+    advanceUs(100'000);
+    std::int64_t heard = heardFrames();
+    advanceUs(200'000);
+    EXPECT_NEAR(double(heardFrames()), double(clockFrames()), 1.0) << "200 ms are caught up";
+    heard = heardFrames();
+    advanceUs(1'000'000);
+    EXPECT_EQ(heardFrames(), heard + tick) << "a second's backlog is dropped";
+    heard = heardFrames();
+    advanceUs(50'000);
+    EXPECT_NEAR(double(heardFrames() - heard), 50.0 * kRate / 1000.0, double(tick)) << "and it runs on";
 }
 
 // Pausing the device stops its clock; playing again lifts the pause.
 TEST_F(NoSoundClock, DevicePauseStopsTheClockUntilPlay)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(clock->waitForSleepers(1));
+    advanceUs(50'000);
     ASSERT_TRUE(BASS_Pause());
     EXPECT_EQ(BASS_ChannelIsActive(master), BASS_ACTIVE_PAUSED_DEVICE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    advanceUs(20'000);
     const std::uint64_t paused = BASS_ChannelGetPosition(master, BASS_POS_DECODE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    advanceUs(100'000);
     EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_DECODE), paused);
     ASSERT_TRUE(BASS_ChannelPlay(master, false));
     EXPECT_EQ(BASS_ChannelIsActive(master), BASS_ACTIVE_PLAYING);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    advanceUs(100'000);
     EXPECT_GT(BASS_ChannelGetPosition(master, BASS_POS_DECODE), paused + BASS_ChannelSeconds2Bytes(master, 0.05));
+}
+
+// The ticker also runs on the process's own steady clock.
+TEST(NoSoundSystemClock, DeviceClockMoves)
+{
+    setOutputDeviceLister([] { return QList<OutputDeviceDescription>(); });
+    setNoSoundMode(NoSoundMode::RealTime);
+    ASSERT_TRUE(BASS_Init(0, kRate, 0));
+    const Handle master = BASS_Mixer_StreamCreate(kRate, 2, BASS_SAMPLE_FLOAT | BASS_MIXER_NONSTOP);
+    ASSERT_TRUE(BASS_ChannelPlay(master, false));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (BASS_ChannelGetPosition(master, BASS_POS_BYTE) < BASS_ChannelSeconds2Bytes(master, 0.05)
+        && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(BASS_ChannelGetPosition(master, BASS_POS_BYTE), BASS_ChannelSeconds2Bytes(master, 0.05));
+    BASS_Free();
 }
 
 // The device table and the per-thread device: device 0 is always there, a

@@ -26,12 +26,14 @@ Output::~Output() = default;
 
 // --- NoSoundOutput ----------------------------------------------------------
 
-NoSoundOutput::NoSoundOutput(std::uint32_t device, std::uint64_t generation, std::uint32_t freq)
+NoSoundOutput::NoSoundOutput(
+    std::uint32_t device, std::uint64_t generation, std::uint32_t freq, std::shared_ptr<SteadyClock> clock)
     : m_device(device)
     , m_generation(generation)
     , m_freq(std::max<std::uint32_t>(freq, 1))
+    , m_clock(clock ? std::move(clock) : systemSteadyClock())
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
 NoSoundOutput::~NoSoundOutput()
@@ -41,33 +43,22 @@ NoSoundOutput::~NoSoundOutput()
 
 void NoSoundOutput::stop()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
+    m_thread.request_stop();
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void NoSoundOutput::run()
+void NoSoundOutput::run(std::stop_token stop)
 {
     constexpr std::uint32_t kBlock = 1024;
     std::vector<float> scratch(size_t(kBlock) * 2);
     const std::uint64_t tick = std::max<std::uint64_t>(1, std::uint64_t(m_freq) * kTickMs / 1000);
     // Never more than a quarter second is caught up after a stall.
     const std::uint64_t maxBacklog = m_freq / 4;
-    const std::int64_t start = steadyNowNs();
+    const std::int64_t start = m_clock->nowNs();
     std::uint64_t rendered = 0;
-    std::unique_lock lock(m_mutex);
-    while (!m_stopping) {
-        const auto deadline = std::chrono::steady_clock::time_point(
-            std::chrono::nanoseconds(start + std::int64_t(double(rendered + tick) * 1e9 / double(m_freq))));
-        m_wake.wait_until(lock, deadline, [this] { return m_stopping; });
-        if (m_stopping)
-            break;
-        lock.unlock();
-        const double elapsed = double(steadyNowNs() - start) * 1e-9;
+    while (m_clock->sleepUntil(start + std::int64_t(double(rendered + tick) * 1e9 / double(m_freq)), stop)) {
+        const double elapsed = double(m_clock->nowNs() - start) * 1e-9;
         const auto due = std::uint64_t(std::max(0.0, std::floor(elapsed * double(m_freq))));
         if (due > rendered + maxBacklog)
             rendered = due - tick;
@@ -79,7 +70,6 @@ void NoSoundOutput::run()
             }
             rendered += count;
         }
-        lock.lock();
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/SteadyClock.h"
+
 #include <QByteArray>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace vorlane::bass::detail {
@@ -34,11 +34,12 @@ public:
 // server hangs neither the caller nor the exit.
 inline constexpr int kOutputWaitMs = 2000;
 
-// The no-sound device's ticker: mixes what is due by the steady clock every
-// tick and discards it, so the device's clock moves as it would with sound.
+// The no-sound device's ticker: mixes what is due by `clock` every tick and
+// discards it, so the device's clock moves as it would with sound.
 class NoSoundOutput final : public Output {
 public:
-    NoSoundOutput(std::uint32_t device, std::uint64_t generation, std::uint32_t freq);
+    NoSoundOutput(
+        std::uint32_t device, std::uint64_t generation, std::uint32_t freq, std::shared_ptr<SteadyClock> clock);
     ~NoSoundOutput() override;
 
     void stop() override;
@@ -50,15 +51,13 @@ public:
     static constexpr std::uint32_t kTickMs = 5;
 
 private:
-    void run();
+    void run(std::stop_token stop);
 
     std::uint32_t m_device;
     std::uint64_t m_generation;
     std::uint32_t m_freq;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::thread m_thread;
+    std::shared_ptr<SteadyClock> m_clock;
+    std::jthread m_thread;
 };
 
 // Qt Multimedia output: a QAudioSink in pull mode on a thread of its own,

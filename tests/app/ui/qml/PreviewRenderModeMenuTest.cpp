@@ -123,8 +123,8 @@ TEST_F(PreviewRenderModeMenuTest, ModesAreExclusiveAndSwapTheExtras)
     // The separator is one device pixel.
     EXPECT_DOUBLE_EQ(part("modeSeparatorLine")->height(), 1.0 / qml.window().devicePixelRatio());
     qml.key(Qt::Key_Escape);
-    qml.settle(150);
-    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_FALSE(menu->property("active").toBool()) << "at once, as the fade starts";
+    EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); })) << "closed after its fade";
 }
 
 TEST_F(PreviewRenderModeMenuTest, ParameterSlidersShowPercentAndMillisecondsAndReportEverySteps)

@@ -66,10 +66,13 @@ QmlHarness::QmlHarness(QSize windowSize)
     });
     m_window->resize(windowSize);
     m_window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    // A window manager and a software renderer on a busy machine may take
+    // far longer than Qt's default five seconds to map and focus a window.
+    constexpr int kWindowWaitMs = 30000;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), kWindowWaitMs));
     // Shortcuts of the window only fire while it is active.
     m_window->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get(), kWindowWaitMs));
     // The pointer starts in the far corner, away from the items tests place.
     leave();
 }
@@ -246,6 +249,14 @@ void QmlHarness::settle(int milliseconds)
     // Positioners and layouts arrange their items at the window's polish.
     if (QQuickTest::qIsPolishScheduled(m_window.get()))
         QQuickTest::qWaitForPolish(m_window.get(), 2000);
+}
+
+bool QmlHarness::waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    if (!QTest::qWaitFor(condition, timeoutMs))
+        return false;
+    settle();
+    return true;
 }
 
 QQuickItem* childItem(QObject* root, const char* objectName)

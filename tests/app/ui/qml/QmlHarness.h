@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace vorlane::test {
@@ -55,6 +56,10 @@ public:
 
     // Lets queued work, animations and polish run for a while.
     void settle(int milliseconds = 0);
+    // Serves events until `condition` holds (then settles) or `timeoutMs`
+    // passed; whether it held. For transitions and queued answers, whose
+    // length in real time a busy machine stretches.
+    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
     static void recordWarning(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QTest>
 
 using vorlane::test::childItem;
 using vorlane::test::QmlTest;
@@ -16,6 +17,7 @@ protected:
     QImage grab()
     {
         qml.settle(100);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&qml.window(), 30000));
         return qml.window().grabWindow();
     }
 

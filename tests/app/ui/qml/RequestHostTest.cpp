@@ -130,8 +130,7 @@ TEST_F(RequestHostTest, EveryRequestKindShowsItsButtonsAndAnswersOnceOneTurnLate
             popup = dialog("uiRequestChoiceDialog");
         }
         ASSERT_NE(popup, nullptr) << tag;
-        qml.settle(200);
-        EXPECT_TRUE(isOpen(popup)) << tag;
+        ASSERT_TRUE(qml.waitUntil([&] { return isOpen(popup); })) << tag;
         EXPECT_EQ(labels(popup), c.shown) << tag << " " << labels(popup).join(u',').toStdString();
 
         if (std::string(c.leave) == "Escape") {
@@ -146,10 +145,8 @@ TEST_F(RequestHostTest, EveryRequestKindShowsItsButtonsAndAnswersOnceOneTurnLate
             }
             ASSERT_TRUE(clicked) << tag;
         }
-        qml.settle(200);
-        ASSERT_TRUE(answer.has_value()) << tag;
+        ASSERT_TRUE(qml.waitUntil([&] { return answer.has_value() && !isOpen(popup); })) << tag;
         EXPECT_EQ(*answer, c.answer) << tag;
-        EXPECT_FALSE(isOpen(popup)) << tag;
     }
 }
 
