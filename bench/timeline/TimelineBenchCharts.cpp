@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,15 @@ BenchChart repeatedChart(const BenchChart& chart, int targetNotes)
     result.notes = chart.notes * copies;
     result.name = chart.name + u" x"_s + QString::number(copies);
     return result;
+}
+
+std::shared_ptr<const waveform::WaveformData> syntheticWaveform(double seconds)
+{
+    constexpr int rate = 8000;
+    QList<float> samples(qsizetype(seconds * rate));
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        samples[i] = float(std::sin(double(i) * 0.05) * (0.3 + 0.7 * std::fabs(std::sin(double(i) / rate))));
+    return waveform::buildWaveformLevels(QStringLiteral("bench.wav"), 1, 1, samples, seconds);
 }
 
 QString paintedBenchSkin()

@@ -2,6 +2,8 @@
 
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 
+#include "timeline/waveform/WaveformData.h"
+
 #include <QString>
 
 namespace vorlane::bench {
@@ -20,6 +22,9 @@ BenchChart communityChartNear(int targetNotes);
 
 // The chart repeated until it holds at least the target number of notes.
 BenchChart repeatedChart(const BenchChart& chart, int targetNotes);
+
+// A made-up track of the given length, so scenes carry wave rects.
+std::shared_ptr<const waveform::WaveformData> syntheticWaveform(double seconds);
 
 // A folder of plain painted note pictures (tap, hold, star, slide, touch)
 // that lives as long as the program; needs a GUI application.

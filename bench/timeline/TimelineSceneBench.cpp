@@ -2,7 +2,6 @@
 
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/TimelineSceneBuild.h"
-#include "timeline/waveform/WaveformData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,23 +23,13 @@ void ensureApplication()
     }
 }
 
-// A made-up track as long as the chart, so the wave rects are part of the scene.
-std::shared_ptr<const vorlane::waveform::WaveformData> syntheticWaveform(double seconds)
-{
-    constexpr int rate = 8000;
-    QList<float> samples(qsizetype(seconds * rate));
-    for (qsizetype i = 0; i < samples.size(); ++i)
-        samples[i] = float(std::sin(double(i) * 0.05) * (0.3 + 0.7 * std::fabs(std::sin(double(i) / rate))));
-    return vorlane::waveform::buildWaveformLevels(QStringLiteral("bench.wav"), 1, 1, samples, seconds);
-}
-
 vorlane::timeline::TimelineSceneInput sceneInput(const vorlane::bench::BenchChart& chart, double zoom)
 {
     TimelineChartIndex index;
     index.update(chart.text, chart.timing, 0.0);
     vorlane::timeline::TimelineSceneInput input;
     input.renderState = index.snapshot();
-    input.waveform = syntheticWaveform(std::max(1.0, input.renderState.contentEndSecond));
+    input.waveform = vorlane::bench::syntheticWaveform(std::max(1.0, input.renderState.contentEndSecond));
     input.durationSeconds = std::max(1.0, input.renderState.contentEndSecond);
     input.viewportSize = QSize(1600, 300);
     input.overscan = 1600;

@@ -23,6 +23,8 @@ std::atomic<std::int64_t> g_playStartPrivateBytes { -1 };
 std::atomic<std::int64_t> g_baselinePrivateBytes { -1 };
 std::atomic<std::uint64_t> g_baselineTransaction { 0 };
 std::atomic<bool> g_baselineReady { false };
+std::atomic<bool> g_baselinePublished { false };
+std::atomic<std::uint64_t> g_paintPasses { 0 };
 std::int32_t g_inflightCount = 0;
 std::int32_t g_inflightPeak = 0;
 
@@ -106,10 +108,11 @@ void sampleResourceGauge(GaugeState& state)
     const std::int64_t sample = state.samples++;
     const std::int64_t uptimeMs = std::max<std::int64_t>(0, (steadyNs() - state.startNs) / 1000000);
     logRuntime(QStringLiteral("idle/resource_gauge"),
-        QStringLiteral("action=sample sample=%1 uptime_ms=%2 app_state=%3 %4")
+        QStringLiteral("action=sample sample=%1 uptime_ms=%2 app_state=%3 %4 paint_passes=%5")
             .arg(sample)
             .arg(uptimeMs)
-            .arg(applicationStateName(), processResourceSummary()));
+            .arg(applicationStateName(), processResourceSummary())
+            .arg(paintPassCount()));
     const QList<AdapterVideoMemorySample> adapters = scanAdapterVideoMemory();
     logRuntime(QStringLiteral("idle/vram_gauge"),
         QStringLiteral("action=adapter_scan sample=%1 uptime_ms=%2 adapter_count=%3")
@@ -248,7 +251,29 @@ void setPlaybackResourceBaseline(std::int64_t privateBytes, std::uint64_t transa
 {
     g_baselinePrivateBytes.store(privateBytes, std::memory_order_relaxed);
     g_baselineTransaction.store(transaction, std::memory_order_relaxed);
+    g_baselinePublished.store(true, std::memory_order_release);
     g_baselineReady.store(true, std::memory_order_release);
+}
+
+bool readPlaybackResourceBaseline(std::int64_t* privateBytes, std::uint64_t* transaction)
+{
+    if (!g_baselinePublished.load(std::memory_order_acquire))
+        return false;
+    if (privateBytes)
+        *privateBytes = g_baselinePrivateBytes.load(std::memory_order_relaxed);
+    if (transaction)
+        *transaction = g_baselineTransaction.load(std::memory_order_relaxed);
+    return true;
+}
+
+void notePaintPass()
+{
+    g_paintPasses.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t paintPassCount()
+{
+    return g_paintPasses.load(std::memory_order_relaxed);
 }
 
 bool takePlaybackResourceBaseline(std::int64_t* privateBytes, std::uint64_t* transaction)

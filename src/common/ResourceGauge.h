@@ -65,6 +65,12 @@ std::int64_t playStartPrivateBytes();
 void setPlaybackResourceBaseline(std::int64_t privateBytes, std::uint64_t transaction);
 // Hands the last published baseline over once; false when none is pending.
 bool takePlaybackResourceBaseline(std::int64_t* privateBytes, std::uint64_t* transaction);
+// The last published baseline without handing it over; false until one was
+// published. Lock-free, for the render thread.
+bool readPlaybackResourceBaseline(std::int64_t* privateBytes, std::uint64_t* transaction);
+// Counts one paint pass of a scene-graph item; the periodic gauge reports the total.
+void notePaintPass();
+std::uint64_t paintPassCount();
 std::int32_t inflightCount();
 std::int32_t inflightPeak();
 

@@ -114,12 +114,30 @@ TEST(ResourceCounters, BaselineHandOffAndPresentCounts)
     std::int64_t bytes = 0;
     std::uint64_t transaction = 0;
     EXPECT_FALSE(takePlaybackResourceBaseline(&bytes, &transaction));
+    EXPECT_FALSE(readPlaybackResourceBaseline(&bytes, &transaction)) << "nothing published yet";
     setPlaybackResourceBaseline(1, 2);
     setPlaybackResourceBaseline(4096, 7);
+    // Reading leaves the hand-over in place, as often as it is asked.
+    for (int i = 0; i < 2; ++i) {
+        bytes = 0;
+        transaction = 0;
+        EXPECT_TRUE(readPlaybackResourceBaseline(&bytes, &transaction));
+        EXPECT_EQ(bytes, 4096);
+        EXPECT_EQ(transaction, 7u);
+    }
     EXPECT_TRUE(takePlaybackResourceBaseline(&bytes, nullptr));
     EXPECT_EQ(bytes, 4096);
     EXPECT_FALSE(takePlaybackResourceBaseline(&bytes, &transaction));
-    EXPECT_EQ(transaction, 0u);
+    EXPECT_EQ(transaction, 7u) << "a refused hand-over writes nothing";
+    transaction = 0;
+    EXPECT_TRUE(readPlaybackResourceBaseline(nullptr, &transaction)) << "taking does not unpublish it";
+    EXPECT_EQ(transaction, 7u);
+    transaction = 0;
+
+    const std::uint64_t passes = paintPassCount();
+    notePaintPass();
+    notePaintPass();
+    EXPECT_EQ(paintPassCount(), passes + 2);
 
     markPresentBaseline();
     EXPECT_EQ(presentsSinceBaseline(), 0u);

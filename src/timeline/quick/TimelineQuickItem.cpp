@@ -1,7 +1,9 @@
 #include "timeline/quick/TimelineQuickItem.h"
 
 #include "app/ui/shortcuts/ShortcutText.h"
+#include "common/FlagText.h"
 #include "common/Logging.h"
+#include "common/ResourceGauge.h"
 #include "timeline/TimelineInteractionLog.h"
 #include "timeline/TimelinePalette.h"
 #include "timeline/TimelineQuickStateBridge.h"
@@ -9,6 +11,7 @@
 #include "timeline/quick/TimelineQuickLayers.h"
 #include "timeline/quick/TimelinePresentationLeadMeter.h"
 
+#include <QDateTime>
 #include <QQuickWindow>
 #include <QSGNode>
 
@@ -22,6 +25,7 @@ namespace vorlane::timeline {
 namespace {
 
 const QString kItemTag = u"timeline/quick_item"_s;
+const QString kSceneTag = u"timeline/quick_scene"_s;
 std::atomic<int> g_instances { 0 };
 
 int roundHalfAway(double v)
@@ -80,9 +84,9 @@ public:
     }
 
     std::array<QSGNode*, kTimelineLayerCount> layerSlots {};
-    TimelineTextureCache textures;
+    TimelineQuickTextureCache textures;
     quint64 themeHash = 0;
-    int lastFlushes = 0;
+    double devicePixelRatio = 0.0;
 };
 
 } // namespace
@@ -108,6 +112,8 @@ TimelineQuickItem::TimelineQuickItem(QQuickItem* parent)
 
 TimelineQuickItem::~TimelineQuickItem()
 {
+    for (const QString& line : m_rebuildWindow.close())
+        logging::writeLogLine(logging::LogChannel::Runtime, kSceneTag, line);
     logging::writeLogLine(logging::LogChannel::Runtime, kItemTag,
         u"action=destruct ptr=0x%1"_s.arg(quintptr(this), 0, 16), logging::LogFlag::Force);
 }
@@ -374,17 +380,41 @@ TimelineQuickSceneState TimelineQuickItem::currentSceneState()
         m_cacheLaneScale = bridge->laneScale();
         m_sceneCacheValid = true;
         ++m_rebuildCount;
-        if (runtimeLogOn())
-            logging::writeLogLine(logging::LogChannel::Runtime, kItemTag,
-                u"action=scene_rebuild count=%1 elapsed_ms=%2 notes=%3 grid=%4 wave=%5"_s.arg(m_rebuildCount)
-                    .arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 3)
-                    .arg(m_cachedScene.notes.size())
-                    .arg(m_cachedScene.gridLines.size())
-                    .arg(m_cachedScene.waveColumns.size()));
+        if (runtimeLogOn()) {
+            const QString lines = QString::number(input.renderState.lines.size());
+            for (const QString& line :
+                m_rebuildWindow.record(QDateTime::currentMSecsSinceEpoch(), double(timer.nsecsElapsed()) / 1e6, lines))
+                logging::writeLogLine(logging::LogChannel::Runtime, kSceneTag, line);
+        }
     }
     TimelineQuickSceneState scene = m_cachedScene;
     applyOverlayMarkers(scene, *bridge);
+    logRenderMapState(scene, *bridge, bucket);
     return scene;
+}
+
+void TimelineQuickItem::logRenderMapState(
+    const TimelineQuickSceneState& scene, const TimelineQuickStateBridge& bridge, int bucket)
+{
+    if (!runtimeLogOn() || !logging::LogSwitches::audioDebugOutput.load(std::memory_order_relaxed)
+        || !app::entry::isTruthyFlagText(qEnvironmentVariable("VORLANE_PREVIEW_WAVEFORM_ALIGNMENT_DIAG")))
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_lastRenderMapMs != 0 && now - m_lastRenderMapMs < renderMapSamplePeriodMs())
+        return;
+    m_lastRenderMapMs = now;
+    const TimelineRenderState& state = bridge.renderState();
+    const auto waveform = bridge.waveformData();
+    RenderMapInput input { scene, state };
+    input.waveform = waveform.get();
+    input.rebuildCount = m_rebuildCount;
+    input.bucket = bucket;
+    input.presentationLead = bridge.presentationLead();
+    input.playheadSecond = bridge.playheadSecond();
+    input.cursorSecond = bridge.cursorSeconds();
+    input.entrySecond = bridge.entrySecond();
+    for (const QString& line : formatRenderMapLines(input))
+        logging::writeLogLine(logging::LogChannel::Runtime, u"timeline/render_map"_s, line);
 }
 
 void TimelineQuickItem::applyOverlayMarkers(TimelineQuickSceneState& scene, const TimelineQuickStateBridge& bridge) const
@@ -515,27 +545,45 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
         return root != nullptr ? root : new PaintRoot;
     if (root == nullptr)
         root = new PaintRoot;
+    QElapsedTimer passTimer;
+    passTimer.start();
 
     const double dpr = win->effectiveDevicePixelRatio();
     const quint64 hash = themeHash(timelineThemePalette());
     const TimelineQuickSceneState scene = currentSceneState();
-    bool rebuildAll = false;
-    if (root->textures.reset(win, scene.skinDirectory, dpr))
-        rebuildAll = true;
-    if (!m_themeHashValid || hash != root->themeHash || m_themeDirty) {
-        rebuildAll = rebuildAll || root->themeHash != 0;
+    const bool themeChanged = !m_themeHashValid || hash != root->themeHash || m_themeDirty;
+    const bool ratioChanged = root->devicePixelRatio != 0.0 && !qFuzzyCompare(dpr, root->devicePixelRatio);
+    const bool overBudget = root->textures.isOverBudget();
+    // Another window or skin, a ratio or theme change, or an overflowing cache: the whole tree again.
+    if (root->textures.needsReset(win, scene.skinDirectory) || overBudget || ratioChanged
+        || (themeChanged && root->themeHash != 0))
+        root->dropLayers();
+    root->textures.setWindow(win);
+    root->textures.setSkinDirectory(scene.skinDirectory);
+    if (overBudget) {
+        const TimelineQuickTextureCache::CapacityStats stats = root->textures.capacityStats();
+        logging::writeLogLine(logging::LogChannel::Runtime, u"timeline/texture_cache"_s,
+            u"action=capacity_flush tex=%1 tex_bytes=%2 tex_limit=%3 tex_byte_limit=%4"_s.arg(stats.textureCount)
+                .arg(stats.textureBytes)
+                .arg(stats.textureLimit)
+                .arg(stats.textureByteLimit));
+        root->textures.clear();
+        ++m_textureFlushes;
+    } else if (ratioChanged) {
+        root->textures.clear();
+        ++m_textureFlushes;
+    } else if (themeChanged && root->themeHash != 0) {
+        root->textures.invalidateThemeDependent();
+        ++m_textureFlushes;
+    }
+    if (themeChanged) {
         root->themeHash = hash;
         m_themeHash = hash;
         m_themeHashValid = true;
         m_themeDirty = false;
     }
-    if (root->textures.flushCount() != root->lastFlushes) {
-        root->lastFlushes = root->textures.flushCount();
-        rebuildAll = true;
-    }
+    root->devicePixelRatio = dpr;
     m_lastDevicePixelRatio = dpr;
-    if (rebuildAll)
-        root->dropLayers();
 
     TimelineLayerContext context;
     context.owner = this;
@@ -543,17 +591,48 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     context.textures = &root->textures;
     context.bucketStamp = m_bucketChanges;
     for (int i = 0; i < kTimelineLayerCount; ++i) {
-        QSGNode* old = root->layer(i);
-        if (old != nullptr)
-            root->layerSlots[i]->removeChildNode(old);
-        root->place(i, updateTimelineLayer(TimelineLayer(i), old, scene, context));
+        // The kept root stays attached: taking a subtree out and back in makes the renderer walk it twice.
+        // A replaced root was deleted by the update, which detached it.
+        root->place(i, updateTimelineLayer(TimelineLayer(i), root->layer(i), scene, context));
     }
-    // A sprite flush during this pass leaves layers with dropped textures: draw again.
-    if (root->textures.flushCount() != root->lastFlushes)
+    // Textures past the budget are flushed with the whole tree on the next pass.
+    if (root->textures.isOverBudget())
         update();
     m_layerRebuilds += quint64(context.rebuilds);
+    notePaintPassDone(*root, scene, passTimer.nsecsElapsed());
     setReady(true);
     return root;
+}
+
+void TimelineQuickItem::notePaintPassDone(QSGNode& root, const TimelineQuickSceneState& scene, qint64 passNs)
+{
+    diag::notePaintPass();
+    m_lastPaintPassNs.store(passNs, std::memory_order_relaxed);
+    m_paintPasses.fetch_add(1, std::memory_order_release);
+    if (!runtimeLogOn())
+        return;
+    const QString stats = m_paintStats.record(QDateTime::currentMSecsSinceEpoch(), passNs);
+    if (!stats.isEmpty())
+        logging::writeLogLine(logging::LogChannel::Runtime, kSceneTag, stats);
+    if (scene.scrollX != m_loggedScroll) {
+        m_loggedScroll = scene.scrollX;
+        if (app::entry::isTruthyFlagText(qEnvironmentVariable("VORLANE_TIMELINE_HOTPATH_DIAG")))
+            logging::writeLogLine(logging::LogChannel::Runtime, kSceneTag,
+                u"action=content_transform_update scroll=%1 max_scroll=%2"_s.arg(scene.scrollX, 0, 'f', 3)
+                    .arg(std::max(0, scene.contentWidth - scene.viewportSize.width())));
+    }
+    LeakGaugeFigures figures;
+    if (!diag::readPlaybackResourceBaseline(&figures.baselineBytes, &figures.transaction))
+        return;
+    auto& paintRoot = static_cast<PaintRoot&>(root);
+    figures.privateBytes = diag::processPrivateBytes();
+    figures.tree = measureSceneTree(&root);
+    figures.geometriesCreated = timelineGeometryCount();
+    paintRoot.textures.collectStats(
+        &figures.textures, &figures.holdAtlases, &figures.texturesCreated, &figures.rotatedTextures);
+    for (int i = 0; i < kTimelineLayerCount; ++i)
+        figures.layers[size_t(i)] = measureSceneTree(paintRoot.layerSlots[size_t(i)]);
+    logging::writeLogLine(logging::LogChannel::Runtime, u"timeline/leak_gauge"_s, formatLeakGaugeLine(figures));
 }
 
 // Input ----------------------------------------------------------------------------------

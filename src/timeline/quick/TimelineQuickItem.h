@@ -2,6 +2,7 @@
 
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/TimelineSceneState.h"
+#include "timeline/quick/TimelineQuickDiagnostics.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <memory>
 
@@ -98,6 +100,11 @@ public:
     quint64 rebuildCount() const { return m_rebuildCount; }
     // Layer content rebuilds of the paint passes so far (render thread).
     quint64 layerRebuildCount() const { return m_layerRebuilds; }
+    // Texture flushes (full or theme-only) of the paint passes so far (render thread).
+    quint64 textureFlushCount() const { return m_textureFlushes; }
+    // Complete paint passes so far and the length of the last one (render thread).
+    quint64 paintPassCount() const { return m_paintPasses.load(std::memory_order_acquire); }
+    qint64 lastPaintPassNs() const { return m_lastPaintPassNs.load(std::memory_order_relaxed); }
     // The presentation lead meter of the item's window; null without a window.
     TimelinePresentationLeadMeter* presentationLeadMeter() const { return m_leadMeter.get(); }
 
@@ -142,6 +149,10 @@ private:
     void syncFromStateBridge();
     void updateNoteViewportRect();
     void setReady(bool ready);
+    // The render-map lines, at most once per sampling period, when their switches are on.
+    void logRenderMapState(const TimelineQuickSceneState& scene, const TimelineQuickStateBridge& bridge, int bucket);
+    // Pass counters, statistics and the diagnostics lines of one complete paint pass.
+    void notePaintPassDone(QSGNode& root, const TimelineQuickSceneState& scene, qint64 passNs);
     void setHeaderLimit(int index, int value);
     void applyOverlayMarkers(TimelineQuickSceneState& scene, const TimelineQuickStateBridge& bridge) const;
     void onHeldKeyTick();
@@ -186,6 +197,13 @@ private:
     int m_lastBucket = INT_MIN;
     quint64 m_rebuildCount = 0;
     quint64 m_layerRebuilds = 0;
+    quint64 m_textureFlushes = 0;
+    std::atomic<quint64> m_paintPasses { 0 };
+    std::atomic<qint64> m_lastPaintPassNs { 0 };
+    SceneRebuildWindow m_rebuildWindow;
+    PaintPassStats m_paintStats;
+    double m_loggedScroll = -1.0;
+    qint64 m_lastRenderMapMs = 0;
 
     bool m_dragging = false;
     int m_dragStartX = 0;

@@ -3,6 +3,7 @@
 #include "compat/TextNode.h"
 
 #include <QQuickItem>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
 #include <QSGTexture>
@@ -10,8 +11,10 @@
 #include <QSGTransformNode>
 #include <QSGVertexColorMaterial>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +22,8 @@ using namespace Qt::StringLiterals;
 namespace vorlane::timeline {
 
 namespace {
+
+std::atomic<quint64> g_geometryCount { 0 };
 
 QColor premultiplied(const QColor& color)
 {
@@ -114,138 +119,225 @@ QSGNode* labelsNode(QQuickItem* owner, const QList<SceneLabel>& labels)
     return node;
 }
 
+QSGGeometryNode* texturedNode(
+    QSGTexture* texture, const QList<QSGGeometry::TexturedPoint2D>& vertices, QSGTexture::Filtering filtering)
+{
+    g_geometryCount.fetch_add(1, std::memory_order_relaxed);
+    auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), int(vertices.size()));
+    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    std::copy(vertices.cbegin(), vertices.cend(), geometry->vertexDataAsTexturedPoint2D());
+    geometry->markVertexDataDirty();
+    auto* material = new QSGTextureMaterial;
+    material->setTexture(texture);
+    material->setFiltering(filtering);
+    material->setMipmapFiltering(QSGTexture::None);
+    material->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+    material->setVerticalWrapMode(QSGTexture::ClampToEdge);
+    auto* node = new QSGGeometryNode;
+    node->setGeometry(geometry);
+    node->setMaterial(material);
+    node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+    return node;
+}
+
+void appendQuad(QList<QSGGeometry::TexturedPoint2D>& out, const QRectF& target, const QRectF& source)
+{
+    const float l = float(target.left()), r = float(target.right()), t = float(target.top()), b = float(target.bottom());
+    const float sl = float(source.left()), sr = float(source.right()), st = float(source.top()),
+                sb = float(source.bottom());
+    out.append({ l, t, sl, st });
+    out.append({ r, t, sr, st });
+    out.append({ l, b, sl, sb });
+    out.append({ l, b, sl, sb });
+    out.append({ r, t, sr, st });
+    out.append({ r, b, sr, sb });
+}
+
 // Textured quads grouped by texture, one node per texture in first-use order.
-class SpriteBatch {
+class TextureBatch {
 public:
-    void quad(QSGTexture* texture, const QPointF& centre, const QSizeF& size, double rotation)
+    explicit TextureBatch(LayerRoot& root)
+        : m_root(root)
     {
-        std::array<QPointF, 4> corners { QPointF(-size.width() / 2, -size.height() / 2),
-            QPointF(size.width() / 2, -size.height() / 2), QPointF(size.width() / 2, size.height() / 2),
-            QPointF(-size.width() / 2, size.height() / 2) };
-        if (rotation != 0.0) {
-            const double r = rotation * M_PI / 180.0;
-            const double c = std::cos(r);
-            const double s = std::sin(r);
-            for (QPointF& p : corners)
-                p = QPointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c);
-        }
-        for (QPointF& p : corners)
-            p += centre;
-        quad(texture, corners, QRectF(0, 0, 1, 1));
+        m_order.reserve(32);
+        m_vertices.reserve(32);
     }
-    void quad(QSGTexture* texture, const std::array<QPointF, 4>& corners, const QRectF& uv)
+    void addQuad(QSGTexture* texture, const QRectF& target, const QRectF& source = QRectF(0, 0, 1, 1))
     {
-        if (texture == nullptr)
+        if (texture == nullptr || !target.isValid())
             return;
-        auto it = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group& g) { return g.texture == texture; });
-        if (it == m_groups.end()) {
-            m_groups.append(Group { texture, {} });
-            m_groups.last().vertices.reserve(384);
-            it = m_groups.end() - 1;
+        auto it = m_vertices.find(texture);
+        if (it == m_vertices.end()) {
+            m_order.append(texture);
+            it = m_vertices.insert(texture, {});
+            it->reserve(384);
         }
-        const QSGTexture* t = texture;
-        const QRectF n = t->normalizedTextureSubRect();
-        const auto u = [&](double x) { return float(n.x() + n.width() * x); };
-        const auto v = [&](double y) { return float(n.y() + n.height() * y); };
-        const QSGGeometry::TexturedPoint2D p0 { float(corners[0].x()), float(corners[0].y()), u(uv.left()), v(uv.top()) };
-        const QSGGeometry::TexturedPoint2D p1 { float(corners[1].x()), float(corners[1].y()), u(uv.right()), v(uv.top()) };
-        const QSGGeometry::TexturedPoint2D p2 {
-            float(corners[2].x()), float(corners[2].y()), u(uv.right()), v(uv.bottom()) };
-        const QSGGeometry::TexturedPoint2D p3 {
-            float(corners[3].x()), float(corners[3].y()), u(uv.left()), v(uv.bottom()) };
-        it->vertices << p0 << p1 << p2 << p0 << p2 << p3;
+        appendQuad(*it, target, source);
     }
-    void appendTo(LayerRoot& root) const
+    void flush()
     {
-        for (const Group& group : m_groups) {
-            auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), int(group.vertices.size()));
-            geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-            std::copy(group.vertices.cbegin(), group.vertices.cend(), geometry->vertexDataAsTexturedPoint2D());
-            auto* material = new QSGTextureMaterial;
-            material->setTexture(group.texture);
-            material->setFiltering(QSGTexture::Linear);
-            auto* node = new QSGGeometryNode;
-            node->setGeometry(geometry);
-            node->setMaterial(material);
-            node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
-            root.addContent(node);
+        for (QSGTexture* texture : std::as_const(m_order)) {
+            const auto& vertices = m_vertices[texture];
+            if (!vertices.isEmpty())
+                m_root.addContent(texturedNode(texture, vertices, QSGTexture::Linear));
         }
+        m_order.clear();
+        m_vertices.clear();
     }
-    int groupCount() const { return int(m_groups.size()); }
 
 private:
-    struct Group {
-        QSGTexture* texture = nullptr;
-        QList<QSGGeometry::TexturedPoint2D> vertices;
-    };
-    QList<Group> m_groups;
+    LayerRoot& m_root;
+    QList<QSGTexture*> m_order;
+    QHash<QSGTexture*, QList<QSGGeometry::TexturedPoint2D>> m_vertices;
 };
 
-QSize spriteSize(const TimelineTextureCache& textures, const QString& name, double scale)
+// Quads in order; a new node whenever the texture changes.
+class SingleTextureBatch {
+public:
+    SingleTextureBatch(LayerRoot& root, bool smooth)
+        : m_root(root)
+        , m_filtering(smooth ? QSGTexture::Linear : QSGTexture::Nearest)
+    {
+        m_vertices.reserve(4096);
+    }
+    void addQuad(QSGTexture* texture, const QRectF& target, const QRectF& source = QRectF(0, 0, 1, 1))
+    {
+        if (texture == nullptr || !target.isValid())
+            return;
+        if (m_texture != nullptr && m_texture != texture)
+            flush();
+        m_texture = texture;
+        appendQuad(m_vertices, target, source);
+    }
+    void flush()
+    {
+        if (m_texture != nullptr && !m_vertices.isEmpty())
+            m_root.addContent(texturedNode(m_texture, m_vertices, m_filtering));
+        m_vertices.clear();
+        m_texture = nullptr;
+    }
+
+private:
+    LayerRoot& m_root;
+    QSGTexture::Filtering m_filtering;
+    QSGTexture* m_texture = nullptr;
+    QList<QSGGeometry::TexturedPoint2D> m_vertices;
+};
+
+double snapped(double v, double ratio)
 {
-    return textures.skin().displaySize(name, 14, scale);
+    return qRound(v * ratio) / ratio;
+}
+
+// A sprite's quad: the turned bounding box of its logical size, centred on
+// its device-pixel-snapped centre.
+void addSprite(TextureBatch& batch, TimelineQuickTextureCache& textures, const SceneSprite& sprite, double ratio)
+{
+    const QSize size = textures.noteLogicalSize(sprite.sprite, sprite.scale);
+    if (!size.isValid())
+        return;
+    const quint8 variant = sprite.mirrored ? 1 : 0;
+    QSGTexture* texture = textures.noteTexture(sprite.sprite, size, variant, sprite.rotation);
+    if (texture == nullptr)
+        return;
+    QSizeF drawn(size);
+    if (std::abs(sprite.rotation) > 1e-12)
+        drawn = QTransform().rotate(sprite.rotation).mapRect(QRectF(QPointF(0, 0), QSizeF(size))).size();
+    const double cx = snapped(sprite.center.x(), ratio);
+    const double cy = snapped(sprite.center.y(), ratio);
+    batch.addQuad(texture, QRectF(cx - drawn.width() / 2.0, cy - drawn.height() / 2.0, drawn.width(), drawn.height()));
+}
+
+void drawHoldBar(LayerRoot& root, SingleTextureBatch& batch, const SceneHoldBar& hold,
+    TimelineQuickTextureCache& textures, double ratio)
+{
+    const double s = textures.holdScale(hold.sprite, hold.scale);
+    const HoldAtlas atlas = textures.holdAtlas(hold.sprite, s);
+    if (atlas.isComplete()) {
+        const double y = snapped((hold.laneHeight - atlas.headCap.logicalSize.height()) / 2.0 + hold.laneTop, ratio);
+        if (hold.endX - hold.startX > 0)
+            batch.addQuad(atlas.body.texture,
+                QRectF(hold.startX, y, hold.endX - hold.startX, atlas.body.logicalSize.height()), atlas.body.sourceRect);
+        batch.addQuad(atlas.headCap.texture,
+            QRectF(QPointF(hold.startX - atlas.headCap.logicalSize.width(), y), atlas.headCap.logicalSize),
+            atlas.headCap.sourceRect);
+        batch.addQuad(atlas.tailCap.texture, QRectF(QPointF(hold.endX, y), atlas.tailCap.logicalSize),
+            atlas.tailCap.sourceRect);
+        return;
+    }
+    // No atlas: a line through the lane with the note picture at both ends.
+    batch.flush();
+    ColorMesh line;
+    const double middle = hold.laneTop + hold.laneHeight / 2.0;
+    line.line(hold.startX, middle, hold.endX, middle, std::max(hold.fallbackWidth, 1.0), hold.fallbackColor);
+    root.addContent(line.toNode());
+    const QSize p = textures.noteLogicalSize(hold.sprite, s);
+    QSGTexture* texture = p.isValid() ? textures.noteTexture(hold.sprite, p, 0, 0.0) : nullptr;
+    if (texture == nullptr)
+        return;
+    const double y = snapped((hold.laneHeight - p.height()) / 2.0 + hold.laneTop, ratio);
+    for (const int x : { hold.startX, hold.endX })
+        batch.addQuad(texture, QRectF(x - p.width() / 2, y, p.width(), p.height()));
 }
 
 void buildNotes(LayerRoot& root, const TimelineSceneState& scene, TimelineLayerContext& context)
 {
-    TimelineTextureCache* textures = context.textures;
     ColorMesh under;
     for (const SceneRect& rect : scene.noteRects)
         under.rect(rect.rect, rect.color);
     root.addContent(under.toNode());
 
-    SpriteBatch tracks;
-    if (textures != nullptr)
-        for (const SceneSprite& sprite : scene.tracks) {
-            const QSize size = spriteSize(*textures, sprite.sprite, sprite.scale);
-            if (size.isValid())
-                tracks.quad(textures->sprite(sprite.sprite, size, sprite.mirrored), sprite.center, size, sprite.rotation);
-        }
-    tracks.appendTo(root);
+    TimelineQuickTextureCache* textures = context.textures;
+    const double ratio = TimelineQuickTextureCache::devicePixelRatio(context.window);
+    if (textures != nullptr) {
+        TextureBatch tracks(root);
+        for (const SceneSprite& sprite : scene.tracks)
+            addSprite(tracks, *textures, sprite, ratio);
+        tracks.flush();
 
-    SpriteBatch holds;
-    ColorMesh fallback;
-    for (const SceneHoldBar& hold : scene.holds) {
-        const double centre = hold.laneTop + hold.laneHeight / 2.0;
-        const QSize size = textures ? spriteSize(*textures, hold.sprite, hold.scale) : QSize();
-        TimelineTextureCache::HoldTextures slices;
-        if (size.isValid())
-            slices = textures->hold(hold.sprite, size);
-        if (slices.head == nullptr || slices.body == nullptr || slices.tail == nullptr) {
-            fallback.rect(QRectF(hold.startX, centre - hold.fallbackWidth / 2.0, std::max(1, hold.endX - hold.startX),
-                              hold.fallbackWidth),
-                hold.fallbackColor);
-            continue;
+        SingleTextureBatch holds(root, true);
+        for (const SceneHoldBar& hold : scene.holds)
+            drawHoldBar(root, holds, hold, *textures, ratio);
+        holds.flush();
+    } else {
+        ColorMesh fallback;
+        for (const SceneHoldBar& hold : scene.holds) {
+            const double middle = hold.laneTop + hold.laneHeight / 2.0;
+            fallback.line(hold.startX, middle, hold.endX, middle, std::max(hold.fallbackWidth, 1.0), hold.fallbackColor);
         }
-        // The turned hold picture: its caps at both ends, its middle column stretched between.
-        const double h = slices.headSize.height();
-        const double top = centre - h / 2.0;
-        const double left = hold.startX - slices.headSize.width();
-        const double right = hold.endX + slices.tailSize.width();
-        const auto quad = [](double x0, double y0, double x1, double y1) {
-            return std::array<QPointF, 4> { QPointF(x0, y0), QPointF(x1, y0), QPointF(x1, y1), QPointF(x0, y1) };
-        };
-        holds.quad(slices.head, quad(left, top, hold.startX, top + h), QRectF(0, 0, 1, 1));
-        if (hold.endX > hold.startX)
-            holds.quad(slices.body, quad(hold.startX, top, hold.endX, top + h), QRectF(0, 0, 1, 1));
-        holds.quad(slices.tail, quad(hold.endX, top, right, top + h), QRectF(0, 0, 1, 1));
+        root.addContent(fallback.toNode());
     }
-    root.addContent(fallback.toNode());
-    holds.appendTo(root);
 
     ColorMesh touch;
     for (const SceneLine& line : scene.touch)
         touch.line(line.x1, line.y1, line.x2, line.y2, line.width, line.color);
     root.addContent(touch.toNode());
 
-    SpriteBatch notes;
-    if (textures != nullptr)
-        for (const SceneSprite& sprite : scene.notes) {
-            const QSize size = spriteSize(*textures, sprite.sprite, sprite.scale);
-            if (size.isValid())
-                notes.quad(textures->sprite(sprite.sprite, size, sprite.mirrored), sprite.center, size, sprite.rotation);
-        }
-    notes.appendTo(root);
+    if (textures != nullptr) {
+        TextureBatch notes(root);
+        for (const SceneSprite& sprite : scene.notes)
+            addSprite(notes, *textures, sprite, ratio);
+        notes.flush();
+    }
+}
+
+// Marker dots from the cache, one picture per size and fill colour.
+void buildMuri(LayerRoot& root, const TimelineSceneState& scene, TimelineQuickTextureCache* textures)
+{
+    if (textures == nullptr || scene.muri.isEmpty())
+        return;
+    SingleTextureBatch batch(root, false);
+    QHash<QString, QSGTexture*> made;
+    for (const SceneShape& shape : scene.muri) {
+        const QString key = u"muri_dot|%1|%2|%3"_s.arg(qRound(shape.rect.width()))
+                                .arg(qRound(shape.rect.height()))
+                                .arg(shape.fill.name(QColor::HexArgb));
+        auto it = made.find(key);
+        if (it == made.end())
+            it = made.insert(key, textures->textureForImage(key, renderMarkerShapeImage(shape)));
+        batch.addQuad(*it, shape.rect);
+    }
+    batch.flush();
 }
 
 void buildDynamicMarks(LayerRoot& root, const TimelineSceneState& scene)
@@ -255,7 +347,7 @@ void buildDynamicMarks(LayerRoot& root, const TimelineSceneState& scene)
         delete root.dynamicNode;
         root.dynamicNode = nullptr;
     }
-    ColorMesh marks;
+    ColorMesh marks(32); // three lines and a triangle
     const auto line = [&](const SceneMarkerLine& l, double shift) {
         if (l.visible)
             marks.line(l.x1 + shift, l.y1, l.x2 + shift, l.y2, l.width, l.color);
@@ -330,26 +422,11 @@ void ColorMesh::triangle(const QPointF& a, const QPointF& b, const QPointF& c, c
     vertex(c, p);
 }
 
-void ColorMesh::ellipse(const QRectF& rect, const QColor& color)
-{
-    if (!color.isValid() || color.alpha() == 0 || rect.isEmpty())
-        return;
-    const QColor p = premultiplied(color);
-    const QPointF centre = rect.center();
-    constexpr int segments = 16;
-    for (int i = 0; i < segments; ++i) {
-        const double a0 = 2.0 * M_PI * i / segments;
-        const double a1 = 2.0 * M_PI * (i + 1) / segments;
-        vertex(centre, p);
-        vertex(centre + QPointF(std::cos(a0) * rect.width() / 2, std::sin(a0) * rect.height() / 2), p);
-        vertex(centre + QPointF(std::cos(a1) * rect.width() / 2, std::sin(a1) * rect.height() / 2), p);
-    }
-}
-
 QSGGeometryNode* ColorMesh::toNode() const
 {
     if (m_vertices.isEmpty())
         return nullptr;
+    g_geometryCount.fetch_add(1, std::memory_order_relaxed);
     auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), int(m_vertices.size()));
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     std::copy(m_vertices.cbegin(), m_vertices.cend(), geometry->vertexDataAsColoredPoint2D());
@@ -360,85 +437,46 @@ QSGGeometryNode* ColorMesh::toNode() const
     return node;
 }
 
-// Texture cache ------------------------------------------------------------------------
-
-TimelineTextureCache::~TimelineTextureCache()
+quint64 timelineGeometryCount()
 {
-    clear();
+    return g_geometryCount.load(std::memory_order_relaxed);
 }
 
-void TimelineTextureCache::clear()
-{
-    qDeleteAll(m_textures);
-    m_textures.clear();
-    m_holds.clear();
-    m_bytes = 0;
-}
+// Marker dots --------------------------------------------------------------------------
 
-bool TimelineTextureCache::reset(QQuickWindow* window, const QString& skinDirectory, double devicePixelRatio)
+QImage renderMarkerShapeImage(const SceneShape& shape)
 {
-    if (m_skinLoaded && window == m_window && skinDirectory == m_skinDirectory
-        && qFuzzyCompare(devicePixelRatio, m_devicePixelRatio))
-        return false;
-    clear();
-    if (!m_skinLoaded || skinDirectory != m_skinDirectory)
-        m_skin = NoteSkinPixmapSet(skinDirectory);
-    m_skinLoaded = true;
-    m_window = window;
-    m_skinDirectory = skinDirectory;
-    m_devicePixelRatio = devicePixelRatio;
-    return true;
-}
-
-QSGTexture* TimelineTextureCache::store(const QString& key, const QImage& image)
-{
-    if (m_window == nullptr || image.isNull())
-        return nullptr;
-    const qint64 bytes = image.sizeInBytes();
-    if (m_textures.size() + 1 > kMaxTextures || m_bytes + bytes > kMaxBytes) {
-        clear();
-        ++m_flushes;
+    const auto side = [](double v) {
+        const int n = int(std::ceil(v));
+        return n < 2 ? 1 : n;
+    };
+    QImage image(side(shape.rect.width()), side(shape.rect.height()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(shape.fill);
+    if (shape.strokeWidth > 0.0)
+        painter.setPen(QPen(shape.stroke, shape.strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    else
+        painter.setPen(Qt::NoPen);
+    const QRectF r(0.5, 0.5, image.width() - 1, image.height() - 1);
+    switch (shape.shape) {
+    case 0:
+        painter.drawEllipse(r);
+        break;
+    case 1: {
+        const QPointF points[4] = { QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+            QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y()) };
+        painter.drawPolygon(points, 4);
+        break;
     }
-    QSGTexture* texture = m_window->createTextureFromImage(image);
-    if (texture == nullptr)
-        return nullptr;
-    texture->setFiltering(QSGTexture::Linear);
-    m_textures.insert(key, texture);
-    m_bytes += bytes;
-    return texture;
-}
-
-QSGTexture* TimelineTextureCache::sprite(const QString& name, const QSize& size, bool mirrored)
-{
-    const QString key = u"note|"_s + NoteSkinPixmapSet::renderKey(name, size, mirrored ? 1 : 0, 0.0);
-    if (QSGTexture* texture = m_textures.value(key))
-        return texture;
-    const double dpr = m_devicePixelRatio > 0.0 ? m_devicePixelRatio : 1.0;
-    const QSize pixels(std::max(1, int(std::lround(size.width() * dpr))), std::max(1, int(std::lround(size.height() * dpr))));
-    const QPixmap pixmap = m_skin.render(name, pixels, mirrored ? 1 : 0, 0.0);
-    return store(key, pixmap.toImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied));
-}
-
-TimelineTextureCache::HoldTextures TimelineTextureCache::hold(const QString& name, const QSize& size)
-{
-    const QString key = NoteSkinPixmapSet::renderKey(name, size, 0, 0.0);
-    const auto found = m_holds.constFind(key);
-    // A flush since the slices were made leaves their textures gone.
-    if (found != m_holds.cend() && m_textures.contains(u"hold-head|"_s + key))
-        return *found;
-    const double dpr = m_devicePixelRatio > 0.0 ? m_devicePixelRatio : 1.0;
-    const QSize pixels(std::max(1, int(std::lround(size.width() * dpr))), std::max(1, int(std::lround(size.height() * dpr))));
-    const HoldPixmapSlices slices = m_skin.holdSlices(name, pixels);
-    HoldTextures out;
-    if (slices.headCap.isNull() || slices.tailCap.isNull() || slices.bodyColumn.isNull())
-        return out;
-    out.head = store(u"hold-head|"_s + key, slices.headCap.toImage());
-    out.tail = store(u"hold-tail|"_s + key, slices.tailCap.toImage());
-    out.body = store(u"hold-body|"_s + key, slices.bodyColumn);
-    out.headSize = QSizeF(slices.headCap.width() / dpr, slices.headCap.height() / dpr);
-    out.tailSize = QSizeF(slices.tailCap.width() / dpr, slices.tailCap.height() / dpr);
-    m_holds.insert(key, out);
-    return out;
+    case 2:
+        painter.drawRoundedRect(r, shape.cornerRadius, shape.cornerRadius, Qt::AbsoluteSize);
+        break;
+    default:
+        break;
+    }
+    return image;
 }
 
 // Layers ------------------------------------------------------------------------------
@@ -455,6 +493,8 @@ QSGNode* updateTimelineLayer(
 {
     auto* root = dynamic_cast<LayerRoot*>(oldRoot);
     if (root == nullptr || root->kind() != kind) {
+        if (oldRoot != nullptr && oldRoot->parent() != nullptr)
+            oldRoot->parent()->removeChildNode(oldRoot);
         delete oldRoot;
         root = new LayerRoot(kind);
     }
@@ -546,16 +586,15 @@ QSGNode* updateTimelineLayer(
                 frame.line(line.x1, line.y1, line.x2, line.y2, line.width, line.color);
             root->addViewContent(frame.toNode());
             root->addViewContent(labelsNode(context.owner, scene.laneLabels));
-            ColorMesh muri;
-            for (const SceneShape& shape : scene.muri)
-                muri.ellipse(shape.rect, shape.fill);
-            root->addContent(muri.toNode());
+            buildMuri(*root, scene, context.textures);
             break;
         }
         }
     }
     if (kind == TimelineLayer::Overlay) {
-        const std::array<double, 4> dynamic { double(scene.revisions[RevisionDynamicSlot]), scene.scrollX,
+        // The centre line alone is placed in view x; the others move with the transform.
+        const double scroll = scene.centerLine.visible ? scene.scrollX : 0.0;
+        const std::array<double, 4> dynamic { double(scene.revisions[RevisionDynamicSlot]), scroll,
             double(scene.viewportSize.width()), double(scene.viewportSize.height()) };
         if (dynamic != root->dynamicStamp) {
             root->dynamicStamp = dynamic;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timeline/NoteSkinPixmaps.h"
+#include "timeline/quick/TimelineQuickTextureCache.h"
 #include "timeline/TimelineSceneState.h"
 
 #include <QColor>
@@ -16,19 +16,19 @@
 
 class QQuickItem;
 class QQuickWindow;
-class QSGTexture;
 
 namespace vorlane::timeline {
 
 // Flat-coloured triangles with premultiplied vertex colours: rectangles,
-// thick lines, triangles and ellipses of any colours in one draw.
+// thick lines and triangles of any colours in one draw.
 class ColorMesh {
 public:
+    // Room for 4096 vertices up front, so big batches rarely grow.
+    explicit ColorMesh(int reserve = 4096) { m_vertices.reserve(reserve); }
     void rect(const QRectF& rect, const QColor& color);
     // A vertical or slanted line drawn as a quad of the given width.
     void line(double x1, double y1, double x2, double y2, double width, const QColor& color);
     void triangle(const QPointF& a, const QPointF& b, const QPointF& c, const QColor& color);
-    void ellipse(const QRectF& rect, const QColor& color);
     bool isEmpty() const { return m_vertices.isEmpty(); }
     int vertexCount() const { return int(m_vertices.size()); }
     // A geometry node of the mesh; null for an empty mesh.
@@ -39,58 +39,18 @@ private:
     QList<QSGGeometry::ColoredPoint2D> m_vertices;
 };
 
-// The textures of one window and skin folder: note sprites at their drawn
-// size and the three hold slices. Lives in the scene graph and is deleted
-// there, with its textures, on the render thread.
-class TimelineTextureCache {
-public:
-    // Budgets after which the whole cache is flushed once.
-    static constexpr int kMaxTextures = 8192;
-    static constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
+// Geometries the layers have created in this process.
+quint64 timelineGeometryCount();
 
-    TimelineTextureCache() = default;
-    ~TimelineTextureCache();
-    TimelineTextureCache(const TimelineTextureCache&) = delete;
-    TimelineTextureCache& operator=(const TimelineTextureCache&) = delete;
-
-    // Drops everything when the window, skin folder or pixel ratio differ;
-    // true when it did.
-    bool reset(QQuickWindow* window, const QString& skinDirectory, double devicePixelRatio);
-    // The texture of a sprite name at a logical size, mirrored or not; null when the skin has none.
-    QSGTexture* sprite(const QString& name, const QSize& size, bool mirrored);
-    struct HoldTextures {
-        QSGTexture* head = nullptr;
-        QSGTexture* tail = nullptr;
-        QSGTexture* body = nullptr;
-        QSizeF headSize; // logical
-        QSizeF tailSize;
-    };
-    HoldTextures hold(const QString& name, const QSize& size);
-    const NoteSkinPixmapSet& skin() const { return m_skin; }
-    int textureCount() const { return int(m_textures.size()); }
-    qint64 byteCount() const { return m_bytes; }
-    int flushCount() const { return m_flushes; }
-    void clear();
-
-private:
-    QSGTexture* store(const QString& key, const QImage& image);
-
-    QQuickWindow* m_window = nullptr;
-    QString m_skinDirectory;
-    double m_devicePixelRatio = 0.0;
-    bool m_skinLoaded = false;
-    NoteSkinPixmapSet m_skin;
-    QHash<QString, QSGTexture*> m_textures;
-    QHash<QString, HoldTextures> m_holds;
-    qint64 m_bytes = 0;
-    int m_flushes = 0;
-};
+// The picture of one marker dot (ellipse, diamond or rounded rectangle) at
+// its logical size rounded up; the caller makes the texture.
+QImage renderMarkerShapeImage(const SceneShape& shape);
 
 // What every layer needs besides the scene.
 struct TimelineLayerContext {
     QQuickItem* owner = nullptr;
     QQuickWindow* window = nullptr;
-    TimelineTextureCache* textures = nullptr;
+    TimelineQuickTextureCache* textures = nullptr;
     quint64 bucketStamp = 0;
     int rebuilds = 0; // layers whose content was rebuilt in this pass
 };

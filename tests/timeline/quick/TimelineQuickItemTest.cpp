@@ -1,3 +1,7 @@
+#include "common/Logging.h"
+#include "common/ResourceGauge.h"
+#include "support/LogTail.h"
+#include "support/ScopedEnv.h"
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/TimelinePalette.h"
 #include "timeline/TimelineQuickStateBridge.h"
@@ -219,6 +223,97 @@ TEST_F(TimelineQuickItemTest, ScrollingInsideABucketRebuildsNothingAndEachCrossi
     frame();
     EXPECT_EQ(item->rebuildCount(), scenesBefore);
     EXPECT_EQ(item->layerRebuildCount(), before);
+}
+
+TEST_F(TimelineQuickItemTest, AThemeChangeRebuildsEveryLayerOnceAndFlushesOnce)
+{
+    frame();
+    const quint64 layers = item->layerRebuildCount();
+    const quint64 flushes = item->textureFlushCount();
+    TimelineThemeColors theme = timelineThemePalette();
+    theme[PaletteGridMajor] = QColor(0, 200, 200);
+    publishTimelineThemePalette(theme);
+    item->refreshTheme();
+    const QImage image = frame();
+    EXPECT_EQ(item->layerRebuildCount(), layers + 6);
+    EXPECT_EQ(item->textureFlushCount(), flushes + 1);
+    frame();
+    EXPECT_EQ(item->layerRebuildCount(), layers + 6) << "once";
+    EXPECT_EQ(item->textureFlushCount(), flushes + 1);
+    // The measure lines take the new colour.
+    const TimelineSceneState scene = item->currentSceneState();
+    const double ratio = window.effectiveDevicePixelRatio();
+    int cyan = 0;
+    for (const SceneLine& line : scene.gridLines) {
+        const double x = line.x1 - scene.scrollX;
+        if (line.width != 1.5 || x < 40 || x > 790)
+            continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = image.pixelColor(QPoint(int((x + dx) * ratio), int(290 * ratio)));
+            if (c.green() > 100 && c.blue() > 100 && c.red() < 80) {
+                ++cyan;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(cyan, 0);
+}
+
+TEST_F(TimelineQuickItemTest, DiagnosticsLinesAppearOnlyWithTheirSwitches)
+{
+    using vorlane::logging::LogSwitches;
+    struct RuntimeChannel {
+        explicit RuntimeChannel(bool on) { LogSwitches::runtimeDebugOutput.store(on); }
+        ~RuntimeChannel() { LogSwitches::runtimeDebugOutput.store(false); }
+    };
+    const auto scrollAndDraw = [&](double scroll) {
+        bridge.setHorizontalScrollValue(scroll);
+        frame();
+    };
+    {
+        // Channel off: nothing, even with a baseline and the hot-path switch.
+        RuntimeChannel off(false);
+        vorlane::test::ScopedEnv hot("VORLANE_TIMELINE_HOTPATH_DIAG", QByteArray("on"));
+        vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+        vorlane::diag::setPlaybackResourceBaseline(1 << 20, 41);
+        scrollAndDraw(20.0);
+        scrollAndDraw(30.0);
+        EXPECT_TRUE(log.lines(u"[runtime/timeline/"_s).isEmpty());
+    }
+    RuntimeChannel on(true);
+    {
+        // Channel on, hot-path switch off: the leak gauge of the published baseline, no transform lines.
+        vorlane::test::ScopedEnv hot("VORLANE_TIMELINE_HOTPATH_DIAG", std::nullopt);
+        vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+        scrollAndDraw(40.0);
+        const QStringList gauge = log.lines(u"[runtime/timeline/leak_gauge] "_s);
+        ASSERT_FALSE(gauge.isEmpty());
+        EXPECT_TRUE(gauge.last().contains(u"txn=41 "_s)) << gauge.last().toStdString();
+        EXPECT_TRUE(gauge.last().contains(u" layer_nodes="_s));
+        EXPECT_TRUE(log.lines(u"action=content_transform_update"_s).isEmpty());
+    }
+    {
+        vorlane::test::ScopedEnv hot("VORLANE_TIMELINE_HOTPATH_DIAG", QByteArray("yes"));
+        vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+        scrollAndDraw(50.0);
+        const QStringList moves = log.lines(u"action=content_transform_update"_s);
+        ASSERT_EQ(moves.size(), 1);
+        EXPECT_TRUE(moves.first().startsWith(u"action=content_transform_update scroll=50.000 max_scroll="_s));
+    }
+    {
+        // The render map needs its switch and the audio channel too.
+        vorlane::test::ScopedEnv map("VORLANE_PREVIEW_WAVEFORM_ALIGNMENT_DIAG", QByteArray("1"));
+        vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+        scrollAndDraw(60.0);
+        EXPECT_TRUE(log.lines(u"[runtime/timeline/render_map]"_s).isEmpty()) << "audio channel off";
+        LogSwitches::audioDebugOutput.store(true);
+        scrollAndDraw(70.0);
+        LogSwitches::audioDebugOutput.store(false);
+        const QStringList lines = log.lines(u"[runtime/timeline/render_map] "_s);
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_TRUE(lines[0].contains(u"action=state rebuild_count="_s));
+        EXPECT_TRUE(lines[1].contains(u"action=sample name=playhead "_s));
+    }
 }
 
 TEST_F(TimelineQuickItemTest, ThePlayheadLineIsDrawnAtTheBridgesSecond)
