@@ -58,6 +58,11 @@ struct HudLayoutCache {
     HudTextLayoutRequest objectStatsRequest;
     HudTextLayout objectStats;
     bool objectStatsCached = false;
+    // The debug block's line grid, measured on a fixed probe text.
+    QString debugProbeKey;
+    double debugProbeAscent = 0.0;
+    double debugProbeDescent = 0.0;
+    double debugProbeStep = 0.0;
 };
 
 // Colours and flags of one HUD paint.

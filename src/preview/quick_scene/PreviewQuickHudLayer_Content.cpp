@@ -109,6 +109,18 @@ LineMetrics measure(const QFont& font, const QStringList& texts, double shadowOf
     return m;
 }
 
+// The left-bearing allowance alone: no glyph outlines needed.
+double leftBearing(const QFont& font, const QStringList& texts)
+{
+    const QFontMetricsF fm(font);
+    double bearing = 0.0;
+    for (const QString& text : texts) {
+        if (!text.isEmpty())
+            bearing = std::max(bearing, -fm.boundingRect(text).left());
+    }
+    return bearing;
+}
+
 double textWidth(const QFontMetricsF& fm, const QString& text)
 {
     const QRectF r = fm.boundingRect(text);
@@ -396,8 +408,20 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
     if (state.showDebugInfo) {
         logHudPaint(u"branch_enter"_s, u"branch=debug state=%1"_s.arg(stateText));
         const QFont font = areaFont(paths, kDebugArea, std::max(1, int(std::lround(13.0 * u))), 500);
-        const LineMetrics probe = measure(
-            font, { u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ()/.:@+-"_s }, shadow);
+        // The line grid comes from a fixed probe text: measured once per font and shadow.
+        const QString probeKey = font.key() + u'|' + QString::number(shadow);
+        if (cache.debugProbeKey != probeKey) {
+            const LineMetrics m = measure(
+                font, { u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ()/.:@+-"_s }, shadow);
+            cache.debugProbeKey = probeKey;
+            cache.debugProbeAscent = m.ascent;
+            cache.debugProbeDescent = m.descent;
+            cache.debugProbeStep = m.step;
+        }
+        LineMetrics probe;
+        probe.ascent = cache.debugProbeAscent;
+        probe.descent = cache.debugProbeDescent;
+        probe.step = cache.debugProbeStep;
         const auto fps = [](double v) { return QString::number(v, 'f', 1); };
         const auto orNa = [](double v) { return v > 0.0 ? QString::number(v, 'f', 1) : u"na"_s; };
         QStringList lines {
@@ -433,7 +457,7 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
                          .arg(state.stageMediaStallsTotal)
                          .arg(state.stageMediaTime, 0, 'f', 3);
         }
-        const double b = measure(font, lines, shadow).bearing;
+        const double b = leftBearing(font, lines);
         for (int j = 0; j < lines.size(); ++j) {
             const QPointF baseline(logical.left() + margin + b, logical.top() + margin + probe.ascent + j * probe.step);
             drawText(painter, u"debug.%1"_s.arg(j), baseline, lines.at(j), font, shadow, style);
