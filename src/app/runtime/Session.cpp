@@ -569,6 +569,31 @@ void Session::onStopPreview()
     m_coordinator->onStopPreview();
 }
 
+void Session::cancelIntroOverlay()
+{
+    m_coordinator->cancelIntroOverlay();
+}
+
+void Session::resetIntroClock()
+{
+    m_coordinator->resetIntroClock();
+}
+
+void Session::refreshExportIntroState()
+{
+    m_coordinator->refreshExportIntroState();
+}
+
+void Session::configureIntroClock(int count, double bpm)
+{
+    m_coordinator->configureIntroClock(count, bpm);
+}
+
+void Session::applyIntroTrackRequest(bool start)
+{
+    m_coordinator->applyIntroTrackRequest(start);
+}
+
 void Session::frameTick()
 {
     m_coordinator->frameTick();
@@ -754,6 +779,16 @@ vorlane::runtime::PlaybackCoordinator* coordinatorFor(
     return coordinator;
 }
 
+// The same, when a note stands at the text position: its second goes to `second`.
+vorlane::runtime::PlaybackCoordinator* coordinatorAtNote(vorlane::runtime::PlaybackCoordinator* coordinator,
+    const RuntimeContext& context, int difficultyId, int line, int column, double* second)
+{
+    coordinator = coordinatorFor(coordinator, context, difficultyId);
+    if (coordinator == nullptr || !coordinator->sourcePositionToSecond(std::max(line, 1), std::max(column, 1), second))
+        return nullptr;
+    return coordinator;
+}
+
 } // namespace
 
 void Session::syncTimelineToEditorCaret(int difficultyId, int line, int column)
@@ -774,10 +809,9 @@ void Session::onEditorPointerInteraction(int difficultyId)
 
 bool Session::seekToTouchPadAnchor(int difficultyId, int line, int column)
 {
-    auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId);
     double second = 0.0;
-    if (coordinator == nullptr
-        || !coordinator->sourcePositionToSecond(std::max(line, 1), std::max(column, 1), &second))
+    auto* coordinator = coordinatorAtNote(m_coordinator.get(), m_context, difficultyId, line, column, &second);
+    if (coordinator == nullptr)
         return false;
     // A frame early, so that the note is still to come; the follow shows the note itself.
     const double anchor = std::max(second - 1.0 / 60.0, 0.0);
@@ -788,10 +822,9 @@ bool Session::seekToTouchPadAnchor(int difficultyId, int line, int column)
 
 bool Session::seekToEditorPosition(int difficultyId, int line, int column)
 {
-    auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId);
     double second = 0.0;
-    if (coordinator == nullptr
-        || !coordinator->sourcePositionToSecond(std::max(line, 1), std::max(column, 1), &second))
+    auto* coordinator = coordinatorAtNote(m_coordinator.get(), m_context, difficultyId, line, column, &second);
+    if (coordinator == nullptr)
         return false;
     if (m_clock.playing)
         coordinator->pauseExact(PlaybackCoordinator::kPauseManual);
@@ -1086,6 +1119,8 @@ void Session::applyPreviewAudioLevels()
     PreviewAudioSettings levels = m_context.audioSettings;
     if (auto* sandbox = latencySandbox(); sandbox != nullptr && m_context.latencySandboxActive)
         levels = preview_audio::answerOnlyLevels(levels, sandbox->sfxVolumePercent());
+    else if (m_context.introTrackPlaying)
+        levels = preview_audio::trackOnlyLevels(levels, m_context.introTrackVolume);
     audio->applyLevels(levels);
 }
 

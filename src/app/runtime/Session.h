@@ -164,6 +164,13 @@ public:
     bool requestAnalysisApply(int delayMs);
     void stopPlayback(bool keepPosition);
     void onStopPreview();
+    // The export audition's intro: leave it, reset its clock, re-read the
+    // page's intro settings, set the lead-in clock, start or stop the PV audition.
+    void cancelIntroOverlay();
+    void resetIntroClock();
+    void refreshExportIntroState();
+    void configureIntroClock(int count, double bpm);
+    void applyIntroTrackRequest(bool start);
     void frameTick();
     void timelineHeartbeat();
     void pauseExact();

@@ -145,10 +145,10 @@ public:
     void noteFixedGateVisualTick(qint64 waitNs) override;
     void noteFixedGatePresentWithoutTick() override;
     void addFixedGateMissedSlots(qint64 count) override;
-    void noteFixedGateWatchdogKick();
-    void noteHighResTimerRequested(bool on);
-    void noteHighResTimerBeginOk(bool on);
-    void noteHighResTimerActiveAtStop(bool on);
+    void noteFixedGateWatchdogKick() override;
+    void noteHighResTimerRequested(bool on) override;
+    void noteHighResTimerBeginOk(bool on) override;
+    void noteHighResTimerActiveAtStop(bool on) override;
     void setPlaybackActive(bool active) override;
     void resetTimingStats() override;
     quint64 frameTickCount() const override;

@@ -101,7 +101,7 @@ void PlaybackCoordinator::seek(double second)
     if (!bumpBindingSequence() || interceptIntroSeek(second))
         return;
     seekWhilePlaying(true, second);
-    if (!m_clock.playing)
+    if (!m_clock.playing && !m_context.introCountdownActive)
         m_clock.transportState = TransportPaused;
 }
 
@@ -110,6 +110,7 @@ void PlaybackCoordinator::beginScrub()
     if (!bumpBindingSequence())
         return;
     logBackendAction(u"preview_scrub_begin"_s);
+    pauseIntro();
     stopHeldKeyNudge(0);
     m_context.scrubbing = true;
     m_context.scrubThrottle.reset();
@@ -143,12 +144,6 @@ void PlaybackCoordinator::adjustRate(int direction)
 }
 
 // Scrub and reset --------------------------------------------------------------
-
-bool PlaybackCoordinator::interceptIntroSeek(double second)
-{
-    Q_UNUSED(second) // no intro overlay exists to take a negative second
-    return false;
-}
 
 void PlaybackCoordinator::updatePreviewScrub(bool centered, double second)
 {
@@ -206,6 +201,7 @@ void PlaybackCoordinator::resetTransientPreviewState()
     m_context.deferredStart = false;
     m_context.pendingPlayOperation = 0;
     m_context.pendingPlaySource.clear();
+    pauseIntro();
     if (m_clock.playing || m_clock.startPending || m_clock.lateVideoPending)
         pauseExact(kPauseManual);
     m_clock.transportState = TransportPaused;

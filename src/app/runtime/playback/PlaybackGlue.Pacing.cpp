@@ -96,17 +96,26 @@ bool setFixedTimerHighResolution(RuntimeContext& context, bool active)
 {
     const bool env = app::entry::isTruthyFlagText(qEnvironmentVariable("VORLANE_PREVIEW_FIXED_TIMER_HIGH_RES"));
     const bool wanted = active && env;
+    PreviewCanvasPort* canvas = context.previewRuntime;
+    if (active && canvas != nullptr)
+        canvas->noteHighResTimerRequested(env);
     if (wanted != context.highResTimerActive) {
         if (wanted) {
             logFramePacingAlways(u"fixed_timer_high_res_requested"_s, u"env=1 active=1 already_active=0"_s);
             const int result = platform::requestSystemTimerPeriod(1);
             if (result != 0) {
                 logFramePacingAlways(u"fixed_timer_high_res_failed"_s, u"result=%1"_s.arg(result));
+                if (canvas != nullptr)
+                    canvas->noteHighResTimerBeginOk(false);
                 return false;
             }
             context.highResTimerActive = true;
+            if (canvas != nullptr)
+                canvas->noteHighResTimerBeginOk(true);
             logFramePacingAlways(u"fixed_timer_high_res_enabled"_s, u"result=0 platform=noop"_s);
         } else {
+            if (canvas != nullptr)
+                canvas->noteHighResTimerActiveAtStop(true);
             platform::releaseSystemTimerPeriod(1);
             context.highResTimerActive = false;
             logFramePacingAlways(u"fixed_timer_high_res_disabled"_s, u"platform=noop"_s);
@@ -313,6 +322,8 @@ void PlaybackCoordinator::onDisplayWatchdogTimeout()
         const qint64 waited = nowMs - m_context.presentRequestMs;
         const double playhead = std::max(m_clock.position, 0.0);
         const double audible = std::max(currentPlaybackSecond(), 0.0);
+        if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+            canvas->noteFixedGateWatchdogKick();
         logFramePacing(u"fixed_gate_watchdog_kick"_s,
             u"wait_ms=%1 target_ms=%2 txn=%3 playhead=%4 audio_second=%5 time_authority=%6"_s.arg(waited)
                 .arg(target)
@@ -360,6 +371,11 @@ void PlaybackCoordinator::visualTick(double second)
 
 void PlaybackCoordinator::runPlayingVisualTick(double second)
 {
+    if (m_context.introTrackPlaying) {
+        followIntroTrack(second);
+        if (!m_clock.playing)
+            return;
+    }
     const bool diagnostics = pacingDiagnosticsOn();
     QElapsedTimer stopwatch;
     if (diagnostics)
@@ -432,6 +448,7 @@ void PlaybackCoordinator::runPlayingVisualTick(double second)
 
     if (AudioRuntimePort* audio = m_context.sfxRuntime)
         audio->drainSchedulerEvents(second);
+    playDueClockTicks(second);
     const qint64 drainNs = lap(mark);
 
     if (diagnostics && wall >= 1) {

@@ -319,6 +319,7 @@ void PlaybackCoordinator::tryCommitStart()
 void PlaybackCoordinator::finalizePlaybackStart(double second)
 {
     m_context.stageSeekPending = false;
+    syncIntroClockIndex(second);
     m_clock.anchorSecond = second;
     storeClockPosition(u"finalize_qt_preview_playback_start"_s, second);
     m_clock.elapsed.start();
@@ -754,6 +755,8 @@ void PlaybackCoordinator::onStopPreview()
     m_context.deferredStart = false;
     m_context.pendingPlayOperation = 0;
     m_context.pendingPlaySource.clear();
+    if (m_context.introCountdownActive || m_context.introTrackPlaying)
+        cancelIntroOverlay();
 
     seekPausedDiscrete(true, returnSecond);
     m_clock.transportState = TransportStopped;
@@ -774,6 +777,28 @@ void PlaybackCoordinator::onTogglePreviewPause()
             .arg(seconds6(m_clock.position), seconds6(currentPlaybackSecond()))
             .arg(m_context.pendingPlayOperation));
 
+    // The intro card first: it pauses, resumes or gives way to the chart.
+    if (m_context.introTrackPlaying) {
+        if (introAvailable())
+            pauseIntro();
+        else
+            cancelIntroOverlay();
+        return;
+    }
+    if (m_context.introCountdownActive) {
+        if (introAvailable()) {
+            pauseIntro();
+            return;
+        }
+        cancelIntroOverlay();
+    } else if (m_context.introOverlayShown) {
+        if (introAvailable()) {
+            startIntroAt(m_context.introSecond);
+            return;
+        }
+        cancelIntroOverlay();
+    }
+
     if (m_clock.playing) {
         logInteraction(u"pause_request"_s,
             u"op=%1 source=toggle_action current_second=%2"_s.arg(op).arg(seconds6(currentPlaybackSecond())));
@@ -785,8 +810,19 @@ void PlaybackCoordinator::onTogglePreviewPause()
     }
     if (!hasPlayableContent())
         return;
-    if (hasPlaybackRange() && positionOutsideLoop(m_clock.position, { m_rangeStartSecond, m_rangeEndSecond }))
-        seekWhilePlaying(true, m_rangeStartSecond);
+    if (hasPlaybackRange()) {
+        const bool fromTop = m_rangeStartSecond <= kPositionTolerance && introAvailable();
+        if (positionOutsideLoop(m_clock.position, { m_rangeStartSecond, m_rangeEndSecond })) {
+            if (fromTop) {
+                startIntroAt(introStartSecond());
+                return;
+            }
+            seekWhilePlaying(true, m_rangeStartSecond);
+        } else if (fromTop && m_clock.position <= kPositionTolerance) {
+            startIntroAt(introStartSecond());
+            return;
+        }
+    }
 
     m_context.pendingPlayOperation = op;
     m_context.pendingPlaySource = u"toggle_action"_s;
@@ -805,8 +841,12 @@ void PlaybackCoordinator::onTogglePreviewPause()
 void PlaybackCoordinator::handleTrackEnd()
 {
     stopPlayback(true);
-    if (hasPlaybackRange())
-        seekWhilePlaying(true, m_rangeStartSecond);
+    if (hasPlaybackRange()) {
+        if (m_rangeStartSecond <= kPositionTolerance && introAvailable())
+            showIntroOverlay(introStartSecond());
+        else
+            seekWhilePlaying(true, m_rangeStartSecond);
+    }
     m_clock.transportState = TransportStopped;
     emitPlayheadChanged();
 }

@@ -196,7 +196,11 @@ bool PlaybackCoordinator::isCurrentBinding(const PlaybackBindingToken& token) co
 
 double PlaybackCoordinator::snapshotPosition() const
 {
-    return m_binding.valid ? std::max(0.0, m_clock.position) : 0.0;
+    if (!m_binding.valid)
+        return 0.0;
+    if (introOverlayPlaying())
+        return m_context.introSecond;
+    return std::max(0.0, m_clock.position);
 }
 
 double PlaybackCoordinator::snapshotDuration() const
@@ -206,8 +210,7 @@ double PlaybackCoordinator::snapshotDuration() const
 
 double PlaybackCoordinator::snapshotLowerBound() const
 {
-    // Without an intro overlay the earliest second is the start of the chart.
-    return 0.0;
+    return m_binding.valid ? introStartSecond() : 0.0;
 }
 
 double PlaybackCoordinator::snapshotRate() const

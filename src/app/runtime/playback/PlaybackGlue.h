@@ -40,6 +40,7 @@ namespace vorlane::runtime {
 struct PlaybackClockState;
 struct RuntimeContext;
 struct RuntimeUiContext;
+struct IntroTrackInfo;
 
 // The notice that the audio output could not be opened shows once per process;
 // this makes the next one show again (a fresh process state for tests).
@@ -53,6 +54,14 @@ QString deviceChangeKindName(qint32 change);
 // (may be negative). A second above 1e-6 or no notes: the second itself.
 double startLeadInSecond(
     const QList<TimelineNoteMarker>& notes, double second, double tapFlowSpeed, double touchFlowSpeed);
+
+// The intro card's frame at a second before the chart start (rounded half away
+// from zero, clamped to the card); a PV card is longer.
+int introCardFrame(double second, bool pvPreview);
+// The PV music's fade factor at a second into it: smoothstep in over 0.8 s, out from 6.75 s to 9.75 s.
+double introMusicVolume(double elapsed);
+// The same in steps of 1/32.
+double quantizedIntroMusicVolume(double elapsed);
 
 // 1 for a ratio that is not finite or <= 0, else the ratio clamped to [1, 3].
 double clampCanvasAspectRatio(double ratio);
@@ -311,8 +320,33 @@ public:
     void updatePreviewScrub(bool centered, double second);
     void endPreviewScrub(bool centered, double second);
     void resetTransientPreviewState();
-    // Intro overlay: no intro exists in this build, so nothing is taken.
-    bool interceptIntroSeek(double second);
+    // Offers a seek to the intro: a negative second moves inside the card, a later one leaves it.
+    bool interceptIntroSeek(double second) { return seekIntoIntro(second); }
+
+    // Intro overlay of the export audition ---------------------------------
+    // The export page's card information when its session is active and the intro enabled.
+    bool readIntroTrackInfo(IntroTrackInfo* out) const;
+    bool introAvailable() const;
+    double introLengthSeconds() const;
+    // The transport's lower bound: minus the intro length while an intro is available.
+    double introStartSecond() const;
+    bool isIntroCountdownActive() const;
+    // The card shown, counting down or playing its music.
+    bool introOverlayPlaying() const;
+    void showIntroOverlay(double second);
+    void startIntroAt(double second);
+    void pauseIntro();
+    bool seekIntoIntro(double second);
+    void cancelIntroOverlay();
+    void refreshExportIntroState();
+    void applyIntroTrackRequest(bool start);
+    // The visual tick while the PV music plays: the card and the fade follow the track.
+    void followIntroTrack(double second);
+    void configureIntroClock(int count, double bpm);
+    void resetIntroClock();
+    // Counts the clock ticks before the second as passed; returns the second.
+    double syncIntroClockIndex(double second);
+    void playDueClockTicks(double second);
     void setBottomPanelTab(int tab);
     void selectBottomPanelTabById(const QString& id) { setBottomPanelTab(parseBottomPanelTabId(id)); }
     QString bottomPanelTabId() const;
@@ -380,6 +414,12 @@ private:
     void queuePresentationChanged();
     void emitPlayheadChanged();
     void refreshBottomTimeline();
+    void updateIntroOverlayFrame(double second);
+    void publishIntroOverlayData();
+    void introTick();
+    bool handleIntroAuditionEnd(double elapsed);
+    void stopIntroTrack();
+    void stopIntroTimer();
     void goIdle();
     void runPlayingVisualTick(double second);
     void markPresentRequested();

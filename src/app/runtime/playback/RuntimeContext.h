@@ -24,6 +24,7 @@
 
 class QuickShellPreviewCompositeSurface;
 class QThreadPool;
+class QTimer;
 
 namespace vorlane::preview::scene {
 class PreviewProgressStatsCache;
@@ -200,6 +201,24 @@ struct RuntimeContext {
 
     // Export.
     quint64 exportProgressToken = 0;
+
+    // Intro overlay of the export audition: the title card, its PV music preview and the lead-in clock.
+    bool introOverlayShown = false;
+    bool introCountdownActive = false;
+    bool introTrackPlaying = false;
+    bool introAuditionMode = false;
+    double introSecond = 0.0; // -length .. 0, 0 the chart start
+    double introTimerBaseSecond = 0.0;
+    QElapsedTimer introElapsed;
+    QTimer* introTimer = nullptr; // 16 ms, child of the session; made on first use
+    double introTrackSeekSecond = -1.0; // -1: none
+    double introTrackStartSeconds = 0.0;
+    double introTrackVolume = 1.0;
+    double introAuditionResumeSecond = 0.0;
+    double introAuditionFallbackSecond = 0.0;
+    int clockCount = 0;
+    double clockInterval = 0.0;
+    int passedClockIndex = 0;
 
     // Playback transport; the coordinator is the only writer.
     QString lastLocalFilePath; // the chart path of documents opened from disk

@@ -109,6 +109,12 @@ public:
     virtual void noteFixedGateVisualTick(qint64 waitNs) = 0;
     // Counts that are not positive are ignored.
     virtual void addFixedGateMissedSlots(qint64 count) = 0;
+    // The display watchdog gave up on a requested frame.
+    virtual void noteFixedGateWatchdogKick() = 0;
+    // The 1 ms timer period: asked for (the switch on), granted, still held at the stop.
+    virtual void noteHighResTimerRequested(bool on) = 0;
+    virtual void noteHighResTimerBeginOk(bool on) = 0;
+    virtual void noteHighResTimerActiveAtStop(bool on) = 0;
     virtual void noteAudioClockSample(bool audioDriven, bool audioLargeStep, bool largeStep, double audioDelta,
         double reserved, double audioMinusFallback)
         = 0;

@@ -229,6 +229,7 @@ TEST_F(AudioTransactions, PresentedFramesDriveTheTicksAndTheWatchdogAsksAgain)
     const quint64 requests = runtime().presentRequestSequence;
     ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().presentRequestSequence > requests; }, 5000));
     EXPECT_TRUE(runtime().awaitingFrame);
+    EXPECT_GE(canvas->profileNotes.count(QStringLiteral("noteFixedGateWatchdogKick")), 1) << "the profile counts the kick";
 
     coordinator->togglePlayback();
     EXPECT_FALSE(runtime().awaitingFrame) << "a pause resets the pacing";

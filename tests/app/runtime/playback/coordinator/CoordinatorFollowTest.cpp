@@ -5,6 +5,8 @@
 #include "app/ui/settings/PreferencesDocument.h"
 #include "timeline/TimelineRenderState.h"
 
+#include <QSignalSpy>
+
 #include <cmath>
 #include <limits>
 
@@ -114,9 +116,14 @@ private:
 struct CoordinatorFollow : CoordinatorFixture {
     TableChartIndex* index = nullptr;
     FakeTimelineBridge* bridge = nullptr;
+    FakeExportPage* page = nullptr;
 
     void SetUp() override
     {
+        services.exportPageFactory = [this](QObject* parent) -> ExportPagePort* {
+            page = new FakeExportPage(parent);
+            return page;
+        };
         CoordinatorFixture::SetUp();
         auto table = std::make_unique<TableChartIndex>();
         table->rows = {
@@ -248,6 +255,21 @@ TEST_F(CoordinatorFollow, EditorRequestsSeekThePreviewToTheirNotes)
     EXPECT_DOUBLE_EQ(clock().position, 5.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bridge->cursor == 5.0; }, 2000));
     EXPECT_FALSE(runtime().followSuppressed);
+}
+
+TEST_F(CoordinatorFollow, ASelectionExportGivesTheExportPageTheSecondsOfItsNotes)
+{
+    QSignalSpy opened(session.get(), &Session::selectionRangeExportPageRequested);
+    session->requestSelectionRangeExport(5, 10, 15); // the notes at 1 s and 2 s
+    ASSERT_EQ(page->ranges.size(), 1);
+    EXPECT_DOUBLE_EQ(page->ranges.at(0).first, 1.0);
+    EXPECT_DOUBLE_EQ(page->ranges.at(0).second, 3.5);
+    EXPECT_EQ(opened.count(), 1);
+
+    session->requestSelectionRangeExport(5, 30, 40); // no note there
+    session->requestSelectionRangeExport(4, 10, 15); // another difficulty
+    EXPECT_EQ(page->ranges.size(), 1);
+    EXPECT_EQ(opened.count(), 1);
 }
 
 TEST_F(CoordinatorFollow, TimelineNavigationSeeksWithinThePreview)

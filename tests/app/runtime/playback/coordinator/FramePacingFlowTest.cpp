@@ -164,6 +164,10 @@ TEST_F(FramePacingFlow, PacingLinesAreWrittenOnlyWithTheSwitchOn)
     setFixedTimerHighResolution(runtime(), false);
     EXPECT_EQ(log.lines(QStringLiteral("action=fixed_timer_high_res_disabled")).size(), 1);
     EXPECT_FALSE(runtime().highResTimerActive);
+    // The canvas profile counts the same.
+    EXPECT_EQ(canvas->profileNotes.count(QStringLiteral("noteHighResTimerRequested 1")), 2);
+    EXPECT_EQ(canvas->profileNotes.count(QStringLiteral("noteHighResTimerBeginOk 1")), 1);
+    EXPECT_EQ(canvas->profileNotes.count(QStringLiteral("noteHighResTimerActiveAtStop 1")), 1);
 }
 
 } // namespace

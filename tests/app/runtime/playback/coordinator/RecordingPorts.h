@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/runtime/playback/ports/AudioDeviceWatcherPort.h"
+#include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/playback/ports/AudioRuntimePort.h"
+#include "app/runtime/playback/ports/ExportPagePort.h"
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
 #include "app/runtime/playback/ports/TimelineBridgePort.h"
@@ -14,6 +16,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QQuickWindow>
 #include <QStringList>
 
@@ -439,6 +442,21 @@ public:
         calls << QStringLiteral("clearIntroOverlay %1").arg(markDirty ? 1 : 0);
     }
     void noteLogicTick() override { ++logicTicks; }
+    // The pacing profile's counters, kept apart from the calls.
+    QStringList profileNotes;
+    void noteFixedGateWatchdogKick() override { profileNotes << QStringLiteral("noteFixedGateWatchdogKick"); }
+    void noteHighResTimerRequested(bool on) override
+    {
+        profileNotes << QStringLiteral("noteHighResTimerRequested %1").arg(on ? 1 : 0);
+    }
+    void noteHighResTimerBeginOk(bool on) override
+    {
+        profileNotes << QStringLiteral("noteHighResTimerBeginOk %1").arg(on ? 1 : 0);
+    }
+    void noteHighResTimerActiveAtStop(bool on) override
+    {
+        profileNotes << QStringLiteral("noteHighResTimerActiveAtStop %1").arg(on ? 1 : 0);
+    }
     void noteFixedGatePresentWithoutTick() override { ++presentsWithoutTick; }
     void noteFixedGateVisualTick(qint64) override { ++gatedTicks; }
     void addFixedGateMissedSlots(qint64 count) override { missedSlots += count > 0 ? count : 0; }
@@ -547,6 +565,31 @@ signals:
     void playbackStartPrepared(double seconds, qulonglong transactionId);
     void pausedSeekCompleted(double seconds, qulonglong generation);
     void diagnosticsChanged();
+};
+
+// The export page as the intro and the selection export read it.
+class FakeExportPage final : public QObject, public vorlane::ExportPagePort {
+public:
+    using QObject::QObject;
+
+    bool active = true;
+    vorlane::runtime::IntroTrackInfo info;
+    QList<QPair<double, double>> ranges;
+    bool dragging = false;
+    bool loop = false;
+    bool restartPending = false;
+
+    void activatePage(int) override { }
+    void deactivatePage() override { }
+    void setActiveTab(const QString&) override { }
+    void selectDifficulty(int) override { }
+    bool pageSessionActive() const override { return active; }
+    int selectedDifficultyId() const override { return 5; }
+    vorlane::runtime::IntroTrackInfo introTrackInfo() const override { return info; }
+    bool introPvSegmentDragging() const override { return dragging; }
+    bool introAuditionLoop() const override { return loop; }
+    bool introPvRestartPending() const override { return restartPending; }
+    void setPendingExportRange(double start, double end) override { ranges.append({ start, end }); }
 };
 
 class FakeTimelineBridge : public QObject, public vorlane::runtime::TimelineBridgePort {

@@ -1,0 +1,255 @@
+#include "CoordinatorFixture.h"
+#include "RecordingPorts.h"
+
+#include "app/runtime/export/IntroTrackInfo.h"
+#include "app/runtime/playback/RuntimeUiContext.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kPlainLength = 349.0 / 60.0;
+constexpr double kPvLength = 664.0 / 60.0;
+
+struct IntroOverlay : CoordinatorFixture {
+    FakeExportPage* page = nullptr;
+    FakeCanvas* canvas = nullptr;
+    FakeAudioRuntime* audio = nullptr;
+
+    void SetUp() override
+    {
+        services.exportPageFactory = [this](QObject* parent) -> ExportPagePort* {
+            page = new FakeExportPage(parent);
+            return page;
+        };
+        CoordinatorFixture::SetUp();
+        ASSERT_NE(page, nullptr);
+        canvas = new FakeCanvas(session.get());
+        session->attachPreviewCanvas(canvas);
+        audio = new FakeAudioRuntime(session.get());
+        session->attachAudioRuntime(audio);
+        openChart();
+        page->info.enabled = true;
+        page->info.pvPreviewStartSeconds = 12.0;
+        runtime().exportAuditionActive = true;
+        // The export host lets the audition's starts through.
+        coordinator->installPlaybackHooks([](bool, double) { return true; }, {});
+    }
+
+    void usePv(bool pv) { page->info.pvPreview = pv; }
+    int lastFrame() const
+    {
+        const QStringList frames = canvas->calls.filter(u"setIntroOverlayFrame "_s);
+        return frames.isEmpty() ? -1 : frames.constLast().section(u' ', 1, 1).toInt();
+    }
+    QString lastCall(const QString& prefix) const
+    {
+        const QStringList calls = canvas->calls.filter(prefix);
+        return calls.isEmpty() ? QString() : calls.constLast();
+    }
+    // Hands the audio runtime's answer to the pending start back, so it commits.
+    void answerStart()
+    {
+        audio->deliver(audio->lastIssued(14));
+        canvas->present();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(clock().playing);
+    }
+};
+
+TEST_F(IntroOverlay, NothingHappensWithoutAnAvailableIntro)
+{
+    const struct {
+        const char* name;
+        std::function<void(IntroOverlay&)> change;
+    } cases[] = {
+        { "no audition", [](IntroOverlay& f) { f.runtime().exportAuditionActive = false; } },
+        { "page session inactive", [](IntroOverlay& f) { f.page->active = false; } },
+        { "intro disabled", [](IntroOverlay& f) { f.page->info.enabled = false; } },
+    };
+    for (const auto& c : cases) {
+        c.change(*this);
+        canvas->calls.clear();
+        coordinator->refreshExportIntroState();
+        coordinator->startIntroAt(-1.0);
+        EXPECT_FALSE(coordinator->seekIntoIntro(-1.0)) << c.name;
+        EXPECT_TRUE(canvas->calls.filter(u"Intro"_s).isEmpty()) << c.name;
+        EXPECT_DOUBLE_EQ(coordinator->transportSnapshot().lowerBound, 0.0) << c.name;
+        runtime().exportAuditionActive = true;
+        page->active = true;
+        page->info.enabled = true;
+    }
+    EXPECT_DOUBLE_EQ(coordinator->transportSnapshot().lowerBound, -kPlainLength);
+}
+
+TEST_F(IntroOverlay, ThePlainCardRunsItsLengthAndThenStartsTheChartAtZero)
+{
+    coordinator->refreshExportIntroState(); // at the chart start the still card shows
+    EXPECT_TRUE(runtime().introOverlayShown);
+    EXPECT_EQ(lastFrame(), 0);
+    EXPECT_EQ(lastCall(u"setIntroStillFrame"_s), u"setIntroStillFrame 1"_s);
+    EXPECT_EQ(canvas->count(u"setIntroOverlayData"_s), 1);
+    EXPECT_DOUBLE_EQ(coordinator->transportSnapshot().position, -kPlainLength);
+
+    coordinator->togglePlayback();
+    EXPECT_TRUE(runtime().introCountdownActive);
+    EXPECT_EQ(lastCall(u"setIntroStillFrame"_s), u"setIntroStillFrame 0"_s);
+    EXPECT_EQ(audio->count(u"audition track_start"_s), 1);
+    EXPECT_EQ(lastCall(u"setIntroHidesChart"_s), u"setIntroHidesChart 0"_s) << "only a PV card hides the chart";
+
+    // Two seconds before the end; the frame follows the wall time that passed.
+    QElapsedTimer wall;
+    wall.start();
+    runtime().introTimerBaseSecond = -2.0;
+    runtime().introElapsed.restart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFrame() >= 229; }, 5000));
+    const int frame = lastFrame();
+    EXPECT_LE(frame, int(std::round((kPlainLength - 2.0 + double(wall.elapsed()) / 1000.0) * 60.0)));
+
+    runtime().introTimerBaseSecond = -0.001;
+    runtime().introElapsed.restart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runtime().introCountdownActive; }, 5000));
+    EXPECT_FALSE(runtime().introOverlayShown);
+    EXPECT_EQ(lastCall(u"clearIntroOverlay"_s), u"clearIntroOverlay 1"_s);
+    EXPECT_TRUE(clock().startPending) << "the chart starts";
+    EXPECT_DOUBLE_EQ(runtime().requestedStartSecond, 0.0);
+    answerStart();
+    EXPECT_EQ(audio->count(u"audition track_start"_s), 1);
+}
+
+TEST_F(IntroOverlay, ThePvMusicFadesInAndOutInThirtySecondSteps)
+{
+    usePv(true);
+    coordinator->refreshExportIntroState();
+    coordinator->togglePlayback();
+    ASSERT_TRUE(runtime().introTrackPlaying);
+    EXPECT_DOUBLE_EQ(runtime().introTrackVolume, 0.0) << "the music starts silent";
+    EXPECT_DOUBLE_EQ(runtime().requestedStartSecond, 0.0);
+    answerStart();
+
+    const struct {
+        double x; // seconds into the music
+        double volume;
+    } cases[] = {
+        { 0.1, 1.0 / 32.0 }, // smoothstep 0.043 rounds to one step
+        { 0.4, 0.5 },
+        { 0.8, 1.0 },
+        { 5.0, 1.0 },
+        { 8.25, 0.5 },
+        { 9.7, 0.0 }, // 0.0008 rounds to nothing
+    };
+    for (const auto& c : cases) {
+        coordinator->followIntroTrack(12.0 + c.x);
+        EXPECT_DOUBLE_EQ(runtime().introTrackVolume, c.volume) << c.x;
+        EXPECT_NEAR(runtime().introSecond, c.x - kPvLength, 1e-9) << c.x;
+        EXPECT_EQ(lastCall(u"setIntroHidesChart"_s),
+            int(std::round(c.x * 60.0)) < 510 ? u"setIntroHidesChart 1"_s : u"setIntroHidesChart 0"_s)
+            << c.x;
+    }
+    // The music ends after 9.75 s; the rest of the card runs on the timer.
+    coordinator->followIntroTrack(12.0 + 9.75);
+    EXPECT_FALSE(runtime().introTrackPlaying);
+    EXPECT_DOUBLE_EQ(runtime().introTrackVolume, 1.0);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_TRUE(runtime().introCountdownActive);
+    EXPECT_NEAR(runtime().introSecond, 9.75 - kPvLength, 1e-9);
+}
+
+TEST_F(IntroOverlay, ANegativeSeekFreezesTheCardAndALaterOneLeavesIt)
+{
+    coordinator->refreshExportIntroState();
+    coordinator->togglePlayback();
+    ASSERT_TRUE(runtime().introCountdownActive);
+    coordinator->seek(-1.0);
+    EXPECT_FALSE(runtime().introCountdownActive);
+    EXPECT_TRUE(runtime().introOverlayShown);
+    EXPECT_EQ(lastFrame(), int(std::round((kPlainLength - 1.0) * 60.0)));
+    EXPECT_EQ(clock().transportState, TransportPaused);
+    coordinator->seek(-100.0);
+    EXPECT_EQ(lastFrame(), 0) << "never before the card's first frame";
+
+    coordinator->seek(2.0);
+    EXPECT_FALSE(runtime().introOverlayShown);
+    EXPECT_EQ(lastCall(u"clearIntroOverlay"_s), u"clearIntroOverlay 1"_s);
+    EXPECT_DOUBLE_EQ(clock().position, 2.0);
+}
+
+TEST_F(IntroOverlay, TheClockPlaysItsDueTicksAndSkipsLateOnes)
+{
+    coordinator->configureIntroClock(4, 120.0); // ticks at 0, 0.5, 1.0 and 1.5 s
+    EXPECT_DOUBLE_EQ(coordinator->syncIntroClockIndex(1.2), 1.2);
+    EXPECT_EQ(runtime().passedClockIndex, 3) << "a start at 1.2 s skips three";
+
+    coordinator->syncIntroClockIndex(0.0);
+    const struct {
+        double second;
+        int played; // clock sounds so far
+        int passed;
+    } ticks[] = {
+        { 0.0, 1, 1 },
+        { 0.3, 1, 1 },
+        { 0.6, 2, 2 },
+        { 2.0, 3, 4 }, // the tick at 1.0 is a second late: skipped; the one at 1.5 plays
+        { 9.0, 3, 4 },
+    };
+    for (const auto& tick : ticks) {
+        coordinator->playDueClockTicks(tick.second);
+        EXPECT_EQ(audio->count(u"audition clock"_s), tick.played) << tick.second;
+        EXPECT_EQ(runtime().passedClockIndex, tick.passed) << tick.second;
+    }
+
+    for (const auto& [count, bpm] : { std::pair { 0, 120.0 }, std::pair { 4, 0.0 }, std::pair { 4, std::nan("") } }) {
+        coordinator->configureIntroClock(count, bpm);
+        EXPECT_EQ(runtime().clockCount, 0);
+        EXPECT_DOUBLE_EQ(runtime().clockInterval, 0.0);
+    }
+}
+
+TEST_F(IntroOverlay, TheAuditionLoopsOrStopsAtItsFallbackSecond)
+{
+    usePv(true);
+    coordinator->refreshExportIntroState();
+    coordinator->seek(3.0 - kPvLength); // 3 s into the card
+    coordinator->applyIntroTrackRequest(true);
+    ASSERT_TRUE(runtime().introAuditionMode);
+    EXPECT_NEAR(runtime().introAuditionResumeSecond, 3.0 - kPvLength, 1e-9) << "continues where it was";
+    EXPECT_NEAR(runtime().introAuditionFallbackSecond, 3.0 - kPvLength, 1e-9);
+    ASSERT_TRUE(runtime().introTrackPlaying);
+    answerStart();
+
+    page->loop = true;
+    coordinator->followIntroTrack(12.0 + 9.75);
+    EXPECT_TRUE(runtime().introAuditionMode);
+    EXPECT_TRUE(runtime().introTrackPlaying) << "looped back to the resume second";
+    EXPECT_NEAR(runtime().introSecond, 3.0 - kPvLength, 1e-9);
+    answerStart();
+
+    page->loop = false;
+    coordinator->followIntroTrack(12.0 + 9.75);
+    EXPECT_FALSE(runtime().introAuditionMode);
+    EXPECT_FALSE(runtime().introTrackPlaying);
+    EXPECT_FALSE(runtime().introCountdownActive);
+    EXPECT_TRUE(runtime().introOverlayShown);
+    EXPECT_NEAR(runtime().introSecond, 3.0 - kPvLength, 1e-9);
+
+    // A changed PV start restarts the audition at the top but falls back to where it was.
+    page->restartPending = true;
+    coordinator->applyIntroTrackRequest(true);
+    EXPECT_NEAR(runtime().introAuditionResumeSecond, -kPvLength, 1e-9);
+    EXPECT_NEAR(runtime().introAuditionFallbackSecond, 3.0 - kPvLength, 1e-9);
+    coordinator->applyIntroTrackRequest(false);
+    EXPECT_FALSE(runtime().introAuditionMode);
+    EXPECT_NEAR(runtime().introSecond, 3.0 - kPvLength, 1e-9);
+
+    coordinator->cancelIntroOverlay();
+    EXPECT_FALSE(runtime().introOverlayShown);
+    EXPECT_DOUBLE_EQ(runtime().introSecond, 0.0);
+}
+
+} // namespace
