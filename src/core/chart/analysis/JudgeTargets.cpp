@@ -185,6 +185,7 @@ std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double
     const QPointF p = target.points.at(m);
     const QPointF q = target.points.at(std::min(m + 1, a));
     state.position = p + (q - p) * (double(a) * f - double(m));
+    state.segment = qint32(m);
     const QPointF u = unitDirection(q - p);
     if (std::abs(u.x()) > 1e-12 || std::abs(u.y()) > 1e-12) {
         state.direction = u;
@@ -227,8 +228,8 @@ void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList
                     continue;
                 const quint64 pair = mergedTargetPair(s.targetIndex, index);
                 const bool together = s.moving && sample->moving
-                    && pointDistance(s.position, sample->position) < mergeDistance
-                    && pointDistance(s.direction, sample->direction) < mergeChord;
+                    && distanceBelow(s.position, sample->position, mergeDistance)
+                    && distanceBelow(s.direction, sample->direction, mergeChord);
                 const bool heldTogether = previousPairs && previousPairs->contains(pair) && f.pathTarget == 1
                     && b.pathTarget == 1 && (inTail(f) || inTail(b));
                 if (together || heldTogether) {

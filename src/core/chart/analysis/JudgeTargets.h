@@ -37,6 +37,7 @@ struct MuriTouchPoint {
     QPointF direction; // unit vector, or (0, 0)
     double radius = 0.0;
     bool moving = false;
+    qint32 segment = 0; // the position lies between points segment and segment + 1
 };
 
 // Two merged targets as one 64-bit value: smaller index high, larger low.

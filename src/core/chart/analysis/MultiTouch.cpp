@@ -74,7 +74,7 @@ QList<MuriContactGroup> groupContacts(const QList<MuriTouchPoint>& points, const
         if (pointTarget) {
             for (MuriContactGroup& group : groups) {
                 if (targets.at(group.point.targetIndex).pathTarget == 0
-                    && pointDistance(group.point.position, point.position) <= 0.001
+                    && distanceAtMost(group.point.position, point.position, 0.001)
                     && std::abs(group.point.radius - point.radius) <= 0.001) {
                     found = &group;
                     break;

@@ -120,8 +120,8 @@ QList<TimelineNoteMarker> prepareNoteStates(const QList<TimelineNoteMarker>& not
                 const std::optional<MuriTouchPoint> sample = targetStateAt(segment, t);
                 if (!sample || !sample->moving)
                     continue;
-                if (pointDistance(sample->position, own->position) < mergeDistance
-                    && pointDistance(sample->direction, own->direction) < mergeChord) {
+                if (distanceBelow(sample->position, own->position, mergeDistance)
+                    && distanceBelow(sample->direction, own->direction, mergeChord)) {
                     found = true;
                     break;
                 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,47 @@ template <typename Run> void fillRunHeader(Run* run, const TimelineNoteMarker& n
     run->movementStart = note.slideStartTime;
     run->endTime = note.endTime;
 }
+
+// Which judge areas a target's contact covers; a still target's are measured once.
+class ContactAreas {
+public:
+    ContactAreas(const QList<MuriNoteTarget>& targets, double handRadius)
+        : m_targets(targets)
+        , m_still(std::size_t(targets.size()), -1)
+    {
+        for (int a = 0; a < judgeAreaCount; ++a) {
+            m_centres[a] = simai::touchAreaCenter(judgeAreaNames().at(a));
+            m_reach[a] = judgeAreaRadius(judgeAreaNames().at(a)) + handRadius + 1e-6;
+        }
+    }
+
+    quint64 areasOf(const MuriTouchPoint& point)
+    {
+        const MuriNoteTarget& target = m_targets.at(point.targetIndex);
+        if (target.pathTarget != 0 && target.points.size() != 1)
+            return exactAreas(point.position);
+        qint64& still = m_still[std::size_t(point.targetIndex)];
+        if (still < 0)
+            still = qint64(exactAreas(point.position));
+        return quint64(still);
+    }
+
+private:
+    quint64 exactAreas(const QPointF& position) const
+    {
+        quint64 areas = 0;
+        for (int a = 0; a < judgeAreaCount; ++a) {
+            if (distanceAtMost(position, m_centres[a], m_reach[a]))
+                areas |= quint64(1) << a;
+        }
+        return areas;
+    }
+
+    const QList<MuriNoteTarget>& m_targets;
+    std::vector<qint64> m_still;
+    std::array<QPointF, judgeAreaCount> m_centres;
+    std::array<double, judgeAreaCount> m_reach;
+};
 
 } // namespace
 
@@ -471,12 +513,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         event.sourceColumn = target.column;
         targetEvents.append(std::move(event));
     }
-    std::array<QPointF, judgeAreaCount> centres;
-    std::array<double, judgeAreaCount> radii;
-    for (int a = 0; a < judgeAreaCount; ++a) {
-        centres[a] = simai::touchAreaCenter(judgeAreaNames().at(a));
-        radii[a] = judgeAreaRadius(judgeAreaNames().at(a));
-    }
+    ContactAreas contactAreas(targets, radius);
 
     const auto byJudgeStart = [](const auto& runs) {
         QList<qint32> order(runs.size());
@@ -520,19 +557,18 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             task::pollCancellation();
             if (point.targetIndex < 0 || point.targetIndex >= targets.size())
                 continue;
+            const quint64 areas = contactAreas.areasOf(point);
+            if (areas == 0)
+                continue;
             MuriJudgeEvent event = targetEvents.at(point.targetIndex);
             event.tick = tick;
             event.time = now;
             const qint32 slot = qint32(current.size());
-            bool any = false;
             for (int a = 0; a < judgeAreaCount; ++a) {
-                if (pointDistance(point.position, centres[a]) <= radii[a] + radius + 1e-6) {
+                if ((areas >> a) & 1u)
                     touched[a] = slot;
-                    any = true;
-                }
             }
-            if (any)
-                current.append(std::move(event));
+            current.append(std::move(event));
         }
     };
     const auto firstTickOf = [](double seconds, qint64 from) {

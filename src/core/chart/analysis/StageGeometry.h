@@ -20,6 +20,11 @@ QPointF touchAreaCenter(const QString& name);
 namespace vorlane::muri {
 
 double pointDistance(const QPointF& a, const QPointF& b);
+// pointDistance(a, b) <= limit and < limit, decided on squared lengths and
+// measured exactly only within a hair of the limit, so they always agree with
+// comparing pointDistance.
+bool distanceAtMost(const QPointF& a, const QPointF& b, double limit);
+bool distanceBelow(const QPointF& a, const QPointF& b, double limit);
 // v / |v|, or (0, 0) when |v| <= 1e-6.
 QPointF unitDirection(const QPointF& v);
 

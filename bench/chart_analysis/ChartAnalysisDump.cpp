@@ -1,0 +1,159 @@
+// Prints everything the playability analysis returns for every difficulty of
+// the community charts (and the generated difficulties), one fact a line, so
+// that two builds can be compared with diff. Also the driver of the
+// sanitizer build.
+
+#include "chart_parser/GeneratedChart.h"
+#include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/TimelineNotes.h"
+#include "core/chart/parser/SimaiParser.h"
+#include "core/chart/parser/document/SimaiDocument.h"
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+
+namespace {
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+QString checkpoint(const muri::MuriCheckpointJudge& c)
+{
+    return u"cp "_s + number(c.proportion) + u' ' + number(c.judgedAt) + u" ["_s + c.pads.join(u',') + u"] "_s
+        + c.sourceKey + u' ' + c.sourceKind + u' ' + QString::number(c.resolution) + u' '
+        + QString::number(c.pathMark);
+}
+
+void dumpTiming(QStringList& out, const muri::MuriSlideTiming& t)
+{
+    out << u"timing "_s + t.noteKey + u' ' + t.kind + u' ' + QString::number(t.line) + u':'
+            + QString::number(t.column) + u' ' + number(t.time) + u' ' + number(t.endTime) + u' '
+            + QString::number(t.outsideCriticalWindow) + u' ' + number(t.tailJudgedAt) + u' '
+            + number(t.wifiJudgedAt) + u' ' + number(t.wifiNominalEnd) + u' ' + number(t.pathTime) + u' '
+            + number(t.wifiCriticalTime);
+    for (const muri::MuriSegmentTiming& s : t.segments) {
+        out << u" segment "_s + number(s.judgedAt) + u' ' + number(s.nominalEnd) + u' ' + number(s.criticalTime);
+        for (const auto& group : s.checkpointGroups) {
+            out << u"  group"_s;
+            for (const muri::MuriCheckpointJudge& c : group)
+                out << u"   "_s + checkpoint(c);
+        }
+    }
+    for (const auto& path : t.pathCheckpointGroups) {
+        out << u" path"_s;
+        for (const auto& group : path) {
+            out << u"  group"_s;
+            for (const muri::MuriCheckpointJudge& c : group)
+                out << u"   "_s + checkpoint(c);
+        }
+    }
+    for (const QList<qint64>& values : t.pathValues) {
+        QString line = u" values"_s;
+        for (qint64 v : values)
+            line += u' ' + QString::number(v);
+        out << line;
+    }
+}
+
+void dumpStaticNote(QString& line, const muri::MuriStaticReferenceNotePtr& n)
+{
+    if (!n) {
+        line += u" <none>"_s;
+        return;
+    }
+    line += u" {"_s + n->noteKey + u' ' + n->kind + u' ' + n->positionLabel + u' ' + n->slideText + u' '
+        + n->shapeKey + u' ' + QString::number(n->sourceLine) + u':' + QString::number(n->sourceColumn) + u' '
+        + QString::number(n->startPosition) + u'-' + QString::number(n->endPosition) + u' ' + number(n->time)
+        + u' ' + number(n->endTime) + u' ' + number(n->slideStart) + u' ' + QString::number(n->isEx)
+        + QString::number(n->isSlideHeadStar) + u'}';
+}
+
+QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStaticReferencePair>& pairs)
+{
+    QStringList out;
+    out << u"signature "_s + r.noteKeySignature;
+    for (const auto& m : r.markers) {
+        out << u"marker "_s + QString::number(m.kind) + u' ' + QString::number(m.severity) + u' ' + number(m.time)
+                + u' ' + number(m.anchorTime) + u' ' + QString::number(m.line) + u':' + QString::number(m.column)
+                + u' ' + m.noteKey + u' ' + m.category + u' ' + QString::number(m.textCode) + u" | "_s + m.message
+                + u" | "_s + m.text.subject + u'|' + m.text.other + u'|' + m.text.gap + u'|' + m.text.tolerance + u'|'
+                + m.text.delta + u'|' + m.text.handCount + u'|' + m.text.noteList + u'|'
+                + QString::number(m.text.likelihood);
+    }
+    for (const auto& a : r.actionRows) {
+        out << u"action "_s + QString::number(a.shape) + u' ' + QString::number(a.uncertain) + u' ' + number(a.start)
+                + u' ' + number(a.end) + u' ' + a.noteKey + u' ' + a.area + u' ' + QString::number(a.button);
+    }
+    for (const auto& t : r.timingRows)
+        out << u"row "_s + t.area + u' ' + number(t.start) + u' ' + number(t.end) + u' ' + t.noteKey + u' ' + t.kind;
+    for (const auto& h : r.handPathRows) {
+        QString line = u"hand "_s + h.noteKey + u' ' + h.kind + u' ' + number(h.start) + u' ' + number(h.end) + u' '
+            + number(h.radius);
+        for (const QPointF& p : h.points)
+            line += u' ' + number(p.x()) + u',' + number(p.y());
+        out << line;
+    }
+    QStringList keys = r.slideTimings.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& key : keys) {
+        out << u"slide "_s + key;
+        dumpTiming(out, r.slideTimings.value(key));
+    }
+    for (const auto& p : pairs) {
+        QString line = u"pair "_s + QString::number(p.kind) + u' ' + QString::number(p.likelihood) + u' '
+            + number(p.gap) + u' ' + QString::number(p.hasGap) + QString::number(p.startMatched);
+        dumpStaticNote(line, p.noteA);
+        dumpStaticNote(line, p.noteB);
+        out << line;
+    }
+    return out;
+}
+
+void print(const QString& where, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        std::printf("%s %s\n", where.toUtf8().constData(), line.toUtf8().constData());
+}
+
+void analyse(const QString& where, const QList<TimelineNoteMarker>& notes)
+{
+    QList<muri::MuriStaticReferencePair> pairs;
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, &pairs, 0.2);
+    print(where, dump(result, pairs));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool generated = !(argc > 1 && std::string(argv[1]) == "--charts-only");
+    const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile file(root.filePath(folder + u"/maidata.txt"_s));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
+        const auto timing = vorlane::simai::timingMetadataFromDocument(document);
+        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+            const SimaiTimelineNotes notes
+                = vorlane::simai::buildTimelineNotes(SimaiParser::parseForTimeline(it.value().chart, timing), 0.0);
+            analyse(folder + u"/"_s + QString::number(it.key()), notes.notes);
+        }
+    }
+    if (generated) {
+        for (const bool slides : { false, true }) {
+            const QString text = vorlane::bench::generatedChart(2000, slides);
+            analyse(u"generated/"_s + QString::number(slides), SimaiParser::parseForTimeline(text).notes);
+        }
+    }
+    return 0;
+}
