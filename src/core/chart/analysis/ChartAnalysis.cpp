@@ -56,20 +56,21 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     }
     result.noteKeySignature = std::move(signature);
 
-    MuriFindingList findings;
-    simulateJudging(prepared, options, findings, staticState, &keys);
-
     // Labels and head keys read only fields that preparing leaves alone.
-    const QHash<QString, QString> noteLabels = buildNoteLabelMap(notes, &keys);
-    const QHash<QString, QString> headStarNoteKeys = buildHeadStarNoteKeyMap(notes, &keys);
+    MuriJudgeGroundwork groundwork = buildJudgeGroundwork(prepared, options, &keys);
+    MuriFindingList findings;
+    simulateJudging(prepared, options, findings, staticState, &keys, &groundwork);
 
+    const QHash<QString, QString> noteLabels = std::move(groundwork.noteLabels);
+    const QHash<QString, QString> headStarNoteKeys = std::move(groundwork.headStarNoteKeys);
     QHash<QString, NoteRef> noteRefs;
     QHash<QString, MuriSlidePathState> pathStates;
     {
-        MuriHandActionSet grouping = groupHandActions(prepared, &keys);
+        const MuriHandActionSet& grouping = groundwork.grouping;
         pathStates = evaluateSlideJudgePaths(prepared, grouping.actions, grouping.touchGroups,
-            grouping.groupByAction, options, &noteLabels, &keys);
-        noteRefs = std::move(grouping.noteRefs);
+            grouping.groupByAction, options, &noteLabels, &keys, &groundwork.targets);
+        noteRefs = std::move(groundwork.grouping.noteRefs);
+        groundwork = {};
     }
 
     buildNoteTimingTable(prepared, &result.timingRows, &result.handPathRows, handRadiusFromOptions(options), &keys);

@@ -227,20 +227,47 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
     }
 }
 
+MuriJudgeGroundwork buildJudgeGroundwork(
+    const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options, const QList<QString>* keys)
+{
+    MuriJudgeGroundwork groundwork;
+    groundwork.grouping = groupHandActions(notes, keys);
+    const MuriHandActionSet& g = groundwork.grouping;
+    groundwork.targets = buildNoteTargets(
+        notes, g.actions, g.touchGroups, g.groupByAction, true, handRadiusFromOptions(options), keys);
+    groundwork.noteLabels = buildNoteLabelMap(notes, keys);
+    groundwork.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys);
+    return groundwork;
+}
+
 void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
-    MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState, const QList<QString>* keys)
+    MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState, const QList<QString>* keys,
+    const MuriJudgeGroundwork* groundwork)
 {
     const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
     if (!keys)
         keys = &ownKeys;
     MuriJudgeState state;
-    state.noteRefs = buildNoteRefs(notes, keys);
+    if (groundwork) {
+        state.noteRefs = groundwork->grouping.noteRefs;
+        state.noteLabels = groundwork->noteLabels;
+        state.headStarNoteKeys = groundwork->headStarNoteKeys;
+    } else {
+        state.noteRefs = buildNoteRefs(notes, keys);
+        state.noteLabels = buildNoteLabelMap(notes, keys);
+        state.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys);
+    }
     state.notesByKey = buildNotesByKey(notes, keys);
-    state.noteLabels = buildNoteLabelMap(notes, keys);
-    state.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys);
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
-    state.actions = buildJudgeActions(notes, state.noteRefs, &state.actionIndexByKey, keys);
-    state.touchGroups = buildKeyedTouchGroups(notes, &state.actionIndexByKey, &state.groupByAction, keys);
+    if (groundwork) {
+        state.actions = groundwork->grouping.actions;
+        state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
+        state.touchGroups = groundwork->grouping.touchGroups;
+        state.groupByAction = groundwork->grouping.groupByAction;
+    } else {
+        state.actions = buildJudgeActions(notes, state.noteRefs, &state.actionIndexByKey, keys);
+        state.touchGroups = buildKeyedTouchGroups(notes, &state.actionIndexByKey, &state.groupByAction, keys);
+    }
     state.judgeOrder = buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
     state.timingRows = buildJudgeTimingRows(
         notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
@@ -262,7 +289,8 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     }
 
     detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
-        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys);
+        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys,
+        groundwork ? &groundwork->targets : nullptr);
 
     {
         const MuriTriggerTimeline timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);

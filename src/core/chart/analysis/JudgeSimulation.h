@@ -3,6 +3,7 @@
 #include "core/chart/analysis/FindingList.h"
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/IntervalIndex.h"
+#include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/MuriAnalysisOptions.h"
 #include "core/chart/analysis/MuriStaticReference.h"
 #include "core/chart/analysis/TriggerReplay.h"
@@ -38,13 +39,26 @@ struct MuriJudgeState {
     QHash<QString, int> uncertainActionKeys;
 };
 
+// What the simulation and the judge-path evaluation of one analysis both
+// start from, built once from the prepared notes.
+struct MuriJudgeGroundwork {
+    MuriHandActionSet grouping;
+    QList<MuriNoteTarget> targets; // buildNoteTargets with paths and the options' hand radius
+    QHash<QString, QString> noteLabels;
+    QHash<QString, QString> headStarNoteKeys;
+};
+
+MuriJudgeGroundwork buildJudgeGroundwork(
+    const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options, const QList<QString>* keys);
+
 // Replays the prepared notes on the judge clock and appends the findings of
 // the judgement (multi-touch, early judges, overlaps) and the action rows to
 // `findings`. Keeps nothing between calls. `keys`, when given, holds the
-// notes' identity keys.
+// notes' identity keys; `groundwork`, when given, was built from these notes,
+// keys and options.
 void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState,
-    const QList<QString>* keys = nullptr);
+    const QList<QString>* keys = nullptr, const MuriJudgeGroundwork* groundwork = nullptr);
 
 // The slides whose star starts moving on the button and tick of a tap or star
 // head the parser marked as at a slide start.

@@ -63,17 +63,17 @@ bool isTouchKind(const QString& kind)
     return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
 }
 
-QList<MuriContactGroup> groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets)
+void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets,
+    const std::vector<bool>& touchTargets, QList<MuriContactGroup>& groups)
 {
-    QList<MuriContactGroup> groups;
-    groups.reserve(points.size());
+    groups.clear();
     for (const MuriTouchPoint& point : points) {
         task::pollCancellation();
         const bool pointTarget = targets.at(point.targetIndex).pathTarget == 0;
         MuriContactGroup* found = nullptr;
         if (pointTarget) {
             for (MuriContactGroup& group : groups) {
-                if (targets.at(group.point.targetIndex).pathTarget == 0
+                if (targets.at(group.first).pathTarget == 0
                     && distanceAtMost(group.point.position, point.position, 0.001)
                     && std::abs(group.point.radius - point.radius) <= 0.001) {
                     found = &group;
@@ -81,24 +81,28 @@ QList<MuriContactGroup> groupContacts(const QList<MuriTouchPoint>& points, const
                 }
             }
         }
-        if (found)
-            found->members.append(point.targetIndex);
+        if (!found) {
+            groups.append({ point, point.targetIndex, false, false });
+            found = &groups.last();
+        }
+        if (touchTargets[std::size_t(point.targetIndex)])
+            found->touch = true;
         else
-            groups.append({ point, { point.targetIndex } });
+            found->nonTouch = true;
     }
-    return groups;
 }
 
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
     const QHash<QString, const TimelineNoteMarker*>& notesByKey, const QHash<QString, QString>& headStarNoteKeys,
     const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
-    const QList<QString>* keys)
+    const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
     if (!markers)
         return;
-    QList<MuriNoteTarget> targets
-        = buildNoteTargets(notes, actions, touchGroups, groupByAction, true, handRadiusFromOptions(options), keys);
+    QList<MuriNoteTarget> targets = built ? *built
+                                          : buildNoteTargets(notes, actions, touchGroups, groupByAction, true,
+                                              handRadiusFromOptions(options), keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
     targets.removeIf([&](const MuriNoteTarget& target) {
         return (options.excludeTouchTargets && isTouchKind(target.kind)) || !tickFits(target.start)
@@ -108,6 +112,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         target.end = std::min(target.end, latestJudgeSeconds);
     if (targets.isEmpty())
         return;
+    std::vector<bool> touchTargets(std::size_t(targets.size()));
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        touchTargets[std::size_t(i)] = isTouchKind(targets.at(i).kind);
 
     qint64 lastTick = 0;
     for (const MuriNoteTarget& target : std::as_const(targets)) {
@@ -220,25 +227,19 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         if (points.size() < 2 || (points.size() == 2 && currentPairs.isEmpty()))
             groups.clear();
         else
-            groups = groupContacts(points, targets);
+            groupContacts(points, targets, touchTargets, groups);
         int total = 0;
         int nonTouchHands = 0;
         bool touchInvolved = false;
         bool anyPoint = false;
         involved.clear();
-        for (const MuriContactGroup& group : groups) {
+        for (const MuriContactGroup& group : std::as_const(groups)) {
             task::pollCancellation();
             ++total;
-            involved.append(group.members.constFirst());
-            anyPoint = anyPoint || targets.at(group.members.constFirst()).pathTarget == 0;
-            bool nonTouch = false;
-            for (qint32 member : group.members) {
-                if (isTouchKind(targets.at(member).kind))
-                    touchInvolved = true;
-                else
-                    nonTouch = true;
-            }
-            if (nonTouch)
+            involved.append(group.first);
+            anyPoint = anyPoint || targets.at(group.first).pathTarget == 0;
+            touchInvolved = touchInvolved || group.touch;
+            if (group.nonTouch)
                 ++nonTouchHands;
         }
         if (total > 2) {

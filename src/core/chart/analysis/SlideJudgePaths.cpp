@@ -456,7 +456,7 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
 QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
-    const QHash<QString, QString>* noteLabels, const QList<QString>* keys)
+    const QHash<QString, QString>* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
     qsizetype slideCount = 0;
     qsizetype wifiCount = 0;
@@ -490,7 +490,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         return result;
 
     const double radius = handRadiusFromOptions(options);
-    QList<MuriNoteTarget> targets = buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
+    QList<MuriNoteTarget> targets
+        = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
     targets.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
     for (MuriNoteTarget& target : targets)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/MuriAnalysisOptions.h"
 #include "core/chart/analysis/MuriSlideTiming.h"
 #include "core/chart/analysis/SlideJudgeData.h"
@@ -148,11 +149,14 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input);
 bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const TimelineNoteMarker* note);
 
 // Judges every slide and wifi along its judge path with the hands of the whole
-// chart on the 180-tick clock; keyed by the note identity key.
+// chart on the 180-tick clock; keyed by the note identity key. `targets`, when
+// given, are what buildNoteTargets gives for these actions with paths and the
+// options' hand radius.
 QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
-    const QHash<QString, QString>* noteLabels = nullptr, const QList<QString>* keys = nullptr);
+    const QHash<QString, QString>* noteLabels = nullptr, const QList<QString>* keys = nullptr,
+    const QList<MuriNoteTarget>* targets = nullptr);
 
 // Copies an evaluated state's path results into the timing: the step reports
 // (path checkpoint groups), the segment or lane times in microseconds (path

@@ -63,40 +63,6 @@ double pointDistance(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-namespace {
-
-// -1 when the squared length is clearly below limit², 1 when clearly above,
-// 0 when only the measured length can tell.
-int compareSquared(const QPointF& a, const QPointF& b, double limit)
-{
-    const double dx = a.x() - b.x();
-    const double dy = a.y() - b.y();
-    const double d2 = dx * dx + dy * dy;
-    const double l2 = limit * limit;
-    if (!(limit >= 0.0) || !std::isfinite(d2) || !std::isfinite(l2))
-        return 0;
-    const double band = l2 * 1e-9 + 1e-300;
-    if (d2 < l2 - band)
-        return -1;
-    if (d2 > l2 + band)
-        return 1;
-    return 0;
-}
-
-} // namespace
-
-bool distanceAtMost(const QPointF& a, const QPointF& b, double limit)
-{
-    const int c = compareSquared(a, b, limit);
-    return c == 0 ? pointDistance(a, b) <= limit : c < 0;
-}
-
-bool distanceBelow(const QPointF& a, const QPointF& b, double limit)
-{
-    const int c = compareSquared(a, b, limit);
-    return c == 0 ? pointDistance(a, b) < limit : c < 0;
-}
-
 QPointF unitDirection(const QPointF& v)
 {
     const double length = std::hypot(v.x(), v.y());

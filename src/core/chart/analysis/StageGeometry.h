@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <cmath>
+
 // Stage coordinates: a 540 x 540 square, centre (270, 270), y downwards.
 // Slide geometry is centred on (0, 0) and moved onto the stage by (270, 270).
 namespace vorlane::simai {
@@ -20,11 +22,6 @@ QPointF touchAreaCenter(const QString& name);
 namespace vorlane::muri {
 
 double pointDistance(const QPointF& a, const QPointF& b);
-// pointDistance(a, b) <= limit and < limit, decided on squared lengths and
-// measured exactly only within a hair of the limit, so they always agree with
-// comparing pointDistance.
-bool distanceAtMost(const QPointF& a, const QPointF& b, double limit);
-bool distanceBelow(const QPointF& a, const QPointF& b, double limit);
 // v / |v|, or (0, 0) when |v| <= 1e-6.
 QPointF unitDirection(const QPointF& v);
 
@@ -53,5 +50,42 @@ private:
     struct Private;
     Private* d;
 };
+
+namespace detail {
+
+// -1 when the squared length is clearly below limit², 1 when clearly above,
+// 0 when only the measured length can tell.
+inline int compareSquaredDistance(const QPointF& a, const QPointF& b, double limit)
+{
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    const double d2 = dx * dx + dy * dy;
+    const double l2 = limit * limit;
+    if (!(limit >= 0.0) || !std::isfinite(d2) || !std::isfinite(l2))
+        return 0;
+    const double band = l2 * 1e-9 + 1e-300;
+    if (d2 < l2 - band)
+        return -1;
+    if (d2 > l2 + band)
+        return 1;
+    return 0;
+}
+
+} // namespace detail
+
+// pointDistance(a, b) <= limit and < limit, decided on squared lengths and
+// measured only within a hair of the limit, so they always agree with
+// comparing pointDistance.
+inline bool distanceAtMost(const QPointF& a, const QPointF& b, double limit)
+{
+    const int c = detail::compareSquaredDistance(a, b, limit);
+    return c == 0 ? pointDistance(a, b) <= limit : c < 0;
+}
+
+inline bool distanceBelow(const QPointF& a, const QPointF& b, double limit)
+{
+    const int c = detail::compareSquaredDistance(a, b, limit);
+    return c == 0 ? pointDistance(a, b) < limit : c < 0;
+}
 
 } // namespace vorlane::muri
