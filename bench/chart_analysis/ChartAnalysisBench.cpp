@@ -5,16 +5,27 @@
 #include "core/chart/analysis/MultiTouch.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/analysis/PreparedNotes.h"
+#include "core/chart/analysis/SlideJudgePaths.h"
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
+#include "task/CancellationScope.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -168,5 +179,96 @@ void largestCommunityDifficulty(benchmark::State& state)
     state.counters["notes"] = double(largest.size());
 }
 BENCHMARK(largestCommunityDifficulty)->Unit(benchmark::kMillisecond);
+
+// The judge-path evaluation alone, on prepared notes with their hand actions.
+void slideJudgePaths(benchmark::State& state)
+{
+    const QString text = vorlane::bench::generatedChart(int(state.range(0)), true);
+    const QList<TimelineNoteMarker> prepared
+        = vorlane::muri::prepareNoteStates(SimaiParser::parseForTimeline(text).notes);
+    const QList<QString> keys = vorlane::muri::noteIdentityKeys(prepared);
+    const QHash<QString, QString> labels = vorlane::muri::buildNoteLabelMap(prepared, &keys);
+    const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(prepared, &keys);
+    qsizetype runs = 0;
+    for (auto _ : state) {
+        const QHash<QString, vorlane::muri::MuriSlidePathState> states = vorlane::muri::evaluateSlideJudgePaths(
+            prepared, set.actions, set.touchGroups, set.groupByAction, {}, &labels, &keys);
+        runs = states.size();
+        benchmark::DoNotOptimize(states.constBegin());
+    }
+    state.counters["notes"] = double(prepared.size());
+    state.counters["runs"] = double(runs);
+}
+BENCHMARK(slideJudgePaths)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// From setting the cancel flag to the analysis giving up, at several depths
+// into a 20,000-note run.
+void cancelLatency(benchmark::State& state)
+{
+    const vorlane::DifficultyAnalysisRequest request = generatedRequest(20000, true);
+    int finished = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<vorlane::task::CancelFlag> flag = vorlane::task::makeCancelFlag();
+        std::atomic_bool started { false };
+        std::chrono::steady_clock::time_point ended;
+        bool completed = false;
+        std::thread worker([&] {
+            vorlane::task::CancellationScope scope(flag);
+            started = true;
+            try {
+                QList<vorlane::muri::MuriStaticReferencePair> pairs;
+                const vorlane::muri::MuriAnalysisResult result
+                    = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2);
+                benchmark::DoNotOptimize(result.markers.constData());
+                completed = true;
+            } catch (const vorlane::task::Cancelled&) {
+            }
+            ended = std::chrono::steady_clock::now();
+        });
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        const auto set = std::chrono::steady_clock::now();
+        flag->store(true);
+        worker.join();
+        finished += completed;
+        state.SetIterationTime(std::max(0.0, std::chrono::duration<double>(ended - set).count()));
+    }
+    state.counters["finished"] = double(finished);
+}
+BENCHMARK(cancelLatency)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The slowest of n analyses of the 2,000-note difficulty with slides running
+// at once on n threads; compare n = 4 with n = 1.
+void parallelAnalyses(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    const vorlane::DifficultyAnalysisRequest request = generatedRequest(2000, true);
+    {
+        QList<vorlane::muri::MuriStaticReferencePair> pairs;
+        benchmark::DoNotOptimize(vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2));
+    }
+    for (auto _ : state) {
+        std::vector<double> seconds(std::size_t(threads), 0.0);
+        std::latch ready(threads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                ready.arrive_and_wait();
+                const auto begin = std::chrono::steady_clock::now();
+                QList<vorlane::muri::MuriStaticReferencePair> pairs;
+                const vorlane::muri::MuriAnalysisResult result
+                    = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2);
+                benchmark::DoNotOptimize(result.markers.constData());
+                seconds[std::size_t(t)]
+                    = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
+    }
+}
+BENCHMARK(parallelAnalyses)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

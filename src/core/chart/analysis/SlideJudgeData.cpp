@@ -1,50 +1,19 @@
 #include "core/chart/analysis/SlideJudgeData.h"
 
+#include "core/chart/analysis/PathSamples.h"
 #include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
-
-#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace vorlane::muri {
-
-void judgeSequenceFromJson(const QJsonArray& array, MuriJudgeSequence* out)
-{
-    if (!out)
-        return;
-    out->clear();
-    for (const QJsonValue& stepValue : array) {
-        QStringList step;
-        for (const QJsonValue& name : stepValue.toArray()) {
-            const QString text = name.toString();
-            if (!text.isEmpty())
-                step.append(text);
-        }
-        if (!step.isEmpty())
-            out->append(std::move(step));
-    }
-}
-
-void laneJudgeSequencesFromJson(const QJsonArray& array, QList<MuriJudgeSequence>* lanes)
-{
-    if (!lanes)
-        return;
-    lanes->clear();
-    for (const QJsonValue& lane : array) {
-        MuriJudgeSequence sequence;
-        judgeSequenceFromJson(lane.toArray(), &sequence);
-        lanes->append(std::move(sequence));
-    }
-}
 
 bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps, QList<int>* segmentFirstSteps,
     QList<int>* segmentLastSteps, bool* isL, bool* isSpecialL)
 {
     if (!steps || !segmentFirstSteps || !segmentLastSteps)
         return false;
-    const QJsonObject slides = simai::slideDataJson().value(u"slides"_s).toObject();
-    if (slides.isEmpty())
+    if (simai::slideCatalogue().isEmpty())
         return false;
     steps->clear();
     segmentFirstSteps->clear();
@@ -55,11 +24,10 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
         *isSpecialL = false;
     for (qsizetype i = 0; i < note.segmentShapeKeys.size(); ++i) {
         task::pollCancellation();
-        const QJsonObject entry = slides.value(note.segmentShapeKeys.at(i)).toObject();
-        if (entry.isEmpty())
+        const simai::SlideCatalogueEntry* entry = slideCatalogueEntry(note.segmentShapeKeys.at(i));
+        if (!entry || !entry->hasGeometry)
             return false;
-        MuriJudgeSequence sequence;
-        judgeSequenceFromJson(entry.value(u"judge_sequence"_s).toArray(), &sequence);
+        const MuriJudgeSequence& sequence = entry->judgeSteps;
         if (sequence.isEmpty())
             return false;
         qsizetype from = 0;
@@ -78,9 +46,9 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
         segmentLastSteps->append(int(steps->size() - 1));
         if (i == 0 && note.segmentShapeKeys.size() == 1) {
             if (isL)
-                *isL = entry.value(u"is_l"_s).toBool();
+                *isL = entry->isL;
             if (isSpecialL)
-                *isSpecialL = entry.value(u"is_special_l"_s).toBool();
+                *isSpecialL = entry->isSpecialL;
         }
     }
     return !steps->isEmpty();
@@ -91,11 +59,10 @@ bool wifiTriJudgeSequence(const TimelineNoteMarker& note, QList<MuriJudgeSequenc
 {
     if (!lanes)
         return false;
-    const QJsonObject entry
-        = simai::slideDataJson().value(u"wifi"_s).toObject().value(note.shapeKey).toObject();
-    if (entry.isEmpty())
+    const simai::SlideCatalogueEntry* entry = wifiCatalogueEntry(note.shapeKey);
+    if (!entry || !entry->hasGeometry)
         return false;
-    laneJudgeSequencesFromJson(entry.value(u"tri_judge_sequence"_s).toArray(), lanes);
+    *lanes = entry->laneJudgeSteps;
     if (lanes->size() != 3 || lanes->at(1).isEmpty())
         return false;
     for (const MuriJudgeSequence& lane : std::as_const(*lanes)) {

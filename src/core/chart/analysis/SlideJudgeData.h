@@ -3,7 +3,6 @@
 #include "core/chart/analysis/MuriAnalysisOptions.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
-#include <QJsonArray>
 #include <QList>
 #include <QStringList>
 
@@ -11,10 +10,6 @@ namespace vorlane::muri {
 
 // A judge sequence: per step the areas any one of which satisfies it.
 using MuriJudgeSequence = QList<QStringList>;
-
-// Steps of area names; empty names and empty steps are dropped.
-void judgeSequenceFromJson(const QJsonArray& array, MuriJudgeSequence* out);
-void laneJudgeSequencesFromJson(const QJsonArray& array, QList<MuriJudgeSequence>* lanes);
 
 // The judge sequence of a slide, its segments joined in order (a chain shares
 // the step where one segment ends and the next begins). False when a segment

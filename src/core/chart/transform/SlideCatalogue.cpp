@@ -15,7 +15,7 @@ namespace vorlane::simai {
 namespace {
 
 constexpr qint32 kMagic = 0x564c5343; // "VLSC"
-constexpr qint32 kFormat = 1;
+constexpr qint32 kFormat = 2;
 
 QList<double> readNumbers(const QJsonValue& value)
 {
@@ -80,6 +80,34 @@ void readArrows(const QJsonValue& value, SlideCatalogueEntry& entry)
     }
 }
 
+QList<QList<QString>> readJudgeSteps(const QJsonValue& value)
+{
+    QList<QList<QString>> steps;
+    for (const QJsonValue& stepValue : value.toArray()) {
+        QList<QString> step;
+        for (const QJsonValue& name : stepValue.toArray()) {
+            const QString text = name.toString();
+            if (!text.isEmpty())
+                step.append(text);
+        }
+        if (!step.isEmpty())
+            steps.append(std::move(step));
+    }
+    return steps;
+}
+
+QList<QPointF> readPoints(const QJsonValue& value)
+{
+    QList<QPointF> points;
+    const QJsonArray array = value.toArray();
+    points.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        const QJsonObject point = element.toObject();
+        points.append(QPointF(point.value(u"x"_s).toDouble(), point.value(u"y"_s).toDouble()));
+    }
+    return points;
+}
+
 qint32 readEnd(const QJsonObject& object)
 {
     const QJsonValue end = object.value(u"end"_s);
@@ -121,9 +149,17 @@ SlideCatalogueEntry readEntry(const QString& key, const QJsonObject& object, boo
             entry.lanePoints.append(points);
             entry.laneAngles.append(angles);
         }
+        for (const QJsonValue& lane : object.value(u"tri_judge_sequence"_s).toArray())
+            entry.laneJudgeSteps.append(readJudgeSteps(lane));
+        for (const QJsonValue& lane : object.value(u"di_real_path_samples"_s).toArray())
+            entry.realLanePoints.append(readPoints(lane));
     } else {
         readSamples(object.value(u"samples"_s).toArray(), entry.samplePoints, entry.sampleAngles);
         entry.trackCutIndices = readIntegerLists(object.value(u"track_cut_indices"_s));
+        entry.judgeSteps = readJudgeSteps(object.value(u"judge_sequence"_s));
+        entry.isL = object.value(u"is_l"_s).toBool();
+        entry.isSpecialL = object.value(u"is_special_l"_s).toBool();
+        entry.realPathPoints = readPoints(object.value(u"real_path_samples"_s));
     }
     readArrows(object.value(u"track_arrows"_s), entry);
     entry.trackThresholds = readNumbers(object.value(u"track_thresholds"_s));
@@ -251,6 +287,12 @@ template <typename Stream, typename Entry> void visitFields(Stream& s, Entry& e)
     s.field(e.trackThresholds);
     s.field(e.trackCheckpoints);
     s.field(e.trackCutIndices);
+    s.field(e.judgeSteps);
+    s.field(e.isL);
+    s.field(e.isSpecialL);
+    s.field(e.realPathPoints);
+    s.field(e.laneJudgeSteps);
+    s.field(e.realLanePoints);
 }
 
 } // namespace
@@ -263,7 +305,10 @@ bool operator==(const SlideCatalogueEntry& a, const SlideCatalogueEntry& b)
         && a.sampleAngles == b.sampleAngles && a.lanePoints == b.lanePoints && a.laneAngles == b.laneAngles
         && a.arrowPoints == b.arrowPoints && a.arrowRotations == b.arrowRotations
         && a.arrowImageIndices == b.arrowImageIndices && a.trackThresholds == b.trackThresholds
-        && a.trackCheckpoints == b.trackCheckpoints && a.trackCutIndices == b.trackCutIndices;
+        && a.trackCheckpoints == b.trackCheckpoints && a.trackCutIndices == b.trackCutIndices
+        && a.judgeSteps == b.judgeSteps && a.isL == b.isL && a.isSpecialL == b.isSpecialL
+        && a.realPathPoints == b.realPathPoints && a.laneJudgeSteps == b.laneJudgeSteps
+        && a.realLanePoints == b.realLanePoints;
 }
 
 namespace detail {

@@ -39,6 +39,16 @@ struct SlideCatalogueEntry {
     QList<double> trackThresholds;
     QList<QList<double>> trackCheckpoints;
     QList<QList<qint32>> trackCutIndices; // slides only
+    // What the judge simulation reads; judge steps keep their non-empty area
+    // names and leave empty steps out, points read non-objects as (0, 0).
+    // Slides: "judge_sequence", "is_l", "is_special_l", "real_path_samples".
+    QList<QList<QString>> judgeSteps;
+    bool isL = false;
+    bool isSpecialL = false;
+    QList<QPointF> realPathPoints;
+    // Wifi: "tri_judge_sequence" lanes and "di_real_path_samples" lanes.
+    QList<QList<QList<QString>>> laneJudgeSteps;
+    QList<QList<QPointF>> realLanePoints;
 };
 
 bool operator==(const SlideCatalogueEntry& a, const SlideCatalogueEntry& b);
