@@ -505,6 +505,10 @@ Restore the backup from %1?</translation>
         <source>Choose audio</source>
         <translation>Choose audio</translation>
     </message>
+    <message id="document.designer_management">
+        <source>Designer management</source>
+        <translation>Designer management</translation>
+    </message>
     <message id="document.existing_track_preferred">
         <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
         <translation>The chart folder already has %1, which will be used as the track instead of %2.</translation>

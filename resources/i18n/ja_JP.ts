@@ -505,6 +505,10 @@ Restore the backup from %1?</source>
         <source>Choose audio</source>
         <translation>音声を選択</translation>
     </message>
+    <message id="document.designer_management">
+        <source>Designer management</source>
+        <translation>譜面作者の管理</translation>
+    </message>
     <message id="document.existing_track_preferred">
         <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
         <translation>譜面フォルダーには既に %1 があり、%2 の代わりにそれが音源として使われます。</translation>

@@ -505,6 +505,10 @@ Restore the backup from %1?</source>
         <source>Choose audio</source>
         <translation>选择音频</translation>
     </message>
+    <message id="document.designer_management">
+        <source>Designer management</source>
+        <translation>谱师管理</translation>
+    </message>
     <message id="document.existing_track_preferred">
         <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
         <translation>谱面文件夹中已有 %1，将使用它作为音轨，而不是 %2。</translation>
