@@ -505,6 +505,10 @@ Restore the backup from %1?</translation>
         <source>Choose audio</source>
         <translation>Choose audio</translation>
     </message>
+    <message id="document.designer_management">
+        <source>Designer management</source>
+        <translation>Designer management</translation>
+    </message>
     <message id="document.existing_track_preferred">
         <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
         <translation>The chart folder already has %1, which will be used as the track instead of %2.</translation>
@@ -1419,13 +1423,29 @@ File: </translation>
         <source>Zoom out</source>
         <translation>Zoom out</translation>
     </message>
-    <message id="setup.finish">
-        <source>Finish</source>
-        <translation>Finish</translation>
+    <message id="setup.configure">
+        <source>Set up appearance, layout, navigation and the editor. You can change these later in Preferences.</source>
+        <translation>Set up appearance, layout, navigation and the editor. You can change these later in Preferences.</translation>
     </message>
-    <message id="setup.title">
-        <source>Set up Vorlane</source>
-        <translation>Set up Vorlane</translation>
+    <message id="setup.finish">
+        <source>Finish setup</source>
+        <translation>Finish setup</translation>
+    </message>
+    <message id="setup.import_pending">
+        <source>Settings from the previous version were loaded, but saving failed. Check the configuration directory permissions and confirm appearance, layout, navigation and the editor.</source>
+        <translation>Settings from the previous version were loaded, but saving failed. Check the configuration directory permissions and confirm appearance, layout, navigation and the editor.</translation>
+    </message>
+    <message id="setup.imported">
+        <source>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</source>
+        <translation>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</translation>
+    </message>
+    <message id="setup.save_failed">
+        <source>Settings could not be saved. Check configuration directory permissions and try again.</source>
+        <translation>Settings could not be saved. Check configuration directory permissions and try again.</translation>
+    </message>
+    <message id="setup.welcome">
+        <source>Welcome to Vorlane</source>
+        <translation>Welcome to Vorlane</translation>
     </message>
     <message id="setup.wizard">
         <source>Beginner guide</source>

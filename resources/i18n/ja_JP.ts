@@ -505,6 +505,10 @@ Restore the backup from %1?</source>
         <source>Choose audio</source>
         <translation>音声を選択</translation>
     </message>
+    <message id="document.designer_management">
+        <source>Designer management</source>
+        <translation>譜面作者の管理</translation>
+    </message>
     <message id="document.existing_track_preferred">
         <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
         <translation>譜面フォルダーには既に %1 があり、%2 の代わりにそれが音源として使われます。</translation>
@@ -1419,13 +1423,29 @@ File: </source>
         <source>Zoom out</source>
         <translation>縮小</translation>
     </message>
-    <message id="setup.finish">
-        <source>Finish</source>
-        <translation>完了</translation>
+    <message id="setup.configure">
+        <source>Set up appearance, layout, navigation and the editor. You can change these later in Preferences.</source>
+        <translation>外観、レイアウト、ナビゲーション、エディターを設定します。これらは後から環境設定で変更できます。</translation>
     </message>
-    <message id="setup.title">
-        <source>Set up Vorlane</source>
-        <translation>Vorlane のセットアップ</translation>
+    <message id="setup.finish">
+        <source>Finish setup</source>
+        <translation>セットアップを完了</translation>
+    </message>
+    <message id="setup.import_pending">
+        <source>Settings from the previous version were loaded, but saving failed. Check the configuration directory permissions and confirm appearance, layout, navigation and the editor.</source>
+        <translation>以前のバージョンの設定を読み込みましたが、保存に失敗しました。設定ディレクトリの権限を確認し、外観、レイアウト、ナビゲーション、エディターを確認してください。</translation>
+    </message>
+    <message id="setup.imported">
+        <source>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</source>
+        <translation>以前のバージョンの設定を引き継ぎました。外観、レイアウト、ナビゲーション、エディターを確認してください。後から環境設定で変更できます。</translation>
+    </message>
+    <message id="setup.save_failed">
+        <source>Settings could not be saved. Check configuration directory permissions and try again.</source>
+        <translation>設定を保存できませんでした。設定ディレクトリの権限を確認して、もう一度お試しください。</translation>
+    </message>
+    <message id="setup.welcome">
+        <source>Welcome to Vorlane</source>
+        <translation>Vorlane へようこそ</translation>
     </message>
     <message id="setup.wizard">
         <source>Beginner guide</source>

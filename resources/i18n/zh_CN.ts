@@ -505,6 +505,10 @@ Restore the backup from %1?</source>
         <source>Choose audio</source>
         <translation>选择音频</translation>
     </message>
+    <message id="document.designer_management">
+        <source>Designer management</source>
+        <translation>谱师管理</translation>
+    </message>
     <message id="document.existing_track_preferred">
         <source>The chart folder already has %1, which will be used as the track instead of %2.</source>
         <translation>谱面文件夹中已有 %1，将使用它作为音轨，而不是 %2。</translation>
@@ -1419,13 +1423,29 @@ File: </source>
         <source>Zoom out</source>
         <translation>缩小</translation>
     </message>
-    <message id="setup.finish">
-        <source>Finish</source>
-        <translation>完成</translation>
+    <message id="setup.configure">
+        <source>Set up appearance, layout, navigation and the editor. You can change these later in Preferences.</source>
+        <translation>设置外观、布局、导航和编辑器。之后可以在偏好设置中更改。</translation>
     </message>
-    <message id="setup.title">
-        <source>Set up Vorlane</source>
-        <translation>设置 Vorlane</translation>
+    <message id="setup.finish">
+        <source>Finish setup</source>
+        <translation>完成设置</translation>
+    </message>
+    <message id="setup.import_pending">
+        <source>Settings from the previous version were loaded, but saving failed. Check the configuration directory permissions and confirm appearance, layout, navigation and the editor.</source>
+        <translation>已载入旧版本的设置，但保存失败。请检查配置目录的权限，并确认外观、布局、导航和编辑器。</translation>
+    </message>
+    <message id="setup.imported">
+        <source>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</source>
+        <translation>已沿用旧版本的设置。请确认外观、布局、导航和编辑器；之后可以在偏好设置中更改。</translation>
+    </message>
+    <message id="setup.save_failed">
+        <source>Settings could not be saved. Check configuration directory permissions and try again.</source>
+        <translation>无法保存设置。请检查配置目录的权限后重试。</translation>
+    </message>
+    <message id="setup.welcome">
+        <source>Welcome to Vorlane</source>
+        <translation>欢迎使用 Vorlane</translation>
     </message>
     <message id="setup.wizard">
         <source>Beginner guide</source>

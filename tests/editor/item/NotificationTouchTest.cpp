@@ -172,3 +172,58 @@ TEST(CallTip, ShownAboveTheEditorAndRemovedAfterACancel)
             ++hits;
     EXPECT_EQ(hits, 0) << "gone after a cancel";
 }
+
+namespace {
+
+QStringList g_logged;
+
+void record_warning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_logged.append(text);
+}
+
+} // namespace
+
+TEST(Notifications, ReplacingTheTextPointerIsWarnedOnceAndTheOfferedWayIsQuiet)
+{
+    Editor_window<> w;
+    w.set_text("ab");
+    QSignalSpy modified(w.item, &ScintillaQuick_item::modified);
+    static const char replacement[] = "changed";
+    int modifications = 0;
+    bool use_offered_way = false;
+    QObject::connect(w.item, &ScintillaQuick_item::notify, w.item, [&](Scintilla::NotificationData* scn) {
+        if (scn->nmhdr.code != Scintilla::Notification::Modified || !scn->text)
+            return;
+        if (use_offered_way)
+            w.item->replace_notification_text(QByteArrayLiteral("offered"));
+        else if (++modifications == 1)
+            scn->text = replacement;
+    });
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(record_warning);
+    w.item->sends(SCI_INSERTTEXT, 1, "x");
+    w.item->sends(SCI_INSERTTEXT, 0, "y");
+    qInstallMessageHandler(previous);
+    ASSERT_GE(modifications, 2) << "a slot that replaced nothing later";
+    EXPECT_EQ(g_logged,
+        QStringList { QStringLiteral("ScintillaQuick: assigning NotificationData::text from a notify() slot has no "
+                                     "effect; call ScintillaQuick_item::replace_notification_text() instead") })
+        << "one line for the one notification whose pointer was replaced";
+    ASSERT_GE(modified.count(), 2);
+    EXPECT_EQ(modified.at(0).at(4).toByteArray(), QByteArray("x")) << "the copy made before the emission";
+    EXPECT_EQ(w.item->send(SCI_GETLENGTH), 4) << "the document took the insertions";
+
+    // Through replace_notification_text the dedicated signal carries the new text, without a warning.
+    use_offered_way = true;
+    modified.clear();
+    g_logged.clear();
+    qInstallMessageHandler(record_warning);
+    w.item->sends(SCI_INSERTTEXT, 0, "z");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(u'\n').toStdString();
+    ASSERT_GE(modified.count(), 1);
+    for (const auto& args : modified)
+        EXPECT_EQ(args.at(4).toByteArray(), QByteArray("offered"));
+}

@@ -247,8 +247,43 @@ Item {
         }
     }
 
+    LatencyPage {
+        objectName: "latencyPage"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: tabs.bottom
+        anchors.bottom: parent.bottom
+        visible: !!root.viewState && !!root.viewState.latencyEditorActive
+                 && !!root.pages && root.pages.activePageId === "latency"
+        latency: root.latency
+        previewSession: root.previewSession
+        pages: root.pages
+    }
+
+    NetDownloadPage {
+        objectName: "netDownloadPage"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: tabs.bottom
+        anchors.bottom: parent.bottom
+        visible: !!root.viewState && root.viewState.activeEditorKey === root.viewState.netDownloadEditorKey
+        net: root.net
+    }
+
+    NetUploadPage {
+        objectName: "netUploadPage"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: tabs.bottom
+        anchors.bottom: parent.bottom
+        visible: !!root.pages && !!root.pages.netUploadEnabled && !!root.viewState
+                 && root.viewState.activeEditorKey === root.viewState.netUploadEditorKey
+        uploadModel: root.netUpload
+    }
+
     Item {
         id: difficultyHeader
+        objectName: "difficultyHeader"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabs.bottom
@@ -257,6 +292,7 @@ Item {
 
         Item {
             id: headerContent
+            objectName: "headerContent"
             readonly property real gap: 8
             readonly property real normalizeButtonWidth: normalizeButton.implicitWidth
             readonly property real wideWidth: levelField.implicitWidth + designerField.implicitWidth
@@ -331,6 +367,7 @@ Item {
 
     SourceEditor {
         id: sourceEditor
+        objectName: "sourceEditor"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: difficultyHeader.bottom
@@ -404,15 +441,11 @@ Item {
         }
     }
 
-    // The designer names dialog comes with the designer slots; until then
-    // its button says so.
-    ChoiceDialog {
+    DesignerSlotsDialog {
         id: designerSlotsDialog
         objectName: "designerSlotsDialog"
-        title: qsTrId("qml.not_yet_available_in_qml")
-        message: qsTrId("qml.1_has_not_yet_been_migrated_to_the_qml_interface").arg(qsTrId("document.manage_designer_names"))
-        choices: [{ id: "ok", label: qsTrId("action.ok"), role: "accept" }]
-        dismissChoiceId: "ok"
+        documentSession: root.documentSession
+        commands: root.commands
     }
 
     Flickable {
@@ -701,6 +734,7 @@ Item {
     }
 
     Label {
+        objectName: "emptyEditorHint"
         anchors.centerIn: parent
         visible: !!root.documentSession && root.documentSession.hasDocument && !root.hasActiveEditor
         text: root.documentSession && root.documentSession.difficulties && root.documentSession.difficulties.length > 0

@@ -42,9 +42,28 @@ Item {
         return shortcuts.gestureText(id, fallback)
     }
 
+    // Pushes the registry's gesture texts once per bridge and change: a new
+    // bridge also changes both gesture properties, which must not push the
+    // texts again, nor the empty ones they held a moment before.
     function syncTimelineGestures() {
-        if (timelineStateBridge)
-            timelineStateBridge.setZoomWheelShortcuts([zoomInGesture], [zoomOutGesture])
+        if (!timelineStateBridge) {
+            pushedGestures.bridge = null
+            return
+        }
+        const zoomIn = gesture("timeline.zoom_in", "Ctrl+WheelUp")
+        const zoomOut = gesture("timeline.zoom_out", "Ctrl+WheelDown")
+        const texts = zoomIn + "\n" + zoomOut
+        if (pushedGestures.bridge === timelineStateBridge && pushedGestures.texts === texts)
+            return
+        pushedGestures.bridge = timelineStateBridge
+        pushedGestures.texts = texts
+        timelineStateBridge.setZoomWheelShortcuts([zoomIn], [zoomOut])
+    }
+
+    QtObject {
+        id: pushedGestures
+        property var bridge: null
+        property string texts: ""
     }
 
     Component.onCompleted: syncTimelineGestures()

@@ -4,15 +4,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::XcbTestClient;
@@ -94,6 +101,49 @@ protected:
         return process.exitCode();
     }
 
+    // A profile that has finished the setup wizard, which a fresh one opens at every start.
+    void seedSetupCompleted() const
+    {
+        QDir().mkpath(QFileInfo(preferencesFile()).absolutePath());
+        vorlane::test::writeFileBytes(preferencesFile(), R"({"ui": {"setup_completed": true}})");
+    }
+
+    // The whole private screen as the X server shows it, without the pointer.
+    QImage grabScreen() const
+    {
+        const QString shot = m_home.filePath(u"shot.png"_s);
+        QFile::remove(shot);
+        const int grabbed = QProcess::execute(u"ffmpeg"_s,
+            { u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"x11grab"_s, u"-draw_mouse"_s, u"0"_s,
+                u"-video_size"_s,
+                u"1600x1000"_s, u"-i"_s, display(), u"-frames:v"_s, u"1"_s, shot });
+        EXPECT_EQ(grabbed, 0) << "ffmpeg could not grab the screen";
+        return QImage(shot);
+    }
+
+    // Grabs until `ready` holds for a grab (a loaded machine may take a while
+    // to draw), at most `timeoutMs`; returns the last grab.
+    QImage grabUntil(const std::function<bool(const QImage&)>& ready, int timeoutMs = 15000) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QImage image;
+        do {
+            image = grabScreen();
+            if (!image.isNull() && ready(image))
+                break;
+            QTest::qWait(250);
+        } while (waited.elapsed() < timeoutMs);
+        return image;
+    }
+
+    static bool xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.start(u"xdotool"_s, arguments);
+        return tool.waitForFinished(10000) && tool.exitCode() == 0;
+    }
+
     QTemporaryDir m_home;
     QString m_chart;
 };
@@ -102,6 +152,7 @@ protected:
 
 TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
 {
+    seedSetupCompleted();
     XcbTestClient x(display());
     ASSERT_TRUE(x.isConnected());
     QProcess process;
@@ -177,4 +228,152 @@ TEST_F(EditorWindowProcessTest, SecondStartRestoresTheSavedPlace)
         << x.windowGeometry(window).x() << "," << x.windowGeometry(window).y() << " "
         << x.windowGeometry(window).width() << "x" << x.windowGeometry(window).height();
     EXPECT_EQ(closeAndWait(process, x, window), 0);
+}
+
+namespace {
+
+QColor pixel(const QImage& image, QPoint at)
+{
+    return image.isNull() || !image.rect().contains(at) ? QColor() : image.pixelColor(at);
+}
+
+// The number of different colours along a row or down a column of pixels.
+int colourCount(const QImage& image, QPoint from, QPoint to)
+{
+    QSet<QRgb> seen;
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 0; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / std::max(1, steps);
+        if (image.rect().contains(at))
+            seen.insert(image.pixel(at));
+    }
+    return int(seen.size());
+}
+
+// Darker than `base` by the guide's and the dialogs' half-black scrim.
+bool dimmed(const QColor& seen, const QColor& base)
+{
+    return seen.isValid() && seen.lightness() < base.lightness() * 3 / 4;
+}
+
+} // namespace
+
+TEST_F(EditorWindowProcessTest, SmokeWorkbenchWindowNameDrawnPanesAndCleanExit)
+{
+    seedSetupCompleted();
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    QProcess process;
+    const std::uint32_t window = startEditor(process, x);
+    ASSERT_NE(window, 0u);
+
+    // The name the window manager shows: the view's title with a hyphen for its
+    // dash, once the chart's first difficulty is open.
+    const auto names = [&] {
+        QProcess xprop;
+        xprop.start(u"xprop"_s, { u"-id"_s, QString::number(window), u"_NET_WM_NAME"_s });
+        xprop.waitForFinished(10000);
+        return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    };
+    const QString expected = u"_NET_WM_NAME(UTF8_STRING) = \"Vorlane Demo Beat - Expert 9\""_s;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == expected; }, 15000)) << names().toStdString();
+
+    // The workbench is drawn: toolbar icons, coloured source text, the preview's
+    // stage, the status bar's path and the neutral sidebar panel, no dialog over it.
+    const QPoint origin = x.windowGeometry(window).topLeft();
+    const QColor surface(u"#121314"_s);
+    const QImage shot = grabUntil([&](const QImage& image) {
+        return pixel(image, origin + QPoint(740, 400)) == surface
+            && colourCount(image, origin + QPoint(320, 234), origin + QPoint(600, 234)) > 2;
+    });
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(pixel(shot, origin + QPoint(740, 400)), surface) << "the source editor's sheet";
+    EXPECT_EQ(pixel(shot, origin + QPoint(740, 190)), surface) << "no scrim of a dialog or the guide";
+    EXPECT_GE(colourCount(shot, origin + QPoint(0, 44), origin + QPoint(260, 44)), 3) << "toolbar icons";
+    EXPECT_GE(colourCount(shot, origin + QPoint(320, 234), origin + QPoint(600, 234)), 3) << "source text";
+    EXPECT_GE(colourCount(shot, origin + QPoint(800, 345), origin + QPoint(1260, 345)), 4) << "the preview stage";
+    EXPECT_GE(colourCount(shot, origin + QPoint(0, 788), origin + QPoint(300, 788)), 2) << "the status bar's path";
+    const QColor sidebar = pixel(shot, origin + QPoint(100, 300));
+    EXPECT_LT(sidebar.lightness(), 80) << "the sidebar is a dark panel, not a white column: " << sidebar.name().toStdString();
+    EXPECT_NE(sidebar, pixel(shot, origin + QPoint(740, 400))) << "the panel differs from the editor sheet";
+
+    EXPECT_EQ(closeAndWait(process, x, window), 0);
+    const QStringList lines = runtimeLines();
+    EXPECT_FALSE(lines.filter(u"action=shutdown_begin"_s).isEmpty());
+    EXPECT_TRUE(lines.filter(u"action=qml_warning"_s).isEmpty())
+        << lines.filter(u"qml_warning"_s).join(u'\n').toStdString();
+}
+
+TEST_F(EditorWindowProcessTest, FirstStartShowsTheSetupWizardThenTheGuideAndNeverAgain)
+{
+    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        GTEST_SKIP() << "xdotool is missing (scripts/setup.sh installs it)";
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    QProcess process;
+    std::uint32_t window = startEditor(process, x);
+    ASSERT_NE(window, 0u);
+    const QRect geometry = x.windowGeometry(window);
+    const QPoint origin = geometry.topLeft();
+    const QColor surface(u"#121314"_s);
+    const QColor toolbar(u"#0c0d0e"_s);
+    const QPoint editorSpot = origin + QPoint(740, 190);  // plain source sheet, outside the dialog
+    const QPoint toolbarSpot = origin + QPoint(81, 44);   // between two file buttons
+
+    // The wizard: everything dimmed, the toolbar as well.
+    QImage shot = grabUntil([&](const QImage& image) {
+        return dimmed(pixel(image, editorSpot), surface) && dimmed(pixel(image, toolbarSpot), toolbar);
+    });
+    ASSERT_TRUE(dimmed(pixel(shot, editorSpot), surface)) << pixel(shot, editorSpot).name().toStdString();
+    ASSERT_TRUE(dimmed(pixel(shot, toolbarSpot), toolbar));
+
+    // Finish setup, bottom right in the 660 × 360 dialog centred in the window.
+    // A loaded machine may still be fading the dialog in, so a click that
+    // reached nothing is tried again.
+    const QPoint finish = origin + QPoint(geometry.width() / 2 + 330 - 16 - 50, geometry.height() / 2 + 180 - 16 - 15);
+    const auto guideShown = [&](const QImage& image) {
+        return pixel(image, toolbarSpot) == toolbar && dimmed(pixel(image, editorSpot), surface);
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        ASSERT_TRUE(xdotool({ u"mousemove"_s, QString::number(finish.x()), QString::number(finish.y()) }));
+        QTest::qWait(300);
+        ASSERT_TRUE(xdotool({ u"click"_s, u"1"_s }));
+        // The guide's first step spotlights the file buttons; the rest stays dimmed.
+        shot = grabUntil(guideShown, 5000);
+        shown = guideShown(shot);
+    }
+    EXPECT_EQ(pixel(shot, toolbarSpot), toolbar) << "the spotlight on the file buttons";
+    EXPECT_TRUE(dimmed(pixel(shot, editorSpot), surface));
+    const QJsonObject ui = QJsonDocument::fromJson(vorlane::test::readFileBytes(preferencesFile()))
+                               .object()
+                               .value("ui"_L1)
+                               .toObject();
+    EXPECT_TRUE(ui.value("setup_completed"_L1).toBool()) << "the wizard stored that setup is done";
+
+    // A click on the dimmed editor does nothing but give the window the keys; Escape leaves the guide.
+    bool gone = false;
+    for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
+        ASSERT_TRUE(xdotool({ u"mousemove"_s, QString::number(editorSpot.x()), QString::number(editorSpot.y()) }));
+        ASSERT_TRUE(xdotool({ u"click"_s, u"1"_s }));
+        QTest::qWait(300);
+        shot = grabScreen();
+        EXPECT_TRUE(dimmed(pixel(shot, editorSpot), surface)) << "the click went to the guide, not the editor";
+        ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
+        shot = grabUntil([&](const QImage& image) { return pixel(image, editorSpot) == surface; }, 5000);
+        gone = pixel(shot, editorSpot) == surface;
+    }
+    EXPECT_TRUE(gone) << "the guide has gone";
+    ASSERT_EQ(closeAndWait(process, x, window), 0);
+
+    // The next start shows neither wizard nor guide.
+    QProcess second;
+    window = startEditor(second, x);
+    ASSERT_NE(window, 0u);
+    const QPoint again = x.windowGeometry(window).topLeft() + QPoint(740, 190);
+    shot = grabUntil([&](const QImage& image) { return pixel(image, again) == surface; });
+    QTest::qWait(1500);
+    shot = grabScreen();
+    EXPECT_EQ(pixel(shot, again), surface) << "no wizard on the second start";
+    EXPECT_EQ(closeAndWait(second, x, window), 0);
 }

@@ -5,10 +5,14 @@
 #include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 #include "ui/document/DocumentModelHarness.h"
 
+#include <QKeySequence>
 #include <QQmlContext>
 #include <QSignalSpy>
 #include <QTest>
 #include <Scintilla.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
@@ -515,4 +519,291 @@ TEST_F(EditorPaneTest, TabStripTitlesWidthsActivationAndGuardedClose)
     qml.settle();
     EXPECT_EQ(strip->property("tabCount").toInt(), 1) << "an unsaved difficulty asks first";
     EXPECT_FALSE(document.choices.isEmpty());
+}
+
+TEST_F(EditorPaneTest, HeaderTakesTheWiderLayoutAtEachThresholdAndKeepsTheButtonRightAligned)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    QQuickItem* header = childItem(pane, "difficultyHeader");
+    QQuickItem* content = childItem(pane, "headerContent");
+    QQuickItem* level = childItem(pane, "levelField");
+    QQuickItem* offset = childItem(pane, "offsetField");
+    QQuickItem* designer = childItem(pane, "designerField");
+    QQuickItem* button = childItem(pane, "normalizeChartButton");
+    ASSERT_TRUE(header && content && level && offset && designer && button);
+    const double wide = content->property("wideWidth").toDouble();
+    const double twoRows = content->property("twoRowWidth").toDouble();
+    const double buttonWidth = button->implicitWidth();
+    ASSERT_GT(wide, twoRows);
+    const double levelWidth = level->implicitWidth();
+    const double offsetWidth = offset->implicitWidth();
+    ASSERT_LT(levelWidth, offsetWidth);
+
+    enum Layout { OneRow, TwoRows, Column };
+    struct Case {
+        const char* name;
+        double width; // of the header's content: the pane less 8 on each side
+        Layout layout;
+        double height;
+    };
+    const Case cases[] = {
+        { "exactly the one-row width", wide, OneRow, 40 },
+        { "wider", wide + 200, OneRow, 40 },
+        { "just below one row", wide - 1, TwoRows, 78 },
+        { "exactly the two-row width", twoRows, TwoRows, 78 },
+        { "just below two rows", twoRows - 1, Column, 116 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->setWidth(c.width + 16);
+        qml.settle();
+        ASSERT_EQ(content->width(), c.width);
+        EXPECT_EQ(header->height(), c.height);
+        EXPECT_EQ(level->position(), QPointF(0, 0));
+        const double designerX = c.layout == OneRow ? levelWidth + offsetWidth + 16 : 0;
+        switch (c.layout) {
+        case OneRow:
+            EXPECT_EQ(offset->position(), QPointF(levelWidth + 8, 0));
+            EXPECT_EQ(designer->position(), QPointF(designerX, 0));
+            break;
+        case TwoRows:
+            EXPECT_EQ(offset->position(), QPointF(levelWidth + 8, 0));
+            EXPECT_EQ(designer->position(), QPointF(0, 38));
+            break;
+        case Column:
+            EXPECT_EQ(offset->position(), QPointF(0, 38));
+            EXPECT_EQ(designer->position(), QPointF(0, 76));
+            break;
+        }
+        EXPECT_EQ(designer->width(), std::max(0.0, std::min(std::floor((c.width - designerX) * 2 / 3),
+                                                   c.width - designerX - buttonWidth - 8)));
+        EXPECT_EQ(button->x() + button->width(), c.width) << "right-aligned";
+        EXPECT_GE(button->y(), designer->y()) << "on the designer's row";
+        EXPECT_FALSE(level->property("stacked").toBool());
+        EXPECT_FALSE(offset->property("stacked").toBool());
+    }
+
+    // A column narrower than the offset field but not the level field: only the offset stacks.
+    pane->setWidth((levelWidth + offsetWidth) / 2 + 16);
+    qml.settle();
+    EXPECT_FALSE(level->property("stacked").toBool());
+    EXPECT_EQ(level->width(), levelWidth);
+    EXPECT_TRUE(offset->property("stacked").toBool());
+    EXPECT_EQ(offset->width(), content->width());
+    EXPECT_EQ(offset->height(), offset->implicitHeight());
+    EXPECT_GT(offset->height(), 30) << "caption above the field";
+
+    // Narrower than the button and a gap: no room left for the designer.
+    pane->setWidth(buttonWidth + 4 + 16);
+    qml.settle();
+    EXPECT_EQ(designer->width(), 0);
+    EXPECT_EQ(button->x() + button->width(), content->width());
+}
+
+TEST_F(EditorPaneTest, PageStackShowsExactlyThePageOfTheActiveEditor)
+{
+    QQuickItem* pane = qml.create("EditorPane { width: 900; height: 600\n"
+                                  "  viewState: ViewState { netUploadEnabled: true }\n"
+                                  "  pages: QtObject { property string activePageId: \"\"\n"
+                                  "    property bool netUploadEnabled: false; property bool overlayActive: false }\n"
+                                  "  documentSession: testDocument; commands: null\n"
+                                  "  editorController: testController; editorSync: testSync\n"
+                                  "  analysisSession: null; preferences: null; latency: null\n"
+                                  "  previewSession: null; net: null; netUpload: null }");
+    ASSERT_TRUE(pane);
+    qml.settle();
+    QObject* viewState = pane->property("viewState").value<QObject*>();
+    QObject* pages = pane->property("pages").value<QObject*>();
+    const char* const names[] = { "welcomePage", "latencyPage", "netDownloadPage", "netUploadPage",
+        "difficultyHeader", "sourceEditor", "metadataPage", "emptyEditorHint" };
+    for (const char* name : names)
+        ASSERT_TRUE(childItem(pane, name)) << name;
+    const auto shown = [&] {
+        QStringList list;
+        for (const char* name : names) {
+            if (childItem(pane, name)->isVisible())
+                list.append(QString::fromLatin1(name));
+        }
+        return list;
+    };
+    EXPECT_EQ(shown(), QStringList { u"welcomePage"_s }) << "no chart";
+    viewState->setProperty("activeEditorKey", u"net-download"_s);
+    qml.settle();
+    EXPECT_EQ(shown(), QStringList { u"netDownloadPage"_s }) << "a chart-sharing page without a chart";
+    viewState->setProperty("activeEditorKey", QString());
+    ASSERT_TRUE(open(4));
+
+    struct Case {
+        const char* key;
+        const char* activePage;
+        bool uploadEnabled;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "difficulty:4", "", false, { u"difficultyHeader"_s, u"sourceEditor"_s } },
+        { "metadata", "metadata", false, { u"metadataPage"_s } },
+        { "latency", "latency", false, { u"latencyPage"_s } },
+        { "latency", "export", false, {} },
+        { "net-download", "", false, { u"netDownloadPage"_s } },
+        { "net-upload", "", false, {} },
+        { "net-upload", "", true, { u"netUploadPage"_s } },
+        { "", "", false, { u"emptyEditorHint"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.activePage + (c.uploadEnabled ? " / upload" : ""));
+        pages->setProperty("activePageId", QString::fromLatin1(c.activePage));
+        pages->setProperty("netUploadEnabled", c.uploadEnabled);
+        viewState->setProperty("activeEditorKey", QString::fromLatin1(c.key));
+        qml.settle();
+        EXPECT_EQ(shown(), c.expected);
+    }
+
+    // The designer names dialog is the pane's one dialog, titled as the full one.
+    QObject* dialog = pane->findChild<QObject*>(u"designerSlotsDialog"_s);
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(dialog->property("title").toString(), u"Designer management"_s);
+    QMetaObject::invokeMethod(dialog, "close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
+}
+
+TEST_F(EditorPaneTest, ContextMenuStandsRightOfThePointerOrAlongTheHitLineAndFollowsTheText)
+{
+    qml.window().resize(900, 600);
+    QQuickItem* pane = createPane();
+    QString text = u"(120){4}"_s;
+    for (int i = 0; i < 80; ++i)
+        text += u"1,\n"_s;
+    text += u"E"_s;
+    ASSERT_TRUE(open(4));
+    document.model->setChartText(text);
+    qml.settle(50);
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    area->select(8, 12);
+    qml.click(area, area->textPositionRectangle(9).center(), Qt::RightButton);
+    qml.settle(50);
+    QObject* menu = namedObject(qml.window(), "editorContextMenu");
+    ASSERT_TRUE(menu && menu->property("visible").toBool());
+    const double W = 900;
+    const double H = 600;
+    const double mw = menu->property("implicitWidth").toDouble();
+    QVariant measured;
+    QMetaObject::invokeMethod(menu, "measuredHeight", Q_RETURN_ARG(QVariant, measured));
+    const double mh = std::min(measured.toDouble(), H);
+    ASSERT_GT(mh, H / 2 + 20) << "the full menu is taller than half the window";
+    ASSERT_LT(mh, H);
+    ASSERT_LT(mw, W / 2);
+
+    struct Case {
+        const char* name;
+        QPointF point;
+        QRectF line;
+        QRectF placement;
+    };
+    const double g = 7; // the menu padding between pointer or line and menu
+    const Case cases[] = {
+        { "right of the pointer", { 100, 20 }, { 0, 10, 600, 20 }, { 100 + g, 20, mw, mh } },
+        { "pushed up to fit, still right of the pointer", { 100, 500 }, { 0, 490, 600, 20 },
+            { 100 + g, H - mh, mw, mh } },
+        { "no room right: below the line", { W - 10, 10 }, { 0, 0, W, 20 }, { W - mw, 20 + g, mw, mh } },
+        { "no room right or below: above the line", { W - 10, H - 15 }, { 0, H - 20, W, 18 },
+            { W - mw, H - 20 - g - mh, mw, mh } },
+        { "room neither way: the larger side, shortened below", { W - 10, H / 2 - 10 }, { 0, H / 2 - 20, W, 20 },
+            { W - mw, H / 2 + g, mw, H / 2 - g } },
+        { "shortened above", { W - 10, H / 2 + 30 }, { 0, H / 2 + 20, W, 20 }, { W - mw, 0, mw, H / 2 + 20 - g } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMetaObject::invokeMethod(menu, "placeAt", Q_ARG(QVariant, c.point), Q_ARG(QVariant, c.line));
+        EXPECT_EQ(menu->property("placement").toRectF(), c.placement);
+    }
+
+    // Opened at a pointer over the text, the menu keeps to that text while it scrolls.
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(200);
+    // Without a selection the menu is short enough to stand at the pointer's height.
+    area->setCursorPosition(40);
+    const QPointF pointer = area->textPositionRectangle(40).center();
+    qml.click(area, pointer, Qt::RightButton);
+    qml.settle(50);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    const QRectF before = menu->property("placement").toRectF();
+    EXPECT_EQ(before.x(), area->mapToScene(pointer).x() + g);
+    ASSERT_EQ(before.y(), area->mapToScene(pointer).y());
+    const QRectF anchorBefore = area->textPositionRectangle(40);
+    // The menu is modal, so only the program scrolls the text meanwhile (as the scroll bar does).
+    area->scrollVertical(int(area->send(SCI_GETFIRSTVISIBLELINE)) + 3);
+    qml.settle(50);
+    const double moved = area->textPositionRectangle(40).y() - anchorBefore.y();
+    ASSERT_LT(moved, -10) << "the text scrolled up";
+    EXPECT_EQ(menu->property("placement").toRectF(), before.translated(0, moved));
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(200);
+}
+
+TEST_F(EditorPaneTest, BookmarkListRowsJumpDeleteAndRenameByKeyAndLeaveOtherKeysAlone)
+{
+    QQuickItem* holder = qml.create(R"(Item {
+    width: 300; height: 200
+    property var calls: []
+    property var passed: []
+    function record(what) { calls = calls.concat([what]) }
+    Keys.onPressed: function(event) { passed = passed.concat([event.key]) }
+    QtObject {
+        id: editor
+        function jumpToLine(line) { record("jump " + line) }
+        function deleteBookmarkAtLine(line) { record("delete " + line) }
+        function promptRenameBookmark(line) { record("rename " + line) }
+    }
+    BookmarkList {
+        objectName: "bookmarks"
+        anchors.fill: parent
+        editor: editor
+        bookmarks: [{ line: 3, title: "Intro" }, { line: 12, title: "Drop" }]
+    }
+})");
+    ASSERT_TRUE(holder);
+    auto* list = childItem(holder, "bookmarks");
+    ASSERT_TRUE(list);
+    const auto row = [&](int index) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+        return item;
+    };
+    ASSERT_TRUE(row(0) && row(1));
+    EXPECT_EQ(row(0)->property("text").toString(), u"Line 3: Intro"_s);
+    const auto calls = [&] { return holder->property("calls").toStringList(); };
+
+    qml.click(row(1));
+    EXPECT_EQ(calls(), QStringList { u"jump 12"_s });
+
+    struct Case {
+        int row;
+        int key;
+        const char* call; // null: not handled, the key goes on to the parent
+    };
+    const Case cases[] = {
+        { 0, Qt::Key_Delete, "delete 3" },
+        { 1, Qt::Key_F2, "rename 12" },
+        { 0, Qt::Key_F2, "rename 3" },
+        { 1, Qt::Key_A, nullptr },
+        { 0, Qt::Key_Backspace, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        holder->setProperty("calls", QVariantList());
+        holder->setProperty("passed", QVariantList());
+        row(c.row)->forceActiveFocus();
+        qml.key(c.key);
+        if (c.call) {
+            EXPECT_EQ(calls(), QStringList { QString::fromLatin1(c.call) });
+            EXPECT_TRUE(holder->property("passed").toList().isEmpty()) << "consumed";
+        } else {
+            EXPECT_TRUE(calls().isEmpty());
+            EXPECT_EQ(holder->property("passed").toList(), QVariantList { c.key });
+        }
+    }
 }

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
 
 using vorlane::test::childItem;
+using vorlane::test::childProperty;
 using vorlane::test::QmlTest;
 using vorlane::test::toColor;
 
@@ -669,3 +671,83 @@ TEST_F(ValueControlsTest, ColourTextIsReportedAsTypedAndThePickerOpensAboveWitho
 }
 
 } // namespace
+
+// --- Labeled combo ------------------------------------------------------------
+
+TEST_F(ValueControlsTest, LabeledComboShowsTheOwnersValueAndReportsOnlyTheUsersPicks)
+{
+    QQuickItem* row = qml.create(
+        "LabeledCombo { y: 20; width: 400; label: \"Line Spacing\"; comboObjectName: \"spacingCombo\"\n"
+        "  options: [{ value: 1, label: \"Single\" }, { value: 1.5, label: \"One and a half\" },\n"
+        "            { value: 2, label: \"Double\" }]\n"
+        "  property var log: []\n  onPicked: v => log = log.concat([v]) }");
+    ASSERT_TRUE(row);
+    auto* combo = row->property("combo").value<QQuickItem*>();
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->objectName(), QStringLiteral("spacingCombo"));
+    EXPECT_EQ(childProperty(row, "comboLabel", "text").toString(), QStringLiteral("Line Spacing"));
+
+    // The owner's value picks the shown option, strictly by value; none shown
+    // means the first. Nothing is reported for the owner's own changes.
+    struct Case {
+        const char* name;
+        QByteArray value;
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "a held value", "2", 2, "Double" },
+        { "a fraction", "1.5", 1, "One and a half" },
+        { "no option holds it", "3", 0, "Single" },
+        { "a number given as text", "\"2\"", 0, "Single" },
+        { "undefined", "undefined", 0, "Single" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQmlExpression(qml.engine().contextForObject(row), row, QString::fromUtf8("currentValue = " + c.value))
+            .evaluate();
+        qml.settle();
+        EXPECT_EQ(combo->property("currentIndex").toInt(), c.index);
+        EXPECT_EQ(combo->property("displayText").toString(), QString::fromLatin1(c.text));
+    }
+    EXPECT_TRUE(values(row).isEmpty());
+
+    // Picking the first option, which is already shown for an unknown value, still reports it.
+    const auto pick = [&](int index) {
+        qml.click(combo);
+        QObject* popup = combo->property("popup").value<QObject*>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* option = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, option), Q_ARG(int, index));
+        EXPECT_TRUE(option) << index;
+        if (option)
+            qml.click(option);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000));
+    };
+    pick(0);
+    EXPECT_EQ(values(row), QVariantList { 1.0 });
+    pick(2);
+    EXPECT_EQ(values(row), (QVariantList { 1.0, 2.0 }));
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 2) << "the box shows the pick until the owner answers";
+    // The owner keeps its value: its next change wins again.
+    row->setProperty("currentValue", 1.5);
+    qml.settle();
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(values(row).size(), 2);
+
+    // Another value role: the record field named by it is reported.
+    row->setProperty("valueRole", QStringLiteral("label"));
+    row->setProperty("currentValue", QStringLiteral("Double"));
+    qml.settle();
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 2);
+    pick(1);
+    EXPECT_EQ(values(row).last().toString(), QStringLiteral("One and a half"));
+
+    QVariant none;
+    QMetaObject::invokeMethod(row, "indexOfValue", Q_RETURN_ARG(QVariant, none), Q_ARG(QVariant, QVariant()));
+    EXPECT_EQ(none.toInt(), 0);
+    row->setProperty("options", QVariantList());
+    QMetaObject::invokeMethod(row, "indexOfValue", Q_RETURN_ARG(QVariant, none), Q_ARG(QVariant, QStringLiteral("x")));
+    EXPECT_EQ(none.toInt(), 0) << "no options";
+}

@@ -383,3 +383,82 @@ TEST_F(MainWindowTest, ACancelledCloseLeavesTheNextCloseGuarded)
         m_bootstrap.reset();
     }
 }
+
+// The timeline zoom keys and wheel gestures reach whatever bridge the timeline
+// hands the window-wide bindings; a recording bridge stands in for it.
+TEST_F(MainWindowTest, TimelineGesturesAndZoomKeysGoToTheBridgeOnceThereIsOne)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    QObject* bindings = window->findChild<QObject*>(u"shortcutBindings"_s);
+    ASSERT_NE(bindings, nullptr);
+    QObject* zoomIn = bindings->findChild<QObject*>(u"timelineZoomInShortcut"_s);
+    QObject* zoomOut = bindings->findChild<QObject*>(u"timelineZoomOutShortcut"_s);
+    ASSERT_TRUE(zoomIn && zoomOut);
+    ShortcutModel& shortcuts = m_bootstrap->context()->shortcutModel();
+
+    // The window hands on the timeline's own bridge; without one nothing is
+    // bound, even with a key for the command.
+    EXPECT_EQ(bindings->property("timelineStateBridge").value<QObject*>(),
+        m_bootstrap->context()->timeline()->property("stateBridge").value<QObject*>());
+    bindings->setProperty("timelineStateBridge", QVariant::fromValue<QObject*>(nullptr));
+    ASSERT_TRUE(shortcuts.setShortcutText(u"timeline.zoom_in"_s, u"Ctrl+Alt+I"_s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zoomIn->property("keyText").toString(), QString());
+    EXPECT_FALSE(zoomIn->property("enabled").toBool());
+    EXPECT_EQ(bindings->property("zoomInGesture").toString(), QString());
+    key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+
+    QQmlComponent component(m_bootstrap->engine());
+    component.setData("import QtQml\nQtObject {\n"
+                      "  property var pushes: []\n  property int zoomIns: 0\n  property int zoomOuts: 0\n"
+                      "  function setZoomWheelShortcuts(zoomIn, zoomOut) {\n"
+                      "    pushes = pushes.concat([zoomIn.join(\",\") + \"|\" + zoomOut.join(\",\")]) }\n"
+                      "  function stepZoomIn() { zoomIns += 1 }\n  function stepZoomOut() { zoomOuts += 1 }\n}",
+        QUrl(u"qrc:/vorlane-tests/RecordingTimelineBridge.qml"_s));
+    std::unique_ptr<QObject> bridge(component.create());
+    ASSERT_TRUE(bridge) << component.errorString().toStdString();
+    const auto pushes = [&] { return bridge->property("pushes").toStringList(); };
+
+    // A bridge appears: the gestures are pushed at once, the bound key fires.
+    bindings->setProperty("timelineStateBridge", QVariant::fromValue(bridge.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pushes(), QStringList { u"Ctrl+Alt+I|Ctrl+WheelDown"_s }) << "the registry's texts, keys included";
+    EXPECT_EQ(zoomIn->property("keyText").toString(), u"Ctrl+Alt+I"_s);
+    EXPECT_EQ(zoomOut->property("keyText").toString(), QString()) << "zoom out has no key by default";
+    EXPECT_FALSE(zoomOut->property("enabled").toBool());
+    key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(bridge->property("zoomIns").toInt(), 1);
+    EXPECT_EQ(bridge->property("zoomOuts").toInt(), 0);
+
+    // A new wheel gesture for zooming out is pushed once, with the other kept.
+    ASSERT_TRUE(shortcuts.setShortcutText(u"timeline.zoom_out"_s, u"Shift+WheelDown"_s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pushes().size(), 2);
+    EXPECT_EQ(pushes().value(1), u"Ctrl+Alt+I|Shift+WheelDown"_s);
+    EXPECT_FALSE(zoomOut->property("enabled").toBool()) << "a wheel gesture is no key sequence";
+
+    // While a key is recorded the zoom key does nothing.
+    shortcuts.setCaptureActive(true);
+    key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    shortcuts.setCaptureActive(false);
+    EXPECT_EQ(bridge->property("zoomIns").toInt(), 1);
+
+    // Back to the defaults: the gesture returns, the key goes away.
+    shortcuts.resetShortcut(u"timeline.zoom_out"_s);
+    shortcuts.resetShortcut(u"timeline.zoom_in"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pushes().last(), u"Ctrl+WheelUp|Ctrl+WheelDown"_s);
+    EXPECT_EQ(zoomIn->property("keyText").toString(), QString());
+    key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(bridge->property("zoomIns").toInt(), 1);
+
+    // The bridge goes away: nothing more is pushed.
+    const qsizetype pushed = pushes().size();
+    bindings->setProperty("timelineStateBridge", QVariant::fromValue<QObject*>(nullptr));
+    ASSERT_TRUE(shortcuts.setShortcutText(u"timeline.zoom_out"_s, u"Alt+WheelDown"_s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pushes().size(), pushed);
+    shortcuts.resetShortcut(u"timeline.zoom_out"_s);
+}
