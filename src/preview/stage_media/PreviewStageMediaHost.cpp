@@ -1,4 +1,5 @@
 #include "preview/stage_media/PreviewStageMediaHost.h"
+#include "preview/stage_media/internal/StageMediaText.h"
 
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/ui/settings/PreviewOptionTokens.h"
@@ -12,14 +13,7 @@
 
 #include <cmath>
 
-namespace {
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-} // namespace
+using vorlane::preview::stage_media::flag;
 
 PreviewStageMediaHost::PreviewStageMediaHost(QObject* parent)
     : PreviewStageMediaHost(PlayerFactory(), parent)

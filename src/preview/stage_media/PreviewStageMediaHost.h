@@ -126,7 +126,7 @@ public:
 
     // The preview waited presentWaitMs for a presented frame of transaction txn; the
     // first-playback trace reports one such render stall in its first ten seconds.
-    void notePresentStall(quint64 txn, qint64 presentWaitMs, double visualSecond, double audioSecond);
+    void notePresentStall(quint64 txn, qint64 presentWaitMs, double visualSecond, double audioSecond) override;
 
     // "none", "image", "video".
     static QString mediaKindName(MediaKind kind);

@@ -1,4 +1,5 @@
 #include "preview/stage_media/PreviewStageMediaHost.h"
+#include "preview/stage_media/internal/StageMediaText.h"
 
 #include "common/FlagText.h"
 #include "common/Logging.h"
@@ -11,12 +12,10 @@
 #include <cmath>
 #include <mutex>
 
-namespace {
+using vorlane::preview::stage_media::flag;
+using vorlane::preview::stage_media::roundedMs;
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
+namespace {
 
 void forwardPreviewHwFrameLog(const char* utf8Text)
 {
@@ -86,11 +85,6 @@ QString playerStateName(const QAVAbstractPlayer* player)
         return QStringLiteral("PausedState");
     }
     return QStringLiteral("UnknownState");
-}
-
-qint64 roundedMs(double seconds)
-{
-    return qint64(std::llround(seconds * 1000.0));
 }
 
 } // namespace

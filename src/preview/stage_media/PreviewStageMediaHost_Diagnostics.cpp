@@ -1,4 +1,5 @@
 #include "preview/stage_media/PreviewStageMediaHost.h"
+#include "preview/stage_media/internal/StageMediaText.h"
 
 #include "common/FlagText.h"
 #include "common/Logging.h"
@@ -15,17 +16,10 @@
 
 #include <cmath>
 
+using vorlane::preview::stage_media::flag;
+using vorlane::preview::stage_media::roundedMs;
+
 namespace {
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-qint64 roundedMs(double seconds)
-{
-    return qint64(std::llround(seconds * 1000.0));
-}
 
 int rotationDegrees(QVideoFrame::RotationAngle angle)
 {

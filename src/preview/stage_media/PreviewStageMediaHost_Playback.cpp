@@ -1,4 +1,5 @@
 #include "preview/stage_media/PreviewStageMediaHost.h"
+#include "preview/stage_media/internal/StageMediaText.h"
 
 #include "common/OperationScope.h"
 #include "platform/mediakit/QAVPreviewDiag.h"
@@ -8,22 +9,11 @@
 
 #include <cmath>
 
+using vorlane::preview::stage_media::flag;
+using vorlane::preview::stage_media::roundedMs;
+using vorlane::preview::stage_media::sec6;
+
 namespace {
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QString sec6(double value)
-{
-    return QString::number(value, 'f', 6);
-}
-
-qint64 roundedMs(double seconds)
-{
-    return qint64(std::llround(seconds * 1000.0));
-}
 
 constexpr int kAcknowledgeTimeoutMs = 800;
 constexpr int kRecoveryResumeTimeoutMs = 900;

@@ -330,6 +330,8 @@ void PlaybackCoordinator::onDisplayWatchdogTimeout()
                 .arg(m_context.activeTransaction)
                 .arg(QString::number(playhead, 'f', 6), QString::number(audible, 'f', 6),
                     m_context.sfxRuntime != nullptr ? u"audio"_s : u"elapsed_fallback"_s));
+        if (StageMediaHostPort* host = m_context.stageMediaHost)
+            host->notePresentStall(m_context.activeTransaction, waited, playhead, audible);
         m_context.awaitingFrame = false;
         m_context.presentRequestMs = -1;
         m_context.presentRequestNs = -1;

@@ -48,6 +48,8 @@ public:
     virtual void updateClockDelta(double second) = 0;
     virtual void setVideoOffsetSeconds(double seconds) = 0;
     virtual void setPlaybackRate(double rate) = 0;
+    // The preview has waited presentWaitMs for a presented frame of transaction txn.
+    virtual void notePresentStall(quint64 txn, qint64 presentWaitMs, double visualSecond, double audioSecond) = 0;
 
     // State and frame statistics.
     virtual bool hasResolvedMedia() const = 0;

@@ -545,6 +545,10 @@ public:
         calls << QStringLiteral("setVideoOffsetSeconds %1").arg(seconds);
     }
     void setPlaybackRate(double rate) override { calls << QStringLiteral("setPlaybackRate %1").arg(rate); }
+    void notePresentStall(quint64 txn, qint64 waitMs, double, double) override
+    {
+        calls << QStringLiteral("notePresentStall %1 %2").arg(txn).arg(waitMs);
+    }
     bool hasResolvedMedia() const override { return resolved; }
     bool hasVideoMedia() const override { return video; }
     bool videoPlaybackActive() const override { return false; }
