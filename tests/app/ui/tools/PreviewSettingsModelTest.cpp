@@ -11,6 +11,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,17 @@ using vorlane::ui::PreviewSettingsModel;
 namespace {
 
 const QString kSystemFont = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+
+// Takes the file URLs the desktop would open, so no file browser starts.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 // The running program's runtime over a private asset folder with three skins
 // and two judge-line images.
@@ -166,6 +178,20 @@ TEST_F(PreviewSettingsModelTest, SkinAndJudgeLineIndexesMatchIgnoringCase)
     EXPECT_EQ(model->outlineIndex(), 3) << "an index past the images does nothing";
     services.previewSurface->setCustomOutlineFile(u"b.PNG"_s, false);
     EXPECT_EQ(model->outlineIndex(), 5);
+}
+
+TEST_F(PreviewSettingsModelTest, FolderOpenersCreateTheFolderAndOpenIt)
+{
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    QDir(assets.filePath(u"background/outlines"_s)).removeRecursively();
+    model->openJudgeLineDirectory();
+    model->openSkinDirectory();
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    EXPECT_TRUE(QFileInfo(assets.filePath(u"background/outlines"_s)).isDir());
+    EXPECT_EQ(opened.urls,
+        QList<QUrl>({ QUrl::fromLocalFile(QDir::cleanPath(assets.filePath(u"background/outlines"_s))),
+            QUrl::fromLocalFile(QDir::cleanPath(assets.filePath(u"skin"_s))) }));
 }
 
 TEST_F(PreviewSettingsModelTest, WithoutASurfaceEveryPropertyGivesItsFallback)
@@ -308,3 +334,5 @@ QtObject {
 }
 
 } // namespace
+
+#include "PreviewSettingsModelTest.moc"
