@@ -139,6 +139,18 @@
         <source>Yes</source>
         <translation>Yes</translation>
     </message>
+    <message id="card_font.copy_failed">
+        <source>Could not copy the font into the library.</source>
+        <translation>Could not copy the font into the library.</translation>
+    </message>
+    <message id="card_font.default">
+        <source>Default font</source>
+        <translation>Default font</translation>
+    </message>
+    <message id="card_font.invalid_font">
+        <source>That file is not a valid font.</source>
+        <translation>That file is not a valid font.</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>CLI argument error: %1</translation>
@@ -182,6 +194,78 @@
     <message id="dialog.normalize.segment_preserving">
         <source>Preserve segments</source>
         <translation>Preserve segments</translation>
+    </message>
+    <message id="dialog.preferences.background.choose">
+        <source>Choose...</source>
+        <translation>Choose...</translation>
+    </message>
+    <message id="dialog.preferences.background.file_picker_unavailable">
+        <source>The image picker is unavailable.</source>
+        <translation>The image picker is unavailable.</translation>
+    </message>
+    <message id="dialog.preferences.background.image_error">
+        <source>The selected image cannot be read.</source>
+        <translation>The selected image cannot be read.</translation>
+    </message>
+    <message id="dialog.preferences.background.image_filter">
+        <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="dialog.preferences.background.position.bottom">
+        <source>Bottom</source>
+        <translation>Bottom</translation>
+    </message>
+    <message id="dialog.preferences.background.position.center">
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left">
+        <source>Left</source>
+        <translation>Left</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left_bottom">
+        <source>Left Bottom</source>
+        <translation>Left Bottom</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left_top">
+        <source>Left Top</source>
+        <translation>Left Top</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right">
+        <source>Right</source>
+        <translation>Right</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right_bottom">
+        <source>Right Bottom</source>
+        <translation>Right Bottom</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right_top">
+        <source>Right Top</source>
+        <translation>Right Top</translation>
+    </message>
+    <message id="dialog.preferences.background.position.top">
+        <source>Top</source>
+        <translation>Top</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.center">
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.contain">
+        <source>Contain</source>
+        <translation>Contain</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.cover">
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.repeat">
+        <source>Repeat</source>
+        <translation>Repeat</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.stretch">
+        <source>Stretch</source>
+        <translation>Stretch</translation>
     </message>
     <message id="dialog.preferences.font.default">
         <source>Default font</source>
@@ -339,6 +423,114 @@
         <source>Track</source>
         <translation>Track</translation>
     </message>
+    <message id="dialog.render_settings.gameplay.center_display">
+        <source>Center Display</source>
+        <translation>Center Display</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_100">
+        <source>Achievement (DX, down from 100%)</source>
+        <translation>Achievement (DX, down from 100%)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_101">
+        <source>Achievement (DX, down from 101%)</source>
+        <translation>Achievement (DX, down from 101%)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_plus">
+        <source>Achievement (DX, counting up)</source>
+        <translation>Achievement (DX, counting up)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_finale_plus">
+        <source>Achievement (FiNALE, counting up)</source>
+        <translation>Achievement (FiNALE, counting up)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.combo">
+        <source>Combo</source>
+        <translation>Combo</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.dx_score_minus">
+        <source>DX Score (counting down)</source>
+        <translation>DX Score (counting down)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.dx_score_plus">
+        <source>DX Score (counting up)</source>
+        <translation>DX Score (counting up)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.off">
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.force_labeled_judge_line_when_paused">
+        <source>Show labelled judge area while paused</source>
+        <translation>Show labelled judge area while paused</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect">
+        <source>Judge Effects</source>
+        <translation>Judge Effects</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.break">
+        <source>Break</source>
+        <translation>Break</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.slide">
+        <source>Slide</source>
+        <translation>Slide</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.tap">
+        <source>Tap</source>
+        <translation>Tap</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.touch">
+        <source>Touch</source>
+        <translation>Touch</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.area">
+        <source>Judge area</source>
+        <translation>Judge area</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.area_labeled">
+        <source>Labelled judge area</source>
+        <translation>Labelled judge area</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.line">
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.point">
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order">
+        <source>Overlapping Slides</source>
+        <translation>Overlapping Slides</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order.dx_style">
+        <source>Earlier slide on top (DX)</source>
+        <translation>Earlier slide on top (DX)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order.finale_style">
+        <source>Later slide on top (FiNALE)</source>
+        <translation>Later slide on top (FiNALE)</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance">
+        <source>Tap Judge Text Distance</source>
+        <translation>Tap Judge Text Distance</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.inner">
+        <source>Inner</source>
+        <translation>Inner</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.middle">
+        <source>Middle</source>
+        <translation>Middle</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.outer">
+        <source>Outer</source>
+        <translation>Outer</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay_group">
+        <source>Gameplay Settings</source>
+        <translation>Gameplay Settings</translation>
+    </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.120">
         <source>120 FPS</source>
         <translation>120 FPS</translation>
@@ -355,9 +547,53 @@
         <source>Display refresh rate</source>
         <translation>Display refresh rate</translation>
     </message>
+    <message id="dialog.render_settings.preview.debug">
+        <source>Show debug information</source>
+        <translation>Show debug information</translation>
+    </message>
     <message id="dialog.render_settings.preview_group">
         <source>Preview</source>
         <translation>Preview</translation>
+    </message>
+    <message id="dialog.render_settings.skin_group">
+        <source>Skin Settings</source>
+        <translation>Skin Settings</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness_inner">
+        <source>Background Brightness (inner)</source>
+        <translation>Background Brightness (inner)</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness_outer">
+        <source>Background Brightness (outer)</source>
+        <translation>Background Brightness (outer)</translation>
+    </message>
+    <message id="dialog.render_settings.video.firework_brightness">
+        <source>Firework Brightness</source>
+        <translation>Firework Brightness</translation>
+    </message>
+    <message id="dialog.render_settings.video.layout_square_scale">
+        <source>Stage Size</source>
+        <translation>Stage Size</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.fill">
+        <source>Fill</source>
+        <translation>Fill</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.fit">
+        <source>Fit</source>
+        <translation>Fit</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.inner_circle_fit_outer_fill">
+        <source>Fit inner circle, fill outside</source>
+        <translation>Fit inner circle, fill outside</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.square_fit">
+        <source>Fit square</source>
+        <translation>Fit square</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale_mode">
+        <source>Background Scale Mode</source>
+        <translation>Background Scale Mode</translation>
     </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
@@ -366,6 +602,26 @@
     <message id="dialog.render_settings.video.skin.standard">
         <source>Standard</source>
         <translation>Standard</translation>
+    </message>
+    <message id="dialog.render_settings.video.smooth_brightness">
+        <source>Smooth brightness</source>
+        <translation>Smooth brightness</translation>
+    </message>
+    <message id="dialog.render_settings.video.tap_flow_speed">
+        <source>Note Flow Speed</source>
+        <translation>Note Flow Speed</translation>
+    </message>
+    <message id="dialog.render_settings.video.touch_flow_speed">
+        <source>Touch Flow Speed</source>
+        <translation>Touch Flow Speed</translation>
+    </message>
+    <message id="dialog.render_settings.video.touch_pad_authoring_shortcut">
+        <source>Enable touch click input</source>
+        <translation>Enable touch click input</translation>
+    </message>
+    <message id="dialog.render_settings.visual_group">
+        <source>Visual Settings</source>
+        <translation>Visual Settings</translation>
     </message>
     <message id="dialog.restore_backup.abnormal_exit_confirm">
         <source>Vorlane did not exit normally last time.
@@ -394,6 +650,26 @@ Restore the backup from %1?</translation>
     <message id="dialog.restore_backup.title">
         <source>Restore Backup</source>
         <translation>Restore Backup</translation>
+    </message>
+    <message id="dialog.skin_settings.chart_effect.standard">
+        <source>SD</source>
+        <translation>SD</translation>
+    </message>
+    <message id="dialog.skin_settings.chart_effect.starry">
+        <source>DX</source>
+        <translation>DX</translation>
+    </message>
+    <message id="dialog.skin_settings.firework">
+        <source>Firework Style</source>
+        <translation>Firework Style</translation>
+    </message>
+    <message id="dialog.skin_settings.firework.modern">
+        <source>Modern</source>
+        <translation>Modern</translation>
+    </message>
+    <message id="dialog.skin_settings.firework.standard">
+        <source>Standard</source>
+        <translation>Standard</translation>
     </message>
     <message id="dialog.unsaved_changes.message">
         <source>Current document has unsaved changes. Save before continue?</source>
@@ -458,6 +734,14 @@ Restore the backup from %1?</translation>
     <message id="dialog.video_export.option.hud_font_area.timestamp">
         <source>12:34:567</source>
         <translation>12:34:567</translation>
+    </message>
+    <message id="dialog.video_export.option.import_hud_font">
+        <source>Import Font</source>
+        <translation>Import Font</translation>
+    </message>
+    <message id="dialog.video_export.option.show_timestamp">
+        <source>Show timestamp</source>
+        <translation>Show timestamp</translation>
     </message>
     <message id="document.audio_files_filter">
         <source>Audio files (%1)</source>
@@ -631,6 +915,10 @@ File: </translation>
         <source>Export selected range as GIF</source>
         <translation>Export selected range as GIF</translation>
     </message>
+    <message id="file_filter.font">
+        <source>Font files (*.ttf *.otf)</source>
+        <translation>Font files (*.ttf *.otf)</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>Could not open the system folder picker.</translation>
@@ -802,6 +1090,30 @@ File: </translation>
     <message id="guide.workspace_actions.title">
         <source>Settings and panels</source>
         <translation>Settings and panels</translation>
+    </message>
+    <message id="latency.audio_decode_failed">
+        <source>Audio decoding failed</source>
+        <translation>Audio decoding failed</translation>
+    </message>
+    <message id="latency.bpm_not_detected">
+        <source>BPM not detected</source>
+        <translation>BPM not detected</translation>
+    </message>
+    <message id="latency.detected_1">
+        <source>Detected: %1</source>
+        <translation>Detected: %1</translation>
+    </message>
+    <message id="latency.detected_1_s">
+        <source>Detected: %1 s</source>
+        <translation>Detected: %1 s</translation>
+    </message>
+    <message id="latency.set_or_detect_bpm_first">
+        <source>Set or detect BPM first</source>
+        <translation>Set or detect BPM first</translation>
+    </message>
+    <message id="latency.track_audio_missing">
+        <source>Track audio missing</source>
+        <translation>Track audio missing</translation>
     </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>

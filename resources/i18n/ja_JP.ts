@@ -139,6 +139,18 @@
         <source>Yes</source>
         <translation>はい</translation>
     </message>
+    <message id="card_font.copy_failed">
+        <source>Could not copy the font into the library.</source>
+        <translation>フォントをライブラリにコピーできませんでした。</translation>
+    </message>
+    <message id="card_font.default">
+        <source>Default font</source>
+        <translation>既定のフォント</translation>
+    </message>
+    <message id="card_font.invalid_font">
+        <source>That file is not a valid font.</source>
+        <translation>このファイルは有効なフォントではありません。</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>コマンドライン引数のエラー: %1</translation>
@@ -182,6 +194,78 @@
     <message id="dialog.normalize.segment_preserving">
         <source>Preserve segments</source>
         <translation>区切りを保持</translation>
+    </message>
+    <message id="dialog.preferences.background.choose">
+        <source>Choose...</source>
+        <translation>選択...</translation>
+    </message>
+    <message id="dialog.preferences.background.file_picker_unavailable">
+        <source>The image picker is unavailable.</source>
+        <translation>画像の選択ダイアログを開けません。</translation>
+    </message>
+    <message id="dialog.preferences.background.image_error">
+        <source>The selected image cannot be read.</source>
+        <translation>選択した画像を読み込めません。</translation>
+    </message>
+    <message id="dialog.preferences.background.image_filter">
+        <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>画像 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="dialog.preferences.background.position.bottom">
+        <source>Bottom</source>
+        <translation>下</translation>
+    </message>
+    <message id="dialog.preferences.background.position.center">
+        <source>Center</source>
+        <translation>中央</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left">
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left_bottom">
+        <source>Left Bottom</source>
+        <translation>左下</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left_top">
+        <source>Left Top</source>
+        <translation>左上</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right">
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right_bottom">
+        <source>Right Bottom</source>
+        <translation>右下</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right_top">
+        <source>Right Top</source>
+        <translation>右上</translation>
+    </message>
+    <message id="dialog.preferences.background.position.top">
+        <source>Top</source>
+        <translation>上</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.center">
+        <source>Center</source>
+        <translation>中央に配置</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.contain">
+        <source>Contain</source>
+        <translation>全体を表示</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.cover">
+        <source>Cover</source>
+        <translation>全体を覆う</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.repeat">
+        <source>Repeat</source>
+        <translation>並べて表示</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.stretch">
+        <source>Stretch</source>
+        <translation>引き伸ばし</translation>
     </message>
     <message id="dialog.preferences.font.default">
         <source>Default font</source>
@@ -339,6 +423,114 @@
         <source>Track</source>
         <translation>楽曲</translation>
     </message>
+    <message id="dialog.render_settings.gameplay.center_display">
+        <source>Center Display</source>
+        <translation>中央表示</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_100">
+        <source>Achievement (DX, down from 100%)</source>
+        <translation>達成率（DX・100%から減算）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_101">
+        <source>Achievement (DX, down from 101%)</source>
+        <translation>達成率（DX・101%から減算）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_plus">
+        <source>Achievement (DX, counting up)</source>
+        <translation>達成率（DX・加算）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_finale_plus">
+        <source>Achievement (FiNALE, counting up)</source>
+        <translation>達成率（FiNALE・加算）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.combo">
+        <source>Combo</source>
+        <translation>コンボ</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.dx_score_minus">
+        <source>DX Score (counting down)</source>
+        <translation>DXスコア（減算）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.dx_score_plus">
+        <source>DX Score (counting up)</source>
+        <translation>DXスコア（加算）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.off">
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.force_labeled_judge_line_when_paused">
+        <source>Show labelled judge area while paused</source>
+        <translation>一時停止中はラベル付き判定エリアを表示</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect">
+        <source>Judge Effects</source>
+        <translation>判定エフェクト</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.break">
+        <source>Break</source>
+        <translation>ブレイク</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.slide">
+        <source>Slide</source>
+        <translation>スライド</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.tap">
+        <source>Tap</source>
+        <translation>タップ</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.touch">
+        <source>Touch</source>
+        <translation>タッチ</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.area">
+        <source>Judge area</source>
+        <translation>判定エリア</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.area_labeled">
+        <source>Labelled judge area</source>
+        <translation>ラベル付き判定エリア</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.line">
+        <source>Line</source>
+        <translation>ライン</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.point">
+        <source>Points</source>
+        <translation>ポイント</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order">
+        <source>Overlapping Slides</source>
+        <translation>重なったスライドの表示順</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order.dx_style">
+        <source>Earlier slide on top (DX)</source>
+        <translation>先のスライドを上に（DX）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order.finale_style">
+        <source>Later slide on top (FiNALE)</source>
+        <translation>後のスライドを上に（FiNALE）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance">
+        <source>Tap Judge Text Distance</source>
+        <translation>タップ判定文字の距離</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.inner">
+        <source>Inner</source>
+        <translation>内側</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.middle">
+        <source>Middle</source>
+        <translation>中間</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.outer">
+        <source>Outer</source>
+        <translation>外側</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay_group">
+        <source>Gameplay Settings</source>
+        <translation>ゲームプレイ設定</translation>
+    </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.120">
         <source>120 FPS</source>
         <translation>120 FPS</translation>
@@ -355,9 +547,53 @@
         <source>Display refresh rate</source>
         <translation>ディスプレイのリフレッシュレート</translation>
     </message>
+    <message id="dialog.render_settings.preview.debug">
+        <source>Show debug information</source>
+        <translation>デバッグ情報を表示</translation>
+    </message>
     <message id="dialog.render_settings.preview_group">
         <source>Preview</source>
         <translation>プレビュー</translation>
+    </message>
+    <message id="dialog.render_settings.skin_group">
+        <source>Skin Settings</source>
+        <translation>スキン設定</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness_inner">
+        <source>Background Brightness (inner)</source>
+        <translation>背景の明るさ（内側）</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness_outer">
+        <source>Background Brightness (outer)</source>
+        <translation>背景の明るさ（外側）</translation>
+    </message>
+    <message id="dialog.render_settings.video.firework_brightness">
+        <source>Firework Brightness</source>
+        <translation>花火の明るさ</translation>
+    </message>
+    <message id="dialog.render_settings.video.layout_square_scale">
+        <source>Stage Size</source>
+        <translation>ステージのサイズ</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.fill">
+        <source>Fill</source>
+        <translation>全体に拡大</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.fit">
+        <source>Fit</source>
+        <translation>全体を収める</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.inner_circle_fit_outer_fill">
+        <source>Fit inner circle, fill outside</source>
+        <translation>内円に合わせ外側を埋める</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.square_fit">
+        <source>Fit square</source>
+        <translation>正方形に収める</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale_mode">
+        <source>Background Scale Mode</source>
+        <translation>背景の拡大方法</translation>
     </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
@@ -366,6 +602,26 @@
     <message id="dialog.render_settings.video.skin.standard">
         <source>Standard</source>
         <translation>標準</translation>
+    </message>
+    <message id="dialog.render_settings.video.smooth_brightness">
+        <source>Smooth brightness</source>
+        <translation>明るさを滑らかに変化</translation>
+    </message>
+    <message id="dialog.render_settings.video.tap_flow_speed">
+        <source>Note Flow Speed</source>
+        <translation>ノーツの流れる速さ</translation>
+    </message>
+    <message id="dialog.render_settings.video.touch_flow_speed">
+        <source>Touch Flow Speed</source>
+        <translation>タッチの流れる速さ</translation>
+    </message>
+    <message id="dialog.render_settings.video.touch_pad_authoring_shortcut">
+        <source>Enable touch click input</source>
+        <translation>タッチのクリック入力を有効にする</translation>
+    </message>
+    <message id="dialog.render_settings.visual_group">
+        <source>Visual Settings</source>
+        <translation>表示設定</translation>
     </message>
     <message id="dialog.restore_backup.abnormal_exit_confirm">
         <source>Vorlane did not exit normally last time.
@@ -394,6 +650,26 @@ Restore the backup from %1?</source>
     <message id="dialog.restore_backup.title">
         <source>Restore Backup</source>
         <translation>バックアップの復元</translation>
+    </message>
+    <message id="dialog.skin_settings.chart_effect.standard">
+        <source>SD</source>
+        <translation>SD</translation>
+    </message>
+    <message id="dialog.skin_settings.chart_effect.starry">
+        <source>DX</source>
+        <translation>DX</translation>
+    </message>
+    <message id="dialog.skin_settings.firework">
+        <source>Firework Style</source>
+        <translation>花火のスタイル</translation>
+    </message>
+    <message id="dialog.skin_settings.firework.modern">
+        <source>Modern</source>
+        <translation>モダン</translation>
+    </message>
+    <message id="dialog.skin_settings.firework.standard">
+        <source>Standard</source>
+        <translation>標準</translation>
     </message>
     <message id="dialog.unsaved_changes.message">
         <source>Current document has unsaved changes. Save before continue?</source>
@@ -458,6 +734,14 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.option.hud_font_area.timestamp">
         <source>12:34:567</source>
         <translation>12:34:567</translation>
+    </message>
+    <message id="dialog.video_export.option.import_hud_font">
+        <source>Import Font</source>
+        <translation>フォントを読み込む</translation>
+    </message>
+    <message id="dialog.video_export.option.show_timestamp">
+        <source>Show timestamp</source>
+        <translation>タイムスタンプを表示</translation>
     </message>
     <message id="document.audio_files_filter">
         <source>Audio files (%1)</source>
@@ -631,6 +915,10 @@ File: </source>
         <source>Export selected range as GIF</source>
         <translation>選択範囲を GIF としてエクスポート</translation>
     </message>
+    <message id="file_filter.font">
+        <source>Font files (*.ttf *.otf)</source>
+        <translation>フォントファイル (*.ttf *.otf)</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>システムのフォルダー選択を開けませんでした。</translation>
@@ -802,6 +1090,30 @@ File: </source>
     <message id="guide.workspace_actions.title">
         <source>Settings and panels</source>
         <translation>設定とパネル</translation>
+    </message>
+    <message id="latency.audio_decode_failed">
+        <source>Audio decoding failed</source>
+        <translation>音声をデコードできませんでした</translation>
+    </message>
+    <message id="latency.bpm_not_detected">
+        <source>BPM not detected</source>
+        <translation>BPMを検出できませんでした</translation>
+    </message>
+    <message id="latency.detected_1">
+        <source>Detected: %1</source>
+        <translation>検出結果: %1</translation>
+    </message>
+    <message id="latency.detected_1_s">
+        <source>Detected: %1 s</source>
+        <translation>検出結果: %1 秒</translation>
+    </message>
+    <message id="latency.set_or_detect_bpm_first">
+        <source>Set or detect BPM first</source>
+        <translation>先にBPMを設定するか検出してください</translation>
+    </message>
+    <message id="latency.track_audio_missing">
+        <source>Track audio missing</source>
+        <translation>楽曲の音声がありません</translation>
     </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>

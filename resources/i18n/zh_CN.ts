@@ -139,6 +139,18 @@
         <source>Yes</source>
         <translation>是</translation>
     </message>
+    <message id="card_font.copy_failed">
+        <source>Could not copy the font into the library.</source>
+        <translation>无法将字体复制到字体库。</translation>
+    </message>
+    <message id="card_font.default">
+        <source>Default font</source>
+        <translation>默认字体</translation>
+    </message>
+    <message id="card_font.invalid_font">
+        <source>That file is not a valid font.</source>
+        <translation>该文件不是有效的字体。</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>命令行参数错误：%1</translation>
@@ -182,6 +194,78 @@
     <message id="dialog.normalize.segment_preserving">
         <source>Preserve segments</source>
         <translation>保留分段</translation>
+    </message>
+    <message id="dialog.preferences.background.choose">
+        <source>Choose...</source>
+        <translation>选择...</translation>
+    </message>
+    <message id="dialog.preferences.background.file_picker_unavailable">
+        <source>The image picker is unavailable.</source>
+        <translation>无法打开图片选择器。</translation>
+    </message>
+    <message id="dialog.preferences.background.image_error">
+        <source>The selected image cannot be read.</source>
+        <translation>无法读取所选图片。</translation>
+    </message>
+    <message id="dialog.preferences.background.image_filter">
+        <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>图片 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="dialog.preferences.background.position.bottom">
+        <source>Bottom</source>
+        <translation>底部</translation>
+    </message>
+    <message id="dialog.preferences.background.position.center">
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left">
+        <source>Left</source>
+        <translation>左侧</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left_bottom">
+        <source>Left Bottom</source>
+        <translation>左下</translation>
+    </message>
+    <message id="dialog.preferences.background.position.left_top">
+        <source>Left Top</source>
+        <translation>左上</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right">
+        <source>Right</source>
+        <translation>右侧</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right_bottom">
+        <source>Right Bottom</source>
+        <translation>右下</translation>
+    </message>
+    <message id="dialog.preferences.background.position.right_top">
+        <source>Right Top</source>
+        <translation>右上</translation>
+    </message>
+    <message id="dialog.preferences.background.position.top">
+        <source>Top</source>
+        <translation>顶部</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.center">
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.contain">
+        <source>Contain</source>
+        <translation>适应</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.cover">
+        <source>Cover</source>
+        <translation>覆盖</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.repeat">
+        <source>Repeat</source>
+        <translation>平铺</translation>
+    </message>
+    <message id="dialog.preferences.background.scale.stretch">
+        <source>Stretch</source>
+        <translation>拉伸</translation>
     </message>
     <message id="dialog.preferences.font.default">
         <source>Default font</source>
@@ -339,6 +423,114 @@
         <source>Track</source>
         <translation>曲目</translation>
     </message>
+    <message id="dialog.render_settings.gameplay.center_display">
+        <source>Center Display</source>
+        <translation>中央显示</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_100">
+        <source>Achievement (DX, down from 100%)</source>
+        <translation>达成率（DX，从 100% 递减）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_101">
+        <source>Achievement (DX, down from 101%)</source>
+        <translation>达成率（DX，从 101% 递减）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_dx_plus">
+        <source>Achievement (DX, counting up)</source>
+        <translation>达成率（DX，递增）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.achievement_finale_plus">
+        <source>Achievement (FiNALE, counting up)</source>
+        <translation>达成率（FiNALE，递增）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.combo">
+        <source>Combo</source>
+        <translation>连击</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.dx_score_minus">
+        <source>DX Score (counting down)</source>
+        <translation>DX 分数（递减）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.dx_score_plus">
+        <source>DX Score (counting up)</source>
+        <translation>DX 分数（递增）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.center_display.off">
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.force_labeled_judge_line_when_paused">
+        <source>Show labelled judge area while paused</source>
+        <translation>暂停时显示带标签的判定区域</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect">
+        <source>Judge Effects</source>
+        <translation>判定特效</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.break">
+        <source>Break</source>
+        <translation>绝赞</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.slide">
+        <source>Slide</source>
+        <translation>星星</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.tap">
+        <source>Tap</source>
+        <translation>TAP</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_effect.touch">
+        <source>Touch</source>
+        <translation>TOUCH</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.area">
+        <source>Judge area</source>
+        <translation>判定区域</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.area_labeled">
+        <source>Labelled judge area</source>
+        <translation>带标签的判定区域</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.line">
+        <source>Line</source>
+        <translation>线</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.judge_line.point">
+        <source>Points</source>
+        <translation>点</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order">
+        <source>Overlapping Slides</source>
+        <translation>重叠星星的显示顺序</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order.dx_style">
+        <source>Earlier slide on top (DX)</source>
+        <translation>较早的星星在上（DX）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.slide_stack_order.finale_style">
+        <source>Later slide on top (FiNALE)</source>
+        <translation>较晚的星星在上（FiNALE）</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance">
+        <source>Tap Judge Text Distance</source>
+        <translation>TAP 判定文字距离</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.inner">
+        <source>Inner</source>
+        <translation>内侧</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.middle">
+        <source>Middle</source>
+        <translation>中间</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay.tap_judge_text_distance.outer">
+        <source>Outer</source>
+        <translation>外侧</translation>
+    </message>
+    <message id="dialog.render_settings.gameplay_group">
+        <source>Gameplay Settings</source>
+        <translation>游戏设置</translation>
+    </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.120">
         <source>120 FPS</source>
         <translation>120 FPS</translation>
@@ -355,9 +547,53 @@
         <source>Display refresh rate</source>
         <translation>显示器刷新率</translation>
     </message>
+    <message id="dialog.render_settings.preview.debug">
+        <source>Show debug information</source>
+        <translation>显示调试信息</translation>
+    </message>
     <message id="dialog.render_settings.preview_group">
         <source>Preview</source>
         <translation>预览</translation>
+    </message>
+    <message id="dialog.render_settings.skin_group">
+        <source>Skin Settings</source>
+        <translation>皮肤设置</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness_inner">
+        <source>Background Brightness (inner)</source>
+        <translation>背景亮度（内侧）</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness_outer">
+        <source>Background Brightness (outer)</source>
+        <translation>背景亮度（外侧）</translation>
+    </message>
+    <message id="dialog.render_settings.video.firework_brightness">
+        <source>Firework Brightness</source>
+        <translation>烟花亮度</translation>
+    </message>
+    <message id="dialog.render_settings.video.layout_square_scale">
+        <source>Stage Size</source>
+        <translation>舞台大小</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.fill">
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.fit">
+        <source>Fit</source>
+        <translation>适应</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.inner_circle_fit_outer_fill">
+        <source>Fit inner circle, fill outside</source>
+        <translation>内圆适应，外部填充</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale.square_fit">
+        <source>Fit square</source>
+        <translation>适应正方形</translation>
+    </message>
+    <message id="dialog.render_settings.video.scale_mode">
+        <source>Background Scale Mode</source>
+        <translation>背景缩放方式</translation>
     </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
@@ -366,6 +602,26 @@
     <message id="dialog.render_settings.video.skin.standard">
         <source>Standard</source>
         <translation>标准</translation>
+    </message>
+    <message id="dialog.render_settings.video.smooth_brightness">
+        <source>Smooth brightness</source>
+        <translation>平滑亮度</translation>
+    </message>
+    <message id="dialog.render_settings.video.tap_flow_speed">
+        <source>Note Flow Speed</source>
+        <translation>音符流速</translation>
+    </message>
+    <message id="dialog.render_settings.video.touch_flow_speed">
+        <source>Touch Flow Speed</source>
+        <translation>TOUCH 流速</translation>
+    </message>
+    <message id="dialog.render_settings.video.touch_pad_authoring_shortcut">
+        <source>Enable touch click input</source>
+        <translation>启用触摸点击输入</translation>
+    </message>
+    <message id="dialog.render_settings.visual_group">
+        <source>Visual Settings</source>
+        <translation>显示设置</translation>
     </message>
     <message id="dialog.restore_backup.abnormal_exit_confirm">
         <source>Vorlane did not exit normally last time.
@@ -394,6 +650,26 @@ Restore the backup from %1?</source>
     <message id="dialog.restore_backup.title">
         <source>Restore Backup</source>
         <translation>恢复备份</translation>
+    </message>
+    <message id="dialog.skin_settings.chart_effect.standard">
+        <source>SD</source>
+        <translation>SD</translation>
+    </message>
+    <message id="dialog.skin_settings.chart_effect.starry">
+        <source>DX</source>
+        <translation>DX</translation>
+    </message>
+    <message id="dialog.skin_settings.firework">
+        <source>Firework Style</source>
+        <translation>烟花样式</translation>
+    </message>
+    <message id="dialog.skin_settings.firework.modern">
+        <source>Modern</source>
+        <translation>现代</translation>
+    </message>
+    <message id="dialog.skin_settings.firework.standard">
+        <source>Standard</source>
+        <translation>标准</translation>
     </message>
     <message id="dialog.unsaved_changes.message">
         <source>Current document has unsaved changes. Save before continue?</source>
@@ -458,6 +734,14 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.option.hud_font_area.timestamp">
         <source>12:34:567</source>
         <translation>12:34:567</translation>
+    </message>
+    <message id="dialog.video_export.option.import_hud_font">
+        <source>Import Font</source>
+        <translation>导入字体</translation>
+    </message>
+    <message id="dialog.video_export.option.show_timestamp">
+        <source>Show timestamp</source>
+        <translation>显示时间戳</translation>
     </message>
     <message id="document.audio_files_filter">
         <source>Audio files (%1)</source>
@@ -631,6 +915,10 @@ File: </source>
         <source>Export selected range as GIF</source>
         <translation>将选区导出为 GIF</translation>
     </message>
+    <message id="file_filter.font">
+        <source>Font files (*.ttf *.otf)</source>
+        <translation>字体文件 (*.ttf *.otf)</translation>
+    </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>
         <translation>无法打开系统文件夹选择器。</translation>
@@ -802,6 +1090,30 @@ File: </source>
     <message id="guide.workspace_actions.title">
         <source>Settings and panels</source>
         <translation>设置与面板</translation>
+    </message>
+    <message id="latency.audio_decode_failed">
+        <source>Audio decoding failed</source>
+        <translation>音频解码失败</translation>
+    </message>
+    <message id="latency.bpm_not_detected">
+        <source>BPM not detected</source>
+        <translation>未检测到 BPM</translation>
+    </message>
+    <message id="latency.detected_1">
+        <source>Detected: %1</source>
+        <translation>检测结果：%1</translation>
+    </message>
+    <message id="latency.detected_1_s">
+        <source>Detected: %1 s</source>
+        <translation>检测结果：%1 秒</translation>
+    </message>
+    <message id="latency.set_or_detect_bpm_first">
+        <source>Set or detect BPM first</source>
+        <translation>请先设置或检测 BPM</translation>
+    </message>
+    <message id="latency.track_audio_missing">
+        <source>Track audio missing</source>
+        <translation>缺少曲目音频</translation>
     </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>

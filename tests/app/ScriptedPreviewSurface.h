@@ -16,6 +16,9 @@ struct ScriptedPreviewSurface final : PreviewSurface {
     QString rateLabel = QStringLiteral("1x");
     QStringList lines;
     QString skin;
+    PreviewAudioSettings audio;
+    PreviewAudioSettings audioDefault;
+    int audioWrites = 0;
     bool isPlaying() const override { return playing; }
     int transportState() const override { return playing ? 2 : 0; }
     double positionSecond() const override { return 0.0; }
@@ -51,10 +54,14 @@ struct ScriptedPreviewSurface final : PreviewSurface {
     void reloadStageMedia() override { }
     void applyPreviewAudioLevels() override { }
     void shutdownPreview() override { }
-    PreviewAudioSettings previewAudioSettings() const override { return {}; }
-    void setPreviewAudioSettings(const PreviewAudioSettings&) override { }
-    void saveAudioSettingsAsDefault() override { }
-    void restoreDefaultAudioSettings() override { }
+    PreviewAudioSettings previewAudioSettings() const override { return audio; }
+    void setPreviewAudioSettings(const PreviewAudioSettings& settings) override
+    {
+        audio = settings;
+        ++audioWrites;
+    }
+    void saveAudioSettingsAsDefault() override { audioDefault = audio; }
+    void restoreDefaultAudioSettings() override { audio = audioDefault; }
 };
 
 } // namespace vorlane::test

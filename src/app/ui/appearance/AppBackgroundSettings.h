@@ -20,6 +20,8 @@ struct AppBackgroundOverlayAlpha {
     int inputLight = 200;
     int codeEditorDark = 200;
     int codeEditorLight = 200;
+
+    friend bool operator==(const AppBackgroundOverlayAlpha&, const AppBackgroundOverlayAlpha&) = default;
 };
 
 enum class AppBackgroundSizeMode : int { Cover = 0, Contain = 1, Stretch = 2, Center = 3, Repeat = 4 };

@@ -4,6 +4,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/commands/DocumentBridgeAdapters.h"
+#include "app/ui/tools/PreviewAuditionRuntime.h"
 #include "app/ui/update/UpdateService.h"
 
 namespace vorlane::ui {
@@ -25,6 +26,11 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_editor(this)
     , m_platform(this)
     , m_shell(&services.editorPageRouter, this)
+    , m_previewSettings(
+          &services.shell, &services.uiRequests, &services.previewAppearance, &services.previewSurface, this)
+    , m_audioSettings(&services.previewSurface, previewAuditionRuntimeFactory(), this)
+    , m_latency(&services.latencyEngine, this)
+    , m_appBackground(&services.uiRequests, {}, {}, this)
 {
     applyEditorFontMetrics();
     connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);

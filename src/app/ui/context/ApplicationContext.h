@@ -7,6 +7,10 @@
 #include "app/ui/images/ImageResourceModel.h"
 #include "app/ui/editor/EditorController.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
+#include "app/ui/appearance/AppBackgroundModel.h"
+#include "app/ui/tools/AudioSettingsModel.h"
+#include "app/ui/tools/LatencyModel.h"
+#include "app/ui/tools/PreviewSettingsModel.h"
 #include "app/ui/workbench/PageHost.h"
 #include "app/ui/workbench/PreviewModel.h"
 #include "app/ui/settings/model/PreferencesModel.h"
@@ -81,13 +85,13 @@ public:
     QObject* jobProgress();
     QObject* update();
     QObject* preferencesModel() { return &m_preferencesModel; }
+    QObject* audioSettings() { return &m_audioSettings; }
+    QObject* previewSettings() { return &m_previewSettings; }
+    QObject* latency() { return &m_latency; }
+    QObject* appBackground() { return &m_appBackground; }
 
     // Not part of this build yet: they read null until their view models exist.
-    QObject* appBackground() const { return nullptr; }
     QObject* mediaTools() const { return nullptr; }
-    QObject* audioSettings() const { return nullptr; }
-    QObject* previewSettings() const { return nullptr; }
-    QObject* latency() const { return nullptr; }
     QObject* pet() const { return nullptr; }
     QObject* net() const { return nullptr; }
     QObject* netUpload() const { return nullptr; }
@@ -126,6 +130,10 @@ private:
     EditorController m_editor;
     PlatformChrome m_platform;
     ShellLifecycle m_shell;
+    PreviewSettingsModel m_previewSettings;
+    AudioSettingsModel m_audioSettings;
+    LatencyModel m_latency;
+    AppBackgroundModel m_appBackground;
     QPointer<WindowChrome> m_windowChrome;
     QPointer<QObject> m_chartDropBridge;
 };

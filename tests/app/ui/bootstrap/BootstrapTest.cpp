@@ -101,12 +101,12 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     const struct {
         const char* name;
         bool present;
-    } properties[] = { { "document", true }, { "analysis", true }, { "preferences", true }, { "appBackground", false },
+    } properties[] = { { "document", true }, { "analysis", true }, { "preferences", true }, { "appBackground", true },
         { "preview", true }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", true },
         { "editor", true }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
-        { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", true }, { "audioSettings", false },
-        { "previewSettings", false }, { "latency", false }, { "pet", false }, { "update", true }, { "net", false },
+        { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", true }, { "audioSettings", true },
+        { "previewSettings", true }, { "latency", true }, { "pet", false }, { "update", true }, { "net", false },
         { "netUpload", false } };
     const QMetaObject* meta = bootstrap.context()->metaObject();
     ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 27);
