@@ -2,9 +2,7 @@
 
 namespace vorlane::task {
 
-namespace {
-thread_local CancellationScope* tlsCurrentScope = nullptr;
-}
+constinit thread_local CancellationScope* detail::tlsCurrentScope = nullptr;
 
 std::shared_ptr<CancelFlag> makeCancelFlag()
 {
@@ -14,24 +12,19 @@ std::shared_ptr<CancelFlag> makeCancelFlag()
 CancellationScope::CancellationScope(std::shared_ptr<CancelFlag> sharedFlag)
     : flag(sharedFlag.get())
     , owner(std::move(sharedFlag))
-    , previous(tlsCurrentScope)
+    , previous(detail::tlsCurrentScope)
 {
-    tlsCurrentScope = this;
+    detail::tlsCurrentScope = this;
 }
 
 CancellationScope::~CancellationScope()
 {
-    tlsCurrentScope = previous;
-}
-
-CancellationScope* currentScope() noexcept
-{
-    return tlsCurrentScope;
+    detail::tlsCurrentScope = previous;
 }
 
 void throwIfCancelled()
 {
-    CancellationScope* scope = tlsCurrentScope;
+    CancellationScope* scope = detail::tlsCurrentScope;
     if (scope && scope->flag && scope->flag->load(std::memory_order_relaxed)) {
         scope->observed = true;
         throw Cancelled{};

@@ -32,8 +32,16 @@ struct CancellationScope {
     bool observed = false;
 };
 
+namespace detail {
+// Read in line by every poll: a call per poll costs hot loops more than the check.
+extern constinit thread_local CancellationScope* tlsCurrentScope;
+} // namespace detail
+
 // Innermost scope of this thread, or null on threads without a cancellable task.
-CancellationScope* currentScope() noexcept;
+inline CancellationScope* currentScope() noexcept
+{
+    return detail::tlsCurrentScope;
+}
 
 // Throws Cancelled when the current scope's flag is set. For stage boundaries.
 void throwIfCancelled();

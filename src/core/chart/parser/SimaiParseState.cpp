@@ -19,11 +19,9 @@ SimaiParseDiagnostic makeDiagnostic(qint32 line, qint32 column, const QString& m
 
 } // namespace
 
-void SimaiParseState::appendNote(TimelineNoteMarker&& marker, QList<qint32>* groupIndices)
+void SimaiParseState::commitNote(TimelineNoteMarker& note, QList<qint32>* groupIndices)
 {
-    const qint32 index = qint32(result.notes.size());
-    result.notes.append(std::move(marker));
-    TimelineNoteMarker& note = result.notes.last();
+    const qint32 index = qint32(result.notes.size()) - 1;
     note.insertionIndex = index;
     note.hiSpeed = hiSpeed;
     if (groupIndices)

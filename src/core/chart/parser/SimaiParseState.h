@@ -24,7 +24,8 @@ struct SimaiParseState {
 
     // The only way notes enter the result: stamps insertion index and hi-speed,
     // records the note in the open beat group (when given) and raises endTime.
-    void appendNote(TimelineNoteMarker&& marker, QList<qint32>* groupIndices);
+    // `note` is the last of the result's notes, built there by a NoteDraft.
+    void commitNote(TimelineNoteMarker& note, QList<qint32>* groupIndices);
     // endColumn < 0 means no range (the diagnostic covers column only).
     void addError(qint32 line, qint32 column, const QString& message, qint32 endColumn = -1);
     void addWarning(qint32 line, qint32 column, const QString& message, qint32 endColumn = -1);
@@ -32,4 +33,36 @@ struct SimaiParseState {
     void appendBarTime(double t);
     // Strict: reports a tempo change that never got its subdivision.
     void flushPendingSubdivision();
+};
+
+// A note built in place at the end of the parse result: the parsers fill it
+// there instead of moving a finished record in. Unless committed, it is taken
+// out again when the draft ends (a note token with an error, or a cancelled
+// parse). No other note may be added while a draft is open.
+class NoteDraft {
+public:
+    explicit NoteDraft(SimaiParseState& state)
+        : m_state(state)
+        , m_note(state.result.notes.emplaceBack())
+    {
+    }
+    ~NoteDraft()
+    {
+        if (!m_committed)
+            m_state.result.notes.removeLast();
+    }
+    NoteDraft(const NoteDraft&) = delete;
+    NoteDraft& operator=(const NoteDraft&) = delete;
+
+    TimelineNoteMarker& note() { return m_note; }
+    void commit(QList<qint32>* groupIndices)
+    {
+        m_committed = true;
+        m_state.commitNote(m_note, groupIndices);
+    }
+
+private:
+    SimaiParseState& m_state;
+    TimelineNoteMarker& m_note;
+    bool m_committed = false;
 };

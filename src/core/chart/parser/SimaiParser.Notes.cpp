@@ -96,13 +96,11 @@ bool containsHoldLetter(QStringView text)
     return text.contains(u'h') || text.contains(u'H');
 }
 
-TimelineNoteMarker baseNote(const SimaiParseState& state, qint32 line, qint32 column)
+void setBaseFields(TimelineNoteMarker& note, const SimaiParseState& state, qint32 line, qint32 column)
 {
-    TimelineNoteMarker note;
     note.time = state.cursorTime;
     note.sourceLine = line;
     note.sourceColumn = std::max(column, 1);
-    return note;
 }
 
 } // namespace
@@ -161,7 +159,9 @@ void SimaiParser::parseTapOrHold(
     }
     if (text.isEmpty() || !simai::isButtonDigit(text.at(0)))
         return;
-    TimelineNoteMarker note = baseNote(state, line, column);
+    NoteDraft draft(state);
+    TimelineNoteMarker& note = draft.note();
+    setBaseFields(note, state, line, column);
     note.kind = u"tap"_s;
     note.startPosition = text.at(0).unicode() - u'0';
     note.endPosition = note.startPosition;
@@ -206,14 +206,14 @@ void SimaiParser::parseTapOrHold(
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && bracketed && !after.isEmpty())
             state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + text);
-        state.appendNote(std::move(note), groupIndices);
+        draft.commit(groupIndices);
         return;
     }
     if (bracketed) {
         state.addError(line, column, messages::invalidHoldDurationPrefix() + text);
         return;
     }
-    state.appendNote(std::move(note), groupIndices);
+    draft.commit(groupIndices);
 }
 
 void SimaiParser::parseTouch(
@@ -235,7 +235,9 @@ void SimaiParser::parseTouch(
         state.addError(line, column, parts.error.isEmpty() ? messages::invalidTouchTokenPrefix() + text : parts.error);
         return;
     }
-    TimelineNoteMarker note = baseNote(state, line, column);
+    NoteDraft draft(state);
+    TimelineNoteMarker& note = draft.note();
+    setBaseFields(note, state, line, column);
     note.kind = u"touch"_s;
     note.startPosition = 9;
     note.endPosition = 9;
@@ -263,5 +265,5 @@ void SimaiParser::parseTouch(
         if (state.strict && parts.modifiersAfterBracket)
             state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + text);
     }
-    state.appendNote(std::move(note), groupIndices);
+    draft.commit(groupIndices);
 }

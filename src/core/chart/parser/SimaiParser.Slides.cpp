@@ -155,7 +155,8 @@ void SimaiParser::parseSlide(
         }
     }
 
-    TimelineNoteMarker note;
+    NoteDraft draft(state);
+    TimelineNoteMarker& note = draft.note();
     const qsizetype firstBracket = body.indexOf(u'[');
     bool misplacedBreak = false;
     const bool hasBodyModifiers = body.indexOf(u'b', 1) >= 0 || body.indexOf(u'm', 1) >= 0;
@@ -233,7 +234,7 @@ void SimaiParser::parseSlide(
             }
             note.endTime = u;
             simai::computeSlideJudgeCounts(note);
-            state.appendNote(std::move(note), groupIndices);
+            draft.commit(groupIndices);
             return;
         }
     }
@@ -263,5 +264,5 @@ void SimaiParser::parseSlide(
     }
     padSingleSegmentGeometry(note);
     simai::computeSlideJudgeCounts(note);
-    state.appendNote(std::move(note), groupIndices);
+    draft.commit(groupIndices);
 }
