@@ -1,5 +1,6 @@
 #include "preview/quick_scene/PreviewModernFirework.h"
 
+#include "preview/quick_scene/PreviewColoredTexVertex.h"
 #include "preview/quick_scene/PreviewFireworkFrame.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/quick_scene/PreviewStandardFireworkEffect.h"
@@ -118,29 +119,7 @@ public:
     }
 };
 
-struct PostVertex {
-    float x;
-    float y;
-    float u;
-    float v;
-    float r;
-    float g;
-    float b;
-    float a;
-};
-static_assert(sizeof(PostVertex) == 32);
-
-const QSGGeometry::AttributeSet& postAttributes()
-{
-    static const QSGGeometry::Attribute attributes[] = {
-        QSGGeometry::Attribute::createWithAttributeType(0, 2, QSGGeometry::FloatType, QSGGeometry::PositionAttribute),
-        QSGGeometry::Attribute::createWithAttributeType(
-            1, 2, QSGGeometry::FloatType, QSGGeometry::TexCoordAttribute),
-        QSGGeometry::Attribute::createWithAttributeType(2, 4, QSGGeometry::FloatType, QSGGeometry::ColorAttribute),
-    };
-    static const QSGGeometry::AttributeSet set = { 3, sizeof(PostVertex), attributes };
-    return set;
-}
+using PostVertex = ColoredTexVertex;
 
 class PostMaterial final : public QSGMaterial {
 public:
@@ -208,7 +187,7 @@ QSGMaterialShader* PostMaterial::createShader(QSGRendererInterface::RenderMode) 
 class PostQuad final : public QSGGeometryNode {
 public:
     PostQuad(int kind, int vertices)
-        : geometry(postAttributes(), vertices)
+        : geometry(coloredTexAttributes(), vertices)
         , material(kind)
     {
         geometry.setDrawingMode(QSGGeometry::DrawTriangles);

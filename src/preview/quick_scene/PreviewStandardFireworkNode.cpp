@@ -1,5 +1,6 @@
 #include "preview/quick_scene/PreviewStandardFireworkNode.h"
 
+#include "preview/quick_scene/PreviewColoredTexVertex.h"
 #include "preview/quick_scene/PreviewFireworkFrame.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -19,29 +20,7 @@ namespace vorlane::preview::scene {
 
 namespace {
 
-struct FireworkVertex {
-    float x;
-    float y;
-    float u;
-    float v;
-    float r;
-    float g;
-    float b;
-    float a;
-};
-static_assert(sizeof(FireworkVertex) == 32);
-
-const QSGGeometry::AttributeSet& fireworkAttributes()
-{
-    static const QSGGeometry::Attribute attributes[] = {
-        QSGGeometry::Attribute::createWithAttributeType(0, 2, QSGGeometry::FloatType, QSGGeometry::PositionAttribute),
-        QSGGeometry::Attribute::createWithAttributeType(
-            1, 2, QSGGeometry::FloatType, QSGGeometry::TexCoordAttribute),
-        QSGGeometry::Attribute::createWithAttributeType(2, 4, QSGGeometry::FloatType, QSGGeometry::ColorAttribute),
-    };
-    static const QSGGeometry::AttributeSet set = { 3, sizeof(FireworkVertex), attributes };
-    return set;
-}
+using FireworkVertex = ColoredTexVertex;
 
 QString shaderPath(const char* name)
 {
@@ -179,7 +158,7 @@ int StandardFireworkMaterial::compare(const QSGMaterial* other) const
 }
 
 StandardFireworkSpriteBatch::StandardFireworkSpriteBatch(PreviewFireworkMaterial kind)
-    : geometry(fireworkAttributes(), 0)
+    : geometry(coloredTexAttributes(), 0)
     , material(kind)
 {
     geometry.setDrawingMode(QSGGeometry::DrawTriangles);
