@@ -98,7 +98,7 @@ endfunction()
 # Every test process runs with fresh private HOME/XDG/TMP folders below the
 # build tree, never the user's own files.
 function(vorlane_add_test name)
-  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT;TEST_PREFIX;ENVIRONMENT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_XVFB)
     target_link_libraries(${name} PRIVATE vorlane_test_main_xvfb)
@@ -119,11 +119,17 @@ function(vorlane_add_test name)
   endif()
   if(ARG_XVFB)
     set(properties LABELS xvfb)
+    if(ARG_ENVIRONMENT)
+      list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+  elseif(ARG_ENVIRONMENT)
+    message(FATAL_ERROR "${name}: ENVIRONMENT is for XVFB tests (offscreen ones set QT_QPA_PLATFORM)")
   else()
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   # Each test process makes its own HOME/XDG/TMP folders (see tests/support/TestMain.cpp).
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})

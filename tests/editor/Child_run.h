@@ -1,15 +1,10 @@
 #pragma once
 
-#include "support/XcbTestClient.h"
-
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <utility>
 
 namespace vorlane::test {
 
@@ -29,23 +24,6 @@ inline void run_child_tests(const QProcessEnvironment& environment, const QStrin
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-}
-
-// The same on a private X server, with `marker` set so the child knows it is
-// one, and the extra variables given.
-inline void run_child_tests_on_x11(
-    const QString& filter, const QString& marker, std::initializer_list<std::pair<QString, QString>> extra = {})
-{
-    PrivateXServer server;
-    ASSERT_TRUE(server.isRunning()) << "Xvfb did not start";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    environment.insert(marker, QStringLiteral("1"));
-    for (const auto& [name, value] : extra)
-        environment.insert(name, value);
-    run_child_tests(environment, filter);
 }
 
 } // namespace vorlane::test

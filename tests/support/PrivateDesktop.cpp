@@ -12,7 +12,9 @@ namespace vorlane::test {
 
 namespace {
 
-qint64 startWindowManager(const QString& display)
+PrivateDesktop* g_current = nullptr;
+
+qint64 launchWindowManager(const QString& display)
 {
     const QByteArray name = display.toLatin1();
     const pid_t pid = ::fork();
@@ -39,8 +41,15 @@ bool hasExited(qint64 pid)
 
 PrivateDesktop::~PrivateDesktop()
 {
+    if (g_current == this)
+        g_current = nullptr;
     stopWindowManager();
     m_server.reset();
+}
+
+PrivateDesktop* PrivateDesktop::current()
+{
+    return g_current;
 }
 
 bool PrivateDesktop::start(int timeoutMs)
@@ -50,7 +59,25 @@ bool PrivateDesktop::start(int timeoutMs)
         m_error = QStringLiteral("Xvfb could not be started (is the xvfb package installed?)");
         return false;
     }
-    m_windowManagerPid = startWindowManager(m_server->display());
+    if (!startWindowManager(timeoutMs))
+        return false;
+    qputenv("DISPLAY", m_server->display().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // Mesa's software rasteriser: the same pixels on every machine, no GPU needed.
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    qputenv("QSG_RHI_BACKEND", "opengl");
+    g_current = this;
+    return true;
+}
+
+bool PrivateDesktop::startWindowManager(int timeoutMs)
+{
+    if (!m_server || !m_server->isRunning()) {
+        m_error = QStringLiteral("no X server");
+        return false;
+    }
+    stopWindowManager();
+    m_windowManagerPid = launchWindowManager(m_server->display());
     XcbTestClient client(m_server->display());
     QElapsedTimer waited;
     waited.start();
@@ -71,11 +98,6 @@ bool PrivateDesktop::start(int timeoutMs)
         m_error = QStringLiteral("cannot connect to %1").arg(m_server->display());
         return false;
     }
-    qputenv("DISPLAY", m_server->display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Mesa's software rasteriser: the same pixels on every machine, no GPU needed.
-    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-    qputenv("QSG_RHI_BACKEND", "opengl");
     return true;
 }
 
@@ -87,6 +109,14 @@ void PrivateDesktop::stopWindowManager()
     int status = 0;
     ::waitpid(pid_t(m_windowManagerPid), &status, 0);
     m_windowManagerPid = 0;
+    // The manager is gone once the screen no longer names one.
+    if (m_server && m_server->isRunning()) {
+        XcbTestClient client(m_server->display());
+        QElapsedTimer waited;
+        waited.start();
+        while (client.isConnected() && !client.windowManagerName().isEmpty() && waited.elapsed() < 20000)
+            QThread::msleep(20);
+    }
 }
 
 } // namespace vorlane::test

@@ -25,8 +25,15 @@ public:
     QString display() const { return m_server ? m_server->display() : QString(); }
     QString error() const { return m_error; }
 
-private:
+    // For tests of windows without a manager: stops it, and starts it again
+    // (false, with error() set, when it did not take the screen in time).
     void stopWindowManager();
+    bool startWindowManager(int timeoutMs = 20000);
+
+    // The desktop this process started, or null.
+    static PrivateDesktop* current();
+
+private:
 
     std::unique_ptr<PrivateXServer> m_server;
     qint64 m_windowManagerPid = 0;

@@ -148,6 +148,18 @@ QString XcbTestClient::windowManagerName()
     return window ? windowTitle(window) : QString();
 }
 
+bool XcbTestClient::isManaged(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return false;
+    const std::uint32_t state = atom("WM_STATE");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, state, state, 0, 2), nullptr);
+    const bool managed = reply && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
+    return managed;
+}
+
 QRect XcbTestClient::windowGeometry(std::uint32_t window)
 {
     if (!m_connection || !window)

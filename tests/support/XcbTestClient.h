@@ -40,6 +40,8 @@ public:
     std::uint32_t findWindowByTitle(const QString& text);
     // The running window manager's name (_NET_SUPPORTING_WM_CHECK); empty when none.
     QString windowManagerName();
+    // Whether a window manager has taken the client window over (it set WM_STATE).
+    bool isManaged(std::uint32_t window);
     // The window's rectangle in root coordinates; null when it is gone.
     QRect windowGeometry(std::uint32_t window);
     // Sends WM_DELETE_WINDOW through WM_PROTOCOLS; false when the window does not take it.

@@ -1,38 +1,10 @@
-#include "Render_window.h"
-
 #include "editor/Child_run.h"
-
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
-using vorlane::test::Probe_item;
-using vorlane::test::Window_with;
-
-// The child runs check that they got the environment they were started for.
-TEST(RenderEnvironment, IsTheOneAskedFor)
-{
-    Window_with<Probe_item> w;
-    std::atomic<bool> painted_elsewhere { false };
-    std::atomic<bool> painted { false };
-    QThread* gui = QThread::currentThread();
-    w.item->paint = [&](QSGNode* old, QQuickWindow*) {
-        painted = true;
-        painted_elsewhere = QThread::currentThread() != gui;
-        return old;
-    };
-    w.grab();
-    EXPECT_TRUE(painted.load());
-    if (qEnvironmentVariableIsSet("VORLANE_TEST_EXPECT_RATIO")) {
-        EXPECT_DOUBLE_EQ(w.ratio(), qEnvironmentVariable("VORLANE_TEST_EXPECT_RATIO").toDouble());
-    }
-    if (qEnvironmentVariableIsSet("VORLANE_TEST_EXPECT_RENDER_THREAD")) {
-        EXPECT_TRUE(painted_elsewhere.load()) << "the paint-node updates run on a render thread";
-    }
-}
-
+// The device-pixel cases once more at other ratios, each in a child process
+// (the ratio is fixed when the application starts); RenderEnvironment checks
+// that the child got the ratio.
 TEST(RenderRuns, AtDevicePixelRatiosOneAndAHalfAndTwo)
 {
     if (qEnvironmentVariableIsSet("VORLANE_TEST_EXPECT_RATIO"))
@@ -48,13 +20,4 @@ TEST(RenderRuns, AtDevicePixelRatiosOneAndAHalfAndTwo)
             QStringLiteral("RenderEnvironment.*:RoundedSelection.*:ListBoxItem.*:RunLayoutCache.*:LineTextReuse.*:"
                            "DevicePixels.*"));
     }
-}
-
-TEST(RenderRuns, UnderXvfbWithARenderThread)
-{
-    if (qEnvironmentVariableIsSet("VORLANE_TEST_EXPECT_RENDER_THREAD"))
-        GTEST_SKIP() << "already a child run";
-    vorlane::test::run_child_tests_on_x11(QStringLiteral("-RenderRuns.*"),
-        QStringLiteral("VORLANE_TEST_EXPECT_RENDER_THREAD"),
-        { { QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("threaded") } });
 }

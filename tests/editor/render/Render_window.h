@@ -24,7 +24,7 @@ template <typename Item> struct Window_with {
         item->setSize(QSizeF(size));
         window->show();
         // Grabs of a window not yet exposed render into a scene graph of their own.
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        if (!QTest::qWaitForWindowExposed(window.get(), 30000))
             qWarning("the test window was not exposed");
     }
     QImage grab()

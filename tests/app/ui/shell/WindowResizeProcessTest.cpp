@@ -1,3 +1,4 @@
+#include "support/PrivateDesktop.h"
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
@@ -10,23 +11,22 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using vorlane::test::PrivateXServer;
+using vorlane::test::PrivateDesktop;
 using vorlane::test::XcbTestClient;
 
 namespace {
 
-// The editor on a private X screen, resized through its own border with real
-// pointer events, with and without a window manager.
+// The editor on the test's private desktop, resized through its own border
+// with real pointer events, with and without a window manager.
 class WindowResizeProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        if (!m_server.isRunning())
-            GTEST_SKIP() << "Xvfb could not be started";
-        if (QStandardPaths::findExecutable(u"openbox"_s).isEmpty()
-            || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "openbox or xdotool is missing (scripts/setup.sh installs both)";
+        m_desktop = PrivateDesktop::current();
+        ASSERT_NE(m_desktop, nullptr);
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+            << "xdotool is missing (scripts/setup.sh installs it)";
         const QString folder = m_home.filePath(u"demo"_s);
         QDir().mkpath(folder);
         vorlane::test::writeFileBytes(folder + u"/maidata.txt"_s,
@@ -39,11 +39,9 @@ protected:
     }
     void TearDown() override
     {
-        for (QProcess* p : { &m_editor, &m_manager }) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
+        if (m_editor.state() != QProcess::NotRunning) {
+            m_editor.kill();
+            m_editor.waitForFinished(5000);
         }
     }
 
@@ -62,7 +60,7 @@ protected:
         env.insert(u"VORLANE_LOG_DIR"_s, m_home.filePath(u"logs"_s));
         env.insert(u"VORLANE_LANG"_s, u"en"_s);
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.insert(u"DISPLAY"_s, m_server.display());
+        env.insert(u"DISPLAY"_s, m_desktop->display());
         return env;
     }
 
@@ -91,14 +89,6 @@ protected:
         QTest::qWait(300);
     }
 
-    void startManager()
-    {
-        m_manager.setProcessEnvironment(environment());
-        m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_manager.start(u"openbox"_s, { u"--sm-disable"_s });
-        ASSERT_TRUE(m_manager.waitForStarted(10000));
-    }
-
     std::uint32_t startEditor(XcbTestClient& x)
     {
         m_editor.setProcessEnvironment(environment());
@@ -112,9 +102,8 @@ protected:
     }
 
     QTemporaryDir m_home;
-    PrivateXServer m_server;
+    PrivateDesktop* m_desktop = nullptr;
     QString m_chart;
-    QProcess m_manager;
     QProcess m_editor;
 };
 
@@ -122,8 +111,10 @@ protected:
 
 TEST_F(WindowResizeProcessTest, BorderResizesThroughTheWindowManagerAndNothingMovesWithoutOne)
 {
-    XcbTestClient x(m_server.display());
+    XcbTestClient x(m_desktop->display());
     ASSERT_TRUE(x.isConnected());
+    m_desktop->stopWindowManager();
+    ASSERT_TRUE(x.windowManagerName().isEmpty());
     const std::uint32_t window = startEditor(x);
     ASSERT_NE(window, 0u);
     x.windowGeometry(window);
@@ -133,8 +124,9 @@ TEST_F(WindowResizeProcessTest, BorderResizesThroughTheWindowManagerAndNothingMo
     drag(before.bottomRight() - QPoint(2, 2), QPoint(120, 80));
     EXPECT_EQ(x.windowGeometry(window), before);
 
-    startManager();
-    QTest::qWait(1500);
+    ASSERT_TRUE(m_desktop->startWindowManager()) << m_desktop->error().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.isManaged(window); }, 20000)) << "the manager took the window over";
+    QTest::qWait(300);
     const QRect managed = x.windowGeometry(window);
     ASSERT_TRUE(managed.isValid());
 
@@ -171,13 +163,11 @@ TEST_F(WindowResizeProcessTest, BorderResizesThroughTheWindowManagerAndNothingMo
 
 TEST_F(WindowResizeProcessTest, TitleBarDragsMovesAndDoubleClicksMaximiseButNotOnTheBrand)
 {
-    XcbTestClient x(m_server.display());
+    XcbTestClient x(m_desktop->display());
     ASSERT_TRUE(x.isConnected());
-    // Found by title before the manager reparents it into a frame.
     const std::uint32_t window = startEditor(x);
     ASSERT_NE(window, 0u);
-    startManager();
-    QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.isManaged(window); }, 20000)) << "the manager took the window over";
     const QRect start = x.windowGeometry(window);
     ASSERT_TRUE(start.isValid());
 

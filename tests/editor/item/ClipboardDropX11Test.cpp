@@ -1,0 +1,87 @@
+#include "EditorWindow.h"
+
+#include "editor/core/ScintillaQuick_core.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using vorlane::test::Editor_window;
+
+// X11 has a selection clipboard; the offscreen platform has none.
+TEST(PrimarySelection, SelectionsArePublishedAndTheMiddleButtonPastesThem)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(clipboard->supportsSelection());
+    Editor_window<> w;
+    w.set_text("primary text here");
+    w.frame();
+    w.item->send(SCI_SETSEL, 0, 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text(QClipboard::Selection) == QStringLiteral("primary"); },
+        10000));
+    EXPECT_TRUE(clipboard->ownsSelection());
+    const QPointF end(w.item->send(SCI_POINTXFROMPOSITION, 0, 17) + 2, 3);
+    QTest::mouseClick(w.window.get(), Qt::MiddleButton, {}, w.item->mapToScene(end).toPoint());
+    EXPECT_EQ(w.item->text(), QStringLiteral("primary text hereprimary"));
+}
+
+namespace {
+
+// Moves the real X pointer with xdotool: press at `from`, drag past the drag
+// distance, release at `to` (global coordinates).
+void pointer_drag(const QPoint& from, const QPoint& to)
+{
+    const auto n = [](int v) { return QString::number(v); };
+    QStringList args { QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("sleep"),
+        QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+        QStringLiteral("0.2") };
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint p = from + (to - from) * step / 6 + QPoint(0, step == 6 ? 0 : 1);
+        args << QStringLiteral("mousemove") << n(p.x()) << n(p.y()) << QStringLiteral("sleep") << QStringLiteral("0.15");
+    }
+    args << QStringLiteral("mousemove") << n(to.x() + 1) << n(to.y()) << QStringLiteral("sleep")
+         << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess::startDetached(QStringLiteral("xdotool"), args);
+}
+
+} // namespace
+
+// Real drags need a real pointer, moved by xdotool.
+TEST(PointerDrag, ASelectionMovesWithinTheEditorAndOutToAnotherWindow)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is missing (scripts/setup.sh installs it)";
+    Editor_window<> source(QSizeF(380, 120));
+    Editor_window<> target(QSizeF(380, 120));
+    source.window->setPosition(0, 0);
+    target.window->setPosition(500, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(source.window.get(), 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(target.window.get(), 30000));
+    source.set_text("drag this text");
+    target.set_text("target");
+    source.frame();
+    target.frame();
+    const int y = static_cast<int>(source.item->send(SCI_TEXTHEIGHT, 0)) / 2;
+    const auto global = [y](ScintillaQuick_item* item, int position) {
+        return item->mapToGlobal(QPointF(static_cast<double>(item->send(SCI_POINTXFROMPOSITION, 0, position)), y))
+            .toPoint();
+    };
+
+    // Within the editor: moved, and the source is not cleared a second time.
+    source.item->send(SCI_SETSEL, 0, 4);
+    pointer_drag(global(source.item, 2), global(source.item, 14) + QPoint(2, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.item->text() == QStringLiteral(" this textdrag"); }, 30000))
+        << source.item->text().toStdString();
+
+    // Out to another window: inserted there, deleted here.
+    source.item->send(SCI_SETSEL, 10, 14);
+    pointer_drag(global(source.item, 11), global(target.item, 6) + QPoint(2, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.item->text() == QStringLiteral("targetdrag"); }, 30000))
+        << target.item->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.item->text() == QStringLiteral(" this text"); }, 10000))
+        << source.item->text().toStdString();
+}
