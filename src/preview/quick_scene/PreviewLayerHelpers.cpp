@@ -5,6 +5,7 @@
 #include "preview/runtime/assets/PreviewSceneAssets.h"
 
 #include <QPainter>
+#include <QSGNode>
 
 #include <algorithm>
 #include <cmath>
@@ -272,6 +273,36 @@ double starImageScale(const QImage& tap, const QImage& star)
     const double w = tap.isNull() ? star.width() : tap.width();
     const double f = tap.isNull() ? 5.0 / 7.0 : 0.5;
     return std::max(0.01, w * f * 1.08 / std::max(star.width(), 1));
+}
+
+SpritePrimitive halfSizeSprite(
+    const QImage* image, const QPointF& centre, double s, double rotation, double opacity, int effect)
+{
+    SpritePrimitive sprite;
+    sprite.image = image;
+    sprite.centerX = centre.x();
+    sprite.centerY = centre.y();
+    sprite.width = std::max(1.0, std::round(image->width() * 0.5 * s));
+    sprite.height = std::max(1.0, std::round(image->height() * 0.5 * s));
+    sprite.rotationDegrees = rotation;
+    sprite.opacity = opacity;
+    sprite.effect = effect;
+    return sprite;
+}
+
+void replaceChildrenWith(QSGNode* container, QSGNode* node)
+{
+    QSGNode* child = container->firstChild();
+    while (child) {
+        QSGNode* next = child->nextSibling();
+        if (child != node) {
+            container->removeChildNode(child);
+            delete child;
+        }
+        child = next;
+    }
+    if (node && node->parent() != container)
+        container->appendChildNode(node);
 }
 
 } // namespace vorlane::preview::scene

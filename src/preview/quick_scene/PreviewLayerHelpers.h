@@ -69,4 +69,11 @@ double starImageScale(const QImage& tap, const QImage& star);
 
 bool isSlideOrWifiKind(const TimelineNoteMarker& note);
 
+// A sprite of `image` drawn at half its pixel size times `s`, at least 1 px a side.
+SpritePrimitive halfSizeSprite(
+    const QImage* image, const QPointF& centre, double s, double rotation, double opacity, int effect);
+
+// Replaces the container's children by `node` (none when null).
+void replaceChildrenWith(QSGNode* container, QSGNode* node);
+
 } // namespace vorlane::preview::scene

@@ -1,6 +1,7 @@
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 
 #include "common/Logging.h"
+#include "preview/quick_scene/PreviewLayerHelpers.h"
 #include "preview/quick_scene/PreviewGuideLayer.h"
 #include "preview/quick_scene/PreviewJudgeFireworkLayer.h"
 #include "preview/quick_scene/PreviewModernFirework.h"
@@ -665,17 +666,7 @@ bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const LayerContext& con
             break;
         }
     }
-    QSGNode* child = container->firstChild();
-    while (child) {
-        QSGNode* next = child->nextSibling();
-        if (child != node) {
-            container->removeChildNode(child);
-            delete child;
-        }
-        child = next;
-    }
-    if (node && node->parent() != container)
-        container->appendChildNode(node);
+    vorlane::preview::scene::replaceChildrenWith(container, node);
     return node != nullptr;
 }
 

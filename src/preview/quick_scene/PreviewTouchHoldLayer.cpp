@@ -2,6 +2,7 @@
 
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
+#include "preview/quick_scene/PreviewLayerHelpers.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/runtime/flow/FlowTimingCurves.h"
@@ -71,37 +72,6 @@ bool chooseImages(const NoteTextures& set, const TimelineNoteMarker& note, bool 
     return true;
 }
 
-SpritePrimitive holdSprite(const QImage* image, const QPointF& centre, double s, double rotation, double opacity,
-    int effect)
-{
-    SpritePrimitive sprite;
-    sprite.image = image;
-    sprite.centerX = centre.x();
-    sprite.centerY = centre.y();
-    sprite.width = std::max(1.0, std::round(image->width() * 0.5 * s));
-    sprite.height = std::max(1.0, std::round(image->height() * 0.5 * s));
-    sprite.rotationDegrees = rotation;
-    sprite.opacity = opacity;
-    sprite.effect = effect;
-    return sprite;
-}
-
-// Replaces the container's children by `node` (none when null).
-void keepOnly(QSGNode* container, QSGNode* node)
-{
-    QSGNode* child = container->firstChild();
-    while (child) {
-        QSGNode* next = child->nextSibling();
-        if (child != node) {
-            container->removeChildNode(child);
-            delete child;
-        }
-        child = next;
-    }
-    if (node && node->parent() != container)
-        container->appendChildNode(node);
-}
-
 } // namespace
 
 PreviewQuickTouchHoldRootNode::PreviewQuickTouchHoldRootNode()
@@ -154,9 +124,9 @@ TouchHoldPrimitives buildTouchHoldPrimitives(
             const int effect = note.isBreak ? 2 : 0;
             for (int k = 0; k < 4; ++k) {
                 const QPointF offset(kCorners[k][0] * u, kCorners[k][1] * u);
-                pieces[k].append(holdSprite(images.corners[k], c + offset, s, kCorners[k][2], opacity, effect));
+                pieces[k].append(halfSizeSprite(images.corners[k], c + offset, s, kCorners[k][2], opacity, effect));
             }
-            points.append(holdSprite(images.point, c, s, 0.0, opacity, 0));
+            points.append(halfSizeSprite(images.point, c, s, 0.0, opacity, 0));
         }
         if (d >= 0.0) {
             const double p = std::min(d / length, 1.0);
@@ -196,8 +166,8 @@ QSGNode* buildTouchHoldLayerNode(QSGNode* existing, const PreviewFrameState& sta
     }
     const QRectF stageRect = layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale);
     const TouchHoldPrimitives primitives = buildTouchHoldPrimitives(state, source, stageRect);
-    keepOnly(root->arcContainer, buildArcEntryNodes(root->arcContainer->firstChild(), primitives.arcs, window, cache));
-    keepOnly(root->spriteContainer,
+    replaceChildrenWith(root->arcContainer, buildArcEntryNodes(root->arcContainer->firstChild(), primitives.arcs, window, cache));
+    replaceChildrenWith(root->spriteContainer,
         buildSpriteBatchNode(root->spriteContainer->firstChild(), primitives.sprites, window, cache, "touch_hold",
             state.playheadSeconds));
     if (!root->arcContainer->firstChild() && !root->spriteContainer->firstChild()) {

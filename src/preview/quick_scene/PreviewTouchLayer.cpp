@@ -2,6 +2,7 @@
 
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
+#include "preview/quick_scene/PreviewLayerHelpers.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/runtime/flow/FlowTimingCurves.h"
@@ -42,16 +43,7 @@ const QImage* borderImage(const TimelineNoteMarker& note, bool useMine, const QI
 void appendSprite(QList<SpritePrimitive>& list, const QImage* image, const QPointF& centre, double s,
     double rotation, double opacity, int effect)
 {
-    SpritePrimitive sprite;
-    sprite.image = image;
-    sprite.centerX = centre.x();
-    sprite.centerY = centre.y();
-    sprite.width = std::max(1.0, std::round(image->width() * 0.5 * s));
-    sprite.height = std::max(1.0, std::round(image->height() * 0.5 * s));
-    sprite.rotationDegrees = rotation;
-    sprite.opacity = opacity;
-    sprite.effect = effect;
-    list.append(sprite);
+    list.append(halfSizeSprite(image, centre, s, rotation, opacity, effect));
 }
 
 } // namespace
