@@ -21,6 +21,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -51,6 +52,25 @@ QRgb scaled(QRgb colour, double factor)
     return qRgb(int(std::lround(qRed(colour) * factor)), int(std::lround(qGreen(colour) * factor)),
         int(std::lround(qBlue(colour) * factor)));
 }
+
+// Counts scene-graph warnings about samplers left without a texture, from any thread.
+class UnboundSamplerWarnings {
+public:
+    UnboundSamplerWarnings() { s_previous = qInstallMessageHandler(&UnboundSamplerWarnings::handle); }
+    ~UnboundSamplerWarnings() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count.load(); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QLatin1String("No QSGTexture provided")))
+            ++s_count;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::atomic<int> s_count { 0 };
+};
 
 // A view that loads the runtime's stage view from its resource, so the module
 // is imported from QML, and hands the stage a frame state.
@@ -465,6 +485,7 @@ TEST_F(StageRenderTest, TouchHoldRingFillsClockwise)
 // its window; the warm-up firework changes no pixel.
 TEST_F(StageRenderTest, FireworksStayInsideTheStage)
 {
+  const UnboundSamplerWarnings unbound;
   for (const int style : { 0, 1 }) {
     SCOPED_TRACE(style == 0 ? "standard" : "modern");
     StageView stage(QSize(600, 540));
@@ -517,6 +538,7 @@ TEST_F(StageRenderTest, FireworksStayInsideTheStage)
     EXPECT_EQ(changedPixels(before, stage.render(frame)).count, 0);
     EXPECT_TRUE(stage.stage->layerPresence()[2]) << "the firework layer built its node";
   }
+  EXPECT_EQ(unbound.count(), 0) << "every sampler of the firework passes had a texture bound";
 }
 
 // Every firework shader is baked into the program and loads.

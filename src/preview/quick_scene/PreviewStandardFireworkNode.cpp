@@ -63,9 +63,10 @@ public:
         RenderState& state, int binding, QSGTexture** texture, QSGMaterial* newMaterial, QSGMaterial*) override
     {
         auto* m = static_cast<StandardFireworkMaterial*>(newMaterial);
-        QSGTexture* chosen = binding == 1 ? m->sourceTexture : binding == 2 ? m->colorTexture : nullptr;
         if (binding != 1 && binding != 2)
             return;
+        // The composite pass reads no ring colour, but every declared sampler needs a texture bound.
+        QSGTexture* chosen = binding == 1 || !m->colorTexture ? m->sourceTexture : m->colorTexture;
         *texture = chosen;
         if (chosen)
             chosen->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
