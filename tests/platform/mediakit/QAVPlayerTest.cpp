@@ -1,3 +1,4 @@
+#include "StepClock.h"
 #include "TestClips.h"
 
 #include "platform/mediakit/QAVPlayer.h"
@@ -13,6 +14,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -488,4 +490,68 @@ TEST(QAVPlayerTest, PacingToAFastReferenceKeepsEveryFrameWithinOneFrame)
         }
         EXPECT_EQ(frames, 900) << c.what;
     }
+}
+
+TEST(QAVPlayerTest, FramesDecodedAheadKeepTheirOrderAcrossAPlayingSeekAndAPause)
+{
+    const QString path = clip(mpeg4Clip());
+    ASSERT_FALSE(path.isEmpty());
+    StepClock steps;
+    const qint64 start = steps.now();
+    auto player = std::make_unique<QAVPlayer>(steps.clock(), nullptr);
+    struct Release {
+        StepClock& clock;
+        ~Release() { clock.release(); }
+    } release{steps};
+    Recorder rec(*player);
+    player->setSource(path);
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+    const auto at = [start](double second) { return start + qint64(std::llround(second * 1e9)); };
+    const auto ended = [&] { return player->mediaStatus() == QAVAbstractPlayer::EndOfMedia; };
+    const auto frames = [](const std::vector<Event>& events) {
+        std::vector<double> pts;
+        for (const Event& e : events)
+            if (e.kind == Event::Frame)
+                pts.push_back(e.pts);
+        return pts;
+    };
+
+    player->setPacingReference(0.0, start);
+    player->play();
+    steps.advanceTo(at(0.3));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    std::vector<double> shown = frames(rec.take());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LE(shown.back(), 0.3 + 1e-9) << "nothing before its time";
+    EXPECT_GT(shown.back(), 0.3 - 1.0 / 24.0);
+
+    // A seek while playing: nothing decoded ahead before it comes out after it.
+    player->seek(1500);
+    ASSERT_TRUE(rec.waitForCount(Event::Seeked, 1));
+    steps.advanceTo(at(1.6));
+    ASSERT_TRUE(rec.waitForCount(Event::Frame, 3));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    std::vector<Event> events = rec.take();
+    const auto seeked = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Seeked; });
+    ASSERT_NE(seeked, events.end());
+    shown = frames(std::vector<Event>(seeked, events.end()));
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_NEAR(shown.front(), 1.5, 1e-6) << "the landing frame first";
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_NEAR(shown[i] - shown[i - 1], 1.0 / 24.0, 1e-6);
+    EXPECT_LE(shown.back(), 1.6 + 1e-9);
+
+    // Paused, the ready frames wait; playing on hands out the very next one.
+    player->pause();
+    steps.advanceTo(at(1.8));
+    EXPECT_FALSE(rec.waitForCount(Event::Frame, 1, 200)) << "no frame while paused";
+    const double last = shown.back();
+    player->setPacingReference(last, steps.now());
+    player->play();
+    steps.advanceTo(steps.now() + 100'000'000);
+    ASSERT_TRUE(rec.waitForCount(Event::Frame, 2));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    shown = frames(rec.take());
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_NEAR(shown.front(), last + 1.0 / 24.0, 1e-6) << "none skipped, none repeated";
 }
