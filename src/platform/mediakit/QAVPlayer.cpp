@@ -119,12 +119,29 @@ public:
         m_codecName = name;
     }
 
+    // A reference whose line runs a little behind the one before it is most often the
+    // caller's thread having been held up between reading its clock and handing the pair
+    // over; for that one update the earlier line still sets a frame's time, so a stalled
+    // caller does not hold a frame back. The presenter looks at its wait again at once.
     void setReference(bool valid, double mediaSecond, qint64 steadyNs)
     {
-        std::lock_guard lock(m_mutex);
-        m_refValid = valid;
-        m_refSecond = mediaSecond;
-        m_refNs = steadyNs;
+        {
+            std::lock_guard lock(m_mutex);
+            m_leadValid = false;
+            if (valid && m_refValid) {
+                const qint64 lagNs = steadyNs - lineNsLocked(m_refSecond, m_refNs, mediaSecond);
+                if (lagNs > kLagFloorNs && lagNs <= kLagCeilingNs) {
+                    m_leadValid = true;
+                    m_leadSecond = m_refSecond;
+                    m_leadNs = m_refNs;
+                }
+            }
+            m_refValid = valid;
+            m_refSecond = mediaSecond;
+            m_refNs = steadyNs;
+            m_presentKick = true;
+        }
+        m_presentWake.notify_all();
     }
 
     std::atomic<int> state{QAVAbstractPlayer::StoppedState};
@@ -580,12 +597,21 @@ private:
     // m_mutex is held. A pause from the caller's thread stops the hand-out at once.
     bool presentingLocked() const { return m_presenting && state.load() == QAVAbstractPlayer::PlayingState; }
 
+    // The steady time of a media second on the line through (second, ns); m_mutex is held.
+    qint64 lineNsLocked(double second, qint64 ns, double pts) const
+    {
+        const double rate = std::max(1e-6, speed.load());
+        return ns + static_cast<qint64>((pts - second) / rate * 1e9);
+    }
+
     // The steady time a frame is due; m_mutex is held.
     qint64 dueNsLocked(double pts)
     {
         const double rate = std::max(1e-6, speed.load());
-        if (m_refValid)
-            return m_refNs + static_cast<qint64>((pts - m_refSecond) / rate * 1e9);
+        if (m_refValid) {
+            const qint64 due = lineNsLocked(m_refSecond, m_refNs, pts);
+            return m_leadValid ? std::min(due, lineNsLocked(m_leadSecond, m_leadNs, pts)) : due;
+        }
         if (!m_anchorValid) {
             m_anchorValid = true;
             m_anchorPts = pts;
@@ -696,6 +722,11 @@ private:
     bool m_refValid = false;
     double m_refSecond = 0.0;
     qint64 m_refNs = 0;
+    static constexpr qint64 kLagFloorNs = 1'000'000;
+    static constexpr qint64 kLagCeilingNs = 50'000'000;
+    bool m_leadValid = false;
+    double m_leadSecond = 0.0;
+    qint64 m_leadNs = 0;
     std::deque<Ready> m_ready;
     qint64 m_readyBytes = 0;
     quint64 m_epoch = 0;

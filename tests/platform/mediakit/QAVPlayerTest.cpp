@@ -555,3 +555,56 @@ TEST(QAVPlayerTest, FramesDecodedAheadKeepTheirOrderAcrossAPlayingSeekAndAPause)
     ASSERT_GE(shown.size(), 2u);
     EXPECT_NEAR(shown.front(), last + 1.0 / 24.0, 1e-6) << "none skipped, none repeated";
 }
+
+TEST(QAVPlayerTest, AReferenceHandedOverLateHoldsNoFrameBackForOneUpdate)
+{
+    const QString path = clip(recipe(QStringLiteral("pace_30.mp4"), QStringLiteral("libx264"), 30, 30.0, 60, QStringLiteral("64x48")));
+    ASSERT_FALSE(path.isEmpty());
+    StepClock steps;
+    const qint64 start = steps.now();
+    auto player = std::make_unique<QAVPlayer>(steps.clock(), nullptr);
+    struct Release {
+        StepClock& clock;
+        ~Release() { clock.release(); }
+    } release{steps};
+    Recorder rec(*player);
+    player->setSource(path);
+    ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+    const auto at = [start](double second) { return start + qint64(std::llround(second * 1e9)); };
+    const auto ended = [&] { return player->mediaStatus() == QAVAbstractPlayer::EndOfMedia; };
+    const auto lastShown = [&] {
+        double pts = -1.0;
+        for (const Event& e : rec.take())
+            if (e.kind == Event::Frame)
+                pts = e.pts;
+        return pts;
+    };
+
+    player->setPacingReference(0.0, start);
+    player->play();
+    steps.advanceTo(at(0.51));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    EXPECT_NEAR(lastShown(), 0.5, 1e-6);
+
+    // The caller read 0.48 and was held up 30 ms before handing it over: the frames
+    // due on the line before still come out on time.
+    player->setPacingReference(0.48, at(0.51));
+    steps.advanceTo(at(0.61));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    EXPECT_NEAR(lastShown(), 0.6, 1e-6);
+
+    // The same lag again is the clock itself: from here the frames follow it.
+    player->setPacingReference(0.58, at(0.61));
+    steps.advanceTo(at(0.71));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    EXPECT_NEAR(lastShown(), 2.0 / 3.0, 1e-6);
+
+    // A lag beyond a few frames is never taken for a held-up caller.
+    player->setPacingReference(0.61, at(0.81));
+    steps.advanceTo(at(0.85));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    EXPECT_LT(lastShown(), 0.0) << "the next frame waits for the clock's new line";
+    steps.advanceTo(at(0.91));
+    ASSERT_TRUE(steps.waitForIdle(ended));
+    EXPECT_NEAR(lastShown(), 0.7, 1e-6);
+}
