@@ -1,5 +1,4 @@
-#include "CoordinatorFixture.h"
-#include "RecordingPorts.h"
+#include "StageHostFixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,19 +10,7 @@ namespace {
 
 // The stage video as the transport drives it: a recording host without audio
 // runtime, so every start commits at once and the video joins it late.
-struct StageMediaWiring : CoordinatorFixture {
-    FakeStageHost* host = nullptr;
-
-    void SetUp() override
-    {
-        CoordinatorFixture::SetUp();
-        host = new FakeStageHost(session.get());
-        session->attachStageMediaHost(host);
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(openChart());
-        host->calls.clear();
-    }
-
+struct StageMediaWiring : StageHostFixture {
     QStringList calls(const QString& prefix) const { return host->calls.filter(prefix); }
     QString lastRate() const
     {
