@@ -17,6 +17,7 @@ extern "C" {
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -66,6 +67,12 @@ struct Decoded
 
 } // namespace
 
+// Two threads per player. The worker applies the commands, demuxes, decodes and
+// converts: while playing it keeps a few converted frames ready ahead of the
+// clock. The presenter only waits for each ready frame's time and hands it out,
+// so neither decoding (slow key frames included) nor conversion delays a frame
+// that is due. Frames carry the epoch they were decoded in; a seek, stop, open or
+// close starts a new epoch, and frames of an older one are never handed out.
 class QAVPlayerEngine
 {
 public:
@@ -74,6 +81,7 @@ public:
         if (!m_clock.nowNs)
             m_clock.nowNs = steadyNowNs;
         m_thread = std::thread([this] { run(); });
+        m_presenter = std::thread([this] { present(); });
     }
 
     ~QAVPlayerEngine()
@@ -83,6 +91,8 @@ public:
             m_quit = true;
         }
         m_wake.notify_all();
+        m_presentWake.notify_all();
+        m_presenter.join();
         m_thread.join();
         closeMedia();
     }
@@ -97,8 +107,10 @@ public:
             else
                 command.generation = m_generation;
             m_queue.push_back(std::move(command));
+            m_presentKick = true;
         }
         m_wake.notify_all();
+        m_presentWake.notify_all();
     }
 
     void setCodec(const QString& name)
@@ -107,12 +119,29 @@ public:
         m_codecName = name;
     }
 
+    // A reference whose line runs a little behind the one before it is most often the
+    // caller's thread having been held up between reading its clock and handing the pair
+    // over; for that one update the earlier line still sets a frame's time, so a stalled
+    // caller does not hold a frame back. The presenter looks at its wait again at once.
     void setReference(bool valid, double mediaSecond, qint64 steadyNs)
     {
-        std::lock_guard lock(m_mutex);
-        m_refValid = valid;
-        m_refSecond = mediaSecond;
-        m_refNs = steadyNs;
+        {
+            std::lock_guard lock(m_mutex);
+            m_leadValid = false;
+            if (valid && m_refValid) {
+                const qint64 lagNs = steadyNs - lineNsLocked(m_refSecond, m_refNs, mediaSecond);
+                if (lagNs > kLagFloorNs && lagNs <= kLagCeilingNs) {
+                    m_leadValid = true;
+                    m_leadSecond = m_refSecond;
+                    m_leadNs = m_refNs;
+                }
+            }
+            m_refValid = valid;
+            m_refSecond = mediaSecond;
+            m_refNs = steadyNs;
+            m_presentKick = true;
+        }
+        m_presentWake.notify_all();
     }
 
     std::atomic<int> state{QAVAbstractPlayer::StoppedState};
@@ -122,6 +151,20 @@ public:
     std::atomic<double> speed{1.0};
 
 private:
+    // A converted frame waiting for its time; without a picture it marks the end of the stream.
+    struct Ready
+    {
+        QAVVideoFrame frame;
+        double pts = 0.0;
+        bool end = false;
+        quint64 epoch = 0;
+    };
+
+    // Frames kept ready while playing: a quarter second at 30 frames per second,
+    // fewer for pictures so large that this would hold more than 64 MiB.
+    static constexpr int MaxReadyFrames = 8;
+    static constexpr qint64 MaxReadyBytes = 64ll << 20;
+
     void run()
     {
         for (;;) {
@@ -144,11 +187,14 @@ private:
                 continue;
             }
             const int current = state.load();
-            if (current == QAVAbstractPlayer::PlayingState && !m_ended) {
-                step();
+            if (current == QAVAbstractPlayer::PlayingState && !m_decodeEnded) {
+                if (readyHasRoom())
+                    decodeAhead();
+                else
+                    waitForCommandOrRoom();
                 continue;
             }
-            if (current == QAVAbstractPlayer::PausedState && !m_shownFrame && !m_ended) {
+            if (current == QAVAbstractPlayer::PausedState && !shownFrame() && !ended()) {
                 showNextFrame();
                 continue;
             }
@@ -162,14 +208,47 @@ private:
         return command.generation < m_generation;
     }
 
+    bool shownFrame()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_shownFrame;
+    }
+
+    bool ended()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended;
+    }
+
+    void invalidateAnchor()
+    {
+        std::lock_guard lock(m_mutex);
+        m_anchorValid = false;
+    }
+
+    // Frames are handed out only between an applied play and the next pause,
+    // stop, open, close or end, so none slips out before a stop's rewind.
+    void setPresenting(bool on)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_presenting = on;
+            if (on)
+                m_anchorValid = false;
+        }
+        m_presentWake.notify_all();
+    }
+
     void apply(const Command& command)
     {
         switch (command.kind) {
         case Command::Open:
+            setPresenting(false);
             closeMedia();
             openMedia(command.text, command.withDevice);
             break;
         case Command::Close:
+            setPresenting(false);
             closeMedia();
             state.store(QAVAbstractPlayer::StoppedState);
             setStatus(QAVAbstractPlayer::NoMedia);
@@ -177,9 +256,9 @@ private:
         case Command::Play:
             if (!m_format)
                 break;
-            if (m_rewind || m_ended)
+            if (m_rewind || ended())
                 rewind();
-            m_anchorValid = false;
+            setPresenting(true);
             state.store(QAVAbstractPlayer::PlayingState);
             break;
         case Command::Pause:
@@ -187,12 +266,13 @@ private:
                 break;
             if (m_rewind)
                 rewind();
+            setPresenting(false);
             state.store(QAVAbstractPlayer::PausedState);
             break;
         case Command::Stop:
-            m_pending = Decoded();
+            setPresenting(false);
+            newEpoch();
             m_rewind = true;
-            m_shownFrame = false;
             state.store(QAVAbstractPlayer::StoppedState);
             break;
         case Command::Seek:
@@ -202,9 +282,27 @@ private:
             m_seekTarget = std::max<qint64>(0, command.ms);
             break;
         case Command::Speed:
-            m_anchorValid = false;
+            invalidateAnchor();
             break;
         }
+    }
+
+    // Drops every ready frame and forgets what was shown. Taking the hand-out lock
+    // first means a frame the presenter is handing out now is out before this returns.
+    void newEpoch()
+    {
+        std::lock_guard handOut(m_handOutMutex);
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_epoch;
+            m_ready.clear();
+            m_readyBytes = 0;
+            m_shownFrame = false;
+            m_ended = false;
+        }
+        m_decodeEnded = false;
+        m_wake.notify_all();
+        m_presentWake.notify_all();
     }
 
     void setStatus(int value)
@@ -294,7 +392,7 @@ private:
 
     void closeMedia()
     {
-        m_pending = Decoded();
+        newEpoch();
         m_last = Decoded();
         if (m_codec)
             avcodec_free_context(&m_codec);
@@ -307,9 +405,7 @@ private:
         m_streamIndex = -1;
         m_demuxEof = false;
         m_draining = false;
-        m_ended = false;
         m_rewind = false;
-        m_shownFrame = false;
         m_seekPending = false;
         durationMs.store(0);
         positionMs.store(0);
@@ -364,8 +460,66 @@ private:
         return QAVVideoFrame(m_converter.convert(decoded.frame, m_rotation, m_mirrored), decoded.pts, decoded.duration);
     }
 
+    static qint64 pictureBytes(const QAVVideoFrame& frame)
+    {
+        const QSize size = frame.size();
+        return qint64(size.width()) * size.height() * 3 / 2;
+    }
+
+    // m_mutex is held.
+    bool readyHasRoomLocked() const
+    {
+        if (m_ready.empty())
+            return true;
+        const qint64 each = std::max<qint64>(1, m_readyBytes / qint64(m_ready.size()));
+        return qint64(m_ready.size()) < std::clamp<qint64>(MaxReadyBytes / each, 2, MaxReadyFrames);
+    }
+
+    bool readyHasRoom()
+    {
+        std::lock_guard lock(m_mutex);
+        return readyHasRoomLocked();
+    }
+
+    // Decodes and converts the next frame into the ready queue; at the end of the
+    // stream the end mark follows the last frame.
+    void decodeAhead()
+    {
+        quint64 epoch = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            epoch = m_epoch;
+        }
+        Decoded next = decodeNext();
+        Ready ready;
+        ready.epoch = epoch;
+        if (next) {
+            ready.frame = convert(next);
+            ready.pts = next.pts;
+        } else {
+            ready.end = true;
+            m_decodeEnded = true;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (ready.epoch != m_epoch)
+                return;
+            m_readyBytes += ready.end ? 0 : pictureBytes(ready.frame);
+            m_ready.push_back(std::move(ready));
+        }
+        m_presentWake.notify_all();
+    }
+
+    void rewind()
+    {
+        demuxSeek(0);
+        m_rewind = false;
+        positionMs.store(0);
+    }
+
     void demuxSeek(qint64 targetMs)
     {
+        newEpoch();
         const double tb = av_q2d(m_stream->time_base);
         const int64_t ts = m_startTs + static_cast<int64_t>(std::floor(targetMs / 1000.0 / tb));
         qav::internal::recordDemuxSeek(m_demuxEof);
@@ -373,18 +527,8 @@ private:
         avcodec_flush_buffers(m_codec);
         m_demuxEof = false;
         m_draining = false;
-        m_ended = false;
-        m_pending = Decoded();
         m_nextPts = 0.0;
         setStatus(QAVAbstractPlayer::LoadedMedia);
-    }
-
-    void rewind()
-    {
-        demuxSeek(0);
-        m_rewind = false;
-        m_shownFrame = false;
-        positionMs.store(0);
     }
 
     void doSeek(qint64 targetMs)
@@ -416,6 +560,7 @@ private:
         positionMs.store(landed);
         emit m_q->seeked(landed);
         emit m_q->videoFrame(convert(landing));
+        std::lock_guard lock(m_mutex);
         m_shownFrame = true;
         m_anchorValid = true;
         m_anchorPts = landing.pts;
@@ -426,21 +571,46 @@ private:
 
     void showNextFrame()
     {
-        Decoded next = m_pending ? std::move(m_pending) : decodeNext();
-        m_shownFrame = true;
-        if (!next)
-            return;
-        positionMs.store(std::llround(next.pts * 1000.0));
-        emit m_q->videoFrame(convert(next));
-    }
-
-    qint64 dueNs(double pts)
-    {
-        const double rate = std::max(1e-6, speed.load());
+        Ready ready;
+        bool fromQueue = false;
         {
             std::lock_guard lock(m_mutex);
-            if (m_refValid)
-                return m_refNs + static_cast<qint64>((pts - m_refSecond) / rate * 1e9);
+            if (!m_ready.empty() && !m_ready.front().end) {
+                ready = std::move(m_ready.front());
+                m_ready.pop_front();
+                m_readyBytes -= pictureBytes(ready.frame);
+                fromQueue = true;
+            }
+            m_shownFrame = true;
+        }
+        if (!fromQueue) {
+            Decoded next = decodeNext();
+            if (!next)
+                return;
+            ready.frame = convert(next);
+            ready.pts = next.pts;
+        }
+        positionMs.store(std::llround(ready.pts * 1000.0));
+        emit m_q->videoFrame(ready.frame);
+    }
+
+    // m_mutex is held. A pause from the caller's thread stops the hand-out at once.
+    bool presentingLocked() const { return m_presenting && state.load() == QAVAbstractPlayer::PlayingState; }
+
+    // The steady time of a media second on the line through (second, ns); m_mutex is held.
+    qint64 lineNsLocked(double second, qint64 ns, double pts) const
+    {
+        const double rate = std::max(1e-6, speed.load());
+        return ns + static_cast<qint64>((pts - second) / rate * 1e9);
+    }
+
+    // The steady time a frame is due; m_mutex is held.
+    qint64 dueNsLocked(double pts)
+    {
+        const double rate = std::max(1e-6, speed.load());
+        if (m_refValid) {
+            const qint64 due = lineNsLocked(m_refSecond, m_refNs, pts);
+            return m_leadValid ? std::min(due, lineNsLocked(m_leadSecond, m_leadNs, pts)) : due;
         }
         if (!m_anchorValid) {
             m_anchorValid = true;
@@ -450,38 +620,77 @@ private:
         return m_anchorNs + static_cast<qint64>((pts - m_anchorPts) / rate * 1e9);
     }
 
-    void step()
+    // The presenter thread: hands out each ready frame of the current epoch at its
+    // time while playing; the end mark ends the media.
+    void present()
     {
-        if (!m_pending)
-            m_pending = decodeNext();
-        if (!m_pending) {
-            m_ended = true;
-            state.store(QAVAbstractPlayer::StoppedState);
-            setStatus(QAVAbstractPlayer::EndOfMedia);
-            return;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_presentWake.wait(lock, [this] {
+                return m_quit || (presentingLocked() && !m_ready.empty());
+            });
+            if (m_quit)
+                return;
+            const quint64 epoch = m_ready.front().epoch;
+            if (m_ready.front().end) {
+                lock.unlock();
+                finishStream(epoch);
+                lock.lock();
+                continue;
+            }
+            m_presentKick = false;
+            const qint64 due = dueNsLocked(m_ready.front().pts);
+            if (due > m_clock.nowNs()) {
+                if (m_clock.sleepUntil) {
+                    lock.unlock();
+                    m_clock.sleepUntil(due);
+                    lock.lock();
+                } else {
+                    const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due));
+                    m_presentWake.wait_until(lock, until, [this, epoch] {
+                        return m_quit || m_presentKick || m_epoch != epoch || !presentingLocked();
+                    });
+                }
+                // Woken early, or the clock reference moved: look again.
+                continue;
+            }
+            lock.unlock();
+            handOut(epoch);
+            lock.lock();
         }
-        const qint64 due = dueNs(m_pending.pts);
-        if (due > m_clock.nowNs()) {
-            if (!sleepUntil(due))
-                return; // a command came in; it is applied before the frame goes out
-        }
-        Decoded frame = std::move(m_pending);
-        positionMs.store(std::llround(frame.pts * 1000.0));
-        emit m_q->videoFrame(convert(frame));
-        m_shownFrame = true;
     }
 
-    // False when woken by a command before the time.
-    bool sleepUntil(qint64 ns)
+    void handOut(quint64 epoch)
     {
-        if (m_clock.sleepUntil) {
-            m_clock.sleepUntil(ns);
+        std::lock_guard handOut(m_handOutMutex);
+        Ready ready;
+        {
             std::lock_guard lock(m_mutex);
-            return m_queue.empty() && !m_quit;
+            if (m_ready.empty() || m_epoch != epoch || m_ready.front().epoch != epoch || !presentingLocked())
+                return;
+            ready = std::move(m_ready.front());
+            m_ready.pop_front();
+            m_readyBytes -= pictureBytes(ready.frame);
+            m_shownFrame = true;
         }
-        std::unique_lock lock(m_mutex);
-        const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
-        return !m_wake.wait_until(lock, until, [this] { return m_quit || !m_queue.empty(); });
+        m_wake.notify_all();
+        positionMs.store(std::llround(ready.pts * 1000.0));
+        emit m_q->videoFrame(ready.frame);
+    }
+
+    void finishStream(quint64 epoch)
+    {
+        std::lock_guard handOut(m_handOutMutex);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_ready.empty() || m_epoch != epoch || !m_ready.front().end || !presentingLocked())
+                return;
+            m_ready.pop_front();
+            m_ended = true;
+            m_presenting = false;
+        }
+        state.store(QAVAbstractPlayer::StoppedState);
+        setStatus(QAVAbstractPlayer::EndOfMedia);
     }
 
     void waitForCommand()
@@ -490,19 +699,45 @@ private:
         m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
     }
 
+    void waitForCommandOrRoom()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_quit || !m_queue.empty() || readyHasRoomLocked(); });
+    }
+
     QAVPlayer* m_q;
     QAVPlayer::Clock m_clock;
     std::thread m_thread;
+    std::thread m_presenter;
 
+    // Guarded by m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_presentWake;
     std::deque<Command> m_queue;
     quint64 m_generation = 0;
     bool m_quit = false;
+    bool m_presentKick = false;
     QString m_codecName;
     bool m_refValid = false;
     double m_refSecond = 0.0;
     qint64 m_refNs = 0;
+    static constexpr qint64 kLagFloorNs = 1'000'000;
+    static constexpr qint64 kLagCeilingNs = 50'000'000;
+    bool m_leadValid = false;
+    double m_leadSecond = 0.0;
+    qint64 m_leadNs = 0;
+    std::deque<Ready> m_ready;
+    qint64 m_readyBytes = 0;
+    quint64 m_epoch = 0;
+    bool m_shownFrame = false;
+    bool m_ended = false;
+    bool m_presenting = false;
+    bool m_anchorValid = false;
+    double m_anchorPts = 0.0;
+    qint64 m_anchorNs = 0;
+    // Held while a frame is handed out, and while an epoch ends.
+    std::mutex m_handOutMutex;
 
     // Worker-only state.
     AVFormatContext* m_format = nullptr;
@@ -517,15 +752,10 @@ private:
     bool m_mirrored = false;
     bool m_demuxEof = false;
     bool m_draining = false;
-    bool m_ended = false;
+    bool m_decodeEnded = false;
     bool m_rewind = false;
-    bool m_shownFrame = false;
     bool m_seekPending = false;
     qint64 m_seekTarget = 0;
-    bool m_anchorValid = false;
-    double m_anchorPts = 0.0;
-    qint64 m_anchorNs = 0;
-    Decoded m_pending;
     Decoded m_last;
     qav::FrameConverter m_converter;
 };

@@ -7,10 +7,11 @@
 
 class QAVPlayerEngine;
 
-// Video-only player over FFmpeg. One worker thread per player demuxes, decodes,
-// converts and paces the video stream (other streams are discarded); commands
-// reach it through a queue, and stale work is dropped by a generation number.
-// Signals are emitted on the worker thread.
+// Video-only player over FFmpeg. A worker thread per player demuxes, decodes and
+// converts the video stream (other streams are discarded) a few frames ahead, and
+// a presenter thread hands each frame out at its time; commands reach the worker
+// through a queue, and stale work is dropped by a generation number. Signals are
+// emitted on these two threads.
 class QAVPlayer final : public QAVAbstractPlayer
 {
     Q_OBJECT

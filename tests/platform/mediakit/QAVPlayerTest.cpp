@@ -1,3 +1,4 @@
+#include "StepClock.h"
 #include "TestClips.h"
 
 #include "platform/mediakit/QAVPlayer.h"
@@ -13,6 +14,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -186,6 +188,33 @@ ClipRecipe mpeg4Clip() { return recipe(QStringLiteral("mpeg4_24.mp4"), QStringLi
 ClipRecipe h264Clip() { return recipe(QStringLiteral("h264_30.mp4"), QStringLiteral("libx264"), 30, 2.0, 30); }
 
 int countFramesOf(const std::vector<Event>& events) { return Recorder::count(events, Event::Frame); }
+
+// A player on a step clock, its signals recorded. The clock lets go before the player
+// goes: a player waiting on it could not stop otherwise.
+struct QAVPlayerSteppedTest : ::testing::Test
+{
+    QAVPlayerSteppedTest() : player(std::make_unique<QAVPlayer>(steps.clock(), nullptr)), rec(*player) {}
+    ~QAVPlayerSteppedTest() override { steps.release(); }
+    qint64 at(double second) const { return start + qint64(std::llround(second * 1e9)); }
+    std::function<bool()> ended() const
+    {
+        return [p = player.get()] { return p->mediaStatus() == QAVAbstractPlayer::EndOfMedia; };
+    }
+    ::testing::AssertionResult load(const QString& path)
+    {
+        if (path.isEmpty())
+            return ::testing::AssertionFailure() << "ffmpeg could not make the clip";
+        player->setSource(path);
+        if (!rec.waitForStatus(QAVAbstractPlayer::LoadedMedia))
+            return ::testing::AssertionFailure() << "the clip did not load";
+        return ::testing::AssertionSuccess();
+    }
+
+    StepClock steps;
+    const qint64 start = steps.now();
+    std::unique_ptr<QAVPlayer> player;
+    Recorder rec;
+};
 
 } // namespace
 
@@ -488,4 +517,95 @@ TEST(QAVPlayerTest, PacingToAFastReferenceKeepsEveryFrameWithinOneFrame)
         }
         EXPECT_EQ(frames, 900) << c.what;
     }
+}
+
+TEST_F(QAVPlayerSteppedTest, FramesDecodedAheadKeepTheirOrderAcrossAPlayingSeekAndAPause)
+{
+    ASSERT_TRUE(load(clip(mpeg4Clip())));
+    const auto frames = [](const std::vector<Event>& events) {
+        std::vector<double> pts;
+        for (const Event& e : events)
+            if (e.kind == Event::Frame)
+                pts.push_back(e.pts);
+        return pts;
+    };
+
+    player->setPacingReference(0.0, start);
+    player->play();
+    steps.advanceTo(at(0.3));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    std::vector<double> shown = frames(rec.take());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LE(shown.back(), 0.3 + 1e-9) << "nothing before its time";
+    EXPECT_GT(shown.back(), 0.3 - 1.0 / 24.0);
+
+    // A seek while playing: nothing decoded ahead before it comes out after it.
+    player->seek(1500);
+    ASSERT_TRUE(rec.waitForCount(Event::Seeked, 1));
+    steps.advanceTo(at(1.6));
+    ASSERT_TRUE(rec.waitForCount(Event::Frame, 3));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    std::vector<Event> events = rec.take();
+    const auto seeked = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Seeked; });
+    ASSERT_NE(seeked, events.end());
+    shown = frames(std::vector<Event>(seeked, events.end()));
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_NEAR(shown.front(), 1.5, 1e-6) << "the landing frame first";
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_NEAR(shown[i] - shown[i - 1], 1.0 / 24.0, 1e-6);
+    EXPECT_LE(shown.back(), 1.6 + 1e-9);
+
+    // Paused, the ready frames wait; playing on hands out the very next one.
+    player->pause();
+    steps.advanceTo(at(1.8));
+    EXPECT_FALSE(rec.waitForCount(Event::Frame, 1, 200)) << "no frame while paused";
+    const double last = shown.back();
+    player->setPacingReference(last, steps.now());
+    player->play();
+    steps.advanceTo(steps.now() + 100'000'000);
+    ASSERT_TRUE(rec.waitForCount(Event::Frame, 2));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    shown = frames(rec.take());
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_NEAR(shown.front(), last + 1.0 / 24.0, 1e-6) << "none skipped, none repeated";
+}
+
+TEST_F(QAVPlayerSteppedTest, AReferenceHandedOverLateHoldsNoFrameBackForOneUpdate)
+{
+    ASSERT_TRUE(load(clip(recipe(QStringLiteral("pace_30.mp4"), QStringLiteral("libx264"), 30, 30.0, 60, QStringLiteral("64x48")))));
+    const auto lastShown = [&] {
+        double pts = -1.0;
+        for (const Event& e : rec.take())
+            if (e.kind == Event::Frame)
+                pts = e.pts;
+        return pts;
+    };
+
+    player->setPacingReference(0.0, start);
+    player->play();
+    steps.advanceTo(at(0.51));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    EXPECT_NEAR(lastShown(), 0.5, 1e-6);
+
+    // The caller read 0.48 and was held up 30 ms before handing it over: the frames
+    // due on the line before still come out on time.
+    player->setPacingReference(0.48, at(0.51));
+    steps.advanceTo(at(0.61));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    EXPECT_NEAR(lastShown(), 0.6, 1e-6);
+
+    // The same lag again is the clock itself: from here the frames follow it.
+    player->setPacingReference(0.58, at(0.61));
+    steps.advanceTo(at(0.71));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    EXPECT_NEAR(lastShown(), 2.0 / 3.0, 1e-6);
+
+    // A lag beyond a few frames is never taken for a held-up caller.
+    player->setPacingReference(0.61, at(0.81));
+    steps.advanceTo(at(0.85));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    EXPECT_LT(lastShown(), 0.0) << "the next frame waits for the clock's new line";
+    steps.advanceTo(at(0.91));
+    ASSERT_TRUE(steps.waitForIdle(ended()));
+    EXPECT_NEAR(lastShown(), 0.7, 1e-6);
 }

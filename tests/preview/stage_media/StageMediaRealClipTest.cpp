@@ -1,8 +1,10 @@
 #include "platform/mediakit/QAVPlayer.h"
+#include "platform/mediakit/StepClock.h"
 #include "platform/mediakit/TestClips.h"
 #include "preview/stage_media/PreviewStageMediaHost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QQmlComponent>
@@ -16,12 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 using namespace vorlane::testclips;
@@ -118,9 +117,12 @@ TEST(StageMediaRealClip, PlaybackFromAPreparedStartDeliversFramesAndTheFileCanBe
     host.commitPreparedPlayback(0.5);
     EXPECT_TRUE(host.videoPlaybackActive());
     const qint64 before = host.videoFramesTotal();
+    // The chart clock runs on from the commit; the video follows it.
+    QElapsedTimer chart;
+    chart.start();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            host.updateClockDelta(0.5);
+            host.updateClockDelta(0.5 + double(chart.elapsed()) / 1000.0);
             return host.videoFramesTotal() >= before + 3;
         },
         kWaitMs));
@@ -139,62 +141,6 @@ TEST(StageMediaRealClip, PlaybackFromAPreparedStartDeliversFramesAndTheFileCanBe
 } // namespace
 
 namespace {
-
-// A steady clock the test moves in visual ticks. The player's waits block until the
-// test's time reaches them, so every tick sees the player having shown exactly the
-// frames due by then, however slow the machine is.
-class StepClock {
-public:
-    QAVPlayer::Clock clock()
-    {
-        return { [this] {
-                    std::lock_guard lock(m_mutex);
-                    return m_now;
-                },
-            [this](qint64 until) {
-                std::unique_lock lock(m_mutex);
-                m_waitingUntil = until;
-                m_changed.notify_all();
-                m_changed.wait(lock, [&] { return m_now >= until || m_released; });
-                m_waitingUntil = -1;
-            } };
-    }
-    qint64 now()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_now;
-    }
-    void advanceTo(qint64 ns)
-    {
-        std::lock_guard lock(m_mutex);
-        m_now = ns;
-        m_changed.notify_all();
-    }
-    // Until the player waits for a later frame, or `done` holds.
-    bool waitForIdle(const std::function<bool()>& done)
-    {
-        std::unique_lock lock(m_mutex);
-        for (int i = 0; i < 2000; ++i) {
-            if (m_waitingUntil > m_now || done())
-                return true;
-            m_changed.wait_for(lock, std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    void release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    qint64 m_now = 1'000'000'000;
-    qint64 m_waitingUntil = -1;
-    bool m_released = false;
-};
 
 TEST(StageMediaRealClip, DrivenByAChartClockTwoThousandthsFastEveryTickStaysWithinOneFrame)
 {

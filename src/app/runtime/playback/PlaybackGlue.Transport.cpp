@@ -1123,6 +1123,7 @@ void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
     else if (m_clock.playing)
         pauseForReanchor();
 
+    m_context.pauseStageVideo();
     stopTransportTimers();
     storeClockPosition(u"seek_preview_discrete_to_second"_s, second);
     m_context.stageSeekPending = false;
@@ -1144,12 +1145,22 @@ void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
         steps |= SyncEditorFollow;
     scheduleDeferredRefresh(steps, second);
 
-    m_context.pausedSeekMediaPending = false;
-    m_context.pausedSeekMediaSettled = generation;
+    const bool video = m_context.stageHasVideo();
+    if (video) {
+        // The video follows on the next turn, unless a newer seek or a start came first.
+        QTimer::singleShot(0, m_guard.data(), [this, generation, second] {
+            if (generation == m_context.pausedSeekGeneration && !m_clock.playing && !m_context.pausedSeekMediaPending)
+                submitPausedSeekMedia(generation, second);
+        });
+    } else {
+        m_context.pausedSeekMediaPending = false;
+        m_context.pausedSeekMediaSettled = generation;
+    }
     logInteraction(u"discrete_seek_complete"_s,
-        u"generation=%1 second=%2 elapsed_ms=%3 visual_ms=%4 retained_ms=%5 has_video=0"_s.arg(generation)
+        u"generation=%1 second=%2 elapsed_ms=%3 visual_ms=%4 retained_ms=%5 has_video=%6"_s.arg(generation)
             .arg(seconds6(second), QString::number(double(stopwatch.nsecsElapsed()) / 1e6, 'f', 3),
-                QString::number(double(visualNs) / 1e6, 'f', 3), QString::number(double(retainedNs) / 1e6, 'f', 3)));
+                QString::number(double(visualNs) / 1e6, 'f', 3), QString::number(double(retainedNs) / 1e6, 'f', 3),
+                flag(video)));
 }
 
 void PlaybackCoordinator::anchorPlaybackToSecond(bool centered, double second)
@@ -1157,6 +1168,7 @@ void PlaybackCoordinator::anchorPlaybackToSecond(bool centered, double second)
     m_preview.ensureStageMedia();
     cancelPendingTransactions(u"anchor_qt_preview_playback_to_second"_s);
     clearPlayingSeekRequest();
+    m_context.pauseStageVideo();
     stopTransportTimers();
     second = clampToDuration(second);
     storeClockPosition(u"anchor_qt_preview_playback_to_second"_s, second);

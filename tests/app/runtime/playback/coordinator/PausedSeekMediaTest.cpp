@@ -1,5 +1,4 @@
-#include "CoordinatorFixture.h"
-#include "RecordingPorts.h"
+#include "StageHostFixture.h"
 
 #include <QSignalSpy>
 
@@ -9,19 +8,7 @@ using namespace vorlane::runtime;
 namespace {
 
 // Paused seeks over a stage video that acknowledges when the test says so.
-struct PausedSeekMedia : CoordinatorFixture {
-    FakeStageHost* host = nullptr;
-
-    void SetUp() override
-    {
-        CoordinatorFixture::SetUp();
-        host = new FakeStageHost(session.get());
-        session->attachStageMediaHost(host);
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(openChart());
-        host->calls.clear();
-    }
-
+struct PausedSeekMedia : StageHostFixture {
     QStringList submissions() const { return host->calls.filter(QStringLiteral("submitPausedSeek ")); }
     void acknowledge(double second, quint64 generation)
     {

@@ -539,7 +539,7 @@ public:
     {
         calls << QStringLiteral("submitPausedSeek %1 %2").arg(second).arg(generation);
     }
-    void updateClockDelta(double) override { }
+    void updateClockDelta(double second) override { calls << QStringLiteral("updateClockDelta %1").arg(second); }
     void setVideoOffsetSeconds(double seconds) override
     {
         calls << QStringLiteral("setVideoOffsetSeconds %1").arg(seconds);

@@ -1,0 +1,166 @@
+#include "StageHostFixture.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace vorlane;
+using namespace vorlane::runtime;
+
+namespace {
+
+// The stage video as the transport drives it: a recording host without audio
+// runtime, so every start commits at once and the video joins it late.
+struct StageMediaWiring : StageHostFixture {
+    QStringList calls(const QString& prefix) const { return host->calls.filter(prefix); }
+    QString lastRate() const
+    {
+        const QStringList rates = calls(QStringLiteral("setPlaybackRate "));
+        return rates.isEmpty() ? QString() : rates.last();
+    }
+};
+
+TEST_F(StageMediaWiring, EveryVisualTickSyncsTheVideoThenHandsItTheTickSecond)
+{
+    for (bool video : { true, false }) {
+        SCOPED_TRACE(video ? "video" : "image");
+        host->video = video;
+        ASSERT_NO_FATAL_FAILURE(playFrom(2.0));
+        host->calls.clear();
+        coordinator->visualTick(3.5);
+        coordinator->visualTick(3.75);
+        const QStringList expected = video
+            ? QStringList { QStringLiteral("syncPlaybackStarted 3.5"), QStringLiteral("updateClockDelta 3.5"),
+                  QStringLiteral("syncPlaybackStarted 3.75"), QStringLiteral("updateClockDelta 3.75") }
+            : QStringList { QStringLiteral("updateClockDelta 3.5"), QStringLiteral("updateClockDelta 3.75") };
+        QStringList ticks = host->calls;
+        ticks.removeIf([](const QString& call) {
+            return !call.startsWith(QStringLiteral("syncPlaybackStarted")) && !call.startsWith(QStringLiteral("updateClockDelta"));
+        });
+        EXPECT_EQ(ticks, expected) << "an image takes the clock delta only";
+        coordinator->stopPlayback(true);
+    }
+}
+
+TEST_F(StageMediaWiring, EveryWayOutOfPlaybackPausesTheVideo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PlaybackCoordinator&)> leave;
+    };
+    const Case cases[] = {
+        { "toggle", [](PlaybackCoordinator& c) { c.togglePlayback(); } },
+        { "stop action", [](PlaybackCoordinator& c) { c.stop(); } },
+        { "stop", [](PlaybackCoordinator& c) { c.stopPlayback(true); } },
+        { "seek without audio re-anchors", [](PlaybackCoordinator& c) { c.seek(20.0); } },
+        { "discrete seek", [](PlaybackCoordinator& c) { c.seekPausedDiscrete(false, 12.0); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(playFrom(6.0));
+        host->calls.clear();
+        c.leave(*coordinator);
+        EXPECT_FALSE(clock().playing);
+        EXPECT_GE(calls(QStringLiteral("pausePlayback")).size(), 1);
+        // Whatever the video was told last, it was not to go on.
+        const int lastPause = host->calls.lastIndexOf(QStringLiteral("pausePlayback"));
+        for (int i = lastPause + 1; i < host->calls.size(); ++i)
+            EXPECT_FALSE(host->calls[i].startsWith(QStringLiteral("syncPlaybackStarted"))) << host->calls[i].toStdString();
+        // Settle the paused seeks so the next case starts clean.
+        for (int round = 0; round < 3 && runtime().pausedSeekMediaPending; ++round) {
+            host->reportPausedSeek(runtime().pausedSeekSecond, runtime().pausedSeekMediaSubmitted);
+            QTest::qWait(5);
+        }
+    }
+}
+
+TEST_F(StageMediaWiring, TheStopActionsReturnSecondReachesTheVideoAsAnAcknowledgedPausedSeek)
+{
+    // While paused the discrete seek goes to the video on the next turn.
+    coordinator->seek(9.0);
+    host->reportPausedSeek(9.0, runtime().pausedSeekMediaSubmitted);
+    QCoreApplication::processEvents();
+    host->calls.clear();
+    coordinator->seekPausedDiscrete(false, 4.0);
+    EXPECT_TRUE(calls(QStringLiteral("submitPausedSeek")).isEmpty()) << "not inside the seek";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls(QStringLiteral("submitPausedSeek")).isEmpty(); }, 2000));
+    EXPECT_EQ(calls(QStringLiteral("submitPausedSeek")),
+        QStringList { QStringLiteral("submitPausedSeek 4 %1").arg(runtime().pausedSeekGeneration) });
+    host->reportPausedSeek(4.0, runtime().pausedSeekGeneration);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(runtime().pausedSeekMediaPending);
+    EXPECT_EQ(runtime().pausedSeekMediaSettled, runtime().pausedSeekGeneration);
+
+    // From playback the stop's own paused seek is in flight first; the return second follows its answer.
+    ASSERT_NO_FATAL_FAILURE(playFrom(6.0));
+    host->reportPrepared(6.0, runtime().activeTransaction);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(clock().lateVideoPending) << "the video joined the playback";
+    tickAt(8.0);
+    host->calls.clear();
+    coordinator->stop();
+    EXPECT_DOUBLE_EQ(clock().position, 6.0) << "the stop action returns to where playback started";
+    QTest::qWait(20);
+    const QStringList first = calls(QStringLiteral("submitPausedSeek"));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_NEAR(first.first().section(u' ', 1, 1).toDouble(), 8.0, 0.05) << "the stop's own second";
+    host->reportPausedSeek(8.0, runtime().pausedSeekMediaSubmitted);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls(QStringLiteral("submitPausedSeek")).last(),
+        QStringLiteral("submitPausedSeek 6 %1").arg(runtime().pausedSeekGeneration));
+    host->reportPausedSeek(6.0, runtime().pausedSeekGeneration);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(runtime().pausedSeekMediaPending);
+    EXPECT_FALSE(runtime().stageSeekPending);
+}
+
+TEST_F(StageMediaWiring, TheRateReachesTheVideoOnEveryRouteAndTheOffsetIsResetToZero)
+{
+    coordinator->setRate(1.5);
+    EXPECT_EQ(lastRate(), QStringLiteral("setPlaybackRate 1.5")) << "rate change";
+    host->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(playFrom(3.0));
+    EXPECT_EQ(lastRate(), QStringLiteral("setPlaybackRate 1.5")) << "playback start";
+    coordinator->setRate(0.75);
+    EXPECT_EQ(lastRate(), QStringLiteral("setPlaybackRate 0.75")) << "rate change while playing";
+    coordinator->stopPlayback(true);
+    host->calls.clear();
+    session->syncChartPath(QString(), QString(), QString(), 0.0);
+    EXPECT_EQ(lastRate(), QStringLiteral("setPlaybackRate 0.75")) << "chart path sync";
+
+    host->calls.clear();
+    coordinator->setDocumentOffsetSeconds(0.25);
+    coordinator->refreshTrack(-1.0);
+    EXPECT_EQ(calls(QStringLiteral("setVideoOffsetSeconds")),
+        (QStringList { QStringLiteral("setVideoOffsetSeconds 0"), QStringLiteral("setVideoOffsetSeconds 0") }));
+}
+
+TEST_F(StageMediaWiring, AFrameTheWatchdogGaveUpOnIsReportedToTheVideosTrace)
+{
+    auto* canvas = new FakeCanvas(session.get());
+    session->attachPreviewCanvas(canvas);
+    // The request stamps below lie 150 ms in the frame clock's past.
+    QTest::qWait(int(std::max<qint64>(1, 200 - runtime().frameClock.elapsed())));
+    coordinator->seek(5.0);
+    coordinator->togglePlayback();
+    canvas->present();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clock().playing);
+    const quint64 txn = runtime().activeTransaction;
+    host->calls.clear();
+
+    runtime().awaitingFrame = true;
+    runtime().presentRequestMs = runtime().frameClock.elapsed() - 150;
+    coordinator->onDisplayWatchdogTimeout();
+    const QStringList stalls = calls(QStringLiteral("notePresentStall"));
+    ASSERT_EQ(stalls.size(), 1);
+    const QStringList fields = stalls.first().split(u' ');
+    EXPECT_EQ(fields.value(1), QString::number(txn));
+    EXPECT_GE(fields.value(2).toLongLong(), 150);
+
+    runtime().awaitingFrame = true;
+    runtime().presentRequestMs = runtime().frameClock.elapsed() - 5;
+    coordinator->onDisplayWatchdogTimeout();
+    EXPECT_EQ(calls(QStringLiteral("notePresentStall")).size(), 1) << "a wait below the target is no stall";
+}
+
+} // namespace
