@@ -6,6 +6,7 @@
 #include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 #include "app/ui/editor/input/EditorInputContext.h"
 #include "app/ui/library/ChartLibraryModel.h"
+#include "app/ui/tabs/EditorTabLayout.h"
 #include "timeline/TimelineThemeBridge.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +23,12 @@ struct EditorInputContextForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::EditorInputContext)
     QML_NAMED_ELEMENT(EditorInputContext)
+};
+
+struct EditorTabLayoutForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::EditorTabLayout)
+    QML_NAMED_ELEMENT(EditorTabLayout)
 };
 
 struct ScintillaEditorForeign {

@@ -469,56 +469,45 @@ TEST_F(EditorPaneTest, AnActivatedFindingIsSelectedCentredAndSeeksThePreview)
     EXPECT_EQ(area->selectionEnd(), 13);
 }
 
-TEST_F(EditorPaneTest, TabStripTitlesWidthsActivationAndGuardedClose)
+TEST_F(EditorPaneTest, ATypedEditMarksItsTabAndClosingItWithDiscardRevertsTheDifficulty)
 {
+    QQuickItem* pane = createPane("ViewState {}");
+    ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(open(4));
-    QObject* viewState = qml.createObject("ViewState {}");
-    ASSERT_NE(viewState, nullptr);
-    QMetaObject::invokeMethod(viewState, "openDifficultyEditor", Q_ARG(QVariant, 4));
+    QObject* viewState = pane->property("viewState").value<QObject*>();
     QMetaObject::invokeMethod(viewState, "openEditor", Q_ARG(QVariant, u"metadata"_s), Q_ARG(QVariant, false));
-    QMetaObject::invokeMethod(viewState, "activateEditor", Q_ARG(QVariant, u"difficulty:4"_s), Q_ARG(QVariant, false));
-    qml.engine().rootContext()->setContextProperty(u"testViewState"_s, viewState);
-    QQuickItem* strip = qml.create("EditorTabBar { width: 600; viewState: testViewState\n"
-                                   "  documentSession: testDocument; commands: null; pages: null }");
+    QMetaObject::invokeMethod(viewState, "openDifficultyEditor", Q_ARG(QVariant, 4));
+    qml.settle();
+    QQuickItem* strip = childItem(pane, "workspaceTabBar");
     ASSERT_NE(strip, nullptr);
-    qml.settle(20);
-    EXPECT_EQ(strip->property("tabCount").toInt(), 2);
-    EXPECT_EQ(strip->property("activeTabIndex").toInt(), 0);
-    QVariant title;
-    QMetaObject::invokeMethod(strip, "titleForKey", Q_RETURN_ARG(QVariant, title), Q_ARG(QVariant, u"metadata"_s));
-    EXPECT_EQ(title.toString(), u"Metadata"_s);
+    ASSERT_TRUE(qml.waitUntil([&] { return strip->height() == 34; }, 5000)) << "the strip slides in";
+    const auto tabText = [&](const QString& key) {
+        for (QQuickItem* tab : childItem(strip, "tabRow")->childItems()) {
+            if (tab->property("tabKey").toString() == key && !tab->property("closing").toBool())
+                return tab->property("text").toString();
+        }
+        return u"(none)"_s;
+    };
+    EXPECT_EQ(tabText(u"difficulty:4"_s), u"Expert 10"_s);
 
-    // Widths: the preferred ones while they fit; the inactive tab shrinks, never below 80.
-    const QVariantList preferred = strip->property("preferredTabWidths").toList();
-    EXPECT_EQ(strip->property("tabWidths").toList(), preferred);
-    const double active = preferred.at(0).toDouble();
-    strip->setWidth(active + 80);
-    qml.settle();
-    EXPECT_FALSE(strip->property("tabsOverflow").toBool());
-    EXPECT_DOUBLE_EQ(strip->property("tabWidths").toList().at(0).toDouble(), active);
-    EXPECT_DOUBLE_EQ(strip->property("tabWidths").toList().at(1).toDouble(), 80.0);
-    strip->setWidth(active + 79);
-    qml.settle();
-    EXPECT_TRUE(strip->property("tabsOverflow").toBool());
-    strip->setWidth(600);
-    qml.settle();
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    area->setCursorPosition(16);
+    qml.typeText(u"5,"_s);
+    ASSERT_EQ(document.model->chartText(), u"(120){4}1,2,3,4,5,\nE"_s);
+    EXPECT_EQ(tabText(u"difficulty:4"_s), u"*Expert 10"_s);
 
-    // A typed edit marks the difficulty's tab and widens it.
-    sourceArea(createPane())->setProperty("cursorPosition", 16);
-    document.model->setChartText(u"(120){4}1,2,3,4,5,\nE"_s);
+    // The keyboard close takes the close button's way: the question first.
+    QMetaObject::invokeMethod(pane, "requestCloseActiveEditor");
     qml.settle();
-    QMetaObject::invokeMethod(strip, "shownTitle", Q_RETURN_ARG(QVariant, title), Q_ARG(QVariant, u"difficulty:4"_s));
-    EXPECT_TRUE(title.toString().startsWith(u'*'));
-
-    QMetaObject::invokeMethod(strip, "activateTab", Q_ARG(QVariant, u"metadata"_s));
-    EXPECT_EQ(viewState->property("activeEditorKey").toString(), u"metadata"_s);
-    QMetaObject::invokeMethod(strip, "requestCloseTab", Q_ARG(QVariant, u"metadata"_s));
+    ASSERT_EQ(document.choices.size(), 1);
+    EXPECT_EQ(tabText(u"difficulty:4"_s), u"*Expert 10"_s) << "open while the question stands";
+    document.requests.submitChoiceResult(document.choices.last().id, u"discard"_s);
     qml.settle();
-    EXPECT_EQ(strip->property("tabCount").toInt(), 1) << "the metadata tab closes at once";
-    QMetaObject::invokeMethod(strip, "requestCloseTab", Q_ARG(QVariant, u"difficulty:4"_s));
-    qml.settle();
-    EXPECT_EQ(strip->property("tabCount").toInt(), 1) << "an unsaved difficulty asks first";
-    EXPECT_FALSE(document.choices.isEmpty());
+    EXPECT_EQ(tabText(u"difficulty:4"_s), u"(none)"_s);
+    EXPECT_EQ(viewState->property("openEditorTabs").toStringList(), QStringList { u"metadata"_s });
+    EXPECT_EQ(document.model->chartText(), u"(120){4}1,2,3,4,\nE"_s) << "the difficulty is reverted";
+    EXPECT_FALSE(document.model->dirtyEditorKeys().contains(u"difficulty:4"_s));
 }
 
 TEST_F(EditorPaneTest, HeaderTakesTheWiderLayoutAtEachThresholdAndKeepsTheButtonRightAligned)
