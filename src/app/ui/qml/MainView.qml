@@ -98,6 +98,7 @@ Item {
 
     ViewState {
         id: state
+        objectName: "viewState"
         netUploadEnabled: !!root.pages && !!root.pages.netUploadEnabled
 
         onApplicationEditorActivationRequested: function(key) {
@@ -107,9 +108,10 @@ Item {
         onActiveEditorKeyChanged: {
             if (!root.pages)
                 return
-            if (state.latencyEditorActive && root.pages.activePageId !== "latency")
+            // The derived flags may not have caught up with the key yet: compare the key itself.
+            if (state.activeEditorKey === state.latencyEditorKey && root.pages.activePageId !== "latency")
                 root.pages.openLatencyPage()
-            else if (state.metadataEditorActive && !root.pages.overlayActive)
+            else if (state.activeEditorKey === state.metadataEditorKey && !root.pages.overlayActive)
                 root.pages.activateMetadataPage()
         }
 

@@ -323,6 +323,36 @@ TEST_F(MainWindowTest, WithoutAChartTransformAndPlaybackKeysDoNothing)
     EXPECT_EQ(native->property("count").toInt(), 7);
 }
 
+// Leaving the latency or metadata page through the difficulty's tab shows the
+// difficulty, and the pages come back when their tabs are picked again.
+TEST_F(MainWindowTest, TabsSwitchBetweenTheDifficultyAndThePageEditors)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    QObject* state = window->findChild<QObject*>(u"viewState"_s);
+    ASSERT_NE(state, nullptr);
+    QObject* pages = m_bootstrap->context()->pages();
+    const QString difficulty = state->property("activeEditorKey").toString();
+    ASSERT_TRUE(difficulty.startsWith(u"difficulty:"_s));
+    const QString latency = state->property("latencyEditorKey").toString();
+    const QString metadata = state->property("metadataEditorKey").toString();
+
+    bool opened = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(pages, "openLatencyPage", Q_RETURN_ARG(bool, opened)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->property("activeEditorKey").toString() == latency; }, 5000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(state, "openMetadataEditor"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->property("activeEditorKey").toString() == metadata; }, 5000));
+
+    // The latency editor is a page of the page host; the others show in the editor pane.
+    for (const QString& key : { difficulty, latency, difficulty, metadata, latency, metadata, difficulty }) {
+        SCOPED_TRACE(key.toStdString());
+        QMetaObject::invokeMethod(state, "activateEditor", Q_ARG(QVariant, key), Q_ARG(QVariant, true));
+        QTest::qWait(50);
+        EXPECT_EQ(state->property("activeEditorKey").toString().toStdString(), key.toStdString()) << "the pick stays";
+        EXPECT_EQ(pages->property("activePageId").toString() == u"latency"_s, key == latency);
+    }
+}
+
 // A cancelled close keeps every unsaved edit guarded, whatever was edited
 // before: the next close asks again, or has nothing left to lose on disk.
 TEST_F(MainWindowTest, ACancelledCloseLeavesTheNextCloseGuarded)
