@@ -44,6 +44,9 @@ public:
     bool isManaged(std::uint32_t window);
     // The window's rectangle in root coordinates; null when it is gone.
     QRect windowGeometry(std::uint32_t window);
+    // Whether the screen shows more than `colours` different pixel values inside
+    // the window's rectangle, so that its program has drawn a first frame.
+    bool hasDrawn(std::uint32_t window, int colours = 8);
     // Sends WM_DELETE_WINDOW through WM_PROTOCOLS; false when the window does not take it.
     bool requestClose(std::uint32_t window);
 

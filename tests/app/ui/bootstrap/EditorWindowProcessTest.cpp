@@ -1,3 +1,4 @@
+#include "support/EditorProcess.h"
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
@@ -43,21 +44,7 @@ protected:
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& key : env.keys()) {
-            if (key.startsWith("VORLANE_"_L1) || key.startsWith("QT_"_L1))
-                env.remove(key);
-        }
-        for (const char* folder : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
-            const QString path = m_home.filePath(QString::fromLatin1(folder).toLower());
-            QDir().mkpath(path);
-            env.insert(QString::fromLatin1(folder), path);
-        }
-        env.insert(u"VORLANE_LOG_DIR"_s, logDirectory());
-        env.insert(u"VORLANE_LANG"_s, u"en"_s);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.insert(u"DISPLAY"_s, display());
-        return env;
+        return vorlane::test::isolatedEditorEnvironment(m_home.path(), display(), logDirectory());
     }
 
     static QString display() { return qEnvironmentVariable("DISPLAY"); }
@@ -78,14 +65,8 @@ protected:
     // Starts the editor on the chart and waits for its window.
     std::uint32_t startEditor(QProcess& process, XcbTestClient& x)
     {
-        process.setProcessEnvironment(environment());
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, m_chart });
-        std::uint32_t window = 0;
-        const bool found
-            = QTest::qWaitFor([&] { return (window = x.findWindowByTitle(u"Vorlane Demo Beat"_s)) != 0; }, 30000);
-        EXPECT_TRUE(found) << "no window titled after the chart";
-        return window;
+        return vorlane::test::startEditorWindow(process, x, environment(), QStringLiteral(VORLANE_EXECUTABLE),
+            { u"--debug"_s, m_chart }, u"Vorlane Demo Beat"_s);
     }
 
     int closeAndWait(QProcess& process, XcbTestClient& x, std::uint32_t window)
@@ -123,7 +104,7 @@ protected:
 
     // Grabs until `ready` holds for a grab (a loaded machine may take a while
     // to draw), at most `timeoutMs`; returns the last grab.
-    QImage grabUntil(const std::function<bool(const QImage&)>& ready, int timeoutMs = 15000) const
+    QImage grabUntil(const std::function<bool(const QImage&)>& ready, int timeoutMs = 45000) const
     {
         QElapsedTimer waited;
         waited.start();

@@ -1,3 +1,4 @@
+#include "support/EditorProcess.h"
 #include "support/PrivateDesktop.h"
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
@@ -47,21 +48,7 @@ protected:
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& key : env.keys()) {
-            if (key.startsWith("VORLANE_"_L1) || key.startsWith("QT_"_L1))
-                env.remove(key);
-        }
-        for (const char* folder : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
-            const QString path = m_home.filePath(QString::fromLatin1(folder).toLower());
-            QDir().mkpath(path);
-            env.insert(QString::fromLatin1(folder), path);
-        }
-        env.insert(u"VORLANE_LOG_DIR"_s, m_home.filePath(u"logs"_s));
-        env.insert(u"VORLANE_LANG"_s, u"en"_s);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        env.insert(u"DISPLAY"_s, m_desktop->display());
-        return env;
+        return vorlane::test::isolatedEditorEnvironment(m_home.path(), m_desktop->display(), m_home.filePath(u"logs"_s));
     }
 
     void xdotool(const QStringList& arguments)
@@ -91,12 +78,8 @@ protected:
 
     std::uint32_t startEditor(XcbTestClient& x)
     {
-        m_editor.setProcessEnvironment(environment());
-        m_editor.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_editor.start(QStringLiteral(VORLANE_EXECUTABLE), { m_chart });
-        std::uint32_t window = 0;
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return (window = x.findWindowByTitle(u"Vorlane Demo Beat"_s)) != 0; }, 30000));
+        const std::uint32_t window = vorlane::test::startEditorWindow(
+            m_editor, x, environment(), QStringLiteral(VORLANE_EXECUTABLE), { m_chart }, u"Vorlane Demo Beat"_s);
         QTest::qWait(500);
         return window;
     }

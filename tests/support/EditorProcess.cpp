@@ -1,0 +1,51 @@
+#include "support/EditorProcess.h"
+
+#include "support/XcbTestClient.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::test {
+
+QProcessEnvironment isolatedEditorEnvironment(const QString& home, const QString& display, const QString& logDirectory)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) {
+        if (key.startsWith("VORLANE_"_L1) || key.startsWith("QT_"_L1))
+            env.remove(key);
+    }
+    const QDir root(home);
+    for (const char* folder : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
+        const QString path = root.filePath(QString::fromLatin1(folder).toLower());
+        QDir().mkpath(path);
+        env.insert(QString::fromLatin1(folder), path);
+    }
+    env.insert(u"VORLANE_LOG_DIR"_s, logDirectory);
+    env.insert(u"VORLANE_LANG"_s, u"en"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, display);
+    return env;
+}
+
+std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProcessEnvironment& environment,
+    const QString& program, const QStringList& arguments, const QString& title)
+{
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    std::uint32_t window = 0;
+    const bool found = QTest::qWaitFor([&] { return (window = x.findWindowByTitle(title)) != 0; }, 30000);
+    EXPECT_TRUE(found) << "no window titled " << title.toStdString();
+    // A busy machine may take many seconds to the first frame; input sent before
+    // it reaches a program that is still starting.
+    const bool drawn = found && QTest::qWaitFor([&] { return x.hasDrawn(window); }, 60000);
+    EXPECT_TRUE(!found || drawn) << "the window never drew";
+    return window;
+}
+
+} // namespace vorlane::test

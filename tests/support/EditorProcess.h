@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class QProcess;
+
+namespace vorlane::test {
+
+class XcbTestClient;
+
+// The environment of an editor started as a user would, on `display`, with every
+// profile folder under `home` and its logs in `logDirectory`; no VORLANE_ or QT_
+// variable of the test run leaks in.
+QProcessEnvironment isolatedEditorEnvironment(const QString& home, const QString& display, const QString& logDirectory);
+
+// Starts `program` (the built editor) with `arguments` and waits for its window titled with
+// `title` to show and draw a first frame; 0 (and a test failure) when it does not.
+std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProcessEnvironment& environment,
+    const QString& program, const QStringList& arguments, const QString& title);
+
+} // namespace vorlane::test
