@@ -12,13 +12,12 @@
 #include <QSGTextureMaterial>
 #include <QSGTransformNode>
 #include <QSGVertexColorMaterial>
-#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +35,29 @@ QColor premultiplied(const QColor& color)
 
 QRectF laneArea(const TimelineSceneState& scene);
 
+// A rectangular clip that keeps its geometry in step with its rectangle, for
+// renderers that clip through the geometry.
+class RectClip : public QSGClipNode {
+public:
+    RectClip()
+        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 4)
+    {
+        setIsRectangular(true);
+        setGeometry(&m_geometry);
+    }
+    void setClip(const QRectF& rect)
+    {
+        if (rect == clipRect())
+            return;
+        setClipRect(rect);
+        QSGGeometry::updateRectGeometry(&m_geometry, rect);
+        markDirty(QSGNode::DirtyGeometry);
+    }
+
+private:
+    QSGGeometry m_geometry;
+};
+
 void setRectNode(QSGSimpleRectNode* node, const QRectF& rect, const QColor& color)
 {
     if (node->rect() != rect)
@@ -51,16 +73,13 @@ class DynamicMarks {
 public:
     explicit DynamicMarks(QSGNode& parent)
     {
-        lineClip = new QSGClipNode;
-        lineClip->setIsRectangular(true);
-        lineClip->setFlag(QSGNode::OwnedByParent);
+        lineClip = new RectClip;
         for (auto& rect : lines) {
             rect = new QSGSimpleRectNode(QRectF(), Qt::transparent);
             lineClip->appendChildNode(rect);
         }
         parent.appendChildNode(lineClip);
-        markClip = new QSGClipNode;
-        markClip->setIsRectangular(true);
+        markClip = new RectClip;
         auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 3);
         geometry->setDrawingMode(QSGGeometry::DrawTriangles);
         mark = new QSGGeometryNode;
@@ -73,9 +92,7 @@ public:
 
     void update(const TimelineSceneState& scene)
     {
-        const QRectF lanes = laneArea(scene);
-        if (lineClip->clipRect() != lanes)
-            lineClip->setClipRect(lanes);
+        lineClip->setClip(laneArea(scene));
         const auto place = [](QSGSimpleRectNode* node, const SceneMarkerLine& line, double x) {
             if (!line.visible) {
                 setRectNode(node, QRectF(), node->color());
@@ -91,9 +108,7 @@ public:
 
         const int left = std::max(scene.timelineLeft, scene.headerMarkerLeft);
         const int right = std::min(scene.viewportSize.width(), scene.headerMarkerRight);
-        const QRectF band(left, 0, std::max(0, right - left), scene.headerHeight);
-        if (markClip->clipRect() != band)
-            markClip->setClipRect(band);
+        markClip->setClip(QRectF(left, 0, std::max(0, right - left), scene.headerHeight));
         const SceneMarkerTriangle& t = scene.cursorMark;
         const double shift = -scene.scrollX;
         const std::array<QPointF, 3> corners = t.visible
@@ -116,36 +131,24 @@ public:
         }
     }
 
-    QSGClipNode* lineClip = nullptr;
+    RectClip* lineClip = nullptr;
     std::array<QSGSimpleRectNode*, 3> lines {}; // playhead, cursor, centre
-    QSGClipNode* markClip = nullptr;
+    RectClip* markClip = nullptr;
     QSGGeometryNode* mark = nullptr;
 };
 
 // A layer's root: a rectangular clip holding the layer's nodes, and the
 // stamps its content was built from.
-class LayerRoot : public QSGClipNode {
+class LayerRoot : public RectClip {
 public:
     explicit LayerRoot(TimelineLayer kind)
         : m_kind(kind)
-        , m_geometry(QSGGeometry::defaultAttributes_Point2D(), 4)
     {
-        setIsRectangular(true);
-        setGeometry(&m_geometry);
         transform = new QSGTransformNode;
-        transform->setFlag(QSGNode::OwnedByParent);
         appendChildNode(transform);
     }
 
     TimelineLayer kind() const { return m_kind; }
-    void setClip(const QRectF& rect)
-    {
-        if (rect == clipRect())
-            return;
-        setClipRect(rect);
-        QSGGeometry::updateRectGeometry(&m_geometry, rect);
-        markDirty(QSGNode::DirtyGeometry);
-    }
     void setScroll(double scroll)
     {
         QMatrix4x4 matrix;
@@ -187,7 +190,6 @@ public:
 
 private:
     TimelineLayer m_kind;
-    QSGGeometry m_geometry;
 };
 
 QSGGeometryNode* texturedNode(
