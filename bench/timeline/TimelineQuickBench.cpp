@@ -259,6 +259,6 @@ void BM_FollowPlayhead(benchmark::State& state)
     state.counters["gui_tick_median_us"] = median(guiNs) / 1e3;
     state.counters["gui_tick_p99_us"] = percentile(guiNs, 0.99) / 1e3;
 }
-BENCHMARK(BM_FollowPlayhead)->Arg(10)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FollowPlayhead)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -39,6 +39,12 @@ private:
     QList<QSGGeometry::ColoredPoint2D> m_vertices;
 };
 
+// The waveform band of the scene's columns as one vertex-coloured mesh:
+// four vertices per point, solid between the bars' tops and bottoms and
+// fading out over half a device pixel above and below. Null without
+// columns, or when they cover no sane range of pixel columns.
+QSGGeometryNode* buildWaveformGeometryNode(const QList<SceneRect>& bars, double centreY, double devicePixelRatio);
+
 // Geometries the layers have created in this process.
 quint64 timelineGeometryCount();
 
@@ -58,7 +64,7 @@ struct TimelineLayerContext {
 // The six layers, drawn in this order. Each update returns the root to keep:
 // equal stamps keep the content nodes and move only the clip and the scroll
 // transform; a different stamp (or a root of another kind) rebuilds.
-enum class TimelineLayer : int { Grid = 0, Waveform, Header, GridLines, Notes, Overlay };
+enum class TimelineLayer : int { Grid = 0, Header, GridLines, Waveform, Notes, Overlay };
 inline constexpr int kTimelineLayerCount = 6;
 
 QSGNode* updateTimelineLayer(

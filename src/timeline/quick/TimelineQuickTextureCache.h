@@ -79,6 +79,8 @@ public:
     void invalidateThemeDependent();
 
     QSGTexture* textureForImage(const QString& key, const QImage& image);
+    // The texture made under a key, or null; makes nothing.
+    QSGTexture* cachedTexture(const QString& key) const { return m_textures.value(key); }
     QSize noteLogicalSize(const QString& name, double scale) const;
     QSGTexture* noteTexture(const QString& name, const QSize& logicalSize, quint8 variant, double rotationDegrees);
     double holdScale(const QString& name, double scale);

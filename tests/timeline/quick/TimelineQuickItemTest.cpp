@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -404,6 +406,69 @@ TEST_F(TimelineQuickItemTest, HeldArrowKeysScrollAtTheZoomsSpeed)
     QTest::keyRelease(&window, Qt::Key_Right);
     const double stopped = bridge.horizontalScrollValue();
     QTest::qWait(80);
+    EXPECT_DOUBLE_EQ(bridge.horizontalScrollValue(), stopped) << "the release stops the scrolling";
+}
+
+// Real X input from xdotool on this test's private screen, through the X
+// server and Qt's xcb platform to the item, not events made up in-process.
+bool xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(u"xdotool"_s, arguments);
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+TEST_F(TimelineQuickItemTest, RealPointerAndKeyEventsScrollZoomDragAndNavigate)
+{
+    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        GTEST_SKIP() << "xdotool is missing (scripts/setup.sh installs it)";
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString id = QString::number(window.winId());
+    const auto pointAt = [&](int x, int y) {
+        const bool done = xdotool({ u"mousemove"_s, u"--window"_s, id, QString::number(x), QString::number(y) });
+        QTest::qWait(30); // let the motion arrive before the next step
+        return done;
+    };
+    QSignalSpy header(item, &TimelineQuickItem::headerNavigateRequested);
+    QSignalSpy finished(item, &TimelineQuickItem::timelineDragFinished);
+
+    // The wheel scrolls; with Ctrl held it zooms one preset per notch.
+    bridge.setHorizontalScrollValue(1000.0);
+    ASSERT_TRUE(pointAt(400, 150));
+    ASSERT_TRUE(xdotool({ u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"30"_s, u"5"_s }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bridge.horizontalScrollValue() > 1000.0; }, 5000));
+    const double zoom = bridge.zoomScale();
+    ASSERT_TRUE(xdotool({ u"keydown"_s, u"ctrl"_s, u"click"_s, u"4"_s, u"keyup"_s, u"ctrl"_s }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bridge.zoomScale() > zoom; }, 5000));
+
+    // Dragging the lanes 60 px to the right scrolls back by 60.
+    bridge.setHorizontalScrollValue(500.0);
+    ASSERT_TRUE(pointAt(400, 150));
+    ASSERT_TRUE(xdotool({ u"mousedown"_s, u"1"_s }));
+    for (const int x : { 420, 440, 460 })
+        ASSERT_TRUE(pointAt(x, 150));
+    ASSERT_TRUE(xdotool({ u"mouseup"_s, u"1"_s }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    EXPECT_DOUBLE_EQ(bridge.horizontalScrollValue(), 440.0);
+
+    // A click in the header navigates to the second under it.
+    const double second = viewXToSecond(item->currentSceneState(), 500);
+    ASSERT_TRUE(pointAt(500, 10));
+    ASSERT_TRUE(xdotool({ u"click"_s, u"1"_s }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header.count() == 1; }, 5000));
+    EXPECT_NEAR(header.at(0).at(0).toDouble(), second, 1e-6);
+
+    // Holding Right scrolls forward until the key is let go.
+    item->forceActiveFocus();
+    const double before = bridge.horizontalScrollValue();
+    ASSERT_TRUE(xdotool({ u"keydown"_s, u"Right"_s }));
+    const bool moved = QTest::qWaitFor([&] { return bridge.horizontalScrollValue() > before + 20.0; }, 5000);
+    ASSERT_TRUE(xdotool({ u"keyup"_s, u"Right"_s }));
+    EXPECT_TRUE(moved);
+    QTest::qWait(100);
+    const double stopped = bridge.horizontalScrollValue();
+    QTest::qWait(100);
     EXPECT_DOUBLE_EQ(bridge.horizontalScrollValue(), stopped) << "the release stops the scrolling";
 }
 

@@ -1229,12 +1229,15 @@ quint64 PlaybackCoordinator::requestPausedSeek(bool centered, bool submitNow, bo
 
 void PlaybackCoordinator::applyPausedVisualSecond(bool centered, double second)
 {
-    Q_UNUSED(centered) // the timeline bridge centres on it once it exists
     second = clampToDuration(second);
     m_clock.anchorSecond = second;
     storeClockPosition(u"apply_paused_preview_visual_second"_s, second);
     m_context.visualAnchorSecond = second;
     m_context.visualAnchorTimer.start();
+    // The timeline takes this second (centred when asked) and shows the whole chart again.
+    markTimelineSync(second, centered, false);
+    if (TimelineBridgePort* bridge = m_context.timeline.bridge)
+        bridge->setDurationSeconds(previewDurationSeconds());
     applyQtPreviewPosition(false, second);
     m_context.pausedSeekAppliedSecond = second;
 }

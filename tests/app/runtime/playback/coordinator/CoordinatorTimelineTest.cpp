@@ -71,6 +71,22 @@ TEST_F(CoordinatorTimelineTest, AHeaderClickSeeksThereAndPutsTheCursorOnTheNoteB
     EXPECT_DOUBLE_EQ(bridge()->playheadSecond(), coordinator->previewDurationSeconds()) << "clamped to the preview";
 }
 
+TEST_F(CoordinatorTimelineTest, PausedScrubsMoveThePlayheadAndCentreOnlyWhenAsked)
+{
+    bridge()->setViewportSize(QSize(800, 300));
+    openChart();
+    showTimeline();
+    for (const double second : { 6.0, 6.5, 7.0 })
+        coordinator->updatePreviewScrub(true, second);
+    EXPECT_DOUBLE_EQ(bridge()->playheadSecond(), 7.0);
+    EXPECT_NEAR(bridge()->viewCenterSecond(), 7.0, 0.01) << "a centred scrub brings its second to the middle";
+
+    const double scroll = bridge()->horizontalScrollValue();
+    coordinator->updatePreviewScrub(false, 9.0);
+    EXPECT_DOUBLE_EQ(bridge()->playheadSecond(), 9.0);
+    EXPECT_DOUBLE_EQ(bridge()->horizontalScrollValue(), scroll) << "an uncentred one leaves the view";
+}
+
 TEST_F(CoordinatorTimelineTest, CaretMovesReachTheCursorOncePerEventLoopTurn)
 {
     openChart();
