@@ -4,12 +4,12 @@
 #include "app/ui/library/ChartLibraryCoverProvider.h"
 #include "app/ui/library/ChartLibraryModel.h"
 #include "app/ui/settings/model/PreferencesModel.h"
-#include "app/ui/workbench/WorkbenchSettings.h"
 #include "app/ui/workbench/PreviewModel.h"
+#include "app/ui/workbench/WorkbenchSettings.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
