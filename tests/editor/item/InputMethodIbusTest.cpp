@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -102,6 +103,9 @@ TEST(InputMethodIbus, TypesThroughTheDaemon)
     const QString ibus = QStandardPaths::findExecutable(u"ibus"_s);
     if (daemon.isEmpty() || ibus.isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
         GTEST_SKIP() << "ibus-daemon, ibus or xdotool is not installed";
+    const QString memconf = u"/usr/libexec/ibus-memconf"_s; // where Debian's ibus puts it
+    if (!QFileInfo(memconf).isExecutable())
+        GTEST_SKIP() << "ibus-memconf is not installed";
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"GSETTINGS_BACKEND"_s, u"memory"_s);
@@ -113,10 +117,9 @@ TEST(InputMethodIbus, TypesThroughTheDaemon)
     QProcess server;
     server.setProcessEnvironment(environment);
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.setStandardOutputFile(QProcess::nullDevice());
     // The in-memory config component: the engines need one, and the user's is not ours to touch.
-    server.start(daemon,
-        { u"--panel=disable"_s, u"--emoji-extension=disable"_s, u"--config=/usr/libexec/ibus-memconf"_s,
-            u"--replace"_s });
+    server.start(daemon, { u"--panel=disable"_s, u"--emoji-extension=disable"_s, u"--config="_s + memconf });
     ASSERT_TRUE(server.waitForStarted(10000));
     // "ibus exit" lets the daemon stop its engine and config processes too.
     struct Stop {
