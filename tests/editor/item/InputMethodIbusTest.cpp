@@ -16,7 +16,8 @@ using vorlane::test::Editor_window;
 
 // Typing through a real input method: an ibus daemon with its pinyin engine on
 // the test's private X screen, and an editor process that uses it. Skips when
-// ibus or the engine is not installed (it is not part of the usual setup).
+// ibus or the engine is not installed (it is not part of the usual setup;
+// on Debian "apt-get install ibus ibus-libpinyin" turns the test on).
 
 namespace {
 
