@@ -41,6 +41,7 @@ Item {
     id: root
     width: 1280; height: 800
     property bool blur: true
+    property bool card: true
     readonly property Item scene: scene
     QtObject {
         id: prefs
@@ -70,7 +71,7 @@ Item {
         id: menu
         objectName: "menu"
         x: 420; y: 160; width: 260; height: 360
-        visible: true
+        visible: root.card
         closePolicy: Popup.NoAutoClose
         background: FloatingCard { popup: menu; retainBackdrop: true }
     }
@@ -95,7 +96,7 @@ private:
     QQuickItem* m_scene = nullptr;
 };
 
-void runFrames(benchmark::State& state, bool blur)
+void runFrames(benchmark::State& state, bool blur, bool card = true)
 {
     application();
     QQmlEngine engine;
@@ -111,6 +112,7 @@ void runFrames(benchmark::State& state, bool blur)
     }
     root->setParentItem(window.contentItem());
     root->setProperty("blur", blur);
+    root->setProperty("card", card);
     component.completeCreate();
     window.setBackdropSource(root->property("scene").value<QQuickItem*>());
     window.show();
@@ -151,10 +153,13 @@ void runFrames(benchmark::State& state, bool blur)
 
 void BM_frosted_card_frame(benchmark::State& state) { runFrames(state, true); }
 void BM_opaque_card_frame(benchmark::State& state) { runFrames(state, false); }
+// The moving scene alone, what both card figures stand on.
+void BM_scene_without_card_frame(benchmark::State& state) { runFrames(state, false, false); }
 
 } // namespace
 
 BENCHMARK(BM_frosted_card_frame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_opaque_card_frame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_scene_without_card_frame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 #include "BackdropBench.moc"

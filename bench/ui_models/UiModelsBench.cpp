@@ -3,13 +3,17 @@
 #include "app/services/ShellNotifications.h"
 #include "app/ui/library/ChartLibraryCoverProvider.h"
 #include "app/ui/library/ChartLibraryModel.h"
+#include "app/ui/settings/model/PreferencesModel.h"
 #include "app/ui/workbench/PreviewModel.h"
+#include "app/ui/workbench/WorkbenchSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -120,5 +124,25 @@ void BM_CoverThumbnail(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CoverThumbnail)->Unit(benchmark::kMillisecond);
+
+// The font rows the preferences dialog rebuilds as the user types in its
+// search field: every family of the font database sorted, split by pitch and
+// filtered. The argument picks the filter: 0 none, 1 "mono", 2 "s".
+void BM_EditorFontOptions(benchmark::State& state)
+{
+    ensureApplication();
+    static const QString filters[] = { QString(), u"mono"_s, u"s"_s };
+    const QString filter = filters[state.range(0)];
+    QStandardPaths::setTestModeEnabled(true); // keep away from the user's preferences
+    WorkbenchSettings workbench;
+    PreferencesModel model(nullptr, &workbench);
+    model.editorFontOptions(filter); // the first call loads the font database
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = model.editorFontOptions(filter).size();
+    state.counters["families"] = double(QFontDatabase::families().size());
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_EditorFontOptions)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

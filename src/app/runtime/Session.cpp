@@ -195,7 +195,7 @@ void Session::construct()
         PlaybackCoordinator* coordinator = m_coordinator.get();
         SettingsHost::Hooks hooks;
         hooks.retimeFrameTimer = [coordinator] { coordinator->retimeFrameTimers(); };
-        hooks.displayRefreshRate = [coordinator] { return coordinator->displayRefreshRate(); };
+        hooks.displayRefreshRate = [coordinator] { return coordinator->screenRefreshRate(); };
         hooks.setCanvasFrameRateMode = [coordinator](int mode, bool persist) {
             coordinator->setCanvasFrameRateMode(mode, persist);
         };

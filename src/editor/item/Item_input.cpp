@@ -127,8 +127,12 @@ std::vector<int> map_ime_indicators(const QInputMethodEvent& event)
         }
         if (format.hasProperty(QTextFormat::BackgroundBrush))
             indicator = SC_INDICATOR_TARGET;
-        const int start = std::clamp(attribute.start, 0, static_cast<int>(preedit.size()));
-        const int end = std::clamp(attribute.start + attribute.length, 0, static_cast<int>(preedit.size()));
+        // A negative length runs backwards from start.
+        const int size = static_cast<int>(preedit.size());
+        const int from = std::min(attribute.start, attribute.start + attribute.length);
+        const int to = std::max(attribute.start, attribute.start + attribute.length);
+        const int start = std::clamp(from, 0, size);
+        const int end = std::clamp(to, 0, size);
         for (int i = start; i < end; ++i)
             indicators[static_cast<std::size_t>(i)] = indicator;
     }

@@ -190,3 +190,138 @@ TEST(FocusInput, CaretsShowOnlyWithActiveFocus)
     EXPECT_FALSE(w.item->hasActiveFocus());
     EXPECT_TRUE(w.item->render_state_for_tests()->frame.carets.empty());
 }
+
+namespace {
+
+// The input-method indicator (32 to 35) at every position of the document, "-" where none is set.
+QString indicators_of(ScintillaQuick_item* item)
+{
+    QString out;
+    const auto length = item->send(SCI_GETLENGTH);
+    for (Scintilla::sptr_t position = 0; position < length; ++position) {
+        QChar mark = u'-';
+        for (int indicator = 32; indicator <= 35; ++indicator) {
+            if (item->send(SCI_INDICATORVALUEAT, static_cast<Scintilla::uptr_t>(indicator), position) != 0)
+                mark = QChar(u'0' + indicator - 30); // 2, 3, 4 or 5
+        }
+        out += mark;
+    }
+    return out;
+}
+
+QTextCharFormat underlined(QTextCharFormat::UnderlineStyle style)
+{
+    QTextCharFormat format;
+    format.setUnderlineStyle(style);
+    return format;
+}
+
+} // namespace
+
+TEST(InputMethod, PreeditAttributesPickTheIndicators)
+{
+    QTextCharFormat shaded = underlined(QTextCharFormat::SingleUnderline);
+    shaded.setBackground(Qt::yellow);
+    struct Case {
+        const char* name;
+        QTextCharFormat format;
+        int start;
+        int length;
+        const char* expected; // per character of the preedit "abcd", the indicator's last digit
+    };
+    const Case cases[] = {
+        { "single underline", underlined(QTextCharFormat::SingleUnderline), 1, 2, "5225" },
+        { "dashes", underlined(QTextCharFormat::DashUnderline), 0, 4, "2222" },
+        { "no underline is the target", underlined(QTextCharFormat::NoUnderline), 2, 2, "5533" },
+        { "dots", underlined(QTextCharFormat::DotLine), 0, 1, "4555" },
+        { "wave", underlined(QTextCharFormat::WaveUnderline), 3, 1, "5554" },
+        { "spell check", underlined(QTextCharFormat::SpellCheckUnderline), 0, 2, "4455" },
+        { "dash dot dot", underlined(QTextCharFormat::DashDotDotLine), 0, 4, "5555" },
+        { "a background wins over the underline", shaded, 0, 2, "3355" },
+        { "a negative length counts backwards", underlined(QTextCharFormat::SingleUnderline), 3, -2, "5225" },
+        { "ends are clamped to the preedit", underlined(QTextCharFormat::DotLine), -3, 40, "4444" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w;
+        QList<QInputMethodEvent::Attribute> attributes {
+            { QInputMethodEvent::TextFormat, c.start, c.length, c.format },
+        };
+        QInputMethodEvent preedit(QStringLiteral("abcd"), attributes);
+        QCoreApplication::sendEvent(w.item, &preedit);
+        EXPECT_EQ(w.item->text(), QStringLiteral("abcd"));
+        EXPECT_EQ(indicators_of(w.item), QString::fromLatin1(c.expected));
+        QInputMethodEvent cancel(QString(), {});
+        QCoreApplication::sendEvent(w.item, &cancel);
+        EXPECT_EQ(w.item->text(), QString());
+    }
+}
+
+TEST(KeyInput, KeysNeitherBoundNorInsertableReachTheParent)
+{
+    Editor_window<> w;
+    w.set_text("abc");
+    QSignalSpy pressed(w.item, &ScintillaQuick_item::keyPressed);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    } keys[] = {
+        { Qt::Key_F5, Qt::NoModifier, QString() },
+        { Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11") }, // no binding, control text
+        { Qt::Key_Q, Qt::AltModifier, QStringLiteral("q") },
+    };
+    for (const auto& k : keys) {
+        QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        event.setAccepted(true);
+        QCoreApplication::sendEvent(w.item, &event);
+        EXPECT_FALSE(event.isAccepted()) << k.key;
+    }
+    EXPECT_EQ(pressed.count(), 3);
+    EXPECT_EQ(w.item->text(), QStringLiteral("abc"));
+}
+
+TEST(PointerInput, ClickCountsDragsAndAltRectangles)
+{
+    Editor_window<> w(QSizeF(400, 200));
+    w.set_text("alpha beta gamma\nsecond line here\nthird");
+    w.frame();
+    const int line_height = static_cast<int>(w.item->send(SCI_TEXTHEIGHT, 0));
+    const auto at = [&](int line, int column) {
+        const auto position = w.item->send(SCI_POSITIONFROMLINE, static_cast<Scintilla::uptr_t>(line)) + column;
+        const QPointF point(static_cast<double>(w.item->send(SCI_POINTXFROMPOSITION, 0, position)) + 1,
+            line * line_height + line_height / 2);
+        return w.item->mapToScene(point).toPoint();
+    };
+    const auto selection = [&] {
+        return QStringLiteral("%1-%2").arg(w.item->send(SCI_GETSELECTIONSTART)).arg(w.item->send(SCI_GETSELECTIONEND));
+    };
+
+    // Two presses in quick succession select the word, three the line.
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, at(0, 7));
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, at(0, 7));
+    EXPECT_EQ(selection(), QStringLiteral("6-10"));
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, at(0, 7));
+    EXPECT_EQ(selection(), QStringLiteral("0-17"));
+    QTest::qWait(700); // past the double-click time
+
+    // A drag selects from the press to the release.
+    // (A press inside a selection would start dragging the text instead.)
+    w.item->send(SCI_SETEMPTYSELECTION, 0);
+    QTest::mousePress(w.window.get(), Qt::LeftButton, {}, at(0, 2));
+    for (int step = 0; step < 3; ++step)
+        QTest::mouseMove(w.window.get(), at(1, 3) + QPoint(step, 0));
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, {}, at(1, 3));
+    EXPECT_EQ(selection(), QStringLiteral("2-20"));
+    EXPECT_EQ(w.item->send(SCI_GETSELECTIONMODE), SC_SEL_STREAM);
+    QTest::qWait(700);
+    w.item->send(SCI_SETEMPTYSELECTION, 0);
+
+    // With Alt the same drag makes a rectangle: one range per line.
+    QTest::mousePress(w.window.get(), Qt::LeftButton, Qt::AltModifier, at(0, 2));
+    for (int step = 0; step < 3; ++step) // the core takes a move only every few ticks
+        QTest::mouseMove(w.window.get(), at(1, 5) + QPoint(step, 0));
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::AltModifier, at(1, 5));
+    EXPECT_TRUE(w.item->send(SCI_SELECTIONISRECTANGLE));
+    EXPECT_EQ(w.item->send(SCI_GETSELECTIONS), 2);
+}

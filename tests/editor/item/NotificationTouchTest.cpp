@@ -4,7 +4,10 @@
 #include "editor/item/Call_tip_item.h"
 
 #include <QPointingDevice>
+#include <QQuickWindow>
 #include <QSignalSpy>
+
+#include <functional>
 
 using vorlane::test::Editor_window;
 
@@ -226,4 +229,89 @@ TEST(Notifications, ReplacingTheTextPointerIsWarnedOnceAndTheOfferedWayIsQuiet)
     ASSERT_GE(modified.count(), 1);
     for (const auto& args : modified)
         EXPECT_EQ(args.at(4).toByteArray(), QByteArray("offered"));
+}
+
+// Each core notification a user action causes arrives as its own signal, once.
+TEST(Notifications, CoreNotificationsArriveAsTheirSignals)
+{
+    using Act = std::function<void(Editor_window<>&)>;
+    struct Case {
+        const char* name;
+        const char* signal; // SIGNAL() form
+        Act act;
+        int expected;
+    };
+    const Case cases[] = {
+        { "leaving the save point", SIGNAL(savePointChanged(bool)),
+            [](Editor_window<>& w) { type(w.window.get(), QStringLiteral("ab")); }, 1 },
+        { "returning to it by undo", SIGNAL(savePointChanged(bool)),
+            [](Editor_window<>& w) {
+                type(w.window.get(), QStringLiteral("a"));
+                w.item->send(SCI_UNDO);
+            },
+            2 },
+        { "typing into a read-only document", SIGNAL(modifyAttemptReadOnly()),
+            [](Editor_window<>& w) {
+                w.item->setReadonly(true);
+                type(w.window.get(), QStringLiteral("a"));
+            },
+            1 },
+        { "zooming in twice", SIGNAL(zoom(int)),
+            [](Editor_window<>& w) {
+                w.item->send(SCI_ZOOMIN);
+                w.item->send(SCI_ZOOMIN);
+            },
+            2 },
+        { "losing and taking focus", SIGNAL(focusChanged(bool)),
+            [](Editor_window<>& w) {
+                w.item->setFocus(false);
+                w.window->contentItem()->forceActiveFocus();
+                w.item->forceActiveFocus();
+            },
+            2 },
+        { "picking a completion", SIGNAL(autoCompleteSelection(Scintilla::Position, QString)),
+            [](Editor_window<>& w) {
+                w.item->sends(SCI_AUTOCSHOW, 0, "alpha beta");
+                w.item->send(SCI_AUTOCCOMPLETE);
+            },
+            1 },
+        { "cancelling a completion with Escape", SIGNAL(autoCompleteCancelled()),
+            [](Editor_window<>& w) {
+                w.item->sends(SCI_AUTOCSHOW, 0, "alpha beta");
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(w.window.get(), &escape);
+            },
+            1 },
+        { "picking from a user list", SIGNAL(userListSelection()),
+            [](Editor_window<>& w) {
+                w.item->sends(SCI_USERLISTSHOW, 1, "one two");
+                w.item->send(SCI_AUTOCCOMPLETE);
+            },
+            1 },
+        { "a container lexer asks for styles when painting", SIGNAL(styleNeeded(Scintilla::Position)),
+            [](Editor_window<>& w) {
+                w.item->send(SCI_SETILEXER, 0, 0);
+                w.item->send(SCI_COLOURISE, 0, -1);
+            },
+            1 },
+        { "a macro records a typed key", SIGNAL(macroRecord(Scintilla::Message, Scintilla::uptr_t, Scintilla::sptr_t)),
+            [](Editor_window<>& w) {
+                w.item->send(SCI_STARTRECORD);
+                type(w.window.get(), QStringLiteral("m"));
+                w.item->send(SCI_STOPRECORD);
+            },
+            1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w;
+        w.set_text("text\n");
+        w.item->send(SCI_EMPTYUNDOBUFFER);
+        w.item->send(SCI_SETSAVEPOINT);
+        w.frame();
+        QSignalSpy spy(w.item, c.signal);
+        ASSERT_TRUE(spy.isValid());
+        c.act(w);
+        EXPECT_EQ(spy.count(), c.expected);
+    }
 }

@@ -132,14 +132,20 @@ bool setFixedTimerHighResolution(RuntimeContext& context, bool active)
 
 // Display and intervals ----------------------------------------------------------
 
-double PlaybackCoordinator::displayRefreshRate() const
+double PlaybackCoordinator::screenRefreshRate() const
 {
     const QWindow* window = nullptr;
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         window = canvas->attachedWindow();
     if (window == nullptr)
         window = m_context.mainWindow.data();
-    return usableRate(screenRate(window, true));
+    const double rate = screenRate(window, true);
+    return std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
+}
+
+double PlaybackCoordinator::displayRefreshRate() const
+{
+    return usableRate(screenRefreshRate());
 }
 
 qint64 PlaybackCoordinator::frameIntervalNs() const

@@ -183,7 +183,10 @@ public:
     void rebuildProgressStatsCache(const QList<TimelineNoteMarker>& notes);
     void clearProgressStatsCache();
     void notifyPreviewPlayheadChanged();
+    // The rate the pacing uses: the screen's, else 60.
     double displayRefreshRate() const;
+    // The screen's own rate, 0 when no screen reports one.
+    double screenRefreshRate() const;
     // The canvas frame interval of the canvas frame-rate mode.
     qint64 frameIntervalNs() const;
     // Asks the preview canvas for one frame while playing and none is awaited.

@@ -6,6 +6,7 @@
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/editor/EditorCompletionCandidates.h"
+#include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/settings/host/SettingsHost.h"
 #include "app/ui/settings/host/SettingsPersistence.h"
@@ -15,6 +16,8 @@
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -239,4 +242,42 @@ TEST_F(PreferencesFixture, FontRowsPutFixedPitchFirstAndKeepTheCurrentFamily)
     }
     EXPECT_TRUE(chosenListed);
     EXPECT_EQ(model->editorFontOptions().size(), families.size() + 1);
+}
+
+TEST(PreferencesModel, MetaObjectOrderAndRetranslation)
+{
+    PreferencesModel model(nullptr, nullptr);
+    const QMetaObject* meta = model.metaObject();
+    QStringList properties;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        properties.append(QString::fromLatin1(meta->property(i).name()));
+    const QStringList expected = QStringLiteral(
+        "languageOptions languageToken themeModeOptions themeModeToken themePaletteOptions sidebarModeOptions "
+        "inputHandlingOptions lightThemeToken darkThemeToken previewOnLeft blurMaterialsEnabled uiScaleOptions "
+        "uiScalePercent editorFontFamily editorFontSize editorFontSizeMinimum editorFontSizeMaximum "
+        "lineSpacingOptions editorLineSpacing editorAutoCompletion editorInputHandlingMode editorAutoWrap "
+        "editorScrollPastEnd editorSelectionBeatDisplay editorOverviewRulerEnabled completionDurations "
+        "completionDivisions videoDecodePrefersSoftware displayRefreshRate canvasFrameRateOptions "
+        "appFrameRateOptions canvasFrameRateMode stageMediaFrameRateMode timelineFrameRateMode restartRequired")
+                                     .split(u' ');
+    EXPECT_EQ(properties, expected);
+    QStringList signalNames;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+            signalNames.append(QString::fromLatin1(meta->method(i).name()));
+    }
+    EXPECT_EQ(signalNames, (QStringList { u"interfaceChanged"_s, u"editorChanged"_s, u"performanceChanged"_s }));
+
+    // A language change re-announces the three families in order and the
+    // candidate lists' validation texts.
+    QStringList order;
+    QObject::connect(&model, &PreferencesModel::interfaceChanged, [&] { order.append(u"interface"_s); });
+    QObject::connect(&model, &PreferencesModel::editorChanged, [&] { order.append(u"editor"_s); });
+    QObject::connect(&model, &PreferencesModel::performanceChanged, [&] { order.append(u"performance"_s); });
+    QSignalSpy messages(model.completionDurations(), &QAbstractItemModel::dataChanged);
+    emit vorlane::LocaleService::instance()->languageChanged(u"en"_s);
+    EXPECT_EQ(order, (QStringList { u"interface"_s, u"editor"_s, u"performance"_s }));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(2).value<QList<int>>(),
+        QList<int> { int(vorlane::ui::CompletionCandidateModel::ValidationMessageRole) });
 }
