@@ -659,7 +659,13 @@ SimaiParseResult SimaiParser::parseChart(
         state.denominator = timing.denominator;
     }
     // Roughly one note per separator; avoids regrowing the large note records.
-    state.result.notes.reserve(text.count(u',') + text.count(u'/') + text.count(u'`') + text.count(u'*') + 16);
+    qsizetype separators = 0;
+    for (const QChar c : text) {
+        pollCancellation();
+        const char16_t u = c.unicode();
+        separators += u == u',' || u == u'/' || u == u'`' || u == u'*' ? 1 : 0;
+    }
+    state.result.notes.reserve(separators + 16);
     Driver driver(state, text);
     driver.run();
     sortNotes(state.result.notes);

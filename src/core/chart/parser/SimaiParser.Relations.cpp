@@ -26,7 +26,61 @@ bool isSlideKind(const QString& kind)
     return kind == u"slide"_s || kind == u"wifi"_s;
 }
 
-using TimedList = QList<SimaiParser::TimedIndex>;
+using TimedIndex = SimaiParser::TimedIndex;
+// The relation pass appends to these lists for every note; a plain vector keeps
+// the append in line.
+using TimedList = std::vector<TimedIndex>;
+
+bool timedLess(const TimedIndex& a, const TimedIndex& b)
+{
+    pollCancellation();
+    if (a.time != b.time)
+        return a.time < b.time;
+    return a.noteIndex < b.noteIndex;
+}
+
+void sortTimed(TimedList& list)
+{
+    vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), timedLess);
+}
+
+// Sets flag on every query note with a reference strictly inside
+// (time - before, time + after); see SimaiParser::markProximity.
+void markProximityIn(const TimedIndex* reference, qsizetype size, const TimedIndex* query, qsizetype querySize,
+    SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
+{
+    if (size == 0 || querySize == 0)
+        return;
+    QList<TimelineNoteMarker>& notes = state.result.notes;
+    qsizetype j = 0;
+    qsizetype i = 0;
+    for (const TimedIndex* q = query; q != query + querySize; ++q) {
+        pollCancellation();
+        while (j < size && reference[j].time <= q->time - before) {
+            pollCancellation();
+            ++j;
+        }
+        i = std::max(i, j);
+        while (i < size && reference[i].time < q->time + after) {
+            pollCancellation();
+            ++i;
+        }
+        const qsizetype window = i - j;
+        if (window == 0)
+            continue;
+        if (!excludeSelf || window > 1 || reference[j].noteIndex != q->noteIndex) {
+            if (q->noteIndex >= 0 && q->noteIndex < notes.size())
+                notes[q->noteIndex].*flag = true;
+        }
+    }
+}
+
+void markProximityIn(const TimedList& reference, const TimedList& query, SimaiParseState& state, bool excludeSelf,
+    double before, double after, bool TimelineNoteMarker::*flag)
+{
+    markProximityIn(reference.data(), qsizetype(reference.size()), query.data(), qsizetype(query.size()), state,
+        excludeSelf, before, after, flag);
+}
 
 // Timed lists keyed by button; buttons 0..9 live in place, anything else in a map.
 struct ButtonMap {
@@ -44,7 +98,7 @@ struct ButtonMap {
     template <typename F> void forEach(F&& f) const
     {
         for (size_t k = 0; k < buttons.size(); ++k) {
-            if (!buttons[k].isEmpty())
+            if (!buttons[k].empty())
                 f(qint32(k), buttons[k]);
         }
         for (const auto& [key, list] : others)
@@ -53,9 +107,9 @@ struct ButtonMap {
     void sortAll()
     {
         for (TimedList& list : buttons)
-            vorlane::simai::sortTimedIndices(list);
+            sortTimed(list);
         for (auto& [key, list] : others)
-            vorlane::simai::sortTimedIndices(list);
+            sortTimed(list);
     }
     // Empties every list and keeps its capacity.
     void clear()
@@ -152,7 +206,7 @@ void markByKey(const ButtonMap& query, const ButtonMap& reference, SimaiParseSta
 {
     query.forEach([&](qint32 key, const TimedList& list) {
         if (const TimedList* found = reference.find(key))
-            SimaiParser::markProximity(*found, list, state, excludeSelf, before, after, flag);
+            markProximityIn(*found, list, state, excludeSelf, before, after, flag);
     });
 }
 
@@ -162,13 +216,7 @@ namespace vorlane::simai {
 
 void sortTimedIndices(QList<SimaiParser::TimedIndex>& list)
 {
-    vorlane::simai::detail::sortUnlessSorted(
-        list.begin(), list.end(), [](const SimaiParser::TimedIndex& a, const SimaiParser::TimedIndex& b) {
-            pollCancellation();
-            if (a.time != b.time)
-                return a.time < b.time;
-            return a.noteIndex < b.noteIndex;
-        });
+    vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), timedLess);
 }
 
 } // namespace vorlane::simai
@@ -232,31 +280,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
 void SimaiParser::markProximity(const QList<TimedIndex>& reference, const QList<TimedIndex>& query,
     SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
 {
-    if (reference.isEmpty() || query.isEmpty())
-        return;
-    QList<TimelineNoteMarker>& notes = state.result.notes;
-    qsizetype j = 0;
-    qsizetype i = 0;
-    const qsizetype size = reference.size();
-    for (const TimedIndex& q : query) {
-        pollCancellation();
-        while (j < size && reference.at(j).time <= q.time - before) {
-            pollCancellation();
-            ++j;
-        }
-        i = std::max(i, j);
-        while (i < size && reference.at(i).time < q.time + after) {
-            pollCancellation();
-            ++i;
-        }
-        const qsizetype window = i - j;
-        if (window == 0)
-            continue;
-        if (!excludeSelf || window > 1 || reference.at(j).noteIndex != q.noteIndex) {
-            if (q.noteIndex >= 0 && q.noteIndex < notes.size())
-                notes[q.noteIndex].*flag = true;
-        }
-    }
+    markProximityIn(
+        reference.constData(), reference.size(), query.constData(), query.size(), state, excludeSelf, before, after, flag);
 }
 
 void SimaiParser::markNoteRelations(SimaiParseState& state)
@@ -298,24 +323,24 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
         if (note.kind == u"tap"_s) {
-            taps[note.startPosition].append({ k, note.time });
+            taps[note.startPosition].push_back({ k, note.time });
         } else if (note.kind == u"hold"_s) {
             if (note.endTime >= 0.0)
-                holdEnds[note.startPosition].append({ k, note.endTime });
+                holdEnds[note.startPosition].push_back({ k, note.endTime });
         } else if (note.kind == u"touch"_s) {
             if (!note.touchArea.isEmpty())
-                areas[note.touchArea].touches.append({ k, note.time });
+                areas[note.touchArea].touches.push_back({ k, note.time });
         } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
             const bool wifi = note.kind == u"wifi"_s;
-            slideStarts[note.startPosition].append({ k, note.slideStartTime });
+            slideStarts[note.startPosition].push_back({ k, note.slideStartTime });
             if (note.hasStarHead)
-                taps[note.startPosition].append({ k, note.time });
+                taps[note.startPosition].push_back({ k, note.time });
             if (note.startPosition >= 1 && note.startPosition <= 8) {
                 AreaLists& lists = areas[startAreaNames[note.startPosition - 1]];
-                (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).append({ k, note.slideStartTime });
+                (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).push_back({ k, note.slideStartTime });
             }
             if (note.endTime >= note.slideStartTime)
-                slideEnds[note.endPosition].append({ k, note.endTime });
+                slideEnds[note.endPosition].push_back({ k, note.endTime });
             if (!wifi) {
                 const qsizetype segments = std::min(
                     { note.segmentStartTimes.size(), note.segmentDurations.size(), note.segmentPadEnterTimes.size() });
@@ -324,7 +349,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                         pollCancellation();
                         if (pad.area.isEmpty())
                             continue;
-                        areas[pad.area].areaPadPassages.append(
+                        areas[pad.area].areaPadPassages.push_back(
                             { k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s) });
                     }
                 }
@@ -333,7 +358,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                 for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes) {
                     pollCancellation();
                     if (!pad.area.isEmpty())
-                        areas[pad.area].areaPadPassages.append({ k, note.slideStartTime + pad.t * span });
+                        areas[pad.area].areaPadPassages.push_back({ k, note.slideStartTime + pad.t * span });
                 }
             }
         }
@@ -344,10 +369,10 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     slideStarts.sortAll();
     slideEnds.sortAll();
     areas.forEach([](AreaLists& lists) {
-        vorlane::simai::sortTimedIndices(lists.touches);
-        vorlane::simai::sortTimedIndices(lists.areaSlideStarts);
-        vorlane::simai::sortTimedIndices(lists.areaWifiStarts);
-        vorlane::simai::sortTimedIndices(lists.areaPadPassages);
+        sortTimed(lists.touches);
+        sortTimed(lists.areaSlideStarts);
+        sortTimed(lists.areaWifiStarts);
+        sortTimed(lists.areaPadPassages);
     });
 
     markByKey(taps, slideStarts, state, false, kSameMoment, kSameMoment, &TimelineNoteMarker::atSlideStart);
@@ -355,7 +380,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     // Touch rows in order; every area holds its touches and its references together.
     const auto markTouches = [&](TimedList AreaLists::*list, double before, double after) {
         areas.forEach([&](AreaLists& lists) {
-            markProximity(lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
+            markProximityIn(lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
         });
     };
     markTouches(&AreaLists::areaSlideStarts, kNearWindow, kSameMoment);

@@ -103,8 +103,8 @@ PositiveSeconds positiveBeatFractionSeconds(QStringView text, double tempo)
         return {};
     bool okN = false;
     bool okM = false;
-    const qint64 n = text.first(colon).toLongLong(&okN, 10);
-    const qint64 m = text.sliced(colon + 1).toLongLong(&okM, 10);
+    const qint64 n = readDecimalInteger(text.first(colon), &okN);
+    const qint64 m = readDecimalInteger(text.sliced(colon + 1), &okM);
     if (!okN || !okM || n <= 0)
         return {};
     const double seconds = double(m) * 240.0 / (double(n) * tempo);
