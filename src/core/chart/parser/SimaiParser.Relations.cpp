@@ -1,6 +1,7 @@
 #include "core/chart/parser/SimaiParser.h"
 
 #include "core/chart/parser/internal/SortUnlessSorted.h"
+#include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
@@ -16,15 +17,13 @@
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
 
+using vorlane::simai::detail::isKind;
+using vorlane::simai::detail::isSlideKind;
+
 namespace {
 
 constexpr double kSameMoment = 1.0 / 180.0;
 constexpr double kNearWindow = 2.0 / 15.0;
-
-bool isSlideKind(const QString& kind)
-{
-    return kind == u"slide"_s || kind == u"wifi"_s;
-}
 
 using TimedIndex = SimaiParser::TimedIndex;
 // The relation pass appends to these lists for every note; a plain vector keeps
@@ -248,8 +247,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
                 else
                     ++headOthers;
             }
-        } else if (note.kind == u"tap"_s || note.kind == u"hold"_s || note.kind == u"touch"_s
-            || note.kind == u"touch_hold"_s) {
+        } else if (isKind(note.kind, u"tap") || isKind(note.kind, u"hold") || isKind(note.kind, u"touch")
+            || isKind(note.kind, u"touch_hold")) {
             members.append(index);
         }
     }
@@ -289,30 +288,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     QList<TimelineNoteMarker>& notes = state.result.notes;
 
     RelationScratch& scratch = emptyRelationScratch();
-    // A (group, start) key held by two or more slides marks them all.
     std::vector<Moment>& moments = scratch.moments;
-    for (qint32 k = 0; k < notes.size(); ++k) {
-        pollCancellation();
-        const TimelineNoteMarker& note = notes.at(k);
-        if (isSlideKind(note.kind) && note.slideStartTime >= 0.0)
-            moments.push_back({ note.groupId, qint64(std::llround(note.slideStartTime * 1e6)), k });
-    }
-    vorlane::simai::detail::sortUnlessSorted(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) {
-        pollCancellation();
-        return a.groupId != b.groupId ? a.groupId < b.groupId : a.micros < b.micros;
-    });
-    for (size_t first = 0; first < moments.size();) {
-        size_t last = first + 1;
-        while (last < moments.size() && moments[last].groupId == moments[first].groupId
-            && moments[last].micros == moments[first].micros)
-            ++last;
-        if (last - first >= 2) {
-            for (size_t m = first; m < last; ++m)
-                notes[moments[m].index].slideEach = true;
-        }
-        first = last;
-    }
-
     ButtonMap& taps = scratch.taps;
     ButtonMap& holdEnds = scratch.holdEnds;
     ButtonMap& slideStarts = scratch.slideStarts;
@@ -322,16 +298,17 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
-        if (note.kind == u"tap"_s) {
+        if (isKind(note.kind, u"tap")) {
             taps[note.startPosition].push_back({ k, note.time });
-        } else if (note.kind == u"hold"_s) {
+        } else if (isKind(note.kind, u"hold")) {
             if (note.endTime >= 0.0)
                 holdEnds[note.startPosition].push_back({ k, note.endTime });
-        } else if (note.kind == u"touch"_s) {
+        } else if (isKind(note.kind, u"touch")) {
             if (!note.touchArea.isEmpty())
                 areas[note.touchArea].touches.push_back({ k, note.time });
         } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
-            const bool wifi = note.kind == u"wifi"_s;
+            const bool wifi = isKind(note.kind, u"wifi");
+            moments.push_back({ note.groupId, qint64(std::llround(note.slideStartTime * 1e6)), k });
             slideStarts[note.startPosition].push_back({ k, note.slideStartTime });
             if (note.hasStarHead)
                 taps[note.startPosition].push_back({ k, note.time });
@@ -362,6 +339,23 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                 }
             }
         }
+    }
+
+    // A (group, start) key held by two or more slides marks them all.
+    vorlane::simai::detail::sortUnlessSorted(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) {
+        pollCancellation();
+        return a.groupId != b.groupId ? a.groupId < b.groupId : a.micros < b.micros;
+    });
+    for (size_t first = 0; first < moments.size();) {
+        size_t last = first + 1;
+        while (last < moments.size() && moments[last].groupId == moments[first].groupId
+            && moments[last].micros == moments[first].micros)
+            ++last;
+        if (last - first >= 2) {
+            for (size_t m = first; m < last; ++m)
+                notes[moments[m].index].slideEach = true;
+        }
+        first = last;
     }
 
     taps.sortAll();

@@ -4,6 +4,7 @@
 #include "core/chart/parser/SlideGeometryCatalogue.h"
 #include "core/chart/parser/SlideTokens.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
+#include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
 namespace messages = vorlane::simai::messages;
 namespace simai = vorlane::simai;
+
+using vorlane::simai::detail::isKind;
 
 namespace {
 
@@ -71,7 +74,7 @@ void padSingleSegmentGeometry(TimelineNoteMarker& note)
     };
     pad(note.segmentPadEnterTimes);
     if (note.segmentCriticalProportions.isEmpty())
-        note.segmentCriticalProportions.append(note.kind == u"wifi"_s ? note.wifiCriticalProportion : 1.0);
+        note.segmentCriticalProportions.append(isKind(note.kind, u"wifi") ? note.wifiCriticalProportion : 1.0);
     pad(note.segmentSamplePoints);
     pad(note.segmentSampleAngles);
     pad(note.segmentArrowPoints);
@@ -206,7 +209,7 @@ void SimaiParser::parseSlide(
     note.isBreak = note.breakHead || note.breakBody;
     note.isEx = false;
 
-    if (note.kind == u"slide"_s) {
+    if (isKind(note.kind, u"slide")) {
         simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
         if (chain.ok) {
             for (QString& key : chain.keys)

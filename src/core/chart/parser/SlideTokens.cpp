@@ -3,6 +3,7 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/SlideGeometryCatalogue.h"
+#include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
 #include <QVarLengthArray>
@@ -11,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
+using vorlane::simai::detail::isKind;
 
 namespace vorlane::simai {
 
@@ -407,12 +409,12 @@ bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
 
 void computeSlideJudgeCounts(TimelineNoteMarker& note)
 {
-    if (note.kind == u"wifi"_s) {
+    if (isKind(note.kind, u"wifi")) {
         note.arrowCount = 20.0;
         note.judgeAreaCount = 20.0;
         return;
     }
-    if (note.kind != u"slide"_s)
+    if (!isKind(note.kind, u"slide"))
         return;
     double arrows = 0.0;
     for (const QList<QList<QPointF>>& groups : note.segmentArrowPoints) {
