@@ -30,13 +30,13 @@ using TimedIndex = SimaiParser::TimedIndex;
 // the append in line.
 using TimedList = std::vector<TimedIndex>;
 
-bool timedLess(const TimedIndex& a, const TimedIndex& b)
-{
+// A closure rather than a function, so the sorts compare in line.
+constexpr auto timedLess = [](const TimedIndex& a, const TimedIndex& b) {
     pollCancellation();
     if (a.time != b.time)
         return a.time < b.time;
     return a.noteIndex < b.noteIndex;
-}
+};
 
 void sortTimed(TimedList& list)
 {

@@ -255,10 +255,10 @@ void SimaiParser::parseSlide(
     }
     note.slideStartTime = note.time + std::max(duration.wait, 0.0);
     note.endTime = note.slideStartTime + std::max(duration.movement, 0.0);
-    const QString shape = simai::slideShapeText(clean);
+    // The shape text of clean is already the note's slideText; the shape
+    // keys come from the catalogue entry below.
+    const QString& shape = note.slideText;
     const QString key = simai::canonicalSlideKey(shape.isEmpty() ? clean : shape);
-    note.shapeKey = key;
-    note.segmentShapeKeys = { key };
     note.segmentStartTimes = { note.slideStartTime };
     note.segmentDurations = { std::max(duration.movement, kMinimumSegmentSeconds) };
     if (!simai::applySlideGeometry(key, note)) {
