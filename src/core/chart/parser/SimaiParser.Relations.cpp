@@ -1,7 +1,7 @@
 #include "core/chart/parser/SimaiParser.h"
 
-#include "core/chart/parser/internal/SortUnlessSorted.h"
 #include "core/chart/parser/internal/NoteKinds.h"
+#include "core/chart/parser/internal/SortUnlessSorted.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
@@ -279,8 +279,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
 void SimaiParser::markProximity(const QList<TimedIndex>& reference, const QList<TimedIndex>& query,
     SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
 {
-    markProximityIn(
-        reference.constData(), reference.size(), query.constData(), query.size(), state, excludeSelf, before, after, flag);
+    markProximityIn(reference.constData(), reference.size(), query.constData(), query.size(), state, excludeSelf,
+        before, after, flag);
 }
 
 void SimaiParser::markNoteRelations(SimaiParseState& state)
@@ -374,7 +374,8 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     // Touch rows in order; every area holds its touches and its references together.
     const auto markTouches = [&](TimedList AreaLists::*list, double before, double after) {
         areas.forEach([&](AreaLists& lists) {
-            markProximityIn(lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
+            markProximityIn(
+                lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
         });
     };
     markTouches(&AreaLists::areaSlideStarts, kNearWindow, kSameMoment);

@@ -1,7 +1,7 @@
 #include "core/chart/parser/SlideGeometryCatalogue.h"
 
-#include "core/chart/transform/SlideData.h"
 #include "core/chart/parser/internal/NoteKinds.h"
+#include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
@@ -12,8 +12,8 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using vorlane::task::pollCancellation;
 using vorlane::simai::detail::isKind;
+using vorlane::task::pollCancellation;
 
 namespace vorlane::simai {
 

@@ -11,8 +11,8 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using vorlane::task::pollCancellation;
 using vorlane::simai::detail::isKind;
+using vorlane::task::pollCancellation;
 
 namespace vorlane::simai {
 

@@ -149,8 +149,8 @@ TEST(NoteParsing, DurationTextForInputAssistance)
 TEST(NoteParsing, DecimalIntegersReadLikeTheFullConversion)
 {
     const QList<QString> cases = { u"0"_s, u"7"_s, u"08"_s, u"123456789012345678"_s, u"1234567890123456789"_s,
-        u"9223372036854775807"_s, u"9223372036854775808"_s, u""_s, u"+5"_s, u"-5"_s, u" 5"_s, u"5 "_s, u"5a"_s,
-        u"5:"_s, u"\u0665"_s, u"\uff15"_s };
+        u"9223372036854775807"_s, u"9223372036854775808"_s, u""_s, u"+5"_s, u"-5"_s, u" 5"_s, u"5 "_s, u"5a"_s, u"5:"_s,
+        u"\u0665"_s, u"\uff15"_s };
     for (const QString& text : cases) {
         bool fullOk = false;
         const qint64 full = QStringView(text).toLongLong(&fullOk, 10);

@@ -136,11 +136,11 @@ void expectSameEntry(const QString& key, const QJsonObject& json, const SlideCat
     EXPECT_EQ(json.value(u"start"_s).toInt(), key.at(0).digitValue());
     // A field the typed entry does not read would silently go missing from parses.
     static const QSet<QString> slideFields = { u"critical_proportion"_s, u"end"_s, u"is_l"_s, u"is_special_l"_s,
-        u"judge_sequence"_s, u"pad_enter_times"_s, u"real_path_samples"_s, u"samples"_s, u"start"_s,
-        u"track_arrows"_s, u"track_checkpoints"_s, u"track_cut_indices"_s, u"track_thresholds"_s };
-    static const QSet<QString> wifiFields = { u"critical_proportion"_s, u"di_real_path_samples"_s, u"end"_s,
-        u"lane_samples"_s, u"pad_enter_times"_s, u"start"_s, u"track_arrows"_s, u"track_checkpoints"_s,
-        u"track_thresholds"_s, u"tri_judge_sequence"_s };
+        u"judge_sequence"_s, u"pad_enter_times"_s, u"real_path_samples"_s, u"samples"_s, u"start"_s, u"track_arrows"_s,
+        u"track_checkpoints"_s, u"track_cut_indices"_s, u"track_thresholds"_s };
+    static const QSet<QString> wifiFields
+        = { u"critical_proportion"_s, u"di_real_path_samples"_s, u"end"_s, u"lane_samples"_s, u"pad_enter_times"_s,
+              u"start"_s, u"track_arrows"_s, u"track_checkpoints"_s, u"track_thresholds"_s, u"tri_judge_sequence"_s };
     for (const QString& field : json.keys())
         EXPECT_TRUE((wifi ? wifiFields : slideFields).contains(field)) << field.toStdString();
 }
