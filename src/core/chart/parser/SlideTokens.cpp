@@ -117,7 +117,13 @@ PositiveSeconds positiveBeatFractionSeconds(QStringView text, double tempo)
 
 SlideDuration parseSlideDuration(QStringView text, double bpm)
 {
-    if (text.isEmpty() || text.contains(u"###") || text.count(u'#') > 3)
+    // Most durations have no "#": counting them first spares the searches.
+    qsizetype hashes = 0;
+    for (const QChar c : text) {
+        pollCancellation();
+        hashes += c == u'#' ? 1 : 0;
+    }
+    if (text.isEmpty() || hashes > 3 || (hashes == 3 && text.contains(u"###")))
         return {};
     const auto fractionOrSeconds = [](QStringView part, double tempo, double* movement) {
         const PositiveSeconds fraction = positiveBeatFractionSeconds(part, tempo);
@@ -132,7 +138,7 @@ SlideDuration parseSlideDuration(QStringView text, double bpm)
         return true;
     };
     SlideDuration duration;
-    const qsizetype doubleHash = text.indexOf(u"##");
+    const qsizetype doubleHash = hashes >= 2 ? text.indexOf(u"##") : -1;
     if (doubleHash >= 0) {
         double wait = 0.0;
         if (!readFiniteDecimal(text.first(doubleHash), &wait))
@@ -155,7 +161,7 @@ SlideDuration parseSlideDuration(QStringView text, double bpm)
         duration.ok = true;
         return duration;
     }
-    const qsizetype hash = text.indexOf(u'#');
+    const qsizetype hash = hashes > 0 ? text.indexOf(u'#') : -1;
     if (hash < 0) {
         const PositiveSeconds fraction = positiveBeatFractionSeconds(text, bpm);
         if (!fraction.ok)
@@ -165,7 +171,7 @@ SlideDuration parseSlideDuration(QStringView text, double bpm)
         duration.ok = true;
         return duration;
     }
-    if (text.count(u'#') != 1)
+    if (hashes != 1)
         return {};
     double tempo = 0.0;
     if (!readFiniteDecimal(text.first(hash), &tempo) || !(tempo > 0.0))
