@@ -141,6 +141,20 @@ BENCHMARK(commasLargestCommunity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseLargestCommunity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(reportLargestCommunity)->Unit(benchmark::kMicrosecond);
 
+// The mixed difficulty from 2,500 to 40,000 notes: a linear parse keeps its
+// time per note, which the fitted O(N) line and its RMS show.
+void parseMixedScaling(benchmark::State& state)
+{
+    const QString text = vorlane::bench::mixedDifficulty(int(state.range(0)));
+    parseLenient(state, text);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(parseMixedScaling)
+    ->RangeMultiplier(2)
+    ->Range(2500, 40000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+
 // The older generated difficulties, kept for comparison with earlier figures.
 void lenientParse(benchmark::State& state)
 {

@@ -22,7 +22,8 @@ int main()
     timer.restart();
     const qsizetype oneNotes = SimaiParser::parseForTimeline(u"1-5[8:1],"_s).notes.size();
     const double one = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("first parse of 2000 slides: %.2f ms (%lld notes)\n", first, static_cast<long long>(firstNotes));
+    std::printf(
+        "first parse of 2000 slides: %.2f ms (%lld notes, budget 60 ms)\n", first, static_cast<long long>(firstNotes));
     std::printf("later parse of 2000 slides: %.2f ms (%lld notes)\n", later, static_cast<long long>(laterNotes));
     std::printf("one slide after them: %.3f ms (%lld notes)\n", one, static_cast<long long>(oneNotes));
     std::printf("first minus later: %.2f ms (budget 50 ms)\n", first - later);

@@ -23,12 +23,36 @@ bool readFiniteDecimal(QStringView text, double* value)
     return true;
 }
 
+qint64 readDecimalInteger(QStringView text, bool* ok)
+{
+    // Up to 18 digits cannot overflow; anything else (signs, blanks, longer
+    // numbers) goes through the full conversion.
+    if (!text.isEmpty() && text.size() <= 18) {
+        qint64 value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            task::pollCancellation();
+            const char16_t u = c.unicode();
+            if (u < u'0' || u > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (u - u'0');
+        }
+        if (digits) {
+            *ok = true;
+            return value;
+        }
+    }
+    return text.toLongLong(ok, 10);
+}
+
 namespace {
 
 bool readInteger(QStringView text, qint64* value)
 {
     bool ok = false;
-    const qint64 parsed = text.toLongLong(&ok, 10);
+    const qint64 parsed = readDecimalInteger(text, &ok);
     if (!ok)
         return false;
     *value = parsed;

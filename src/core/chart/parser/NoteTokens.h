@@ -1,5 +1,7 @@
 #pragma once
 
+#include "task/CancellationScope.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -73,5 +75,20 @@ QStringView holdDurationText(const QString& text);
 
 // Reads a decimal number; fails on text that is no number or is not finite.
 bool readFiniteDecimal(QStringView text, double* value);
+
+// text.toLongLong(ok, 10), read in line when text is a few plain digits.
+// Polls cancellation per character.
+qint64 readDecimalInteger(QStringView text, bool* ok);
+
+// True when text holds a or b; polls cancellation per character.
+inline bool containsEither(QStringView text, QChar a, QChar b)
+{
+    for (const QChar c : text) {
+        task::pollCancellation();
+        if (c == a || c == b)
+            return true;
+    }
+    return false;
+}
 
 } // namespace vorlane::simai

@@ -551,44 +551,54 @@ void swapRelocatable(TimelineNoteMarker& a, TimelineNoteMarker& b)
 
 // Orders notes by fuzzy time, then button, then line. Times are first ranked
 // so that the fuzzy equality becomes a proper equivalence (a chain of nearly
-// equal times would otherwise break the sort's ordering contract).
+// equal times would otherwise break the sort's ordering contract). The keys
+// are read out of the large records once, so the sorts walk small arrays.
 void sortNotes(QList<TimelineNoteMarker>& notes)
 {
     const qsizetype count = notes.size();
+    struct SortKey {
+        double time;
+        qint64 rank;
+        qint32 startPosition;
+        qint32 sourceLine;
+    };
+    std::vector<SortKey> keys(static_cast<size_t>(count));
+    for (qsizetype k = 0; k < count; ++k) {
+        pollCancellation();
+        const TimelineNoteMarker& note = notes.at(k);
+        keys[size_t(k)] = { note.time, 0, note.startPosition, note.sourceLine };
+    }
     std::vector<qsizetype> byTime(static_cast<size_t>(count));
     std::iota(byTime.begin(), byTime.end(), qsizetype(0));
-    vorlane::simai::detail::sortUnlessSorted(byTime.begin(), byTime.end(), [&notes](qsizetype a, qsizetype b) {
+    vorlane::simai::detail::sortUnlessSorted(byTime.begin(), byTime.end(), [&keys](qsizetype a, qsizetype b) {
         pollCancellation();
-        const double ta = notes.at(a).time;
-        const double tb = notes.at(b).time;
+        const double ta = keys[size_t(a)].time;
+        const double tb = keys[size_t(b)].time;
         return ta < tb || (ta == tb && a < b);
     });
-    std::vector<qint64> rank(static_cast<size_t>(count), 0);
     qint64 currentRank = 0;
     double rankTime = 0.0;
     for (qsizetype k = 0; k < count; ++k) {
         pollCancellation();
-        const double t = notes.at(byTime[size_t(k)]).time;
+        const double t = keys[size_t(byTime[size_t(k)])].time;
         if (k == 0 || !vorlane::simai::noteTimesEqual(rankTime, t)) {
             currentRank = k;
             rankTime = t;
         }
-        rank[size_t(byTime[size_t(k)])] = currentRank;
+        keys[size_t(byTime[size_t(k)])].rank = currentRank;
     }
     std::vector<qsizetype> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    vorlane::simai::detail::sortUnlessSorted(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    vorlane::simai::detail::sortUnlessSorted(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
         pollCancellation();
-        const qint64 ra = rank[size_t(a)];
-        const qint64 rb = rank[size_t(b)];
-        if (ra != rb)
-            return ra < rb;
-        const TimelineNoteMarker& na = notes.at(a);
-        const TimelineNoteMarker& nb = notes.at(b);
-        if (na.startPosition != nb.startPosition)
-            return na.startPosition < nb.startPosition;
-        if (na.sourceLine != nb.sourceLine)
-            return na.sourceLine < nb.sourceLine;
+        const SortKey& ka = keys[size_t(a)];
+        const SortKey& kb = keys[size_t(b)];
+        if (ka.rank != kb.rank)
+            return ka.rank < kb.rank;
+        if (ka.startPosition != kb.startPosition)
+            return ka.startPosition < kb.startPosition;
+        if (ka.sourceLine != kb.sourceLine)
+            return ka.sourceLine < kb.sourceLine;
         return a < b;
     });
     // Apply the permutation in place by walking its cycles: no second list of
@@ -659,7 +669,13 @@ SimaiParseResult SimaiParser::parseChart(
         state.denominator = timing.denominator;
     }
     // Roughly one note per separator; avoids regrowing the large note records.
-    state.result.notes.reserve(text.count(u',') + text.count(u'/') + text.count(u'`') + text.count(u'*') + 16);
+    qsizetype separators = 0;
+    for (const QChar c : text) {
+        pollCancellation();
+        const char16_t u = c.unicode();
+        separators += u == u',' || u == u'/' || u == u'`' || u == u'*' ? 1 : 0;
+    }
+    state.result.notes.reserve(separators + 16);
     Driver driver(state, text);
     driver.run();
     sortNotes(state.result.notes);

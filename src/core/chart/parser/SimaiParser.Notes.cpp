@@ -93,7 +93,7 @@ QString touchAreaName(QChar letter, QChar digit)
 
 bool containsHoldLetter(QStringView text)
 {
-    return text.contains(u'h') || text.contains(u'H');
+    return simai::containsEither(text, u'h', u'H');
 }
 
 void setBaseFields(TimelineNoteMarker& note, const SimaiParseState& state, qint32 line, qint32 column)
@@ -179,8 +179,7 @@ void SimaiParser::parseTapOrHold(
     const QStringView after = bracketed ? body.sliced(close + 1) : QStringView();
 
     simai::TapModifierFlags flags;
-    const bool upperBreakOrEx
-        = before.contains(u'B') || before.contains(u'X') || after.contains(u'B') || after.contains(u'X');
+    const bool upperBreakOrEx = simai::containsEither(before, u'B', u'X') || simai::containsEither(after, u'B', u'X');
     if (containsHoldLetter(after) || upperBreakOrEx || !simai::parseTapModifiers(flags, before)
         || !simai::parseTapModifiers(flags, after) || (flags.hold && flags.star)) {
         state.addError(line, column, messages::invalidHoldModifierSequencePrefix() + text);

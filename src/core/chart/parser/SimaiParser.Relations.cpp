@@ -1,5 +1,6 @@
 #include "core/chart/parser/SimaiParser.h"
 
+#include "core/chart/parser/internal/NoteKinds.h"
 #include "core/chart/parser/internal/SortUnlessSorted.h"
 #include "task/CancellationScope.h"
 
@@ -16,17 +17,69 @@
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
 
+using vorlane::simai::detail::isKind;
+using vorlane::simai::detail::isSlideKind;
+
 namespace {
 
 constexpr double kSameMoment = 1.0 / 180.0;
 constexpr double kNearWindow = 2.0 / 15.0;
 
-bool isSlideKind(const QString& kind)
+using TimedIndex = SimaiParser::TimedIndex;
+// The relation pass appends to these lists for every note; a plain vector keeps
+// the append in line.
+using TimedList = std::vector<TimedIndex>;
+
+// A closure rather than a function, so the sorts compare in line.
+constexpr auto timedLess = [](const TimedIndex& a, const TimedIndex& b) {
+    pollCancellation();
+    if (a.time != b.time)
+        return a.time < b.time;
+    return a.noteIndex < b.noteIndex;
+};
+
+void sortTimed(TimedList& list)
 {
-    return kind == u"slide"_s || kind == u"wifi"_s;
+    vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), timedLess);
 }
 
-using TimedList = QList<SimaiParser::TimedIndex>;
+// Sets flag on every query note with a reference strictly inside
+// (time - before, time + after); see SimaiParser::markProximity.
+void markProximityIn(const TimedIndex* reference, qsizetype size, const TimedIndex* query, qsizetype querySize,
+    SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
+{
+    if (size == 0 || querySize == 0)
+        return;
+    QList<TimelineNoteMarker>& notes = state.result.notes;
+    qsizetype j = 0;
+    qsizetype i = 0;
+    for (const TimedIndex* q = query; q != query + querySize; ++q) {
+        pollCancellation();
+        while (j < size && reference[j].time <= q->time - before) {
+            pollCancellation();
+            ++j;
+        }
+        i = std::max(i, j);
+        while (i < size && reference[i].time < q->time + after) {
+            pollCancellation();
+            ++i;
+        }
+        const qsizetype window = i - j;
+        if (window == 0)
+            continue;
+        if (!excludeSelf || window > 1 || reference[j].noteIndex != q->noteIndex) {
+            if (q->noteIndex >= 0 && q->noteIndex < notes.size())
+                notes[q->noteIndex].*flag = true;
+        }
+    }
+}
+
+void markProximityIn(const TimedList& reference, const TimedList& query, SimaiParseState& state, bool excludeSelf,
+    double before, double after, bool TimelineNoteMarker::*flag)
+{
+    markProximityIn(reference.data(), qsizetype(reference.size()), query.data(), qsizetype(query.size()), state,
+        excludeSelf, before, after, flag);
+}
 
 // Timed lists keyed by button; buttons 0..9 live in place, anything else in a map.
 struct ButtonMap {
@@ -44,7 +97,7 @@ struct ButtonMap {
     template <typename F> void forEach(F&& f) const
     {
         for (size_t k = 0; k < buttons.size(); ++k) {
-            if (!buttons[k].isEmpty())
+            if (!buttons[k].empty())
                 f(qint32(k), buttons[k]);
         }
         for (const auto& [key, list] : others)
@@ -53,9 +106,9 @@ struct ButtonMap {
     void sortAll()
     {
         for (TimedList& list : buttons)
-            vorlane::simai::sortTimedIndices(list);
+            sortTimed(list);
         for (auto& [key, list] : others)
-            vorlane::simai::sortTimedIndices(list);
+            sortTimed(list);
     }
     // Empties every list and keeps its capacity.
     void clear()
@@ -152,7 +205,7 @@ void markByKey(const ButtonMap& query, const ButtonMap& reference, SimaiParseSta
 {
     query.forEach([&](qint32 key, const TimedList& list) {
         if (const TimedList* found = reference.find(key))
-            SimaiParser::markProximity(*found, list, state, excludeSelf, before, after, flag);
+            markProximityIn(*found, list, state, excludeSelf, before, after, flag);
     });
 }
 
@@ -162,13 +215,7 @@ namespace vorlane::simai {
 
 void sortTimedIndices(QList<SimaiParser::TimedIndex>& list)
 {
-    vorlane::simai::detail::sortUnlessSorted(
-        list.begin(), list.end(), [](const SimaiParser::TimedIndex& a, const SimaiParser::TimedIndex& b) {
-            pollCancellation();
-            if (a.time != b.time)
-                return a.time < b.time;
-            return a.noteIndex < b.noteIndex;
-        });
+    vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), timedLess);
 }
 
 } // namespace vorlane::simai
@@ -200,8 +247,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
                 else
                     ++headOthers;
             }
-        } else if (note.kind == u"tap"_s || note.kind == u"hold"_s || note.kind == u"touch"_s
-            || note.kind == u"touch_hold"_s) {
+        } else if (isKind(note.kind, u"tap") || isKind(note.kind, u"hold") || isKind(note.kind, u"touch")
+            || isKind(note.kind, u"touch_hold")) {
             members.append(index);
         }
     }
@@ -232,31 +279,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
 void SimaiParser::markProximity(const QList<TimedIndex>& reference, const QList<TimedIndex>& query,
     SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
 {
-    if (reference.isEmpty() || query.isEmpty())
-        return;
-    QList<TimelineNoteMarker>& notes = state.result.notes;
-    qsizetype j = 0;
-    qsizetype i = 0;
-    const qsizetype size = reference.size();
-    for (const TimedIndex& q : query) {
-        pollCancellation();
-        while (j < size && reference.at(j).time <= q.time - before) {
-            pollCancellation();
-            ++j;
-        }
-        i = std::max(i, j);
-        while (i < size && reference.at(i).time < q.time + after) {
-            pollCancellation();
-            ++i;
-        }
-        const qsizetype window = i - j;
-        if (window == 0)
-            continue;
-        if (!excludeSelf || window > 1 || reference.at(j).noteIndex != q.noteIndex) {
-            if (q.noteIndex >= 0 && q.noteIndex < notes.size())
-                notes[q.noteIndex].*flag = true;
-        }
-    }
+    markProximityIn(reference.constData(), reference.size(), query.constData(), query.size(), state, excludeSelf,
+        before, after, flag);
 }
 
 void SimaiParser::markNoteRelations(SimaiParseState& state)
@@ -264,14 +288,60 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     QList<TimelineNoteMarker>& notes = state.result.notes;
 
     RelationScratch& scratch = emptyRelationScratch();
-    // A (group, start) key held by two or more slides marks them all.
     std::vector<Moment>& moments = scratch.moments;
+    ButtonMap& taps = scratch.taps;
+    ButtonMap& holdEnds = scratch.holdEnds;
+    ButtonMap& slideStarts = scratch.slideStarts;
+    ButtonMap& slideEnds = scratch.slideEnds;
+    AreaMap& areas = scratch.areas;
+    static const QString startAreaNames[8] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s };
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
-        if (isSlideKind(note.kind) && note.slideStartTime >= 0.0)
+        if (isKind(note.kind, u"tap")) {
+            taps[note.startPosition].push_back({ k, note.time });
+        } else if (isKind(note.kind, u"hold")) {
+            if (note.endTime >= 0.0)
+                holdEnds[note.startPosition].push_back({ k, note.endTime });
+        } else if (isKind(note.kind, u"touch")) {
+            if (!note.touchArea.isEmpty())
+                areas[note.touchArea].touches.push_back({ k, note.time });
+        } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
+            const bool wifi = isKind(note.kind, u"wifi");
             moments.push_back({ note.groupId, qint64(std::llround(note.slideStartTime * 1e6)), k });
+            slideStarts[note.startPosition].push_back({ k, note.slideStartTime });
+            if (note.hasStarHead)
+                taps[note.startPosition].push_back({ k, note.time });
+            if (note.startPosition >= 1 && note.startPosition <= 8) {
+                AreaLists& lists = areas[startAreaNames[note.startPosition - 1]];
+                (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).push_back({ k, note.slideStartTime });
+            }
+            if (note.endTime >= note.slideStartTime)
+                slideEnds[note.endPosition].push_back({ k, note.endTime });
+            if (!wifi) {
+                const qsizetype segments = std::min(
+                    { note.segmentStartTimes.size(), note.segmentDurations.size(), note.segmentPadEnterTimes.size() });
+                for (qsizetype s = 0; s < segments; ++s) {
+                    for (const SlidePadEnterTime& pad : note.segmentPadEnterTimes.at(s)) {
+                        pollCancellation();
+                        if (pad.area.isEmpty())
+                            continue;
+                        areas[pad.area].areaPadPassages.push_back(
+                            { k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s) });
+                    }
+                }
+            } else if (note.endTime >= note.slideStartTime) {
+                const double span = note.endTime - note.slideStartTime;
+                for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes) {
+                    pollCancellation();
+                    if (!pad.area.isEmpty())
+                        areas[pad.area].areaPadPassages.push_back({ k, note.slideStartTime + pad.t * span });
+                }
+            }
+        }
     }
+
+    // A (group, start) key held by two or more slides marks them all.
     vorlane::simai::detail::sortUnlessSorted(moments.begin(), moments.end(), [](const Moment& a, const Moment& b) {
         pollCancellation();
         return a.groupId != b.groupId ? a.groupId < b.groupId : a.micros < b.micros;
@@ -288,66 +358,15 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
         first = last;
     }
 
-    ButtonMap& taps = scratch.taps;
-    ButtonMap& holdEnds = scratch.holdEnds;
-    ButtonMap& slideStarts = scratch.slideStarts;
-    ButtonMap& slideEnds = scratch.slideEnds;
-    AreaMap& areas = scratch.areas;
-    static const QString startAreaNames[8] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s };
-    for (qint32 k = 0; k < notes.size(); ++k) {
-        pollCancellation();
-        const TimelineNoteMarker& note = notes.at(k);
-        if (note.kind == u"tap"_s) {
-            taps[note.startPosition].append({ k, note.time });
-        } else if (note.kind == u"hold"_s) {
-            if (note.endTime >= 0.0)
-                holdEnds[note.startPosition].append({ k, note.endTime });
-        } else if (note.kind == u"touch"_s) {
-            if (!note.touchArea.isEmpty())
-                areas[note.touchArea].touches.append({ k, note.time });
-        } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
-            const bool wifi = note.kind == u"wifi"_s;
-            slideStarts[note.startPosition].append({ k, note.slideStartTime });
-            if (note.hasStarHead)
-                taps[note.startPosition].append({ k, note.time });
-            if (note.startPosition >= 1 && note.startPosition <= 8) {
-                AreaLists& lists = areas[startAreaNames[note.startPosition - 1]];
-                (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).append({ k, note.slideStartTime });
-            }
-            if (note.endTime >= note.slideStartTime)
-                slideEnds[note.endPosition].append({ k, note.endTime });
-            if (!wifi) {
-                const qsizetype segments = std::min(
-                    { note.segmentStartTimes.size(), note.segmentDurations.size(), note.segmentPadEnterTimes.size() });
-                for (qsizetype s = 0; s < segments; ++s) {
-                    for (const SlidePadEnterTime& pad : note.segmentPadEnterTimes.at(s)) {
-                        pollCancellation();
-                        if (pad.area.isEmpty())
-                            continue;
-                        areas[pad.area].areaPadPassages.append(
-                            { k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s) });
-                    }
-                }
-            } else if (note.endTime >= note.slideStartTime) {
-                const double span = note.endTime - note.slideStartTime;
-                for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes) {
-                    pollCancellation();
-                    if (!pad.area.isEmpty())
-                        areas[pad.area].areaPadPassages.append({ k, note.slideStartTime + pad.t * span });
-                }
-            }
-        }
-    }
-
     taps.sortAll();
     holdEnds.sortAll();
     slideStarts.sortAll();
     slideEnds.sortAll();
     areas.forEach([](AreaLists& lists) {
-        vorlane::simai::sortTimedIndices(lists.touches);
-        vorlane::simai::sortTimedIndices(lists.areaSlideStarts);
-        vorlane::simai::sortTimedIndices(lists.areaWifiStarts);
-        vorlane::simai::sortTimedIndices(lists.areaPadPassages);
+        sortTimed(lists.touches);
+        sortTimed(lists.areaSlideStarts);
+        sortTimed(lists.areaWifiStarts);
+        sortTimed(lists.areaPadPassages);
     });
 
     markByKey(taps, slideStarts, state, false, kSameMoment, kSameMoment, &TimelineNoteMarker::atSlideStart);
@@ -355,7 +374,8 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     // Touch rows in order; every area holds its touches and its references together.
     const auto markTouches = [&](TimedList AreaLists::*list, double before, double after) {
         areas.forEach([&](AreaLists& lists) {
-            markProximity(lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
+            markProximityIn(
+                lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
         });
     };
     markTouches(&AreaLists::areaSlideStarts, kNearWindow, kSameMoment);

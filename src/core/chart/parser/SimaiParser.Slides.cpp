@@ -4,6 +4,7 @@
 #include "core/chart/parser/SlideGeometryCatalogue.h"
 #include "core/chart/parser/SlideTokens.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
+#include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
 namespace messages = vorlane::simai::messages;
 namespace simai = vorlane::simai;
+
+using vorlane::simai::detail::isKind;
 
 namespace {
 
@@ -71,7 +74,7 @@ void padSingleSegmentGeometry(TimelineNoteMarker& note)
     };
     pad(note.segmentPadEnterTimes);
     if (note.segmentCriticalProportions.isEmpty())
-        note.segmentCriticalProportions.append(note.kind == u"wifi"_s ? note.wifiCriticalProportion : 1.0);
+        note.segmentCriticalProportions.append(isKind(note.kind, u"wifi") ? note.wifiCriticalProportion : 1.0);
     pad(note.segmentSamplePoints);
     pad(note.segmentSampleAngles);
     pad(note.segmentArrowPoints);
@@ -206,7 +209,7 @@ void SimaiParser::parseSlide(
     note.isBreak = note.breakHead || note.breakBody;
     note.isEx = false;
 
-    if (note.kind == u"slide"_s) {
+    if (isKind(note.kind, u"slide")) {
         simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
         if (chain.ok) {
             for (QString& key : chain.keys)
@@ -252,10 +255,10 @@ void SimaiParser::parseSlide(
     }
     note.slideStartTime = note.time + std::max(duration.wait, 0.0);
     note.endTime = note.slideStartTime + std::max(duration.movement, 0.0);
-    const QString shape = simai::slideShapeText(clean);
+    // The shape text of clean is already the note's slideText; the shape
+    // keys come from the catalogue entry below.
+    const QString& shape = note.slideText;
     const QString key = simai::canonicalSlideKey(shape.isEmpty() ? clean : shape);
-    note.shapeKey = key;
-    note.segmentShapeKeys = { key };
     note.segmentStartTimes = { note.slideStartTime };
     note.segmentDurations = { std::max(duration.movement, kMinimumSegmentSeconds) };
     if (!simai::applySlideGeometry(key, note)) {

@@ -1,5 +1,6 @@
 #include "core/chart/parser/SlideGeometryCatalogue.h"
 
+#include "core/chart/parser/internal/NoteKinds.h"
 #include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using vorlane::simai::detail::isKind;
 using vorlane::task::pollCancellation;
 
 namespace vorlane::simai {
@@ -108,9 +110,9 @@ const CatalogueSlot* findSlot(const QString& key, const QString& kind)
 {
     const GeometryIndex& index = geometryIndex();
     const QHash<QString, CatalogueSlot>* section = nullptr;
-    if (kind == u"slide"_s)
+    if (isKind(kind, u"slide"))
         section = &index.slides;
-    else if (kind == u"wifi"_s)
+    else if (isKind(kind, u"wifi"))
         section = &index.wifi;
     else
         return nullptr;

@@ -3,6 +3,7 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/SlideGeometryCatalogue.h"
+#include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
 #include <QVarLengthArray>
@@ -10,6 +11,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using vorlane::simai::detail::isKind;
 using vorlane::task::pollCancellation;
 
 namespace vorlane::simai {
@@ -103,8 +105,8 @@ PositiveSeconds positiveBeatFractionSeconds(QStringView text, double tempo)
         return {};
     bool okN = false;
     bool okM = false;
-    const qint64 n = text.first(colon).toLongLong(&okN, 10);
-    const qint64 m = text.sliced(colon + 1).toLongLong(&okM, 10);
+    const qint64 n = readDecimalInteger(text.first(colon), &okN);
+    const qint64 m = readDecimalInteger(text.sliced(colon + 1), &okM);
     if (!okN || !okM || n <= 0)
         return {};
     const double seconds = double(m) * 240.0 / (double(n) * tempo);
@@ -115,7 +117,13 @@ PositiveSeconds positiveBeatFractionSeconds(QStringView text, double tempo)
 
 SlideDuration parseSlideDuration(QStringView text, double bpm)
 {
-    if (text.isEmpty() || text.contains(u"###") || text.count(u'#') > 3)
+    // Most durations have no "#": counting them first spares the searches.
+    qsizetype hashes = 0;
+    for (const QChar c : text) {
+        pollCancellation();
+        hashes += c == u'#' ? 1 : 0;
+    }
+    if (text.isEmpty() || hashes > 3 || (hashes == 3 && text.contains(u"###")))
         return {};
     const auto fractionOrSeconds = [](QStringView part, double tempo, double* movement) {
         const PositiveSeconds fraction = positiveBeatFractionSeconds(part, tempo);
@@ -130,7 +138,7 @@ SlideDuration parseSlideDuration(QStringView text, double bpm)
         return true;
     };
     SlideDuration duration;
-    const qsizetype doubleHash = text.indexOf(u"##");
+    const qsizetype doubleHash = hashes >= 2 ? text.indexOf(u"##") : -1;
     if (doubleHash >= 0) {
         double wait = 0.0;
         if (!readFiniteDecimal(text.first(doubleHash), &wait))
@@ -153,7 +161,7 @@ SlideDuration parseSlideDuration(QStringView text, double bpm)
         duration.ok = true;
         return duration;
     }
-    const qsizetype hash = text.indexOf(u'#');
+    const qsizetype hash = hashes > 0 ? text.indexOf(u'#') : -1;
     if (hash < 0) {
         const PositiveSeconds fraction = positiveBeatFractionSeconds(text, bpm);
         if (!fraction.ok)
@@ -163,7 +171,7 @@ SlideDuration parseSlideDuration(QStringView text, double bpm)
         duration.ok = true;
         return duration;
     }
-    if (text.count(u'#') != 1)
+    if (hashes != 1)
         return {};
     double tempo = 0.0;
     if (!readFiniteDecimal(text.first(hash), &tempo) || !(tempo > 0.0))
@@ -407,12 +415,12 @@ bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
 
 void computeSlideJudgeCounts(TimelineNoteMarker& note)
 {
-    if (note.kind == u"wifi"_s) {
+    if (isKind(note.kind, u"wifi")) {
         note.arrowCount = 20.0;
         note.judgeAreaCount = 20.0;
         return;
     }
-    if (note.kind != u"slide"_s)
+    if (!isKind(note.kind, u"slide"))
         return;
     double arrows = 0.0;
     for (const QList<QList<QPointF>>& groups : note.segmentArrowPoints) {

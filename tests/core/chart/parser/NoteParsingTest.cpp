@@ -144,6 +144,30 @@ TEST(NoteParsing, DurationTextForInputAssistance)
         EXPECT_EQ(vorlane::simai::isValidDurationText(text), valid) << text.toStdString();
 }
 
+// The in-line digit reader must answer exactly what the full conversion does,
+// at the edges of its fast path and beyond them.
+TEST(NoteParsing, DecimalIntegersReadLikeTheFullConversion)
+{
+    const QList<QString> cases = { u"0"_s, u"7"_s, u"08"_s, u"123456789012345678"_s, u"1234567890123456789"_s,
+        u"9223372036854775807"_s, u"9223372036854775808"_s, u""_s, u"+5"_s, u"-5"_s, u" 5"_s, u"5 "_s, u"5a"_s, u"5:"_s,
+        u"\u0665"_s, u"\uff15"_s };
+    for (const QString& text : cases) {
+        bool fullOk = false;
+        const qint64 full = QStringView(text).toLongLong(&fullOk, 10);
+        bool ok = !fullOk;
+        EXPECT_EQ(vorlane::simai::readDecimalInteger(text, &ok), full) << text.toStdString();
+        EXPECT_EQ(ok, fullOk) << text.toStdString();
+    }
+    // Durations with a leading zero or sign read as their plain forms.
+    const QList<std::pair<QString, QString>> durations
+        = { { u"1h[08:3],"_s, u"1h[8:3],"_s }, { u"1-5[+8:1],"_s, u"1-5[8:1],"_s }, { u"Ch[4:+2],"_s, u"Ch[4:2],"_s } };
+    for (const auto& [text, plain] : durations) {
+        const SimaiParseResult result = SimaiParser::parseForTimeline(text);
+        EXPECT_TRUE(result.errors.isEmpty()) << text.toStdString();
+        EXPECT_EQ(describeNotes(result), describeNotes(SimaiParser::parseForTimeline(plain))) << text.toStdString();
+    }
+}
+
 TEST(NoteParsing, ShortHoldMessage)
 {
     EXPECT_EQ(

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,27 @@ QList<QList<double>> numberLists(const QJsonValue& value)
     for (const QJsonValue& inner : value.toArray())
         lists.append(numbers(inner));
     return lists;
+}
+
+// Every area name of every step, empty names and empty steps included.
+QList<QList<QString>> judgeSteps(const QJsonValue& value)
+{
+    QList<QList<QString>> steps;
+    for (const QJsonValue& step : value.toArray()) {
+        QList<QString> names;
+        for (const QJsonValue& name : step.toArray())
+            names.append(name.toString());
+        steps.append(names);
+    }
+    return steps;
+}
+
+QList<QPointF> points(const QJsonValue& value)
+{
+    QList<QPointF> list;
+    for (const QJsonValue& point : value.toArray())
+        list.append(QPointF(point[u"x"_s].toDouble(), point[u"y"_s].toDouble()));
+    return list;
 }
 
 const SlideCatalogueEntry* typedEntry(const QString& key, bool wifi)
@@ -95,6 +117,32 @@ void expectSameEntry(const QString& key, const QJsonObject& json, const SlideCat
     }
     EXPECT_EQ(typed.trackThresholds, numbers(json.value(u"track_thresholds"_s)));
     EXPECT_EQ(typed.trackCheckpoints, numberLists(json.value(u"track_checkpoints"_s)));
+    if (wifi) {
+        QList<QList<QList<QString>>> lanes;
+        for (const QJsonValue& lane : json.value(u"tri_judge_sequence"_s).toArray())
+            lanes.append(judgeSteps(lane));
+        EXPECT_EQ(typed.laneJudgeSteps, lanes);
+        QList<QList<QPointF>> realLanes;
+        for (const QJsonValue& lane : json.value(u"di_real_path_samples"_s).toArray())
+            realLanes.append(points(lane));
+        EXPECT_EQ(typed.realLanePoints, realLanes);
+    } else {
+        EXPECT_EQ(typed.judgeSteps, judgeSteps(json.value(u"judge_sequence"_s)));
+        EXPECT_EQ(typed.isL, json.value(u"is_l"_s).toBool());
+        EXPECT_EQ(typed.isSpecialL, json.value(u"is_special_l"_s).toBool());
+        EXPECT_EQ(typed.realPathPoints, points(json.value(u"real_path_samples"_s)));
+    }
+    // "start" is the key's own first digit, so the typed entry does not repeat it.
+    EXPECT_EQ(json.value(u"start"_s).toInt(), key.at(0).digitValue());
+    // A field the typed entry does not read would silently go missing from parses.
+    static const QSet<QString> slideFields = { u"critical_proportion"_s, u"end"_s, u"is_l"_s, u"is_special_l"_s,
+        u"judge_sequence"_s, u"pad_enter_times"_s, u"real_path_samples"_s, u"samples"_s, u"start"_s, u"track_arrows"_s,
+        u"track_checkpoints"_s, u"track_cut_indices"_s, u"track_thresholds"_s };
+    static const QSet<QString> wifiFields
+        = { u"critical_proportion"_s, u"di_real_path_samples"_s, u"end"_s, u"lane_samples"_s, u"pad_enter_times"_s,
+              u"start"_s, u"track_arrows"_s, u"track_checkpoints"_s, u"track_thresholds"_s, u"tri_judge_sequence"_s };
+    for (const QString& field : json.keys())
+        EXPECT_TRUE((wifi ? wifiFields : slideFields).contains(field)) << field.toStdString();
 }
 
 } // namespace
@@ -143,11 +191,18 @@ TEST(SlideCatalogueTyped, CompactFormRoundTripsAndRejectsBrokenFiles)
     entry.arrowImageIndices = { { 2 }, {} };
     entry.trackCheckpoints = { { 0.25, 0.5 }, {} };
     entry.trackCutIndices = { { 1, 2, 3 } };
+    entry.judgeSteps = { { u"A1"_s }, { u"B2"_s, u"A2"_s } };
+    entry.isL = true;
+    entry.realPathPoints = { QPointF(-1.25, 0.5) };
     small.entries = { entry };
     entry.key = u"1w5"_s;
     entry.wifi = true;
+    entry.isL = false;
+    entry.isSpecialL = true;
     entry.lanePoints = { { QPointF(1, 1) }, { QPointF(2, 2), QPointF(3, 3) } };
     entry.laneAngles = { { 1.0 }, { 2.0, 3.0 } };
+    entry.laneJudgeSteps = { { { u"A1"_s } }, {}, { { u"C"_s }, { u"A5"_s, u"B5"_s } } };
+    entry.realLanePoints = { { QPointF(4, 4) }, {} };
     small.entries.append(entry);
 
     const QByteArray bytes = vorlane::simai::detail::writeCompactCatalogue(small);
