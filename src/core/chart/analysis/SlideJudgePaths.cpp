@@ -653,6 +653,29 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         return n;
     };
 
+    // The first tick from `from` on at which a target ending at `end` is
+    // retired or no longer sampled, whichever test turns first.
+    const auto firstTickEnding = [](double end, qint64 from) {
+        qint64 n = std::max<qint64>(from, qint64(std::ceil((end - 1e-6) * judgeTickRate)) - 2);
+        while (!(tickToSeconds(n) >= end - 1e-6 || end <= tickToSeconds(n) + 1e-6))
+            ++n;
+        return n;
+    };
+    // The first tick from `from` on that lies after a run's give-up time.
+    const auto firstTickGivingUp = [](double endTime, qint64 from) {
+        const double limit = endTime + giveUpAfter + 1e-6;
+        if (!tickFits(limit))
+            return std::numeric_limits<qint64>::max();
+        qint64 n = std::max<qint64>(from, qint64(std::floor(limit * judgeTickRate)) - 2);
+        while (!(tickToSeconds(n) > limit))
+            ++n;
+        return n;
+    };
+    const auto isStill = [&](qint32 index) {
+        const MuriNoteTarget& target = targets.at(index);
+        return target.pathTarget == 0 || target.points.size() == 1;
+    };
+
     qint64 j = 0;
     while (j <= lastTick) {
         task::pollCancellation();
@@ -713,6 +736,27 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
 
         endTick();
         expireTargets(now);
+
+        // While every active target stands still, each tick up to the next
+        // admission, end, judge start or give-up repeats this one: the same
+        // areas stay touched and no run can move. Those ticks are skipped.
+        if (std::all_of(activeTargets.cbegin(), activeTargets.cend(), isStill)) {
+            qint64 next = std::numeric_limits<qint64>::max();
+            if (targetCursor < targets.size())
+                next = std::min(next, firstTickOf(targets.at(targetCursor).start, j + 1));
+            for (qint32 index : std::as_const(activeTargets))
+                next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
+            if (slideCursor < slideOrder.size())
+                next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j + 1));
+            if (wifiCursor < wifiOrder.size())
+                next = std::min(next, firstTickOf(wifis.at(wifiOrder.at(wifiCursor)).judgeStart, j + 1));
+            for (qint32 r : std::as_const(activeSlides))
+                next = std::min(next, firstTickGivingUp(slides.at(r).endTime, j + 1));
+            for (qint32 r : std::as_const(activeWifis))
+                next = std::min(next, firstTickGivingUp(wifis.at(r).endTime, j + 1));
+            if (next > j + 1)
+                j = std::min(next, lastTick + 1) - 1;
+        }
         ++j;
     }
 
