@@ -2,6 +2,7 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/DifficultyAnalysis.h"
 #include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeSimulation.h"
 #include "core/chart/analysis/MultiTouch.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
@@ -145,6 +146,26 @@ void multiTouch(benchmark::State& state)
     state.counters["seconds"] = notes.isEmpty() ? 0.0 : notes.constLast().time;
 }
 BENCHMARK(multiTouch)->Args({ 2000, 0, 0 })->Args({ 2000, 1, 0 })->Args({ 2000, 1, 1 })->Unit(benchmark::kMillisecond);
+
+// The whole judge simulation (multi-touch, trigger replay and the findings of
+// judged actions) on prepared notes, without the static checks.
+void judgeSimulation(benchmark::State& state)
+{
+    const QString text = vorlane::bench::generatedChart(int(state.range(0)), state.range(1) != 0);
+    const QList<TimelineNoteMarker> prepared
+        = vorlane::muri::prepareNoteStates(SimaiParser::parseForTimeline(text).notes);
+    const QList<QString> keys = vorlane::muri::noteIdentityKeys(prepared);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        vorlane::muri::MuriFindingList findings;
+        vorlane::muri::simulateJudging(prepared, {}, findings, {}, &keys);
+        found = findings.markers.size();
+        benchmark::DoNotOptimize(findings.markers.constData());
+    }
+    state.counters["notes"] = double(prepared.size());
+    state.counters["markers"] = double(found);
+}
+BENCHMARK(judgeSimulation)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
 
 // The community difficulty with the most notes.
 void largestCommunityDifficulty(benchmark::State& state)

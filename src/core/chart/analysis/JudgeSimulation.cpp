@@ -10,6 +10,8 @@
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -23,12 +25,12 @@ bool slideStartInSpan(const TimelineNoteMarker& note)
     return note.slideStartTime + 1e-6 >= note.time && note.endTime + 1e-6 >= note.slideStartTime;
 }
 
-// "position|tick"; empty when the tick does not fit the clock.
-QString buttonTickKey(qint32 position, double seconds)
+// The button and the tick of a time; nothing when the tick does not fit the clock.
+std::optional<std::pair<qint32, qint64>> buttonTickKey(qint32 position, double seconds)
 {
     if (!tickFits(seconds))
-        return {};
-    return u"%1|%2"_s.arg(position).arg(tickAtOrAfter(seconds));
+        return std::nullopt;
+    return std::pair<qint32, qint64>(position, tickAtOrAfter(seconds));
 }
 
 bool isSlideKind(const QString& kind)
@@ -55,16 +57,16 @@ bool isSlideHeadSource(const MuriJudgeAction& action, const QHash<QString, const
 
 QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    QHash<QString, QList<QString>> byButtonTick;
+    QHash<std::pair<qint32, qint64>, QList<QString>> byButtonTick;
     byButtonTick.reserve(notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
         if (!isSlideOrWifi(note) || !slideStartInSpan(note))
             continue;
-        const QString key = buttonTickKey(note.startPosition, note.slideStartTime);
-        if (!key.isEmpty())
-            byButtonTick[key].append(noteIdentityKeyAt(notes, keys, i));
+        const auto key = buttonTickKey(note.startPosition, note.slideStartTime);
+        if (key)
+            byButtonTick[*key].append(noteIdentityKeyAt(notes, keys, i));
     }
     QSet<QString> partners;
     for (const TimelineNoteMarker& note : notes) {
@@ -73,7 +75,10 @@ QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, 
         const bool head = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
         if (!tap && !head)
             continue;
-        const auto group = byButtonTick.constFind(buttonTickKey(note.startPosition, note.time));
+        const auto key = buttonTickKey(note.startPosition, note.time);
+        if (!key)
+            continue;
+        const auto group = byButtonTick.constFind(*key);
         if (group == byButtonTick.constEnd())
             continue;
         for (const QString& key : group.value())
@@ -84,7 +89,7 @@ QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, 
 
 QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 {
-    QHash<QString, QList<QString>> groups;
+    QHash<std::pair<QString, qint64>, QList<QString>> groups;
     groups.reserve(actions.size());
     for (const MuriJudgeAction& action : actions) {
         task::pollCancellation();
@@ -94,7 +99,7 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
         const double scaled = action.time * 1000000.0;
         const double rounded = scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5;
         const qint64 micro = std::abs(rounded) < 9.2e18 ? qint64(rounded) : (rounded > 0 ? INT64_MAX : INT64_MIN);
-        groups[u"%1|%2"_s.arg(area).arg(micro)].append(action.key);
+        groups[{ area, micro }].append(action.key);
     }
     QSet<QString> keys;
     keys.reserve(actions.size());

@@ -20,6 +20,32 @@ constexpr double mergeDistance = 10.0;
 constexpr double mergeChord = 0.05235389661574631; // chord of two unit vectors 3 degrees apart
 constexpr double wifiRadius = 50.0;
 
+// The directions of one path from each of its points to the next. Paths
+// come from the shared sample lists, so the directions are kept per list in
+// a cache of this thread (no lock); the kept copy of the list holds its
+// address, which therefore cannot name another list while cached.
+QList<QPointF> pathDirections(const QList<QPointF>& points)
+{
+    struct Entry {
+        QList<QPointF> points;
+        QList<QPointF> directions;
+    };
+    thread_local QHash<const QPointF*, Entry> cache;
+    const auto found = cache.constFind(points.constData());
+    if (found != cache.constEnd() && found->points.size() == points.size())
+        return found->directions;
+    QList<QPointF> directions;
+    directions.reserve(points.size());
+    for (qsizetype m = 0; m < points.size(); ++m)
+        directions.append(unitDirection(points.at(std::min(m + 1, points.size() - 1)) - points.at(m)));
+    if (cache.size() >= 4096)
+        cache.clear();
+    if (points.isDetached() || points.constData() == nullptr)
+        return directions;
+    cache.insert(points.constData(), { points, directions });
+    return directions;
+}
+
 } // namespace
 
 void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind, qint32 seq,
@@ -60,6 +86,7 @@ void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QSt
     target.duration = std::max(0.0, duration);
     target.radius = radius;
     target.points = points;
+    target.directions = pathDirections(points);
     targets.append(std::move(target));
 }
 
@@ -186,7 +213,7 @@ std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double
     const QPointF q = target.points.at(std::min(m + 1, a));
     state.position = p + (q - p) * (double(a) * f - double(m));
     state.segment = qint32(m);
-    const QPointF u = unitDirection(q - p);
+    const QPointF u = target.directions.size() == target.points.size() ? target.directions.at(m) : unitDirection(q - p);
     if (std::abs(u.x()) > 1e-12 || std::abs(u.y()) > 1e-12) {
         state.direction = u;
         state.moving = true;

@@ -28,6 +28,9 @@ struct MuriNoteTarget {
     double duration = 0.0; // time to run along the points
     double radius = 0.0; // stage units
     QList<QPointF> points; // stage coordinates
+    // A path's unit direction from each point to the next ((0, 0) at the
+    // last); filled by addPathTarget, measured on the fly when absent.
+    QList<QPointF> directions;
 };
 
 // Where one active target is at one time.

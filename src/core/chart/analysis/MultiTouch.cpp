@@ -39,6 +39,95 @@ qint64 firstTickEnding(double seconds)
     return n;
 }
 
+// The first tick at which a target ending at `seconds` is no longer sampled.
+qint64 firstTickUnsampled(double seconds)
+{
+    qint64 n = std::max<qint64>(0, qint64(std::ceil((seconds - eps) * judgeTickRate)) - 2);
+    while (!(tickToSeconds(n) >= seconds - 1e-6))
+        ++n;
+    return n;
+}
+
+struct TickRange {
+    qint64 first;
+    qint64 end; // one past the last tick
+};
+
+// Sorts and joins overlapping or touching ranges.
+void joinRanges(std::vector<TickRange>& ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](const TickRange& a, const TickRange& b) { return a.first < b.first; });
+    std::vector<TickRange> joined;
+    for (const TickRange& range : ranges) {
+        if (!joined.empty() && range.first <= joined.back().end)
+            joined.back().end = std::max(joined.back().end, range.end);
+        else
+            joined.push_back(range);
+    }
+    ranges = std::move(joined);
+}
+
+// The ticks the walk has to visit. A tick at which at most two targets are
+// sampled needs at most two hands, and two merged paths leave one, so it
+// can find nothing; only its merged pairs (carried to the next tick while a
+// path is in its tail) and the same-head pairs recorded on a slide's first
+// tick reach other ticks. So the walk visits the ticks with three or more
+// sampled targets and the first ticks of slides, each after a lead-in that
+// starts at a tick where no path is in its tail: from there on the merged
+// pairs no longer depend on the ticks skipped before.
+std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
+    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+{
+    std::vector<std::pair<qint64, int>> changes;
+    std::vector<TickRange> needed;
+    std::vector<TickRange> tails;
+    changes.reserve(std::size_t(targets.size()) * 2);
+    for (const MuriNoteTarget& target : targets) {
+        task::pollCancellation();
+        const qint64 first = firstTickReaching(target.start);
+        const qint64 end = firstTickUnsampled(target.end);
+        if (first < end) {
+            changes.emplace_back(first, 1);
+            changes.emplace_back(end, -1);
+        }
+        if (target.pathTarget != 0 && target.end > target.start + target.duration) {
+            const qint64 tail = firstTickReaching(target.start + target.duration);
+            if (tail < end)
+                tails.push_back({ std::max(first, tail), end });
+        }
+        if (target.kind == u"slide"_s) {
+            const TimelineNoteMarker* note = notesByKey.value(target.key);
+            if (note && std::abs(target.start - note->slideStartTime) <= eps) {
+                const qint64 at = tickAtOrAfter(target.start);
+                needed.push_back({ std::min(at, first), std::max(at, first) + 1 });
+            }
+        }
+    }
+    std::sort(changes.begin(), changes.end());
+    int sampled = 0;
+    for (std::size_t c = 0; c < changes.size();) {
+        const qint64 tick = changes[c].first;
+        const int before = sampled;
+        for (; c < changes.size() && changes[c].first == tick; ++c)
+            sampled += changes[c].second;
+        if (before < 3 && sampled >= 3)
+            needed.push_back({ tick, tick });
+        else if (before >= 3 && sampled < 3)
+            needed.back().end = tick;
+    }
+    joinRanges(tails);
+    for (TickRange& range : needed) {
+        qint64 lead = range.first - 2;
+        const auto inTail = std::upper_bound(tails.begin(), tails.end(), lead,
+            [](qint64 tick, const TickRange& tail) { return tick < tail.first; });
+        if (inTail != tails.begin() && lead < std::prev(inTail)->end)
+            lead = std::prev(inTail)->first - 1;
+        range.first = std::max<qint64>(0, lead);
+    }
+    joinRanges(needed);
+    return needed;
+}
+
 // Whether two of the active targets are paths of one kind, the only targets
 // that can merge.
 bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const QList<qint32>& active)
@@ -127,10 +216,34 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QSet<quint64> previousPairs;
     QSet<quint64> currentPairs;
     QSet<std::pair<QString, QString>> sameHeadPairs;
-    QHash<QString, qsizetype> findingIndexByKey;
     QList<qint32> involved;
     QList<MuriTouchPoint> points;
     QList<MuriContactGroup> groups;
+
+    // Target keys as small numbers, so that a tick's set of notes is told
+    // without building its text. A finding key (the keys joined with "|")
+    // is built once per distinct list of numbers and names its finding.
+    std::vector<qint32> keyIdOf(std::size_t(targets.size()));
+    QList<QString> keyById;
+    {
+        QHash<QString, qint32> ids;
+        ids.reserve(targets.size());
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            task::pollCancellation();
+            auto it = ids.find(targets.at(i).key);
+            if (it == ids.end()) {
+                it = ids.insert(targets.at(i).key, qint32(keyById.size()));
+                keyById.append(targets.at(i).key);
+            }
+            keyIdOf[std::size_t(i)] = it.value();
+        }
+    }
+    std::vector<char> keyNamed(std::size_t(keyById.size()), 0);
+    QHash<QList<qint32>, qint32> findingByIds;
+    QHash<QString, qint32> findingByKey;
+    QList<qsizetype> markerOfFinding;
+    QList<qint32> kept;
+    QList<qint32> keptIds;
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
@@ -139,26 +252,40 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             const MuriNoteTarget& y = targets.at(b);
             return std::tie(x.seq, x.line, x.column) < std::tie(y.seq, y.line, y.column);
         });
-        QList<qint32> kept;
-        QStringList keys;
+        kept.clear();
+        keptIds.clear();
         for (qint32 index : std::as_const(involved)) {
             task::pollCancellation();
-            const QString& key = targets.at(index).key;
-            if (keys.contains(key))
+            const qint32 id = keyIdOf[std::size_t(index)];
+            if (keptIds.contains(id))
                 continue;
-            keys.append(key);
+            keptIds.append(id);
             kept.append(index);
-            if (multiTouchKeys)
-                multiTouchKeys->insert(key);
+            keyNamed[std::size_t(id)] = 1;
         }
-        const QString findingKey = keys.join(u'|');
+        auto finding = findingByIds.constFind(keptIds);
+        if (finding == findingByIds.constEnd()) {
+            QString findingKey;
+            for (qsizetype k = 0; k < keptIds.size(); ++k) {
+                if (k > 0)
+                    findingKey += u'|';
+                findingKey += keyById.at(keptIds.at(k));
+            }
+            auto named = findingByKey.find(findingKey);
+            if (named == findingByKey.end()) {
+                named = findingByKey.insert(findingKey, qint32(markerOfFinding.size()));
+                markerOfFinding.append(-1);
+            }
+            finding = findingByIds.insert(keptIds, named.value());
+        }
+        const qint32 findingId = finding.value();
         const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
-        const auto existing = findingIndexByKey.constFind(findingKey);
+        const qsizetype existing = markerOfFinding.at(findingId);
         qsizetype slot = -1;
-        if (existing != findingIndexByKey.constEnd() && existing.value() >= 0) {
-            if (!(markers->at(existing.value()).severity == Warning && severity == Muri))
+        if (existing >= 0) {
+            if (!(markers->at(existing).severity == Warning && severity == Muri))
                 return;
-            slot = existing.value();
+            slot = existing;
         }
         qint32 anchor = kept.constFirst();
         MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
@@ -189,12 +316,14 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         if (slot >= 0) {
             (*markers)[slot] = std::move(marker);
         } else {
-            findingIndexByKey.insert(findingKey, markers->size());
+            markerOfFinding[findingId] = markers->size();
             runtime::emplaceValidationMarker(*markers, markers->size(), marker);
         }
     };
 
-    qint64 n = 0;
+    const std::vector<TickRange> visit = ticksToVisit(targets, notesByKey);
+    auto range = visit.cbegin();
+    qint64 n = visit.empty() ? lastTick + 1 : visit.front().first;
     while (n <= lastTick) {
         task::pollCancellation();
         const double t = tickToSeconds(n);
@@ -286,7 +415,21 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 previousPairs.clear();
             }
         }
+        while (range != visit.cend() && next >= range->end)
+            ++range;
+        if (range == visit.cend())
+            break;
+        if (next < range->first) {
+            next = range->first;
+            previousPairs.clear();
+        }
         n = next;
+    }
+    if (multiTouchKeys) {
+        for (std::size_t id = 0; id < keyNamed.size(); ++id) {
+            if (keyNamed[id])
+                multiTouchKeys->insert(keyById.at(qsizetype(id)));
+        }
     }
 }
 

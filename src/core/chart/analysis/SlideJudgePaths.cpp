@@ -8,6 +8,7 @@
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -86,16 +87,58 @@ template <typename Run> void fillRunHeader(Run* run, const TimelineNoteMarker& n
     run->endTime = note.endTime;
 }
 
-// Which judge areas a target's contact covers; a still target's are measured once.
+// Which judge areas a target's contact covers; a still target's are measured
+// once. A grid of stage cells keeps, per cell, the areas that surely cover
+// every point of it and the areas that may cover some; only the latter are
+// measured, so the answer is the one of measuring every area.
 class ContactAreas {
 public:
     ContactAreas(const QList<MuriNoteTarget>& targets, double handRadius)
         : m_targets(targets)
         , m_still(std::size_t(targets.size()), -1)
     {
+        double left = std::numeric_limits<double>::infinity();
+        double top = left;
+        double right = -left;
+        double bottom = -left;
         for (int a = 0; a < judgeAreaCount; ++a) {
             m_centres[a] = simai::touchAreaCenter(judgeAreaNames().at(a));
             m_reach[a] = judgeAreaRadius(judgeAreaNames().at(a)) + handRadius + 1e-6;
+            left = std::min(left, m_centres[a].x() - m_reach[a]);
+            right = std::max(right, m_centres[a].x() + m_reach[a]);
+            top = std::min(top, m_centres[a].y() - m_reach[a]);
+            bottom = std::max(bottom, m_centres[a].y() + m_reach[a]);
+        }
+        m_origin = QPointF(left - cellSize, top - cellSize);
+        m_columns = std::max(1, int(std::ceil((right - left) / cellSize)) + 2);
+        m_rows = std::max(1, int(std::ceil((bottom - top) / cellSize)) + 2);
+        m_sure.assign(std::size_t(m_columns * m_rows), 0);
+        m_maybe.assign(std::size_t(m_columns * m_rows), 0);
+        for (int r = 0; r < m_rows; ++r) {
+            for (int c = 0; c < m_columns; ++c) {
+                const double x0 = m_origin.x() + c * cellSize;
+                const double y0 = m_origin.y() + r * cellSize;
+                const double x1 = x0 + cellSize;
+                const double y1 = y0 + cellSize;
+                quint64 sure = 0;
+                quint64 maybe = 0;
+                for (int a = 0; a < judgeAreaCount; ++a) {
+                    const QPointF& o = m_centres[a];
+                    const double nx = std::clamp(o.x(), x0, x1) - o.x();
+                    const double ny = std::clamp(o.y(), y0, y1) - o.y();
+                    const double fx = std::max(std::abs(x0 - o.x()), std::abs(x1 - o.x()));
+                    const double fy = std::max(std::abs(y0 - o.y()), std::abs(y1 - o.y()));
+                    // Margins well above rounding keep both masks on the safe side.
+                    const double inner = m_reach[a] - 1e-3;
+                    const double outer = m_reach[a] + 1e-3;
+                    if (fx * fx + fy * fy < inner * inner)
+                        sure |= quint64(1) << a;
+                    if (nx * nx + ny * ny <= outer * outer)
+                        maybe |= quint64(1) << a;
+                }
+                m_sure[std::size_t(r * m_columns + c)] = sure;
+                m_maybe[std::size_t(r * m_columns + c)] = maybe & ~sure;
+            }
         }
     }
 
@@ -103,18 +146,27 @@ public:
     {
         const MuriNoteTarget& target = m_targets.at(point.targetIndex);
         if (target.pathTarget != 0 && target.points.size() != 1)
-            return exactAreas(point.position);
+            return areasAt(point.position);
         qint64& still = m_still[std::size_t(point.targetIndex)];
         if (still < 0)
-            still = qint64(exactAreas(point.position));
+            still = qint64(areasAt(point.position));
         return quint64(still);
     }
 
 private:
-    quint64 exactAreas(const QPointF& position) const
+    static constexpr double cellSize = 16.0;
+
+    quint64 areasAt(const QPointF& position) const
     {
-        quint64 areas = 0;
-        for (int a = 0; a < judgeAreaCount; ++a) {
+        const double cx = std::floor((position.x() - m_origin.x()) / cellSize);
+        const double cy = std::floor((position.y() - m_origin.y()) / cellSize);
+        // Outside the grid (or not a number) no area reaches the point.
+        if (!(cx >= 0.0 && cx < m_columns && cy >= 0.0 && cy < m_rows))
+            return 0;
+        const std::size_t cell = std::size_t(int(cy) * m_columns + int(cx));
+        quint64 areas = m_sure[cell];
+        for (quint64 maybe = m_maybe[cell]; maybe != 0; maybe &= maybe - 1) {
+            const int a = std::countr_zero(maybe);
             if (distanceAtMost(position, m_centres[a], m_reach[a]))
                 areas |= quint64(1) << a;
         }
@@ -125,6 +177,11 @@ private:
     std::vector<qint64> m_still;
     std::array<QPointF, judgeAreaCount> m_centres;
     std::array<double, judgeAreaCount> m_reach;
+    QPointF m_origin;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<quint64> m_sure;
+    std::vector<quint64> m_maybe;
 };
 
 } // namespace
@@ -188,6 +245,10 @@ MuriJudgeEvent MuriJudgeTickInput::touchedEvent(int area) const
 {
     MuriJudgeEvent event = touchedEvents->at(touched[area]);
     event.area = judgeAreaNames().at(area);
+    if (tick >= 0) {
+        event.tick = tick;
+        event.time = now;
+    }
     return event;
 }
 
@@ -195,6 +256,10 @@ MuriJudgeEvent MuriJudgeTickInput::releasedEvent(int area) const
 {
     MuriJudgeEvent event = releasedEvents->at(released[area]);
     event.area = judgeAreaNames().at(area);
+    if (tick >= 0) {
+        event.tick = tick - 1;
+        event.time = tickToSeconds(tick - 1);
+    }
     return event;
 }
 
@@ -534,12 +599,28 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     QList<qint32> activeTargets;
     qsizetype targetCursor = 0;
 
-    QList<MuriJudgeEvent> current;
-    QList<MuriJudgeEvent> previous;
+    // Per area the target whose contact touches it, this tick and the one
+    // before; the masks tell which entries are set.
     std::array<qint32, judgeAreaCount> touched;
     std::array<qint32, judgeAreaCount> previousTouched;
     touched.fill(-1);
     previousTouched.fill(-1);
+    quint64 touchedMask = 0;
+    quint64 previousMask = 0;
+    quint64 releasedMask = 0;
+    const auto forEachArea = [](quint64 mask, auto&& f) {
+        for (; mask != 0; mask &= mask - 1)
+            f(std::countr_zero(mask));
+    };
+    MuriJudgeTickInput input;
+    input.touched.fill(-1);
+    input.released.fill(-1);
+    input.touchedEvents = &targetEvents;
+    input.releasedEvents = &targetEvents;
+    const auto endTick = [&] {
+        previousTouched = touched;
+        previousMask = touchedMask;
+    };
     QList<MuriTouchPoint> points;
 
     const auto admitTargets = [&](double now) {
@@ -549,27 +630,18 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     const auto expireTargets = [&](double now) {
         activeTargets.removeIf([&](qint32 index) { return targets.at(index).end <= now + 1e-6; });
     };
-    // The contacts of one tick: which areas are touched, by whose event.
-    const auto contactsAt = [&](qint64 tick, double now) {
+    // The contacts of one tick: which areas are touched, by which target.
+    const auto contactsAt = [&](double now) {
         collectOverlappingTargets(targets, activeTargets, nullptr, nullptr, now, points);
-        current.clear();
-        touched.fill(-1);
+        forEachArea(touchedMask, [&](int a) { touched[a] = -1; });
+        touchedMask = 0;
         for (const MuriTouchPoint& point : std::as_const(points)) {
             task::pollCancellation();
             if (point.targetIndex < 0 || point.targetIndex >= targets.size())
                 continue;
             const quint64 areas = contactAreas.areasOf(point);
-            if (areas == 0)
-                continue;
-            MuriJudgeEvent event = targetEvents.at(point.targetIndex);
-            event.tick = tick;
-            event.time = now;
-            const qint32 slot = qint32(current.size());
-            for (int a = 0; a < judgeAreaCount; ++a) {
-                if ((areas >> a) & 1u)
-                    touched[a] = slot;
-            }
-            current.append(std::move(event));
+            forEachArea(areas, [&](int a) { touched[a] = point.targetIndex; });
+            touchedMask |= areas;
         }
     };
     const auto firstTickOf = [](double seconds, qint64 from) {
@@ -579,6 +651,29 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         while (!(seconds <= tickToSeconds(n) + 1e-6))
             ++n;
         return n;
+    };
+
+    // The first tick from `from` on at which a target ending at `end` is
+    // retired or no longer sampled, whichever test turns first.
+    const auto firstTickEnding = [](double end, qint64 from) {
+        qint64 n = std::max<qint64>(from, qint64(std::ceil((end - 1e-6) * judgeTickRate)) - 2);
+        while (!(tickToSeconds(n) >= end - 1e-6 || end <= tickToSeconds(n) + 1e-6))
+            ++n;
+        return n;
+    };
+    // The first tick from `from` on that lies after a run's give-up time.
+    const auto firstTickGivingUp = [](double endTime, qint64 from) {
+        const double limit = endTime + giveUpAfter + 1e-6;
+        if (!tickFits(limit))
+            return std::numeric_limits<qint64>::max();
+        qint64 n = std::max<qint64>(from, qint64(std::floor(limit * judgeTickRate)) - 2);
+        while (!(tickToSeconds(n) > limit))
+            ++n;
+        return n;
+    };
+    const auto isStill = [&](qint32 index) {
+        const MuriNoteTarget& target = targets.at(index);
+        return target.pathTarget == 0 || target.points.size() == 1;
     };
 
     qint64 j = 0;
@@ -597,40 +692,71 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             if (next > j) {
                 const double before = tickToSeconds(next - 1);
                 admitTargets(before);
-                contactsAt(next - 1, before);
+                contactsAt(before);
                 expireTargets(before);
-                std::swap(current, previous);
-                previousTouched = touched;
+                endTick();
                 j = next;
             }
         }
         const double now = tickToSeconds(j);
         admitTargets(now);
-        contactsAt(j, now);
-        MuriJudgeTickInput input;
+        contactsAt(now);
         input.now = now;
+        input.tick = j;
         input.touched = touched;
-        input.touchedEvents = &current;
-        input.releasedEvents = &previous;
-        for (int a = 0; a < judgeAreaCount; ++a)
-            input.released[a] = (touched[a] < 0 && previousTouched[a] >= 0) ? previousTouched[a] : -1;
+        forEachArea(releasedMask, [&](int a) { input.released[a] = -1; });
+        releasedMask = previousMask & ~touchedMask;
+        forEachArea(releasedMask, [&](int a) { input.released[a] = previousTouched[a]; });
 
+        // A run that took the previous tick cannot move while the touched
+        // areas stay the same (nothing is released then), so it takes the
+        // tick only when they change, when it is new, or to give up.
+        const bool changed = touchedMask != previousMask;
+        const auto ticks = [&](const auto& run, qsizetype position, qsizetype firstNew) {
+            return changed || position >= firstNew || now > run.endTime + giveUpAfter + 1e-6;
+        };
+        qsizetype firstNew = activeSlides.size();
         while (slideCursor < slideOrder.size() && slides.at(slideOrder.at(slideCursor)).judgeStart <= now + 1e-6)
             activeSlides.append(slideOrder.at(slideCursor++));
+        qsizetype position = 0;
         activeSlides.removeIf([&](qint32 r) {
-            tickSlideJudgeRun(&slides[r], input);
+            if (ticks(slides.at(r), position++, firstNew))
+                tickSlideJudgeRun(&slides[r], input);
             return slides.at(r).finished;
         });
+        firstNew = activeWifis.size();
         while (wifiCursor < wifiOrder.size() && wifis.at(wifiOrder.at(wifiCursor)).judgeStart <= now + 1e-6)
             activeWifis.append(wifiOrder.at(wifiCursor++));
+        position = 0;
         activeWifis.removeIf([&](qint32 r) {
-            tickWifiJudgeRun(&wifis[r], input);
+            if (ticks(wifis.at(r), position++, firstNew))
+                tickWifiJudgeRun(&wifis[r], input);
             return wifis.at(r).finished;
         });
 
-        std::swap(current, previous);
-        previousTouched = touched;
+        endTick();
         expireTargets(now);
+
+        // While every active target stands still, each tick up to the next
+        // admission, end, judge start or give-up repeats this one: the same
+        // areas stay touched and no run can move. Those ticks are skipped.
+        if (std::all_of(activeTargets.cbegin(), activeTargets.cend(), isStill)) {
+            qint64 next = std::numeric_limits<qint64>::max();
+            if (targetCursor < targets.size())
+                next = std::min(next, firstTickOf(targets.at(targetCursor).start, j + 1));
+            for (qint32 index : std::as_const(activeTargets))
+                next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
+            if (slideCursor < slideOrder.size())
+                next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j + 1));
+            if (wifiCursor < wifiOrder.size())
+                next = std::min(next, firstTickOf(wifis.at(wifiOrder.at(wifiCursor)).judgeStart, j + 1));
+            for (qint32 r : std::as_const(activeSlides))
+                next = std::min(next, firstTickGivingUp(slides.at(r).endTime, j + 1));
+            for (qint32 r : std::as_const(activeWifis))
+                next = std::min(next, firstTickGivingUp(wifis.at(r).endTime, j + 1));
+            if (next > j + 1)
+                j = std::min(next, lastTick + 1) - 1;
+        }
         ++j;
     }
 

@@ -56,6 +56,9 @@ struct MuriJudgeTickInput {
     std::array<qint32, judgeAreaCount> released {};
     const QList<MuriJudgeEvent>* touchedEvents = nullptr;
     const QList<MuriJudgeEvent>* releasedEvents = nullptr;
+    // When set, the events are per-target templates that take this tick and
+    // time (a released one the tick before).
+    qint64 tick = -1;
 
     bool isTouched(int area) const { return touched[area] >= 0; }
     bool isReleased(int area) const { return released[area] >= 0; }

@@ -5,6 +5,7 @@
 #include "core/chart/analysis/StageGeometry.h"
 #include "task/CancellationScope.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -185,15 +186,27 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         }
     }
 
+    // Areas by their rank in text order, so that the sort compares numbers.
+    QList<qint32> areaRank(writes.size());
+    {
+        QMap<QString, qint32> ranks;
+        for (const Write& write : std::as_const(writes))
+            ranks.insert(write.event.area, 0);
+        qint32 rank = 0;
+        for (auto it = ranks.begin(); it != ranks.end(); ++it)
+            it.value() = rank++;
+        for (qsizetype w = 0; w < writes.size(); ++w)
+            areaRank[w] = ranks.value(writes.at(w).event.area);
+    }
     QList<qint32> order(writes.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
         task::pollCancellation();
-        const MuriTriggerEvent& x = writes.at(a).event;
-        const MuriTriggerEvent& y = writes.at(b).event;
-        if (x.tick != y.tick)
-            return x.tick < y.tick;
-        return x.area < y.area;
+        const qint64 x = writes.at(a).event.tick;
+        const qint64 y = writes.at(b).event.tick;
+        if (x != y)
+            return x < y;
+        return areaRank.at(a) < areaRank.at(b);
     });
     MuriTriggerTimeline timeline;
     timeline.events.reserve(writes.size());
@@ -253,11 +266,15 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     }
     QList<qint32> groups;
     groups.reserve(qsizetype(firstSequence.size()));
-    for (const auto& [group, sequence] : firstSequence)
+    QHash<qint32, qint32> sequenceOf;
+    sequenceOf.reserve(qsizetype(firstSequence.size()));
+    for (const auto& [group, sequence] : firstSequence) {
         groups.append(group);
+        sequenceOf.insert(group, sequence);
+    }
     std::sort(groups.begin(), groups.end(), [&](qint32 a, qint32 b) {
         task::pollCancellation();
-        return firstSequence.at(a) < firstSequence.at(b);
+        return sequenceOf.value(a) < sequenceOf.value(b);
     });
     QList<MuriJudgeUnit> order;
     order.reserve(actions.size());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +107,47 @@ TEST(TriggerReplay, OneTapAgainstOneTrigger)
         EXPECT_EQ(a.outsideWindow, c.outside) << c.triggerTick;
         EXPECT_EQ(a.judgedBy.noteKey, c.byTrigger ? u"other"_s : QString()) << c.triggerTick;
     }
+}
+
+// When (time + tolerance) x 180 lies a little more than 1e-6 below a whole
+// number, the deadline tick passes the time-out by less than 1 µs and the
+// test fails there: the action times out at the next listed tick, and when
+// its deadline is the last tick of the replay it stays unjudged.
+TEST(TriggerReplay, ADeadlineJustShortOfItsTimeOut)
+{
+    const double time = (208.0 - 2e-6) / 180.0 - 0.15;
+    for (const bool laterTick : { false, true }) {
+        QList<muri::MuriJudgeAction> actions { tapAction(time, u"A3"_s, u"tap"_s) };
+        ASSERT_EQ(actions.at(0).deadlineTick, 208);
+        ASSERT_FALSE(208 / 180.0 - time > 0.15 + 1e-6);
+        muri::MuriTriggerTimeline timeline;
+        if (laterTick)
+            timeline.events.append(trigger(215, u"B5"_s, u"elsewhere"_s));
+        muri::replayTriggers(&actions, {}, singleUnits(1), timeline);
+        const muri::MuriJudgeAction& a = actions.at(0);
+        EXPECT_EQ(a.judged, laterTick);
+        EXPECT_EQ(a.missed, laterTick);
+        if (laterTick)
+            EXPECT_DOUBLE_EQ(a.judgeTime, 215 / 180.0);
+    }
+}
+
+// Start times that are fuzzily equal only to their neighbours form one run,
+// so the order falls to the ends and areas and no input order changes it.
+TEST(TimingRows, SortedByRunsOfFuzzyEqualTimes)
+{
+    const muri::MuriTimingRow a { u"A1"_s, 2.0 + 4e-12, 3.0, u"a"_s, u"tap"_s };
+    const muri::MuriTimingRow b { u"A2"_s, 2.0, 3.0, u"b"_s, u"tap"_s };
+    const muri::MuriTimingRow c { u"A3"_s, 2.0 + 2e-12, 2.5, u"c"_s, u"tap"_s };
+    const muri::MuriTimingRow later { u"A1"_s, 2.1, 2.2, u"d"_s, u"tap"_s };
+    QList<muri::MuriTimingRow> rows { a, b, c, later };
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey < y.noteKey; });
+    do {
+        QList<muri::MuriTimingRow> sorted = rows;
+        muri::sortTimingRows(sorted);
+        EXPECT_EQ(sorted, (QList<muri::MuriTimingRow> { c, a, b, later }));
+    } while (std::next_permutation(
+        rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey < y.noteKey; }));
 }
 
 TEST(TriggerReplay, OrderAreasAndTouchGroups)
