@@ -7,6 +7,8 @@
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "common/Logging.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "export/video_export/LaneUnitVector.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
@@ -139,8 +141,40 @@ QList<TimelineNoteMarker> denseChart(int count, bool fireworks = true)
 
 // Frames of the runtime-driven stage: `changing` publishes a new playhead each
 // frame (every layer runs); otherwise the snapshot stays (the pass is skipped).
+// The simulated player's records for the dense chart: a judge event, a pad
+// press and a hand trail per note, the events of slides at their ends.
+vorlane::AnalysisOverlayData denseOverlay(const QList<TimelineNoteMarker>& notes)
+{
+    vorlane::AnalysisOverlayData overlay;
+    overlay.revision = 1;
+    for (const TimelineNoteMarker& n : notes) {
+        const bool touchLike = n.kind.startsWith(QStringLiteral("touch"));
+        const QString area = touchLike ? n.touchArea : QStringLiteral("A%1").arg(n.startPosition);
+        const double end = std::max(n.time + 0.05, n.endTime);
+        overlay.padPresses.append({ area, n.time, end, vorlane::muri::noteIdentityKey(n), QString() });
+        const QPointF at = touchLike ? QPointF(n.touchX, n.touchY)
+                                     : QPointF(270, 270) + 240 * vorlane::preview::laneUnitVector(n.startPosition);
+        overlay.touchTrails.append({ QString(), n.kind, n.time - 0.1, end, 30.0, { at, QPointF(270, 270) } });
+        vorlane::DxJudgeEvent event;
+        event.type = n.kind == u"slide" ? 1 : 0;
+        event.grade = (int(n.time * 16) % 3) == 0 ? 2 : 1;
+        event.startSeconds = n.kind == u"slide" ? n.endTime : n.time;
+        event.visibleFromSeconds = event.startSeconds;
+        event.noteKey = vorlane::muri::noteIdentityKey(n);
+        event.areaName = area;
+        overlay.judgeEvents.append(event);
+    }
+    return overlay;
+}
+
+// What the overlay benchmarks switch on.
+struct Overlays {
+    bool on = false;
+    int muriRenderMode = 0;
+};
+
 void runFrames(benchmark::State& state, bool changing, int centreMode, int scaleMode, int noteCount = 0,
-    double flowSpeed = 7.5, bool fireworks = true, int fireworkStyle = 0)
+    double flowSpeed = 7.5, bool fireworks = true, int fireworkStyle = 0, Overlays overlays = {})
 {
     ensureApp();
     QQuickWindow window;
@@ -160,6 +194,20 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     runtime.setFireworkStyle(fireworkStyle);
     if (noteCount > 0)
         runtime.setTimelineNotes(denseChart(noteCount, fireworks));
+    if (overlays.on) {
+        vorlane::runtime::ValidationOverlayOptions options;
+        options.muriRenderMode = overlays.muriRenderMode;
+        options.showJudgeMarkers = true;
+        options.showTouchTrail = true;
+        options.chartReviewSlideJudgeOverlay = true;
+        options.chartReviewTapJudgeOverlay = true;
+        options.chartReviewBreakJudgeOverlay = true;
+        options.chartReviewTouchJudgeOverlay = true;
+        runtime.setValidationOverlayOptions(options);
+        runtime.setValidationMarkers(denseOverlay(runtime.frameState()->notes));
+        runtime.setTouchPadAuthoringEnabled(true);
+        runtime.setTouchPadHover(QStringLiteral("B3"));
+    }
     stage->setRuntime(&runtime);
 
     SyncTimer timer;
@@ -228,6 +276,11 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     state.counters["guides"] = presence[6] ? 1.0 : 0.0;
     state.counters["heads"] = presence[13] ? 1.0 : 0.0;
     state.counters["notes"] = double(runtime.frameState()->notes.size());
+    if (overlays.on) {
+        for (int position : { 4, 5, 7, 16, 17 })
+            state.counters["drawn_" + std::string(PreviewQuickSceneRoot::layerName(position))] = presence[position];
+        state.counters["drawn_dx_judge"] = presence[18];
+    }
 }
 
 void BM_UnchangedFrame(benchmark::State& state)
@@ -264,18 +317,44 @@ void BM_DenseChartNoFireworks(benchmark::State& state)
 }
 BENCHMARK(BM_DenseChartNoFireworks)->Arg(3000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
+// Every overlay on over the dense chart: chart review marks, judge effects,
+// pad presses, hand trails and the hover disc; mode 1 is the DX style with its
+// judge marks and tick trails.
+void BM_DenseChartOverlays(benchmark::State& state)
+{
+    runFrames(state, true, 0, 0, 3000, 7.5, true, 0, Overlays { true, int(state.range(0)) });
+}
+BENCHMARK(BM_DenseChartOverlays)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The dense chart with the frame pacing switch on: probes, stamps and a profile line a frame.
+void BM_DenseChartPacing(benchmark::State& state)
+{
+    qputenv("VORLANE_PREVIEW_FRAME_PACING_DIAG", "1");
+    runFrames(state, true, 0, 0, 3000);
+    qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG");
+}
+BENCHMARK(BM_DenseChartPacing)->Iterations(300)->Unit(benchmark::kMillisecond);
+
 // A rebuild of the prepared note windows of the dense chart.
 void BM_PreparedSceneRebuild(benchmark::State& state)
 {
     ensureApp();
     PreviewFrameState frame;
     frame.notes = denseChart(int(state.range(0)));
+    if (state.range(1)) {
+        frame.analysisOverlay = denseOverlay(frame.notes);
+        frame.validationOverlayOptions.showJudgeMarkers = true;
+        frame.validationOverlayOptions.showTouchTrail = true;
+        frame.validationOverlayOptions.chartReviewTapJudgeOverlay = true;
+        frame.validationOverlayOptions.chartReviewBreakJudgeOverlay = true;
+        frame.validationOverlayOptions.chartReviewTouchJudgeOverlay = true;
+    }
     vorlane::preview::scene::PreparedScene scene;
     for (auto _ : state) {
         ++frame.revision;
         benchmark::DoNotOptimize(scene.sync(frame));
     }
 }
-BENCHMARK(BM_PreparedSceneRebuild)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreparedSceneRebuild)->Args({ 3000, 0 })->Args({ 3000, 1 })->Unit(benchmark::kMillisecond);
 
 } // namespace
