@@ -2,16 +2,17 @@
 // 1/60 s. Run on an X screen with OpenGL (for example under xvfb-run -a); the
 // figure is the render thread's CPU time inside the scene root's update pass.
 #include "app/ui/assets/AssetPaths.h"
+#include "common/Logging.h"
+#include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
+#include "export/video_export/LaneUnitVector.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
-#include "common/Logging.h"
-#include "core/chart/analysis/NoteKeys.h"
-#include "export/video_export/LaneUnitVector.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -51,7 +52,11 @@ void ensureApp()
 struct SyncTimer {
     std::mutex mutex;
     std::vector<double> samplesNs;
+    std::vector<double> frameSamplesNs; // one synchronisation start to the next, on the render thread
+    std::vector<double> swapSamplesNs; // CPU of the stage's own swap handlers
     double startNs = 0.0;
+    double cycleNs = 0.0;
+    double renderedNs = 0.0;
 };
 
 // A generated difficulty: 16 notes a second, taps, each pairs, holds, stars,
@@ -205,20 +210,53 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
         options.chartReviewTouchJudgeOverlay = true;
         runtime.setValidationOverlayOptions(options);
         runtime.setValidationMarkers(denseOverlay(runtime.frameState()->notes));
-        runtime.setTouchPadAuthoringEnabled(true);
-        runtime.setTouchPadHover(QStringLiteral("B3"));
     }
     stage->setRuntime(&runtime);
 
     SyncTimer timer;
-    QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window,
-        [&] { timer.startNs = threadCpuNs(); }, Qt::DirectConnection);
-    QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [&] {
-        const double spent = threadCpuNs() - timer.startNs;
-        std::lock_guard lock(timer.mutex);
-        timer.samplesNs.push_back(spent);
-    }, Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window,
+        [&] {
+            timer.startNs = threadCpuNs();
+            std::lock_guard lock(timer.mutex);
+            if (timer.cycleNs > 0.0)
+                timer.frameSamplesNs.push_back(timer.startNs - timer.cycleNs);
+            timer.cycleNs = timer.startNs;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::afterSynchronizing, &window,
+        [&] {
+            const double spent = threadCpuNs() - timer.startNs;
+            std::lock_guard lock(timer.mutex);
+            timer.samplesNs.push_back(spent);
+        },
+        Qt::DirectConnection);
+    // The stage connects its swap handlers when the shown window binds it, so
+    // these two enclose them: their difference is the stage's own swap work.
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] { timer.renderedNs = threadCpuNs(); }, Qt::DirectConnection);
     window.show();
+    QCoreApplication::processEvents();
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            const double spent = threadCpuNs() - timer.renderedNs;
+            std::lock_guard lock(timer.mutex);
+            timer.swapSamplesNs.push_back(spent);
+        },
+        Qt::DirectConnection);
+    if (overlays.on) {
+        // The pointer rests over B3: the window's frame-synchronous hover keeps
+        // the stage's hover handler, and so the hover disc, busy every frame.
+        runtime.setTouchPadAuthoringEnabled(true);
+        const QRectF square = vorlane::preview::scene::layoutSquareRect(
+            vorlane::preview::scene::frameRectForSize(QSize(720, 720)), runtime.frameState()->layoutSquareScale);
+        const QPointF b3 = vorlane::preview::scene::stagePointToPixels(
+            vorlane::preview::scene::touchPadCenter(QStringLiteral("B3")), square);
+        QCursor::setPos(window.mapToGlobal(b3.toPoint()));
+        QCoreApplication::processEvents();
+    }
 
     double playhead = noteCount > 0 ? 20.0 : 0.0;
     const auto oneFrame = [&] {
@@ -236,6 +274,8 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     {
         std::lock_guard lock(timer.mutex);
         timer.samplesNs.clear();
+        timer.frameSamplesNs.clear();
+        timer.swapSamplesNs.clear();
     }
     // Per-layer build times from the stage's own profile of each pass.
     QHash<QString, double> layerMs;
@@ -255,9 +295,23 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     }
 
     std::vector<double> samples;
+    std::vector<double> frames;
     {
         std::lock_guard lock(timer.mutex);
         samples = timer.samplesNs;
+        frames = timer.frameSamplesNs;
+        if (!timer.swapSamplesNs.empty()) {
+            double swapSum = 0.0;
+            for (double v : timer.swapSamplesNs)
+                swapSum += v;
+            state.counters["swap_handlers_ms"] = swapSum / double(timer.swapSamplesNs.size()) / 1e6;
+        }
+    }
+    if (!frames.empty()) {
+        double frameSum = 0.0;
+        for (double f : frames)
+            frameSum += f;
+        state.counters["frame_cpu_mean_ms"] = frameSum / double(frames.size()) / 1e6;
     }
     if (samples.empty()) {
         state.SkipWithError("no frames were synchronised");

@@ -307,8 +307,8 @@ TEST(JudgeEffectLayer, SlideHeadsByAgeHoldEndsAndBreakTurns)
     hold.endTime = 10.05; // too short to glow
     const auto end = effectSprites(state, { hold }, 10.1);
     ASSERT_EQ(end.size(), 10);
-    const QPointF ring6 = stagePointToPixels(QPointF(270, 270) + 240 * QPointF(std::cos((5 * 45 - 67.5) * M_PI / 180),
-                                                                    std::sin((5 * 45 - 67.5) * M_PI / 180)),
+    const QPointF ring6 = stagePointToPixels(QPointF(270, 270)
+            + 240 * QPointF(std::cos((5 * 45 - 67.5) * M_PI / 180), std::sin((5 * 45 - 67.5) * M_PI / 180)),
         kStage);
     EXPECT_NEAR(end[1].centerX, ring6.x(), 1e-6) << "a hold flashes on its end button";
     EXPECT_NEAR(end[1].centerY, ring6.y(), 1e-6);

@@ -1,11 +1,11 @@
 // Judge flashes, the touch hover disc, touch-pad authoring by real mouse
 // events and the pacing log lines, in real windows under Xvfb with OpenGL.
-#include "preview/quick_scene/PreviewQuickSceneRoot.h"
-#include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "common/Logging.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "export/video_export/LaneUnitVector.h"
+#include "preview/quick_scene/PreviewQuickSceneRoot.h"
+#include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/assets/PreviewSceneAssetLoader.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <memory>
@@ -33,9 +34,9 @@ int distance(QRgb a, QRgb b)
 vorlane::preview::runtime::PreviewSceneAssetLoadResult builtInSkin()
 {
     vorlane::ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
-    return vorlane::preview::runtime::PreviewSceneAssetLoader::load(
-        QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"), vorlane::preview::runtime::PreviewOutlineVariant::Line, 1,
-        QString(), vorlane::preview::runtime::PreviewOutlineImageMode::Plain);
+    return vorlane::preview::runtime::PreviewSceneAssetLoader::load(QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"),
+        vorlane::preview::runtime::PreviewOutlineVariant::Line, 1, QString(),
+        vorlane::preview::runtime::PreviewOutlineImageMode::Plain);
 }
 
 // A window with an item that records the presses reaching it, below the stage.
@@ -271,8 +272,8 @@ TEST(FramePacingText, MillisecondsAndSampleWindow)
     EXPECT_EQ(PreviewQuickSceneRoot::formatMilliseconds(-1.0), QStringLiteral("na"));
     EXPECT_EQ(PreviewQuickSceneRoot::formatMilliseconds(0.0), QStringLiteral("0.000"));
     EXPECT_EQ(PreviewQuickSceneRoot::formatMilliseconds(12.3456), QStringLiteral("12.346"));
-    const QList<std::pair<const char*, qint64>> windows {
-        { "", 1000 }, { "abc", 1000 }, { "0", 1000 }, { "-5", 1000 }, { "250", 250 }, { " 250 ", 250 }, { "2.5", 1000 } };
+    const QList<std::pair<const char*, qint64>> windows { { "", 1000 }, { "abc", 1000 }, { "0", 1000 }, { "-5", 1000 },
+        { "250", 250 }, { " 250 ", 250 }, { "2.5", 1000 } };
     for (const auto& [text, ms] : windows)
         EXPECT_EQ(PreviewQuickSceneRoot::sampleWindowMs(QString::fromLatin1(text)), ms) << text;
 
@@ -363,5 +364,32 @@ TEST_F(OverlayRenderTest, PacingLinesAndTheEmptyLayerCheck)
         stage.stage->setRuntime(nullptr);
     }
     qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS");
+    vorlane::logging::LogSwitches::runtimeDebugOutput = false;
+}
+
+TEST_F(OverlayRenderTest, OneStallContextLinePerItem)
+{
+    vorlane::logging::LogSwitches::runtimeDebugOutput = true;
+    qputenv("VORLANE_PREVIEW_FRAME_PACING_DIAG", "1");
+    {
+        RuntimeLog log;
+        StageWindow stage(QSize(300, 300));
+        PreviewRuntime runtime;
+        stage.stage->setRuntime(&runtime);
+        ASSERT_TRUE(stage.nextFrame());
+        // After the stage's own probe: every render submit now takes over 250 ms.
+        QObject::connect(
+            &stage.window, &QQuickWindow::beforeRendering, &stage.window, [] { QThread::msleep(260); },
+            Qt::DirectConnection);
+        for (int i = 0; i < 2; ++i) {
+            runtime.setPlayheadSeconds(1.0 + i, true);
+            ASSERT_TRUE(stage.nextFrame());
+        }
+        const QString text = log.text();
+        EXPECT_EQ(text.count(QStringLiteral("action=render_stall_context")), 1) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("slow=1")));
+        stage.stage->setRuntime(nullptr);
+    }
+    qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG");
     vorlane::logging::LogSwitches::runtimeDebugOutput = false;
 }

@@ -75,8 +75,8 @@ QList<SpritePrimitive> buildChartReviewPrimitives(
 }
 
 QSGNode* buildChartReviewLayerNode(QSGNode* existing, const PreviewFrameState& state, const PreparedScene* prepared,
-    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
-    PreviewSceneTextureCache* cache, int mode)
+    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window, PreviewSceneTextureCache* cache,
+    int mode)
 {
     QList<NoteShapePrimitive> marks;
     if (prepared && active)

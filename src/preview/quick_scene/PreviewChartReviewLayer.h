@@ -34,7 +34,7 @@ QList<SpritePrimitive> buildChartReviewPrimitives(
     const PreviewFrameState& state, const QRectF& square, const QList<NoteShapePrimitive>& marks, int mode);
 
 QSGNode* buildChartReviewLayerNode(QSGNode* existing, const PreviewFrameState& state, const PreparedScene* prepared,
-    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
-    PreviewSceneTextureCache* cache, int mode);
+    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window, PreviewSceneTextureCache* cache,
+    int mode);
 
 } // namespace vorlane::preview::scene

@@ -112,8 +112,8 @@ QList<SpritePrimitive> buildDxJudgePrimitives(const PreviewFrameState& state, co
 }
 
 QSGNode* buildDxJudgeLayerNode(QSGNode* existing, const PreviewFrameState& state, const PreparedScene* prepared,
-    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
-    PreviewSceneTextureCache* cache, int mode)
+    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window, PreviewSceneTextureCache* cache,
+    int mode)
 {
     QList<vorlane::DxJudgeEvent> events = state.analysisOverlay.judgeEvents;
     QList<int> noteIndexes;

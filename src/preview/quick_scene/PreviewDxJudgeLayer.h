@@ -23,7 +23,7 @@ QList<SpritePrimitive> buildDxJudgePrimitives(const PreviewFrameState& state, co
     const QList<vorlane::DxJudgeEvent>& events, const QRectF& square, int mode);
 
 QSGNode* buildDxJudgeLayerNode(QSGNode* existing, const PreviewFrameState& state, const PreparedScene* prepared,
-    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
-    PreviewSceneTextureCache* cache, int mode);
+    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window, PreviewSceneTextureCache* cache,
+    int mode);
 
 } // namespace vorlane::preview::scene

@@ -35,9 +35,8 @@ const QList<EffectCurveKey> kSpinKeys { { 0, 0 }, { 0.46666667, 180 }, { 0.71666
 const QList<EffectCurveKey> kOrbitSizeNear { { 0, 0.4788 }, { 0.26666668, 0.6 } };
 const QList<EffectCurveKey> kOrbitSizeFar { { 0, 0.4788 }, { 0.26666668, 0.8 } };
 const QList<EffectCurveKey> kGlowSizeKeys { { 0, 0.22448978 }, { 0.43861136, 0.8877539 }, { 0.99853516, 1.0 } };
-const QList<EffectCurveKey> kGlowAlphaKeys { { 0, 0.007843138 }, { 0.09459098, 0.5411765 },
-    { 0.14285539, 0.9774867 }, { 0.50193027, 1.0 }, { 0.59652174, 0.30085242 }, { 0.66602579, 0.30980393 },
-    { 1.0, 0.0 } };
+const QList<EffectCurveKey> kGlowAlphaKeys { { 0, 0.007843138 }, { 0.09459098, 0.5411765 }, { 0.14285539, 0.9774867 },
+    { 0.50193027, 1.0 }, { 0.59652174, 0.30085242 }, { 0.66602579, 0.30980393 }, { 1.0, 0.0 } };
 const QList<EffectCurveKey> kFadeKeys { { 0, 1, 0, 0 }, { 0.23333333, 0.995328, -0.04485111, -0.044851113 },
     { 0.41666666, 8.059014e-08, 1.7378422e-06, -kInfinity }, { 0.5833333, 0, 0, 0 } };
 constexpr std::array<double, 5> kGlowPhaseOffsets { 0.0, 0.18, 0.43, 0.67, 0.86 };
@@ -474,7 +473,8 @@ LayerDrawList buildJudgeEffectPrimitives(
             recordButtonJudgeEffect(buttonSlots, p, note->startPosition, note->isBreak, true, t, 0.025, 0.4);
         } else if (isSlideOrWifiKind(*note)) {
             if (note->hasStarHead)
-                recordButtonJudgeEffect(buttonSlots, p, note->startPosition, note->breakHead, false, t, 0.0, kEffectLife);
+                recordButtonJudgeEffect(
+                    buttonSlots, p, note->startPosition, note->breakHead, false, t, 0.0, kEffectLife);
         } else if (note->kind == u"hold") {
             if (note->endTime >= 0.0) {
                 const int button
@@ -519,8 +519,7 @@ LayerDrawList buildJudgeEffectPrimitives(
 }
 
 QSGNode* buildJudgeEffectLayerNode(QSGNode* existing, const PreviewFrameState& state, const PreparedScene* prepared,
-    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
-    PreviewSceneTextureCache* cache)
+    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window, PreviewSceneTextureCache* cache)
 {
     PreviewLayerNoteSource source;
     source.notes = &state.notes;

@@ -60,7 +60,8 @@ struct TrailCandidate {
     qint64 endTick = 0;
 };
 
-QList<ShapePrimitive> dxTrailPrimitives(const PreviewFrameState& state, const QRectF& layoutRect, const QList<int>& items)
+QList<ShapePrimitive> dxTrailPrimitives(
+    const PreviewFrameState& state, const QRectF& layoutRect, const QList<int>& items)
 {
     QList<ShapePrimitive> shapes;
     const double p = state.playheadSeconds;
@@ -240,7 +241,8 @@ QList<ShapePrimitive> buildMuriPadPrimitives(
 QSGNode* PreviewMuriPadLayer::build(QSGNode* existing, const PreviewFrameState& state, const QList<int>& items,
     const QSize& renderSize, QQuickWindow*, PreviewSceneTextureCache*)
 {
-    return buildCircleEntryNodes(existing, buildMuriPadPrimitives(state, layoutOf(state, renderSize), items, drawOrder));
+    return buildCircleEntryNodes(
+        existing, buildMuriPadPrimitives(state, layoutOf(state, renderSize), items, drawOrder));
 }
 
 } // namespace vorlane::preview::scene

@@ -39,8 +39,8 @@ QList<ShapePrimitive> buildMuriPadPrimitives(
 // The "muri_pad" layer object.
 class PreviewMuriPadLayer {
 public:
-    QSGNode* build(QSGNode* existing, const PreviewFrameState& state, const QList<int>& items,
-        const QSize& renderSize, QQuickWindow* window, PreviewSceneTextureCache* cache);
+    QSGNode* build(QSGNode* existing, const PreviewFrameState& state, const QList<int>& items, const QSize& renderSize,
+        QQuickWindow* window, PreviewSceneTextureCache* cache);
 
     MuriPadDrawOrder drawOrder;
 };

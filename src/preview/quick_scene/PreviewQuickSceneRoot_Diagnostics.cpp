@@ -91,7 +91,8 @@ void PreviewQuickSceneRoot::connectPacingProbes(QQuickWindow* win)
         Qt::DirectConnection);
     c[5] = connect(
         win, &QQuickWindow::afterRendering, this, [this, stamp] { stamp(m_afterRenderingNs); }, Qt::DirectConnection);
-    c[6] = connect(win, &QQuickWindow::frameSwapped, this, [this] { samplePacing(); }, Qt::DirectConnection);
+    c[6] = connect(
+        win, &QQuickWindow::frameSwapped, this, [this] { samplePacing(); }, Qt::DirectConnection);
 }
 
 void PreviewQuickSceneRoot::samplePacing()
@@ -158,8 +159,8 @@ void PreviewQuickSceneRoot::samplePacing()
             + QStringLiteral(" guide_active=%1 touch_active=%2 gpu_completed_ms=%3 content_changed=%4 "
                              "content_present_ms=%5 playhead_step_s=%6")
                   .arg(QString::number(m_activeSets[kGuideSet].activeIndices.size()),
-                      QString::number(m_activeSets[kTouchSet].activeIndices.size()),
-                      formatMilliseconds(gpuCompleted), flagText(contentChanged), formatMilliseconds(contentPresent),
+                      QString::number(m_activeSets[kTouchSet].activeIndices.size()), formatMilliseconds(gpuCompleted),
+                      flagText(contentChanged), formatMilliseconds(contentPresent),
                       QString::number(playheadStep, 'f', 6)));
 
     if (!m_stallContextLogged && renderSubmit >= 250.0) {
@@ -176,9 +177,9 @@ void PreviewQuickSceneRoot::samplePacing()
         logSceneAction(QStringLiteral("render_stall_context"),
             QStringLiteral("render_submit_ms=%1 resource_prep_ms=%2 pass_record_ms=%3 submit_tail_ms=%4 "
                            "pre_render_wait_ms=%5 swap_gpu_ms=%6 dominant=%7 layer_count=%8")
-                .arg(formatMilliseconds(renderSubmit), formatMilliseconds(resourcePrep),
-                    formatMilliseconds(passRecord), formatMilliseconds(submitTail), formatMilliseconds(preRenderWait),
-                    formatMilliseconds(swap), dominant, QString::number(layerCount)));
+                .arg(formatMilliseconds(renderSubmit), formatMilliseconds(resourcePrep), formatMilliseconds(passRecord),
+                    formatMilliseconds(submitTail), formatMilliseconds(preRenderWait), formatMilliseconds(swap),
+                    dominant, QString::number(layerCount)));
     }
 }
 
@@ -224,9 +225,12 @@ void PreviewQuickSceneRoot::checkEmptyNoteLayers(const vorlane::preview::scene::
                     QString::number(state.revision), QString::number(prepared.key().generation))
             + QStringLiteral(" state_generation=%1 guide_entries=%2 %3 %4 %5 frames_since_last=%6")
                   .arg(QString::number(state.notesGeneration), QString::number(prepared.guideSpans.spans.size()),
-                      vorlane::preview::scene::describeActiveSet("head", int(prepared.headSpans.spans.size()), m_activeSets[kHeadSet]),
-                      vorlane::preview::scene::describeActiveSet("track", int(prepared.slideTrackSpans.spans.size()), m_activeSets[kTrackSet]),
-                      vorlane::preview::scene::describeActiveSet("touch", int(prepared.touchSpans.spans.size()), m_activeSets[kTouchSet]),
+                      vorlane::preview::scene::describeActiveSet(
+                          "head", int(prepared.headSpans.spans.size()), m_activeSets[kHeadSet]),
+                      vorlane::preview::scene::describeActiveSet(
+                          "track", int(prepared.slideTrackSpans.spans.size()), m_activeSets[kTrackSet]),
+                      vorlane::preview::scene::describeActiveSet(
+                          "touch", int(prepared.touchSpans.spans.size()), m_activeSets[kTouchSet]),
                       QString::number(m_anomalyFramesSinceLog)));
     m_anomalyFramesSinceLog = 0;
 }
