@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -348,6 +350,23 @@ TEST_F(OverlayRenderTest, PacingLinesAndTheEmptyLayerCheck)
         EXPECT_EQ(text.count(QStringLiteral("action=note_layers_empty_anomaly")), 1) << "at most one line per 2 s";
         EXPECT_TRUE(text.contains(QStringLiteral("markers=2 notes=2 note_span=1.000..30.000")));
         EXPECT_TRUE(text.contains(QStringLiteral("head_entries=2 head_valid=1")));
+        EXPECT_TRUE(text.contains(QStringLiteral("frames_since_last=1")));
+        // Past the 2 s the next anomalous frame logs again, counting the frames held back.
+        QElapsedTimer since;
+        since.start();
+        int frames = 0;
+        while (since.elapsed() < 2100) {
+            runtime.setPlayheadSeconds(11.0 + frames * 0.01, true);
+            ASSERT_TRUE(stage.nextFrame());
+            ++frames;
+        }
+        const QString later = log.text();
+        EXPECT_EQ(later.count(QStringLiteral("action=note_layers_empty_anomaly")), 2);
+        const qsizetype at = later.lastIndexOf(QStringLiteral("frames_since_last="));
+        const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("^\\d+")).match(later.mid(at + 18));
+        const int held = count.hasMatch() ? count.captured().toInt() : -1;
+        EXPECT_GE(held, 2) << "the frames between the two lines";
+        EXPECT_LE(held, frames + 5);
         stage.stage->setRuntime(nullptr);
     }
     qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG");
