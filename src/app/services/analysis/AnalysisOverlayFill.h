@@ -8,8 +8,8 @@ namespace vorlane {
 // Fills the simulated player's records of an overlay from a playability
 // result: every sensor press, every hand action's path, and a judge event for
 // each judgement the simulation made outside its window (at a sensor, at a
-// slide's end, on an arc's edge or on a wifi fan). Slide judge records are
-// left as they are. Other members are untouched.
+// slide's end, on an arc's edge or on a wifi fan), and each slide's and
+// wifi's judging by the areas its hand reached. Other members are untouched.
 void fillAnalysisOverlay(const muri::MuriAnalysisResult& result, AnalysisOverlayData& overlay);
 
 } // namespace vorlane

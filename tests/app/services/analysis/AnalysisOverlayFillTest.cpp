@@ -2,6 +2,7 @@
 #include "app/services/analysis/AnalysisOverlayFill.h"
 
 #include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/parser/SimaiParser.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +77,79 @@ TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
     EXPECT_TRUE(overlay.padPresses.isEmpty());
     EXPECT_TRUE(overlay.touchTrails.isEmpty());
     EXPECT_TRUE(overlay.judgeEvents.isEmpty());
+}
+
+TEST(AnalysisOverlayFill, SlideAndWifiJudgingByTheAreasReached)
+{
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}1-5[4:1],,,,2w6[4:1],,,,E"_s).notes;
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
+    vorlane::AnalysisOverlayData overlay;
+    vorlane::fillAnalysisOverlay(result, overlay);
+    ASSERT_EQ(overlay.slideJudgeRecords.size(), result.slideTimings.size());
+
+    int slides = 0;
+    int wifis = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        if (note.kind != u"slide" && note.kind != u"wifi")
+            continue;
+        // The stage finds the record by the note's identity key.
+        const QString key = muri::noteIdentityKey(note);
+        ASSERT_TRUE(overlay.slideJudgeRecords.contains(key)) << qPrintable(key);
+        const vorlane::SlideJudgeRecord& record = overlay.slideJudgeRecords[key];
+        const muri::MuriSlideTiming& timing = result.slideTimings[key];
+        EXPECT_EQ(record.kind, timing.kind);
+        double first = -1.0;
+        const auto noteHit = [&](double at) {
+            if (at >= 0.0 && (first < 0.0 || at < first))
+                first = at;
+        };
+        if (timing.kind == u"wifi") {
+            ++wifis;
+            ASSERT_EQ(record.laneAreaHits.size(), timing.pathCheckpointGroups.size());
+            ASSERT_FALSE(record.laneAreaHits.isEmpty());
+            for (qsizetype lane = 0; lane < record.laneAreaHits.size(); ++lane) {
+                ASSERT_EQ(record.laneAreaHits[lane].size(), timing.pathCheckpointGroups[lane].size());
+                for (qsizetype g = 0; g < record.laneAreaHits[lane].size(); ++g) {
+                    const auto& hits = record.laneAreaHits[lane][g];
+                    const auto& checkpoints = timing.pathCheckpointGroups[lane][g];
+                    ASSERT_EQ(hits.size(), checkpoints.size());
+                    for (qsizetype c = 0; c < hits.size(); ++c) {
+                        EXPECT_DOUBLE_EQ(hits[c].seconds, checkpoints[c].judgedAt);
+                        noteHit(hits[c].seconds);
+                    }
+                }
+            }
+            EXPECT_TRUE(record.segments.isEmpty());
+            EXPECT_DOUBLE_EQ(record.completedSeconds, timing.wifiJudgedAt);
+            EXPECT_GE(record.completedSeconds, note.time) << "a judged wifi";
+        } else {
+            ++slides;
+            ASSERT_EQ(record.segments.size(), timing.segments.size());
+            ASSERT_FALSE(record.segments.isEmpty());
+            for (qsizetype s = 0; s < record.segments.size(); ++s) {
+                const auto& segment = record.segments[s];
+                EXPECT_DOUBLE_EQ(segment.judgedSeconds, timing.segments[s].judgedAt);
+                ASSERT_EQ(segment.groupAreaHits.size(), timing.segments[s].checkpointGroups.size());
+                for (qsizetype g = 0; g < segment.groupAreaHits.size(); ++g) {
+                    const auto& checkpoints = timing.segments[s].checkpointGroups[g];
+                    ASSERT_EQ(segment.groupAreaHits[g].size(), checkpoints.size());
+                    for (qsizetype c = 0; c < checkpoints.size(); ++c)
+                        EXPECT_DOUBLE_EQ(segment.groupAreaHits[g][c].seconds, checkpoints[c].judgedAt);
+                }
+                if (segment.firstHitSeconds >= 0.0)
+                    EXPECT_LE(segment.firstHitSeconds, segment.lastHitSeconds);
+                noteHit(segment.firstHitSeconds);
+            }
+            EXPECT_DOUBLE_EQ(record.completedSeconds,
+                timing.tailJudgedAt >= 0.0 ? timing.tailJudgedAt : timing.segments.constLast().judgedAt);
+            EXPECT_GE(record.completedSeconds, note.time) << "a judged slide";
+        }
+        EXPECT_GE(first, note.time) << "the hand reached an area";
+        EXPECT_DOUBLE_EQ(record.flashSeconds, first) << "the flash at the first area reached";
+    }
+    EXPECT_EQ(slides, 1);
+    EXPECT_EQ(wifis, 1);
+
+    vorlane::fillAnalysisOverlay({}, overlay);
+    EXPECT_TRUE(overlay.slideJudgeRecords.isEmpty());
 }
