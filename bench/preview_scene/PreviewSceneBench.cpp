@@ -1,10 +1,15 @@
 // Update-pass CPU time of the preview stage in a real window, one frame every
 // 1/60 s. Run on an X screen with OpenGL (for example under xvfb-run -a); the
 // figure is the render thread's CPU time inside the scene root's update pass.
+#include "app/services/analysis/AnalysisOverlayFill.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "common/Logging.h"
+#include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/parser/SimaiParser.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
+#include "core/chart/parser/document/SimaiDocument.h"
+#include "core/chart/parser/document/SimaiTimingMetadata.h"
 #include "export/video_export/LaneUnitVector.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
@@ -13,8 +18,10 @@
 #include "preview/runtime/frame/PreviewFrameState.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
@@ -178,8 +185,66 @@ struct Overlays {
     int muriRenderMode = 0;
 };
 
+// A real difficulty, its playability analysis as the validation host hands it
+// on, and where its densest five seconds begin.
+struct RealChart {
+    QList<TimelineNoteMarker> notes;
+    vorlane::AnalysisOverlayData overlay;
+    double densestStart = 0.0;
+    std::string name;
+};
+
+// The community difficulty with the most notes a second.
+const RealChart& densestCommunityDifficulty()
+{
+    static const RealChart chart = [] {
+        RealChart best;
+        double bestRate = 0.0;
+        const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
+        for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            QFile file(root.filePath(folder + QStringLiteral("/maidata.txt")));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
+            const auto timing = vorlane::simai::timingMetadataFromDocument(document);
+            for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+                QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(it.value().chart, timing).notes;
+                if (notes.size() < 100)
+                    continue;
+                const double span = std::max(notes.constLast().time - notes.constFirst().time, 1.0);
+                const double rate = double(notes.size()) / span;
+                if (rate > bestRate) {
+                    bestRate = rate;
+                    best.notes = std::move(notes);
+                    best.name = (folder + QStringLiteral(" inote_") + QString::number(it.key())).toStdString();
+                }
+            }
+        }
+        if (best.notes.isEmpty())
+            return best;
+        vorlane::fillAnalysisOverlay(vorlane::muri::analyzeChart(best.notes, {}, nullptr, 0.2), best.overlay);
+        best.overlay.revision = 1; // the runtime takes an overlay by its revision
+        std::vector<double> times;
+        for (const TimelineNoteMarker& note : best.notes)
+            times.push_back(note.time);
+        std::sort(times.begin(), times.end());
+        size_t most = 0;
+        for (size_t i = 0, j = 0; i < times.size(); ++i) {
+            while (j < times.size() && times[j] < times[i] + 5.0)
+                ++j;
+            if (j - i > most) {
+                most = j - i;
+                best.densestStart = times[i];
+            }
+        }
+        return best;
+    }();
+    return chart;
+}
+
 void runFrames(benchmark::State& state, bool changing, int centreMode, int scaleMode, int noteCount = 0,
-    double flowSpeed = 7.5, bool fireworks = true, int fireworkStyle = 0, Overlays overlays = {})
+    double flowSpeed = 7.5, bool fireworks = true, int fireworkStyle = 0, Overlays overlays = {},
+    const RealChart* real = nullptr)
 {
     ensureApp();
     QQuickWindow window;
@@ -197,7 +262,9 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
     runtime.setScaleMode(scaleMode);
     runtime.setTapFlowSpeed(flowSpeed);
     runtime.setFireworkStyle(fireworkStyle);
-    if (noteCount > 0)
+    if (real)
+        runtime.setTimelineNotes(real->notes);
+    else if (noteCount > 0)
         runtime.setTimelineNotes(denseChart(noteCount, fireworks));
     if (overlays.on) {
         vorlane::runtime::ValidationOverlayOptions options;
@@ -209,7 +276,7 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
         options.chartReviewBreakJudgeOverlay = true;
         options.chartReviewTouchJudgeOverlay = true;
         runtime.setValidationOverlayOptions(options);
-        runtime.setValidationMarkers(denseOverlay(runtime.frameState()->notes));
+        runtime.setValidationMarkers(real ? real->overlay : denseOverlay(runtime.frameState()->notes));
     }
     stage->setRuntime(&runtime);
 
@@ -258,7 +325,7 @@ void runFrames(benchmark::State& state, bool changing, int centreMode, int scale
         QCoreApplication::processEvents();
     }
 
-    double playhead = noteCount > 0 ? 20.0 : 0.0;
+    double playhead = real ? real->densestStart : noteCount > 0 ? 20.0 : 0.0;
     const auto oneFrame = [&] {
         if (changing) {
             playhead += 1.0 / 60.0;
@@ -379,6 +446,25 @@ void BM_DenseChartOverlays(benchmark::State& state)
     runFrames(state, true, 0, 0, 3000, 7.5, true, 0, Overlays { true, int(state.range(0)) });
 }
 BENCHMARK(BM_DenseChartOverlays)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The densest community difficulty over its densest seconds, plain and with
+// every overlay from its real analysis (mode 2: the DX style).
+void BM_CommunityChart(benchmark::State& state)
+{
+    const RealChart& chart = densestCommunityDifficulty();
+    if (chart.notes.isEmpty()) {
+        state.SkipWithError("community charts not found");
+        return;
+    }
+    const int mode = int(state.range(0));
+    runFrames(state, true, 0, 0, 0, 7.5, true, 0, Overlays { mode > 0, mode - 1 }, &chart);
+    state.SetLabel(chart.name);
+    state.counters["pad_presses"] = double(chart.overlay.padPresses.size());
+    state.counters["judge_events"] = double(chart.overlay.judgeEvents.size());
+    state.counters["start_s"] = chart.densestStart;
+    state.counters["chart_end_s"] = chart.notes.constLast().time;
+}
+BENCHMARK(BM_CommunityChart)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // The dense chart with the frame pacing switch on: probes, stamps and a profile line a frame.
 void BM_DenseChartPacing(benchmark::State& state)
