@@ -5,6 +5,7 @@
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -33,6 +34,59 @@ void append(NoteSpanIndex& index, int note, double from, double until, int link)
 bool isSlideKind(const QString& kind)
 {
     return kind == u"slide" || kind == u"wifi";
+}
+
+// Stable orders of the entries by window start and by window end.
+template <typename Entries>
+void sortWindows(const Entries& entries, QList<int>& byFrom, QList<int>& byUntil)
+{
+    const int n = int(entries.size());
+    byFrom.resize(n);
+    std::iota(byFrom.begin(), byFrom.end(), 0);
+    byUntil = byFrom;
+    std::stable_sort(byFrom.begin(), byFrom.end(), [&](int a, int b) { return entries[a].from < entries[b].from; });
+    std::stable_sort(
+        byUntil.begin(), byUntil.end(), [&](int a, int b) { return entries[a].until < entries[b].until; });
+}
+
+template <typename Item>
+void buildBlocks(const QList<Item>& items, SpanBlockIndex& index, double endMargin)
+{
+    index = SpanBlockIndex();
+    const int n = int(items.size());
+    index.blocks.reserve((n + 255) / 256);
+    for (int i = 0; i < n; i += 256) {
+        const int end = std::min(i + 256, n);
+        double from = items[i].startSeconds;
+        double until = items[i].endSeconds;
+        for (int k = i + 1; k < end; ++k) {
+            from = std::min(from, items[k].startSeconds);
+            until = std::max(until, items[k].endSeconds);
+        }
+        index.blocks.append({ i, end, from, until + endMargin + 1e-9 });
+    }
+    sortWindows(index.blocks, index.byFrom, index.byUntil);
+}
+
+template <typename Item>
+void expandBlocks(const SpanBlockIndex& index, const QList<Item>& items, double p, double margin,
+    const QList<int>& activeBlocks, QList<int>& out)
+{
+    out.clear();
+    for (int b : activeBlocks) {
+        if (b < 0 || b >= index.blocks.size())
+            continue;
+        const SpanBlock& block = index.blocks[b];
+        for (int k = block.first; k < block.end && k < items.size(); ++k) {
+            if (p + 1e-6 >= items[k].startSeconds && p - margin <= items[k].endSeconds + 1e-6)
+                out.append(k);
+        }
+    }
+}
+
+double touchTrailMargin(const PreviewFrameState& state)
+{
+    return state.validationOverlayOptions.muriRenderMode == 1 ? 0.2 : 0.0;
 }
 
 void writeHiSpeedHistogram(const QList<TimelineNoteMarker>& notes, double tapSpeed, double touchSpeed)
@@ -97,14 +151,7 @@ void clearNoteSpanIndex(NoteSpanIndex& index)
 
 void sortNoteSpanIndex(NoteSpanIndex& index)
 {
-    const int n = int(index.spans.size());
-    index.byFrom.resize(n);
-    std::iota(index.byFrom.begin(), index.byFrom.end(), 0);
-    index.byUntil = index.byFrom;
-    std::stable_sort(index.byFrom.begin(), index.byFrom.end(),
-        [&](int a, int b) { return index.spans[a].from < index.spans[b].from; });
-    std::stable_sort(index.byUntil.begin(), index.byUntil.end(),
-        [&](int a, int b) { return index.spans[a].until < index.spans[b].until; });
+    sortWindows(index.spans, index.byFrom, index.byUntil);
 }
 
 int compareNotesByTime(const TimelineNoteMarker& a, const TimelineNoteMarker& b, bool descending)
@@ -182,8 +229,65 @@ QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarke
     return table;
 }
 
+void buildPadPressBlocks(const QList<vorlane::PadPress>& presses, SpanBlockIndex& index)
+{
+    buildBlocks(presses, index, 0.0);
+}
+
+void buildTouchTrailBlocks(const QList<vorlane::TouchTrail>& trails, SpanBlockIndex& index, double endMargin)
+{
+    buildBlocks(trails, index, endMargin);
+}
+
+void collectVisibleReviewMarks(const PreparedScene& prepared, const QList<int>& active, QList<NoteShapePrimitive>& out)
+{
+    out.clear();
+    out.reserve(active.size());
+    const auto& entries = prepared.reviewMarks.entries;
+    for (int i : active) {
+        if (i >= 0 && i < entries.size())
+            out.append(entries[i].mark);
+    }
+}
+
+void collectVisibleJudgeEvents(
+    const PreparedScene& prepared, const QList<int>& active, QList<vorlane::DxJudgeEvent>& out, QList<int>& notes)
+{
+    out.clear();
+    notes.clear();
+    QSet<int> seen;
+    const auto& entries = prepared.judgeEvents.entries;
+    for (int i : active) {
+        if (i < 0 || i >= entries.size())
+            continue;
+        out.append(entries[i].event);
+        for (int n : entries[i].noteIndexes)
+            seen.insert(n);
+    }
+    notes = QList<int>(seen.cbegin(), seen.cend());
+    std::sort(notes.begin(), notes.end());
+}
+
+void expandActivePadPresses(
+    const PreparedScene& prepared, const PreviewFrameState& state, const QList<int>& activeBlocks, QList<int>& out)
+{
+    expandBlocks(prepared.padPressBlocks, state.analysisOverlay.padPresses, state.playheadSeconds, 0.0, activeBlocks,
+        out);
+}
+
+void expandActiveTouchTrails(
+    const PreparedScene& prepared, const PreviewFrameState& state, const QList<int>& activeBlocks, QList<int>& out)
+{
+    expandBlocks(prepared.touchTrailBlocks, state.analysisOverlay.touchTrails, state.playheadSeconds,
+        touchTrailMargin(state), activeBlocks, out);
+}
+
 void PreparedScene::clearAll()
 {
+    padPressBlocks = SpanBlockIndex();
+    touchTrailBlocks = SpanBlockIndex();
+    reviewMarks = ReviewMarkIndex();
+    judgeEvents = JudgeEventIndex();
     for (NoteSpanIndex* index : { &guideSpans, &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans,
              &touchSpans, &touchJudgeSpans, &touchHoldSpans })
         clearNoteSpanIndex(*index);
@@ -209,6 +313,10 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
 {
     clearAll();
     const QList<TimelineNoteMarker>& notes = state.notes;
+    if (m_key.showJudgeMarkers)
+        buildPadPressBlocks(state.analysisOverlay.padPresses, padPressBlocks);
+    if (m_key.showTouchTrail)
+        buildTouchTrailBlocks(state.analysisOverlay.touchTrails, touchTrailBlocks, touchTrailMargin(state));
     if (vorlane::logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed))
         writeHiSpeedHistogram(notes, state.tapFlowSpeed, state.touchFlowSpeed);
     const QHash<QString, SlideHeadEntry> heads = buildSlideHeadIndex(notes);
@@ -257,9 +365,41 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
             }
         }
     }
+
+    const QList<NoteShapePrimitive> marks = buildNoteShapePrimitives(notes, m_key.showSlideJudgeOverlay,
+        m_key.showTapJudgeOverlay, m_key.showBreakJudgeOverlay, m_key.showTouchJudgeOverlay,
+        m_key.tapJudgeTextDistance);
+    reviewMarks.entries.reserve(marks.size());
+    for (const NoteShapePrimitive& mark : marks)
+        reviewMarks.entries.append({ mark, mark.time, mark.time + 0.5 });
+
+    const QList<vorlane::DxJudgeEvent>& events = state.analysisOverlay.judgeEvents;
+    if (!events.isEmpty()) {
+        QHash<QString, int> noteKeys;
+        noteKeys.reserve(notes.size() * 2);
+        for (int i = 0; i < notes.size(); ++i) {
+            noteKeys.insert(vorlane::muri::noteIdentityKey(notes[i]), i);
+            if (isSlideKind(notes[i].kind) && notes[i].hasStarHead)
+                noteKeys.insert(vorlane::muri::slideHeadStarKey(notes[i]), i);
+        }
+        judgeEvents.entries.reserve(events.size());
+        for (const vorlane::DxJudgeEvent& event : events) {
+            JudgeEventEntry entry { event, {}, std::max(event.startSeconds, event.visibleFromSeconds),
+                event.startSeconds + 0.5 };
+            if (!event.noteKey.isEmpty()) {
+                const auto it = noteKeys.constFind(event.noteKey);
+                if (it != noteKeys.constEnd())
+                    entry.noteIndexes.append(*it);
+            }
+            judgeEvents.entries.append(entry);
+        }
+    }
+
     for (NoteSpanIndex* index : { &guideSpans, &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans,
              &touchSpans, &touchJudgeSpans, &touchHoldSpans })
         sortNoteSpanIndex(*index);
+    sortWindows(reviewMarks.entries, reviewMarks.byFrom, reviewMarks.byUntil);
+    sortWindows(judgeEvents.entries, judgeEvents.byFrom, judgeEvents.byUntil);
     sortKindDrawOrder(notes, headSpans, true);
     sortKindDrawOrder(notes, slideTrackSpans, state.slideEarlierOnTop);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/services/analysis/AnalysisOverlayRecords.h"
+#include "preview/quick_scene/PreviewReviewMarks.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -52,6 +55,47 @@ struct NoteSpanIndex {
     QList<int> drawRank;
 };
 
+// Overlay items [first, end), at most 256, with their common window.
+struct SpanBlock {
+    int first = 0;
+    int end = 0;
+    double from = 0.0;
+    double until = 0.0;
+};
+
+struct SpanBlockIndex {
+    QList<SpanBlock> blocks;
+    QList<int> byFrom;
+    QList<int> byUntil;
+};
+
+// A chart-review mark shown from its time for half a second.
+struct ReviewMarkEntry {
+    NoteShapePrimitive mark;
+    double from = 0.0;
+    double until = 0.0;
+};
+
+struct ReviewMarkIndex {
+    QList<ReviewMarkEntry> entries;
+    QList<int> byFrom;
+    QList<int> byUntil;
+};
+
+// A judge event of the overlay with the notes its key names.
+struct JudgeEventEntry {
+    vorlane::DxJudgeEvent event;
+    QList<int> noteIndexes;
+    double from = 0.0;
+    double until = 0.0;
+};
+
+struct JudgeEventIndex {
+    QList<JudgeEventEntry> entries;
+    QList<int> byFrom;
+    QList<int> byUntil;
+};
+
 struct SlideHeadEntry {
     int noteIndex = -1;
     double spin = 0.0;
@@ -74,6 +118,10 @@ public:
     NoteSpanIndex touchSpans;
     NoteSpanIndex touchJudgeSpans;
     NoteSpanIndex touchHoldSpans;
+    SpanBlockIndex padPressBlocks;
+    SpanBlockIndex touchTrailBlocks;
+    ReviewMarkIndex reviewMarks;
+    JudgeEventIndex judgeEvents;
 
 private:
     void rebuild(const PreviewFrameState& state);
@@ -82,6 +130,20 @@ private:
     PreparedSceneKey m_key;
     bool m_built = false;
 };
+
+void buildPadPressBlocks(const QList<vorlane::PadPress>& presses, SpanBlockIndex& index);
+void buildTouchTrailBlocks(const QList<vorlane::TouchTrail>& trails, SpanBlockIndex& index, double endMargin);
+// The marks and events of the active entries, in active order; `notes` gets the
+// events' note indexes, ascending and distinct. Indexes out of range are skipped.
+void collectVisibleReviewMarks(
+    const PreparedScene& prepared, const QList<int>& active, QList<NoteShapePrimitive>& out);
+void collectVisibleJudgeEvents(
+    const PreparedScene& prepared, const QList<int>& active, QList<vorlane::DxJudgeEvent>& out, QList<int>& notes);
+// The overlay items of the active blocks alive at the playhead, in block and item order.
+void expandActivePadPresses(
+    const PreparedScene& prepared, const PreviewFrameState& state, const QList<int>& activeBlocks, QList<int>& out);
+void expandActiveTouchTrails(
+    const PreparedScene& prepared, const PreviewFrameState& state, const QList<int>& activeBlocks, QList<int>& out);
 
 QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarker>& notes);
 // Spin of a slide's star head in degrees per second, never positive; 0 for other kinds.

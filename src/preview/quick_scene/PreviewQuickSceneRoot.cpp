@@ -1,6 +1,11 @@
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 
+#include "app/runtime/playback/FramePacingDiag.h"
 #include "common/Logging.h"
+#include "preview/quick_scene/PreviewChartReviewLayer.h"
+#include "preview/quick_scene/PreviewDxJudgeLayer.h"
+#include "preview/quick_scene/PreviewJudgeEffectLayer.h"
+#include "preview/quick_scene/PreviewTouchHoverLayer.h"
 #include "preview/quick_scene/PreviewLayerHelpers.h"
 #include "preview/quick_scene/PreviewGuideLayer.h"
 #include "preview/quick_scene/PreviewJudgeFireworkLayer.h"
@@ -78,30 +83,21 @@ constexpr int kStageBackground = 0;
 constexpr int kCenterDisplay = 1;
 constexpr int kJudgeFirework = 2;
 constexpr int kBackdrop = 3;
+constexpr int kMuriPad = 4;
+constexpr int kMuriAction = 5;
 constexpr int kGuide = 6;
+constexpr int kTouchHover = 7;
 constexpr int kTrack = 8;
 constexpr int kSlideMotion = 9;
+constexpr int kSlideShapeNative = 10;
+constexpr int kSlideShapeDx = 11;
 constexpr int kTouchJudge = 12;
 constexpr int kHead = 13;
 constexpr int kTouch = 14;
 constexpr int kTouchHold = 15;
-
-// Positions of the active sets on the scene root.
-enum ActiveSetSlot {
-    kPadPressSet,
-    kTouchTrailSet,
-    kGuideSet,
-    kHeadSet,
-    kTrackSet,
-    kSlideMotionSet,
-    kJudgeEffectSet,
-    kFireworkSet,
-    kTouchSet,
-    kTouchJudgeSet,
-    kTouchHoldSet,
-    kReviewMarkSet,
-    kJudgeEventSet,
-};
+constexpr int kJudgeEffect = 16;
+constexpr int kChartReview = 17;
+constexpr int kOstraniDxJudge = 18;
 
 auto spanSource(const vorlane::preview::scene::NoteSpanIndex& index)
 {
@@ -110,14 +106,18 @@ auto spanSource(const vorlane::preview::scene::NoteSpanIndex& index)
         [&index](int k) { return index.spans[k].until; });
 }
 
-// The set of a list that has no entries yet.
-void sweepEmpty(vorlane::preview::scene::PreviewLayerActiveSet& set, double t)
+// Block lists, review marks and judge events: entries with their own window edges.
+template <typename Index, typename Entries>
+auto windowSource(const Index& index, const Entries& entries)
 {
-    static const QList<int> none;
-    vorlane::preview::scene::updateActiveSet(
-        vorlane::preview::scene::activeSetSource(
-            0, none, none, [](int) { return 0.0; }, [](int) { return 0.0; }),
-        set, t);
+    return vorlane::preview::scene::activeSetSource(
+        int(entries.size()), index.byFrom, index.byUntil, [&entries](int k) { return entries[k].from; },
+        [&entries](int k) { return entries[k].until; });
+}
+
+bool pacingSwitch()
+{
+    return vorlane::runtime::isFramePacingDiagEnabled();
 }
 
 } // namespace
@@ -219,6 +219,7 @@ PreviewQuickSceneRoot::~PreviewQuickSceneRoot()
         if (*c)
             disconnect(*c);
     }
+    disconnectPacingProbes();
     logSceneAction(QStringLiteral("scene_root_destroy"),
         QStringLiteral("%1 runtime=%2 bound_window=%3")
             .arg(instanceText(), formatPointer(m_runtime.data()), formatPointer(m_boundWindow.data())));
@@ -415,6 +416,7 @@ void PreviewQuickSceneRoot::bindVisibleHost(const char* reasonText)
             disconnect(*c);
         *c = QMetaObject::Connection();
     }
+    disconnectPacingProbes();
     if (m_runtime)
         m_runtime->setTouchPadHover(QString());
     QQuickWindow* oldWindow = m_boundWindow.data();
@@ -482,6 +484,8 @@ void PreviewQuickSceneRoot::bindVisibleHost(const char* reasonText)
             m_renderThreadRegistered.store(false, std::memory_order_release);
         },
         Qt::DirectConnection);
+    if (pacingSwitch())
+        connectPacingProbes(win);
 }
 
 void PreviewQuickSceneRoot::registerRenderThread()
@@ -661,8 +665,34 @@ bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const LayerContext& con
             node = vorlane::preview::scene::buildTouchHoldLayerNode(old, state, &m_preparedScene,
                 &m_activeSets[kTouchHoldSet], context.renderSize, win, context.textureCache);
             break;
+        case kMuriPad:
+            node = m_muriPadLayer.build(old, state, m_muriPadItems, context.renderSize, win, context.textureCache);
+            break;
+        case kMuriAction:
+            node = vorlane::preview::scene::buildMuriActionLayerNode(
+                old, state, m_muriActionItems, context.renderSize, win, context.textureCache);
+            break;
+        case kTouchHover:
+            node = vorlane::preview::scene::buildTouchHoverLayerNode(
+                old, state, context.renderSize, win, context.textureCache);
+            break;
+        case kSlideShapeNative:
+        case kChartReview:
+            node = vorlane::preview::scene::buildChartReviewLayerNode(old, state, &m_preparedScene,
+                &m_activeSets[kReviewMarkSet], context.renderSize, win, context.textureCache,
+                position == kChartReview ? 1 : 2);
+            break;
+        case kSlideShapeDx:
+        case kOstraniDxJudge:
+            node = vorlane::preview::scene::buildDxJudgeLayerNode(old, state, &m_preparedScene,
+                &m_activeSets[kJudgeEventSet], context.renderSize, win, context.textureCache,
+                position == kOstraniDxJudge ? 1 : 2);
+            break;
+        case kJudgeEffect:
+            node = vorlane::preview::scene::buildJudgeEffectLayerNode(old, state, &m_preparedScene,
+                &m_activeSets[kJudgeEffectSet], context.renderSize, win, context.textureCache);
+            break;
         default:
-            // The note, effect and overlay layers draw nothing yet.
             break;
         }
     }
@@ -680,11 +710,14 @@ void PreviewQuickSceneRoot::sweepActiveSets(const PreviewFrameState& state)
             resetActiveSet(set, release);
         m_muriPadItems.clear();
         m_muriActionItems.clear();
+        m_noteSpan.reset();
     }
     const double t = state.playheadSeconds;
-    sweepEmpty(m_activeSets[kPadPressSet], t);
-    sweepEmpty(m_activeSets[kTouchTrailSet], t);
     const PreparedScene& p = m_preparedScene;
+    updateActiveSet(windowSource(p.padPressBlocks, p.padPressBlocks.blocks), m_activeSets[kPadPressSet], t);
+    updateActiveSet(windowSource(p.touchTrailBlocks, p.touchTrailBlocks.blocks), m_activeSets[kTouchTrailSet], t);
+    expandActivePadPresses(p, state, m_activeSets[kPadPressSet].activeIndices, m_muriPadItems);
+    expandActiveTouchTrails(p, state, m_activeSets[kTouchTrailSet].activeIndices, m_muriActionItems);
     updateActiveSet(spanSource(p.guideSpans), m_activeSets[kGuideSet], t);
     updateActiveSet(spanSource(p.headSpans), m_activeSets[kHeadSet], t);
     updateActiveSet(spanSource(p.slideTrackSpans), m_activeSets[kTrackSet], t);
@@ -694,8 +727,8 @@ void PreviewQuickSceneRoot::sweepActiveSets(const PreviewFrameState& state)
     updateActiveSet(spanSource(p.touchSpans), m_activeSets[kTouchSet], t);
     updateActiveSet(spanSource(p.touchJudgeSpans), m_activeSets[kTouchJudgeSet], t);
     updateActiveSet(spanSource(p.touchHoldSpans), m_activeSets[kTouchHoldSet], t);
-    sweepEmpty(m_activeSets[kReviewMarkSet], t);
-    sweepEmpty(m_activeSets[kJudgeEventSet], t);
+    updateActiveSet(windowSource(p.reviewMarks, p.reviewMarks.entries), m_activeSets[kReviewMarkSet], t);
+    updateActiveSet(windowSource(p.judgeEvents, p.judgeEvents.entries), m_activeSets[kJudgeEventSet], t);
 }
 
 void PreviewQuickSceneRoot::updateCenterDisplayLayer(
@@ -734,13 +767,20 @@ void PreviewQuickSceneRoot::updateCenterDisplayLayer(
 
 QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
+    const bool pacing = pacingSwitch();
+    if (pacing) {
+        if (!m_pacingClock.isValid())
+            m_pacingClock.start();
+        m_paintStartNs = m_pacingClock.nsecsElapsed();
+    }
     QQuickWindow* win = window();
     RootNode* root = ensureRootNode(oldNode, win);
     if (root->textureCache.needsReset())
         resetTextureGeneration(root);
     m_textureGenerationShared.store(root->textureGeneration, std::memory_order_release);
 
-    const bool profiling = previewProfileOutput();
+    const bool statsOutput = previewProfileOutput();
+    const bool profiling = statsOutput || pacing;
     m_layerProfiles.clear();
 
     std::shared_ptr<const PreviewFrameState> snapshot;
@@ -774,7 +814,7 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
     m_updatePaintCountShared.store(m_updatePaintCount, std::memory_order_release);
 
     if (!state || !win) {
-        if (profiling)
+        if (statsOutput)
             pushFrameStats(mergedStats(root));
         return root;
     }
@@ -783,14 +823,18 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
     if (snapshot && root->lastInputs && root->lastInputs->frameState == snapshot
         && root->lastInputs->renderSize == renderSize && root->lastInputs->backgroundColor == m_backgroundColor
         && root->lastInputs->layerMask == m_layerMask && root->lastInputs->devicePixelRatio == inputs.devicePixelRatio) {
-        if (profiling)
+        if (statsOutput)
             pushFrameStats(mergedStats(root));
+        if (pacing)
+            m_paintEndNs = m_pacingClock.nsecsElapsed();
         return root;
     }
 
     root->textureCache.beginFrame();
     sweepActiveSets(*state);
     m_paintedPlayheadSeconds = state->playheadSeconds;
+    if (runtimeDebugOutput())
+        checkEmptyNoteLayers(*state);
 
     bool fireworkDrawn = false;
     LayerContext context { this, state, renderSize, &root->textureCache, &fireworkDrawn };
@@ -836,6 +880,15 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
                 counted(m_preparedScene.touchHoldSpans, kTouchHoldSet);
             else if (position == kJudgeFirework)
                 counted(m_preparedScene.fireworkSpans, kFireworkSet);
+            else if (position == kJudgeEffect)
+                counted(m_preparedScene.judgeEffectSpans, kJudgeEffectSet);
+            else if (position == kChartReview) {
+                profile.candidates = m_preparedScene.reviewMarks.entries.size();
+                profile.active = m_activeSets[kReviewMarkSet].activeIndices.size();
+            } else if (position == kOstraniDxJudge) {
+                profile.candidates = m_preparedScene.judgeEvents.entries.size();
+                profile.active = m_activeSets[kJudgeEventSet].activeIndices.size();
+            }
         }
     }
     root->lastInputs = inputs;
@@ -844,7 +897,11 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
         m_layerPresence = presence;
     }
     m_fullPassCount.fetch_add(1, std::memory_order_acq_rel);
-    if (profiling)
+    if (statsOutput)
         pushFrameStats(mergedStats(root));
+    if (pacing) {
+        m_paintEndNs = m_pacingClock.nsecsElapsed();
+        logLayerFirstDraws();
+    }
     return root;
 }

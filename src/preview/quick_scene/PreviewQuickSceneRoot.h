@@ -3,11 +3,13 @@
 #include "preview/quick_scene/PreviewCenterDisplay.h"
 #include "preview/quick_scene/PreviewHeadLayer.h"
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
+#include "preview/quick_scene/PreviewMuriLayers.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewSceneTextureStats.h"
 #include "preview/quick_scene/PreviewStageBackgroundLayer.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
 #include <QQuickItem>
@@ -17,10 +19,12 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 
 class PreviewRuntime;
+struct TimelineNoteMarker;
 class QSGRendererInterface;
 
 namespace vorlane::preview::scene {
@@ -80,6 +84,21 @@ public:
     static const char* layerName(int position);
     static bool layerEnabled(int position, int mask);
 
+    // The touch pad under an item point while the runtime's authoring is on; empty otherwise.
+    QString touchPadAtItemPoint(const QPointF& point) const;
+
+    // Notes taken, first start and last end of a note list, the warm-up firework left out.
+    struct NoteSpanSummary {
+        int count = 0;
+        double firstStart = 0.0;
+        double lastEnd = 0.0;
+    };
+    static NoteSpanSummary noteSpanOf(const QList<TimelineNoteMarker>& notes);
+    // "na" for a negative value, else three decimals.
+    static QString formatMilliseconds(double milliseconds);
+    // The pacing sample window from its environment text: 1000 unless a positive integer.
+    static qint64 sampleWindowMs(const QString& text);
+
     static QString formatPointer(const void* pointer);
     static QString graphicsApiName(int api);
     // "action=<action>[ <details>]" on the runtime log channel, tag "preview/quick_scene".
@@ -91,6 +110,12 @@ Q_SIGNALS:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
@@ -100,6 +125,22 @@ private:
     };
     struct LayerContext;
     class RootNode;
+    // Positions of the active sets in m_activeSets.
+    enum ActiveSetSlot {
+        kPadPressSet,
+        kTouchTrailSet,
+        kGuideSet,
+        kHeadSet,
+        kTrackSet,
+        kSlideMotionSet,
+        kJudgeEffectSet,
+        kFireworkSet,
+        kTouchSet,
+        kTouchJudgeSet,
+        kTouchHoldSet,
+        kReviewMarkSet,
+        kJudgeEventSet,
+    };
 
     void handleWindowChanged();
     void handleVisibleChanged();
@@ -116,15 +157,26 @@ private:
     void updateCenterDisplayLayer(QSGNode* container, const vorlane::preview::scene::PreviewFrameState& state,
         const QSize& renderSize, QQuickWindow* window);
     QSize itemFrameSize() const;
+    void updateTouchPadHover(const QPointF& point);
+
+    // Frame pacing diagnostics (render thread, except the connecting).
+    void connectPacingProbes(QQuickWindow* window);
+    void disconnectPacingProbes();
+    void samplePacing();
+    void logLayerFirstDraws();
+    void checkEmptyNoteLayers(const vorlane::preview::scene::PreviewFrameState& state);
+    qint64 pacingNow() const;
 
     QPointer<PreviewRuntime> m_runtime;
     QColor m_backgroundColor { QStringLiteral("#191A1B") };
+    int m_pressedButton = 0;
     QMetaObject::Connection m_runtimeConnection;
     QMetaObject::Connection m_presentedFrameConnection;
     QMetaObject::Connection m_swapFlagConnection;
     QMetaObject::Connection m_windowVisibilityConnection;
     QMetaObject::Connection m_sceneGraphInvalidatedConnection;
     QMetaObject::Connection m_renderThreadPriorityConnection;
+    std::array<QMetaObject::Connection, 7> m_pacingProbeConnections;
     std::atomic<bool> m_renderThreadRegistered { false };
     QPointer<QQuickWindow> m_boundWindow;
     const vorlane::preview::scene::PreviewFrameState* m_externalFrameState = nullptr;
@@ -135,6 +187,7 @@ private:
     // Layer objects and update-pass state (render thread).
     vorlane::preview::scene::PreviewStageBackgroundLayer m_stageBackgroundLayer;
     vorlane::preview::scene::PreviewHeadLayer m_headLayer;
+    vorlane::preview::scene::PreviewMuriPadLayer m_muriPadLayer;
     vorlane::preview::scene::PreparedScene m_preparedScene;
     std::unique_ptr<vorlane::preview::scene::ModernFireworkLayerState> m_modernFirework;
     // Pad presses, touch trails, guide, head, track, slide motion, judge effect,
@@ -144,6 +197,26 @@ private:
     QList<int> m_muriActionItems;
     std::optional<vorlane::preview::scene::CenterDisplayStyle> m_centerDisplayKey;
     double m_paintedPlayheadSeconds = 0.0;
+    QSet<QString> m_firstDrawnLayers;
+    std::optional<NoteSpanSummary> m_noteSpan;
+    QElapsedTimer m_anomalyLogTimer;
+    qint64 m_anomalyFramesSinceLog = 0;
+
+    // Pacing stamps in nanoseconds of m_pacingClock; -1 when not taken.
+    QElapsedTimer m_pacingClock;
+    qint64 m_paintStartNs = -1;
+    qint64 m_paintEndNs = -1;
+    qint64 m_beforeSyncNs = -1;
+    qint64 m_afterSyncNs = -1;
+    qint64 m_beforeRenderingNs = -1;
+    qint64 m_beforePassRecordingNs = -1;
+    qint64 m_afterPassRecordingNs = -1;
+    qint64 m_afterRenderingNs = -1;
+    qint64 m_lastSampleMs = -1;
+    qint64 m_lastSwapNs = -1;
+    qint64 m_lastContentSwapNs = -1;
+    double m_lastContentPlayheadSeconds = std::numeric_limits<double>::quiet_NaN();
+    bool m_stallContextLogged = false;
 
     qint64 m_updatePaintCount = 0;
     qint64 m_geometryChangeCount = 0;

@@ -1,5 +1,6 @@
 #include "app/runtime/playback/validation/ValidationHost.h"
 
+#include "app/services/analysis/AnalysisOverlayFill.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "core/chart/analysis/FindingsMerge.h"
 
@@ -220,13 +221,14 @@ void ValidationHost::publishValidationMarkers()
         if (result && shown) {
             overlay.markers = result->judgeFindings;
             overlay.text = result->summary;
+            fillAnalysisOverlay(m_state->muriAnalysisResult, overlay);
         }
-        const bool same
-            = overlay.markers == m_previewMarkers.markers && overlay.text == m_previewMarkers.text;
-        if (same)
-            overlay.revision = m_previewMarkers.revision;
-        else if (!overlay.markers.isEmpty() || !overlay.text.isEmpty())
-            overlay.revision = ++m_previewRevisions;
+        overlay.revision = m_previewMarkers.revision;
+        const bool same = overlay == m_previewMarkers;
+        const bool empty = overlay.markers.isEmpty() && overlay.text.isEmpty() && overlay.padPresses.isEmpty()
+            && overlay.touchTrails.isEmpty() && overlay.judgeEvents.isEmpty();
+        if (!same)
+            overlay.revision = empty ? 0 : ++m_previewRevisions;
         m_previewMarkers = overlay;
         m_hooks.previewMarkers(overlay);
     }
