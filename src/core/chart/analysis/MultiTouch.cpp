@@ -244,6 +244,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QList<qsizetype> markerOfFinding;
     QList<qint32> kept;
     QList<qint32> keptIds;
+    // A target's label, built the first time a finding names it.
+    std::vector<QString> labelOf(std::size_t(targets.size()));
+    std::vector<char> labelled(std::size_t(targets.size()), 0);
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
@@ -297,7 +300,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 anchor = index;
                 anchorKey = key;
             }
-            labels.append(targetLabel(targets.at(index), notesByKey, headStarNoteKeys));
+            if (!labelled[std::size_t(index)]) {
+                labelOf[std::size_t(index)] = targetLabel(targets.at(index), notesByKey, headStarNoteKeys);
+                labelled[std::size_t(index)] = 1;
+            }
+            labels.append(labelOf[std::size_t(index)]);
         }
         const MuriNoteTarget& a = targets.at(anchor);
         runtime::ValidationMarker marker;

@@ -67,12 +67,18 @@ QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, co
 {
     QList<MuriPadOccupancy> records;
     records.reserve(rows.size());
+    // A slide's rows follow each other, so the last note's entry is mostly the one wanted.
+    const QString* lastKey = nullptr;
+    NoteRef ref;
     for (const MuriTimingRow& row : rows) {
         task::pollCancellation();
         // Rows starting beyond the judge clock give no trigger; later ends are cut.
         if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
             continue;
-        const NoteRef ref = noteRefs.value(row.noteKey);
+        if (!lastKey || *lastKey != row.noteKey) {
+            ref = noteRefs.value(row.noteKey);
+            lastKey = &row.noteKey;
+        }
         const qint64 startTick = tickAtOrAfter(row.start);
         const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
         records.append({ row.area, startTick, std::max(startTick, endTick), row.noteKey,
