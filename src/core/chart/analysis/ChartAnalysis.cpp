@@ -12,6 +12,7 @@
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
+#include "core/chart/analysis/internal/HeapReuse.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "task/CancellationScope.h"
 
@@ -39,6 +40,7 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold)
 {
+    internal::keepFreedHeapForReuse();
     // Preparing raises flags only, so the keys of the input notes are the keys
     // of the prepared notes too; they are built once for every stage.
     const QList<QString> keys = noteIdentityKeys(notes);

@@ -5,6 +5,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -523,6 +524,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
     const QHash<QString, QString>* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
+    internal::keepFreedHeapForReuse();
     qsizetype slideCount = 0;
     qsizetype wifiCount = 0;
     for (const TimelineNoteMarker& note : notes) {
