@@ -5,7 +5,6 @@
 #include "core/chart/analysis/StageGeometry.h"
 #include "task/CancellationScope.h"
 
-#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -133,27 +133,50 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         writes.append({ noteTrigger(note, area, tick, noteIdentityKeyAt(notes, keys, i), noteRefs, false), true });
     }
 
+    // Areas as small numbers, numbered in text order once every area is
+    // known, so that grouping and sorting compare numbers.
+    const QList<MuriPadOccupancy> records = buildPadOccupancies(rows, noteRefs);
+    QHash<QString, qint32> areaIds;
+    QList<QString> areaNames;
+    const auto areaIdOf = [&](const QString& area) {
+        auto it = areaIds.constFind(area);
+        if (it == areaIds.constEnd()) {
+            it = areaIds.insert(area, qint32(areaNames.size()));
+            areaNames.append(area);
+        }
+        return it.value();
+    };
+    QList<qint32> writeArea(writes.size());
+    for (qsizetype w = 0; w < writes.size(); ++w)
+        writeArea[w] = areaIdOf(writes.at(w).event.area);
+    QList<qint32> recordArea(records.size());
+    for (qsizetype r = 0; r < records.size(); ++r)
+        recordArea[r] = areaIdOf(records.at(r).area);
+
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
     // or ends; the area triggers when it goes from free to pressed.
-    const QList<MuriPadOccupancy> records = buildPadOccupancies(rows, noteRefs);
-    QHash<QString, QList<qint32>> byArea;
+    std::vector<std::vector<qint32>> byArea(std::size_t(areaNames.size()));
     for (qint32 r = 0; r < records.size(); ++r) {
         task::pollCancellation();
-        byArea[records.at(r).area].append(r);
+        byArea[std::size_t(recordArea.at(r))].push_back(r);
     }
     struct Change {
         qint64 tick;
         bool start; // ends of a tick come before its starts
         qint32 record;
     };
-    QList<Change> changes;
-    QList<qint32> active;
-    for (auto it = byArea.cbegin(); it != byArea.cend(); ++it) {
+    std::vector<Change> changes;
+    std::vector<qint32> active;
+    // Writes of one area keep their order, so the areas may go in any order.
+    for (qint32 area = 0; area < qint32(areaNames.size()); ++area) {
         task::pollCancellation();
+        const std::vector<qint32>& members = byArea[std::size_t(area)];
+        if (members.empty())
+            continue;
         changes.clear();
-        for (qint32 r : it.value()) {
-            changes.append({ records.at(r).startTick, true, r });
-            changes.append({ records.at(r).endTick + 1, false, r });
+        for (qint32 r : members) {
+            changes.push_back({ records.at(r).startTick, true, r });
+            changes.push_back({ records.at(r).endTick + 1, false, r });
         }
         std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
             task::pollCancellation();
@@ -161,18 +184,18 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         });
         active.clear();
         bool occupied = false;
-        for (qsizetype c = 0; c < changes.size();) {
+        for (std::size_t c = 0; c < changes.size();) {
             task::pollCancellation();
-            const qint64 tick = changes.at(c).tick;
-            for (; c < changes.size() && changes.at(c).tick == tick; ++c) {
-                if (changes.at(c).start)
-                    active.append(changes.at(c).record);
+            const qint64 tick = changes[c].tick;
+            for (; c < changes.size() && changes[c].tick == tick; ++c) {
+                if (changes[c].start)
+                    active.push_back(changes[c].record);
                 else
-                    active.removeAll(changes.at(c).record);
+                    active.erase(std::remove(active.begin(), active.end(), changes[c].record), active.end());
             }
-            if (!occupied && !active.isEmpty()) {
-                qint32 best = active.constFirst();
-                for (qint32 r : std::as_const(active)) {
+            if (!occupied && !active.empty()) {
+                qint32 best = active.front();
+                for (qint32 r : active) {
                     if (records.at(r).seq > records.at(best).seq)
                         best = r;
                 }
@@ -187,22 +210,20 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
                 event.line = record.line;
                 event.column = record.column;
                 writes.append({ std::move(event), false });
+                writeArea.append(area);
             }
-            occupied = !active.isEmpty();
+            occupied = !active.empty();
         }
     }
 
-    // Areas by their rank in text order, so that the sort compares numbers.
-    QList<qint32> areaRank(writes.size());
+    // Area ranks in text order.
+    QList<qint32> rankOfArea(areaNames.size());
     {
-        QMap<QString, qint32> ranks;
-        for (const Write& write : std::as_const(writes))
-            ranks.insert(write.event.area, 0);
-        qint32 rank = 0;
-        for (auto it = ranks.begin(); it != ranks.end(); ++it)
-            it.value() = rank++;
-        for (qsizetype w = 0; w < writes.size(); ++w)
-            areaRank[w] = ranks.value(writes.at(w).event.area);
+        QList<qint32> byName(areaNames.size());
+        std::iota(byName.begin(), byName.end(), 0);
+        std::sort(byName.begin(), byName.end(), [&](qint32 a, qint32 b) { return areaNames.at(a) < areaNames.at(b); });
+        for (qsizetype r = 0; r < byName.size(); ++r)
+            rankOfArea[byName.at(r)] = qint32(r);
     }
     QList<qint32> order(writes.size());
     std::iota(order.begin(), order.end(), 0);
@@ -212,20 +233,22 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         const qint64 y = writes.at(b).event.tick;
         if (x != y)
             return x < y;
-        return areaRank.at(a) < areaRank.at(b);
+        return rankOfArea.at(writeArea.at(a)) < rankOfArea.at(writeArea.at(b));
     });
     MuriTriggerTimeline timeline;
     timeline.events.reserve(writes.size());
+    qint32 lastArea = -1;
     for (qint32 w : std::as_const(order)) {
         task::pollCancellation();
         Write& write = writes[w];
         if (!timeline.events.isEmpty() && timeline.events.constLast().tick == write.event.tick
-            && timeline.events.constLast().area == write.event.area) {
+            && lastArea == writeArea.at(w)) {
             if (write.yieldsToGreaterSeq && timeline.events.constLast().seq > write.event.seq)
                 continue;
             timeline.events.last() = std::move(write.event);
         } else {
             timeline.events.append(std::move(write.event));
+            lastArea = writeArea.at(w);
         }
     }
     return timeline;
