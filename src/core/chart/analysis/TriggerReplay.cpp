@@ -12,7 +12,6 @@
 #include <limits>
 #include <map>
 #include <numeric>
-#include <set>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -441,31 +440,47 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     std::sort(ticks.begin(), ticks.end());
     ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
 
-    struct UnitState {
-        QList<qint32> members;
-        QStringList areas;
+    // Areas as small numbers: the ones the actions press, then -1 for any other.
+    QHash<QString, qint32> areaIds;
+    const auto areaIdOf = [&](const QString& area) {
+        auto it = areaIds.constFind(area);
+        if (it == areaIds.constEnd())
+            it = areaIds.insert(area, qint32(areaIds.size()));
+        return it.value();
     };
-    QList<UnitState> units(order.size());
+    std::vector<qint32> actionArea(std::size_t(actions.size()));
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actionArea[std::size_t(i)] = areaIdOf(actions.at(i).area);
+    std::vector<qint32> eventArea(std::size_t(timeline.events.size()));
+    for (qsizetype e = 0; e < timeline.events.size(); ++e)
+        eventArea[std::size_t(e)] = areaIds.value(timeline.events.at(e).area, -1);
+
+    struct UnitState {
+        std::vector<qint32> members;
+        std::vector<qint32> areas;
+    };
+    std::vector<UnitState> units(std::size_t(order.size()));
     QList<std::pair<double, qint32>> activation;
     activation.reserve(order.size());
     for (qint32 p = 0; p < order.size(); ++p) {
         task::pollCancellation();
         const MuriJudgeUnit& unit = order.at(p);
-        UnitState& state = units[p];
+        UnitState& state = units[std::size_t(p)];
         if (unit.touchGroupIndex < 0) {
             if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
-                state.members.append(unit.actionIndex);
+                state.members.push_back(unit.actionIndex);
         } else if (unit.touchGroupIndex < touchGroups.size()) {
             for (qint32 member : touchGroups.at(unit.touchGroupIndex).indexes) {
                 if (member >= 0 && member < actions.size())
-                    state.members.append(member);
+                    state.members.push_back(member);
             }
         }
         double start = std::numeric_limits<double>::infinity();
-        for (qint32 member : std::as_const(state.members)) {
+        for (qint32 member : state.members) {
             const MuriJudgeAction& action = actions.at(member);
-            if (!state.areas.contains(action.area))
-                state.areas.append(action.area);
+            const qint32 area = actionArea[std::size_t(member)];
+            if (std::find(state.areas.begin(), state.areas.end(), area) == state.areas.end())
+                state.areas.push_back(area);
             if (fits(action))
                 start = std::min(start, action.time - action.tolerance - 1e-6);
         }
@@ -476,51 +491,58 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         return a < b;
     });
 
+    // The active units and, per area, the units waiting for it, both in
+    // ascending judge order.
+    const auto insertSorted = [](std::vector<qint32>& list, qint32 p) {
+        const auto at = std::lower_bound(list.begin(), list.end(), p);
+        if (at == list.end() || *at != p)
+            list.insert(at, p);
+    };
     qsizetype next = 0;
     qsizetype nextEvent = 0;
-    std::set<qint32> active;
-    QHash<QString, std::set<qint32>> waiting;
+    std::vector<qint32> active;
+    std::vector<std::vector<qint32>> waiting(std::size_t(areaIds.size()));
     for (qint64 tick : ticks) {
         task::pollCancellation();
         const double x = tickToSeconds(tick);
         while (next < activation.size() && activation.at(next).first <= x) {
             const qint32 p = activation.at(next++).second;
-            active.insert(p);
-            for (const QString& area : std::as_const(units.at(p).areas))
-                waiting[area].insert(p);
+            insertSorted(active, p);
+            for (qint32 area : units[std::size_t(p)].areas)
+                insertSorted(waiting[std::size_t(area)], p);
         }
         for (; nextEvent < timeline.events.size() && timeline.events.at(nextEvent).tick == tick; ++nextEvent) {
             task::pollCancellation();
-            const MuriTriggerEvent& trigger = timeline.events.at(nextEvent);
-            const auto queue = waiting.constFind(trigger.area);
-            if (queue == waiting.constEnd())
+            const qint32 area = eventArea[std::size_t(nextEvent)];
+            if (area < 0)
                 continue;
-            for (qint32 p : queue.value()) {
+            const MuriTriggerEvent& trigger = timeline.events.at(nextEvent);
+            for (qint32 p : waiting[std::size_t(area)]) {
                 task::pollCancellation();
                 if (offerTrigger(actions, touchGroups, order.at(p), trigger, x))
                     break;
             }
         }
-        for (auto it = active.begin(); it != active.end();) {
+        std::size_t kept = 0;
+        for (std::size_t a = 0; a < active.size(); ++a) {
             task::pollCancellation();
-            const qint32 p = *it;
+            const qint32 p = active[a];
             advanceJudgeUnit(actions, touchGroups, order.at(p), x);
-            const bool done = std::all_of(units.at(p).members.cbegin(), units.at(p).members.cend(),
+            const UnitState& unit = units[std::size_t(p)];
+            const bool done = std::all_of(unit.members.cbegin(), unit.members.cend(),
                 [&](qint32 member) { return actions.at(member).judged; });
             if (!done) {
-                ++it;
+                active[kept++] = p;
                 continue;
             }
-            for (const QString& area : std::as_const(units.at(p).areas)) {
-                auto queue = waiting.find(area);
-                if (queue == waiting.end())
-                    continue;
-                queue->erase(p);
-                if (queue->empty())
-                    waiting.erase(queue);
+            for (qint32 area : unit.areas) {
+                std::vector<qint32>& queue = waiting[std::size_t(area)];
+                const auto at = std::lower_bound(queue.begin(), queue.end(), p);
+                if (at != queue.end() && *at == p)
+                    queue.erase(at);
             }
-            it = active.erase(it);
         }
+        active.resize(kept);
     }
 }
 
