@@ -199,8 +199,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         return (options.excludeTouchTargets && isTouchKind(target.kind)) || !tickFits(target.start)
             || std::isnan(target.end);
     });
-    for (MuriNoteTarget& target : targets)
-        target.end = std::min(target.end, latestJudgeSeconds);
+    // Only the targets that need it are written, so that a shared list is not copied.
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).end > latestJudgeSeconds)
+            targets[i].end = latestJudgeSeconds;
+    }
     if (targets.isEmpty())
         return;
     std::vector<bool> touchTargets(std::size_t(targets.size()));
