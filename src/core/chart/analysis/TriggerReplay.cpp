@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numeric>
 #include <vector>
 
@@ -261,48 +260,55 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         qint32 actionIndex;
         qint32 touchGroupIndex;
     };
-    std::map<qint32, qint32> firstSequence;
-    std::map<qint32, QList<qint32>> plain;
-    std::map<qint32, QList<TouchUnit>> touches;
-    const auto lower = [&](qint32 group, qint32 sequence) {
-        const auto [it, inserted] = firstSequence.try_emplace(group, sequence);
-        if (!inserted && sequence < it->second)
-            it->second = sequence;
-    };
     const auto inTouchGroup = [&](qint32 i) { return groupByAction && groupByAction->contains(i); };
+    // The slots in ascending number, each with its lowest sequence and its units.
+    QList<qint32> groups;
+    for (const MuriJudgeAction& action : actions) {
+        if (action.groupIndex >= 0)
+            groups.append(action.groupIndex);
+    }
+    for (const MuriKeyedIndexes& group : touchGroups) {
+        if (group.groupIndex >= 0)
+            groups.append(group.groupIndex);
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    const auto slotOf = [&](qint32 group) {
+        return std::size_t(std::lower_bound(groups.cbegin(), groups.cend(), group) - groups.cbegin());
+    };
+    std::vector<qint32> firstSequence(std::size_t(groups.size()), std::numeric_limits<qint32>::max());
+    std::vector<std::vector<qint32>> plain(std::size_t(groups.size()));
+    std::vector<std::vector<TouchUnit>> touches(std::size_t(groups.size()));
     for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(i);
         if (action.groupIndex < 0)
             continue;
         const qint32 sequence = action.noteIndex >= 0 ? action.noteIndex : action.seq;
-        lower(action.groupIndex, sequence);
+        const std::size_t slot = slotOf(action.groupIndex);
+        firstSequence[slot] = std::min(firstSequence[slot], sequence);
         if (inTouchGroup(i))
             continue;
         if (action.kind == u"touch"_s)
-            touches[action.groupIndex].append({ sequence, i, -1 });
+            touches[slot].push_back({ sequence, i, -1 });
         else
-            plain[action.groupIndex].append(i);
+            plain[slot].push_back(i);
     }
     for (qint32 g = 0; g < touchGroups.size(); ++g) {
         task::pollCancellation();
         const MuriKeyedIndexes& group = touchGroups.at(g);
         if (group.groupIndex < 0)
             continue;
-        lower(group.groupIndex, group.seq);
-        touches[group.groupIndex].append({ group.seq, -1, g });
+        const std::size_t slot = slotOf(group.groupIndex);
+        firstSequence[slot] = std::min(firstSequence[slot], group.seq);
+        touches[slot].push_back({ group.seq, -1, g });
     }
-    QList<qint32> groups;
-    groups.reserve(qsizetype(firstSequence.size()));
-    QHash<qint32, qint32> sequenceOf;
-    sequenceOf.reserve(qsizetype(firstSequence.size()));
-    for (const auto& [group, sequence] : firstSequence) {
-        groups.append(group);
-        sequenceOf.insert(group, sequence);
-    }
-    std::sort(groups.begin(), groups.end(), [&](qint32 a, qint32 b) {
+    // The slots by their lowest sequence (slot numbers follow the group numbers).
+    QList<qint32> slotOrder(groups.size());
+    std::iota(slotOrder.begin(), slotOrder.end(), 0);
+    std::sort(slotOrder.begin(), slotOrder.end(), [&](qint32 a, qint32 b) {
         task::pollCancellation();
-        return sequenceOf.value(a) < sequenceOf.value(b);
+        return firstSequence[std::size_t(a)] < firstSequence[std::size_t(b)];
     });
     QList<MuriJudgeUnit> order;
     order.reserve(actions.size());
@@ -310,21 +316,20 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         task::pollCancellation();
         return actions.at(a).noteIndex < actions.at(b).noteIndex;
     };
-    for (qint32 group : std::as_const(groups)) {
+    for (qint32 k : std::as_const(slotOrder)) {
         task::pollCancellation();
-        if (auto it = plain.find(group); it != plain.end()) {
-            std::sort(it->second.begin(), it->second.end(), byNoteIndex);
-            for (qint32 i : std::as_const(it->second))
-                order.append({ qint32(order.size()), i, -1 });
-        }
-        if (auto it = touches.find(group); it != touches.end()) {
-            std::sort(it->second.begin(), it->second.end(), [](const TouchUnit& a, const TouchUnit& b) {
-                task::pollCancellation();
-                return a.sequence < b.sequence;
-            });
-            for (const TouchUnit& unit : std::as_const(it->second))
-                order.append({ qint32(order.size()), unit.actionIndex, unit.touchGroupIndex });
-        }
+        const std::size_t slot = std::size_t(k);
+        std::vector<qint32>& units = plain[slot];
+        std::sort(units.begin(), units.end(), byNoteIndex);
+        for (qint32 i : units)
+            order.append({ qint32(order.size()), i, -1 });
+        std::vector<TouchUnit>& touchUnits = touches[slot];
+        std::sort(touchUnits.begin(), touchUnits.end(), [](const TouchUnit& a, const TouchUnit& b) {
+            task::pollCancellation();
+            return a.sequence < b.sequence;
+        });
+        for (const TouchUnit& unit : touchUnits)
+            order.append({ qint32(order.size()), unit.actionIndex, unit.touchGroupIndex });
     }
     QList<qint32> loose;
     for (qint32 i = 0; i < actions.size(); ++i) {
