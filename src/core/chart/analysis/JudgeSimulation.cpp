@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -90,26 +91,53 @@ QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, 
 
 QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 {
-    QHash<std::pair<QString, qint64>, QList<QString>> groups;
-    groups.reserve(actions.size());
-    for (const MuriJudgeAction& action : actions) {
+    // (area number, microsecond, action) sorted, so that coinciding actions
+    // stand next to each other; an area number per distinct written area.
+    struct Press {
+        qint32 area;
+        qint64 micro;
+        qint32 action;
+        bool operator<(const Press& o) const { return area != o.area ? area < o.area : micro < o.micro; }
+    };
+    QHash<QString, qint32> written;
+    QHash<QString, qint32> normalized;
+    std::vector<Press> presses;
+    presses.reserve(std::size_t(actions.size()));
+    for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
-        const QString area = trimmedUpper(action.area);
-        if (area.isEmpty())
+        const MuriJudgeAction& action = actions.at(i);
+        auto id = written.constFind(action.area);
+        if (id == written.constEnd()) {
+            const QString area = trimmedUpper(action.area);
+            qint32 number = -1;
+            if (!area.isEmpty()) {
+                auto it = normalized.constFind(area);
+                if (it == normalized.constEnd())
+                    it = normalized.insert(area, qint32(normalized.size()));
+                number = it.value();
+            }
+            id = written.insert(action.area, number);
+        }
+        if (id.value() < 0)
             continue;
         const double scaled = action.time * 1000000.0;
         const double rounded = scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5;
         const qint64 micro = std::abs(rounded) < 9.2e18 ? qint64(rounded) : (rounded > 0 ? INT64_MAX : INT64_MIN);
-        groups[{ area, micro }].append(action.key);
+        presses.push_back({ id.value(), micro, i });
     }
+    std::sort(presses.begin(), presses.end());
     QSet<QString> keys;
     keys.reserve(actions.size());
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    for (std::size_t p = 0; p < presses.size();) {
         task::pollCancellation();
-        if (it.value().size() < 2)
-            continue;
-        for (const QString& key : it.value())
-            keys.insert(key);
+        std::size_t end = p + 1;
+        while (end < presses.size() && presses[end].area == presses[p].area && presses[end].micro == presses[p].micro)
+            ++end;
+        if (end - p >= 2) {
+            for (std::size_t k = p; k < end; ++k)
+                keys.insert(actions.at(presses[k].action).key);
+        }
+        p = end;
     }
     return keys;
 }
