@@ -561,8 +561,11 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
     targets.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
-    for (MuriNoteTarget& target : targets)
-        target.end = std::min(target.end, latestJudgeSeconds);
+    // Only the targets that need it are written, so that a shared list is not copied.
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).end > latestJudgeSeconds)
+            targets[i].end = latestJudgeSeconds;
+    }
     qint64 lastTick = 0;
     for (const MuriNoteTarget& target : std::as_const(targets))
         lastTick = std::max(lastTick, lastTickBefore(target.end));
