@@ -7,6 +7,7 @@
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
@@ -282,7 +283,8 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
     if (!keys)
         keys = &ownKeys;
-    MuriJudgeState state;
+    internal::FreedAsideOnUnwind<MuriJudgeState> ownState;
+    MuriJudgeState& state = *ownState;
     if (groundwork) {
         state.noteRefs = groundwork->grouping.noteRefs;
         state.noteLabels = groundwork->noteLabels;
@@ -328,8 +330,9 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
         groundwork ? &groundwork->targets : nullptr);
 
     {
-        const MuriTriggerTimeline timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);
-        replayTriggers(&state.actions, state.touchGroups, state.judgeOrder, timeline);
+        internal::FreedAsideOnUnwind<MuriTriggerTimeline> timeline;
+        *timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);
+        replayTriggers(&state.actions, state.touchGroups, state.judgeOrder, *timeline);
     }
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);

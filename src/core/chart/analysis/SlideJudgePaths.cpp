@@ -5,6 +5,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
@@ -519,12 +520,27 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
     }
 }
 
+namespace {
+
+struct PathWork {
+    QList<MuriSlideJudgeRun> slides;
+    QList<MuriWifiJudgeRun> wifis;
+    QList<MuriNoteTarget> targets;
+    QList<MuriJudgeEvent> targetEvents;
+    QHash<QString, MuriSlidePathState> result;
+};
+
+} // namespace
+
 QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
     const QHash<QString, QString>* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
     internal::keepFreedHeapForReuse();
+    // The runs and contacts live in one place, freed aside when a cancel
+    // unwinds the evaluation.
+    internal::FreedAsideOnUnwind<PathWork> work;
     qsizetype slideCount = 0;
     qsizetype wifiCount = 0;
     for (const TimelineNoteMarker& note : notes) {
@@ -532,8 +548,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         slideCount += note.kind == u"slide"_s;
         wifiCount += note.kind == u"wifi"_s;
     }
-    QList<MuriSlideJudgeRun> slides;
-    QList<MuriWifiJudgeRun> wifis;
+    QList<MuriSlideJudgeRun>& slides = work->slides;
+    QList<MuriWifiJudgeRun>& wifis = work->wifis;
     slides.reserve(slideCount);
     wifis.reserve(wifiCount);
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -552,13 +568,13 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
                 wifis.append(std::move(run));
         }
     }
-    QHash<QString, MuriSlidePathState> result;
+    QHash<QString, MuriSlidePathState>& result = work->result;
     if (slides.isEmpty() && wifis.isEmpty())
-        return result;
+        return std::move(result);
 
     const double radius = handRadiusFromOptions(options);
-    QList<MuriNoteTarget> targets
-        = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
+    QList<MuriNoteTarget>& targets = work->targets;
+    targets = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
     targets.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
     // Only the targets that need it are written, so that a shared list is not copied.
@@ -571,7 +587,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         lastTick = std::max(lastTick, lastTickBefore(target.end));
 
     // Contact events per target, made once.
-    QList<MuriJudgeEvent> targetEvents;
+    QList<MuriJudgeEvent>& targetEvents = work->targetEvents;
     targetEvents.reserve(targets.size());
     QHash<QString, QString> noLabels;
     const QHash<QString, QString>& labels = noteLabels ? *noteLabels : noLabels;
@@ -815,7 +831,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.centreTime = run.centreTime;
         result.insert(run.key, std::move(state));
     }
-    return result;
+    return std::move(result);
 }
 
 namespace {
