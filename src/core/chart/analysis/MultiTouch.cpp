@@ -329,7 +329,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             (*markers)[slot] = std::move(marker);
         } else {
             markerOfFinding[findingId] = markers->size();
-            runtime::emplaceValidationMarker(*markers, markers->size(), marker);
+            markers->append(std::move(marker));
         }
     };
 
