@@ -249,9 +249,13 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QList<qsizetype> markerOfFinding;
     QList<qint32> kept;
     QList<qint32> keptIds;
-    // A target's label, built the first time a finding names it.
-    std::vector<QString> labelOf(std::size_t(targets.size()));
-    std::vector<char> labelled(std::size_t(targets.size()), 0);
+    // A label depends on the target's key and kind only; it is built the first
+    // time a finding names that key with that kind.
+    struct KeyLabel {
+        const QString* kind = nullptr;
+        QString label;
+    };
+    std::vector<KeyLabel> labelOfKey(std::size_t(keyById.size()));
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
@@ -305,11 +309,13 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 anchor = index;
                 anchorKey = key;
             }
-            if (!labelled[std::size_t(index)]) {
-                labelOf[std::size_t(index)] = targetLabel(targets.at(index), notesByKey, headStarNoteKeys);
-                labelled[std::size_t(index)] = 1;
+            const MuriNoteTarget& target = targets.at(index);
+            KeyLabel& cached = labelOfKey[std::size_t(keyIdOf[std::size_t(index)])];
+            if (!cached.kind || *cached.kind != target.kind) {
+                cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
+                cached.kind = &target.kind;
             }
-            labels.append(labelOf[std::size_t(index)]);
+            labels.append(cached.label);
         }
         const MuriNoteTarget& a = targets.at(anchor);
         runtime::ValidationMarker marker;
