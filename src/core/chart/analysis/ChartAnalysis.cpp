@@ -11,13 +11,33 @@
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/StaticChecks.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
+#include "core/chart/analysis/internal/HeapReuse.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "task/CancellationScope.h"
 
 using namespace Qt::StringLiterals;
 
 namespace vorlane::muri {
+
+namespace {
+
+struct AnalysisWork {
+    QList<QString> keys;
+    QList<MuriStaticReferencePair> staticState;
+    MuriAnalysisResult result;
+    QList<TimelineNoteMarker> prepared;
+    MuriJudgeGroundwork groundwork;
+    MuriFindingList findings;
+    QHash<QString, QString> noteLabels;
+    QHash<QString, QString> headStarNoteKeys;
+    QHash<QString, NoteRef> noteRefs;
+    QHash<QString, MuriSlidePathState> pathStates;
+    MuriPadIndex padIndex;
+};
+
+} // namespace
 
 void sortTimingRows(QList<MuriTimingRow>& rows)
 {
@@ -39,13 +59,20 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold)
 {
+    internal::keepFreedHeapForReuse();
+    // Everything the stages build lives in one place, freed aside when a
+    // cancel unwinds the analysis.
+    internal::FreedAsideOnUnwind<AnalysisWork> work;
+    QList<QString>& keys = work->keys;
+    QList<MuriStaticReferencePair>& staticState = work->staticState;
+    MuriAnalysisResult& result = work->result;
+    QList<TimelineNoteMarker>& prepared = work->prepared;
+
     // Preparing raises flags only, so the keys of the input notes are the keys
     // of the prepared notes too; they are built once for every stage.
-    const QList<QString> keys = noteIdentityKeys(notes);
-    QList<MuriStaticReferencePair> staticState = runStaticChecks(notes, tapOnSlideThreshold, &keys);
-
-    MuriAnalysisResult result;
-    QList<TimelineNoteMarker> prepared = prepareNoteStates(notes);
+    keys = noteIdentityKeys(notes);
+    staticState = runStaticChecks(notes, tapOnSlideThreshold, &keys);
+    prepared = prepareNoteStates(notes);
 
     QString signature;
     for (const QString& key : keys) {
@@ -57,14 +84,15 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     result.noteKeySignature = std::move(signature);
 
     // Labels and head keys read only fields that preparing leaves alone.
-    MuriJudgeGroundwork groundwork = buildJudgeGroundwork(prepared, options, &keys);
-    MuriFindingList findings;
+    MuriJudgeGroundwork& groundwork = work->groundwork;
+    groundwork = buildJudgeGroundwork(prepared, options, &keys);
+    MuriFindingList& findings = work->findings;
     simulateJudging(prepared, options, findings, staticState, &keys, &groundwork);
 
-    const QHash<QString, QString> noteLabels = std::move(groundwork.noteLabels);
-    const QHash<QString, QString> headStarNoteKeys = std::move(groundwork.headStarNoteKeys);
-    QHash<QString, NoteRef> noteRefs;
-    QHash<QString, MuriSlidePathState> pathStates;
+    const QHash<QString, QString>& noteLabels = work->noteLabels = std::move(groundwork.noteLabels);
+    const QHash<QString, QString>& headStarNoteKeys = work->headStarNoteKeys = std::move(groundwork.headStarNoteKeys);
+    QHash<QString, NoteRef>& noteRefs = work->noteRefs;
+    QHash<QString, MuriSlidePathState>& pathStates = work->pathStates;
     {
         const MuriHandActionSet& grouping = groundwork.grouping;
         pathStates = evaluateSlideJudgePaths(prepared, grouping.actions, grouping.touchGroups,
@@ -80,7 +108,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
 
     sortTimingRows(result.timingRows);
 
-    MuriPadIndex padIndex;
+    MuriPadIndex& padIndex = work->padIndex;
     {
         QHash<QString, QList<MuriInterval>> spans;
         for (qsizetype i = 0; i < result.timingRows.size(); ++i) {
@@ -145,7 +173,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
 
     if (staticFindings)
         *staticFindings = std::move(staticState);
-    return result;
+    return std::move(result);
 }
 
 } // namespace vorlane::muri

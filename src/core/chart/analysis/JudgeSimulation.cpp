@@ -7,11 +7,14 @@
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -89,26 +92,53 @@ QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, 
 
 QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 {
-    QHash<std::pair<QString, qint64>, QList<QString>> groups;
-    groups.reserve(actions.size());
-    for (const MuriJudgeAction& action : actions) {
+    // (area number, microsecond, action) sorted, so that coinciding actions
+    // stand next to each other; an area number per distinct written area.
+    struct Press {
+        qint32 area;
+        qint64 micro;
+        qint32 action;
+        bool operator<(const Press& o) const { return area != o.area ? area < o.area : micro < o.micro; }
+    };
+    QHash<QString, qint32> written;
+    QHash<QString, qint32> normalized;
+    std::vector<Press> presses;
+    presses.reserve(std::size_t(actions.size()));
+    for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
-        const QString area = trimmedUpper(action.area);
-        if (area.isEmpty())
+        const MuriJudgeAction& action = actions.at(i);
+        auto id = written.constFind(action.area);
+        if (id == written.constEnd()) {
+            const QString area = trimmedUpper(action.area);
+            qint32 number = -1;
+            if (!area.isEmpty()) {
+                auto it = normalized.constFind(area);
+                if (it == normalized.constEnd())
+                    it = normalized.insert(area, qint32(normalized.size()));
+                number = it.value();
+            }
+            id = written.insert(action.area, number);
+        }
+        if (id.value() < 0)
             continue;
         const double scaled = action.time * 1000000.0;
         const double rounded = scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5;
         const qint64 micro = std::abs(rounded) < 9.2e18 ? qint64(rounded) : (rounded > 0 ? INT64_MAX : INT64_MIN);
-        groups[{ area, micro }].append(action.key);
+        presses.push_back({ id.value(), micro, i });
     }
+    std::sort(presses.begin(), presses.end());
     QSet<QString> keys;
     keys.reserve(actions.size());
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    for (std::size_t p = 0; p < presses.size();) {
         task::pollCancellation();
-        if (it.value().size() < 2)
-            continue;
-        for (const QString& key : it.value())
-            keys.insert(key);
+        std::size_t end = p + 1;
+        while (end < presses.size() && presses[end].area == presses[p].area && presses[end].micro == presses[p].micro)
+            ++end;
+        if (end - p >= 2) {
+            for (std::size_t k = p; k < end; ++k)
+                keys.insert(actions.at(presses[k].action).key);
+        }
+        p = end;
     }
     return keys;
 }
@@ -249,10 +279,12 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState, const QList<QString>* keys,
     const MuriJudgeGroundwork* groundwork)
 {
+    internal::keepFreedHeapForReuse();
     const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
     if (!keys)
         keys = &ownKeys;
-    MuriJudgeState state;
+    internal::FreedAsideOnUnwind<MuriJudgeState> ownState;
+    MuriJudgeState& state = *ownState;
     if (groundwork) {
         state.noteRefs = groundwork->grouping.noteRefs;
         state.noteLabels = groundwork->noteLabels;
@@ -298,8 +330,9 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
         groundwork ? &groundwork->targets : nullptr);
 
     {
-        const MuriTriggerTimeline timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);
-        replayTriggers(&state.actions, state.touchGroups, state.judgeOrder, timeline);
+        internal::FreedAsideOnUnwind<MuriTriggerTimeline> timeline;
+        *timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);
+        replayTriggers(&state.actions, state.touchGroups, state.judgeOrder, *timeline);
     }
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);

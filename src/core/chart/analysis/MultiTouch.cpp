@@ -4,6 +4,7 @@
 #include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -187,6 +188,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
     const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
+    internal::keepFreedHeapForReuse();
     if (!markers)
         return;
     QList<MuriNoteTarget> targets = built ? *built
@@ -197,8 +199,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         return (options.excludeTouchTargets && isTouchKind(target.kind)) || !tickFits(target.start)
             || std::isnan(target.end);
     });
-    for (MuriNoteTarget& target : targets)
-        target.end = std::min(target.end, latestJudgeSeconds);
+    // Only the targets that need it are written, so that a shared list is not copied.
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).end > latestJudgeSeconds)
+            targets[i].end = latestJudgeSeconds;
+    }
     if (targets.isEmpty())
         return;
     std::vector<bool> touchTargets(std::size_t(targets.size()));
@@ -244,6 +249,13 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QList<qsizetype> markerOfFinding;
     QList<qint32> kept;
     QList<qint32> keptIds;
+    // A label depends on the target's key and kind only; it is built the first
+    // time a finding names that key with that kind.
+    struct KeyLabel {
+        const QString* kind = nullptr;
+        QString label;
+    };
+    std::vector<KeyLabel> labelOfKey(std::size_t(keyById.size()));
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
@@ -297,7 +309,13 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 anchor = index;
                 anchorKey = key;
             }
-            labels.append(targetLabel(targets.at(index), notesByKey, headStarNoteKeys));
+            const MuriNoteTarget& target = targets.at(index);
+            KeyLabel& cached = labelOfKey[std::size_t(keyIdOf[std::size_t(index)])];
+            if (!cached.kind || *cached.kind != target.kind) {
+                cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
+                cached.kind = &target.kind;
+            }
+            labels.append(cached.label);
         }
         const MuriNoteTarget& a = targets.at(anchor);
         runtime::ValidationMarker marker;
@@ -317,7 +335,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             (*markers)[slot] = std::move(marker);
         } else {
             markerOfFinding[findingId] = markers->size();
-            runtime::emplaceValidationMarker(*markers, markers->size(), marker);
+            markers->append(std::move(marker));
         }
     };
 

@@ -5,6 +5,8 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -518,11 +520,27 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
     }
 }
 
+namespace {
+
+struct PathWork {
+    QList<MuriSlideJudgeRun> slides;
+    QList<MuriWifiJudgeRun> wifis;
+    QList<MuriNoteTarget> targets;
+    QList<MuriJudgeEvent> targetEvents;
+    QHash<QString, MuriSlidePathState> result;
+};
+
+} // namespace
+
 QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
     const QHash<QString, QString>* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
+    internal::keepFreedHeapForReuse();
+    // The runs and contacts live in one place, freed aside when a cancel
+    // unwinds the evaluation.
+    internal::FreedAsideOnUnwind<PathWork> work;
     qsizetype slideCount = 0;
     qsizetype wifiCount = 0;
     for (const TimelineNoteMarker& note : notes) {
@@ -530,8 +548,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         slideCount += note.kind == u"slide"_s;
         wifiCount += note.kind == u"wifi"_s;
     }
-    QList<MuriSlideJudgeRun> slides;
-    QList<MuriWifiJudgeRun> wifis;
+    QList<MuriSlideJudgeRun>& slides = work->slides;
+    QList<MuriWifiJudgeRun>& wifis = work->wifis;
     slides.reserve(slideCount);
     wifis.reserve(wifiCount);
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -550,23 +568,26 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
                 wifis.append(std::move(run));
         }
     }
-    QHash<QString, MuriSlidePathState> result;
+    QHash<QString, MuriSlidePathState>& result = work->result;
     if (slides.isEmpty() && wifis.isEmpty())
-        return result;
+        return std::move(result);
 
     const double radius = handRadiusFromOptions(options);
-    QList<MuriNoteTarget> targets
-        = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
+    QList<MuriNoteTarget>& targets = work->targets;
+    targets = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
     targets.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
-    for (MuriNoteTarget& target : targets)
-        target.end = std::min(target.end, latestJudgeSeconds);
+    // Only the targets that need it are written, so that a shared list is not copied.
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).end > latestJudgeSeconds)
+            targets[i].end = latestJudgeSeconds;
+    }
     qint64 lastTick = 0;
     for (const MuriNoteTarget& target : std::as_const(targets))
         lastTick = std::max(lastTick, lastTickBefore(target.end));
 
     // Contact events per target, made once.
-    QList<MuriJudgeEvent> targetEvents;
+    QList<MuriJudgeEvent>& targetEvents = work->targetEvents;
     targetEvents.reserve(targets.size());
     QHash<QString, QString> noLabels;
     const QHash<QString, QString>& labels = noteLabels ? *noteLabels : noLabels;
@@ -810,7 +831,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.centreTime = run.centreTime;
         result.insert(run.key, std::move(state));
     }
-    return result;
+    return std::move(result);
 }
 
 namespace {

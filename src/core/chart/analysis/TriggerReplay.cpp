@@ -5,15 +5,13 @@
 #include "core/chart/analysis/StageGeometry.h"
 #include "task/CancellationScope.h"
 
-#include <QMap>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numeric>
-#include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -67,12 +65,18 @@ QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, co
 {
     QList<MuriPadOccupancy> records;
     records.reserve(rows.size());
+    // A slide's rows follow each other, so the last note's entry is mostly the one wanted.
+    const QString* lastKey = nullptr;
+    NoteRef ref;
     for (const MuriTimingRow& row : rows) {
         task::pollCancellation();
         // Rows starting beyond the judge clock give no trigger; later ends are cut.
         if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
             continue;
-        const NoteRef ref = noteRefs.value(row.noteKey);
+        if (!lastKey || *lastKey != row.noteKey) {
+            ref = noteRefs.value(row.noteKey);
+            lastKey = &row.noteKey;
+        }
         const qint64 startTick = tickAtOrAfter(row.start);
         const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
         records.append({ row.area, startTick, std::max(startTick, endTick), row.noteKey,
@@ -127,27 +131,50 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         writes.append({ noteTrigger(note, area, tick, noteIdentityKeyAt(notes, keys, i), noteRefs, false), true });
     }
 
+    // Areas as small numbers, numbered in text order once every area is
+    // known, so that grouping and sorting compare numbers.
+    const QList<MuriPadOccupancy> records = buildPadOccupancies(rows, noteRefs);
+    QHash<QString, qint32> areaIds;
+    QList<QString> areaNames;
+    const auto areaIdOf = [&](const QString& area) {
+        auto it = areaIds.constFind(area);
+        if (it == areaIds.constEnd()) {
+            it = areaIds.insert(area, qint32(areaNames.size()));
+            areaNames.append(area);
+        }
+        return it.value();
+    };
+    QList<qint32> writeArea(writes.size());
+    for (qsizetype w = 0; w < writes.size(); ++w)
+        writeArea[w] = areaIdOf(writes.at(w).event.area);
+    QList<qint32> recordArea(records.size());
+    for (qsizetype r = 0; r < records.size(); ++r)
+        recordArea[r] = areaIdOf(records.at(r).area);
+
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
     // or ends; the area triggers when it goes from free to pressed.
-    const QList<MuriPadOccupancy> records = buildPadOccupancies(rows, noteRefs);
-    QHash<QString, QList<qint32>> byArea;
+    std::vector<std::vector<qint32>> byArea(std::size_t(areaNames.size()));
     for (qint32 r = 0; r < records.size(); ++r) {
         task::pollCancellation();
-        byArea[records.at(r).area].append(r);
+        byArea[std::size_t(recordArea.at(r))].push_back(r);
     }
     struct Change {
         qint64 tick;
         bool start; // ends of a tick come before its starts
         qint32 record;
     };
-    QList<Change> changes;
-    QList<qint32> active;
-    for (auto it = byArea.cbegin(); it != byArea.cend(); ++it) {
+    std::vector<Change> changes;
+    std::vector<qint32> active;
+    // Writes of one area keep their order, so the areas may go in any order.
+    for (qint32 area = 0; area < qint32(areaNames.size()); ++area) {
         task::pollCancellation();
+        const std::vector<qint32>& members = byArea[std::size_t(area)];
+        if (members.empty())
+            continue;
         changes.clear();
-        for (qint32 r : it.value()) {
-            changes.append({ records.at(r).startTick, true, r });
-            changes.append({ records.at(r).endTick + 1, false, r });
+        for (qint32 r : members) {
+            changes.push_back({ records.at(r).startTick, true, r });
+            changes.push_back({ records.at(r).endTick + 1, false, r });
         }
         std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
             task::pollCancellation();
@@ -155,18 +182,18 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         });
         active.clear();
         bool occupied = false;
-        for (qsizetype c = 0; c < changes.size();) {
+        for (std::size_t c = 0; c < changes.size();) {
             task::pollCancellation();
-            const qint64 tick = changes.at(c).tick;
-            for (; c < changes.size() && changes.at(c).tick == tick; ++c) {
-                if (changes.at(c).start)
-                    active.append(changes.at(c).record);
+            const qint64 tick = changes[c].tick;
+            for (; c < changes.size() && changes[c].tick == tick; ++c) {
+                if (changes[c].start)
+                    active.push_back(changes[c].record);
                 else
-                    active.removeAll(changes.at(c).record);
+                    active.erase(std::remove(active.begin(), active.end(), changes[c].record), active.end());
             }
-            if (!occupied && !active.isEmpty()) {
-                qint32 best = active.constFirst();
-                for (qint32 r : std::as_const(active)) {
+            if (!occupied && !active.empty()) {
+                qint32 best = active.front();
+                for (qint32 r : active) {
                     if (records.at(r).seq > records.at(best).seq)
                         best = r;
                 }
@@ -181,22 +208,20 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
                 event.line = record.line;
                 event.column = record.column;
                 writes.append({ std::move(event), false });
+                writeArea.append(area);
             }
-            occupied = !active.isEmpty();
+            occupied = !active.empty();
         }
     }
 
-    // Areas by their rank in text order, so that the sort compares numbers.
-    QList<qint32> areaRank(writes.size());
+    // Area ranks in text order.
+    QList<qint32> rankOfArea(areaNames.size());
     {
-        QMap<QString, qint32> ranks;
-        for (const Write& write : std::as_const(writes))
-            ranks.insert(write.event.area, 0);
-        qint32 rank = 0;
-        for (auto it = ranks.begin(); it != ranks.end(); ++it)
-            it.value() = rank++;
-        for (qsizetype w = 0; w < writes.size(); ++w)
-            areaRank[w] = ranks.value(writes.at(w).event.area);
+        QList<qint32> byName(areaNames.size());
+        std::iota(byName.begin(), byName.end(), 0);
+        std::sort(byName.begin(), byName.end(), [&](qint32 a, qint32 b) { return areaNames.at(a) < areaNames.at(b); });
+        for (qsizetype r = 0; r < byName.size(); ++r)
+            rankOfArea[byName.at(r)] = qint32(r);
     }
     QList<qint32> order(writes.size());
     std::iota(order.begin(), order.end(), 0);
@@ -206,20 +231,22 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         const qint64 y = writes.at(b).event.tick;
         if (x != y)
             return x < y;
-        return areaRank.at(a) < areaRank.at(b);
+        return rankOfArea.at(writeArea.at(a)) < rankOfArea.at(writeArea.at(b));
     });
     MuriTriggerTimeline timeline;
     timeline.events.reserve(writes.size());
+    qint32 lastArea = -1;
     for (qint32 w : std::as_const(order)) {
         task::pollCancellation();
         Write& write = writes[w];
         if (!timeline.events.isEmpty() && timeline.events.constLast().tick == write.event.tick
-            && timeline.events.constLast().area == write.event.area) {
+            && lastArea == writeArea.at(w)) {
             if (write.yieldsToGreaterSeq && timeline.events.constLast().seq > write.event.seq)
                 continue;
             timeline.events.last() = std::move(write.event);
         } else {
             timeline.events.append(std::move(write.event));
+            lastArea = writeArea.at(w);
         }
     }
     return timeline;
@@ -233,48 +260,55 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         qint32 actionIndex;
         qint32 touchGroupIndex;
     };
-    std::map<qint32, qint32> firstSequence;
-    std::map<qint32, QList<qint32>> plain;
-    std::map<qint32, QList<TouchUnit>> touches;
-    const auto lower = [&](qint32 group, qint32 sequence) {
-        const auto [it, inserted] = firstSequence.try_emplace(group, sequence);
-        if (!inserted && sequence < it->second)
-            it->second = sequence;
-    };
     const auto inTouchGroup = [&](qint32 i) { return groupByAction && groupByAction->contains(i); };
+    // The slots in ascending number, each with its lowest sequence and its units.
+    QList<qint32> groups;
+    for (const MuriJudgeAction& action : actions) {
+        if (action.groupIndex >= 0)
+            groups.append(action.groupIndex);
+    }
+    for (const MuriKeyedIndexes& group : touchGroups) {
+        if (group.groupIndex >= 0)
+            groups.append(group.groupIndex);
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    const auto slotOf = [&](qint32 group) {
+        return std::size_t(std::lower_bound(groups.cbegin(), groups.cend(), group) - groups.cbegin());
+    };
+    std::vector<qint32> firstSequence(std::size_t(groups.size()), std::numeric_limits<qint32>::max());
+    std::vector<std::vector<qint32>> plain(std::size_t(groups.size()));
+    std::vector<std::vector<TouchUnit>> touches(std::size_t(groups.size()));
     for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(i);
         if (action.groupIndex < 0)
             continue;
         const qint32 sequence = action.noteIndex >= 0 ? action.noteIndex : action.seq;
-        lower(action.groupIndex, sequence);
+        const std::size_t slot = slotOf(action.groupIndex);
+        firstSequence[slot] = std::min(firstSequence[slot], sequence);
         if (inTouchGroup(i))
             continue;
         if (action.kind == u"touch"_s)
-            touches[action.groupIndex].append({ sequence, i, -1 });
+            touches[slot].push_back({ sequence, i, -1 });
         else
-            plain[action.groupIndex].append(i);
+            plain[slot].push_back(i);
     }
     for (qint32 g = 0; g < touchGroups.size(); ++g) {
         task::pollCancellation();
         const MuriKeyedIndexes& group = touchGroups.at(g);
         if (group.groupIndex < 0)
             continue;
-        lower(group.groupIndex, group.seq);
-        touches[group.groupIndex].append({ group.seq, -1, g });
+        const std::size_t slot = slotOf(group.groupIndex);
+        firstSequence[slot] = std::min(firstSequence[slot], group.seq);
+        touches[slot].push_back({ group.seq, -1, g });
     }
-    QList<qint32> groups;
-    groups.reserve(qsizetype(firstSequence.size()));
-    QHash<qint32, qint32> sequenceOf;
-    sequenceOf.reserve(qsizetype(firstSequence.size()));
-    for (const auto& [group, sequence] : firstSequence) {
-        groups.append(group);
-        sequenceOf.insert(group, sequence);
-    }
-    std::sort(groups.begin(), groups.end(), [&](qint32 a, qint32 b) {
+    // The slots by their lowest sequence (slot numbers follow the group numbers).
+    QList<qint32> slotOrder(groups.size());
+    std::iota(slotOrder.begin(), slotOrder.end(), 0);
+    std::sort(slotOrder.begin(), slotOrder.end(), [&](qint32 a, qint32 b) {
         task::pollCancellation();
-        return sequenceOf.value(a) < sequenceOf.value(b);
+        return firstSequence[std::size_t(a)] < firstSequence[std::size_t(b)];
     });
     QList<MuriJudgeUnit> order;
     order.reserve(actions.size());
@@ -282,21 +316,20 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         task::pollCancellation();
         return actions.at(a).noteIndex < actions.at(b).noteIndex;
     };
-    for (qint32 group : std::as_const(groups)) {
+    for (qint32 k : std::as_const(slotOrder)) {
         task::pollCancellation();
-        if (auto it = plain.find(group); it != plain.end()) {
-            std::sort(it->second.begin(), it->second.end(), byNoteIndex);
-            for (qint32 i : std::as_const(it->second))
-                order.append({ qint32(order.size()), i, -1 });
-        }
-        if (auto it = touches.find(group); it != touches.end()) {
-            std::sort(it->second.begin(), it->second.end(), [](const TouchUnit& a, const TouchUnit& b) {
-                task::pollCancellation();
-                return a.sequence < b.sequence;
-            });
-            for (const TouchUnit& unit : std::as_const(it->second))
-                order.append({ qint32(order.size()), unit.actionIndex, unit.touchGroupIndex });
-        }
+        const std::size_t slot = std::size_t(k);
+        std::vector<qint32>& units = plain[slot];
+        std::sort(units.begin(), units.end(), byNoteIndex);
+        for (qint32 i : units)
+            order.append({ qint32(order.size()), i, -1 });
+        std::vector<TouchUnit>& touchUnits = touches[slot];
+        std::sort(touchUnits.begin(), touchUnits.end(), [](const TouchUnit& a, const TouchUnit& b) {
+            task::pollCancellation();
+            return a.sequence < b.sequence;
+        });
+        for (const TouchUnit& unit : touchUnits)
+            order.append({ qint32(order.size()), unit.actionIndex, unit.touchGroupIndex });
     }
     QList<qint32> loose;
     for (qint32 i = 0; i < actions.size(); ++i) {
@@ -412,31 +445,47 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     std::sort(ticks.begin(), ticks.end());
     ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
 
-    struct UnitState {
-        QList<qint32> members;
-        QStringList areas;
+    // Areas as small numbers: the ones the actions press, then -1 for any other.
+    QHash<QString, qint32> areaIds;
+    const auto areaIdOf = [&](const QString& area) {
+        auto it = areaIds.constFind(area);
+        if (it == areaIds.constEnd())
+            it = areaIds.insert(area, qint32(areaIds.size()));
+        return it.value();
     };
-    QList<UnitState> units(order.size());
+    std::vector<qint32> actionArea(std::size_t(actions.size()));
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actionArea[std::size_t(i)] = areaIdOf(actions.at(i).area);
+    std::vector<qint32> eventArea(std::size_t(timeline.events.size()));
+    for (qsizetype e = 0; e < timeline.events.size(); ++e)
+        eventArea[std::size_t(e)] = areaIds.value(timeline.events.at(e).area, -1);
+
+    struct UnitState {
+        std::vector<qint32> members;
+        std::vector<qint32> areas;
+    };
+    std::vector<UnitState> units(std::size_t(order.size()));
     QList<std::pair<double, qint32>> activation;
     activation.reserve(order.size());
     for (qint32 p = 0; p < order.size(); ++p) {
         task::pollCancellation();
         const MuriJudgeUnit& unit = order.at(p);
-        UnitState& state = units[p];
+        UnitState& state = units[std::size_t(p)];
         if (unit.touchGroupIndex < 0) {
             if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
-                state.members.append(unit.actionIndex);
+                state.members.push_back(unit.actionIndex);
         } else if (unit.touchGroupIndex < touchGroups.size()) {
             for (qint32 member : touchGroups.at(unit.touchGroupIndex).indexes) {
                 if (member >= 0 && member < actions.size())
-                    state.members.append(member);
+                    state.members.push_back(member);
             }
         }
         double start = std::numeric_limits<double>::infinity();
-        for (qint32 member : std::as_const(state.members)) {
+        for (qint32 member : state.members) {
             const MuriJudgeAction& action = actions.at(member);
-            if (!state.areas.contains(action.area))
-                state.areas.append(action.area);
+            const qint32 area = actionArea[std::size_t(member)];
+            if (std::find(state.areas.begin(), state.areas.end(), area) == state.areas.end())
+                state.areas.push_back(area);
             if (fits(action))
                 start = std::min(start, action.time - action.tolerance - 1e-6);
         }
@@ -447,51 +496,58 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         return a < b;
     });
 
+    // The active units and, per area, the units waiting for it, both in
+    // ascending judge order.
+    const auto insertSorted = [](std::vector<qint32>& list, qint32 p) {
+        const auto at = std::lower_bound(list.begin(), list.end(), p);
+        if (at == list.end() || *at != p)
+            list.insert(at, p);
+    };
     qsizetype next = 0;
     qsizetype nextEvent = 0;
-    std::set<qint32> active;
-    QHash<QString, std::set<qint32>> waiting;
+    std::vector<qint32> active;
+    std::vector<std::vector<qint32>> waiting(std::size_t(areaIds.size()));
     for (qint64 tick : ticks) {
         task::pollCancellation();
         const double x = tickToSeconds(tick);
         while (next < activation.size() && activation.at(next).first <= x) {
             const qint32 p = activation.at(next++).second;
-            active.insert(p);
-            for (const QString& area : std::as_const(units.at(p).areas))
-                waiting[area].insert(p);
+            insertSorted(active, p);
+            for (qint32 area : units[std::size_t(p)].areas)
+                insertSorted(waiting[std::size_t(area)], p);
         }
         for (; nextEvent < timeline.events.size() && timeline.events.at(nextEvent).tick == tick; ++nextEvent) {
             task::pollCancellation();
-            const MuriTriggerEvent& trigger = timeline.events.at(nextEvent);
-            const auto queue = waiting.constFind(trigger.area);
-            if (queue == waiting.constEnd())
+            const qint32 area = eventArea[std::size_t(nextEvent)];
+            if (area < 0)
                 continue;
-            for (qint32 p : queue.value()) {
+            const MuriTriggerEvent& trigger = timeline.events.at(nextEvent);
+            for (qint32 p : waiting[std::size_t(area)]) {
                 task::pollCancellation();
                 if (offerTrigger(actions, touchGroups, order.at(p), trigger, x))
                     break;
             }
         }
-        for (auto it = active.begin(); it != active.end();) {
+        std::size_t kept = 0;
+        for (std::size_t a = 0; a < active.size(); ++a) {
             task::pollCancellation();
-            const qint32 p = *it;
+            const qint32 p = active[a];
             advanceJudgeUnit(actions, touchGroups, order.at(p), x);
-            const bool done = std::all_of(units.at(p).members.cbegin(), units.at(p).members.cend(),
+            const UnitState& unit = units[std::size_t(p)];
+            const bool done = std::all_of(unit.members.cbegin(), unit.members.cend(),
                 [&](qint32 member) { return actions.at(member).judged; });
             if (!done) {
-                ++it;
+                active[kept++] = p;
                 continue;
             }
-            for (const QString& area : std::as_const(units.at(p).areas)) {
-                auto queue = waiting.find(area);
-                if (queue == waiting.end())
-                    continue;
-                queue->erase(p);
-                if (queue->empty())
-                    waiting.erase(queue);
+            for (qint32 area : unit.areas) {
+                std::vector<qint32>& queue = waiting[std::size_t(area)];
+                const auto at = std::lower_bound(queue.begin(), queue.end(), p);
+                if (at != queue.end() && *at == p)
+                    queue.erase(at);
             }
-            it = active.erase(it);
         }
+        active.resize(kept);
     }
 }
 
