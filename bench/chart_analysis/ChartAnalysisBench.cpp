@@ -1,4 +1,5 @@
 #include "chart_parser/GeneratedChart.h"
+#include "common/HeapPolicy.h"
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/DifficultyAnalysis.h"
 #include "core/chart/analysis/HandActions.h"
@@ -31,6 +32,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The editor sets this heap policy at start; measure under the same one.
+const bool kHeapPolicy = (vorlane::keepFreedHeapForReuse(), true);
 
 vorlane::DifficultyAnalysisRequest generatedRequest(int noteCount, bool withSlides)
 {

@@ -18,6 +18,7 @@
 #include "common/CrashRecovery.h"
 #include "common/FlagText.h"
 #include "common/GuiHangWatchdog.h"
+#include "common/HeapPolicy.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
 #include "common/ProcessIdentity.h"
@@ -104,6 +105,7 @@ int runEditor(
 
 int main(int argc, char** argv)
 {
+    vorlane::keepFreedHeapForReuse();
     vorlane::logging::initEarlyLogging(kApplicationVersion);
     // No vectored exception handlers on this platform; fatal signals are the
     // crash handler's.

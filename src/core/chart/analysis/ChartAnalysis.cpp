@@ -13,7 +13,6 @@
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
-#include "core/chart/analysis/internal/HeapReuse.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "task/CancellationScope.h"
 
@@ -59,7 +58,6 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold)
 {
-    internal::keepFreedHeapForReuse();
     // Everything the stages build lives in one place, freed aside when a
     // cancel unwinds the analysis.
     internal::FreedAsideOnUnwind<AnalysisWork> work;

@@ -8,7 +8,6 @@
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
-#include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -279,7 +278,6 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState, const QList<QString>* keys,
     const MuriJudgeGroundwork* groundwork)
 {
-    internal::keepFreedHeapForReuse();
     const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
     if (!keys)
         keys = &ownKeys;

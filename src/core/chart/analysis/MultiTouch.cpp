@@ -4,7 +4,6 @@
 #include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
-#include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -188,7 +187,6 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
     const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
-    internal::keepFreedHeapForReuse();
     if (!markers)
         return;
     QList<MuriNoteTarget> targets = built ? *built

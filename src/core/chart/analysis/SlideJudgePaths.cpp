@@ -6,7 +6,6 @@
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
-#include "core/chart/analysis/internal/HeapReuse.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -537,7 +536,6 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
     const QHash<QString, QString>* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
-    internal::keepFreedHeapForReuse();
     // The runs and contacts live in one place, freed aside when a cancel
     // unwinds the evaluation.
     internal::FreedAsideOnUnwind<PathWork> work;

@@ -1,4 +1,4 @@
-#include "core/chart/analysis/internal/HeapReuse.h"
+#include "common/HeapPolicy.h"
 
 #include <mutex>
 
@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-namespace vorlane::muri::internal {
+namespace vorlane {
 
 void keepFreedHeapForReuse()
 {
@@ -20,4 +20,4 @@ void keepFreedHeapForReuse()
 #endif
 }
 
-} // namespace vorlane::muri::internal
+} // namespace vorlane

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vorlane {
+
+// The program allocates and frees some megabytes in many small pieces on every
+// analysis of the chart. By default the C library hands the freed top of the
+// heap back to the system at once, and the next run faults it in again page by
+// page in every thread's arena. This keeps up to 64 MB of freed heap for reuse
+// and grows the heap in 16 MB steps. Set once per process, at start.
+void keepFreedHeapForReuse();
+
+} // namespace vorlane
