@@ -153,17 +153,7 @@ const QImage& burstStar()
             path.quadTo(c, after);
         }
         path.closeSubpath();
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        QTransform grow;
-        grow.translate(96, 96);
-        grow.scale(1.22, 1.22);
-        grow.translate(-96, -96);
-        QColor halo(247, 234, 99);
-        halo.setAlphaF(0.38f);
-        painter.fillPath(grow.map(path), halo);
-        painter.fillPath(path, QColor(247, 234, 99));
+        fillHaloedStar(canvas, path, QPointF(96, 96));
         return canvas;
     }();
     return image;
@@ -395,52 +385,72 @@ void drawSustainGlow(const DrawContext& context, const QImage* image, quint64 ke
 
 } // namespace
 
-double evaluateLinearKeys(const QList<EffectCurveKey>& keys, double t)
+namespace {
+
+// The keys around `t` and where `t` lies between them; without a segment to
+// blend (no keys, `t` outside them, a zero-length step) only `value` is set.
+struct CurveSegment {
+    const EffectCurveKey* k0 = nullptr;
+    const EffectCurveKey* k1 = nullptr;
+    double u = 0.0;
+    double value = 0.0;
+};
+
+CurveSegment curveSegmentAt(const QList<EffectCurveKey>& keys, double t)
 {
+    CurveSegment segment;
     if (keys.isEmpty())
-        return 0.0;
-    if (t <= keys.first().time)
-        return keys.first().value;
+        return segment;
+    if (t <= keys.first().time) {
+        segment.value = keys.first().value;
+        return segment;
+    }
+    segment.value = keys.last().value;
     if (t >= keys.last().time)
-        return keys.last().value;
+        return segment;
     for (int i = 1; i < keys.size(); ++i) {
         const EffectCurveKey& k1 = keys[i];
         if (t > k1.time)
             continue;
         const EffectCurveKey& k0 = keys[i - 1];
         const double d = k1.time - k0.time;
-        if (d < 1e-12)
-            return k1.value;
-        return k0.value + (k1.value - k0.value) * (t - k0.time) / d;
+        if (d < 1e-12) {
+            segment.value = k1.value;
+            return segment;
+        }
+        segment.k0 = &k0;
+        segment.k1 = &k1;
+        segment.u = (t - k0.time) / d;
+        return segment;
     }
-    return keys.last().value;
+    return segment;
+}
+
+} // namespace
+
+double evaluateLinearKeys(const QList<EffectCurveKey>& keys, double t)
+{
+    const CurveSegment segment = curveSegmentAt(keys, t);
+    if (!segment.k0)
+        return segment.value;
+    return segment.k0->value + (segment.k1->value - segment.k0->value) * segment.u;
 }
 
 double evaluateHermiteKeys(const QList<EffectCurveKey>& keys, double t)
 {
-    if (keys.isEmpty())
-        return 0.0;
-    if (t <= keys.first().time)
-        return keys.first().value;
-    if (t >= keys.last().time)
-        return keys.last().value;
-    for (int i = 1; i < keys.size(); ++i) {
-        const EffectCurveKey& k1 = keys[i];
-        if (t > k1.time)
-            continue;
-        const EffectCurveKey& k0 = keys[i - 1];
-        const double d = k1.time - k0.time;
-        if (d < 1e-12)
-            return k1.value;
-        const double u = (t - k0.time) / d;
-        if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent))
-            return k0.value + (k1.value - k0.value) * u;
-        const double u2 = u * u;
-        const double u3 = u2 * u;
-        return (2 * u3 - 3 * u2 + 1) * k0.value + (u3 - 2 * u2 + u) * d * k0.outTangent + (3 * u2 - 2 * u3) * k1.value
-            + (u3 - u2) * d * k1.inTangent;
-    }
-    return keys.last().value;
+    const CurveSegment segment = curveSegmentAt(keys, t);
+    if (!segment.k0)
+        return segment.value;
+    const EffectCurveKey& k0 = *segment.k0;
+    const EffectCurveKey& k1 = *segment.k1;
+    const double d = k1.time - k0.time;
+    const double u = segment.u;
+    if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent))
+        return k0.value + (k1.value - k0.value) * u;
+    const double u2 = u * u;
+    const double u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * k0.value + (u3 - 2 * u2 + u) * d * k0.outTangent + (3 * u2 - 2 * u3) * k1.value
+        + (u3 - u2) * d * k1.inTangent;
 }
 
 LayerDrawList buildJudgeEffectPrimitives(

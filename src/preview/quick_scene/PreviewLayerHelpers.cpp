@@ -305,4 +305,19 @@ void replaceChildrenWith(QSGNode* container, QSGNode* node)
         container->appendChildNode(node);
 }
 
+void fillHaloedStar(QImage& canvas, const QPainterPath& path, QPointF centre)
+{
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QTransform grow;
+    grow.translate(centre.x(), centre.y());
+    grow.scale(1.22, 1.22);
+    grow.translate(-centre.x(), -centre.y());
+    QColor halo(247, 234, 99);
+    halo.setAlphaF(0.38f);
+    painter.fillPath(grow.map(path), halo);
+    painter.fillPath(path, QColor(247, 234, 99));
+}
+
 } // namespace vorlane::preview::scene

@@ -3,6 +3,8 @@
 #include "preview/quick_scene/PreviewSpriteBatch.h"
 
 #include <QColor>
+#include <QPainterPath>
+#include <QPointF>
 #include <QImage>
 #include <QList>
 
@@ -75,5 +77,9 @@ SpritePrimitive halfSizeSprite(
 
 // Replaces the container's children by `node` (none when null).
 void replaceChildrenWith(QSGNode* container, QSGNode* node);
+
+// Fills `path` on `canvas` in the burst-star yellow over a translucent halo of
+// the same path grown 1.22 times about `centre`.
+void fillHaloedStar(QImage& canvas, const QPainterPath& path, QPointF centre);
 
 } // namespace vorlane::preview::scene

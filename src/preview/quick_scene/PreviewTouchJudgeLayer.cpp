@@ -2,6 +2,7 @@
 
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
+#include "preview/quick_scene/PreviewLayerHelpers.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -53,17 +54,7 @@ QImage drawStar(double sx, double sy)
             path.lineTo(p);
     }
     path.closeSubpath();
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QTransform grow;
-    grow.translate(96, 96);
-    grow.scale(1.22, 1.22);
-    grow.translate(-96, -96);
-    QColor halo(247, 234, 99);
-    halo.setAlphaF(0.38f);
-    painter.fillPath(grow.map(path), halo);
-    painter.fillPath(path, QColor(247, 234, 99));
+    fillHaloedStar(image, path, QPointF(96, 96));
     return image;
 }
 
