@@ -607,7 +607,6 @@ private:
     // The steady time a frame is due; m_mutex is held.
     qint64 dueNsLocked(double pts)
     {
-        const double rate = std::max(1e-6, speed.load());
         if (m_refValid) {
             const qint64 due = lineNsLocked(m_refSecond, m_refNs, pts);
             return m_leadValid ? std::min(due, lineNsLocked(m_leadSecond, m_leadNs, pts)) : due;
@@ -617,7 +616,7 @@ private:
             m_anchorPts = pts;
             m_anchorNs = m_clock.nowNs();
         }
-        return m_anchorNs + static_cast<qint64>((pts - m_anchorPts) / rate * 1e9);
+        return lineNsLocked(m_anchorPts, m_anchorNs, pts);
     }
 
     // The presenter thread: hands out each ready frame of the current epoch at its

@@ -115,16 +115,18 @@ QSGNode* buildDxJudgeLayerNode(QSGNode* existing, const PreviewFrameState& state
     const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window, PreviewSceneTextureCache* cache,
     int mode)
 {
-    QList<vorlane::DxJudgeEvent> events = state.analysisOverlay.judgeEvents;
+    const QList<vorlane::DxJudgeEvent>* events = &state.analysisOverlay.judgeEvents;
+    QList<vorlane::DxJudgeEvent> visible;
     QList<int> noteIndexes;
     PreviewLayerNoteSource notes;
     notes.notes = &state.notes;
     if (prepared && active) {
-        collectVisibleJudgeEvents(*prepared, active->activeIndices, events, noteIndexes);
+        collectVisibleJudgeEvents(*prepared, active->activeIndices, visible, noteIndexes);
+        events = &visible;
         notes.noteOrder = &noteIndexes;
     }
     const QRectF square = layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale);
-    return buildSpriteBatchNode(existing, buildDxJudgePrimitives(state, notes, events, square, mode), window, cache,
+    return buildSpriteBatchNode(existing, buildDxJudgePrimitives(state, notes, *events, square, mode), window, cache,
         "ostrani_dx_judge", state.playheadSeconds);
 }
 

@@ -5,6 +5,7 @@
 #include "preview/runtime/assets/PreviewSceneAssets.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QSGNode>
 
 #include <algorithm>

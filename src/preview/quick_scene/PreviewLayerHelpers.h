@@ -3,7 +3,6 @@
 #include "preview/quick_scene/PreviewSpriteBatch.h"
 
 #include <QColor>
-#include <QPainterPath>
 #include <QPointF>
 #include <QImage>
 #include <QList>
@@ -12,6 +11,8 @@
 #include <optional>
 
 struct TimelineNoteMarker;
+
+class QPainterPath;
 
 namespace vorlane::preview::runtime {
 struct PreviewNoteTextureSet;

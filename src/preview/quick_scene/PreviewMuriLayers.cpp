@@ -1,5 +1,6 @@
 #include "preview/quick_scene/PreviewMuriLayers.h"
 
+#include "core/chart/analysis/SlideJudgePaths.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/quick_scene/PreviewSlideMotionLayer.h"
@@ -134,22 +135,7 @@ QList<ShapePrimitive> dxTrailPrimitives(
 // 0 for a name that is no sensor area: it has no place on the stage.
 double padRadius(const QString& name)
 {
-    if (name == u"C")
-        return 52.5;
-    if (!vorlane::simai::isTouchAreaName(name))
-        return 0.0;
-    switch (name.at(0).toUpper().unicode()) {
-    case 'A':
-        return 50.0;
-    case 'B':
-        return 37.5;
-    case 'D':
-        return 32.5;
-    case 'E':
-        return 30.0;
-    default:
-        return 0.0;
-    }
+    return vorlane::simai::isTouchAreaName(name) ? vorlane::muri::judgeAreaRadius(name) : 0.0;
 }
 
 QRectF layoutOf(const PreviewFrameState& state, const QSize& renderSize)

@@ -5,7 +5,6 @@
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
-#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -255,17 +254,15 @@ void collectVisibleJudgeEvents(
 {
     out.clear();
     notes.clear();
-    QSet<int> seen;
     const auto& entries = prepared.judgeEvents.entries;
     for (int i : active) {
         if (i < 0 || i >= entries.size())
             continue;
         out.append(entries[i].event);
-        for (int n : entries[i].noteIndexes)
-            seen.insert(n);
+        notes.append(entries[i].noteIndexes);
     }
-    notes = QList<int>(seen.cbegin(), seen.cend());
     std::sort(notes.begin(), notes.end());
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
 }
 
 void expandActivePadPresses(

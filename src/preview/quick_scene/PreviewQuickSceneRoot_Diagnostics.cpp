@@ -3,6 +3,7 @@
 // here changes what is drawn.
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 
+#include "app/runtime/playback/transport/FramePacing.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -31,9 +32,7 @@ QString PreviewQuickSceneRoot::formatMilliseconds(double milliseconds)
 
 qint64 PreviewQuickSceneRoot::sampleWindowMs(const QString& text)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    return ok && value > 0 ? value : 1000;
+    return vorlane::runtime::pacingSampleIntervalMs(text);
 }
 
 PreviewQuickSceneRoot::NoteSpanSummary PreviewQuickSceneRoot::noteSpanOf(const QList<TimelineNoteMarker>& notes)

@@ -30,8 +30,7 @@ QList<ShapePrimitive> buildTouchHoverPrimitives(const PreviewFrameState& state, 
 QSGNode* buildTouchHoverLayerNode(QSGNode* existing, const PreviewFrameState& state, const QSize& renderSize,
     QQuickWindow*, PreviewSceneTextureCache*)
 {
-    const QList<ShapePrimitive> shapes = buildTouchHoverPrimitives(state, renderSize);
-    return shapes.isEmpty() ? nullptr : buildCircleEntryNodes(existing, shapes);
+    return buildCircleEntryNodes(existing, buildTouchHoverPrimitives(state, renderSize));
 }
 
 } // namespace vorlane::preview::scene

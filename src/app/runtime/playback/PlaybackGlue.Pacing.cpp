@@ -70,9 +70,14 @@ double screenRate(const QWindow* window, bool primaryFallback)
     return screen != nullptr ? screen->refreshRate() : 0.0;
 }
 
+bool isUsableRate(double rate)
+{
+    return std::isfinite(rate) && rate >= 1.0;
+}
+
 double usableRate(double rate)
 {
-    return std::isfinite(rate) && rate >= 1.0 ? rate : 60.0;
+    return isUsableRate(rate) ? rate : 60.0;
 }
 
 } // namespace
@@ -140,7 +145,7 @@ double PlaybackCoordinator::screenRefreshRate() const
     if (window == nullptr)
         window = m_context.mainWindow.data();
     const double rate = screenRate(window, true);
-    return std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
+    return isUsableRate(rate) ? rate : 0.0;
 }
 
 double PlaybackCoordinator::displayRefreshRate() const

@@ -1229,7 +1229,8 @@ quint64 PlaybackCoordinator::requestPausedSeek(bool centered, bool submitNow, bo
 
 void PlaybackCoordinator::applyPausedVisualSecond(bool centered, double second)
 {
-    second = clampToDuration(second);
+    const double duration = previewDurationSeconds();
+    second = clampToDuration(second, duration);
     m_clock.anchorSecond = second;
     storeClockPosition(u"apply_paused_preview_visual_second"_s, second);
     m_context.visualAnchorSecond = second;
@@ -1237,7 +1238,7 @@ void PlaybackCoordinator::applyPausedVisualSecond(bool centered, double second)
     // The timeline takes this second (centred when asked) and shows the whole chart again.
     markTimelineSync(second, centered, false);
     if (TimelineBridgePort* bridge = m_context.timeline.bridge)
-        bridge->setDurationSeconds(previewDurationSeconds());
+        bridge->setDurationSeconds(duration);
     applyQtPreviewPosition(false, second);
     m_context.pausedSeekAppliedSecond = second;
 }

@@ -446,9 +446,14 @@ double PlaybackCoordinator::baseDuration() const
 
 double PlaybackCoordinator::clampToDuration(double second) const
 {
+    return clampToDuration(second, previewDurationSeconds());
+}
+
+double PlaybackCoordinator::clampToDuration(double second, double duration)
+{
     if (std::isnan(second))
         return 0.0;
-    return std::clamp(second, 0.0, previewDurationSeconds());
+    return std::clamp(second, 0.0, duration);
 }
 
 // File, title and presentation -------------------------------------------------

@@ -413,6 +413,8 @@ public:
 
 private:
     double clampToDuration(double second) const;
+    // The same against a duration the caller has already read.
+    static double clampToDuration(double second, double duration);
     void runDeferredRefresh(quint64 stamp, unsigned steps, double second);
     void queuePresentationChanged();
     void emitPlayheadChanged();

@@ -30,11 +30,7 @@ Item {
     readonly property int activeTabIndex: stripLayout.activeIndex
     readonly property real barHeight: implicitHeight
     readonly property var preferredTabWidths: stripLayout.preferred
-    readonly property real activePreferredWidth: stripLayout.activeIndex >= 0
-                                                 ? stripLayout.preferred[stripLayout.activeIndex] : 0
-    readonly property real preferredTabsWidth: stripLayout.preferred.reduce(function(a, b) { return a + b }, 0)
     readonly property bool tabsOverflow: stripLayout.overflow
-    readonly property real availableTabWidth: stripLayout.availableWidth
     readonly property real inactiveTabScale: stripLayout.inactiveScale
     readonly property var tabWidths: stripLayout.widths
     readonly property real totalTabsWidth: stripLayout.totalWidth
@@ -94,9 +90,7 @@ Item {
     })
     readonly property real separatorY: contourShape.separatorY
     readonly property real contourTopY: contourShape.topY
-    readonly property real contourAvailHeight: contourShape.availableHeight
     readonly property real leftEdge: contourShape.leftEdge
-    readonly property real rightEdge: contourShape.rightEdge
     readonly property real leftCurve: contourShape.leftCurve
     readonly property real rightCurve: contourShape.rightCurve
     readonly property bool hasVisibleContour: contourShape.visible

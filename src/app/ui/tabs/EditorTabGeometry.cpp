@@ -4,14 +4,6 @@
 #include <cmath>
 
 namespace vorlane::editor_tabs {
-namespace {
-
-double widthOr(const QList<double>& widths, qsizetype index, double fallback)
-{
-    return index >= 0 && index < widths.size() ? widths.at(index) : fallback;
-}
-
-} // namespace
 
 double preferredTabWidth(double titleAdvance, double iconWidth)
 {
@@ -84,7 +76,7 @@ int dragTargetIndex(const QList<double>& widths, int dragStartIndex, double curr
     for (int i = 0; i < count; ++i) {
         if (i == dragStartIndex)
             continue;
-        double width = widthOr(widths, i, 0);
+        double width = widths.at(i);
         if (width <= 0)
             width = minimumTabWidth;
         if (currentX > left + width * 0.5)

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlane::muri {
@@ -36,6 +37,41 @@ inline qint64 lastTickBefore(double seconds)
 inline double tickToSeconds(qint64 tick)
 {
     return double(tick) / judgeTickRate;
+}
+
+// Where the searches below start: two ticks before the estimate, never before `from`.
+inline qint64 tickSearchStart(double seconds, qint64 from)
+{
+    return std::max<qint64>(from, qint64(std::ceil((seconds - 0.000001) * judgeTickRate)) - 2);
+}
+
+// The first tick n >= from with seconds <= n / 180 + 1e-6, by the same
+// arithmetic as the walks' own tests.
+inline qint64 firstTickReaching(double seconds, qint64 from = 0)
+{
+    qint64 n = tickSearchStart(seconds, from);
+    while (!(seconds <= tickToSeconds(n) + 0.000001))
+        ++n;
+    return n;
+}
+
+// The first tick n >= from at which a target ending at `seconds` is no longer sampled.
+inline qint64 firstTickUnsampled(double seconds, qint64 from = 0)
+{
+    qint64 n = tickSearchStart(seconds, from);
+    while (!(tickToSeconds(n) >= seconds - 0.000001))
+        ++n;
+    return n;
+}
+
+// The first tick n >= from at which a target ending at `seconds` is retired or
+// no longer sampled, whichever test turns first.
+inline qint64 firstTickEnding(double seconds, qint64 from = 0)
+{
+    qint64 n = tickSearchStart(seconds, from);
+    while (!(seconds <= tickToSeconds(n) + 0.000001) && !(tickToSeconds(n) >= seconds - 0.000001))
+        ++n;
+    return n;
 }
 
 } // namespace vorlane::muri

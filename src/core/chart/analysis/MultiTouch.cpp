@@ -19,35 +19,6 @@ namespace {
 
 constexpr double eps = 0.000001;
 
-// The first tick n >= 0 at which `seconds` <= n / 180 + 1e-6, by the same
-// arithmetic as the loop's test.
-qint64 firstTickReaching(double seconds)
-{
-    qint64 n = std::max<qint64>(0, qint64(std::ceil((seconds - eps) * judgeTickRate)) - 2);
-    while (!(seconds <= tickToSeconds(n) + eps))
-        ++n;
-    return n;
-}
-
-// The first tick at which a target ending at `seconds` is retired or no
-// longer sampled, whichever test turns first.
-qint64 firstTickEnding(double seconds)
-{
-    qint64 n = std::max<qint64>(0, qint64(std::ceil((seconds - eps) * judgeTickRate)) - 2);
-    while (!(seconds <= tickToSeconds(n) + eps) && !(tickToSeconds(n) >= seconds - 1e-6))
-        ++n;
-    return n;
-}
-
-// The first tick at which a target ending at `seconds` is no longer sampled.
-qint64 firstTickUnsampled(double seconds)
-{
-    qint64 n = std::max<qint64>(0, qint64(std::ceil((seconds - eps) * judgeTickRate)) - 2);
-    while (!(tickToSeconds(n) >= seconds - 1e-6))
-        ++n;
-    return n;
-}
-
 struct TickRange {
     qint64 first;
     qint64 end; // one past the last tick

@@ -25,6 +25,12 @@ constexpr double judgeLead = 1.0 / 12.0;
 constexpr double giveUpAfter = 86400.0;
 constexpr double tailBase = 0.23333333333333334; // 14/60 s
 
+// The moment after which a run ending at `endTime` gives up.
+double giveUpLimit(double endTime)
+{
+    return endTime + giveUpAfter + 1e-6;
+}
+
 MuriAreaSequence areaSequenceOf(const MuriJudgeSequence& sequence)
 {
     MuriAreaSequence areas;
@@ -474,7 +480,7 @@ void tickSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input)
         run->problem = slideTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
             && !run->stepStates.isEmpty() && run->stepStates.constLast().reached
             && isForeignJudgeEvent(run->stepStates.constLast().event, run->key, run->note);
-    } else if (input.now > run->endTime + giveUpAfter + 1e-6) {
+    } else if (input.now > giveUpLimit(run->endTime)) {
         run->finished = true;
         run->finishTime = input.now;
         run->problem = true;
@@ -512,7 +518,7 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
         run->finishTime = input.now;
         run->problem = wifiTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
             && isForeignJudgeEvent(run->lastEvent, run->key, run->note);
-    } else if (input.now > run->endTime + giveUpAfter + 1e-6) {
+    } else if (input.now > giveUpLimit(run->endTime)) {
         run->finished = true;
         run->problem = true;
         run->finishTime = input.now;
@@ -664,25 +670,11 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         }
     };
     const auto firstTickOf = [](double seconds, qint64 from) {
-        if (!tickFits(seconds))
-            return std::numeric_limits<qint64>::max();
-        qint64 n = std::max<qint64>(from, qint64(std::ceil((seconds - 1e-6) * judgeTickRate)) - 2);
-        while (!(seconds <= tickToSeconds(n) + 1e-6))
-            ++n;
-        return n;
-    };
-
-    // The first tick from `from` on at which a target ending at `end` is
-    // retired or no longer sampled, whichever test turns first.
-    const auto firstTickEnding = [](double end, qint64 from) {
-        qint64 n = std::max<qint64>(from, qint64(std::ceil((end - 1e-6) * judgeTickRate)) - 2);
-        while (!(tickToSeconds(n) >= end - 1e-6 || end <= tickToSeconds(n) + 1e-6))
-            ++n;
-        return n;
+        return tickFits(seconds) ? firstTickReaching(seconds, from) : std::numeric_limits<qint64>::max();
     };
     // The first tick from `from` on that lies after a run's give-up time.
     const auto firstTickGivingUp = [](double endTime, qint64 from) {
-        const double limit = endTime + giveUpAfter + 1e-6;
+        const double limit = giveUpLimit(endTime);
         if (!tickFits(limit))
             return std::numeric_limits<qint64>::max();
         qint64 n = std::max<qint64>(from, qint64(std::floor(limit * judgeTickRate)) - 2);
@@ -732,7 +724,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         // tick only when they change, when it is new, or to give up.
         const bool changed = touchedMask != previousMask;
         const auto ticks = [&](const auto& run, qsizetype position, qsizetype firstNew) {
-            return changed || position >= firstNew || now > run.endTime + giveUpAfter + 1e-6;
+            return changed || position >= firstNew || now > giveUpLimit(run.endTime);
         };
         qsizetype firstNew = activeSlides.size();
         while (slideCursor < slideOrder.size() && slides.at(slideOrder.at(slideCursor)).judgeStart <= now + 1e-6)

@@ -13,6 +13,16 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::simai {
 
+bool containsEither(QStringView text, QChar a, QChar b)
+{
+    for (const QChar c : text) {
+        task::pollCancellation();
+        if (c == a || c == b)
+            return true;
+    }
+    return false;
+}
+
 bool readFiniteDecimal(QStringView text, double* value)
 {
     bool ok = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "task/CancellationScope.h"
-
 #include <QString>
 #include <QStringView>
 
@@ -81,14 +79,6 @@ bool readFiniteDecimal(QStringView text, double* value);
 qint64 readDecimalInteger(QStringView text, bool* ok);
 
 // True when text holds a or b; polls cancellation per character.
-inline bool containsEither(QStringView text, QChar a, QChar b)
-{
-    for (const QChar c : text) {
-        task::pollCancellation();
-        if (c == a || c == b)
-            return true;
-    }
-    return false;
-}
+bool containsEither(QStringView text, QChar a, QChar b);
 
 } // namespace vorlane::simai

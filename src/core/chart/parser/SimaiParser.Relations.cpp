@@ -211,15 +211,6 @@ void markByKey(const ButtonMap& query, const ButtonMap& reference, SimaiParseSta
 
 } // namespace
 
-namespace vorlane::simai {
-
-void sortTimedIndices(QList<SimaiParser::TimedIndex>& list)
-{
-    vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), timedLess);
-}
-
-} // namespace vorlane::simai
-
 void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& groupIndices)
 {
     if (groupIndices.isEmpty())

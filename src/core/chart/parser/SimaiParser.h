@@ -74,7 +74,4 @@ bool noteTimeLess(const TimelineNoteMarker& a, const TimelineNoteMarker& b);
 // Fuzzy time equality used by noteTimeLess.
 bool noteTimesEqual(double a, double b);
 
-// Sorts by time, equal times by note index; polls cancellation per comparison.
-void sortTimedIndices(QList<SimaiParser::TimedIndex>& list);
-
 } // namespace vorlane::simai
