@@ -39,9 +39,13 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
         } else {
             segmentFirstSteps->append(int(steps->size()));
         }
-        for (qsizetype k = from; k < sequence.size(); ++k) {
-            task::pollCancellation();
-            steps->append(sequence.at(k));
+        if (i == 0) {
+            *steps = sequence; // shared with the catalogue until a later segment is joined on
+        } else {
+            for (qsizetype k = from; k < sequence.size(); ++k) {
+                task::pollCancellation();
+                steps->append(sequence.at(k));
+            }
         }
         segmentLastSteps->append(int(steps->size() - 1));
         if (i == 0 && note.segmentShapeKeys.size() == 1) {

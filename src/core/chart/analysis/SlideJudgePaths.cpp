@@ -4,8 +4,10 @@
 #include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <limits>
 #include <vector>
 #include <numeric>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +48,28 @@ MuriAreaSequence areaSequenceOf(const MuriJudgeSequence& sequence)
         areas.append(std::move(indexes));
     }
     return areas;
+}
+
+// The area sequences of every catalogue entry (a wifi's lanes one after the
+// other), made once per process; the catalogue stays loaded, so its entries'
+// addresses are stable keys.
+const QList<MuriAreaSequence>* catalogueAreas(const simai::SlideCatalogueEntry* entry)
+{
+    static const QHash<const simai::SlideCatalogueEntry*, QList<MuriAreaSequence>> cache = [] {
+        QHash<const simai::SlideCatalogueEntry*, QList<MuriAreaSequence>> built;
+        for (const simai::SlideCatalogueEntry& e : simai::slideCatalogue().entries) {
+            QList<MuriAreaSequence>& areas = built[&e];
+            if (e.wifi) {
+                for (const MuriJudgeSequence& lane : e.laneJudgeSteps)
+                    areas.append(areaSequenceOf(lane));
+            } else {
+                areas.append(areaSequenceOf(e.judgeSteps));
+            }
+        }
+        return built;
+    }();
+    const auto found = cache.constFind(entry);
+    return found == cache.constEnd() ? nullptr : &found.value();
 }
 
 bool consumedHas(quint64 consumed, int area)
@@ -307,7 +332,11 @@ bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, 
     if (!slideJudgeSequence(note, &steps, &first, &last, &isL, &isSpecialL))
         return false;
     fillRunHeader(run, note, key);
-    run->areaSequence = areaSequenceOf(steps);
+    // A one-segment slide's sequence is the catalogue's own, whose areas are kept.
+    const QList<MuriAreaSequence>* kept = note.segmentShapeKeys.size() == 1
+        ? catalogueAreas(slideCatalogueEntry(note.segmentShapeKeys.constFirst()))
+        : nullptr;
+    run->areaSequence = kept && !kept->isEmpty() ? kept->constFirst() : areaSequenceOf(steps);
     run->judgeSequence = std::move(steps);
     run->segmentFirstSteps = std::move(first);
     run->segmentLastSteps = std::move(last);
@@ -332,8 +361,13 @@ bool setupWifiJudgeRun(
         return false;
     fillRunHeader(run, note, key);
     run->stepCount = lanes.size() >= 2 ? qint32(lanes.at(1).size()) : 0;
-    for (const MuriJudgeSequence& lane : std::as_const(lanes))
-        run->laneAreas.append(areaSequenceOf(lane));
+    const QList<MuriAreaSequence>* kept = catalogueAreas(wifiCatalogueEntry(note.shapeKey));
+    if (kept && kept->size() == lanes.size()) {
+        run->laneAreas = *kept;
+    } else {
+        for (const MuriJudgeSequence& lane : std::as_const(lanes))
+            run->laneAreas.append(areaSequenceOf(lane));
+    }
     run->laneSequences = std::move(lanes);
     for (int i = 0; i < 3; ++i) {
         run->laneStepStates.append(QList<MuriJudgeStepState>(run->stepCount));
@@ -621,7 +655,9 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     qsizetype wifiCursor = 0;
     QList<qint32> activeSlides;
     QList<qint32> activeWifis;
-    QList<qint32> activeTargets;
+    // The active targets in index order, apart by whether they stand still.
+    QList<qint32> stillTargets;
+    QList<qint32> movingTargets;
     qsizetype targetCursor = 0;
 
     // Per area the target whose contact touches it, this tick and the one
@@ -648,25 +684,49 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     };
     QList<MuriTouchPoint> points;
 
+    const auto isStill = [&](qint32 index) {
+        const MuriNoteTarget& target = targets.at(index);
+        return target.pathTarget == 0 || target.points.size() == 1;
+    };
     const auto admitTargets = [&](double now) {
-        while (targetCursor < targets.size() && now + 1e-6 >= targets.at(targetCursor).start)
-            activeTargets.append(qint32(targetCursor++));
+        while (targetCursor < targets.size() && now + 1e-6 >= targets.at(targetCursor).start) {
+            const qint32 index = qint32(targetCursor++);
+            (isStill(index) ? stillTargets : movingTargets).append(index);
+        }
     };
     const auto expireTargets = [&](double now) {
-        activeTargets.removeIf([&](qint32 index) { return targets.at(index).end <= now + 1e-6; });
+        const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
+        if (std::any_of(stillTargets.cbegin(), stillTargets.cend(), ended))
+            stillTargets.removeIf(ended);
+        if (std::any_of(movingTargets.cbegin(), movingTargets.cend(), ended))
+            movingTargets.removeIf(ended);
     };
-    // The contacts of one tick: which areas are touched, by which target.
+    // The contacts of one tick: which areas are touched, by which target (the
+    // latest in index order). Still targets are never merged with another, so
+    // only the moving ones are collected together.
     const auto contactsAt = [&](double now) {
-        collectOverlappingTargets(targets, activeTargets, nullptr, nullptr, now, points);
         forEachArea(touchedMask, [&](int a) { touched[a] = -1; });
         touchedMask = 0;
+        const auto touch = [&](const MuriTouchPoint& point) {
+            const quint64 areas = contactAreas.areasOf(point);
+            forEachArea(areas, [&](int a) { touched[a] = std::max(touched[a], point.targetIndex); });
+            touchedMask |= areas;
+        };
+        for (qint32 index : std::as_const(stillTargets)) {
+            task::pollCancellation();
+            std::optional<MuriTouchPoint> point = targetStateAt(targets.at(index), now);
+            if (!point)
+                continue;
+            point->targetIndex = index;
+            touch(*point);
+        }
+        if (movingTargets.isEmpty())
+            return;
+        collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
         for (const MuriTouchPoint& point : std::as_const(points)) {
             task::pollCancellation();
-            if (point.targetIndex < 0 || point.targetIndex >= targets.size())
-                continue;
-            const quint64 areas = contactAreas.areasOf(point);
-            forEachArea(areas, [&](int a) { touched[a] = point.targetIndex; });
-            touchedMask |= areas;
+            if (point.targetIndex >= 0 && point.targetIndex < targets.size())
+                touch(point);
         }
     };
     const auto firstTickOf = [](double seconds, qint64 from) {
@@ -681,10 +741,6 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         while (!(tickToSeconds(n) > limit))
             ++n;
         return n;
-    };
-    const auto isStill = [&](qint32 index) {
-        const MuriNoteTarget& target = targets.at(index);
-        return target.pathTarget == 0 || target.points.size() == 1;
     };
 
     qint64 j = 0;
@@ -751,11 +807,11 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         // While every active target stands still, each tick up to the next
         // admission, end, judge start or give-up repeats this one: the same
         // areas stay touched and no run can move. Those ticks are skipped.
-        if (std::all_of(activeTargets.cbegin(), activeTargets.cend(), isStill)) {
+        if (movingTargets.isEmpty()) {
             qint64 next = std::numeric_limits<qint64>::max();
             if (targetCursor < targets.size())
                 next = std::min(next, firstTickOf(targets.at(targetCursor).start, j + 1));
-            for (qint32 index : std::as_const(activeTargets))
+            for (qint32 index : std::as_const(stillTargets))
                 next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
             if (slideCursor < slideOrder.size())
                 next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j + 1));
@@ -786,7 +842,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         }
     }
     result.reserve(slides.size() + wifis.size());
-    for (const MuriSlideJudgeRun& run : std::as_const(slides)) {
+    for (MuriSlideJudgeRun& run : slides) {
         task::pollCancellation();
         MuriSlidePathState state;
         state.evaluated = true;
@@ -800,13 +856,13 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
                 t = run.finishTime;
             state.segmentFinishTimes.append(t);
         }
-        state.stepStates = run.stepStates;
-        state.judgeSequence = run.judgeSequence;
-        state.segmentFirstSteps = run.segmentFirstSteps;
-        state.segmentLastSteps = run.segmentLastSteps;
+        state.stepStates = std::move(run.stepStates);
+        state.judgeSequence = std::move(run.judgeSequence);
+        state.segmentFirstSteps = std::move(run.segmentFirstSteps);
+        state.segmentLastSteps = std::move(run.segmentLastSteps);
         result.insert(run.key, std::move(state));
     }
-    for (const MuriWifiJudgeRun& run : std::as_const(wifis)) {
+    for (MuriWifiJudgeRun& run : wifis) {
         task::pollCancellation();
         MuriSlidePathState state;
         state.evaluated = true;
@@ -815,9 +871,9 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.judgedAt = run.finishTime;
         state.criticalTime = run.criticalTime;
         state.segmentFinishTimes = { run.finishTime };
-        state.laneStepStates = run.laneStepStates;
-        state.laneSequences = run.laneSequences;
-        state.laneTimes = run.laneTimes;
+        state.laneStepStates = std::move(run.laneStepStates);
+        state.laneSequences = std::move(run.laneSequences);
+        state.laneTimes = std::move(run.laneTimes);
         state.centreTime = run.centreTime;
         result.insert(run.key, std::move(state));
     }
