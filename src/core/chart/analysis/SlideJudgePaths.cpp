@@ -14,6 +14,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 #include <numeric>
 #include <optional>
@@ -119,15 +121,14 @@ template <typename Run> void fillRunHeader(Run* run, const TimelineNoteMarker& n
     run->endTime = note.endTime;
 }
 
-// Which judge areas a target's contact covers; a still target's are measured
-// once. A grid of stage cells keeps, per cell, the areas that surely cover
-// every point of it and the areas that may cover some; only the latter are
-// measured, so the answer is the one of measuring every area.
-class ContactAreas {
+// Which judge areas a hand of one radius covers where. A grid of stage cells
+// keeps, per cell, the areas that surely cover every point of it and the
+// areas that may cover some; only the latter are measured, so the answer is
+// the one of measuring every area.
+class AreaGrid {
 public:
-    ContactAreas(const QList<MuriNoteTarget>& targets, double handRadius)
-        : m_targets(targets)
-        , m_still(std::size_t(targets.size()), -1)
+    explicit AreaGrid(double handRadius)
+        : m_handRadius(handRadius)
     {
         double left = std::numeric_limits<double>::infinity();
         double top = left;
@@ -174,19 +175,22 @@ public:
         }
     }
 
-    quint64 areasOf(const MuriTouchPoint& point)
+    // The grid of a hand radius, made once per process for the latest few
+    // radii and shared between threads.
+    static std::shared_ptr<const AreaGrid> of(double handRadius)
     {
-        const MuriNoteTarget& target = m_targets.at(point.targetIndex);
-        if (target.pathTarget != 0 && target.points.size() != 1)
-            return areasAt(point.position);
-        qint64& still = m_still[std::size_t(point.targetIndex)];
-        if (still < 0)
-            still = qint64(areasAt(point.position));
-        return quint64(still);
+        static std::mutex mutex;
+        static std::vector<std::shared_ptr<const AreaGrid>> kept;
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (const std::shared_ptr<const AreaGrid>& grid : kept) {
+            if (grid->m_handRadius == handRadius || (std::isnan(handRadius) && std::isnan(grid->m_handRadius)))
+                return grid;
+        }
+        if (kept.size() >= 4)
+            kept.erase(kept.begin());
+        kept.push_back(std::make_shared<const AreaGrid>(handRadius));
+        return kept.back();
     }
-
-private:
-    static constexpr double cellSize = 16.0;
 
     quint64 areasAt(const QPointF& position) const
     {
@@ -205,8 +209,10 @@ private:
         return areas;
     }
 
-    const QList<MuriNoteTarget>& m_targets;
-    std::vector<qint64> m_still;
+private:
+    static constexpr double cellSize = 16.0;
+
+    double m_handRadius = 0.0;
     std::array<QPointF, judgeAreaCount> m_centres;
     std::array<double, judgeAreaCount> m_reach;
     QPointF m_origin;
@@ -214,6 +220,34 @@ private:
     int m_rows = 0;
     std::vector<quint64> m_sure;
     std::vector<quint64> m_maybe;
+};
+
+// Which judge areas a target's contact covers; a still target's are measured
+// once.
+class ContactAreas {
+public:
+    ContactAreas(const QList<MuriNoteTarget>& targets, double handRadius)
+        : m_targets(targets)
+        , m_still(std::size_t(targets.size()), -1)
+        , m_grid(AreaGrid::of(handRadius))
+    {
+    }
+
+    quint64 areasOf(const MuriTouchPoint& point)
+    {
+        const MuriNoteTarget& target = m_targets.at(point.targetIndex);
+        if (target.pathTarget != 0 && target.points.size() != 1)
+            return m_grid->areasAt(point.position);
+        qint64& still = m_still[std::size_t(point.targetIndex)];
+        if (still < 0)
+            still = qint64(m_grid->areasAt(point.position));
+        return quint64(still);
+    }
+
+private:
+    const QList<MuriNoteTarget>& m_targets;
+    std::vector<qint64> m_still;
+    std::shared_ptr<const AreaGrid> m_grid;
 };
 
 } // namespace
