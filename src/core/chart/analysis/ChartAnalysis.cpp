@@ -73,6 +73,10 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     prepared = prepareNoteStates(notes);
 
     QString signature;
+    qsizetype length = 0;
+    for (const QString& key : keys)
+        length += key.size() + 1;
+    signature.reserve(length);
     for (const QString& key : keys) {
         task::pollCancellation();
         if (!signature.isEmpty())
@@ -128,7 +132,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         if (!slide && note.kind != u"wifi"_s)
             continue;
         MuriSlideTiming timing
-            = slide ? computeSlideTiming(note, padIndex, result.timingRows) : computeWifiTiming(note);
+            = slide ? computeSlideTiming(note, padIndex, result.timingRows, &key) : computeWifiTiming(note, &key);
         seedJudgeRecord(timing);
         const MuriSlidePathState state = pathStates.take(key);
         evaluateJudgeSequences(state, timing);

@@ -27,12 +27,18 @@ MuriIntervalIndex buildIntervalIndex(QList<MuriInterval>&& intervals)
 {
     MuriIntervalIndex index = std::move(intervals);
     intervals = {};
-    std::sort(index.begin(), index.end(), [](const MuriInterval& a, const MuriInterval& b) {
+    const auto less = [](const MuriInterval& a, const MuriInterval& b) {
         task::pollCancellation();
         if (a.from != b.from)
             return a.from < b.from;
         return a.payload < b.payload;
-    });
+    };
+    // Spans often come in order already; with no two alike the sort could
+    // only give that same order.
+    const auto unordered = std::adjacent_find(
+        index.cbegin(), index.cend(), [&](const MuriInterval& a, const MuriInterval& b) { return !less(a, b); });
+    if (unordered != index.cend())
+        std::sort(index.begin(), index.end(), less);
     fillMax(index.data(), 0, index.size());
     return index;
 }

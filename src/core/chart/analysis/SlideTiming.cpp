@@ -43,10 +43,10 @@ ForeignReport latestForeignReport(const MuriSlideTiming& timing)
     return latest;
 }
 
-MuriSlideTiming timingHeader(const TimelineNoteMarker& note)
+MuriSlideTiming timingHeader(const TimelineNoteMarker& note, const QString* key)
 {
     MuriSlideTiming timing;
-    timing.noteKey = noteIdentityKey(note);
+    timing.noteKey = key ? *key : noteIdentityKey(note);
     timing.kind = note.kind;
     timing.line = note.sourceLine;
     timing.column = note.sourceColumn;
@@ -160,10 +160,10 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
     return judges;
 }
 
-MuriSlideTiming computeSlideTiming(
-    const TimelineNoteMarker& note, const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows)
+MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
+    const QList<MuriTimingRow>& timingRows, const QString* key)
 {
-    MuriSlideTiming timing = timingHeader(note);
+    MuriSlideTiming timing = timingHeader(note, key);
     const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
         note.segmentPadEnterTimes.size(), note.segmentTrackCheckpoints.size() });
     double h = note.time;
@@ -210,9 +210,9 @@ MuriSlideTiming computeSlideTiming(
     return timing;
 }
 
-MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note)
+MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString* key)
 {
-    MuriSlideTiming timing = timingHeader(note);
+    MuriSlideTiming timing = timingHeader(note, key);
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
     double b = note.slideStartTime;
     for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes)

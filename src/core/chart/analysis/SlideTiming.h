@@ -17,10 +17,11 @@ namespace vorlane::muri {
 using MuriPadIndex = QHash<QString, MuriIntervalIndex>;
 
 // When each checkpoint of a slide is cleared, by the star or by another
-// note pressing its pads, and whether the tail is outside its window.
-MuriSlideTiming computeSlideTiming(
-    const TimelineNoteMarker& note, const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows);
-MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note);
+// note pressing its pads, and whether the tail is outside its window. `key`,
+// when given, is the note's identity key.
+MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
+    const QList<MuriTimingRow>& timingRows, const QString* key = nullptr);
+MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString* key = nullptr);
 
 QList<QStringList> padsAtCheckpoints(const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints);
 QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
