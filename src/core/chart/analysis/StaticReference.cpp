@@ -2,6 +2,7 @@
 
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/SlideStartMatch.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
@@ -131,30 +132,20 @@ QString positionTimeKey(int position, double seconds)
 
 QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    // Keyed by (position, whole microseconds): the numbers positionTimeKey
-    // writes. Keys are made only for the slides that match.
-    QHash<std::pair<qint64, qint64>, QList<qsizetype>> starts;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        if (hasValidSlideStart(note))
-            starts[{ note.startPosition, wholeMicroseconds(note.slideStartTime) }].append(i);
-    }
-    if (starts.isEmpty())
-        return {};
+    // By (position, whole microseconds): the numbers positionTimeKey writes.
+    // Keys are made only for the slides that match.
     QSet<QString> matched;
-    for (const TimelineNoteMarker& note : notes) {
-        task::pollCancellation();
-        const bool flaggedTap = note.kind == u"tap"_s && note.atSlideStart;
-        const bool flaggedHead = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
-        if (!flaggedTap && !flaggedHead)
-            continue;
-        const auto it = starts.constFind({ qint64(note.startPosition), wholeMicroseconds(note.time) });
-        if (it == starts.constEnd())
-            continue;
-        for (qsizetype i : it.value())
-            matched.insert(noteIdentityKeyAt(notes, keys, i));
-    }
+    internal::forEachFlaggedSlideStart(
+        notes,
+        [](const TimelineNoteMarker& note) -> std::optional<internal::ButtonTimeKey> {
+            if (!hasValidSlideStart(note))
+                return std::nullopt;
+            return internal::ButtonTimeKey(note.startPosition, wholeMicroseconds(note.slideStartTime));
+        },
+        [](const TimelineNoteMarker& note) -> std::optional<internal::ButtonTimeKey> {
+            return internal::ButtonTimeKey(note.startPosition, wholeMicroseconds(note.time));
+        },
+        [&](qsizetype i) { matched.insert(noteIdentityKeyAt(notes, keys, i)); });
     return matched;
 }
 
