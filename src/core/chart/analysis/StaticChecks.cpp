@@ -62,6 +62,7 @@ struct StaticRun {
     std::vector<bool> tapOrHold; // per note
     MuriIntervalIndex simpleIndex;
     MuriIntervalIndex starHeadIndex;
+    bool momentsOrdered = true; // no note or star head time is NaN
     const QList<QString>* keys = nullptr;
     MuriStaticReferenceCache cache;
     MuriStaticReferenceCache headCache; // star-head references by note index
@@ -83,6 +84,28 @@ struct StaticRun {
         hits.clear();
         collectOverlappingIntervals(index, 0, index.size(), hits, lo, hi);
         std::sort(hits.begin(), hits.end());
+    }
+
+    // The same for an index of single moments, none of them NaN: sorted by
+    // time, so the moments in [lo, hi] stand in one stretch.
+    void queryMomentsAscending(const MuriIntervalIndex& index, double lo, double hi)
+    {
+        hits.clear();
+        auto it = std::lower_bound(
+            index.cbegin(), index.cend(), lo, [](const MuriInterval& a, double t) { return a.from < t; });
+        for (; it != index.cend() && it->from <= hi; ++it)
+            hits.append(it->payload);
+        std::sort(hits.begin(), hits.end());
+    }
+
+    // Queries the simple notes or the star heads by moment.
+    void queryMoments(bool heads, double lo, double hi)
+    {
+        const MuriIntervalIndex& index = heads ? starHeadIndex : simpleIndex;
+        if (momentsOrdered)
+            queryMomentsAscending(index, lo, hi);
+        else
+            queryAscending(index, lo, hi);
     }
 
     void headPair(qsizetype slideIndex, const MuriStaticReferenceNotePtr& candidate, double candidateTime)
@@ -171,7 +194,7 @@ void StaticRun::slideRule(qsizetype slideIndex)
             pairs.append(makeOverlapPair(candidate(), reference(slideIndex)));
     };
 
-    queryAscending(simpleIndex, lo, hi);
+    queryMoments(false, lo, hi);
     for (qint32 c : std::as_const(hits)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(c);
@@ -181,7 +204,7 @@ void StaticRun::slideRule(qsizetype slideIndex)
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
             apply([&] { return reference(c); }, area, note.time);
     }
-    queryAscending(starHeadIndex, lo, hi);
+    queryMoments(true, lo, hi);
     for (qint32 h : std::as_const(hits)) {
         task::pollCancellation();
         const MuriStarHead& head = starHeads.at(h);
@@ -216,7 +239,7 @@ void StaticRun::wifiRule(qsizetype wifiIndex)
         if (inFan(p) && isInSlideTail(t, critical, s.endTime, d, lead))
             pairs.append(makeOverlapPair(candidate(), reference(wifiIndex)));
     };
-    queryAscending(simpleIndex, lo, hi);
+    queryMoments(false, lo, hi);
     for (qint32 c : std::as_const(hits)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(c);
@@ -225,7 +248,7 @@ void StaticRun::wifiRule(qsizetype wifiIndex)
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
             apply([&] { return reference(c); }, note.startPosition, note.time);
     }
-    queryAscending(starHeadIndex, lo, hi);
+    queryMoments(true, lo, hi);
     for (qint32 h : std::as_const(hits)) {
         task::pollCancellation();
         const MuriStarHead& head = starHeads.at(h);
@@ -441,6 +464,7 @@ QList<MuriStaticReferencePair> runStaticChecks(
                 run.labelArea[std::size_t(i)] = run.areas.numberOf(run.labels.at(i));
             run.tapOrHold[std::size_t(i)] = isTap(note) || isHold(note);
             simpleSpans.append({ note.time, note.time, qint32(i), 0.0 });
+            run.momentsOrdered = run.momentsOrdered && !std::isnan(note.time);
         }
     }
     run.simpleIndex = buildIntervalIndex(std::move(simpleSpans));
@@ -450,6 +474,7 @@ QList<MuriStaticReferencePair> runStaticChecks(
     for (qsizetype h = 0; h < run.starHeads.size(); ++h) {
         const MuriStarHead& head = run.starHeads.at(h);
         headSpans.append({ head.time, head.time, qint32(h), 0.0 });
+        run.momentsOrdered = run.momentsOrdered && !std::isnan(head.time);
         run.headArea.push_back(head.positionLabel.isEmpty() ? -1 : run.areas.numberOf(head.positionLabel));
     }
     run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
