@@ -142,8 +142,7 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
             continue;
         const qint32 seq = noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
         if (head)
-            writes.push_back(
-                { qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, 0, 0, area, seq, i, SlideHead });
+            writes.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, 0, 0, area, seq, i, SlideHead });
         if (start)
             starts.push_back({ tickAtOrAfter(note.slideStartTime), 0, 0, area, seq, i, SlideStart });
     }
@@ -180,6 +179,7 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         }
         // By tick, ends before starts, then in push order (ascending span).
         std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+            task::pollCancellation();
             if (a.tick != b.tick)
                 return a.tick < b.tick;
             return a.start != b.start ? !a.start : a.span < b.span;
@@ -221,8 +221,8 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         writes[w].rank = rankOfArea[std::size_t(writes[w].area)];
         writes[w].order = qint32(w);
     }
-    task::pollCancellation();
     std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) {
+        task::pollCancellation();
         if (a.tick != b.tick)
             return a.tick < b.tick;
         return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
@@ -510,7 +510,8 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         activation.append({ start, p });
     }
     const auto areasOf = [&](qint32 p) {
-        return std::pair(unitAreas.cbegin() + areaEnd[std::size_t(p)], unitAreas.cbegin() + areaEnd[std::size_t(p) + 1]);
+        return std::pair(
+            unitAreas.cbegin() + areaEnd[std::size_t(p)], unitAreas.cbegin() + areaEnd[std::size_t(p) + 1]);
     };
     std::sort(activation.begin(), activation.end(), [](const auto& a, const auto& b) {
         task::pollCancellation();
