@@ -7,7 +7,9 @@
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/SlideStartMatch.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -28,11 +30,11 @@ bool slideStartInSpan(const TimelineNoteMarker& note)
 }
 
 // The button and the tick of a time; nothing when the tick does not fit the clock.
-std::optional<std::pair<qint32, qint64>> buttonTickKey(qint32 position, double seconds)
+std::optional<internal::ButtonTimeKey> buttonTickKey(qint32 position, double seconds)
 {
     if (!tickFits(seconds))
         return std::nullopt;
-    return std::pair<qint32, qint64>(position, tickAtOrAfter(seconds));
+    return internal::ButtonTimeKey(position, tickAtOrAfter(seconds));
 }
 
 bool isSlideKind(const QString& kind)
@@ -55,37 +57,38 @@ bool isSlideHeadSource(const MuriJudgeAction& action, const QHash<QString, const
     return trimmedUpper(action.area) == simai::outerAreaName(note->startPosition);
 }
 
+// Numbers of trimmed, upper-cased areas, each written form normalised once.
+class NormalizedAreas {
+public:
+    qint32 numberOf(const QString& area)
+    {
+        const std::size_t w = std::size_t(m_written.numberOf(area));
+        if (w == m_numbers.size())
+            m_numbers.push_back(m_normalized.numberOf(trimmedUpper(area)));
+        return m_numbers[w];
+    }
+    const QList<QString>& names() const { return m_normalized.names(); }
+
+private:
+    internal::AreaNumbers m_written;
+    internal::AreaNumbers m_normalized;
+    std::vector<qint32> m_numbers;
+};
+
 } // namespace
 
 QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    QHash<std::pair<qint32, qint64>, QList<QString>> byButtonTick;
-    byButtonTick.reserve(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        if (!isSlideOrWifi(note) || !slideStartInSpan(note))
-            continue;
-        const auto key = buttonTickKey(note.startPosition, note.slideStartTime);
-        if (key)
-            byButtonTick[*key].append(noteIdentityKeyAt(notes, keys, i));
-    }
     QSet<QString> partners;
-    for (const TimelineNoteMarker& note : notes) {
-        task::pollCancellation();
-        const bool tap = note.kind == u"tap"_s && note.atSlideStart;
-        const bool head = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
-        if (!tap && !head)
-            continue;
-        const auto key = buttonTickKey(note.startPosition, note.time);
-        if (!key)
-            continue;
-        const auto group = byButtonTick.constFind(*key);
-        if (group == byButtonTick.constEnd())
-            continue;
-        for (const QString& key : group.value())
-            partners.insert(key);
-    }
+    internal::forEachFlaggedSlideStart(
+        notes,
+        [](const TimelineNoteMarker& note) -> std::optional<internal::ButtonTimeKey> {
+            if (!isSlideOrWifi(note) || !slideStartInSpan(note))
+                return std::nullopt;
+            return buttonTickKey(note.startPosition, note.slideStartTime);
+        },
+        [](const TimelineNoteMarker& note) { return buttonTickKey(note.startPosition, note.time); },
+        [&](qsizetype i) { partners.insert(noteIdentityKeyAt(notes, keys, i)); });
     return partners;
 }
 
@@ -99,31 +102,19 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
         qint32 action;
         bool operator<(const Press& o) const { return area != o.area ? area < o.area : micro < o.micro; }
     };
-    QHash<QString, qint32> written;
-    QHash<QString, qint32> normalized;
+    NormalizedAreas areas;
     std::vector<Press> presses;
     presses.reserve(std::size_t(actions.size()));
     for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(i);
-        auto id = written.constFind(action.area);
-        if (id == written.constEnd()) {
-            const QString area = trimmedUpper(action.area);
-            qint32 number = -1;
-            if (!area.isEmpty()) {
-                auto it = normalized.constFind(area);
-                if (it == normalized.constEnd())
-                    it = normalized.insert(area, qint32(normalized.size()));
-                number = it.value();
-            }
-            id = written.insert(action.area, number);
-        }
-        if (id.value() < 0)
+        const qint32 area = areas.numberOf(action.area);
+        if (areas.names().at(area).isEmpty())
             continue;
         const double scaled = action.time * 1000000.0;
         const double rounded = scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5;
         const qint64 micro = std::abs(rounded) < 9.2e18 ? qint64(rounded) : (rounded > 0 ? INT64_MAX : INT64_MIN);
-        presses.push_back({ id.value(), micro, i });
+        presses.push_back({ area, micro, i });
     }
     std::sort(presses.begin(), presses.end());
     QSet<QString> keys;
@@ -141,6 +132,32 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
     }
     return keys;
 }
+
+namespace {
+
+// The timing rows per trimmed upper-case area, built when an overlap first needs them.
+void buildAreaIntervals(MuriJudgeState& state)
+{
+    if (state.areaIntervalsBuilt)
+        return;
+    state.areaIntervalsBuilt = true;
+    NormalizedAreas areas;
+    std::vector<QList<MuriInterval>> spans;
+    for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
+        task::pollCancellation();
+        const MuriTimingRow& row = state.timingRows.at(i);
+        const qint32 area = areas.numberOf(row.area);
+        spans.resize(std::size_t(areas.names().size()));
+        spans[std::size_t(area)].append({ row.start, row.end, qint32(i), 0.0 });
+    }
+    state.areaIntervals.reserve(areas.names().size());
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        task::pollCancellation();
+        state.areaIntervals.insert(areas.names().at(qsizetype(k)), buildIntervalIndex(std::move(spans[k])));
+    }
+}
+
+} // namespace
 
 void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
     const QHash<QString, MuriIntervalIndex>& areaIntervals, const QHash<QString, NoteRef>& noteRefs,
@@ -237,9 +254,11 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
         if (action.timingFlagB)
             continue;
         MuriTriggerEvent source = by;
-        if (action.missed && source.noteKey.isEmpty())
+        if (action.missed && source.noteKey.isEmpty() && !action.area.isEmpty()) {
+            buildAreaIntervals(state);
             findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area, action.key,
                 source, action.time);
+        }
         if (action.missed && isSlideKind(source.kind)
             && state.staticOverlapPairs.contains({ action.key, source.noteKey }))
             continue;
@@ -307,16 +326,6 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.timingRows = buildJudgeTimingRows(
         notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
 
-    QHash<QString, QList<MuriInterval>> spans;
-    for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
-        task::pollCancellation();
-        const MuriTimingRow& row = state.timingRows.at(i);
-        spans[trimmedUpper(row.area)].append({ row.start, row.end, qint32(i), 0.0 });
-    }
-    for (auto it = spans.begin(); it != spans.end(); ++it) {
-        task::pollCancellation();
-        state.areaIntervals.insert(it.key(), buildIntervalIndex(std::move(it.value())));
-    }
     for (const MuriStaticReferencePair& pair : staticState) {
         task::pollCancellation();
         if (pair.kind == Overlap && pair.noteA && pair.noteB)
@@ -334,18 +343,17 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     }
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);
-    state.rowSuppressedKeys.reserve(state.multiTouchKeys.size());
-    for (const QString& key : std::as_const(state.multiTouchKeys)) {
-        if (!state.coincidentActionKeys.contains(key))
-            state.rowSuppressedKeys.insert(key);
-    }
 
     reportJudgedActions(state, findings);
 
-    findings.actionRows.reserve(findings.actionRows.size() + state.actions.size());
+    // Only actions judged outside their window at an area give a row; a key
+    // that only a multi-touch finding named gives none.
     for (const MuriJudgeAction& action : std::as_const(state.actions)) {
         task::pollCancellation();
-        if (state.rowSuppressedKeys.contains(action.key) && !state.reportedActionKeys.contains(action.key))
+        if (!action.judged || !action.outsideWindow || action.area.isEmpty())
+            continue;
+        if (state.multiTouchKeys.contains(action.key) && !state.coincidentActionKeys.contains(action.key)
+            && !state.reportedActionKeys.contains(action.key))
             continue;
         appendActionRow(findings, action, state.uncertainActionKeys.value(action.key, 0));
     }

@@ -30,11 +30,11 @@ struct MuriJudgeState {
     QHash<qint32, qint32> groupByAction;
     QList<MuriJudgeUnit> judgeOrder;
     QList<MuriTimingRow> timingRows;
-    QHash<QString, MuriIntervalIndex> areaIntervals;
+    QHash<QString, MuriIntervalIndex> areaIntervals; // built on first use
+    bool areaIntervalsBuilt = false;
     QSet<QPair<QString, QString>> staticOverlapPairs;
     QSet<QString> multiTouchKeys;
     QSet<QString> coincidentActionKeys;
-    QSet<QString> rowSuppressedKeys;
     QSet<QString> reportedActionKeys;
     QHash<QString, int> uncertainActionKeys;
 };

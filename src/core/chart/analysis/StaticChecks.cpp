@@ -5,6 +5,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/StaticReference.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
 #include "task/CancellationScope.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,8 @@ bool isSimple(const TimelineNoteMarker& n)
 
 // The run of one analysis: lists, indexes, caches and the pairs found.
 struct StaticRun {
+    explicit StaticRun(const QList<TimelineNoteMarker>& list) : notes(list) { }
+
     const QList<TimelineNoteMarker>& notes;
     double d = 0.15;
     double lead = 0.0; // D
@@ -51,8 +55,14 @@ struct StaticRun {
     QList<qsizetype> wifis;
     QList<qsizetype> simple;
     QList<QString> labels; // staticPositionLabel per note
+    // Areas as numbers: per note its label's (-1 when empty), per star head its button's.
+    internal::AreaNumbers areas;
+    std::vector<qint32> labelArea;
+    std::vector<qint32> headArea;
+    std::vector<bool> tapOrHold; // per note
     MuriIntervalIndex simpleIndex;
     MuriIntervalIndex starHeadIndex;
+    bool momentsOrdered = true; // no note or star head time is NaN
     const QList<QString>* keys = nullptr;
     MuriStaticReferenceCache cache;
     MuriStaticReferenceCache headCache; // star-head references by note index
@@ -74,6 +84,28 @@ struct StaticRun {
         hits.clear();
         collectOverlappingIntervals(index, 0, index.size(), hits, lo, hi);
         std::sort(hits.begin(), hits.end());
+    }
+
+    // The same for an index of single moments, none of them NaN: sorted by
+    // time, so the moments in [lo, hi] stand in one stretch.
+    void queryMomentsAscending(const MuriIntervalIndex& index, double lo, double hi)
+    {
+        hits.clear();
+        auto it = std::lower_bound(
+            index.cbegin(), index.cend(), lo, [](const MuriInterval& a, double t) { return a.from < t; });
+        for (; it != index.cend() && it->from <= hi; ++it)
+            hits.append(it->payload);
+        std::sort(hits.begin(), hits.end());
+    }
+
+    // Queries the simple notes or the star heads by moment.
+    void queryMoments(bool heads, double lo, double hi)
+    {
+        const MuriIntervalIndex& index = heads ? starHeadIndex : simpleIndex;
+        if (momentsOrdered)
+            queryMomentsAscending(index, lo, hi);
+        else
+            queryAscending(index, lo, hi);
     }
 
     void headPair(qsizetype slideIndex, const MuriStaticReferenceNotePtr& candidate, double candidateTime)
@@ -102,6 +134,11 @@ struct StaticRun {
         pairs.append(std::move(pair));
     }
 
+    // The number of button p's outer area; -1 for no button.
+    qint32 buttonArea(int p) { return p >= 1 && p <= 8 ? areas.numberOf(simai::outerAreaName(p)) : -1; }
+
+    std::vector<qint32> windowArea; // per pad window of the slide in hand
+
     void slideRule(qsizetype slideIndex);
     void wifiRule(qsizetype wifiIndex);
     void overlapRule();
@@ -118,10 +155,11 @@ void StaticRun::slideRule(qsizetype slideIndex)
     // an overlap.
     const bool hasTail
         = !s.segmentStartTimes.isEmpty() && !s.segmentDurations.isEmpty() && !s.segmentCriticalProportions.isEmpty();
-    const QString startLabel = simai::outerAreaName(s.startPosition);
-    const QString endLabel = simai::outerAreaName(s.endPosition);
+    const qint32 startArea = buttonArea(s.startPosition);
+    const qint32 endArea = buttonArea(s.endPosition);
 
     QList<MuriPadWindow> windows;
+    windowArea.clear();
     const qsizetype segments
         = std::min({ s.segmentStartTimes.size(), s.segmentDurations.size(), s.segmentPadEnterTimes.size() });
     windows.reserve(segments * 8);
@@ -134,44 +172,47 @@ void StaticRun::slideRule(qsizetype slideIndex)
             const bool upper = pad.area.size() == 2 && pad.area.at(0) == u'A';
             windows.append({ upper ? pad.area : pad.area.toUpper(), enter,
                 std::max(s.slideStartTime + tick, enter - lead), enter + d });
+            windowArea.push_back(areas.numberOf(windows.constLast().area));
         }
     }
 
     const double lo = s.slideStartTime - tolerance;
     const double hi = s.endTime + d + tolerance;
-    const auto apply = [&](auto candidate, const QString& label, double t) {
-        if (!startLabel.isEmpty() && label == startLabel) {
+    const auto apply = [&](auto candidate, qint32 area, double t) {
+        if (startArea >= 0 && area == startArea) {
             const double g = t - s.slideStartTime;
             if (g + tolerance >= tick && g <= u)
                 headPair(slideIndex, candidate(), t);
         }
-        for (const MuriPadWindow& window : std::as_const(windows)) {
+        for (qsizetype w = 0; w < windows.size(); ++w) {
             task::pollCancellation();
-            if (window.area == label && isWithinWindow(t, window.from, window.to))
+            const MuriPadWindow& window = windows.at(w);
+            if (windowArea[std::size_t(w)] == area && isWithinWindow(t, window.from, window.to))
                 trajectoryPair(slideIndex, candidate(), window.enterTime - t);
         }
-        if (hasTail && !endLabel.isEmpty() && label == endLabel && isInSlideTail(t, critical, s.endTime, d, lead))
+        if (hasTail && endArea >= 0 && area == endArea && isInSlideTail(t, critical, s.endTime, d, lead))
             pairs.append(makeOverlapPair(candidate(), reference(slideIndex)));
     };
 
-    queryAscending(simpleIndex, lo, hi);
+    queryMoments(false, lo, hi);
     for (qint32 c : std::as_const(hits)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(c);
-        const QString& label = labels.at(c);
-        if (label.isEmpty() || !(isTap(note) || isHold(note)))
+        const qint32 area = labelArea[std::size_t(c)];
+        if (area < 0 || !tapOrHold[std::size_t(c)])
             continue;
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
-            apply([&] { return reference(c); }, label, note.time);
+            apply([&] { return reference(c); }, area, note.time);
     }
-    queryAscending(starHeadIndex, lo, hi);
+    queryMoments(true, lo, hi);
     for (qint32 h : std::as_const(hits)) {
         task::pollCancellation();
         const MuriStarHead& head = starHeads.at(h);
-        if (head.positionLabel.isEmpty())
+        const qint32 area = headArea[std::size_t(h)];
+        if (area < 0)
             continue;
         if (head.time + tolerance >= s.slideStartTime && head.time <= hi)
-            apply([&] { return headReference(head.noteIndex); }, head.positionLabel, head.time);
+            apply([&] { return headReference(head.noteIndex); }, area, head.time);
     }
 }
 
@@ -198,16 +239,16 @@ void StaticRun::wifiRule(qsizetype wifiIndex)
         if (inFan(p) && isInSlideTail(t, critical, s.endTime, d, lead))
             pairs.append(makeOverlapPair(candidate(), reference(wifiIndex)));
     };
-    queryAscending(simpleIndex, lo, hi);
+    queryMoments(false, lo, hi);
     for (qint32 c : std::as_const(hits)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(c);
-        if (!(isTap(note) || isHold(note)))
+        if (!tapOrHold[std::size_t(c)])
             continue;
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
             apply([&] { return reference(c); }, note.startPosition, note.time);
     }
-    queryAscending(starHeadIndex, lo, hi);
+    queryMoments(true, lo, hi);
     for (qint32 h : std::as_const(hits)) {
         task::pollCancellation();
         const MuriStarHead& head = starHeads.at(h);
@@ -222,7 +263,9 @@ void StaticRun::overlapRule()
         return c.head ? headReference(c.noteIndex) : reference(c.noteIndex);
     };
     QList<MuriOverlapCandidate> candidates;
+    std::vector<qint32> candidateArea;
     candidates.reserve(simple.size() + starHeads.size());
+    candidateArea.reserve(std::size_t(simple.size() + starHeads.size()));
     for (qsizetype i : std::as_const(simple)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
@@ -231,6 +274,7 @@ void StaticRun::overlapRule()
             continue;
         candidates.append({ i, false, label, note.kind == u"tap"_s || note.kind == u"touch"_s,
             note.kind == u"hold"_s || note.kind == u"touch_hold"_s, note.time, note.endTime });
+        candidateArea.push_back(labelArea[std::size_t(i)]);
     }
     // "overlap_head|line|column|position|time": the same key as numbers, the
     // time as its six written decimals (whole microseconds).
@@ -247,32 +291,33 @@ void StaticRun::overlapRule()
             continue;
         seen.insert(key);
         candidates.append({ n, true, simai::outerAreaName(note.startPosition), true, false, note.time, -1.0 });
+        candidateArea.push_back(buttonArea(note.startPosition));
     }
 
-    QHash<QString, QList<MuriInterval>> spans;
+    std::vector<MuriIntervalIndex> groups(std::size_t(areas.names().size()));
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         task::pollCancellation();
         const MuriOverlapCandidate& c = candidates.at(i);
-        spans[c.position].append({ c.time, std::max(c.time, c.endTime), qint32(i), 0.0 });
+        groups[std::size_t(candidateArea[std::size_t(i)])].append(
+            { c.time, std::max(c.time, c.endTime), qint32(i), 0.0 });
     }
-    QHash<QString, MuriIntervalIndex> groups;
-    groups.reserve(spans.size());
-    for (auto it = spans.begin(); it != spans.end(); ++it)
-        groups.insert(it.key(), buildIntervalIndex(std::move(it.value())));
+    for (MuriIntervalIndex& group : groups)
+        group = buildIntervalIndex(std::move(group));
 
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         task::pollCancellation();
         const MuriOverlapCandidate& a = candidates.at(i);
         const double ti = a.time;
         const double ei = a.endTime;
-        const MuriIntervalIndex& group = groups[a.position];
+        const qint32 area = candidateArea[std::size_t(i)];
+        const MuriIntervalIndex& group = groups[std::size_t(area)];
         queryAscending(group, ti - thirtieth - tolerance, std::max(ti, ei) + thirtieth + tolerance);
         for (qint32 j : std::as_const(hits)) {
             task::pollCancellation();
             if (j == i)
                 continue;
             const MuriOverlapCandidate& b = candidates.at(j);
-            if (b.position != a.position)
+            if (candidateArea[std::size_t(j)] != area)
                 continue;
             const double tj = b.time;
             const double ej = b.endTime;
@@ -403,6 +448,8 @@ QList<MuriStaticReferencePair> runStaticChecks(
     run.matchedStarts = collectMatchedSlideStarts(notes, keys);
     QList<MuriInterval> simpleSpans;
     run.labels.resize(notes.size());
+    run.labelArea.assign(std::size_t(notes.size()), -1);
+    run.tapOrHold.assign(std::size_t(notes.size()), false);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
@@ -413,14 +460,23 @@ QList<MuriStaticReferencePair> runStaticChecks(
         } else if (isSimple(note)) {
             run.simple.append(i);
             run.labels[i] = staticPositionLabel(note);
+            if (!run.labels.at(i).isEmpty())
+                run.labelArea[std::size_t(i)] = run.areas.numberOf(run.labels.at(i));
+            run.tapOrHold[std::size_t(i)] = isTap(note) || isHold(note);
             simpleSpans.append({ note.time, note.time, qint32(i), 0.0 });
+            run.momentsOrdered = run.momentsOrdered && !std::isnan(note.time);
         }
     }
     run.simpleIndex = buildIntervalIndex(std::move(simpleSpans));
     QList<MuriInterval> headSpans;
     headSpans.reserve(run.starHeads.size());
-    for (qsizetype h = 0; h < run.starHeads.size(); ++h)
-        headSpans.append({ run.starHeads.at(h).time, run.starHeads.at(h).time, qint32(h), 0.0 });
+    run.headArea.reserve(std::size_t(run.starHeads.size()));
+    for (qsizetype h = 0; h < run.starHeads.size(); ++h) {
+        const MuriStarHead& head = run.starHeads.at(h);
+        headSpans.append({ head.time, head.time, qint32(h), 0.0 });
+        run.momentsOrdered = run.momentsOrdered && !std::isnan(head.time);
+        run.headArea.push_back(head.positionLabel.isEmpty() ? -1 : run.areas.numberOf(head.positionLabel));
+    }
     run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
     run.cache.resize(notes.size());
     run.headCache.resize(notes.size());

@@ -2,12 +2,16 @@
 
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/SlideStartMatch.h"
 #include "task/CancellationScope.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -107,19 +111,54 @@ QString starHeadDedupKey(const TimelineNoteMarker& slide)
 
 QList<MuriStarHead> collectStarHeads(const QList<TimelineNoteMarker>& notes)
 {
-    QList<MuriStarHead> heads;
-    heads.reserve(notes.size());
-    QSet<QString> seen;
+    // Notes with equal dedup keys agree in their line, button and kind of
+    // head, so only notes sharing those need their keys built and compared;
+    // of equal keys the first note counts.
+    struct Candidate {
+        qint64 line;
+        qint64 position;
+        bool shared;
+        qsizetype index;
+        bool operator<(const Candidate& o) const
+        {
+            return std::tie(line, position, shared, index) < std::tie(o.line, o.position, o.shared, o.index);
+        }
+    };
+    std::vector<Candidate> candidates;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
         if (!isSlideOrWifi(note) || !note.hasStarHead || note.startPosition < 1 || note.startPosition > 8)
             continue;
-        QString key = starHeadDedupKey(note);
-        if (seen.contains(key))
-            continue;
-        seen.insert(std::move(key));
-        heads.append({ i, simai::outerAreaName(note.startPosition), note.time });
+        candidates.push_back({ note.sourceLine, note.startPosition, note.sharedStarHead, i });
+    }
+    std::vector<bool> repeated(std::size_t(notes.size()), false);
+    std::vector<Candidate> sorted = candidates;
+    std::sort(sorted.begin(), sorted.end());
+    QSet<QString> keptKeys;
+    for (std::size_t g = 0; g < sorted.size();) {
+        task::pollCancellation();
+        std::size_t end = g + 1;
+        while (end < sorted.size() && sorted[end].line == sorted[g].line && sorted[end].position == sorted[g].position
+            && sorted[end].shared == sorted[g].shared)
+            ++end;
+        if (end - g >= 2) {
+            keptKeys.clear();
+            for (std::size_t k = g; k < end; ++k) {
+                QString key = starHeadDedupKey(notes.at(sorted[k].index));
+                if (keptKeys.contains(key))
+                    repeated[std::size_t(sorted[k].index)] = true;
+                else
+                    keptKeys.insert(std::move(key));
+            }
+        }
+        g = end;
+    }
+    QList<MuriStarHead> heads;
+    heads.reserve(qsizetype(candidates.size()));
+    for (const Candidate& c : candidates) {
+        if (!repeated[std::size_t(c.index)])
+            heads.append({ c.index, simai::outerAreaName(int(c.position)), notes.at(c.index).time });
     }
     return heads;
 }
@@ -131,30 +170,20 @@ QString positionTimeKey(int position, double seconds)
 
 QSet<QString> collectMatchedSlideStarts(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    // Keyed by (position, whole microseconds): the numbers positionTimeKey
-    // writes. Keys are made only for the slides that match.
-    QHash<std::pair<qint64, qint64>, QList<qsizetype>> starts;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        if (hasValidSlideStart(note))
-            starts[{ note.startPosition, wholeMicroseconds(note.slideStartTime) }].append(i);
-    }
-    if (starts.isEmpty())
-        return {};
+    // By (position, whole microseconds): the numbers positionTimeKey writes.
+    // Keys are made only for the slides that match.
     QSet<QString> matched;
-    for (const TimelineNoteMarker& note : notes) {
-        task::pollCancellation();
-        const bool flaggedTap = note.kind == u"tap"_s && note.atSlideStart;
-        const bool flaggedHead = isSlideOrWifi(note) && note.hasStarHead && note.atSlideStart;
-        if (!flaggedTap && !flaggedHead)
-            continue;
-        const auto it = starts.constFind({ qint64(note.startPosition), wholeMicroseconds(note.time) });
-        if (it == starts.constEnd())
-            continue;
-        for (qsizetype i : it.value())
-            matched.insert(noteIdentityKeyAt(notes, keys, i));
-    }
+    internal::forEachFlaggedSlideStart(
+        notes,
+        [](const TimelineNoteMarker& note) -> std::optional<internal::ButtonTimeKey> {
+            if (!hasValidSlideStart(note))
+                return std::nullopt;
+            return internal::ButtonTimeKey(note.startPosition, wholeMicroseconds(note.slideStartTime));
+        },
+        [](const TimelineNoteMarker& note) -> std::optional<internal::ButtonTimeKey> {
+            return internal::ButtonTimeKey(note.startPosition, wholeMicroseconds(note.time));
+        },
+        [&](qsizetype i) { matched.insert(noteIdentityKeyAt(notes, keys, i)); });
     return matched;
 }
 

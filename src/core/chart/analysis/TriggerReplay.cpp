@@ -3,11 +3,13 @@
 #include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "task/CancellationScope.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -24,20 +26,39 @@ bool slideStartInSpan(const TimelineNoteMarker& note)
     return !(note.time > note.slideStartTime + 0.000001) && !(note.slideStartTime > note.endTime + 0.000001);
 }
 
-MuriTriggerEvent noteTrigger(const TimelineNoteMarker& note, const QString& area, qint64 tick, const QString& key,
-    const QHash<QString, NoteRef>& noteRefs, bool fromSlideHead)
+// A timing row as judge ticks, with what its trigger carries besides the
+// row's own texts.
+struct PadSpan {
+    qint32 row = 0;
+    qint64 startTick = 0;
+    qint64 endTick = 0;
+    qint32 seq = -1;
+    qint32 line = 1;
+    qint32 column = 1;
+};
+
+std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
 {
-    MuriTriggerEvent event;
-    event.area = area;
-    event.tick = tick;
-    event.time = tickToSeconds(tick);
-    event.noteKey = key;
-    event.kind = note.kind;
-    event.seq = noteRefs.value(key).seq;
-    event.line = note.sourceLine;
-    event.column = note.sourceColumn;
-    event.fromSlideHead = fromSlideHead;
-    return event;
+    std::vector<PadSpan> spans;
+    spans.reserve(std::size_t(rows.size()));
+    // A slide's rows follow each other, so the last note's entry is mostly the one wanted.
+    const QString* lastKey = nullptr;
+    NoteRef ref;
+    for (qint32 r = 0; r < rows.size(); ++r) {
+        task::pollCancellation();
+        const MuriTimingRow& row = rows.at(r);
+        // Rows starting beyond the judge clock give no trigger; later ends are cut.
+        if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
+            continue;
+        if (!lastKey || *lastKey != row.noteKey) {
+            ref = noteRefs.value(row.noteKey);
+            lastKey = &row.noteKey;
+        }
+        const qint64 startTick = tickAtOrAfter(row.start);
+        const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
+        spans.push_back({ r, startTick, std::max(startTick, endTick), ref.seq, ref.line, ref.column });
+    }
+    return spans;
 }
 
 } // namespace
@@ -63,24 +84,13 @@ double slideHeadTriggerTime(const TimelineNoteMarker& note)
 
 QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
 {
+    const std::vector<PadSpan> spans = padSpans(rows, noteRefs);
     QList<MuriPadOccupancy> records;
-    records.reserve(rows.size());
-    // A slide's rows follow each other, so the last note's entry is mostly the one wanted.
-    const QString* lastKey = nullptr;
-    NoteRef ref;
-    for (const MuriTimingRow& row : rows) {
-        task::pollCancellation();
-        // Rows starting beyond the judge clock give no trigger; later ends are cut.
-        if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
-            continue;
-        if (!lastKey || *lastKey != row.noteKey) {
-            ref = noteRefs.value(row.noteKey);
-            lastKey = &row.noteKey;
-        }
-        const qint64 startTick = tickAtOrAfter(row.start);
-        const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
-        records.append({ row.area, startTick, std::max(startTick, endTick), row.noteKey,
-            row.kind, ref.seq, ref.line, ref.column });
+    records.reserve(qsizetype(spans.size()));
+    for (const PadSpan& span : spans) {
+        const MuriTimingRow& row = rows.at(span.row);
+        records.append(
+            { row.area, span.startTick, span.endTick, row.noteKey, row.kind, span.seq, span.line, span.column });
     }
     return records;
 }
@@ -98,87 +108,81 @@ QList<MuriTriggerEvent> MuriTriggerTimeline::at(qint64 tick) const
 MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
     const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
 {
-    // Every write to a tick and area, in the order the passes make them; the
-    // last write wins, except that a slide-start write yields to a stored
-    // trigger with a greater seq.
+    // Every write to a tick and area, in the order the passes make them (the
+    // slide heads, the slide starts, then the pads); the last write wins,
+    // except that a slide-start write yields to a stored trigger with a
+    // greater seq. Writes carry numbers only; the kept ones become events.
+    enum Source : quint8 { SlideHead, SlideStart, Pad };
     struct Write {
-        MuriTriggerEvent event;
-        bool yieldsToGreaterSeq = false;
+        qint64 tick;
+        qint32 rank; // of the area in text order, set once every area is known
+        qint32 order;
+        qint32 area;
+        qint32 seq;
+        qint32 source; // note index, or index into the pad spans
+        Source type;
     };
-    QList<Write> writes;
-    writes.reserve(notes.size() / 2 + rows.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
+    internal::AreaNumbers areas;
+    std::array<qint32, 8> buttonArea;
+    for (int p = 1; p <= 8; ++p)
+        buttonArea[std::size_t(p - 1)] = areas.numberOf(simai::outerAreaName(p));
+    std::vector<Write> writes;
+    std::vector<Write> starts;
+    writes.reserve(std::size_t(notes.size() / 2 + rows.size()));
+    for (qint32 i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody)
+        if (note.mine || note.mineBody || note.startPosition < 1 || note.startPosition > 8 || !isSlideOrWifi(note))
             continue;
-        const QString area = simai::outerAreaName(note.startPosition);
+        const qint32 area = buttonArea[std::size_t(note.startPosition - 1)];
         const double t = slideHeadTriggerTime(note);
-        if (area.isEmpty() || !tickFits(t))
+        const bool head = tickFits(t);
+        const bool start = slideStartInSpan(note) && tickFits(note.slideStartTime);
+        if (!head && !start)
             continue;
-        const qint64 tick = qint64(std::floor(t * judgeTickRate + 0.000001)) + 1;
-        writes.append({ noteTrigger(note, area, tick, noteIdentityKeyAt(notes, keys, i), noteRefs, true), false });
+        const qint32 seq = noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
+        if (head)
+            writes.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, 0, 0, area, seq, i, SlideHead });
+        if (start)
+            starts.push_back({ tickAtOrAfter(note.slideStartTime), 0, 0, area, seq, i, SlideStart });
     }
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody || !isSlideOrWifi(note) || !slideStartInSpan(note))
-            continue;
-        const QString area = simai::outerAreaName(note.startPosition);
-        if (area.isEmpty() || !tickFits(note.slideStartTime))
-            continue;
-        const qint64 tick = tickAtOrAfter(note.slideStartTime);
-        writes.append({ noteTrigger(note, area, tick, noteIdentityKeyAt(notes, keys, i), noteRefs, false), true });
-    }
-
-    // Areas as small numbers, numbered in text order once every area is
-    // known, so that grouping and sorting compare numbers.
-    const QList<MuriPadOccupancy> records = buildPadOccupancies(rows, noteRefs);
-    QHash<QString, qint32> areaIds;
-    QList<QString> areaNames;
-    const auto areaIdOf = [&](const QString& area) {
-        auto it = areaIds.constFind(area);
-        if (it == areaIds.constEnd()) {
-            it = areaIds.insert(area, qint32(areaNames.size()));
-            areaNames.append(area);
-        }
-        return it.value();
-    };
-    QList<qint32> writeArea(writes.size());
-    for (qsizetype w = 0; w < writes.size(); ++w)
-        writeArea[w] = areaIdOf(writes.at(w).event.area);
-    QList<qint32> recordArea(records.size());
-    for (qsizetype r = 0; r < records.size(); ++r)
-        recordArea[r] = areaIdOf(records.at(r).area);
+    writes.insert(writes.end(), starts.begin(), starts.end());
 
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
     // or ends; the area triggers when it goes from free to pressed.
-    std::vector<std::vector<qint32>> byArea(std::size_t(areaNames.size()));
-    for (qint32 r = 0; r < records.size(); ++r) {
+    const std::vector<PadSpan> spans = padSpans(rows, noteRefs);
+    std::vector<qint32> spanArea(spans.size());
+    for (std::size_t r = 0; r < spans.size(); ++r)
+        spanArea[r] = areas.numberOf(rows.at(spans[r].row).area);
+    std::vector<std::vector<qint32>> byArea(std::size_t(areas.names().size()));
+    for (qint32 r = 0; r < qint32(spans.size()); ++r) {
         task::pollCancellation();
-        byArea[std::size_t(recordArea.at(r))].push_back(r);
+        byArea[std::size_t(spanArea[std::size_t(r)])].push_back(r);
     }
     struct Change {
         qint64 tick;
         bool start; // ends of a tick come before its starts
-        qint32 record;
+        qint32 span;
     };
     std::vector<Change> changes;
     std::vector<qint32> active;
     // Writes of one area keep their order, so the areas may go in any order.
-    for (qint32 area = 0; area < qint32(areaNames.size()); ++area) {
+    for (qint32 area = 0; area < qint32(byArea.size()); ++area) {
         task::pollCancellation();
         const std::vector<qint32>& members = byArea[std::size_t(area)];
         if (members.empty())
             continue;
         changes.clear();
         for (qint32 r : members) {
-            changes.push_back({ records.at(r).startTick, true, r });
-            changes.push_back({ records.at(r).endTick + 1, false, r });
+            changes.push_back({ spans[std::size_t(r)].startTick, true, r });
+            changes.push_back({ spans[std::size_t(r)].endTick + 1, false, r });
         }
-        std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        // By tick, ends before starts, then in push order (ascending span).
+        std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
             task::pollCancellation();
-            return a.tick != b.tick ? a.tick < b.tick : (!a.start && b.start);
+            if (a.tick != b.tick)
+                return a.tick < b.tick;
+            return a.start != b.start ? !a.start : a.span < b.span;
         });
         active.clear();
         bool occupied = false;
@@ -187,67 +191,81 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
             const qint64 tick = changes[c].tick;
             for (; c < changes.size() && changes[c].tick == tick; ++c) {
                 if (changes[c].start)
-                    active.push_back(changes[c].record);
+                    active.push_back(changes[c].span);
                 else
-                    active.erase(std::remove(active.begin(), active.end(), changes[c].record), active.end());
+                    active.erase(std::remove(active.begin(), active.end(), changes[c].span), active.end());
             }
             if (!occupied && !active.empty()) {
                 qint32 best = active.front();
                 for (qint32 r : active) {
-                    if (records.at(r).seq > records.at(best).seq)
+                    if (spans[std::size_t(r)].seq > spans[std::size_t(best)].seq)
                         best = r;
                 }
-                const MuriPadOccupancy& record = records.at(best);
-                MuriTriggerEvent event;
-                event.area = record.area;
-                event.tick = tick;
-                event.time = tickToSeconds(tick);
-                event.noteKey = record.noteKey;
-                event.kind = record.kind;
-                event.seq = record.seq;
-                event.line = record.line;
-                event.column = record.column;
-                writes.append({ std::move(event), false });
-                writeArea.append(area);
+                writes.push_back({ tick, 0, 0, area, spans[std::size_t(best)].seq, best, Pad });
             }
             occupied = !active.empty();
         }
     }
 
-    // Area ranks in text order.
-    QList<qint32> rankOfArea(areaNames.size());
+    // Area ranks in text order; writes by tick, rank and pass order.
+    const QList<QString>& names = areas.names();
+    std::vector<qint32> rankOfArea(std::size_t(names.size()));
     {
-        QList<qint32> byName(areaNames.size());
+        std::vector<qint32> byName(std::size_t(names.size()));
         std::iota(byName.begin(), byName.end(), 0);
-        std::sort(byName.begin(), byName.end(), [&](qint32 a, qint32 b) { return areaNames.at(a) < areaNames.at(b); });
-        for (qsizetype r = 0; r < byName.size(); ++r)
-            rankOfArea[byName.at(r)] = qint32(r);
+        std::sort(byName.begin(), byName.end(), [&](qint32 a, qint32 b) { return names.at(a) < names.at(b); });
+        for (std::size_t r = 0; r < byName.size(); ++r)
+            rankOfArea[std::size_t(byName[r])] = qint32(r);
     }
-    QList<qint32> order(writes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+    for (std::size_t w = 0; w < writes.size(); ++w) {
+        writes[w].rank = rankOfArea[std::size_t(writes[w].area)];
+        writes[w].order = qint32(w);
+    }
+    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) {
         task::pollCancellation();
-        const qint64 x = writes.at(a).event.tick;
-        const qint64 y = writes.at(b).event.tick;
-        if (x != y)
-            return x < y;
-        return rankOfArea.at(writeArea.at(a)) < rankOfArea.at(writeArea.at(b));
+        if (a.tick != b.tick)
+            return a.tick < b.tick;
+        return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
     });
-    MuriTriggerTimeline timeline;
-    timeline.events.reserve(writes.size());
-    qint32 lastArea = -1;
-    for (qint32 w : std::as_const(order)) {
+    std::size_t kept = 0;
+    for (std::size_t w = 0; w < writes.size(); ++w) {
         task::pollCancellation();
-        Write& write = writes[w];
-        if (!timeline.events.isEmpty() && timeline.events.constLast().tick == write.event.tick
-            && lastArea == writeArea.at(w)) {
-            if (write.yieldsToGreaterSeq && timeline.events.constLast().seq > write.event.seq)
+        const Write& write = writes[w];
+        if (kept > 0 && writes[kept - 1].tick == write.tick && writes[kept - 1].area == write.area) {
+            if (write.type == SlideStart && writes[kept - 1].seq > write.seq)
                 continue;
-            timeline.events.last() = std::move(write.event);
+            writes[kept - 1] = write;
         } else {
-            timeline.events.append(std::move(write.event));
-            lastArea = writeArea.at(w);
+            writes[kept++] = write;
         }
+    }
+    writes.resize(kept);
+
+    MuriTriggerTimeline timeline;
+    timeline.events.reserve(qsizetype(writes.size()));
+    for (const Write& write : writes) {
+        task::pollCancellation();
+        MuriTriggerEvent event;
+        event.area = names.at(write.area);
+        event.tick = write.tick;
+        event.time = tickToSeconds(write.tick);
+        event.seq = write.seq;
+        if (write.type == Pad) {
+            const PadSpan& span = spans[std::size_t(write.source)];
+            const MuriTimingRow& row = rows.at(span.row);
+            event.noteKey = row.noteKey;
+            event.kind = row.kind;
+            event.line = span.line;
+            event.column = span.column;
+        } else {
+            const TimelineNoteMarker& note = notes.at(write.source);
+            event.noteKey = noteIdentityKeyAt(notes, keys, write.source);
+            event.kind = note.kind;
+            event.line = note.sourceLine;
+            event.column = note.sourceColumn;
+            event.fromSlideHead = write.type == SlideHead;
+        }
+        timeline.events.append(std::move(event));
     }
     return timeline;
 }
@@ -446,51 +464,55 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
 
     // Areas as small numbers: the ones the actions press, then -1 for any other.
-    QHash<QString, qint32> areaIds;
-    const auto areaIdOf = [&](const QString& area) {
-        auto it = areaIds.constFind(area);
-        if (it == areaIds.constEnd())
-            it = areaIds.insert(area, qint32(areaIds.size()));
-        return it.value();
-    };
+    internal::AreaNumbers areaIds;
     std::vector<qint32> actionArea(std::size_t(actions.size()));
     for (qsizetype i = 0; i < actions.size(); ++i)
-        actionArea[std::size_t(i)] = areaIdOf(actions.at(i).area);
+        actionArea[std::size_t(i)] = areaIds.numberOf(actions.at(i).area);
     std::vector<qint32> eventArea(std::size_t(timeline.events.size()));
     for (qsizetype e = 0; e < timeline.events.size(); ++e)
-        eventArea[std::size_t(e)] = areaIds.value(timeline.events.at(e).area, -1);
+        eventArea[std::size_t(e)] = areaIds.find(timeline.events.at(e).area);
 
-    struct UnitState {
-        std::vector<qint32> members;
-        std::vector<qint32> areas;
-    };
-    std::vector<UnitState> units(std::size_t(order.size()));
+    // Per unit in judge order, its member actions and their distinct areas,
+    // as ranges of two flat lists.
+    std::vector<qint32> members;
+    std::vector<qint32> memberEnd(std::size_t(order.size()) + 1, 0);
+    std::vector<qint32> unitAreas;
+    std::vector<qint32> areaEnd(std::size_t(order.size()) + 1, 0);
+    members.reserve(std::size_t(actions.size()));
+    unitAreas.reserve(std::size_t(actions.size()));
     QList<std::pair<double, qint32>> activation;
     activation.reserve(order.size());
     for (qint32 p = 0; p < order.size(); ++p) {
         task::pollCancellation();
         const MuriJudgeUnit& unit = order.at(p);
-        UnitState& state = units[std::size_t(p)];
+        const std::size_t first = members.size();
         if (unit.touchGroupIndex < 0) {
             if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
-                state.members.push_back(unit.actionIndex);
+                members.push_back(unit.actionIndex);
         } else if (unit.touchGroupIndex < touchGroups.size()) {
             for (qint32 member : touchGroups.at(unit.touchGroupIndex).indexes) {
                 if (member >= 0 && member < actions.size())
-                    state.members.push_back(member);
+                    members.push_back(member);
             }
         }
+        const std::size_t firstArea = unitAreas.size();
         double start = std::numeric_limits<double>::infinity();
-        for (qint32 member : state.members) {
-            const MuriJudgeAction& action = actions.at(member);
-            const qint32 area = actionArea[std::size_t(member)];
-            if (std::find(state.areas.begin(), state.areas.end(), area) == state.areas.end())
-                state.areas.push_back(area);
+        for (std::size_t m = first; m < members.size(); ++m) {
+            const MuriJudgeAction& action = actions.at(members[m]);
+            const qint32 area = actionArea[std::size_t(members[m])];
+            if (std::find(unitAreas.begin() + qsizetype(firstArea), unitAreas.end(), area) == unitAreas.end())
+                unitAreas.push_back(area);
             if (fits(action))
                 start = std::min(start, action.time - action.tolerance - 1e-6);
         }
+        memberEnd[std::size_t(p) + 1] = qint32(members.size());
+        areaEnd[std::size_t(p) + 1] = qint32(unitAreas.size());
         activation.append({ start, p });
     }
+    const auto areasOf = [&](qint32 p) {
+        return std::pair(
+            unitAreas.cbegin() + areaEnd[std::size_t(p)], unitAreas.cbegin() + areaEnd[std::size_t(p) + 1]);
+    };
     std::sort(activation.begin(), activation.end(), [](const auto& a, const auto& b) {
         task::pollCancellation();
         return a < b;
@@ -506,15 +528,15 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     qsizetype next = 0;
     qsizetype nextEvent = 0;
     std::vector<qint32> active;
-    std::vector<std::vector<qint32>> waiting(std::size_t(areaIds.size()));
+    std::vector<std::vector<qint32>> waiting(std::size_t(areaIds.names().size()));
     for (qint64 tick : ticks) {
         task::pollCancellation();
         const double x = tickToSeconds(tick);
         while (next < activation.size() && activation.at(next).first <= x) {
             const qint32 p = activation.at(next++).second;
             insertSorted(active, p);
-            for (qint32 area : units[std::size_t(p)].areas)
-                insertSorted(waiting[std::size_t(area)], p);
+            for (auto [area, end] = areasOf(p); area != end; ++area)
+                insertSorted(waiting[std::size_t(*area)], p);
         }
         for (; nextEvent < timeline.events.size() && timeline.events.at(nextEvent).tick == tick; ++nextEvent) {
             task::pollCancellation();
@@ -533,15 +555,15 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
             task::pollCancellation();
             const qint32 p = active[a];
             advanceJudgeUnit(actions, touchGroups, order.at(p), x);
-            const UnitState& unit = units[std::size_t(p)];
-            const bool done = std::all_of(unit.members.cbegin(), unit.members.cend(),
+            const bool done = std::all_of(members.cbegin() + memberEnd[std::size_t(p)],
+                members.cbegin() + memberEnd[std::size_t(p) + 1],
                 [&](qint32 member) { return actions.at(member).judged; });
             if (!done) {
                 active[kept++] = p;
                 continue;
             }
-            for (qint32 area : unit.areas) {
-                std::vector<qint32>& queue = waiting[std::size_t(area)];
+            for (auto [area, end] = areasOf(p); area != end; ++area) {
+                std::vector<qint32>& queue = waiting[std::size_t(*area)];
                 const auto at = std::lower_bound(queue.begin(), queue.end(), p);
                 if (at != queue.end() && *at == p)
                     queue.erase(at);
