@@ -229,8 +229,32 @@ QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& tar
     return points;
 }
 
-void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
-    const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points)
+namespace {
+
+bool holdsPair(const QSet<quint64>& pairs, quint64 pair)
+{
+    return pairs.contains(pair);
+}
+
+bool holdsPair(const MuriMergedPairs& pairs, quint64 pair)
+{
+    return std::find(pairs.cbegin(), pairs.cend(), pair) != pairs.cend();
+}
+
+void addPair(QSet<quint64>& pairs, quint64 pair)
+{
+    pairs.insert(pair);
+}
+
+void addPair(MuriMergedPairs& pairs, quint64 pair)
+{
+    if (!holdsPair(pairs, pair))
+        pairs.push_back(pair);
+}
+
+template <typename Pairs>
+void collectTouchPoints(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+    const Pairs* previousPairs, Pairs* currentPairs, double time, QList<MuriTouchPoint>& points)
 {
     points.clear();
     points.reserve(active.size());
@@ -257,11 +281,11 @@ void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList
                 const bool together = s.moving && sample->moving
                     && distanceBelow(s.position, sample->position, mergeDistance)
                     && distanceBelow(s.direction, sample->direction, mergeChord);
-                const bool heldTogether = previousPairs && previousPairs->contains(pair) && f.pathTarget == 1
-                    && b.pathTarget == 1 && (inTail(f) || inTail(b));
+                const bool heldTogether = previousPairs && f.pathTarget == 1 && b.pathTarget == 1
+                    && (inTail(f) || inTail(b)) && holdsPair(*previousPairs, pair);
                 if (together || heldTogether) {
                     if (currentPairs)
-                        currentPairs->insert(pair);
+                        addPair(*currentPairs, pair);
                     merged = true;
                     break;
                 }
@@ -270,6 +294,20 @@ void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList
         if (!merged)
             points.append(*sample);
     }
+}
+
+} // namespace
+
+void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+    const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points)
+{
+    collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
+}
+
+void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time, QList<MuriTouchPoint>& points)
+{
+    collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
 }
 
 } // namespace vorlane::muri

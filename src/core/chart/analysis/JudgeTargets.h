@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vorlane::muri {
 
@@ -74,5 +75,12 @@ QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& tar
 // reuses one buffer.
 void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
     const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points);
+
+// A tick's merged pairs as a short list without repeats; a tick merges few
+// pairs, and the list keeps its buffer from tick to tick.
+using MuriMergedPairs = std::vector<quint64>;
+// The same with the pairs in short lists.
+void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time, QList<MuriTouchPoint>& points);
 
 } // namespace vorlane::muri

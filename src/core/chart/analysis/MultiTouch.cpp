@@ -46,15 +46,16 @@ void joinRanges(std::vector<TickRange>& ranges)
 // sampled targets and the first ticks of slides, each after a lead-in that
 // starts at a tick where no path is in its tail: from there on the merged
 // pairs no longer depend on the ticks skipped before.
-std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
-    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+std::vector<TickRange> ticksToVisit(
+    const QList<MuriNoteTarget>& targets, const std::vector<const TimelineNoteMarker*>& slideNotes)
 {
     std::vector<std::pair<qint64, int>> changes;
     std::vector<TickRange> needed;
     std::vector<TickRange> tails;
     changes.reserve(std::size_t(targets.size()) * 2);
-    for (const MuriNoteTarget& target : targets) {
+    for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
+        const MuriNoteTarget& target = targets.at(i);
         const qint64 first = firstTickReaching(target.start);
         const qint64 end = firstTickUnsampled(target.end);
         if (first < end) {
@@ -66,9 +67,8 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
             if (tail < end)
                 tails.push_back({ std::max(first, tail), end });
         }
-        if (target.kind == u"slide"_s) {
-            const TimelineNoteMarker* note = notesByKey.value(target.key);
-            if (note && std::abs(target.start - note->slideStartTime) <= eps) {
+        if (const TimelineNoteMarker* note = slideNotes[std::size_t(i)]) {
+            if (std::abs(target.start - note->slideStartTime) <= eps) {
                 const qint64 at = tickAtOrAfter(target.start);
                 needed.push_back({ std::min(at, first), std::max(at, first) + 1 });
             }
@@ -187,9 +187,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
 
     qsizetype cursor = 0;
     QList<qint32> active;
-    QSet<quint64> previousPairs;
-    QSet<quint64> currentPairs;
-    QSet<std::pair<QString, QString>> sameHeadPairs;
+    MuriMergedPairs previousPairs;
+    MuriMergedPairs currentPairs;
+    QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
     QList<qint32> involved;
     QList<MuriTouchPoint> points;
     QList<MuriContactGroup> groups;
@@ -213,6 +213,21 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
     }
     std::vector<char> keyNamed(std::size_t(keyById.size()), 0);
+    const auto keyPair = [&](qint32 i, qint32 j) {
+        return (quint64(quint32(keyIdOf[std::size_t(i)])) << 32) | quint64(quint32(keyIdOf[std::size_t(j)]));
+    };
+    // The note of each slide target, looked up once.
+    std::vector<const TimelineNoteMarker*> slideNotes(std::size_t(targets.size()), nullptr);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        task::pollCancellation();
+        if (targets.at(i).kind == u"slide"_s)
+            slideNotes[std::size_t(i)] = notesByKey.value(targets.at(i).key);
+    }
+    const QString category = categoryLabel(MultiTouch, 1);
+    // The last call's set and severity: a tick that repeats them finds its
+    // finding already stored at that severity or above.
+    QList<qint32> lastInvolved;
+    int lastSeverity = -1;
     QHash<QList<qint32>, qint32> findingByIds;
     QHash<QString, qint32> findingByKey;
     QList<qsizetype> markerOfFinding;
@@ -227,6 +242,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     std::vector<KeyLabel> labelOfKey(std::size_t(keyById.size()));
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
+        const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
+        if (severity == lastSeverity && involved == lastInvolved)
+            return;
+        lastInvolved = involved;
+        lastSeverity = severity;
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
             task::pollCancellation();
             const MuriNoteTarget& x = targets.at(a);
@@ -260,7 +280,6 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             finding = findingByIds.insert(keptIds, named.value());
         }
         const qint32 findingId = finding.value();
-        const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
         const qsizetype existing = markerOfFinding.at(findingId);
         qsizetype slot = -1;
         if (existing >= 0) {
@@ -295,7 +314,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.line = a.line;
         marker.column = a.column;
         marker.noteKey = a.key;
-        marker.category = categoryLabel(MultiTouch, 1);
+        marker.category = category;
         marker.textCode = MultiTouchFormed;
         marker.text.noteList = labels.join(u", "_s);
         marker.text.likelihood = severity;
@@ -308,7 +327,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
     };
 
-    const std::vector<TickRange> visit = ticksToVisit(targets, notesByKey);
+    const std::vector<TickRange> visit = ticksToVisit(targets, slideNotes);
     auto range = visit.cbegin();
     qint64 n = visit.empty() ? lastTick + 1 : visit.front().first;
     while (n <= lastTick) {
@@ -319,7 +338,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             active.append(qint32(cursor++));
 
         currentPairs.clear();
-        collectOverlappingTargets(targets, active, &previousPairs, &currentPairs, t, points);
+        collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
 
         for (quint64 pair : std::as_const(currentPairs)) {
             task::pollCancellation();
@@ -327,20 +346,18 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             const qint32 j = qint32(pair & 0xffffffffu);
             const MuriNoteTarget& ti = targets.at(i);
             const MuriNoteTarget& tj = targets.at(j);
-            if (ti.kind != u"slide"_s || tj.kind != u"slide"_s)
-                continue;
-            const TimelineNoteMarker* a = notesByKey.value(ti.key);
-            const TimelineNoteMarker* b = notesByKey.value(tj.key);
+            const TimelineNoteMarker* a = slideNotes[std::size_t(i)];
+            const TimelineNoteMarker* b = slideNotes[std::size_t(j)];
             if (!a || !b || b->startPosition != a->startPosition || std::abs(a->time - b->time) > eps
                 || std::abs(ti.start - tj.start) > eps || std::abs(ti.start - a->slideStartTime) > eps
                 || std::abs(tj.start - b->slideStartTime) > eps || tickAtOrAfter(ti.start) != n)
                 continue;
-            sameHeadPairs.insert({ ti.key, tj.key });
+            sameHeadPairs.insert(keyPair(i, j));
         }
 
         // Without a merged pair, two points need at most two hands and no
         // pair exception applies: nothing to count.
-        if (points.size() < 2 || (points.size() == 2 && currentPairs.isEmpty()))
+        if (points.size() < 2 || (points.size() == 2 && currentPairs.empty()))
             groups.clear();
         else
             groupContacts(points, targets, touchTargets, groups);
@@ -366,7 +383,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 task::pollCancellation();
                 const qint32 i = qint32(pair >> 32);
                 const qint32 j = qint32(pair & 0xffffffffu);
-                if (!sameHeadPairs.contains({ targets.at(i).key, targets.at(j).key }))
+                if (!sameHeadPairs.contains(keyPair(i, j)))
                     continue;
                 if (!involved.contains(i))
                     involved.append(i);
