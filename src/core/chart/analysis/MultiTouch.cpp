@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -115,6 +116,113 @@ bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const QList<qint32>&
     return false;
 }
 
+// Finding numbers of lists of key numbers, where lists whose keys joined
+// with '|' read the same share a number, without building the joined text:
+// a polynomial hash of it, composed from each key's own, picks the lists to
+// compare, and only lists of other numbers are compared as text.
+class FindingNumbers {
+public:
+    explicit FindingNumbers(const QList<QString>& keys)
+        : keys_(keys)
+    {
+        hashes_.reserve(std::size_t(keys.size()));
+        powers_.reserve(std::size_t(keys.size()));
+        for (const QString& key : keys) {
+            task::pollCancellation();
+            quint64 hash = 0;
+            quint64 power = 1;
+            for (QChar c : key) {
+                hash = hash * base + c.unicode();
+                power *= base;
+            }
+            hashes_.push_back(hash);
+            powers_.push_back(power);
+        }
+    }
+
+    // The number of the list; a list reading like no earlier one gets the next.
+    qint32 numberOf(const QList<qint32>& ids)
+    {
+        quint64 hash = 0;
+        for (qsizetype k = 0; k < ids.size(); ++k) {
+            if (k > 0)
+                hash = hash * base + u'|';
+            hash = hash * powers_[std::size_t(ids.at(k))] + hashes_[std::size_t(ids.at(k))];
+        }
+        const auto head = firstByHash_.find(hash);
+        qint32 number = -1;
+        if (head != firstByHash_.end()) {
+            for (qint32 e = head->second; e >= 0; e = entries_[std::size_t(e)].next) {
+                if (entries_[std::size_t(e)].ids == ids)
+                    return entries_[std::size_t(e)].number;
+            }
+            const QString text = joined(ids);
+            for (qint32 e = head->second; e >= 0 && number < 0; e = entries_[std::size_t(e)].next) {
+                if (joined(entries_[std::size_t(e)].ids) == text)
+                    number = entries_[std::size_t(e)].number;
+            }
+        }
+        if (number < 0)
+            number = count_++;
+        const qint32 next = head != firstByHash_.end() ? head->second : -1;
+        firstByHash_[hash] = qint32(entries_.size());
+        entries_.push_back({ ids, number, next });
+        return number;
+    }
+
+private:
+    static constexpr quint64 base = 1099511628211ull;
+
+    QString joined(const QList<qint32>& ids) const
+    {
+        QString text;
+        for (qsizetype k = 0; k < ids.size(); ++k) {
+            if (k > 0)
+                text += u'|';
+            text += keys_.at(ids.at(k));
+        }
+        return text;
+    }
+
+    struct Entry {
+        QList<qint32> ids;
+        qint32 number;
+        qint32 next; // earlier entry of the same hash, or -1
+    };
+    const QList<QString>& keys_;
+    std::vector<quint64> hashes_;
+    std::vector<quint64> powers_;
+    std::unordered_map<quint64, qint32> firstByHash_;
+    std::vector<Entry> entries_;
+    qint32 count_ = 0;
+};
+
+// The English sentence of a multi-touch finding split around its note list,
+// so that each finding only joins three pieces; `split` is false when the
+// sentence does not hold the list exactly once.
+struct SentenceFrame {
+    QString before;
+    QString after;
+    bool split = false;
+};
+
+SentenceFrame multiTouchSentenceFrame(int likelihood)
+{
+    const QChar stand = QChar(0xfffe);
+    MuriFindingText text;
+    text.noteList = QString(stand);
+    text.likelihood = likelihood;
+    const QString sentence = localizeFindingText(MultiTouchFormed, text, English);
+    SentenceFrame frame;
+    const qsizetype at = sentence.indexOf(stand);
+    if (at < 0 || sentence.indexOf(stand, at + 1) >= 0)
+        return frame;
+    frame.before = sentence.left(at);
+    frame.after = sentence.mid(at + 1);
+    frame.split = true;
+    return frame;
+}
+
 } // namespace
 
 bool isTouchKind(const QString& kind)
@@ -195,8 +303,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QList<MuriContactGroup> groups;
 
     // Target keys as small numbers, so that a tick's set of notes is told
-    // without building its text. A finding key (the keys joined with "|")
-    // is built once per distinct list of numbers and names its finding.
+    // without building its text; a finding is named by its keys joined with
+    // "|", which FindingNumbers tells without joining them.
     std::vector<qint32> keyIdOf(std::size_t(targets.size()));
     QList<QString> keyById;
     {
@@ -228,8 +336,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     // finding already stored at that severity or above.
     QList<qint32> lastInvolved;
     int lastSeverity = -1;
-    QHash<QList<qint32>, qint32> findingByIds;
-    QHash<QString, qint32> findingByKey;
+    FindingNumbers findingNumbers(keyById);
+    const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
     QList<qsizetype> markerOfFinding;
     QList<qint32> kept;
     QList<qint32> keptIds;
@@ -264,22 +372,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             kept.append(index);
             keyNamed[std::size_t(id)] = 1;
         }
-        auto finding = findingByIds.constFind(keptIds);
-        if (finding == findingByIds.constEnd()) {
-            QString findingKey;
-            for (qsizetype k = 0; k < keptIds.size(); ++k) {
-                if (k > 0)
-                    findingKey += u'|';
-                findingKey += keyById.at(keptIds.at(k));
-            }
-            auto named = findingByKey.find(findingKey);
-            if (named == findingByKey.end()) {
-                named = findingByKey.insert(findingKey, qint32(markerOfFinding.size()));
-                markerOfFinding.append(-1);
-            }
-            finding = findingByIds.insert(keptIds, named.value());
-        }
-        const qint32 findingId = finding.value();
+        const qint32 findingId = findingNumbers.numberOf(keptIds);
+        if (findingId == markerOfFinding.size())
+            markerOfFinding.append(-1);
         const qsizetype existing = markerOfFinding.at(findingId);
         qsizetype slot = -1;
         if (existing >= 0) {
@@ -318,7 +413,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.textCode = MultiTouchFormed;
         marker.text.noteList = labels.join(u", "_s);
         marker.text.likelihood = severity;
-        marker.message = localizeFindingText(MultiTouchFormed, marker.text, English);
+        const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
+        marker.message = frame.split ? frame.before + marker.text.noteList.trimmed() + frame.after
+                                     : localizeFindingText(MultiTouchFormed, marker.text, English);
         if (slot >= 0) {
             (*markers)[slot] = std::move(marker);
         } else {
