@@ -14,7 +14,7 @@ namespace {
 
 QString wordWithSuffix(const QString& word, const QString& suffix)
 {
-    return suffix.isEmpty() ? word : u"%1 %2"_s.arg(word, suffix);
+    return suffix.isEmpty() ? word : word + u' ' + suffix;
 }
 
 // pos, then "x" when ex, then "h" for holds; empty without a position.
@@ -39,7 +39,7 @@ QString buttonNumberText(qint32 position)
 
 QString protectedLabel(bool ex, const QString& label)
 {
-    return ex ? u"protected %1"_s.arg(label) : label;
+    return ex ? u"protected "_s + label : label;
 }
 
 MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
@@ -112,9 +112,9 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
         return wordWithSuffix(note.kind == u"touch"_s ? u"touch"_s : u"touch-hold"_s, area);
     }
     if (note.kind == u"slide"_s)
-        return u"slide %1"_s.arg(slideLabelText(note));
+        return u"slide "_s + slideLabelText(note);
     if (note.kind == u"wifi"_s)
-        return u"wifi %1"_s.arg(slideLabelText(note));
+        return u"wifi "_s + slideLabelText(note);
     return note.kind;
 }
 
