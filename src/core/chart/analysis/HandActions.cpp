@@ -21,26 +21,65 @@ constexpr double actionTolerance = 0.15;
 
 } // namespace
 
-QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+namespace {
+
+// The seq a note's own entry holds.
+qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
+{
+    return note.insertionIndex >= 0 ? note.insertionIndex : qint32(i);
+}
+
+// The slide-head star key of every note with a star head on a button, empty
+// for the others.
+QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
+{
+    QList<QString> starKeys(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        if (hasStarHeadOnButton(notes.at(i)))
+            starKeys[i] = slideHeadStarKey(notes.at(i));
+    }
+    return starKeys;
+}
+
+// buildNoteRefs with the star keys given, when they are; `distinct` tells
+// whether no entry replaced another, so that every note's key finds its own.
+QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, bool* distinct)
 {
     QHash<QString, NoteRef> refs;
     refs.reserve(notes.size());
+    qsizetype inserted = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        NoteRef ref { note.insertionIndex >= 0 ? note.insertionIndex : qint32(i), note.time, note.sourceLine,
-            note.sourceColumn, note.kind };
+        NoteRef ref { ownSeq(note, i), note.time, note.sourceLine, note.sourceColumn, note.kind };
         if (hasStarHeadOnButton(note)) {
             NoteRef head = ref;
             head.column = noteDisplayColumn(note);
             head.kind = u"tap"_s;
             refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
-            refs.insert(slideHeadStarKey(note), std::move(head));
+            refs.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), std::move(head));
+            inserted += 2;
         } else {
             refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
+            ++inserted;
         }
     }
+    if (distinct)
+        *distinct = refs.size() == inserted;
     return refs;
+}
+
+QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
+    const QList<QString>* starKeys, bool refsDistinct);
+
+} // namespace
+
+QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+{
+    return buildNoteRefsWith(notes, keys, nullptr, nullptr);
 }
 
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
@@ -64,6 +103,19 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
     const QList<QString>* keys)
 {
+    return buildJudgeActionsWith(notes, noteRefs, actionIndexByKey, keys, nullptr, false);
+}
+
+namespace {
+
+// With `refsDistinct`, noteRefs holds one entry per note key and star key, so
+// a note's seq is read from the note instead of looked up.
+QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
+    const QList<QString>* starKeys, bool refsDistinct)
+{
+    if (actionIndexByKey)
+        actionIndexByKey->reserve(actionIndexByKey->size() + notes.size());
     QList<MuriJudgeAction> actions;
     actions.reserve(notes.size());
     const auto append = [&](MuriJudgeAction&& action) {
@@ -82,7 +134,7 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
         action.note = &note;
         action.key = noteIdentityKeyAt(notes, keys, i);
         action.kind = note.kind;
-        action.seq = noteRefs.value(action.key).seq;
+        action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(action.key).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
         action.sourceLine = note.sourceLine;
@@ -108,10 +160,10 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
         heads.insert(std::move(head));
         MuriJudgeAction action;
         action.note = &note;
-        action.key = slideHeadStarKey(note);
+        action.key = starKeys ? starKeys->at(i) : slideHeadStarKey(note);
         action.kind = u"tap"_s;
         action.area = simai::outerAreaName(note.startPosition);
-        action.seq = noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
+        action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
         action.sourceLine = note.sourceLine;
@@ -129,11 +181,15 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     return actions;
 }
 
+} // namespace
+
 MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
     MuriHandActionSet set;
-    set.noteRefs = buildNoteRefs(notes, keys);
-    set.actions = buildJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys);
+    const QList<QString> starKeys = slideHeadStarKeys(notes);
+    bool distinct = false;
+    set.noteRefs = buildNoteRefsWith(notes, keys, &starKeys, &distinct);
+    set.actions = buildJudgeActionsWith(notes, set.noteRefs, &set.actionIndexByKey, keys, &starKeys, distinct);
     set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction, keys);
     return set;
 }
