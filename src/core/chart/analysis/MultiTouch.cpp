@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -124,20 +125,8 @@ class FindingNumbers {
 public:
     explicit FindingNumbers(const QList<QString>& keys)
         : keys_(keys)
+        , hashes_(std::size_t(keys.size()))
     {
-        hashes_.reserve(std::size_t(keys.size()));
-        powers_.reserve(std::size_t(keys.size()));
-        for (const QString& key : keys) {
-            task::pollCancellation();
-            quint64 hash = 0;
-            quint64 power = 1;
-            for (QChar c : key) {
-                hash = hash * base + c.unicode();
-                power *= base;
-            }
-            hashes_.push_back(hash);
-            powers_.push_back(power);
-        }
     }
 
     // The number of the list; a list reading like no earlier one gets the next.
@@ -147,18 +136,19 @@ public:
         for (qsizetype k = 0; k < ids.size(); ++k) {
             if (k > 0)
                 hash = hash * base + u'|';
-            hash = hash * powers_[std::size_t(ids.at(k))] + hashes_[std::size_t(ids.at(k))];
+            const KeyHash& key = keyHash(ids.at(k));
+            hash = hash * key.power + key.hash;
         }
         const auto head = firstByHash_.find(hash);
         qint32 number = -1;
         if (head != firstByHash_.end()) {
             for (qint32 e = head->second; e >= 0; e = entries_[std::size_t(e)].next) {
-                if (entries_[std::size_t(e)].ids == ids)
+                if (std::ranges::equal(idsOf(entries_[std::size_t(e)]), ids))
                     return entries_[std::size_t(e)].number;
             }
-            const QString text = joined(ids);
+            const QString text = joined(std::span<const qint32>(ids.constData(), ids.size()));
             for (qint32 e = head->second; e >= 0 && number < 0; e = entries_[std::size_t(e)].next) {
-                if (joined(entries_[std::size_t(e)].ids) == text)
+                if (joined(idsOf(entries_[std::size_t(e)])) == text)
                     number = entries_[std::size_t(e)].number;
             }
         }
@@ -166,34 +156,59 @@ public:
             number = count_++;
         const qint32 next = head != firstByHash_.end() ? head->second : -1;
         firstByHash_[hash] = qint32(entries_.size());
-        entries_.push_back({ ids, number, next });
+        entries_.push_back({ ids_.size(), std::size_t(ids.size()), number, next });
+        ids_.insert(ids_.end(), ids.cbegin(), ids.cend());
         return number;
     }
 
 private:
     static constexpr quint64 base = 1099511628211ull;
 
-    QString joined(const QList<qint32>& ids) const
+    struct KeyHash {
+        quint64 hash = 0;
+        quint64 power = 0; // base to the key's length; 0 until measured
+    };
+    struct Entry {
+        std::size_t first; // into ids_
+        std::size_t count;
+        qint32 number;
+        qint32 next; // earlier entry of the same hash, or -1
+    };
+
+    const KeyHash& keyHash(qint32 id)
+    {
+        KeyHash& key = hashes_[std::size_t(id)];
+        if (key.power == 0) {
+            key.power = 1;
+            for (QChar c : keys_.at(id)) {
+                key.hash = key.hash * base + c.unicode();
+                key.power *= base;
+            }
+        }
+        return key;
+    }
+
+    std::span<const qint32> idsOf(const Entry& entry) const
+    {
+        return std::span<const qint32>(ids_.data() + entry.first, entry.count);
+    }
+
+    QString joined(std::span<const qint32> ids) const
     {
         QString text;
-        for (qsizetype k = 0; k < ids.size(); ++k) {
+        for (std::size_t k = 0; k < ids.size(); ++k) {
             if (k > 0)
                 text += u'|';
-            text += keys_.at(ids.at(k));
+            text += keys_.at(ids[k]);
         }
         return text;
     }
 
-    struct Entry {
-        QList<qint32> ids;
-        qint32 number;
-        qint32 next; // earlier entry of the same hash, or -1
-    };
     const QList<QString>& keys_;
-    std::vector<quint64> hashes_;
-    std::vector<quint64> powers_;
+    std::vector<KeyHash> hashes_;
     std::unordered_map<quint64, qint32> firstByHash_;
     std::vector<Entry> entries_;
+    std::vector<qint32> ids_;
     qint32 count_ = 0;
 };
 
@@ -227,6 +242,10 @@ SentenceFrame multiTouchSentenceFrame(int likelihood)
 
 bool isTouchKind(const QString& kind)
 {
+    if (kind == u"touch"_s || kind == u"touch_hold"_s || kind == u"touch_group"_s)
+        return true;
+    if (kind == u"tap"_s || kind == u"hold"_s || kind == u"slide"_s || kind == u"wifi"_s)
+        return false;
     const QString word = kind.trimmed().toLower();
     return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
 }
@@ -527,6 +546,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         n = next;
     }
     if (multiTouchKeys) {
+        multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
         for (std::size_t id = 0; id < keyNamed.size(); ++id) {
             if (keyNamed[id])
                 multiTouchKeys->insert(keyById.at(qsizetype(id)));
