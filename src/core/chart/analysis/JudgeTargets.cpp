@@ -252,12 +252,12 @@ void addPair(MuriMergedPairs& pairs, quint64 pair)
         pairs.push_back(pair);
 }
 
-template <typename Pairs>
+template <typename Pairs, typename Points>
 void collectTouchPoints(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
-    const Pairs* previousPairs, Pairs* currentPairs, double time, QList<MuriTouchPoint>& points)
+    const Pairs* previousPairs, Pairs* currentPairs, double time, Points& points)
 {
     points.clear();
-    points.reserve(active.size());
+    points.reserve(decltype(points.size())(active.size()));
     const auto inTail = [time](const MuriNoteTarget& t) {
         return time + 1e-6 >= t.start + t.duration && time < t.end - 1e-6;
     };
@@ -292,7 +292,7 @@ void collectTouchPoints(const QList<MuriNoteTarget>& targets, const QList<qint32
             }
         }
         if (!merged)
-            points.append(*sample);
+            points.push_back(*sample);
     }
 }
 
@@ -305,7 +305,8 @@ void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList
 }
 
 void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
-    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time, QList<MuriTouchPoint>& points)
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
+    std::vector<MuriTouchPoint>& points)
 {
     collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
 }

@@ -79,8 +79,9 @@ void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList
 // A tick's merged pairs as a short list without repeats; a tick merges few
 // pairs, and the list keeps its buffer from tick to tick.
 using MuriMergedPairs = std::vector<quint64>;
-// The same with the pairs in short lists.
+// The same with the pairs and points in reused vectors.
 void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
-    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time, QList<MuriTouchPoint>& points);
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
+    std::vector<MuriTouchPoint>& points);
 
 } // namespace vorlane::muri

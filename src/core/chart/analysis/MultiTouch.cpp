@@ -238,20 +238,9 @@ SentenceFrame multiTouchSentenceFrame(int likelihood)
     return frame;
 }
 
-} // namespace
-
-bool isTouchKind(const QString& kind)
-{
-    if (kind == u"touch"_s || kind == u"touch_hold"_s || kind == u"touch_group"_s)
-        return true;
-    if (kind == u"tap"_s || kind == u"hold"_s || kind == u"slide"_s || kind == u"wifi"_s)
-        return false;
-    const QString word = kind.trimmed().toLower();
-    return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
-}
-
-void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets,
-    const std::vector<bool>& touchTargets, QList<MuriContactGroup>& groups)
+template <typename Points, typename Groups>
+void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& targets,
+    const std::vector<bool>& touchTargets, Groups& groups)
 {
     groups.clear();
     for (const MuriTouchPoint& point : points) {
@@ -269,14 +258,32 @@ void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarg
             }
         }
         if (!found) {
-            groups.append({ point, point.targetIndex, false, false });
-            found = &groups.last();
+            groups.push_back({ point, point.targetIndex, false, false });
+            found = &groups.back();
         }
         if (touchTargets[std::size_t(point.targetIndex)])
             found->touch = true;
         else
             found->nonTouch = true;
     }
+}
+
+} // namespace
+
+bool isTouchKind(const QString& kind)
+{
+    if (kind == u"touch"_s || kind == u"touch_hold"_s || kind == u"touch_group"_s)
+        return true;
+    if (kind == u"tap"_s || kind == u"hold"_s || kind == u"slide"_s || kind == u"wifi"_s)
+        return false;
+    const QString word = kind.trimmed().toLower();
+    return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
+}
+
+void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets,
+    const std::vector<bool>& touchTargets, QList<MuriContactGroup>& groups)
+{
+    groupContactsInto(points, targets, touchTargets, groups);
 }
 
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
@@ -318,8 +325,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     MuriMergedPairs currentPairs;
     QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
     QList<qint32> involved;
-    QList<MuriTouchPoint> points;
-    QList<MuriContactGroup> groups;
+    std::vector<MuriTouchPoint> points;
+    std::vector<MuriContactGroup> groups;
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
@@ -403,8 +410,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
         qint32 anchor = kept.constFirst();
         MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
-        QStringList labels;
-        labels.reserve(kept.size());
+        QString noteList;
         for (qint32 index : std::as_const(kept)) {
             const MuriSourceKey key = targetSourceKey(targets.at(index));
             if (isEarlierSource(key, anchorKey)) {
@@ -417,7 +423,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
                 cached.kind = &target.kind;
             }
-            labels.append(cached.label);
+            if (index != kept.constFirst())
+                noteList += u", "_s;
+            noteList += cached.label;
         }
         const MuriNoteTarget& a = targets.at(anchor);
         runtime::ValidationMarker marker;
@@ -430,7 +438,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.noteKey = a.key;
         marker.category = category;
         marker.textCode = MultiTouchFormed;
-        marker.text.noteList = labels.join(u", "_s);
+        marker.text.noteList = std::move(noteList);
         marker.text.likelihood = severity;
         const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
         marker.message = frame.split ? frame.before + marker.text.noteList.trimmed() + frame.after
@@ -476,7 +484,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         if (points.size() < 2 || (points.size() == 2 && currentPairs.empty()))
             groups.clear();
         else
-            groupContacts(points, targets, touchTargets, groups);
+            groupContactsInto(points, targets, touchTargets, groups);
         int total = 0;
         int nonTouchHands = 0;
         bool touchInvolved = false;

@@ -34,7 +34,8 @@ QString buttonSuffix(const QString& pos, bool ex, bool hold)
 
 QString buttonNumberText(qint32 position)
 {
-    return position >= 1 && position <= 8 ? QString::number(position) : QString();
+    static const QString numbers[8] = { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s };
+    return position >= 1 && position <= 8 ? numbers[position - 1] : QString();
 }
 
 QString protectedLabel(bool ex, const QString& label)
@@ -182,8 +183,12 @@ QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const Tim
     if (const TimelineNoteMarker* note = notesByKey.value(lookup)) {
         if (!mapped.isEmpty())
             return noteLabel(*note, true);
-        if (note->kind == u"tap"_s)
-            return wordWithSuffix(u"tap"_s, buttonNumberText(note->startPosition));
+        if (note->kind == u"tap"_s) {
+            static const QString taps[8]
+                = { u"tap 1"_s, u"tap 2"_s, u"tap 3"_s, u"tap 4"_s, u"tap 5"_s, u"tap 6"_s, u"tap 7"_s, u"tap 8"_s };
+            const qint32 position = note->startPosition;
+            return position >= 1 && position <= 8 ? taps[position - 1] : u"tap"_s;
+        }
         return noteLabel(*note, false);
     }
     const QString word = kindWord(target.kind);
