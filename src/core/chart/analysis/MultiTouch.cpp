@@ -103,14 +103,14 @@ std::vector<TickRange> ticksToVisit(
 
 // Whether two of the active targets are paths of one kind, the only targets
 // that can merge.
-bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const QList<qint32>& active)
+bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active)
 {
-    for (qsizetype i = 0; i < active.size(); ++i) {
-        const QString& kind = targets.at(active.at(i)).pathKind;
+    for (std::size_t i = 0; i < active.size(); ++i) {
+        const QString& kind = targets.at(active[i]).pathKind;
         if (kind.isEmpty())
             continue;
-        for (qsizetype j = i + 1; j < active.size(); ++j) {
-            if (targets.at(active.at(j)).pathKind == kind)
+        for (std::size_t j = i + 1; j < active.size(); ++j) {
+            if (samePathKind(kind, targets.at(active[j]).pathKind))
                 return true;
         }
     }
@@ -123,9 +123,9 @@ bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const QList<qint32>&
 // compare, and only lists of other numbers are compared as text.
 class FindingNumbers {
 public:
+    // `keys` may grow while in use.
     explicit FindingNumbers(const QList<QString>& keys)
         : keys_(keys)
-        , hashes_(std::size_t(keys.size()))
     {
     }
 
@@ -177,6 +177,8 @@ private:
 
     const KeyHash& keyHash(qint32 id)
     {
+        if (hashes_.size() <= std::size_t(id))
+            hashes_.resize(std::size_t(keys_.size()));
         KeyHash& key = hashes_[std::size_t(id)];
         if (key.power == 0) {
             key.power = 1;
@@ -320,36 +322,38 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     }
 
     qsizetype cursor = 0;
-    QList<qint32> active;
+    std::vector<qint32> active;
     MuriMergedPairs previousPairs;
     MuriMergedPairs currentPairs;
     QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
-    QList<qint32> involved;
+    std::vector<qint32> involved;
     std::vector<MuriTouchPoint> points;
     std::vector<MuriContactGroup> groups;
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
-    // "|", which FindingNumbers tells without joining them.
-    std::vector<qint32> keyIdOf(std::size_t(targets.size()));
+    // "|", which FindingNumbers tells without joining them. A target's number
+    // is given when a finding or a same-head pair first names it.
+    std::vector<qint32> keyIdOf(std::size_t(targets.size()), -1);
     QList<QString> keyById;
-    {
-        QHash<QString, qint32> ids;
-        ids.reserve(targets.size());
-        for (qsizetype i = 0; i < targets.size(); ++i) {
-            task::pollCancellation();
-            auto it = ids.find(targets.at(i).key);
-            if (it == ids.end()) {
-                it = ids.insert(targets.at(i).key, qint32(keyById.size()));
-                keyById.append(targets.at(i).key);
+    QHash<QString, qint32> idOfKey;
+    std::vector<char> keyNamed;
+    const auto keyId = [&](qint32 index) {
+        qint32& id = keyIdOf[std::size_t(index)];
+        if (id < 0) {
+            const QString& key = targets.at(index).key;
+            auto it = idOfKey.constFind(key);
+            if (it == idOfKey.constEnd()) {
+                it = idOfKey.insert(key, qint32(keyById.size()));
+                keyById.append(key);
+                keyNamed.push_back(0);
             }
-            keyIdOf[std::size_t(i)] = it.value();
+            id = it.value();
         }
-    }
-    std::vector<char> keyNamed(std::size_t(keyById.size()), 0);
-    const auto keyPair = [&](qint32 i, qint32 j) {
-        return (quint64(quint32(keyIdOf[std::size_t(i)])) << 32) | quint64(quint32(keyIdOf[std::size_t(j)]));
+        return id;
     };
+    const auto keyPair
+        = [&](qint32 i, qint32 j) { return (quint64(quint32(keyId(i))) << 32) | quint64(quint32(keyId(j))); };
     // The note of each slide target, looked up once.
     std::vector<const TimelineNoteMarker*> slideNotes(std::size_t(targets.size()), nullptr);
     for (qsizetype i = 0; i < targets.size(); ++i) {
@@ -360,7 +364,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     const QString category = categoryLabel(MultiTouch, 1);
     // The last call's set and severity: a tick that repeats them finds its
     // finding already stored at that severity or above.
-    QList<qint32> lastInvolved;
+    std::vector<qint32> lastInvolved;
     int lastSeverity = -1;
     FindingNumbers findingNumbers(keyById);
     const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
@@ -373,7 +377,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         const QString* kind = nullptr;
         QString label;
     };
-    std::vector<KeyLabel> labelOfKey(std::size_t(keyById.size()));
+    std::vector<KeyLabel> labelOfKey;
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
@@ -391,7 +395,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         keptIds.clear();
         for (qint32 index : std::as_const(involved)) {
             task::pollCancellation();
-            const qint32 id = keyIdOf[std::size_t(index)];
+            const qint32 id = keyId(index);
             if (keptIds.contains(id))
                 continue;
             keptIds.append(id);
@@ -418,7 +422,10 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 anchorKey = key;
             }
             const MuriNoteTarget& target = targets.at(index);
-            KeyLabel& cached = labelOfKey[std::size_t(keyIdOf[std::size_t(index)])];
+            const std::size_t id = std::size_t(keyIdOf[std::size_t(index)]);
+            if (labelOfKey.size() <= id)
+                labelOfKey.resize(keyById.size());
+            KeyLabel& cached = labelOfKey[id];
             if (!cached.kind || *cached.kind != target.kind) {
                 cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
                 cached.kind = &target.kind;
@@ -459,7 +466,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         const double t = tickToSeconds(n);
         const double tt = t + eps;
         while (cursor < targets.size() && targets.at(cursor).start <= tt)
-            active.append(qint32(cursor++));
+            active.push_back(qint32(cursor++));
 
         currentPairs.clear();
         collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
@@ -485,19 +492,20 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             groups.clear();
         else
             groupContactsInto(points, targets, touchTargets, groups);
-        int total = 0;
+        const int total = int(groups.size());
         int nonTouchHands = 0;
         bool touchInvolved = false;
         bool anyPoint = false;
         involved.clear();
-        for (const MuriContactGroup& group : std::as_const(groups)) {
-            task::pollCancellation();
-            ++total;
-            involved.append(group.first);
-            anyPoint = anyPoint || targets.at(group.first).pathTarget == 0;
-            touchInvolved = touchInvolved || group.touch;
-            if (group.nonTouch)
-                ++nonTouchHands;
+        if (total >= 2) {
+            for (const MuriContactGroup& group : std::as_const(groups)) {
+                task::pollCancellation();
+                involved.push_back(group.first);
+                anyPoint = anyPoint || targets.at(group.first).pathTarget == 0;
+                touchInvolved = touchInvolved || group.touch;
+                if (group.nonTouch)
+                    ++nonTouchHands;
+            }
         }
         if (total > 2) {
             emitFinding(n, false, touchInvolved, nonTouchHands);
@@ -509,17 +517,17 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 const qint32 j = qint32(pair & 0xffffffffu);
                 if (!sameHeadPairs.contains(keyPair(i, j)))
                     continue;
-                if (!involved.contains(i))
-                    involved.append(i);
-                if (!involved.contains(j))
-                    involved.append(j);
+                if (std::find(involved.cbegin(), involved.cend(), i) == involved.cend())
+                    involved.push_back(i);
+                if (std::find(involved.cbegin(), involved.cend(), j) == involved.cend())
+                    involved.push_back(j);
                 pairFlag = true;
             }
             if (pairFlag)
                 emitFinding(n, true, touchInvolved, nonTouchHands);
         }
 
-        const qsizetype retired = active.removeIf([&](qint32 index) { return targets.at(index).end <= tt; });
+        const std::size_t retired = std::erase_if(active, [&](qint32 index) { return targets.at(index).end <= tt; });
         previousPairs.swap(currentPairs);
 
         // The next tick at which anything can change. While at most one
