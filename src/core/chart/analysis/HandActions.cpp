@@ -29,19 +29,6 @@ qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
     return note.insertionIndex >= 0 ? note.insertionIndex : qint32(i);
 }
 
-// The slide-head star key of every note with a star head on a button, empty
-// for the others.
-QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
-{
-    QList<QString> starKeys(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        if (hasStarHeadOnButton(notes.at(i)))
-            starKeys[i] = slideHeadStarKey(notes.at(i));
-    }
-    return starKeys;
-}
-
 // buildNoteRefs with the star keys given, when they are; `distinct` tells
 // whether no entry replaced another, so that every note's key finds its own.
 QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
@@ -76,6 +63,17 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
     const QList<QString>* starKeys, bool refsDistinct);
 
 } // namespace
+
+QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
+{
+    QList<QString> starKeys(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        if (hasStarHeadOnButton(notes.at(i)))
+            starKeys[i] = slideHeadStarKey(notes.at(i));
+    }
+    return starKeys;
+}
 
 QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
@@ -183,13 +181,16 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
 
 } // namespace
 
-MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+MuriHandActionSet groupHandActions(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     MuriHandActionSet set;
-    const QList<QString> starKeys = slideHeadStarKeys(notes);
+    const QList<QString> ownStarKeys = starKeys ? QList<QString>() : slideHeadStarKeys(notes);
+    if (!starKeys)
+        starKeys = &ownStarKeys;
     bool distinct = false;
-    set.noteRefs = buildNoteRefsWith(notes, keys, &starKeys, &distinct);
-    set.actions = buildJudgeActionsWith(notes, set.noteRefs, &set.actionIndexByKey, keys, &starKeys, distinct);
+    set.noteRefs = buildNoteRefsWith(notes, keys, starKeys, &distinct);
+    set.actions = buildJudgeActionsWith(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, distinct);
     set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction, keys);
     return set;
 }

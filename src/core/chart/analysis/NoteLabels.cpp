@@ -65,7 +65,8 @@ QHash<QString, const TimelineNoteMarker*> buildNotesByKey(
     return map;
 }
 
-QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+QHash<QString, QString> buildNoteLabelMap(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     QHash<QString, QString> map;
     map.reserve(notes.size());
@@ -74,12 +75,13 @@ QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes
         const TimelineNoteMarker& note = notes.at(i);
         map.insert(noteIdentityKeyAt(notes, keys, i), noteLabel(note, false));
         if (hasStarHeadOnButton(note))
-            map.insert(slideHeadStarKey(note), noteLabel(note, true));
+            map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), noteLabel(note, true));
     }
     return map;
 }
 
-QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+QHash<QString, QString> buildHeadStarNoteKeyMap(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     qsizetype heads = 0;
     for (const TimelineNoteMarker& note : notes) {
@@ -92,7 +94,7 @@ QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>&
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         if (hasStarHeadOnButton(notes.at(i)))
-            map.insert(slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
+            map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
     }
     return map;
 }
