@@ -4,6 +4,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "task/CancellationScope.h"
 
+#include <array>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -106,9 +107,21 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
         return starLabel(note);
     if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
         const bool hold = note.kind == u"hold"_s;
-        const QString label = wordWithSuffix(
-            hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumberText(note.startPosition), note.isEx, hold));
-        return protectedLabel(note.isEx, label);
+        const auto build = [](bool hold, qint32 position, bool ex) {
+            const QString label
+                = wordWithSuffix(hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumberText(position), ex, hold));
+            return protectedLabel(ex, label);
+        };
+        // Every button label, by hold, ex and position 1..8.
+        static const std::array<QString, 32> buttons = [&build] {
+            std::array<QString, 32> table;
+            for (int i = 0; i < 32; ++i)
+                table[std::size_t(i)] = build(i >= 16, qint32(i % 8) + 1, (i / 8) % 2 == 1);
+            return table;
+        }();
+        if (note.startPosition >= 1 && note.startPosition <= 8)
+            return buttons[std::size_t((hold ? 16 : 0) + (note.isEx ? 8 : 0) + note.startPosition - 1)];
+        return build(hold, note.startPosition, note.isEx);
     }
     if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
         const QString area = trimmedUpper(note.touchArea);
