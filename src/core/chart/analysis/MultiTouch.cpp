@@ -337,6 +337,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     std::vector<qint32> keyIdOf(std::size_t(targets.size()), -1);
     QList<QString> keyById;
     QHash<QString, qint32> idOfKey;
+    idOfKey.reserve(targets.size());
     std::vector<char> keyNamed;
     const auto keyId = [&](qint32 index) {
         qint32& id = keyIdOf[std::size_t(index)];
