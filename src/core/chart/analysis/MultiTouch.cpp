@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <tuple>
@@ -240,6 +241,37 @@ SentenceFrame multiTouchSentenceFrame(int likelihood)
     return frame;
 }
 
+// The pieces one after another, in one allocation.
+QString joinedPieces(std::initializer_list<QStringView> pieces)
+{
+    qsizetype length = 0;
+    for (QStringView piece : pieces)
+        length += piece.size();
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (QStringView piece : pieces)
+        out = std::copy(piece.cbegin(), piece.cend(), out);
+    return text;
+}
+
+// The labels joined with ", " (as QStringList::join does), in one allocation
+// of `length` characters.
+QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length)
+{
+    if (labels.empty())
+        return {};
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        if (k > 0) {
+            *out++ = u',';
+            *out++ = u' ';
+        }
+        out = std::copy(labels[k]->cbegin(), labels[k]->cend(), out);
+    }
+    return text;
+}
+
 template <typename Points, typename Groups>
 void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& targets,
     const std::vector<bool>& touchTargets, Groups& groups)
@@ -379,6 +411,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         QString label;
     };
     std::vector<KeyLabel> labelOfKey;
+    std::vector<const QString*> labels; // of the finding being built
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
@@ -415,7 +448,10 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
         qint32 anchor = kept.constFirst();
         MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
-        QString noteList;
+        if (labelOfKey.size() < std::size_t(keyById.size()))
+            labelOfKey.resize(std::size_t(keyById.size()));
+        labels.clear();
+        qsizetype length = 0;
         for (qint32 index : std::as_const(kept)) {
             const MuriSourceKey key = targetSourceKey(targets.at(index));
             if (isEarlierSource(key, anchorKey)) {
@@ -423,18 +459,15 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 anchorKey = key;
             }
             const MuriNoteTarget& target = targets.at(index);
-            const std::size_t id = std::size_t(keyIdOf[std::size_t(index)]);
-            if (labelOfKey.size() <= id)
-                labelOfKey.resize(keyById.size());
-            KeyLabel& cached = labelOfKey[id];
+            KeyLabel& cached = labelOfKey[std::size_t(keyIdOf[std::size_t(index)])];
             if (!cached.kind || *cached.kind != target.kind) {
                 cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
                 cached.kind = &target.kind;
             }
-            if (index != kept.constFirst())
-                noteList += u", "_s;
-            noteList += cached.label;
+            labels.push_back(&cached.label);
+            length += cached.label.size() + 2;
         }
+        QString noteList = joinedLabels(labels, length - 2);
         const MuriNoteTarget& a = targets.at(anchor);
         runtime::ValidationMarker marker;
         marker.kind = MultiTouch;
@@ -449,7 +482,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.text.noteList = std::move(noteList);
         marker.text.likelihood = severity;
         const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
-        marker.message = frame.split ? frame.before + marker.text.noteList.trimmed() + frame.after
+        marker.message = frame.split ? joinedPieces({ frame.before, marker.text.noteList.trimmed(), frame.after })
                                      : localizeFindingText(MultiTouchFormed, marker.text, English);
         if (slot >= 0) {
             (*markers)[slot] = std::move(marker);
