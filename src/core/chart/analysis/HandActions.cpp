@@ -2,13 +2,15 @@
 
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/TextAppend.h"
 #include "task/CancellationScope.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <array>
 #include <map>
 #include <numeric>
+#include <set>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,51 @@ constexpr double actionTolerance = 0.15;
 } // namespace
 
 namespace {
+
+// The distinct star heads by headStarNoteKey, told from the fields that key
+// is written from: its time text and numbers, equal exactly when the key
+// texts are. A time written longer than the field falls back to the text.
+class DistinctHeads {
+public:
+    // Whether the note's head was not seen before; records it.
+    bool insert(const TimelineNoteMarker& note)
+    {
+        char buffer[400];
+        const QLatin1StringView time = internal::formatSeconds(note.time, buffer);
+        if (time.size() > qsizetype(sizeof(Head::time)))
+            return longTimes_.insert(headStarNoteKey(note)).second;
+        Head head;
+        head.shared = note.sharedStarHead;
+        head.values = note.sharedStarHead
+            ? std::array<qint64, 5> { note.sourceLine, note.startPosition, note.breakHead ? 1 : 0,
+                  note.exHead ? 1 : 0, note.headEach ? 1 : 0 }
+            : std::array<qint64, 5> { note.sourceLine, note.sourceColumn, note.startPosition, note.insertionIndex, 0 };
+        head.timeLength = quint8(time.size());
+        std::copy(time.begin(), time.end(), head.time.begin());
+        return heads_.insert(head).second;
+    }
+
+private:
+    struct Head {
+        std::array<qint64, 5> values {};
+        std::array<char, 40> time {};
+        quint8 timeLength = 0;
+        bool shared = false;
+
+        friend bool operator==(const Head&, const Head&) = default;
+    };
+    struct HeadHash {
+        std::size_t operator()(const Head& head) const
+        {
+            std::size_t hash = qHashBits(head.time.data(), head.timeLength, head.shared ? 1 : 0);
+            for (qint64 value : head.values)
+                hash = hash * 1099511628211ull + std::size_t(value);
+            return hash;
+        }
+    };
+    std::unordered_set<Head, HeadHash> heads_;
+    std::set<QString> longTimes_;
+};
 
 // The seq a note's own entry holds.
 qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
@@ -146,16 +193,12 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
         action.isEx = note.isEx;
         append(std::move(action));
     }
-    QSet<QString> heads;
+    DistinctHeads heads;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (!hasStarHeadOnButton(note))
+        if (!hasStarHeadOnButton(note) || !heads.insert(note))
             continue;
-        QString head = headStarNoteKey(note);
-        if (heads.contains(head))
-            continue;
-        heads.insert(std::move(head));
         MuriJudgeAction action;
         action.note = &note;
         action.key = starKeys ? starKeys->at(i) : slideHeadStarKey(note);
