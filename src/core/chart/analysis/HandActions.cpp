@@ -2,13 +2,15 @@
 
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/TextAppend.h"
 #include "task/CancellationScope.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <array>
 #include <map>
 #include <numeric>
+#include <set>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -21,26 +23,108 @@ constexpr double actionTolerance = 0.15;
 
 } // namespace
 
-QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+namespace {
+
+// The distinct star heads by headStarNoteKey, told from the fields that key
+// is written from: its time text and numbers, equal exactly when the key
+// texts are. A time written longer than the field falls back to the text.
+class DistinctHeads {
+public:
+    // Whether the note's head was not seen before; records it.
+    bool insert(const TimelineNoteMarker& note)
+    {
+        char buffer[400];
+        const QLatin1StringView time = internal::formatSeconds(note.time, buffer);
+        if (time.size() > qsizetype(sizeof(Head::time)))
+            return longTimes_.insert(headStarNoteKey(note)).second;
+        Head head;
+        head.shared = note.sharedStarHead;
+        head.values = note.sharedStarHead
+            ? std::array<qint64, 5> { note.sourceLine, note.startPosition, note.breakHead ? 1 : 0,
+                  note.exHead ? 1 : 0, note.headEach ? 1 : 0 }
+            : std::array<qint64, 5> { note.sourceLine, note.sourceColumn, note.startPosition, note.insertionIndex, 0 };
+        head.timeLength = quint8(time.size());
+        std::copy(time.begin(), time.end(), head.time.begin());
+        return heads_.insert(head).second;
+    }
+
+private:
+    struct Head {
+        std::array<qint64, 5> values {};
+        std::array<char, 40> time {};
+        quint8 timeLength = 0;
+        bool shared = false;
+
+        friend bool operator==(const Head&, const Head&) = default;
+    };
+    struct HeadHash {
+        std::size_t operator()(const Head& head) const
+        {
+            std::size_t hash = qHashBits(head.time.data(), head.timeLength, head.shared ? 1 : 0);
+            for (qint64 value : head.values)
+                hash = hash * 1099511628211ull + std::size_t(value);
+            return hash;
+        }
+    };
+    std::unordered_set<Head, HeadHash> heads_;
+    std::set<QString> longTimes_;
+};
+
+// The seq a note's own entry holds.
+qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
+{
+    return note.insertionIndex >= 0 ? note.insertionIndex : qint32(i);
+}
+
+// buildNoteRefs with the star keys given, when they are; `distinct` tells
+// whether no entry replaced another, so that every note's key finds its own.
+QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, bool* distinct)
 {
     QHash<QString, NoteRef> refs;
     refs.reserve(notes.size());
+    qsizetype inserted = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        NoteRef ref { note.insertionIndex >= 0 ? note.insertionIndex : qint32(i), note.time, note.sourceLine,
-            note.sourceColumn, note.kind };
+        NoteRef ref { ownSeq(note, i), note.time, note.sourceLine, note.sourceColumn, note.kind };
         if (hasStarHeadOnButton(note)) {
             NoteRef head = ref;
             head.column = noteDisplayColumn(note);
             head.kind = u"tap"_s;
             refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
-            refs.insert(slideHeadStarKey(note), std::move(head));
+            refs.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), std::move(head));
+            inserted += 2;
         } else {
             refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
+            ++inserted;
         }
     }
+    if (distinct)
+        *distinct = refs.size() == inserted;
     return refs;
+}
+
+QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
+    const QList<QString>* starKeys, bool refsDistinct);
+
+} // namespace
+
+QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
+{
+    QList<QString> starKeys(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        if (hasStarHeadOnButton(notes.at(i)))
+            starKeys[i] = slideHeadStarKey(notes.at(i));
+    }
+    return starKeys;
+}
+
+QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+{
+    return buildNoteRefsWith(notes, keys, nullptr, nullptr);
 }
 
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
@@ -64,6 +148,19 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
     const QList<QString>* keys)
 {
+    return buildJudgeActionsWith(notes, noteRefs, actionIndexByKey, keys, nullptr, false);
+}
+
+namespace {
+
+// With `refsDistinct`, noteRefs holds one entry per note key and star key, so
+// a note's seq is read from the note instead of looked up.
+QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
+    const QList<QString>* starKeys, bool refsDistinct)
+{
+    if (actionIndexByKey)
+        actionIndexByKey->reserve(actionIndexByKey->size() + notes.size());
     QList<MuriJudgeAction> actions;
     actions.reserve(notes.size());
     const auto append = [&](MuriJudgeAction&& action) {
@@ -82,7 +179,7 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
         action.note = &note;
         action.key = noteIdentityKeyAt(notes, keys, i);
         action.kind = note.kind;
-        action.seq = noteRefs.value(action.key).seq;
+        action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(action.key).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
         action.sourceLine = note.sourceLine;
@@ -96,22 +193,18 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
         action.isEx = note.isEx;
         append(std::move(action));
     }
-    QSet<QString> heads;
+    DistinctHeads heads;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (!hasStarHeadOnButton(note))
+        if (!hasStarHeadOnButton(note) || !heads.insert(note))
             continue;
-        QString head = headStarNoteKey(note);
-        if (heads.contains(head))
-            continue;
-        heads.insert(std::move(head));
         MuriJudgeAction action;
         action.note = &note;
-        action.key = slideHeadStarKey(note);
+        action.key = starKeys ? starKeys->at(i) : slideHeadStarKey(note);
         action.kind = u"tap"_s;
         action.area = simai::outerAreaName(note.startPosition);
-        action.seq = noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
+        action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
         action.sourceLine = note.sourceLine;
@@ -129,11 +222,18 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     return actions;
 }
 
-MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+} // namespace
+
+MuriHandActionSet groupHandActions(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     MuriHandActionSet set;
-    set.noteRefs = buildNoteRefs(notes, keys);
-    set.actions = buildJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys);
+    const QList<QString> ownStarKeys = starKeys ? QList<QString>() : slideHeadStarKeys(notes);
+    if (!starKeys)
+        starKeys = &ownStarKeys;
+    bool distinct = false;
+    set.noteRefs = buildNoteRefsWith(notes, keys, starKeys, &distinct);
+    set.actions = buildJudgeActionsWith(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, distinct);
     set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction, keys);
     return set;
 }

@@ -100,7 +100,12 @@ bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* wi
 QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
     const QList<QString>* keys = nullptr);
-MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
+// `starKeys`, when given, holds slideHeadStarKeys(notes).
+MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
+    const QList<QString>* starKeys = nullptr);
+// The slide-head star key of every note with a star head on a button, empty
+// for the other notes: built once for the passes that key star heads by it.
+QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes);
 
 // Touch groups: slots in ascending groupIndex, components of adjacent areas.
 QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,

@@ -284,12 +284,13 @@ MuriJudgeGroundwork buildJudgeGroundwork(
     const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options, const QList<QString>* keys)
 {
     MuriJudgeGroundwork groundwork;
-    groundwork.grouping = groupHandActions(notes, keys);
+    const QList<QString> starKeys = slideHeadStarKeys(notes);
+    groundwork.grouping = groupHandActions(notes, keys, &starKeys);
     const MuriHandActionSet& g = groundwork.grouping;
     groundwork.targets = buildNoteTargets(
         notes, g.actions, g.touchGroups, g.groupByAction, true, handRadiusFromOptions(options), keys);
-    groundwork.noteLabels = buildNoteLabelMap(notes, keys);
-    groundwork.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys);
+    groundwork.noteLabels = buildNoteLabelMap(notes, keys, &starKeys);
+    groundwork.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys, &starKeys);
     return groundwork;
 }
 

@@ -196,15 +196,18 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     return sorted;
 }
 
-std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time)
+namespace {
+
+// targetStateAt into `state`; false when the target is not active.
+inline bool sampleTarget(const MuriNoteTarget& target, double time, MuriTouchPoint& state)
 {
     if (time + 1e-6 < target.start || time >= target.end - 1e-6 || target.points.isEmpty())
-        return std::nullopt;
-    MuriTouchPoint state;
+        return false;
+    state = MuriTouchPoint();
     state.position = target.points.constFirst();
     state.radius = target.radius;
     if (target.pathTarget == 0 || target.points.size() == 1)
-        return state;
+        return true;
     const double f
         = target.duration <= 1e-6 ? 1.0 : std::clamp((time - target.start) / target.duration, 0.0, 1.0);
     const qsizetype a = target.points.size() - 1;
@@ -218,6 +221,16 @@ std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double
         state.direction = u;
         state.moving = true;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time)
+{
+    MuriTouchPoint state;
+    if (!sampleTarget(target, time, state))
+        return std::nullopt;
     return state;
 }
 
@@ -229,11 +242,35 @@ QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& tar
     return points;
 }
 
-void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
-    const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points)
+namespace {
+
+bool holdsPair(const QSet<quint64>& pairs, quint64 pair)
+{
+    return pairs.contains(pair);
+}
+
+bool holdsPair(const MuriMergedPairs& pairs, quint64 pair)
+{
+    return std::find(pairs.cbegin(), pairs.cend(), pair) != pairs.cend();
+}
+
+void addPair(QSet<quint64>& pairs, quint64 pair)
+{
+    pairs.insert(pair);
+}
+
+void addPair(MuriMergedPairs& pairs, quint64 pair)
+{
+    if (!holdsPair(pairs, pair))
+        pairs.push_back(pair);
+}
+
+template <typename Active, typename Pairs, typename Points>
+void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& active,
+    const Pairs* previousPairs, Pairs* currentPairs, double time, Points& points)
 {
     points.clear();
-    points.reserve(active.size());
+    points.reserve(decltype(points.size())(active.size()));
     const auto inTail = [time](const MuriNoteTarget& t) {
         return time + 1e-6 >= t.start + t.duration && time < t.end - 1e-6;
     };
@@ -242,34 +279,48 @@ void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList
         if (index < 0 || index >= targets.size())
             continue;
         const MuriNoteTarget& b = targets.at(index);
-        std::optional<MuriTouchPoint> sample = targetStateAt(b, time);
-        if (!sample)
+        MuriTouchPoint sample;
+        if (!sampleTarget(b, time, sample))
             continue;
-        sample->targetIndex = index;
+        sample.targetIndex = index;
         bool merged = false;
         if (!b.pathKind.isEmpty()) {
             for (const MuriTouchPoint& s : std::as_const(points)) {
-                task::pollCancellation();
                 const MuriNoteTarget& f = targets.at(s.targetIndex);
-                if (f.pathKind.isEmpty() || f.pathKind != b.pathKind)
+                if (!samePathKind(f.pathKind, b.pathKind))
                     continue;
                 const quint64 pair = mergedTargetPair(s.targetIndex, index);
-                const bool together = s.moving && sample->moving
-                    && distanceBelow(s.position, sample->position, mergeDistance)
-                    && distanceBelow(s.direction, sample->direction, mergeChord);
-                const bool heldTogether = previousPairs && previousPairs->contains(pair) && f.pathTarget == 1
-                    && b.pathTarget == 1 && (inTail(f) || inTail(b));
+                const bool together = s.moving && sample.moving
+                    && distanceBelow(s.position, sample.position, mergeDistance)
+                    && distanceBelow(s.direction, sample.direction, mergeChord);
+                const bool heldTogether = previousPairs && f.pathTarget == 1 && b.pathTarget == 1
+                    && (inTail(f) || inTail(b)) && holdsPair(*previousPairs, pair);
                 if (together || heldTogether) {
                     if (currentPairs)
-                        currentPairs->insert(pair);
+                        addPair(*currentPairs, pair);
                     merged = true;
                     break;
                 }
             }
         }
         if (!merged)
-            points.append(*sample);
+            points.push_back(sample);
     }
+}
+
+} // namespace
+
+void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+    const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points)
+{
+    collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
+}
+
+void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
+    std::vector<MuriTouchPoint>& points)
+{
+    collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
 }
 
 } // namespace vorlane::muri

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vorlane::muri {
 
@@ -49,6 +50,13 @@ inline quint64 mergedTargetPair(qint32 i, qint32 j)
     return (quint64(quint32(std::min(i, j))) << 32) | quint64(quint32(std::max(i, j)));
 }
 
+// Whether `a` names a path kind and `b` the same one; kind texts shared from
+// one literal are told by their address.
+inline bool samePathKind(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && ((a.constData() == b.constData() && a.size() == b.size()) || a == b);
+}
+
 void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind, qint32 seq,
     qint32 line, qint32 column, const QPointF& point, double start, double end, double radius);
 void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind,
@@ -74,5 +82,13 @@ QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& tar
 // reuses one buffer.
 void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
     const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points);
+
+// A tick's merged pairs as a short list without repeats; a tick merges few
+// pairs, and the list keeps its buffer from tick to tick.
+using MuriMergedPairs = std::vector<quint64>;
+// The same with the pairs and points in reused vectors.
+void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
+    std::vector<MuriTouchPoint>& points);
 
 } // namespace vorlane::muri

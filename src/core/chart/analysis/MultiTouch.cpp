@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <span>
 #include <tuple>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -46,15 +49,16 @@ void joinRanges(std::vector<TickRange>& ranges)
 // sampled targets and the first ticks of slides, each after a lead-in that
 // starts at a tick where no path is in its tail: from there on the merged
 // pairs no longer depend on the ticks skipped before.
-std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
-    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+std::vector<TickRange> ticksToVisit(
+    const QList<MuriNoteTarget>& targets, const std::vector<const TimelineNoteMarker*>& slideNotes)
 {
     std::vector<std::pair<qint64, int>> changes;
     std::vector<TickRange> needed;
     std::vector<TickRange> tails;
     changes.reserve(std::size_t(targets.size()) * 2);
-    for (const MuriNoteTarget& target : targets) {
+    for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
+        const MuriNoteTarget& target = targets.at(i);
         const qint64 first = firstTickReaching(target.start);
         const qint64 end = firstTickUnsampled(target.end);
         if (first < end) {
@@ -66,9 +70,8 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
             if (tail < end)
                 tails.push_back({ std::max(first, tail), end });
         }
-        if (target.kind == u"slide"_s) {
-            const TimelineNoteMarker* note = notesByKey.value(target.key);
-            if (note && std::abs(target.start - note->slideStartTime) <= eps) {
+        if (const TimelineNoteMarker* note = slideNotes[std::size_t(i)]) {
+            if (std::abs(target.start - note->slideStartTime) <= eps) {
                 const qint64 at = tickAtOrAfter(target.start);
                 needed.push_back({ std::min(at, first), std::max(at, first) + 1 });
             }
@@ -101,30 +104,177 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
 
 // Whether two of the active targets are paths of one kind, the only targets
 // that can merge.
-bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const QList<qint32>& active)
+bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active)
 {
-    for (qsizetype i = 0; i < active.size(); ++i) {
-        const QString& kind = targets.at(active.at(i)).pathKind;
+    for (std::size_t i = 0; i < active.size(); ++i) {
+        const QString& kind = targets.at(active[i]).pathKind;
         if (kind.isEmpty())
             continue;
-        for (qsizetype j = i + 1; j < active.size(); ++j) {
-            if (targets.at(active.at(j)).pathKind == kind)
+        for (std::size_t j = i + 1; j < active.size(); ++j) {
+            if (samePathKind(kind, targets.at(active[j]).pathKind))
                 return true;
         }
     }
     return false;
 }
 
-} // namespace
+// Finding numbers of lists of key numbers, where lists whose keys joined
+// with '|' read the same share a number, without building the joined text:
+// a polynomial hash of it, composed from each key's own, picks the lists to
+// compare, and only lists of other numbers are compared as text.
+class FindingNumbers {
+public:
+    // `keys` may grow while in use.
+    explicit FindingNumbers(const QList<QString>& keys)
+        : keys_(keys)
+    {
+    }
 
-bool isTouchKind(const QString& kind)
+    // The number of the list; a list reading like no earlier one gets the next.
+    qint32 numberOf(const QList<qint32>& ids)
+    {
+        quint64 hash = 0;
+        for (qsizetype k = 0; k < ids.size(); ++k) {
+            if (k > 0)
+                hash = hash * base + u'|';
+            const KeyHash& key = keyHash(ids.at(k));
+            hash = hash * key.power + key.hash;
+        }
+        const auto head = firstByHash_.find(hash);
+        qint32 number = -1;
+        if (head != firstByHash_.end()) {
+            for (qint32 e = head->second; e >= 0; e = entries_[std::size_t(e)].next) {
+                if (std::ranges::equal(idsOf(entries_[std::size_t(e)]), ids))
+                    return entries_[std::size_t(e)].number;
+            }
+            const QString text = joined(std::span<const qint32>(ids.constData(), ids.size()));
+            for (qint32 e = head->second; e >= 0 && number < 0; e = entries_[std::size_t(e)].next) {
+                if (joined(idsOf(entries_[std::size_t(e)])) == text)
+                    number = entries_[std::size_t(e)].number;
+            }
+        }
+        if (number < 0)
+            number = count_++;
+        const qint32 next = head != firstByHash_.end() ? head->second : -1;
+        firstByHash_[hash] = qint32(entries_.size());
+        entries_.push_back({ ids_.size(), std::size_t(ids.size()), number, next });
+        ids_.insert(ids_.end(), ids.cbegin(), ids.cend());
+        return number;
+    }
+
+private:
+    static constexpr quint64 base = 1099511628211ull;
+
+    struct KeyHash {
+        quint64 hash = 0;
+        quint64 power = 0; // base to the key's length; 0 until measured
+    };
+    struct Entry {
+        std::size_t first; // into ids_
+        std::size_t count;
+        qint32 number;
+        qint32 next; // earlier entry of the same hash, or -1
+    };
+
+    const KeyHash& keyHash(qint32 id)
+    {
+        if (hashes_.size() <= std::size_t(id))
+            hashes_.resize(std::size_t(keys_.size()));
+        KeyHash& key = hashes_[std::size_t(id)];
+        if (key.power == 0) {
+            key.power = 1;
+            for (QChar c : keys_.at(id)) {
+                key.hash = key.hash * base + c.unicode();
+                key.power *= base;
+            }
+        }
+        return key;
+    }
+
+    std::span<const qint32> idsOf(const Entry& entry) const
+    {
+        return std::span<const qint32>(ids_.data() + entry.first, entry.count);
+    }
+
+    QString joined(std::span<const qint32> ids) const
+    {
+        QString text;
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            if (k > 0)
+                text += u'|';
+            text += keys_.at(ids[k]);
+        }
+        return text;
+    }
+
+    const QList<QString>& keys_;
+    std::vector<KeyHash> hashes_;
+    std::unordered_map<quint64, qint32> firstByHash_;
+    std::vector<Entry> entries_;
+    std::vector<qint32> ids_;
+    qint32 count_ = 0;
+};
+
+// The English sentence of a multi-touch finding split around its note list,
+// so that each finding only joins three pieces; `split` is false when the
+// sentence does not hold the list exactly once.
+struct SentenceFrame {
+    QString before;
+    QString after;
+    bool split = false;
+};
+
+SentenceFrame multiTouchSentenceFrame(int likelihood)
 {
-    const QString word = kind.trimmed().toLower();
-    return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
+    const QChar stand = QChar(0xfffe);
+    MuriFindingText text;
+    text.noteList = QString(stand);
+    text.likelihood = likelihood;
+    const QString sentence = localizeFindingText(MultiTouchFormed, text, English);
+    SentenceFrame frame;
+    const qsizetype at = sentence.indexOf(stand);
+    if (at < 0 || sentence.indexOf(stand, at + 1) >= 0)
+        return frame;
+    frame.before = sentence.left(at);
+    frame.after = sentence.mid(at + 1);
+    frame.split = true;
+    return frame;
 }
 
-void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets,
-    const std::vector<bool>& touchTargets, QList<MuriContactGroup>& groups)
+// The pieces one after another, in one allocation.
+QString joinedPieces(std::initializer_list<QStringView> pieces)
+{
+    qsizetype length = 0;
+    for (QStringView piece : pieces)
+        length += piece.size();
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (QStringView piece : pieces)
+        out = std::copy(piece.cbegin(), piece.cend(), out);
+    return text;
+}
+
+// The labels joined with ", " (as QStringList::join does), in one allocation
+// of `length` characters.
+QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length)
+{
+    if (labels.empty())
+        return {};
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        if (k > 0) {
+            *out++ = u',';
+            *out++ = u' ';
+        }
+        out = std::copy(labels[k]->cbegin(), labels[k]->cend(), out);
+    }
+    return text;
+}
+
+template <typename Points, typename Groups>
+void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& targets,
+    const std::vector<bool>& touchTargets, Groups& groups)
 {
     groups.clear();
     for (const MuriTouchPoint& point : points) {
@@ -142,14 +292,32 @@ void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarg
             }
         }
         if (!found) {
-            groups.append({ point, point.targetIndex, false, false });
-            found = &groups.last();
+            groups.push_back({ point, point.targetIndex, false, false });
+            found = &groups.back();
         }
         if (touchTargets[std::size_t(point.targetIndex)])
             found->touch = true;
         else
             found->nonTouch = true;
     }
+}
+
+} // namespace
+
+bool isTouchKind(const QString& kind)
+{
+    if (kind == u"touch"_s || kind == u"touch_hold"_s || kind == u"touch_group"_s)
+        return true;
+    if (kind == u"tap"_s || kind == u"hold"_s || kind == u"slide"_s || kind == u"wifi"_s)
+        return false;
+    const QString word = kind.trimmed().toLower();
+    return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
+}
+
+void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets,
+    const std::vector<bool>& touchTargets, QList<MuriContactGroup>& groups)
+{
+    groupContactsInto(points, targets, touchTargets, groups);
 }
 
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
@@ -186,35 +354,53 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     }
 
     qsizetype cursor = 0;
-    QList<qint32> active;
-    QSet<quint64> previousPairs;
-    QSet<quint64> currentPairs;
-    QSet<std::pair<QString, QString>> sameHeadPairs;
-    QList<qint32> involved;
-    QList<MuriTouchPoint> points;
-    QList<MuriContactGroup> groups;
+    std::vector<qint32> active;
+    MuriMergedPairs previousPairs;
+    MuriMergedPairs currentPairs;
+    QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
+    std::vector<qint32> involved;
+    std::vector<MuriTouchPoint> points;
+    std::vector<MuriContactGroup> groups;
 
     // Target keys as small numbers, so that a tick's set of notes is told
-    // without building its text. A finding key (the keys joined with "|")
-    // is built once per distinct list of numbers and names its finding.
-    std::vector<qint32> keyIdOf(std::size_t(targets.size()));
+    // without building its text; a finding is named by its keys joined with
+    // "|", which FindingNumbers tells without joining them. A target's number
+    // is given when a finding or a same-head pair first names it.
+    std::vector<qint32> keyIdOf(std::size_t(targets.size()), -1);
     QList<QString> keyById;
-    {
-        QHash<QString, qint32> ids;
-        ids.reserve(targets.size());
-        for (qsizetype i = 0; i < targets.size(); ++i) {
-            task::pollCancellation();
-            auto it = ids.find(targets.at(i).key);
-            if (it == ids.end()) {
-                it = ids.insert(targets.at(i).key, qint32(keyById.size()));
-                keyById.append(targets.at(i).key);
+    QHash<QString, qint32> idOfKey;
+    idOfKey.reserve(targets.size());
+    std::vector<char> keyNamed;
+    const auto keyId = [&](qint32 index) {
+        qint32& id = keyIdOf[std::size_t(index)];
+        if (id < 0) {
+            const QString& key = targets.at(index).key;
+            auto it = idOfKey.constFind(key);
+            if (it == idOfKey.constEnd()) {
+                it = idOfKey.insert(key, qint32(keyById.size()));
+                keyById.append(key);
+                keyNamed.push_back(0);
             }
-            keyIdOf[std::size_t(i)] = it.value();
+            id = it.value();
         }
+        return id;
+    };
+    const auto keyPair
+        = [&](qint32 i, qint32 j) { return (quint64(quint32(keyId(i))) << 32) | quint64(quint32(keyId(j))); };
+    // The note of each slide target, looked up once.
+    std::vector<const TimelineNoteMarker*> slideNotes(std::size_t(targets.size()), nullptr);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        task::pollCancellation();
+        if (targets.at(i).kind == u"slide"_s)
+            slideNotes[std::size_t(i)] = notesByKey.value(targets.at(i).key);
     }
-    std::vector<char> keyNamed(std::size_t(keyById.size()), 0);
-    QHash<QList<qint32>, qint32> findingByIds;
-    QHash<QString, qint32> findingByKey;
+    const QString category = categoryLabel(MultiTouch, 1);
+    // The last call's set and severity: a tick that repeats them finds its
+    // finding already stored at that severity or above.
+    std::vector<qint32> lastInvolved;
+    int lastSeverity = -1;
+    FindingNumbers findingNumbers(keyById);
+    const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
     QList<qsizetype> markerOfFinding;
     QList<qint32> kept;
     QList<qint32> keptIds;
@@ -224,9 +410,15 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         const QString* kind = nullptr;
         QString label;
     };
-    std::vector<KeyLabel> labelOfKey(std::size_t(keyById.size()));
+    std::vector<KeyLabel> labelOfKey;
+    std::vector<const QString*> labels; // of the finding being built
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
+        const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
+        if (severity == lastSeverity && involved == lastInvolved)
+            return;
+        lastInvolved = involved;
+        lastSeverity = severity;
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
             task::pollCancellation();
             const MuriNoteTarget& x = targets.at(a);
@@ -237,30 +429,16 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         keptIds.clear();
         for (qint32 index : std::as_const(involved)) {
             task::pollCancellation();
-            const qint32 id = keyIdOf[std::size_t(index)];
+            const qint32 id = keyId(index);
             if (keptIds.contains(id))
                 continue;
             keptIds.append(id);
             kept.append(index);
             keyNamed[std::size_t(id)] = 1;
         }
-        auto finding = findingByIds.constFind(keptIds);
-        if (finding == findingByIds.constEnd()) {
-            QString findingKey;
-            for (qsizetype k = 0; k < keptIds.size(); ++k) {
-                if (k > 0)
-                    findingKey += u'|';
-                findingKey += keyById.at(keptIds.at(k));
-            }
-            auto named = findingByKey.find(findingKey);
-            if (named == findingByKey.end()) {
-                named = findingByKey.insert(findingKey, qint32(markerOfFinding.size()));
-                markerOfFinding.append(-1);
-            }
-            finding = findingByIds.insert(keptIds, named.value());
-        }
-        const qint32 findingId = finding.value();
-        const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
+        const qint32 findingId = findingNumbers.numberOf(keptIds);
+        if (findingId == markerOfFinding.size())
+            markerOfFinding.append(-1);
         const qsizetype existing = markerOfFinding.at(findingId);
         qsizetype slot = -1;
         if (existing >= 0) {
@@ -270,8 +448,10 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
         qint32 anchor = kept.constFirst();
         MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
-        QStringList labels;
-        labels.reserve(kept.size());
+        if (labelOfKey.size() < std::size_t(keyById.size()))
+            labelOfKey.resize(std::size_t(keyById.size()));
+        labels.clear();
+        qsizetype length = 0;
         for (qint32 index : std::as_const(kept)) {
             const MuriSourceKey key = targetSourceKey(targets.at(index));
             if (isEarlierSource(key, anchorKey)) {
@@ -284,8 +464,10 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
                 cached.kind = &target.kind;
             }
-            labels.append(cached.label);
+            labels.push_back(&cached.label);
+            length += cached.label.size() + 2;
         }
+        QString noteList = joinedLabels(labels, length - 2);
         const MuriNoteTarget& a = targets.at(anchor);
         runtime::ValidationMarker marker;
         marker.kind = MultiTouch;
@@ -295,11 +477,13 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.line = a.line;
         marker.column = a.column;
         marker.noteKey = a.key;
-        marker.category = categoryLabel(MultiTouch, 1);
+        marker.category = category;
         marker.textCode = MultiTouchFormed;
-        marker.text.noteList = labels.join(u", "_s);
+        marker.text.noteList = std::move(noteList);
         marker.text.likelihood = severity;
-        marker.message = localizeFindingText(MultiTouchFormed, marker.text, English);
+        const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
+        marker.message = frame.split ? joinedPieces({ frame.before, marker.text.noteList.trimmed(), frame.after })
+                                     : localizeFindingText(MultiTouchFormed, marker.text, English);
         if (slot >= 0) {
             (*markers)[slot] = std::move(marker);
         } else {
@@ -308,7 +492,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
     };
 
-    const std::vector<TickRange> visit = ticksToVisit(targets, notesByKey);
+    const std::vector<TickRange> visit = ticksToVisit(targets, slideNotes);
     auto range = visit.cbegin();
     qint64 n = visit.empty() ? lastTick + 1 : visit.front().first;
     while (n <= lastTick) {
@@ -316,10 +500,10 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         const double t = tickToSeconds(n);
         const double tt = t + eps;
         while (cursor < targets.size() && targets.at(cursor).start <= tt)
-            active.append(qint32(cursor++));
+            active.push_back(qint32(cursor++));
 
         currentPairs.clear();
-        collectOverlappingTargets(targets, active, &previousPairs, &currentPairs, t, points);
+        collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
 
         for (quint64 pair : std::as_const(currentPairs)) {
             task::pollCancellation();
@@ -327,36 +511,35 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             const qint32 j = qint32(pair & 0xffffffffu);
             const MuriNoteTarget& ti = targets.at(i);
             const MuriNoteTarget& tj = targets.at(j);
-            if (ti.kind != u"slide"_s || tj.kind != u"slide"_s)
-                continue;
-            const TimelineNoteMarker* a = notesByKey.value(ti.key);
-            const TimelineNoteMarker* b = notesByKey.value(tj.key);
+            const TimelineNoteMarker* a = slideNotes[std::size_t(i)];
+            const TimelineNoteMarker* b = slideNotes[std::size_t(j)];
             if (!a || !b || b->startPosition != a->startPosition || std::abs(a->time - b->time) > eps
                 || std::abs(ti.start - tj.start) > eps || std::abs(ti.start - a->slideStartTime) > eps
                 || std::abs(tj.start - b->slideStartTime) > eps || tickAtOrAfter(ti.start) != n)
                 continue;
-            sameHeadPairs.insert({ ti.key, tj.key });
+            sameHeadPairs.insert(keyPair(i, j));
         }
 
         // Without a merged pair, two points need at most two hands and no
         // pair exception applies: nothing to count.
-        if (points.size() < 2 || (points.size() == 2 && currentPairs.isEmpty()))
+        if (points.size() < 2 || (points.size() == 2 && currentPairs.empty()))
             groups.clear();
         else
-            groupContacts(points, targets, touchTargets, groups);
-        int total = 0;
+            groupContactsInto(points, targets, touchTargets, groups);
+        const int total = int(groups.size());
         int nonTouchHands = 0;
         bool touchInvolved = false;
         bool anyPoint = false;
         involved.clear();
-        for (const MuriContactGroup& group : std::as_const(groups)) {
-            task::pollCancellation();
-            ++total;
-            involved.append(group.first);
-            anyPoint = anyPoint || targets.at(group.first).pathTarget == 0;
-            touchInvolved = touchInvolved || group.touch;
-            if (group.nonTouch)
-                ++nonTouchHands;
+        if (total >= 2) {
+            for (const MuriContactGroup& group : std::as_const(groups)) {
+                task::pollCancellation();
+                involved.push_back(group.first);
+                anyPoint = anyPoint || targets.at(group.first).pathTarget == 0;
+                touchInvolved = touchInvolved || group.touch;
+                if (group.nonTouch)
+                    ++nonTouchHands;
+            }
         }
         if (total > 2) {
             emitFinding(n, false, touchInvolved, nonTouchHands);
@@ -366,19 +549,19 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 task::pollCancellation();
                 const qint32 i = qint32(pair >> 32);
                 const qint32 j = qint32(pair & 0xffffffffu);
-                if (!sameHeadPairs.contains({ targets.at(i).key, targets.at(j).key }))
+                if (!sameHeadPairs.contains(keyPair(i, j)))
                     continue;
-                if (!involved.contains(i))
-                    involved.append(i);
-                if (!involved.contains(j))
-                    involved.append(j);
+                if (std::find(involved.cbegin(), involved.cend(), i) == involved.cend())
+                    involved.push_back(i);
+                if (std::find(involved.cbegin(), involved.cend(), j) == involved.cend())
+                    involved.push_back(j);
                 pairFlag = true;
             }
             if (pairFlag)
                 emitFinding(n, true, touchInvolved, nonTouchHands);
         }
 
-        const qsizetype retired = active.removeIf([&](qint32 index) { return targets.at(index).end <= tt; });
+        const std::size_t retired = std::erase_if(active, [&](qint32 index) { return targets.at(index).end <= tt; });
         previousPairs.swap(currentPairs);
 
         // The next tick at which anything can change. While at most one
@@ -413,6 +596,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         n = next;
     }
     if (multiTouchKeys) {
+        multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
         for (std::size_t id = 0; id < keyNamed.size(); ++id) {
             if (keyNamed[id])
                 multiTouchKeys->insert(keyById.at(qsizetype(id)));

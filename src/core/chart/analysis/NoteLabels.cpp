@@ -4,6 +4,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "task/CancellationScope.h"
 
+#include <array>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -14,7 +15,7 @@ namespace {
 
 QString wordWithSuffix(const QString& word, const QString& suffix)
 {
-    return suffix.isEmpty() ? word : u"%1 %2"_s.arg(word, suffix);
+    return suffix.isEmpty() ? word : word + u' ' + suffix;
 }
 
 // pos, then "x" when ex, then "h" for holds; empty without a position.
@@ -34,12 +35,13 @@ QString buttonSuffix(const QString& pos, bool ex, bool hold)
 
 QString buttonNumberText(qint32 position)
 {
-    return position >= 1 && position <= 8 ? QString::number(position) : QString();
+    static const QString numbers[8] = { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s };
+    return position >= 1 && position <= 8 ? numbers[position - 1] : QString();
 }
 
 QString protectedLabel(bool ex, const QString& label)
 {
-    return ex ? u"protected %1"_s.arg(label) : label;
+    return ex ? u"protected "_s + label : label;
 }
 
 MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
@@ -64,7 +66,8 @@ QHash<QString, const TimelineNoteMarker*> buildNotesByKey(
     return map;
 }
 
-QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+QHash<QString, QString> buildNoteLabelMap(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     QHash<QString, QString> map;
     map.reserve(notes.size());
@@ -73,12 +76,13 @@ QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes
         const TimelineNoteMarker& note = notes.at(i);
         map.insert(noteIdentityKeyAt(notes, keys, i), noteLabel(note, false));
         if (hasStarHeadOnButton(note))
-            map.insert(slideHeadStarKey(note), noteLabel(note, true));
+            map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), noteLabel(note, true));
     }
     return map;
 }
 
-QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+QHash<QString, QString> buildHeadStarNoteKeyMap(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     qsizetype heads = 0;
     for (const TimelineNoteMarker& note : notes) {
@@ -91,7 +95,7 @@ QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>&
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         if (hasStarHeadOnButton(notes.at(i)))
-            map.insert(slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
+            map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
     }
     return map;
 }
@@ -103,18 +107,30 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
         return starLabel(note);
     if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
         const bool hold = note.kind == u"hold"_s;
-        const QString label = wordWithSuffix(
-            hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumberText(note.startPosition), note.isEx, hold));
-        return protectedLabel(note.isEx, label);
+        const auto build = [](bool hold, qint32 position, bool ex) {
+            const QString label
+                = wordWithSuffix(hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumberText(position), ex, hold));
+            return protectedLabel(ex, label);
+        };
+        // Every button label, by hold, ex and position 1..8.
+        static const std::array<QString, 32> buttons = [&build] {
+            std::array<QString, 32> table;
+            for (int i = 0; i < 32; ++i)
+                table[std::size_t(i)] = build(i >= 16, qint32(i % 8) + 1, (i / 8) % 2 == 1);
+            return table;
+        }();
+        if (note.startPosition >= 1 && note.startPosition <= 8)
+            return buttons[std::size_t((hold ? 16 : 0) + (note.isEx ? 8 : 0) + note.startPosition - 1)];
+        return build(hold, note.startPosition, note.isEx);
     }
     if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
         const QString area = trimmedUpper(note.touchArea);
         return wordWithSuffix(note.kind == u"touch"_s ? u"touch"_s : u"touch-hold"_s, area);
     }
     if (note.kind == u"slide"_s)
-        return u"slide %1"_s.arg(slideLabelText(note));
+        return u"slide "_s + slideLabelText(note);
     if (note.kind == u"wifi"_s)
-        return u"wifi %1"_s.arg(slideLabelText(note));
+        return u"wifi "_s + slideLabelText(note);
     return note.kind;
 }
 
@@ -182,8 +198,12 @@ QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const Tim
     if (const TimelineNoteMarker* note = notesByKey.value(lookup)) {
         if (!mapped.isEmpty())
             return noteLabel(*note, true);
-        if (note->kind == u"tap"_s)
-            return wordWithSuffix(u"tap"_s, buttonNumberText(note->startPosition));
+        if (note->kind == u"tap"_s) {
+            static const QString taps[8]
+                = { u"tap 1"_s, u"tap 2"_s, u"tap 3"_s, u"tap 4"_s, u"tap 5"_s, u"tap 6"_s, u"tap 7"_s, u"tap 8"_s };
+            const qint32 position = note->startPosition;
+            return position >= 1 && position <= 8 ? taps[position - 1] : u"tap"_s;
+        }
         return noteLabel(*note, false);
     }
     const QString word = kindWord(target.kind);

@@ -33,9 +33,11 @@ MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
 // `keys`, when given, holds the notes' identity keys (noteIdentityKeys).
 QHash<QString, const TimelineNoteMarker*> buildNotesByKey(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
-QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
-QHash<QString, QString> buildHeadStarNoteKeyMap(
-    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
+// `starKeys`, when given, holds slideHeadStarKeys(notes).
+QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
+    const QList<QString>* starKeys = nullptr);
+QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes,
+    const QList<QString>* keys = nullptr, const QList<QString>* starKeys = nullptr);
 
 // English labels: "tap 3", "protected hold 5xh", "touch B2", "slide 1-5", "star 7".
 QString noteLabel(const TimelineNoteMarker& note, bool headStar);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -31,13 +32,11 @@ bool isTouchAreaName(const QString& name)
     return (letter == u'A' || letter == u'B' || letter == u'D' || letter == u'E') && digit >= u'1' && digit <= u'8';
 }
 
-QPointF touchAreaCenter(const QString& name)
+namespace {
+
+// The centre of area `number` (1..8) of a ring letter A, B, D or E.
+QPointF ringAreaCenter(char16_t letter, int number)
 {
-    if (name == u"C"_s)
-        return { 270.0, 270.0 };
-    if (!isTouchAreaName(name))
-        return { 0.0, 0.0 };
-    const QChar letter = name.at(0).toUpper();
     double radius = 205.0;
     double offset = 67.5;
     if (letter == u'B') {
@@ -49,9 +48,31 @@ QPointF touchAreaCenter(const QString& name)
         radius = 158.875;
         offset = 90.0;
     }
-    const int n = name.mid(1).toInt();
-    const double theta = (double(n - 1) * 45.0 - offset) * 0.017453292519943295;
+    const double theta = (double(number - 1) * 45.0 - offset) * 0.017453292519943295;
     return { 270.0 + radius * std::cos(theta), 270.0 + radius * std::sin(theta) };
+}
+
+} // namespace
+
+QPointF touchAreaCenter(const QString& name)
+{
+    if (name == u"C"_s)
+        return { 270.0, 270.0 };
+    if (!isTouchAreaName(name))
+        return { 0.0, 0.0 };
+    // Rings A, B, D, E, each areas 1..8, measured once.
+    static const std::array<QPointF, 32> centers = [] {
+        std::array<QPointF, 32> table;
+        const char16_t letters[4] = { u'A', u'B', u'D', u'E' };
+        for (int ring = 0; ring < 4; ++ring) {
+            for (int number = 1; number <= 8; ++number)
+                table[std::size_t(ring * 8 + number - 1)] = ringAreaCenter(letters[ring], number);
+        }
+        return table;
+    }();
+    const char16_t letter = name.at(0).toUpper().unicode();
+    const int ring = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'D' ? 2 : 3;
+    return centers[std::size_t(ring * 8 + (name.at(1).unicode() - u'1'))];
 }
 
 } // namespace vorlane::simai

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -188,6 +191,44 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
     // Every note has a reference, the 'm' tap included; star heads have a second one.
     EXPECT_EQ(set.noteRefs.size(), notes.size() + 1);
     EXPECT_EQ(set.noteRefs.value(u"missing"_s), muri::NoteRef {});
+}
+
+TEST(HandActions, StarHeadsAreDistinctExactlyWhenTheirHeadKeysDiffer)
+{
+    const auto head = [](double time, bool shared, int column, int index) {
+        TimelineNoteMarker note;
+        note.kind = u"slide"_s;
+        note.time = time;
+        note.startPosition = 3;
+        note.endPosition = 7;
+        note.hasStarHead = true;
+        note.sharedStarHead = shared;
+        note.sourceLine = 2;
+        note.sourceColumn = column;
+        note.insertionIndex = index;
+        return note;
+    };
+    struct Case {
+        const char* what;
+        QList<TimelineNoteMarker> notes;
+    };
+    const Case cases[] = {
+        { "shared heads of one time and button", { head(1.0, true, 1, 0), head(1.0, true, 9, 1) } },
+        { "own heads of two notes", { head(1.0, false, 1, 0), head(1.0, false, 9, 1) } },
+        { "times that read the same to the microsecond", { head(1.0000001, true, 1, 0), head(1.0000002, true, 9, 1) } },
+        { "times a microsecond apart", { head(1.000001, true, 1, 0), head(1.000002, true, 9, 1) } },
+        { "a shared and an own head", { head(1.0, true, 1, 0), head(1.0, false, 1, 0) } },
+        { "times too long for the short form", { head(1e40, true, 1, 0), head(1e40, true, 9, 1), head(2e40, true, 1, 2) } },
+    };
+    for (const Case& c : cases) {
+        QSet<QString> keys;
+        for (const TimelineNoteMarker& note : c.notes)
+            keys.insert(muri::headStarNoteKey(note));
+        const muri::MuriHandActionSet set = muri::groupHandActions(c.notes);
+        const qsizetype heads = std::count_if(set.actions.cbegin(), set.actions.cend(),
+            [](const muri::MuriJudgeAction& action) { return action.starHead; });
+        EXPECT_EQ(heads, keys.size()) << c.what;
+    }
 }
 
 TEST(JudgeTargets, SamplingAlongAPath)
