@@ -130,8 +130,9 @@ TEST(HandActions, TouchGroupsOfOneSlot)
             for (qint32 index : c.groups.at(g))
                 EXPECT_EQ(set.groupByAction.value(index, -1), g);
         }
-        if (c.groups.isEmpty())
+        if (c.groups.isEmpty()) {
             EXPECT_TRUE(set.groupByAction.isEmpty());
+        }
     }
     // The group carries its first member's key and position and the smallest sequence.
     const QList<TimelineNoteMarker> notes

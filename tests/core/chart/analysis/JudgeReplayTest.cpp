@@ -127,8 +127,9 @@ TEST(TriggerReplay, ADeadlineJustShortOfItsTimeOut)
         const muri::MuriJudgeAction& a = actions.at(0);
         EXPECT_EQ(a.judged, laterTick);
         EXPECT_EQ(a.missed, laterTick);
-        if (laterTick)
+        if (laterTick) {
             EXPECT_DOUBLE_EQ(a.judgeTime, 215 / 180.0);
+        }
     }
 }
 
