@@ -232,6 +232,7 @@ void cancelLatency(benchmark::State& state)
 {
     const vorlane::DifficultyAnalysisRequest request = generatedRequest(20000, true);
     int finished = 0;
+    std::vector<double> cancelled; // milliseconds from the cancel to the unwound analysis
     for (auto _ : state) {
         const std::shared_ptr<vorlane::task::CancelFlag> flag = vorlane::task::makeCancelFlag();
         std::atomic_bool started { false };
@@ -257,9 +258,19 @@ void cancelLatency(benchmark::State& state)
         flag->store(true);
         worker.join();
         finished += completed;
-        state.SetIterationTime(std::max(0.0, std::chrono::duration<double>(ended - set).count()));
+        const double seconds = std::max(0.0, std::chrono::duration<double>(ended - set).count());
+        if (!completed)
+            cancelled.push_back(seconds * 1000.0);
+        state.SetIterationTime(seconds);
     }
     state.counters["finished"] = double(finished);
+    // A run that ends before the cancel reaches it says nothing of the latency.
+    if (!cancelled.empty()) {
+        std::sort(cancelled.begin(), cancelled.end());
+        state.counters["cancelledMedianMs"] = cancelled[cancelled.size() / 2];
+        state.counters["cancelledWorstMs"] = cancelled.back();
+        state.counters["cancelled"] = double(cancelled.size());
+    }
 }
 BENCHMARK(cancelLatency)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
 
