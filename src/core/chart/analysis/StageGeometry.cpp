@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cmath>
-#include <list>
-#include <mutex>
+#include <algorithm>
+#include <atomic>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -94,15 +97,39 @@ QPointF unitDirection(const QPointF& v)
 
 struct StagePointsCache::Private {
     struct Entry {
-        const QPointF* key;
         QList<QPointF> source; // keeps the key's storage alive
         QList<QPointF> stage;
-        qint64 cost;
+        qint64 cost = 0;
+        // The insertion count when the entry was last used; lookups only read
+        // the count, so they need no exclusive lock.
+        mutable std::atomic<quint64> lastUse { 0 };
     };
-    mutable std::mutex mutex;
-    std::list<Entry> entries; // most recently used first
-    QHash<const QPointF*, std::list<Entry>::iterator> byKey;
+    // Lookups share the lock; only insertions and evictions take it alone, so
+    // analyses on several threads do not queue behind each other.
+    mutable std::shared_mutex mutex;
+    std::unordered_map<const QPointF*, Entry> byKey;
+    std::atomic<quint64> insertions { 0 };
     qint64 total = 0;
+
+    // Drops the least recently used entries until `room` more fits with a
+    // quarter of the budget to spare, so that a full cache evicts in batches.
+    void makeRoom(qint64 room)
+    {
+        if (total + room <= maximumCost)
+            return;
+        std::vector<std::pair<quint64, const QPointF*>> order;
+        order.reserve(byKey.size());
+        for (const auto& [key, entry] : byKey)
+            order.emplace_back(entry.lastUse.load(std::memory_order_relaxed), key);
+        std::sort(order.begin(), order.end());
+        for (const auto& [use, key] : order) {
+            if (total + room <= maximumCost - maximumCost / 4)
+                break;
+            const auto it = byKey.find(key);
+            total -= it->second.cost;
+            byKey.erase(it);
+        }
+    }
 };
 
 StagePointsCache::StagePointsCache()
@@ -118,12 +145,12 @@ StagePointsCache& StagePointsCache::instance()
 
 bool StagePointsCache::lookup(const QList<QPointF>& source, QList<QPointF>* stage)
 {
-    std::lock_guard lock(d->mutex);
-    const auto it = d->byKey.constFind(source.constData());
-    if (it == d->byKey.constEnd())
+    std::shared_lock lock(d->mutex);
+    const auto it = d->byKey.find(source.constData());
+    if (it == d->byKey.end())
         return false;
-    d->entries.splice(d->entries.begin(), d->entries, it.value());
-    *stage = it.value()->stage;
+    it->second.lastUse.store(d->insertions.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    *stage = it->second.stage;
     return true;
 }
 
@@ -132,33 +159,31 @@ void StagePointsCache::insert(const QList<QPointF>& source, const QList<QPointF>
     const qint64 cost = (qint64(source.capacity()) + qint64(stage.capacity())) * 16 + 48;
     if (cost > maximumCost)
         return;
-    std::lock_guard lock(d->mutex);
+    std::unique_lock lock(d->mutex);
     const QPointF* key = source.constData();
-    if (const auto it = d->byKey.constFind(key); it != d->byKey.constEnd()) {
-        d->total -= it.value()->cost;
-        d->entries.erase(it.value());
-        d->byKey.remove(key);
+    if (const auto it = d->byKey.find(key); it != d->byKey.end()) {
+        d->total -= it->second.cost;
+        d->byKey.erase(it);
     }
-    while (!d->entries.empty() && d->total + cost > maximumCost) {
-        d->total -= d->entries.back().cost;
-        d->byKey.remove(d->entries.back().key);
-        d->entries.pop_back();
-    }
-    d->entries.push_front({ key, source, stage, cost });
-    d->byKey.insert(key, d->entries.begin());
+    d->makeRoom(cost);
+    Private::Entry& entry = d->byKey[key];
+    entry.source = source;
+    entry.stage = stage;
+    entry.cost = cost;
+    entry.lastUse.store(d->insertions.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     d->total += cost;
 }
 
 qint64 StagePointsCache::totalCost() const
 {
-    std::lock_guard lock(d->mutex);
+    std::shared_lock lock(d->mutex);
     return d->total;
 }
 
 qsizetype StagePointsCache::size() const
 {
-    std::lock_guard lock(d->mutex);
-    return qsizetype(d->entries.size());
+    std::shared_lock lock(d->mutex);
+    return qsizetype(d->byKey.size());
 }
 
 QList<QPointF> stageSamplePoints(const QList<QPointF>& points)

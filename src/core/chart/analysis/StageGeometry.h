@@ -30,8 +30,8 @@ QPointF unitDirection(const QPointF& v);
 // (the slide geometry caches' lists).
 QList<QPointF> stageSamplePoints(const QList<QPointF>& points);
 
-// Process-wide least-recently-used cache of converted point lists; one mutex
-// guards every lookup and insertion, never the conversion itself.
+// Process-wide least-recently-used cache of converted point lists; lookups
+// share a lock, insertions take it alone, the conversion runs outside it.
 class StagePointsCache {
 public:
     static constexpr qint64 maximumCost = 16777216;
