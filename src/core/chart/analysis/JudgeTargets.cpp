@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -16,33 +17,51 @@ namespace vorlane::muri {
 namespace {
 
 constexpr double frame = 0.016666666666666666;
-constexpr double mergeDistance = 10.0;
+constexpr double mergeDistance = pathMergeDistance;
 constexpr double mergeChord = 0.05235389661574631; // chord of two unit vectors 3 degrees apart
 constexpr double wifiRadius = 50.0;
 
-// The directions of one path from each of its points to the next. Paths
-// come from the shared sample lists, so the directions are kept per list in
-// a cache of this thread (no lock); the kept copy of the list holds its
-// address, which therefore cannot name another list while cached.
-QList<QPointF> pathDirections(const QList<QPointF>& points)
+// The length of a path's longest step between two points.
+double longestPathStep(const QList<QPointF>& points)
+{
+    // Squared lengths and one root: the callers leave a margin far above its rounding.
+    double longest = 0.0;
+    const QPointF* p = points.constData();
+    for (qsizetype m = 0; m + 1 < points.size(); ++m) {
+        const double dx = p[m + 1].x() - p[m].x();
+        const double dy = p[m + 1].y() - p[m].y();
+        longest = std::max(longest, dx * dx + dy * dy);
+    }
+    return std::sqrt(longest);
+}
+
+// The directions of one path from each of its points to the next, and its
+// longest step. Paths come from the shared sample lists, so both are kept per
+// list in a cache of this thread (no lock); the kept copy of the list holds
+// its address, which therefore cannot name another list while cached.
+QList<QPointF> pathDirections(const QList<QPointF>& points, double* longestStep)
 {
     struct Entry {
         QList<QPointF> points;
         QList<QPointF> directions;
+        double longestStep = 0.0;
     };
     thread_local QHash<const QPointF*, Entry> cache;
     const auto found = cache.constFind(points.constData());
-    if (found != cache.constEnd() && found->points.size() == points.size())
+    if (found != cache.constEnd() && found->points.size() == points.size()) {
+        *longestStep = found->longestStep;
         return found->directions;
+    }
     QList<QPointF> directions;
     directions.reserve(points.size());
     for (qsizetype m = 0; m < points.size(); ++m)
         directions.append(unitDirection(points.at(std::min(m + 1, points.size() - 1)) - points.at(m)));
+    *longestStep = longestPathStep(points);
     if (cache.size() >= 4096)
         cache.clear();
     if (points.isDetached() || points.constData() == nullptr)
         return directions;
-    cache.insert(points.constData(), { points, directions });
+    cache.insert(points.constData(), { points, directions, *longestStep });
     return directions;
 }
 
@@ -86,7 +105,7 @@ void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QSt
     target.duration = std::max(0.0, duration);
     target.radius = radius;
     target.points = points;
-    target.directions = pathDirections(points);
+    target.directions = pathDirections(points, &target.longestStep);
     targets.append(std::move(target));
 }
 
@@ -225,6 +244,16 @@ inline bool sampleTarget(const MuriNoteTarget& target, double time, MuriTouchPoi
 }
 
 } // namespace
+
+double pathSpeedBound(const MuriNoteTarget& target)
+{
+    const qsizetype a = target.points.size() - 1;
+    if (target.pathTarget == 0 || a < 1 || target.duration <= 1e-6)
+        return 0.0;
+    const bool known = target.longestStep >= 0.0 && target.directions.size() == target.points.size();
+    const double speed = (known ? target.longestStep : longestPathStep(target.points)) * double(a) / target.duration;
+    return std::isfinite(speed) ? speed : std::numeric_limits<double>::infinity();
+}
 
 std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time)
 {

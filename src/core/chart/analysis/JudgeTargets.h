@@ -32,6 +32,7 @@ struct MuriNoteTarget {
     // A path's unit direction from each point to the next ((0, 0) at the
     // last); filled by addPathTarget, measured on the fly when absent.
     QList<QPointF> directions;
+    double longestStep = -1.0; // longest step between two points; filled with the directions
 };
 
 // Where one active target is at one time.
@@ -43,6 +44,9 @@ struct MuriTouchPoint {
     bool moving = false;
     qint32 segment = 0; // the position lies between points segment and segment + 1
 };
+
+// Two moving paths of one kind closer than this (and alike in direction) run together.
+inline constexpr double pathMergeDistance = 10.0;
 
 // Two merged targets as one 64-bit value: smaller index high, larger low.
 inline quint64 mergedTargetPair(qint32 i, qint32 j)
@@ -70,6 +74,10 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius,
     const QList<QString>* keys = nullptr);
+
+// How fast a path's sampled position can move, in stage units per second; 0
+// for points, infinity when the path's numbers do not tell.
+double pathSpeedBound(const MuriNoteTarget& target);
 
 // The target's position and direction at a time; nothing when it is not active.
 std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time);

@@ -118,6 +118,49 @@ bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const std::vector<qi
     return false;
 }
 
+// The first tick after `n` at which two sampled paths of one kind could run
+// together: a pair farther apart than the merge distance plus what both
+// speeds can close stays apart until then. n + 1 when an active path was not
+// sampled. `speeds` holds each target's pathSpeedBound, NaN until measured.
+qint64 firstTickPathsCanMerge(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,
+    const std::vector<MuriTouchPoint>& points, std::vector<double>& speeds, qint64 n)
+{
+    const auto isPath = [&](qint32 index) { return !targets.at(index).pathKind.isEmpty(); };
+    if (std::count_if(active.cbegin(), active.cend(), isPath)
+        != std::count_if(points.cbegin(), points.cend(), [&](const MuriTouchPoint& p) { return isPath(p.targetIndex); }))
+        return n + 1;
+    const auto speed = [&](qint32 index) {
+        double& known = speeds[std::size_t(index)];
+        if (std::isnan(known))
+            known = pathSpeedBound(targets.at(index));
+        return known;
+    };
+    qint64 first = std::numeric_limits<qint64>::max();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QString& kind = targets.at(points[i].targetIndex).pathKind;
+        if (kind.isEmpty())
+            continue;
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            if (!samePathKind(kind, targets.at(points[j].targetIndex).pathKind))
+                continue;
+            const double d = pointDistance(points[i].position, points[j].position);
+            const double gap = d - pathMergeDistance - 1e-6 * (1.0 + d);
+            if (!(gap > 0.0))
+                return n + 1;
+            const double closing = speed(points[i].targetIndex) + speed(points[j].targetIndex);
+            if (!(closing > 0.0))
+                continue;
+            const double ticks = gap * judgeTickRate / closing * (1.0 - 1e-9);
+            if (!(ticks < 1e15))
+                continue;
+            first = std::min(first, n + qint64(std::floor(ticks)) + 1);
+            if (first == n + 1)
+                return first;
+        }
+    }
+    return first;
+}
+
 // Finding numbers of lists of key numbers, where lists whose keys joined
 // with '|' read the same share a number, without building the joined text:
 // a polynomial hash of it, composed from each key's own, picks the lists to
@@ -361,6 +404,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     std::vector<qint32> involved;
     std::vector<MuriTouchPoint> points;
     std::vector<MuriContactGroup> groups;
+    std::vector<double> pathSpeeds(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
@@ -570,11 +614,18 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         // depends only on which targets are sampled, not where paths are, so
         // once a tick retired nothing, every tick up to the next admission or
         // end repeats it exactly. Either way those ticks are skipped.
+        // With mergeable paths, the same holds up to the first tick at which
+        // two of them could come within the merge distance, when no pair is
+        // merged now.
         qint64 next = n + 1;
-        const bool frozen = active.size() <= 1 || (retired == 0 && !hasMergeablePair(targets, active));
-        if (frozen) {
-            qint64 event = cursor < targets.size() ? firstTickReaching(targets.at(cursor).start)
-                                                   : std::numeric_limits<qint64>::max();
+        qint64 calmUntil = n + 1;
+        if (active.size() <= 1 || (retired == 0 && !hasMergeablePair(targets, active)))
+            calmUntil = std::numeric_limits<qint64>::max();
+        else if (retired == 0 && previousPairs.empty()) // this tick's pairs, just swapped in
+            calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
+        if (calmUntil > next) {
+            qint64 event = cursor < targets.size() ? std::min(calmUntil, firstTickReaching(targets.at(cursor).start))
+                                                   : calmUntil;
             if (active.size() > 1) {
                 for (qint32 index : std::as_const(active))
                     event = std::min(event, firstTickEnding(targets.at(index).end));

@@ -165,6 +165,22 @@ TEST(MultiTouch, LongSilenceChangesNeitherResultsNorWork)
     EXPECT_LT(farPolls, nearPolls + 200);
 }
 
+TEST(MultiTouch, PathsClosingInMergeOnTheirFirstTickTogether)
+{
+    // A slow and a fast slide along one line arrive at button 7 together
+    // while a hold is down; the fast one closes in within the last ticks.
+    // Merged on arrival, they stay one hand through their end frame, so the
+    // tap landing then makes three hands, not four.
+    const QList<vorlane::runtime::ValidationMarker> markers
+        = multiTouchMarkers(u"(60){8}1h[1:1]/3-7[2:1],,,3-7[8:1],,,5,E"_s);
+    QStringList lists;
+    for (const vorlane::runtime::ValidationMarker& marker : markers)
+        lists.append(marker.text.noteList);
+    EXPECT_EQ(lists,
+        QStringList(
+            { u"hold 1h, slide 3-7, star 3"_s, u"hold 1h, slide 3-7, slide 3-7"_s, u"hold 1h, slide 3-7, tap 5"_s }));
+}
+
 TEST(MultiTouch, TicksBeyondTheClockAreLeftOut)
 {
     // Notes so far out that their ticks would not fit the judge clock take no
