@@ -301,28 +301,24 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
     if (!keys)
         keys = &ownKeys;
+    // Without a groundwork, the same one the analysis builds, so that both
+    // paths share the star keys and the grouping's shortcuts.
+    internal::FreedAsideOnUnwind<MuriJudgeGroundwork> ownGroundwork;
+    if (!groundwork) {
+        *ownGroundwork = buildJudgeGroundwork(notes, options, keys);
+        groundwork = &*ownGroundwork;
+    }
     internal::FreedAsideOnUnwind<MuriJudgeState> ownState;
     MuriJudgeState& state = *ownState;
-    if (groundwork) {
-        state.noteRefs = groundwork->grouping.noteRefs;
-        state.noteLabels = groundwork->noteLabels;
-        state.headStarNoteKeys = groundwork->headStarNoteKeys;
-    } else {
-        state.noteRefs = buildNoteRefs(notes, keys);
-        state.noteLabels = buildNoteLabelMap(notes, keys);
-        state.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys);
-    }
+    state.noteRefs = groundwork->grouping.noteRefs;
+    state.noteLabels = groundwork->noteLabels;
+    state.headStarNoteKeys = groundwork->headStarNoteKeys;
     state.notesByKey = buildNotesByKey(notes, keys);
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
-    if (groundwork) {
-        state.actions = groundwork->grouping.actions;
-        state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
-        state.touchGroups = groundwork->grouping.touchGroups;
-        state.groupByAction = groundwork->grouping.groupByAction;
-    } else {
-        state.actions = buildJudgeActions(notes, state.noteRefs, &state.actionIndexByKey, keys);
-        state.touchGroups = buildKeyedTouchGroups(notes, &state.actionIndexByKey, &state.groupByAction, keys);
-    }
+    state.actions = groundwork->grouping.actions;
+    state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
+    state.touchGroups = groundwork->grouping.touchGroups;
+    state.groupByAction = groundwork->grouping.groupByAction;
     state.judgeOrder = buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
     state.timingRows = buildJudgeTimingRows(
         notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
@@ -334,8 +330,7 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     }
 
     detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
-        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys,
-        groundwork ? &groundwork->targets : nullptr);
+        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys, &groundwork->targets);
 
     {
         internal::FreedAsideOnUnwind<MuriTriggerTimeline> timeline;
