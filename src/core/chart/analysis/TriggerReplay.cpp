@@ -455,12 +455,15 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     ticks.reserve(timeline.events.size() + actions.size());
     for (const MuriTriggerEvent& event : timeline.events)
         ticks.append(event.tick);
+    // The events come by tick already, so only the deadlines need sorting.
+    const qsizetype eventTicks = ticks.size();
     for (const MuriJudgeAction& action : std::as_const(actions)) {
         task::pollCancellation();
         if (fits(action))
             ticks.append(action.deadlineTick);
     }
-    std::sort(ticks.begin(), ticks.end());
+    std::sort(ticks.begin() + eventTicks, ticks.end());
+    std::inplace_merge(ticks.begin(), ticks.begin() + eventTicks, ticks.end());
     ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
 
     // Areas as small numbers: the ones the actions press, then -1 for any other.
