@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -24,6 +25,27 @@ namespace {
 bool slideStartInSpan(const TimelineNoteMarker& note)
 {
     return !(note.time > note.slideStartTime + 0.000001) && !(note.slideStartTime > note.endTime + 0.000001);
+}
+
+// Sorts in blocks and merges them pairwise, looking for a cancel between
+// steps rather than in every comparison. `less` must order without ties, so
+// that the result is the one std::sort gives.
+template <typename T, typename Less>
+void sortPolling(std::vector<T>& items, Less less)
+{
+    constexpr std::size_t block = 2048;
+    const std::size_t n = items.size();
+    for (std::size_t b = 0; b < n; b += block) {
+        task::pollCancellation();
+        std::sort(items.begin() + qsizetype(b), items.begin() + qsizetype(std::min(b + block, n)), less);
+    }
+    for (std::size_t width = block; width < n; width *= 2) {
+        for (std::size_t b = 0; b + width < n; b += 2 * width) {
+            task::pollCancellation();
+            std::inplace_merge(items.begin() + qsizetype(b), items.begin() + qsizetype(b + width),
+                items.begin() + qsizetype(std::min(b + 2 * width, n)), less);
+        }
+    }
 }
 
 // A timing row as judge ticks, with what its trigger carries besides the
@@ -159,42 +181,44 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         task::pollCancellation();
         byArea[std::size_t(spanArea[std::size_t(r)])].push_back(r);
     }
-    struct Change {
-        qint64 tick;
-        bool start; // ends of a tick come before its starts
-        qint32 span;
+    // An area's span starts and ends (the tick after its last), each by tick
+    // and then span; at a tick the ends go before the starts.
+    using Change = std::pair<qint64, qint32>;
+    const auto sortChanges = [](std::vector<Change>& changes) {
+        if (std::is_sorted(changes.begin(), changes.end()))
+            return;
+        sortPolling(changes, std::less<Change>());
     };
-    std::vector<Change> changes;
+    std::vector<Change> startsAt;
+    std::vector<Change> endsAt;
     std::vector<qint32> active;
+    constexpr qint64 never = std::numeric_limits<qint64>::max();
     // Writes of one area keep their order, so the areas may go in any order.
     for (qint32 area = 0; area < qint32(byArea.size()); ++area) {
         task::pollCancellation();
         const std::vector<qint32>& members = byArea[std::size_t(area)];
         if (members.empty())
             continue;
-        changes.clear();
+        startsAt.clear();
+        endsAt.clear();
         for (qint32 r : members) {
-            changes.push_back({ spans[std::size_t(r)].startTick, true, r });
-            changes.push_back({ spans[std::size_t(r)].endTick + 1, false, r });
+            startsAt.push_back({ spans[std::size_t(r)].startTick, r });
+            endsAt.push_back({ spans[std::size_t(r)].endTick + 1, r });
         }
-        // By tick, ends before starts, then in push order (ascending span).
-        std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
-            task::pollCancellation();
-            if (a.tick != b.tick)
-                return a.tick < b.tick;
-            return a.start != b.start ? !a.start : a.span < b.span;
-        });
+        sortChanges(startsAt);
+        sortChanges(endsAt);
         active.clear();
         bool occupied = false;
-        for (std::size_t c = 0; c < changes.size();) {
+        std::size_t s = 0;
+        std::size_t e = 0;
+        while (s < startsAt.size() || e < endsAt.size()) {
             task::pollCancellation();
-            const qint64 tick = changes[c].tick;
-            for (; c < changes.size() && changes[c].tick == tick; ++c) {
-                if (changes[c].start)
-                    active.push_back(changes[c].span);
-                else
-                    active.erase(std::remove(active.begin(), active.end(), changes[c].span), active.end());
-            }
+            const qint64 tick = std::min(s < startsAt.size() ? startsAt[s].first : never,
+                e < endsAt.size() ? endsAt[e].first : never);
+            for (; e < endsAt.size() && endsAt[e].first == tick; ++e)
+                active.erase(std::remove(active.begin(), active.end(), endsAt[e].second), active.end());
+            for (; s < startsAt.size() && startsAt[s].first == tick; ++s)
+                active.push_back(startsAt[s].second);
             if (!occupied && !active.empty()) {
                 qint32 best = active.front();
                 for (qint32 r : active) {
@@ -221,8 +245,7 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         writes[w].rank = rankOfArea[std::size_t(writes[w].area)];
         writes[w].order = qint32(w);
     }
-    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) {
-        task::pollCancellation();
+    sortPolling(writes, [](const Write& a, const Write& b) {
         if (a.tick != b.tick)
             return a.tick < b.tick;
         return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
