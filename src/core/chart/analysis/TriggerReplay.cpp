@@ -506,8 +506,8 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     std::vector<qint32> areaEnd(std::size_t(order.size()) + 1, 0);
     members.reserve(std::size_t(actions.size()));
     unitAreas.reserve(std::size_t(actions.size()));
-    QList<std::pair<double, qint32>> activation;
-    activation.reserve(order.size());
+    std::vector<std::pair<double, qint32>> activation;
+    activation.reserve(std::size_t(order.size()));
     for (qint32 p = 0; p < order.size(); ++p) {
         task::pollCancellation();
         const MuriJudgeUnit& unit = order.at(p);
@@ -533,16 +533,13 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         }
         memberEnd[std::size_t(p) + 1] = qint32(members.size());
         areaEnd[std::size_t(p) + 1] = qint32(unitAreas.size());
-        activation.append({ start, p });
+        activation.push_back({ start, p });
     }
     const auto areasOf = [&](qint32 p) {
         return std::pair(
             unitAreas.cbegin() + areaEnd[std::size_t(p)], unitAreas.cbegin() + areaEnd[std::size_t(p) + 1]);
     };
-    std::sort(activation.begin(), activation.end(), [](const auto& a, const auto& b) {
-        task::pollCancellation();
-        return a < b;
-    });
+    sortPolling(activation, std::less<std::pair<double, qint32>>());
 
     // The active units and, per area, the units waiting for it, both in
     // ascending judge order.
@@ -551,15 +548,15 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         if (at == list.end() || *at != p)
             list.insert(at, p);
     };
-    qsizetype next = 0;
+    std::size_t next = 0;
     qsizetype nextEvent = 0;
     std::vector<qint32> active;
     std::vector<std::vector<qint32>> waiting(std::size_t(areaIds.names().size()));
     for (qint64 tick : ticks) {
         task::pollCancellation();
         const double x = tickToSeconds(tick);
-        while (next < activation.size() && activation.at(next).first <= x) {
-            const qint32 p = activation.at(next++).second;
+        while (next < activation.size() && activation[next].first <= x) {
+            const qint32 p = activation[next++].second;
             insertSorted(active, p);
             for (auto [area, end] = areasOf(p); area != end; ++area)
                 insertSorted(waiting[std::size_t(*area)], p);
