@@ -302,24 +302,65 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         qint32 touchGroupIndex;
     };
     const auto inTouchGroup = [&](qint32 i) { return groupByAction && groupByAction->contains(i); };
-    // The slots in ascending number, each with its lowest sequence and its units.
-    QList<qint32> groups;
+    // Slot numbers: the rank of a group number among the distinct ones, by a
+    // table when the numbers are small, else by sorting them.
+    qint32 maxGroup = -1;
+    qsizetype grouped = 0;
     for (const MuriJudgeAction& action : actions) {
-        if (action.groupIndex >= 0)
-            groups.append(action.groupIndex);
+        if (action.groupIndex >= 0) {
+            maxGroup = std::max(maxGroup, action.groupIndex);
+            ++grouped;
+        }
     }
     for (const MuriKeyedIndexes& group : touchGroups) {
-        if (group.groupIndex >= 0)
-            groups.append(group.groupIndex);
+        if (group.groupIndex >= 0) {
+            maxGroup = std::max(maxGroup, group.groupIndex);
+            ++grouped;
+        }
     }
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    std::vector<qint32> slotByGroup;
+    QList<qint32> groups;
+    if (maxGroup >= 0 && qsizetype(maxGroup) <= 4 * grouped + 1024) {
+        slotByGroup.assign(std::size_t(maxGroup) + 1, -1);
+        for (const MuriJudgeAction& action : actions) {
+            if (action.groupIndex >= 0)
+                slotByGroup[std::size_t(action.groupIndex)] = 0;
+        }
+        for (const MuriKeyedIndexes& group : touchGroups) {
+            if (group.groupIndex >= 0)
+                slotByGroup[std::size_t(group.groupIndex)] = 0;
+        }
+        for (qint32& slot : slotByGroup) {
+            if (slot < 0)
+                continue;
+            slot = qint32(groups.size());
+            groups.append(0);
+        }
+    } else {
+        groups.reserve(grouped);
+        for (const MuriJudgeAction& action : actions) {
+            if (action.groupIndex >= 0)
+                groups.append(action.groupIndex);
+        }
+        for (const MuriKeyedIndexes& group : touchGroups) {
+            if (group.groupIndex >= 0)
+                groups.append(group.groupIndex);
+        }
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    }
     const auto slotOf = [&](qint32 group) {
+        if (!slotByGroup.empty())
+            return std::size_t(slotByGroup[std::size_t(group)]);
         return std::size_t(std::lower_bound(groups.cbegin(), groups.cend(), group) - groups.cbegin());
     };
-    std::vector<qint32> firstSequence(std::size_t(groups.size()), std::numeric_limits<qint32>::max());
-    std::vector<std::vector<qint32>> plain(std::size_t(groups.size()));
-    std::vector<std::vector<TouchUnit>> touches(std::size_t(groups.size()));
+    // Per slot its lowest sequence, and its plain and touch units as ranges
+    // of two flat lists, each range in the order the units come.
+    const std::size_t slotCount = std::size_t(groups.size());
+    std::vector<qint32> firstSequence(slotCount, std::numeric_limits<qint32>::max());
+    std::vector<qint32> actionSlot(std::size_t(actions.size()), -1);
+    std::vector<qint32> plainStart(slotCount + 1, 0);
+    std::vector<qint32> touchStart(slotCount + 1, 0);
     for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(i);
@@ -330,11 +371,13 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         firstSequence[slot] = std::min(firstSequence[slot], sequence);
         if (inTouchGroup(i))
             continue;
+        actionSlot[std::size_t(i)] = qint32(slot);
         if (action.kind == u"touch"_s)
-            touches[slot].push_back({ sequence, i, -1 });
+            ++touchStart[slot + 1];
         else
-            plain[slot].push_back(i);
+            ++plainStart[slot + 1];
     }
+    std::vector<qint32> groupSlot(std::size_t(touchGroups.size()), -1);
     for (qint32 g = 0; g < touchGroups.size(); ++g) {
         task::pollCancellation();
         const MuriKeyedIndexes& group = touchGroups.at(g);
@@ -342,7 +385,33 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
             continue;
         const std::size_t slot = slotOf(group.groupIndex);
         firstSequence[slot] = std::min(firstSequence[slot], group.seq);
-        touches[slot].push_back({ group.seq, -1, g });
+        groupSlot[std::size_t(g)] = qint32(slot);
+        ++touchStart[slot + 1];
+    }
+    std::partial_sum(plainStart.begin(), plainStart.end(), plainStart.begin());
+    std::partial_sum(touchStart.begin(), touchStart.end(), touchStart.begin());
+    std::vector<qint32> plain(std::size_t(plainStart.back()));
+    std::vector<TouchUnit> touches(std::size_t(touchStart.back()));
+    {
+        std::vector<qint32> plainFill(plainStart.begin(), plainStart.end() - 1);
+        std::vector<qint32> touchFill(touchStart.begin(), touchStart.end() - 1);
+        for (qint32 i = 0; i < actions.size(); ++i) {
+            const qint32 slot = actionSlot[std::size_t(i)];
+            if (slot < 0)
+                continue;
+            const MuriJudgeAction& action = actions.at(i);
+            if (action.kind == u"touch"_s) {
+                const qint32 sequence = action.noteIndex >= 0 ? action.noteIndex : action.seq;
+                touches[std::size_t(touchFill[std::size_t(slot)]++)] = { sequence, i, -1 };
+            } else {
+                plain[std::size_t(plainFill[std::size_t(slot)]++)] = i;
+            }
+        }
+        for (qint32 g = 0; g < touchGroups.size(); ++g) {
+            const qint32 slot = groupSlot[std::size_t(g)];
+            if (slot >= 0)
+                touches[std::size_t(touchFill[std::size_t(slot)]++)] = { touchGroups.at(g).seq, -1, g };
+        }
     }
     // The slots by their lowest sequence (slot numbers follow the group numbers).
     QList<qint32> slotOrder(groups.size());
@@ -353,24 +422,22 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     });
     QList<MuriJudgeUnit> order;
     order.reserve(actions.size());
-    const auto byNoteIndex = [&](qint32 a, qint32 b) {
-        task::pollCancellation();
-        return actions.at(a).noteIndex < actions.at(b).noteIndex;
-    };
+    const auto byNoteIndex = [&](qint32 a, qint32 b) { return actions.at(a).noteIndex < actions.at(b).noteIndex; };
+    // A slot holds a few units, so a cancel is looked for once per slot.
     for (qint32 k : std::as_const(slotOrder)) {
         task::pollCancellation();
         const std::size_t slot = std::size_t(k);
-        std::vector<qint32>& units = plain[slot];
-        std::sort(units.begin(), units.end(), byNoteIndex);
-        for (qint32 i : units)
-            order.append({ qint32(order.size()), i, -1 });
-        std::vector<TouchUnit>& touchUnits = touches[slot];
-        std::sort(touchUnits.begin(), touchUnits.end(), [](const TouchUnit& a, const TouchUnit& b) {
-            task::pollCancellation();
-            return a.sequence < b.sequence;
-        });
-        for (const TouchUnit& unit : touchUnits)
-            order.append({ qint32(order.size()), unit.actionIndex, unit.touchGroupIndex });
+        const auto units = plain.begin() + plainStart[slot];
+        const auto unitsEnd = plain.begin() + plainStart[slot + 1];
+        std::sort(units, unitsEnd, byNoteIndex);
+        for (auto i = units; i != unitsEnd; ++i)
+            order.append({ qint32(order.size()), *i, -1 });
+        const auto touchUnits = touches.begin() + touchStart[slot];
+        const auto touchUnitsEnd = touches.begin() + touchStart[slot + 1];
+        std::sort(touchUnits, touchUnitsEnd,
+            [](const TouchUnit& a, const TouchUnit& b) { return a.sequence < b.sequence; });
+        for (auto unit = touchUnits; unit != touchUnitsEnd; ++unit)
+            order.append({ qint32(order.size()), unit->actionIndex, unit->touchGroupIndex });
     }
     QList<qint32> loose;
     for (qint32 i = 0; i < actions.size(); ++i) {
@@ -378,7 +445,10 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         if (actions.at(i).groupIndex < 0 && !inTouchGroup(i))
             loose.append(i);
     }
-    std::sort(loose.begin(), loose.end(), byNoteIndex);
+    std::sort(loose.begin(), loose.end(), [&](qint32 a, qint32 b) {
+        task::pollCancellation();
+        return byNoteIndex(a, b);
+    });
     for (qint32 i : std::as_const(loose))
         order.append({ qint32(order.size()), i, -1 });
     return order;
