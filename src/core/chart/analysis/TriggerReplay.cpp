@@ -27,24 +27,40 @@ bool slideStartInSpan(const TimelineNoteMarker& note)
     return !(note.time > note.slideStartTime + 0.000001) && !(note.slideStartTime > note.endTime + 0.000001);
 }
 
-// Sorts in blocks and merges them pairwise, looking for a cancel between
-// steps rather than in every comparison. `less` must order without ties, so
-// that the result is the one std::sort gives.
+// Sorts by merging the runs already in order (short ones sorted up to a
+// small block first), looking for a cancel between steps rather than in every
+// comparison. `less` must order without ties, so that the result is the one
+// std::sort gives.
 template <typename T, typename Less>
 void sortPolling(std::vector<T>& items, Less less)
 {
-    constexpr std::size_t block = 2048;
+    constexpr std::size_t minRun = 64;
     const std::size_t n = items.size();
-    for (std::size_t b = 0; b < n; b += block) {
+    const auto at = [&](std::size_t i) { return items.begin() + qsizetype(i); };
+    std::vector<std::size_t> bounds { 0 };
+    for (std::size_t b = 0; b < n;) {
         task::pollCancellation();
-        std::sort(items.begin() + qsizetype(b), items.begin() + qsizetype(std::min(b + block, n)), less);
-    }
-    for (std::size_t width = block; width < n; width *= 2) {
-        for (std::size_t b = 0; b + width < n; b += 2 * width) {
-            task::pollCancellation();
-            std::inplace_merge(items.begin() + qsizetype(b), items.begin() + qsizetype(b + width),
-                items.begin() + qsizetype(std::min(b + 2 * width, n)), less);
+        std::size_t e = b + 1;
+        while (e < n && less(items[e - 1], items[e]))
+            ++e;
+        if (e - b < minRun) {
+            e = std::min(b + minRun, n);
+            std::sort(at(b), at(e), less);
         }
+        bounds.push_back(e);
+        b = e;
+    }
+    std::vector<std::size_t> merged;
+    while (bounds.size() > 2) {
+        merged.assign(1, 0);
+        for (std::size_t k = 0; k + 2 < bounds.size(); k += 2) {
+            task::pollCancellation();
+            std::inplace_merge(at(bounds[k]), at(bounds[k + 1]), at(bounds[k + 2]), less);
+            merged.push_back(bounds[k + 2]);
+        }
+        if (bounds.size() % 2 == 0)
+            merged.push_back(bounds.back());
+        bounds.swap(merged);
     }
 }
 
