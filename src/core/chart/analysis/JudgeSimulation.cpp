@@ -135,26 +135,30 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 
 namespace {
 
-// The timing rows per trimmed upper-case area, built when an overlap first needs them.
-void buildAreaIntervals(MuriJudgeState& state)
+// The timing rows per trimmed upper-case area, sorted out when an overlap
+// first needs them; an area's index is built when an overlap asks for it.
+void buildAreaIntervals(MuriJudgeState& state, const QString& area)
 {
-    if (state.areaIntervalsBuilt)
+    if (!state.areaIntervalsBuilt) {
+        state.areaIntervalsBuilt = true;
+        NormalizedAreas areas;
+        std::vector<QList<MuriInterval>> spans;
+        for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
+            task::pollCancellation();
+            const MuriTimingRow& row = state.timingRows.at(i);
+            const qint32 number = areas.numberOf(row.area);
+            spans.resize(std::size_t(areas.names().size()));
+            spans[std::size_t(number)].append({ row.start, row.end, qint32(i), 0.0 });
+        }
+        state.areaSpans.reserve(areas.names().size());
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            state.areaSpans.insert(areas.names().at(qsizetype(k)), std::move(spans[k]));
+    }
+    const auto spans = state.areaSpans.find(trimmedUpper(area));
+    if (spans == state.areaSpans.end())
         return;
-    state.areaIntervalsBuilt = true;
-    NormalizedAreas areas;
-    std::vector<QList<MuriInterval>> spans;
-    for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
-        task::pollCancellation();
-        const MuriTimingRow& row = state.timingRows.at(i);
-        const qint32 area = areas.numberOf(row.area);
-        spans.resize(std::size_t(areas.names().size()));
-        spans[std::size_t(area)].append({ row.start, row.end, qint32(i), 0.0 });
-    }
-    state.areaIntervals.reserve(areas.names().size());
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        task::pollCancellation();
-        state.areaIntervals.insert(areas.names().at(qsizetype(k)), buildIntervalIndex(std::move(spans[k])));
-    }
+    state.areaIntervals.insert(spans.key(), buildIntervalIndex(std::move(spans.value())));
+    state.areaSpans.erase(spans);
 }
 
 } // namespace
@@ -255,7 +259,7 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
             continue;
         MuriTriggerEvent source = by;
         if (action.missed && source.noteKey.isEmpty() && !action.area.isEmpty()) {
-            buildAreaIntervals(state);
+            buildAreaIntervals(state, action.area);
             findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area, action.key,
                 source, action.time);
         }
@@ -301,28 +305,24 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
     if (!keys)
         keys = &ownKeys;
+    // Without a groundwork, the same one the analysis builds, so that both
+    // paths share the star keys and the grouping's shortcuts.
+    internal::FreedAsideOnUnwind<MuriJudgeGroundwork> ownGroundwork;
+    if (!groundwork) {
+        *ownGroundwork = buildJudgeGroundwork(notes, options, keys);
+        groundwork = &*ownGroundwork;
+    }
     internal::FreedAsideOnUnwind<MuriJudgeState> ownState;
     MuriJudgeState& state = *ownState;
-    if (groundwork) {
-        state.noteRefs = groundwork->grouping.noteRefs;
-        state.noteLabels = groundwork->noteLabels;
-        state.headStarNoteKeys = groundwork->headStarNoteKeys;
-    } else {
-        state.noteRefs = buildNoteRefs(notes, keys);
-        state.noteLabels = buildNoteLabelMap(notes, keys);
-        state.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys);
-    }
+    state.noteRefs = groundwork->grouping.noteRefs;
+    state.noteLabels = groundwork->noteLabels;
+    state.headStarNoteKeys = groundwork->headStarNoteKeys;
     state.notesByKey = buildNotesByKey(notes, keys);
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
-    if (groundwork) {
-        state.actions = groundwork->grouping.actions;
-        state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
-        state.touchGroups = groundwork->grouping.touchGroups;
-        state.groupByAction = groundwork->grouping.groupByAction;
-    } else {
-        state.actions = buildJudgeActions(notes, state.noteRefs, &state.actionIndexByKey, keys);
-        state.touchGroups = buildKeyedTouchGroups(notes, &state.actionIndexByKey, &state.groupByAction, keys);
-    }
+    state.actions = groundwork->grouping.actions;
+    state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
+    state.touchGroups = groundwork->grouping.touchGroups;
+    state.groupByAction = groundwork->grouping.groupByAction;
     state.judgeOrder = buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
     state.timingRows = buildJudgeTimingRows(
         notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
@@ -334,8 +334,7 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     }
 
     detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
-        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys,
-        groundwork ? &groundwork->targets : nullptr);
+        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys, &groundwork->targets);
 
     {
         internal::FreedAsideOnUnwind<MuriTriggerTimeline> timeline;

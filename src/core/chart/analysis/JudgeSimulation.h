@@ -30,7 +30,8 @@ struct MuriJudgeState {
     QHash<qint32, qint32> groupByAction;
     QList<MuriJudgeUnit> judgeOrder;
     QList<MuriTimingRow> timingRows;
-    QHash<QString, MuriIntervalIndex> areaIntervals; // built on first use
+    QHash<QString, MuriIntervalIndex> areaIntervals; // an area's on its first use
+    QHash<QString, QList<MuriInterval>> areaSpans; // the areas not yet in areaIntervals
     bool areaIntervalsBuilt = false;
     QSet<QPair<QString, QString>> staticOverlapPairs;
     QSet<QString> multiTouchKeys;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -24,6 +25,43 @@ namespace {
 bool slideStartInSpan(const TimelineNoteMarker& note)
 {
     return !(note.time > note.slideStartTime + 0.000001) && !(note.slideStartTime > note.endTime + 0.000001);
+}
+
+// Sorts by merging the runs already in order (short ones sorted up to a
+// small block first), looking for a cancel between steps rather than in every
+// comparison. `less` must order without ties, so that the result is the one
+// std::sort gives.
+template <typename T, typename Less>
+void sortPolling(std::vector<T>& items, Less less)
+{
+    constexpr std::size_t minRun = 64;
+    const std::size_t n = items.size();
+    const auto at = [&](std::size_t i) { return items.begin() + qsizetype(i); };
+    std::vector<std::size_t> bounds { 0 };
+    for (std::size_t b = 0; b < n;) {
+        task::pollCancellation();
+        std::size_t e = b + 1;
+        while (e < n && less(items[e - 1], items[e]))
+            ++e;
+        if (e - b < minRun) {
+            e = std::min(b + minRun, n);
+            std::sort(at(b), at(e), less);
+        }
+        bounds.push_back(e);
+        b = e;
+    }
+    std::vector<std::size_t> merged;
+    while (bounds.size() > 2) {
+        merged.assign(1, 0);
+        for (std::size_t k = 0; k + 2 < bounds.size(); k += 2) {
+            task::pollCancellation();
+            std::inplace_merge(at(bounds[k]), at(bounds[k + 1]), at(bounds[k + 2]), less);
+            merged.push_back(bounds[k + 2]);
+        }
+        if (bounds.size() % 2 == 0)
+            merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
 }
 
 // A timing row as judge ticks, with what its trigger carries besides the
@@ -159,42 +197,44 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         task::pollCancellation();
         byArea[std::size_t(spanArea[std::size_t(r)])].push_back(r);
     }
-    struct Change {
-        qint64 tick;
-        bool start; // ends of a tick come before its starts
-        qint32 span;
+    // An area's span starts and ends (the tick after its last), each by tick
+    // and then span; at a tick the ends go before the starts.
+    using Change = std::pair<qint64, qint32>;
+    const auto sortChanges = [](std::vector<Change>& changes) {
+        if (std::is_sorted(changes.begin(), changes.end()))
+            return;
+        sortPolling(changes, std::less<Change>());
     };
-    std::vector<Change> changes;
+    std::vector<Change> startsAt;
+    std::vector<Change> endsAt;
     std::vector<qint32> active;
+    constexpr qint64 never = std::numeric_limits<qint64>::max();
     // Writes of one area keep their order, so the areas may go in any order.
     for (qint32 area = 0; area < qint32(byArea.size()); ++area) {
         task::pollCancellation();
         const std::vector<qint32>& members = byArea[std::size_t(area)];
         if (members.empty())
             continue;
-        changes.clear();
+        startsAt.clear();
+        endsAt.clear();
         for (qint32 r : members) {
-            changes.push_back({ spans[std::size_t(r)].startTick, true, r });
-            changes.push_back({ spans[std::size_t(r)].endTick + 1, false, r });
+            startsAt.push_back({ spans[std::size_t(r)].startTick, r });
+            endsAt.push_back({ spans[std::size_t(r)].endTick + 1, r });
         }
-        // By tick, ends before starts, then in push order (ascending span).
-        std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
-            task::pollCancellation();
-            if (a.tick != b.tick)
-                return a.tick < b.tick;
-            return a.start != b.start ? !a.start : a.span < b.span;
-        });
+        sortChanges(startsAt);
+        sortChanges(endsAt);
         active.clear();
         bool occupied = false;
-        for (std::size_t c = 0; c < changes.size();) {
+        std::size_t s = 0;
+        std::size_t e = 0;
+        while (s < startsAt.size() || e < endsAt.size()) {
             task::pollCancellation();
-            const qint64 tick = changes[c].tick;
-            for (; c < changes.size() && changes[c].tick == tick; ++c) {
-                if (changes[c].start)
-                    active.push_back(changes[c].span);
-                else
-                    active.erase(std::remove(active.begin(), active.end(), changes[c].span), active.end());
-            }
+            const qint64 tick = std::min(s < startsAt.size() ? startsAt[s].first : never,
+                e < endsAt.size() ? endsAt[e].first : never);
+            for (; e < endsAt.size() && endsAt[e].first == tick; ++e)
+                active.erase(std::remove(active.begin(), active.end(), endsAt[e].second), active.end());
+            for (; s < startsAt.size() && startsAt[s].first == tick; ++s)
+                active.push_back(startsAt[s].second);
             if (!occupied && !active.empty()) {
                 qint32 best = active.front();
                 for (qint32 r : active) {
@@ -221,8 +261,7 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         writes[w].rank = rankOfArea[std::size_t(writes[w].area)];
         writes[w].order = qint32(w);
     }
-    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) {
-        task::pollCancellation();
+    sortPolling(writes, [](const Write& a, const Write& b) {
         if (a.tick != b.tick)
             return a.tick < b.tick;
         return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
@@ -279,24 +318,65 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         qint32 touchGroupIndex;
     };
     const auto inTouchGroup = [&](qint32 i) { return groupByAction && groupByAction->contains(i); };
-    // The slots in ascending number, each with its lowest sequence and its units.
-    QList<qint32> groups;
+    // Slot numbers: the rank of a group number among the distinct ones, by a
+    // table when the numbers are small, else by sorting them.
+    qint32 maxGroup = -1;
+    qsizetype grouped = 0;
     for (const MuriJudgeAction& action : actions) {
-        if (action.groupIndex >= 0)
-            groups.append(action.groupIndex);
+        if (action.groupIndex >= 0) {
+            maxGroup = std::max(maxGroup, action.groupIndex);
+            ++grouped;
+        }
     }
     for (const MuriKeyedIndexes& group : touchGroups) {
-        if (group.groupIndex >= 0)
-            groups.append(group.groupIndex);
+        if (group.groupIndex >= 0) {
+            maxGroup = std::max(maxGroup, group.groupIndex);
+            ++grouped;
+        }
     }
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    std::vector<qint32> slotByGroup;
+    QList<qint32> groups;
+    if (maxGroup >= 0 && qsizetype(maxGroup) <= 4 * grouped + 1024) {
+        slotByGroup.assign(std::size_t(maxGroup) + 1, -1);
+        for (const MuriJudgeAction& action : actions) {
+            if (action.groupIndex >= 0)
+                slotByGroup[std::size_t(action.groupIndex)] = 0;
+        }
+        for (const MuriKeyedIndexes& group : touchGroups) {
+            if (group.groupIndex >= 0)
+                slotByGroup[std::size_t(group.groupIndex)] = 0;
+        }
+        for (qint32& slot : slotByGroup) {
+            if (slot < 0)
+                continue;
+            slot = qint32(groups.size());
+            groups.append(0);
+        }
+    } else {
+        groups.reserve(grouped);
+        for (const MuriJudgeAction& action : actions) {
+            if (action.groupIndex >= 0)
+                groups.append(action.groupIndex);
+        }
+        for (const MuriKeyedIndexes& group : touchGroups) {
+            if (group.groupIndex >= 0)
+                groups.append(group.groupIndex);
+        }
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    }
     const auto slotOf = [&](qint32 group) {
+        if (!slotByGroup.empty())
+            return std::size_t(slotByGroup[std::size_t(group)]);
         return std::size_t(std::lower_bound(groups.cbegin(), groups.cend(), group) - groups.cbegin());
     };
-    std::vector<qint32> firstSequence(std::size_t(groups.size()), std::numeric_limits<qint32>::max());
-    std::vector<std::vector<qint32>> plain(std::size_t(groups.size()));
-    std::vector<std::vector<TouchUnit>> touches(std::size_t(groups.size()));
+    // Per slot its lowest sequence, and its plain and touch units as ranges
+    // of two flat lists, each range in the order the units come.
+    const std::size_t slotCount = std::size_t(groups.size());
+    std::vector<qint32> firstSequence(slotCount, std::numeric_limits<qint32>::max());
+    std::vector<qint32> actionSlot(std::size_t(actions.size()), -1);
+    std::vector<qint32> plainStart(slotCount + 1, 0);
+    std::vector<qint32> touchStart(slotCount + 1, 0);
     for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(i);
@@ -307,11 +387,13 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         firstSequence[slot] = std::min(firstSequence[slot], sequence);
         if (inTouchGroup(i))
             continue;
+        actionSlot[std::size_t(i)] = qint32(slot);
         if (action.kind == u"touch"_s)
-            touches[slot].push_back({ sequence, i, -1 });
+            ++touchStart[slot + 1];
         else
-            plain[slot].push_back(i);
+            ++plainStart[slot + 1];
     }
+    std::vector<qint32> groupSlot(std::size_t(touchGroups.size()), -1);
     for (qint32 g = 0; g < touchGroups.size(); ++g) {
         task::pollCancellation();
         const MuriKeyedIndexes& group = touchGroups.at(g);
@@ -319,7 +401,33 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
             continue;
         const std::size_t slot = slotOf(group.groupIndex);
         firstSequence[slot] = std::min(firstSequence[slot], group.seq);
-        touches[slot].push_back({ group.seq, -1, g });
+        groupSlot[std::size_t(g)] = qint32(slot);
+        ++touchStart[slot + 1];
+    }
+    std::partial_sum(plainStart.begin(), plainStart.end(), plainStart.begin());
+    std::partial_sum(touchStart.begin(), touchStart.end(), touchStart.begin());
+    std::vector<qint32> plain(std::size_t(plainStart.back()));
+    std::vector<TouchUnit> touches(std::size_t(touchStart.back()));
+    {
+        std::vector<qint32> plainFill(plainStart.begin(), plainStart.end() - 1);
+        std::vector<qint32> touchFill(touchStart.begin(), touchStart.end() - 1);
+        for (qint32 i = 0; i < actions.size(); ++i) {
+            const qint32 slot = actionSlot[std::size_t(i)];
+            if (slot < 0)
+                continue;
+            const MuriJudgeAction& action = actions.at(i);
+            if (action.kind == u"touch"_s) {
+                const qint32 sequence = action.noteIndex >= 0 ? action.noteIndex : action.seq;
+                touches[std::size_t(touchFill[std::size_t(slot)]++)] = { sequence, i, -1 };
+            } else {
+                plain[std::size_t(plainFill[std::size_t(slot)]++)] = i;
+            }
+        }
+        for (qint32 g = 0; g < touchGroups.size(); ++g) {
+            const qint32 slot = groupSlot[std::size_t(g)];
+            if (slot >= 0)
+                touches[std::size_t(touchFill[std::size_t(slot)]++)] = { touchGroups.at(g).seq, -1, g };
+        }
     }
     // The slots by their lowest sequence (slot numbers follow the group numbers).
     QList<qint32> slotOrder(groups.size());
@@ -330,24 +438,22 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     });
     QList<MuriJudgeUnit> order;
     order.reserve(actions.size());
-    const auto byNoteIndex = [&](qint32 a, qint32 b) {
-        task::pollCancellation();
-        return actions.at(a).noteIndex < actions.at(b).noteIndex;
-    };
+    const auto byNoteIndex = [&](qint32 a, qint32 b) { return actions.at(a).noteIndex < actions.at(b).noteIndex; };
+    // A slot holds a few units, so a cancel is looked for once per slot.
     for (qint32 k : std::as_const(slotOrder)) {
         task::pollCancellation();
         const std::size_t slot = std::size_t(k);
-        std::vector<qint32>& units = plain[slot];
-        std::sort(units.begin(), units.end(), byNoteIndex);
-        for (qint32 i : units)
-            order.append({ qint32(order.size()), i, -1 });
-        std::vector<TouchUnit>& touchUnits = touches[slot];
-        std::sort(touchUnits.begin(), touchUnits.end(), [](const TouchUnit& a, const TouchUnit& b) {
-            task::pollCancellation();
-            return a.sequence < b.sequence;
-        });
-        for (const TouchUnit& unit : touchUnits)
-            order.append({ qint32(order.size()), unit.actionIndex, unit.touchGroupIndex });
+        const auto units = plain.begin() + plainStart[slot];
+        const auto unitsEnd = plain.begin() + plainStart[slot + 1];
+        std::sort(units, unitsEnd, byNoteIndex);
+        for (auto i = units; i != unitsEnd; ++i)
+            order.append({ qint32(order.size()), *i, -1 });
+        const auto touchUnits = touches.begin() + touchStart[slot];
+        const auto touchUnitsEnd = touches.begin() + touchStart[slot + 1];
+        std::sort(touchUnits, touchUnitsEnd,
+            [](const TouchUnit& a, const TouchUnit& b) { return a.sequence < b.sequence; });
+        for (auto unit = touchUnits; unit != touchUnitsEnd; ++unit)
+            order.append({ qint32(order.size()), unit->actionIndex, unit->touchGroupIndex });
     }
     QList<qint32> loose;
     for (qint32 i = 0; i < actions.size(); ++i) {
@@ -355,7 +461,10 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         if (actions.at(i).groupIndex < 0 && !inTouchGroup(i))
             loose.append(i);
     }
-    std::sort(loose.begin(), loose.end(), byNoteIndex);
+    std::sort(loose.begin(), loose.end(), [&](qint32 a, qint32 b) {
+        task::pollCancellation();
+        return byNoteIndex(a, b);
+    });
     for (qint32 i : std::as_const(loose))
         order.append({ qint32(order.size()), i, -1 });
     return order;
@@ -455,12 +564,15 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     ticks.reserve(timeline.events.size() + actions.size());
     for (const MuriTriggerEvent& event : timeline.events)
         ticks.append(event.tick);
+    // The events come by tick already, so only the deadlines need sorting.
+    const qsizetype eventTicks = ticks.size();
     for (const MuriJudgeAction& action : std::as_const(actions)) {
         task::pollCancellation();
         if (fits(action))
             ticks.append(action.deadlineTick);
     }
-    std::sort(ticks.begin(), ticks.end());
+    std::sort(ticks.begin() + eventTicks, ticks.end());
+    std::inplace_merge(ticks.begin(), ticks.begin() + eventTicks, ticks.end());
     ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
 
     // Areas as small numbers: the ones the actions press, then -1 for any other.
@@ -480,8 +592,8 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     std::vector<qint32> areaEnd(std::size_t(order.size()) + 1, 0);
     members.reserve(std::size_t(actions.size()));
     unitAreas.reserve(std::size_t(actions.size()));
-    QList<std::pair<double, qint32>> activation;
-    activation.reserve(order.size());
+    std::vector<std::pair<double, qint32>> activation;
+    activation.reserve(std::size_t(order.size()));
     for (qint32 p = 0; p < order.size(); ++p) {
         task::pollCancellation();
         const MuriJudgeUnit& unit = order.at(p);
@@ -507,16 +619,13 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         }
         memberEnd[std::size_t(p) + 1] = qint32(members.size());
         areaEnd[std::size_t(p) + 1] = qint32(unitAreas.size());
-        activation.append({ start, p });
+        activation.push_back({ start, p });
     }
     const auto areasOf = [&](qint32 p) {
         return std::pair(
             unitAreas.cbegin() + areaEnd[std::size_t(p)], unitAreas.cbegin() + areaEnd[std::size_t(p) + 1]);
     };
-    std::sort(activation.begin(), activation.end(), [](const auto& a, const auto& b) {
-        task::pollCancellation();
-        return a < b;
-    });
+    sortPolling(activation, std::less<std::pair<double, qint32>>());
 
     // The active units and, per area, the units waiting for it, both in
     // ascending judge order.
@@ -525,15 +634,15 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         if (at == list.end() || *at != p)
             list.insert(at, p);
     };
-    qsizetype next = 0;
+    std::size_t next = 0;
     qsizetype nextEvent = 0;
     std::vector<qint32> active;
     std::vector<std::vector<qint32>> waiting(std::size_t(areaIds.names().size()));
     for (qint64 tick : ticks) {
         task::pollCancellation();
         const double x = tickToSeconds(tick);
-        while (next < activation.size() && activation.at(next).first <= x) {
-            const qint32 p = activation.at(next++).second;
+        while (next < activation.size() && activation[next].first <= x) {
+            const qint32 p = activation[next++].second;
             insertSorted(active, p);
             for (auto [area, end] = areasOf(p); area != end; ++area)
                 insertSorted(waiting[std::size_t(*area)], p);
