@@ -232,8 +232,9 @@ TEST(DocumentModel, CancelledLeaveKeepsTheNextLeaveGuarded)
         } else {
             EXPECT_EQ(answer, true);
         }
-        if (c.editTitle)
+        if (c.editTitle) {
             EXPECT_TRUE(h.fileText(u"g/maidata.txt"_s).contains(u"&title=Edited title"_s));
+        }
         EXPECT_FALSE(h.fileText(u"g/maidata.txt"_s).contains(u"6,6,6,6,"_s));
     }
 }

@@ -58,8 +58,9 @@ protected:
         strip = qml.create("EditorTabBar { width: " + QByteArray::number(width)
             + "; viewState: testViewState\n"
               "  documentSession: testDocument; commands: null; pages: testPages }");
-        if (strip)
+        if (strip) {
             EXPECT_TRUE(qml.waitUntil([&] { return strip->property("animationsReady").toBool(); }, 5000));
+        }
         return strip;
     }
 
@@ -229,8 +230,9 @@ TEST_F(EditorTabBarTest, WidthsFollowTheTitlesShrinkToTheFloorOverflowAndWidenWh
         EXPECT_EQ(strip->property("tabsOverflow").toBool(), c.overflow);
         EXPECT_EQ(overflow->isVisible(), c.overflow);
         EXPECT_EQ(viewport->width(), c.overflow ? c.width - 30 : c.width) << "the viewport ends at the button";
-        if (!c.overflow)
+        if (!c.overflow) {
             EXPECT_LE(number("totalTabsWidth"), c.width);
+        }
     }
 
     // An edit puts "*" before the difficulty's title, and its tab widens by its advance.
@@ -417,8 +419,9 @@ TEST_F(EditorTabBarTest, TabsGrowInCollapseOutAndAReopenedTabKeepsItsDelegate)
     ASSERT_TRUE(last && last->property("closing").toBool());
     EXPECT_FALSE(last->property("collapseWidthOnClose").toBool());
     ASSERT_TRUE(qml.waitUntil([&] { return !last || last->y() > 3; }, 5000));
-    if (last)
+    if (last) {
         EXPECT_EQ(last->width(), lastWidth);
+    }
     EXPECT_TRUE(qml.waitUntil([&] { return last.isNull(); }, 5000));
 
     // The first tab into an empty strip shows at its full width at once and rises.

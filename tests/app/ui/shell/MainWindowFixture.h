@@ -113,8 +113,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        if (!chart.isEmpty())
+        if (!chart.isEmpty()) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
+        }
         return window;
     }
 

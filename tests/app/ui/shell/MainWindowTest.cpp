@@ -110,8 +110,9 @@ TEST_F(MainWindowTest, TitleHasAHyphenWhereTheViewShowsADash)
     EXPECT_FALSE(viewTitle.isEmpty());
     EXPECT_EQ(window->title(), QString(viewTitle).replace(u" \u2014 "_s, u" - "_s));
     EXPECT_FALSE(window->title().contains(u'\u2014'));
-    if (document()->property("currentDifficultyId").toInt() > 0)
+    if (document()->property("currentDifficultyId").toInt() > 0) {
         EXPECT_TRUE(viewTitle.contains(u" \u2014 "_s)) << viewTitle.toStdString();
+    }
 
     document()->setProperty("metadataTitle", u"Renamed"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
@@ -407,8 +408,9 @@ TEST_F(MainWindowTest, ACancelledCloseLeavesTheNextCloseGuarded)
             ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, 5000));
             const QString onDisk = QString::fromUtf8(test::readFileBytes(chartPath));
             EXPECT_FALSE(c.chartEdit) << "the chart edit was lost";
-            if (c.titleEdit)
+            if (c.titleEdit) {
                 EXPECT_TRUE(onDisk.contains(u"&title=Renamed"_s)) << "the title edit was lost";
+            }
         }
         m_bootstrap.reset();
     }

@@ -216,8 +216,9 @@ TEST_F(AudioTransactions, PresentedFramesDriveTheTicksAndTheWatchdogAsksAgain)
     wall.start();
     canvas->present();
     QCoreApplication::processEvents();
-    if (wall.elapsed() < 10) // well inside one 60 Hz frame of the last tick
+    if (wall.elapsed() < 10) { // well inside one 60 Hz frame of the last tick
         EXPECT_EQ(ticks(), 1) << "an early frame only asks for another";
+    }
     EXPECT_TRUE(runtime().awaitingFrame);
 
     QTest::qWait(25);

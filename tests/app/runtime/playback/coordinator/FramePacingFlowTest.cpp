@@ -110,8 +110,9 @@ TEST_F(FramePacingFlow, TheTrackEndStopsOnItsTickAndNothingPassesTheEnd)
     EXPECT_LE(canvas->playhead, 35.0);
     EXPECT_LE(bridge->playhead, 35.0);
     for (const QString& call : canvas->calls) {
-        if (call.startsWith(QStringLiteral("setPlayheadSeconds")))
+        if (call.startsWith(QStringLiteral("setPlayheadSeconds"))) {
             EXPECT_LE(call.section(u' ', 1, 1).toDouble(), 35.0 + 1e-9) << call.toStdString();
+        }
     }
 }
 

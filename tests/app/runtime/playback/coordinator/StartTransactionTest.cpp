@@ -75,8 +75,9 @@ TEST_F(StartTransaction, TheClockStartsOnlyOnTheCompletionOfTheCurrentStart)
         deliver(completion);
         EXPECT_EQ(clock().playing, c.accepted);
         EXPECT_EQ(clock().startPending, !c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_DOUBLE_EQ(clock().position, 12.02) << "the clock starts where the audio landed";
+        }
         coordinator->stop();
         QCoreApplication::processEvents();
     }
