@@ -287,15 +287,22 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
 MuriJudgeGroundwork buildJudgeGroundwork(
     const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options, const QList<QString>* keys)
 {
-    MuriJudgeGroundwork groundwork;
-    const QList<QString> starKeys = slideHeadStarKeys(notes);
+    // Half-built, the grouping and targets of a long chart take milliseconds
+    // to free, so a cancel hands them to another thread.
+    struct Work {
+        MuriJudgeGroundwork groundwork;
+        QList<QString> starKeys;
+    };
+    internal::FreedAsideOnUnwind<Work> work;
+    MuriJudgeGroundwork& groundwork = work->groundwork;
+    const QList<QString>& starKeys = work->starKeys = slideHeadStarKeys(notes);
     groundwork.grouping = groupHandActions(notes, keys, &starKeys);
     const MuriHandActionSet& g = groundwork.grouping;
     groundwork.targets = buildNoteTargets(
         notes, g.actions, g.touchGroups, g.groupByAction, true, handRadiusFromOptions(options), keys);
     groundwork.noteLabels = buildNoteLabelMap(notes, keys, &starKeys);
     groundwork.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys, &starKeys);
-    return groundwork;
+    return std::move(groundwork);
 }
 
 void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
