@@ -112,7 +112,6 @@ protected:
         QElapsedTimer timer;
         timer.start();
         TimelineLayerContext context;
-        context.owner = this;
         context.window = window();
         context.textures = &root->textures;
         for (int i = 0; i < kTimelineLayerCount; ++i) {

@@ -228,16 +228,6 @@ QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarke
     return table;
 }
 
-void buildPadPressBlocks(const QList<vorlane::PadPress>& presses, SpanBlockIndex& index)
-{
-    buildBlocks(presses, index, 0.0);
-}
-
-void buildTouchTrailBlocks(const QList<vorlane::TouchTrail>& trails, SpanBlockIndex& index, double endMargin)
-{
-    buildBlocks(trails, index, endMargin);
-}
-
 void collectVisibleReviewMarks(const PreparedScene& prepared, const QList<int>& active, QList<NoteShapePrimitive>& out)
 {
     out.clear();
@@ -311,9 +301,9 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
     clearAll();
     const QList<TimelineNoteMarker>& notes = state.notes;
     if (m_key.showJudgeMarkers)
-        buildPadPressBlocks(state.analysisOverlay.padPresses, padPressBlocks);
+        buildBlocks(state.analysisOverlay.padPresses, padPressBlocks, 0.0);
     if (m_key.showTouchTrail)
-        buildTouchTrailBlocks(state.analysisOverlay.touchTrails, touchTrailBlocks, touchTrailMargin(state));
+        buildBlocks(state.analysisOverlay.touchTrails, touchTrailBlocks, touchTrailMargin(state));
     if (vorlane::logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed))
         writeHiSpeedHistogram(notes, state.tapFlowSpeed, state.touchFlowSpeed);
     const QHash<QString, SlideHeadEntry> heads = buildSlideHeadIndex(notes);

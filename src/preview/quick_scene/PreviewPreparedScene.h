@@ -131,8 +131,6 @@ private:
     bool m_built = false;
 };
 
-void buildPadPressBlocks(const QList<vorlane::PadPress>& presses, SpanBlockIndex& index);
-void buildTouchTrailBlocks(const QList<vorlane::TouchTrail>& trails, SpanBlockIndex& index, double endMargin);
 // The marks and events of the active entries, in active order; `notes` gets the
 // events' note indexes, ascending and distinct. Indexes out of range are skipped.
 void collectVisibleReviewMarks(

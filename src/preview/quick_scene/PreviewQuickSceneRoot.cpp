@@ -99,14 +99,7 @@ constexpr int kJudgeEffect = 16;
 constexpr int kChartReview = 17;
 constexpr int kOstraniDxJudge = 18;
 
-auto spanSource(const vorlane::preview::scene::NoteSpanIndex& index)
-{
-    return vorlane::preview::scene::activeSetSource(
-        int(index.spans.size()), index.byFrom, index.byUntil, [&index](int k) { return index.spans[k].from; },
-        [&index](int k) { return index.spans[k].until; });
-}
-
-// Block lists, review marks and judge events: entries with their own window edges.
+// An index's entries with their window edges, in the index's from and until orders.
 template <typename Index, typename Entries>
 auto windowSource(const Index& index, const Entries& entries)
 {
@@ -718,15 +711,15 @@ void PreviewQuickSceneRoot::sweepActiveSets(const PreviewFrameState& state)
     updateActiveSet(windowSource(p.touchTrailBlocks, p.touchTrailBlocks.blocks), m_activeSets[kTouchTrailSet], t);
     expandActivePadPresses(p, state, m_activeSets[kPadPressSet].activeIndices, m_muriPadItems);
     expandActiveTouchTrails(p, state, m_activeSets[kTouchTrailSet].activeIndices, m_muriActionItems);
-    updateActiveSet(spanSource(p.guideSpans), m_activeSets[kGuideSet], t);
-    updateActiveSet(spanSource(p.headSpans), m_activeSets[kHeadSet], t);
-    updateActiveSet(spanSource(p.slideTrackSpans), m_activeSets[kTrackSet], t);
-    updateActiveSet(spanSource(p.slideTrackSpans), m_activeSets[kSlideMotionSet], t);
-    updateActiveSet(spanSource(p.judgeEffectSpans), m_activeSets[kJudgeEffectSet], t);
-    updateActiveSet(spanSource(p.fireworkSpans), m_activeSets[kFireworkSet], t);
-    updateActiveSet(spanSource(p.touchSpans), m_activeSets[kTouchSet], t);
-    updateActiveSet(spanSource(p.touchJudgeSpans), m_activeSets[kTouchJudgeSet], t);
-    updateActiveSet(spanSource(p.touchHoldSpans), m_activeSets[kTouchHoldSet], t);
+    updateActiveSet(windowSource(p.guideSpans, p.guideSpans.spans), m_activeSets[kGuideSet], t);
+    updateActiveSet(windowSource(p.headSpans, p.headSpans.spans), m_activeSets[kHeadSet], t);
+    updateActiveSet(windowSource(p.slideTrackSpans, p.slideTrackSpans.spans), m_activeSets[kTrackSet], t);
+    updateActiveSet(windowSource(p.slideTrackSpans, p.slideTrackSpans.spans), m_activeSets[kSlideMotionSet], t);
+    updateActiveSet(windowSource(p.judgeEffectSpans, p.judgeEffectSpans.spans), m_activeSets[kJudgeEffectSet], t);
+    updateActiveSet(windowSource(p.fireworkSpans, p.fireworkSpans.spans), m_activeSets[kFireworkSet], t);
+    updateActiveSet(windowSource(p.touchSpans, p.touchSpans.spans), m_activeSets[kTouchSet], t);
+    updateActiveSet(windowSource(p.touchJudgeSpans, p.touchJudgeSpans.spans), m_activeSets[kTouchJudgeSet], t);
+    updateActiveSet(windowSource(p.touchHoldSpans, p.touchHoldSpans.spans), m_activeSets[kTouchHoldSet], t);
     updateActiveSet(windowSource(p.reviewMarks, p.reviewMarks.entries), m_activeSets[kReviewMarkSet], t);
     updateActiveSet(windowSource(p.judgeEvents, p.judgeEvents.entries), m_activeSets[kJudgeEventSet], t);
 }

@@ -68,6 +68,7 @@ void PreviewQuickSceneRoot::connectPacingProbes(QQuickWindow* win)
 {
     if (!m_pacingClock.isValid())
         m_pacingClock.start();
+    m_pacingSamplePeriodMs = sampleWindowMs(qEnvironmentVariable("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS"));
     const auto stamp = [this](qint64& into) { into = pacingNow(); };
     auto& c = m_pacingProbeConnections;
     c[0] = connect(
@@ -135,7 +136,7 @@ void PreviewQuickSceneRoot::samplePacing()
             topName = profile.name;
         }
     }
-    const qint64 period = sampleWindowMs(qEnvironmentVariable("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS"));
+    const qint64 period = m_pacingSamplePeriodMs;
     const qint64 nowMs = now / 1000000;
     const bool slow = fresh && (total >= 30.0 || present >= 30.0 || contentPresent >= 30.0);
     if (!(fresh || m_lastSampleMs < 0 || nowMs - m_lastSampleMs >= period))

@@ -586,7 +586,6 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     m_lastDevicePixelRatio = dpr;
 
     TimelineLayerContext context;
-    context.owner = this;
     context.window = win;
     context.textures = &root->textures;
     context.bucketStamp = m_bucketChanges;

@@ -2,7 +2,6 @@
 
 #include "compat/TextLineImage.h"
 
-#include <QQuickItem>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
@@ -316,7 +315,7 @@ QString labelKey(const SceneLabel& label, double ratio)
 {
     return u"label|%1|%2|%3|%4|%5|dpr=%6"_s.arg(label.text, label.font.key(), label.color.name(QColor::HexArgb),
         QString::number(label.size.width(), 'g', 8), QString::number(label.size.height(), 'g', 8))
-        .arg(qRound(ratio * 100.0));
+        .arg(TimelineQuickTextureCache::dprPercent(ratio));
 }
 
 // Labels as textured quads from the cache, each at its device-pixel-snapped
@@ -545,19 +544,6 @@ void ColorMesh::vertex(const QPointF& p, const QColor& c)
 {
     m_vertices.append(QSGGeometry::ColoredPoint2D { float(p.x()), float(p.y()), uchar(c.red()), uchar(c.green()),
         uchar(c.blue()), uchar(c.alpha()) });
-}
-
-void ColorMesh::rect(const QRectF& rect, const QColor& color)
-{
-    if (!color.isValid() || color.alpha() == 0 || rect.isEmpty())
-        return;
-    const QColor c = premultiplied(color);
-    vertex(rect.topLeft(), c);
-    vertex(rect.topRight(), c);
-    vertex(rect.bottomRight(), c);
-    vertex(rect.topLeft(), c);
-    vertex(rect.bottomRight(), c);
-    vertex(rect.bottomLeft(), c);
 }
 
 void ColorMesh::line(double x1, double y1, double x2, double y2, double width, const QColor& color)

@@ -14,18 +14,16 @@
 
 #include <array>
 
-class QQuickItem;
 class QQuickWindow;
 
 namespace vorlane::timeline {
 
-// Flat-coloured triangles with premultiplied vertex colours: rectangles,
-// thick lines and triangles of any colours in one draw.
+// Flat-coloured triangles with premultiplied vertex colours: thick lines and
+// triangles of any colours in one draw.
 class ColorMesh {
 public:
     // Room for 4096 vertices up front, so big batches rarely grow.
     explicit ColorMesh(int reserve = 4096) { m_vertices.reserve(reserve); }
-    void rect(const QRectF& rect, const QColor& color);
     // A vertical or slanted line drawn as a quad of the given width.
     void line(double x1, double y1, double x2, double y2, double width, const QColor& color);
     void triangle(const QPointF& a, const QPointF& b, const QPointF& c, const QColor& color);
@@ -54,7 +52,6 @@ QImage renderMarkerShapeImage(const SceneShape& shape);
 
 // What every layer needs besides the scene.
 struct TimelineLayerContext {
-    QQuickItem* owner = nullptr;
     QQuickWindow* window = nullptr;
     TimelineQuickTextureCache* textures = nullptr;
     quint64 bucketStamp = 0;

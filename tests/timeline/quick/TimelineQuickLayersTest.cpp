@@ -50,7 +50,6 @@ protected:
         textures = &container->cache;
         textures->setWindow(window());
         TimelineLayerContext context;
-        context.owner = this;
         context.window = window();
         context.textures = textures;
         if (dropThemeTextures) {

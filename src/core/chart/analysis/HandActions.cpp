@@ -105,10 +105,6 @@ QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes
     return refs;
 }
 
-QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
-    const QList<QString>* starKeys, bool refsDistinct);
-
 } // namespace
 
 QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
@@ -142,13 +138,6 @@ bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* wi
     }
     *tolerance = actionTolerance;
     return !area->isEmpty();
-}
-
-QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
-    const QList<QString>* keys)
-{
-    return buildJudgeActionsWith(notes, noteRefs, actionIndexByKey, keys, nullptr, false);
 }
 
 namespace {

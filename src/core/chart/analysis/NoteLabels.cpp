@@ -44,6 +44,29 @@ QString protectedLabel(bool ex, const QString& label)
     return ex ? u"protected "_s + label : label;
 }
 
+namespace {
+
+// A tap or hold label on a button; those on buttons 1..8 come from a table
+// built once.
+QString buttonLabel(bool hold, bool ex, qint32 position)
+{
+    const auto build = [](bool hold, bool ex, qint32 position) {
+        return protectedLabel(
+            ex, wordWithSuffix(hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumberText(position), ex, hold)));
+    };
+    static const std::array<QString, 32> buttons = [&build] {
+        std::array<QString, 32> table;
+        for (int i = 0; i < 32; ++i)
+            table[std::size_t(i)] = build(i >= 16, (i / 8) % 2 == 1, qint32(i % 8) + 1);
+        return table;
+    }();
+    if (position >= 1 && position <= 8)
+        return buttons[std::size_t((hold ? 16 : 0) + (ex ? 8 : 0) + position - 1)];
+    return build(hold, ex, position);
+}
+
+} // namespace
+
 MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
 {
     return { true, time, seq < 0 ? INT_MAX : seq, line, column };
@@ -106,22 +129,7 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
     if (headStar && slideLike)
         return starLabel(note);
     if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
-        const bool hold = note.kind == u"hold"_s;
-        const auto build = [](bool hold, qint32 position, bool ex) {
-            const QString label
-                = wordWithSuffix(hold ? u"hold"_s : u"tap"_s, buttonSuffix(buttonNumberText(position), ex, hold));
-            return protectedLabel(ex, label);
-        };
-        // Every button label, by hold, ex and position 1..8.
-        static const std::array<QString, 32> buttons = [&build] {
-            std::array<QString, 32> table;
-            for (int i = 0; i < 32; ++i)
-                table[std::size_t(i)] = build(i >= 16, qint32(i % 8) + 1, (i / 8) % 2 == 1);
-            return table;
-        }();
-        if (note.startPosition >= 1 && note.startPosition <= 8)
-            return buttons[std::size_t((hold ? 16 : 0) + (note.isEx ? 8 : 0) + note.startPosition - 1)];
-        return build(hold, note.startPosition, note.isEx);
+        return buttonLabel(note.kind == u"hold"_s, note.isEx, note.startPosition);
     }
     if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
         const QString area = trimmedUpper(note.touchArea);
@@ -199,10 +207,8 @@ QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const Tim
         if (!mapped.isEmpty())
             return noteLabel(*note, true);
         if (note->kind == u"tap"_s) {
-            static const QString taps[8]
-                = { u"tap 1"_s, u"tap 2"_s, u"tap 3"_s, u"tap 4"_s, u"tap 5"_s, u"tap 6"_s, u"tap 7"_s, u"tap 8"_s };
             const qint32 position = note->startPosition;
-            return position >= 1 && position <= 8 ? taps[position - 1] : u"tap"_s;
+            return position >= 1 && position <= 8 ? buttonLabel(false, false, position) : u"tap"_s;
         }
         return noteLabel(*note, false);
     }

@@ -2,7 +2,6 @@
 
 #include "task/CancellationScope.h"
 
-#include <QHash>
 
 #include <array>
 #include <cmath>
