@@ -25,9 +25,9 @@ struct Report {
     int kind = -1;
     int style = -1;
     int flag = -1; // main, framed, blob, boxed ...
-    Scintilla::Internal::Report_rect rect;
-    Scintilla::Internal::ColourRGBA colour;
-    std::string text;
+    Scintilla::Internal::Report_rect rect {};
+    Scintilla::Internal::ColourRGBA colour { 0 };
+    std::string text {};
 };
 
 // Records every report in order. `collecting` is what collects_content answers.
