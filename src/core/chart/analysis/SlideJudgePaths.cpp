@@ -16,6 +16,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 #include <vector>
 #include <numeric>
 #include <optional>
@@ -121,6 +123,15 @@ template <typename Run> void fillRunHeader(Run* run, const TimelineNoteMarker& n
     run->endTime = note.endTime;
 }
 
+// Per step of a path, the judge areas a contact on it surely covers and
+// those it may cover; see AreaGrid::pathTable.
+struct PathAreaTable {
+    QList<QPointF> points; // keeps the key's storage alive
+    std::vector<quint64> sure;
+    std::vector<quint64> maybe;
+    std::vector<qint32> nextChange; // the next step whose masks differ from this one's
+};
+
 // Which judge areas a hand of one radius covers where. A grid of stage cells
 // keeps, per cell, the areas that surely cover every point of it and the
 // areas that may cover some; only the latter are measured, so the answer is
@@ -209,6 +220,28 @@ public:
         return areas;
     }
 
+    // Per step of a path (from each point to the next, the last point on
+    // its own), the areas that surely cover every point of it and those that
+    // may cover some. Measured once per point list and shared; a list that
+    // nothing else shares is measured for the caller alone.
+    std::shared_ptr<const PathAreaTable> pathTable(const QList<QPointF>& points) const
+    {
+        if (points.isDetached() || points.constData() == nullptr)
+            return std::make_shared<const PathAreaTable>(measurePath(points));
+        {
+            const std::shared_lock<std::shared_mutex> lock(m_pathsMutex);
+            const auto found = m_paths.find(points.constData());
+            if (found != m_paths.end() && found->second->points.size() == points.size())
+                return found->second;
+        }
+        auto table = std::make_shared<const PathAreaTable>(measurePath(points));
+        const std::unique_lock<std::shared_mutex> lock(m_pathsMutex);
+        if (m_paths.size() >= 4096)
+            m_paths.clear();
+        m_paths[points.constData()] = table;
+        return table;
+    }
+
 private:
     static constexpr double cellSize = 16.0;
 
@@ -220,6 +253,55 @@ private:
     int m_rows = 0;
     std::vector<quint64> m_sure;
     std::vector<quint64> m_maybe;
+    mutable std::shared_mutex m_pathsMutex;
+    mutable std::unordered_map<const QPointF*, std::shared_ptr<const PathAreaTable>> m_paths;
+
+    PathAreaTable measurePath(const QList<QPointF>& points) const
+    {
+        PathAreaTable table;
+        table.points = points;
+        const qsizetype n = points.size();
+        table.sure.assign(std::size_t(n), 0);
+        table.maybe.assign(std::size_t(n), 0);
+        // Margins well above the rounding of a sampled position keep both
+        // masks on the safe side.
+        constexpr double margin = 1e-3;
+        for (qsizetype m = 0; m < n; ++m) {
+            task::pollCancellation();
+            const QPointF& p = points.at(m);
+            const QPointF& q = points.at(std::min(m + 1, n - 1));
+            const QPointF step = q - p;
+            const double length2 = step.x() * step.x() + step.y() * step.y();
+            quint64 sure = 0;
+            quint64 maybe = 0;
+            for (int a = 0; a < judgeAreaCount; ++a) {
+                const QPointF& o = m_centres[a];
+                const QPointF po = o - p;
+                const QPointF qo = o - q;
+                const double far2 = std::max(po.x() * po.x() + po.y() * po.y(), qo.x() * qo.x() + qo.y() * qo.y());
+                const double along = length2 > 0.0
+                    ? std::clamp((po.x() * step.x() + po.y() * step.y()) / length2, 0.0, 1.0)
+                    : 0.0;
+                const QPointF near = p + step * along - o;
+                const double near2 = near.x() * near.x() + near.y() * near.y();
+                const double inner = m_reach[a] - margin;
+                const double outer = m_reach[a] + margin;
+                if (far2 < inner * inner)
+                    sure |= quint64(1) << a;
+                else if (!(near2 > outer * outer))
+                    maybe |= quint64(1) << a;
+            }
+            table.sure[std::size_t(m)] = sure;
+            table.maybe[std::size_t(m)] = maybe;
+        }
+        table.nextChange.assign(std::size_t(n), qint32(n));
+        for (qsizetype m = n - 2; m >= 0; --m) {
+            const std::size_t i = std::size_t(m);
+            const bool same = table.sure[i] == table.sure[i + 1] && table.maybe[i] == table.maybe[i + 1];
+            table.nextChange[i] = same ? table.nextChange[i + 1] : qint32(m + 1);
+        }
+        return table;
+    }
 };
 
 // Which judge areas a target's contact covers; a still target's are measured
@@ -230,6 +312,8 @@ public:
         : m_targets(targets)
         , m_still(std::size_t(targets.size()), -1)
         , m_grid(AreaGrid::of(handRadius))
+        , m_paths(std::size_t(targets.size()))
+        , m_steady(std::size_t(targets.size()))
     {
     }
 
@@ -244,10 +328,74 @@ public:
         return quint64(still);
     }
 
+    // The last tick from `n` on up to which a moving target's contact, at
+    // `point` on tick `n`, stays in or out of each watched area: the steps of
+    // its path it passes until then surely cover the same watched areas.
+    // `n` when the step at `n` lies near a watched edge.
+    qint64 steadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n)
+    {
+        // A bound found earlier holds for every later tick up to it while the
+        // watched areas stay the same.
+        Steady& known = m_steady[std::size_t(point.targetIndex)];
+        if (known.watched == watched && known.from <= n && n <= known.until)
+            return known.until;
+        const qint64 until = measureSteadyUntil(point, watched, n);
+        known = { watched, n, until };
+        return until;
+    }
+
 private:
+    struct Steady {
+        quint64 watched = 0;
+        qint64 from = 0;
+        qint64 until = -1;
+    };
+
+    qint64 measureSteadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n)
+    {
+        const MuriNoteTarget& target = m_targets.at(point.targetIndex);
+        const PathAreaTable& table = pathTable(point.targetIndex);
+        const qsizetype last = qsizetype(table.sure.size()) - 1;
+        const qsizetype from = point.segment;
+        if (from < 0 || from > last || (table.maybe[std::size_t(from)] & watched) != 0)
+            return n;
+        const quint64 here = table.sure[std::size_t(from)] & watched;
+        qsizetype m = table.nextChange[std::size_t(from)];
+        while (m <= last && (table.sure[std::size_t(m)] & watched) == here
+            && (table.maybe[std::size_t(m)] & watched) == 0)
+            m = table.nextChange[std::size_t(m)];
+        if (m > last)
+            return std::numeric_limits<qint64>::max();
+        // The first tick whose sample lies on step m or beyond, by the
+        // sampling's own arithmetic; a tick past the end counts as beyond.
+        const auto reached = [&](qint64 tick) {
+            const std::optional<MuriTouchPoint> at = targetStateAt(target, tickToSeconds(tick));
+            return !at || at->segment >= m;
+        };
+        const double estimate = target.start + target.duration * double(m) / double(last);
+        if (!tickFits(estimate))
+            return n;
+        qint64 tick = std::max(n + 1, qint64(std::floor(estimate * judgeTickRate)) - 1);
+        while (tick > n + 1 && reached(tick - 1))
+            --tick;
+        while (!reached(tick))
+            ++tick;
+        return tick - 1;
+    }
+
+    const PathAreaTable& pathTable(qint32 index)
+    {
+        std::shared_ptr<const PathAreaTable>& table = m_paths[std::size_t(index)];
+        if (!table)
+            table = m_grid->pathTable(m_targets.at(index).points);
+        return *table;
+    }
+
     const QList<MuriNoteTarget>& m_targets;
     std::vector<qint64> m_still;
     std::shared_ptr<const AreaGrid> m_grid;
+    std::vector<std::shared_ptr<const PathAreaTable>> m_paths;
+    std::vector<Steady> m_steady;
 };
 
 } // namespace
@@ -717,6 +865,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         previousMask = touchedMask;
     };
     QList<MuriTouchPoint> points;
+    bool allSampled = true; // every moving target is one of the points
+    std::vector<double> speeds(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
 
     const auto isStill = [&](qint32 index) {
         const MuriNoteTarget& target = targets.at(index);
@@ -754,9 +904,14 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             point->targetIndex = index;
             touch(*point);
         }
-        if (movingTargets.isEmpty())
+        allSampled = true;
+        if (movingTargets.isEmpty()) {
+            points.clear();
             return;
+        }
         collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
+        // Fewer points than moving targets: some ran together or were not sampled.
+        allSampled = points.size() == movingTargets.size();
         for (const MuriTouchPoint& point : std::as_const(points)) {
             task::pollCancellation();
             if (point.targetIndex >= 0 && point.targetIndex < targets.size())
@@ -775,6 +930,90 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         while (!(tickToSeconds(n) > limit))
             ++n;
         return n;
+    };
+
+    // The areas the active runs read next: each slide's and wifi lane's
+    // current and next step and its held area, and the centre while a wifi
+    // still waits for it.
+    const auto watchedAreas = [&] {
+        const auto stepAreas = [](const MuriAreaSequence& steps, qsizetype p) {
+            quint64 mask = 0;
+            if (p >= 0 && p < steps.size()) {
+                for (qint8 a : steps.at(p))
+                    mask |= quint64(1) << a;
+            }
+            return mask;
+        };
+        quint64 mask = 0;
+        for (qint32 r : std::as_const(activeSlides)) {
+            const MuriSlideJudgeRun& run = slides.at(r);
+            mask |= stepAreas(run.areaSequence, run.progress) | stepAreas(run.areaSequence, run.progress + 1);
+            if (run.currentArea >= 0)
+                mask |= quint64(1) << run.currentArea;
+        }
+        for (qint32 r : std::as_const(activeWifis)) {
+            const MuriWifiJudgeRun& run = wifis.at(r);
+            for (qsizetype lane = 0; lane < run.laneAreas.size(); ++lane) {
+                const int p = run.laneProgress.at(lane);
+                if (p >= run.stepCount)
+                    continue;
+                mask |= stepAreas(run.laneAreas.at(lane), p) | stepAreas(run.laneAreas.at(lane), p + 1);
+                if (run.laneCurrentAreas.at(lane) >= 0)
+                    mask |= quint64(1) << run.laneCurrentAreas.at(lane);
+            }
+            if (!run.centreSatisfied)
+                mask |= quint64(1) << 32;
+        }
+        return mask;
+    };
+    // The last tick from `n` on up to which no moving contact can enter or
+    // leave a watched area nor come within the merge distance of another path
+    // of its kind, going by the points of tick `n`, each path's area table
+    // and its speed bound. `n` itself when a moving target is not among the
+    // points.
+    const auto quietUntil = [&](qint64 n, double now, quint64 watched) {
+        if (!allSampled)
+            return n;
+        const auto speed = [&](qint32 index) {
+            double& known = speeds[std::size_t(index)];
+            if (std::isnan(known))
+                known = pathSpeedBound(targets.at(index));
+            return known;
+        };
+        qint64 quiet = std::numeric_limits<qint64>::max();
+        // Far-off times are left out of the distance bound: their ticks lie
+        // too close to the rounding of the clock for a bound in seconds.
+        const bool nearTimes = std::abs(now) < 1.0e5;
+        constexpr double slack = 1.0e-3; // stage units, far above the rounding of positions
+        double seconds = std::numeric_limits<double>::infinity();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const MuriTouchPoint& point = points.at(i);
+            quiet = std::min(quiet, contactAreas.steadyUntil(point, watched, n));
+            if (quiet <= n)
+                return n;
+            const QString& kind = targets.at(point.targetIndex).pathKind;
+            if (kind.isEmpty())
+                continue;
+            for (qsizetype k = i + 1; k < points.size(); ++k) {
+                const MuriTouchPoint& other = points.at(k);
+                if (!samePathKind(kind, targets.at(other.targetIndex).pathKind))
+                    continue;
+                const double gap = pointDistance(point.position, other.position) - pathMergeDistance - slack;
+                const double closing = speed(point.targetIndex) + speed(other.targetIndex);
+                if (!(gap > 0.0) || !nearTimes || std::isnan(closing))
+                    return n;
+                if (closing > 0.0)
+                    seconds = std::min(seconds, gap / closing);
+            }
+        }
+        if (seconds < std::numeric_limits<double>::infinity()) {
+            const double ticks = std::floor((seconds - 1.0e-9) * judgeTickRate);
+            if (!(ticks >= 1.0))
+                return n;
+            if (ticks < 1.0e15)
+                quiet = std::min(quiet, n + qint64(ticks));
+        }
+        return quiet;
     };
 
     qint64 j = 0;
@@ -836,16 +1075,24 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         });
 
         endTick();
+        const qsizetype activeBefore = stillTargets.size() + movingTargets.size();
         expireTargets(now);
 
-        // While every active target stands still, each tick up to the next
-        // admission, end, judge start or give-up repeats this one: the same
-        // areas stay touched and no run can move. Those ticks are skipped.
-        if (movingTargets.isEmpty()) {
-            qint64 next = std::numeric_limits<qint64>::max();
+        // A run reads only its watched areas, and stays as it is while their
+        // contacts do. Until the next admission, end, judge start or give-up,
+        // and while no moving contact can reach a watched area's edge or run
+        // together with another, every tick leaves the runs alone; those ticks
+        // are skipped, with the contacts of the tick before the next one taken
+        // as its previous tick's.
+        qint64 next = j + 1;
+        if (activeBefore == stillTargets.size() + movingTargets.size())
+            next = std::min(quietUntil(j, now, watchedAreas()), lastTick) + 1;
+        if (next > j + 1) {
             if (targetCursor < targets.size())
                 next = std::min(next, firstTickOf(targets.at(targetCursor).start, j + 1));
             for (qint32 index : std::as_const(stillTargets))
+                next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
+            for (qint32 index : std::as_const(movingTargets))
                 next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
             if (slideCursor < slideOrder.size())
                 next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j + 1));
@@ -855,8 +1102,13 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
                 next = std::min(next, firstTickGivingUp(slides.at(r).endTime, j + 1));
             for (qint32 r : std::as_const(activeWifis))
                 next = std::min(next, firstTickGivingUp(wifis.at(r).endTime, j + 1));
-            if (next > j + 1)
-                j = std::min(next, lastTick + 1) - 1;
+        }
+        if (next > j + 1) {
+            if (!movingTargets.isEmpty() && next <= lastTick) {
+                contactsAt(tickToSeconds(next - 1));
+                endTick();
+            }
+            j = next - 1;
         }
         ++j;
     }
