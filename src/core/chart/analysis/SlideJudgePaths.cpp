@@ -211,9 +211,15 @@ public:
         if (!(cx >= 0.0 && cx < m_columns && cy >= 0.0 && cy < m_rows))
             return 0;
         const std::size_t cell = std::size_t(int(cy) * m_columns + int(cx));
-        quint64 areas = m_sure[cell];
-        for (quint64 maybe = m_maybe[cell]; maybe != 0; maybe &= maybe - 1) {
-            const int a = std::countr_zero(maybe);
+        return m_sure[cell] | reaching(position, m_maybe[cell]);
+    }
+
+    // Those of the `candidates` that reach the point, each measured.
+    quint64 reaching(const QPointF& position, quint64 candidates) const
+    {
+        quint64 areas = 0;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int a = std::countr_zero(candidates);
             if (distanceAtMost(position, m_centres[a], m_reach[a]))
                 areas |= quint64(1) << a;
         }
@@ -314,17 +320,46 @@ public:
         , m_grid(AreaGrid::of(handRadius))
         , m_paths(std::size_t(targets.size()))
         , m_steady(std::size_t(targets.size()))
+        , m_sampled(std::size_t(targets.size()), { 1, 0 })
     {
     }
 
+    // A moving target's point lies on the step of its path that the point's
+    // segment names, whose sure areas need no measuring.
     quint64 areasOf(const MuriTouchPoint& point)
     {
         const MuriNoteTarget& target = m_targets.at(point.targetIndex);
-        if (target.pathTarget != 0 && target.points.size() != 1)
+        if (target.pathTarget == 0 || target.points.size() == 1)
+            return stillAreas(point.targetIndex);
+        const PathAreaTable& table = pathTable(point.targetIndex);
+        if (point.segment < 0 || std::size_t(point.segment) >= table.sure.size())
             return m_grid->areasAt(point.position);
-        qint64& still = m_still[std::size_t(point.targetIndex)];
-        if (still < 0)
-            still = qint64(m_grid->areasAt(point.position));
+        const std::size_t m = std::size_t(point.segment);
+        return table.sure[m] | m_grid->reaching(point.position, table.maybe[m]);
+    }
+
+    // Whether a still target is sampled at a tick, by the ticks of its start
+    // and end.
+    bool stillSampledAt(qint32 index, qint64 tick)
+    {
+        std::pair<qint64, qint64>& range = m_sampled[std::size_t(index)];
+        if (range.first > range.second) {
+            const MuriNoteTarget& target = m_targets.at(index);
+            range = target.points.isEmpty()
+                ? std::pair<qint64, qint64>(0, 0)
+                : std::pair<qint64, qint64>(firstTickReaching(target.start), firstTickUnsampled(target.end));
+        }
+        return range.first <= tick && tick < range.second;
+    }
+
+    // The areas a still target's contact covers; none for one without points.
+    quint64 stillAreas(qint32 index)
+    {
+        qint64& still = m_still[std::size_t(index)];
+        if (still < 0) {
+            const QList<QPointF>& points = m_targets.at(index).points;
+            still = points.isEmpty() ? 0 : qint64(m_grid->areasAt(points.constFirst()));
+        }
         return quint64(still);
     }
 
@@ -360,12 +395,14 @@ private:
         if (from < 0 || from > last || (table.maybe[std::size_t(from)] & watched) != 0)
             return n;
         const quint64 here = table.sure[std::size_t(from)] & watched;
+        // A contact on a watched area leaves it when its target ends.
+        const qint64 end = here == 0 ? std::numeric_limits<qint64>::max() : firstTickEnding(target.end, n + 1) - 1;
         qsizetype m = table.nextChange[std::size_t(from)];
         while (m <= last && (table.sure[std::size_t(m)] & watched) == here
             && (table.maybe[std::size_t(m)] & watched) == 0)
             m = table.nextChange[std::size_t(m)];
         if (m > last)
-            return std::numeric_limits<qint64>::max();
+            return end;
         // The first tick whose sample lies on step m or beyond, by the
         // sampling's own arithmetic; a tick past the end counts as beyond.
         const auto reached = [&](qint64 tick) {
@@ -375,12 +412,22 @@ private:
         const double estimate = target.start + target.duration * double(m) / double(last);
         if (!tickFits(estimate))
             return n;
+        // Ticks well before the estimate sample an earlier step: for moderate
+        // times and durations a nanosecond is far above the sampling's
+        // rounding, so no tick needs sampling.
+        if (std::abs(estimate) < 1.0e5 && target.duration < 1.0e3) {
+            const double before = estimate - 1.0e-9;
+            qint64 tick = std::max(n, qint64(std::ceil(before * judgeTickRate)) - 1);
+            while (tick > n && !(tickToSeconds(tick) < before))
+                --tick;
+            return std::min(tick, end);
+        }
         qint64 tick = std::max(n + 1, qint64(std::floor(estimate * judgeTickRate)) - 1);
         while (tick > n + 1 && reached(tick - 1))
             --tick;
         while (!reached(tick))
             ++tick;
-        return tick - 1;
+        return std::min(tick - 1, end);
     }
 
     const PathAreaTable& pathTable(qint32 index)
@@ -396,6 +443,7 @@ private:
     std::shared_ptr<const AreaGrid> m_grid;
     std::vector<std::shared_ptr<const PathAreaTable>> m_paths;
     std::vector<Steady> m_steady;
+    std::vector<std::pair<qint64, qint64>> m_sampled; // first and first unsampled tick; unknown while first > second
 };
 
 } // namespace
@@ -888,21 +936,18 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     // The contacts of one tick: which areas are touched, by which target (the
     // latest in index order). Still targets are never merged with another, so
     // only the moving ones are collected together.
-    const auto contactsAt = [&](double now) {
+    const auto contactsAt = [&](qint64 tick) {
+        const double now = tickToSeconds(tick);
         forEachArea(touchedMask, [&](int a) { touched[a] = -1; });
         touchedMask = 0;
-        const auto touch = [&](const MuriTouchPoint& point) {
-            const quint64 areas = contactAreas.areasOf(point);
-            forEachArea(areas, [&](int a) { touched[a] = std::max(touched[a], point.targetIndex); });
+        const auto touch = [&](qint32 index, quint64 areas) {
+            forEachArea(areas, [&](int a) { touched[a] = std::max(touched[a], index); });
             touchedMask |= areas;
         };
         for (qint32 index : std::as_const(stillTargets)) {
             task::pollCancellation();
-            std::optional<MuriTouchPoint> point = targetStateAt(targets.at(index), now);
-            if (!point)
-                continue;
-            point->targetIndex = index;
-            touch(*point);
+            if (contactAreas.stillSampledAt(index, tick))
+                touch(index, contactAreas.stillAreas(index));
         }
         allSampled = true;
         if (movingTargets.isEmpty()) {
@@ -915,8 +960,16 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         for (const MuriTouchPoint& point : std::as_const(points)) {
             task::pollCancellation();
             if (point.targetIndex >= 0 && point.targetIndex < targets.size())
-                touch(point);
+                touch(point.targetIndex, contactAreas.areasOf(point));
         }
+    };
+    // The contacts of a tick jumped to as the previous tick's.
+    const auto takeAsPrevious = [&](qint64 tick) {
+        const double before = tickToSeconds(tick);
+        admitTargets(before);
+        contactsAt(tick);
+        expireTargets(before);
+        endTick();
     };
     const auto firstTickOf = [](double seconds, qint64 from) {
         return tickFits(seconds) ? firstTickReaching(seconds, from) : std::numeric_limits<qint64>::max();
@@ -1030,17 +1083,13 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             if (next > lastTick)
                 break;
             if (next > j) {
-                const double before = tickToSeconds(next - 1);
-                admitTargets(before);
-                contactsAt(before);
-                expireTargets(before);
-                endTick();
+                takeAsPrevious(next - 1);
                 j = next;
             }
         }
         const double now = tickToSeconds(j);
         admitTargets(now);
-        contactsAt(now);
+        contactsAt(j);
         input.now = now;
         input.tick = j;
         input.touched = touched;
@@ -1075,25 +1124,25 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         });
 
         endTick();
-        const qsizetype activeBefore = stillTargets.size() + movingTargets.size();
-        expireTargets(now);
-
         // A run reads only its watched areas, and stays as it is while their
-        // contacts do. Until the next admission, end, judge start or give-up,
-        // and while no moving contact can reach a watched area's edge or run
-        // together with another, every tick leaves the runs alone; those ticks
-        // are skipped, with the contacts of the tick before the next one taken
-        // as its previous tick's.
+        // contacts do. Until the next judge start or give-up, the next
+        // admission or end of a target touching a watched area, and while no
+        // moving contact can reach a watched area's edge or run together with
+        // another, every tick leaves the runs alone; those ticks are skipped,
+        // with the contacts of the tick before the next one taken as its
+        // previous tick's. A moving target's end is in its own bound, and any
+        // admission of one stops the skip.
+        const quint64 watched = watchedAreas();
+        const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
+        // A target retired now may still have been sampled on this tick.
+        bool steady = std::none_of(movingTargets.cbegin(), movingTargets.cend(), ended);
+        for (qint32 index : std::as_const(stillTargets))
+            steady = steady && !(ended(index) && (contactAreas.stillAreas(index) & watched) != 0);
+        expireTargets(now);
         qint64 next = j + 1;
-        if (activeBefore == stillTargets.size() + movingTargets.size())
-            next = std::min(quietUntil(j, now, watchedAreas()), lastTick) + 1;
+        if (steady)
+            next = std::min(quietUntil(j, now, watched), lastTick) + 1;
         if (next > j + 1) {
-            if (targetCursor < targets.size())
-                next = std::min(next, firstTickOf(targets.at(targetCursor).start, j + 1));
-            for (qint32 index : std::as_const(stillTargets))
-                next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
-            for (qint32 index : std::as_const(movingTargets))
-                next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
             if (slideCursor < slideOrder.size())
                 next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j + 1));
             if (wifiCursor < wifiOrder.size())
@@ -1102,12 +1151,25 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
                 next = std::min(next, firstTickGivingUp(slides.at(r).endTime, j + 1));
             for (qint32 r : std::as_const(activeWifis))
                 next = std::min(next, firstTickGivingUp(wifis.at(r).endTime, j + 1));
+            for (qint32 index : std::as_const(stillTargets)) {
+                if ((contactAreas.stillAreas(index) & watched) != 0)
+                    next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
+            }
+            // Targets come by start; a few are looked at, the rest wait.
+            for (qsizetype c = targetCursor; c < targets.size(); ++c) {
+                const qint64 admitted = firstTickOf(targets.at(c).start, j + 1);
+                if (admitted >= next)
+                    break;
+                if (c - targetCursor >= 64 || !isStill(qint32(c))
+                    || (contactAreas.stillAreas(qint32(c)) & watched) != 0) {
+                    next = admitted;
+                    break;
+                }
+            }
         }
         if (next > j + 1) {
-            if (!movingTargets.isEmpty() && next <= lastTick) {
-                contactsAt(tickToSeconds(next - 1));
-                endTick();
-            }
+            if (next - 1 > j && next <= lastTick)
+                takeAsPrevious(next - 1);
             j = next - 1;
         }
         ++j;
