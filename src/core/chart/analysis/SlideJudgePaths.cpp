@@ -1051,7 +1051,9 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
                 const MuriTouchPoint& other = points.at(k);
                 if (!samePathKind(kind, targets.at(other.targetIndex).pathKind))
                     continue;
-                const double gap = pointDistance(point.position, other.position) - pathMergeDistance - slack;
+                const QPointF apart = point.position - other.position;
+                const double gap
+                    = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y()) - pathMergeDistance - slack;
                 const double closing = speed(point.targetIndex) + speed(other.targetIndex);
                 if (!(gap > 0.0) || !nearTimes || std::isnan(closing))
                     return n;
@@ -1069,6 +1071,38 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         return quiet;
     };
 
+    // Each run's judge-start and give-up tick and each target's admission
+    // and end tick, found once: a search from a later tick gives the later
+    // of the two.
+    const auto ticksOf = [](const auto& runs, const auto& tickOf) {
+        std::vector<qint64> ticks;
+        ticks.reserve(std::size_t(runs.size()));
+        for (const auto& run : runs)
+            ticks.push_back(tickOf(run));
+        return ticks;
+    };
+    const auto startTick = [&](const auto& run) { return firstTickOf(run.judgeStart, 0); };
+    const auto giveUpTick = [&](const auto& run) { return firstTickGivingUp(run.endTime, 0); };
+    const std::vector<qint64> slideStarts = ticksOf(slides, startTick);
+    const std::vector<qint64> slideGiveUps = ticksOf(slides, giveUpTick);
+    const std::vector<qint64> wifiStarts = ticksOf(wifis, startTick);
+    const std::vector<qint64> wifiGiveUps = ticksOf(wifis, giveUpTick);
+    constexpr qint64 unknownTick = std::numeric_limits<qint64>::min();
+    std::vector<qint64> admissionTicks(std::size_t(targets.size()), unknownTick);
+    std::vector<qint64> endTicks(std::size_t(targets.size()), unknownTick);
+    const auto admissionTickOf = [&](qint32 index) {
+        qint64& tick = admissionTicks[std::size_t(index)];
+        if (tick == unknownTick)
+            tick = firstTickOf(targets.at(index).start, 0);
+        return tick;
+    };
+    const auto endTickOf = [&](qint32 index) {
+        qint64& tick = endTicks[std::size_t(index)];
+        if (tick == unknownTick)
+            tick = firstTickEnding(targets.at(index).end, 0);
+        return tick;
+    };
+
     qint64 j = 0;
     while (j <= lastTick) {
         task::pollCancellation();
@@ -1077,9 +1111,9 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             // contacts of the tick before it as the previous tick's.
             qint64 next = std::numeric_limits<qint64>::max();
             if (slideCursor < slideOrder.size())
-                next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j));
+                next = std::min(next, std::max(j, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
             if (wifiCursor < wifiOrder.size())
-                next = std::min(next, firstTickOf(wifis.at(wifiOrder.at(wifiCursor)).judgeStart, j));
+                next = std::min(next, std::max(j, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
             if (next > lastTick)
                 break;
             if (next > j) {
@@ -1144,20 +1178,20 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             next = std::min(quietUntil(j, now, watched), lastTick) + 1;
         if (next > j + 1) {
             if (slideCursor < slideOrder.size())
-                next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j + 1));
+                next = std::min(next, std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
             if (wifiCursor < wifiOrder.size())
-                next = std::min(next, firstTickOf(wifis.at(wifiOrder.at(wifiCursor)).judgeStart, j + 1));
+                next = std::min(next, std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
             for (qint32 r : std::as_const(activeSlides))
-                next = std::min(next, firstTickGivingUp(slides.at(r).endTime, j + 1));
+                next = std::min(next, std::max(j + 1, slideGiveUps[std::size_t(r)]));
             for (qint32 r : std::as_const(activeWifis))
-                next = std::min(next, firstTickGivingUp(wifis.at(r).endTime, j + 1));
+                next = std::min(next, std::max(j + 1, wifiGiveUps[std::size_t(r)]));
             for (qint32 index : std::as_const(stillTargets)) {
                 if ((contactAreas.stillAreas(index) & watched) != 0)
-                    next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
+                    next = std::min(next, std::max(j + 1, endTickOf(index)));
             }
             // Targets come by start; a few are looked at, the rest wait.
             for (qsizetype c = targetCursor; c < targets.size(); ++c) {
-                const qint64 admitted = firstTickOf(targets.at(c).start, j + 1);
+                const qint64 admitted = std::max(j + 1, admissionTickOf(qint32(c)));
                 if (admitted >= next)
                     break;
                 if (c - targetCursor >= 64 || !isStill(qint32(c))
