@@ -985,32 +985,49 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         return n;
     };
 
-    // The areas the active runs read next: each slide's and wifi lane's
-    // current and next step and its held area, and the centre while a wifi
-    // still waits for it.
+    // Per slide and wifi lane, the areas of its steps from each one on, one
+    // after the other in a flat list.
+    std::vector<quint64> areasFrom;
+    std::vector<std::size_t> slideAreasAt(std::size_t(slides.size()));
+    std::vector<std::size_t> laneAreasAt;
+    laneAreasAt.reserve(std::size_t(wifis.size()) * 3);
+    const auto addAreasFrom = [&](const MuriAreaSequence& steps) {
+        const std::size_t at = areasFrom.size();
+        areasFrom.resize(at + std::size_t(steps.size()) + 1, 0);
+        for (qsizetype k = steps.size() - 1; k >= 0; --k) {
+            quint64 mask = areasFrom[at + std::size_t(k) + 1];
+            for (qint8 area : steps.at(k))
+                mask |= quint64(1) << area;
+            areasFrom[at + std::size_t(k)] = mask;
+        }
+        return at;
+    };
+    for (qsizetype r = 0; r < slides.size(); ++r)
+        slideAreasAt[std::size_t(r)] = addAreasFrom(slides.at(r).areaSequence);
+    for (const MuriWifiJudgeRun& run : std::as_const(wifis)) {
+        for (qsizetype lane = 0; lane < 3; ++lane)
+            laneAreasAt.push_back(lane < run.laneAreas.size() ? addAreasFrom(run.laneAreas.at(lane)) : 0);
+    }
+    // The areas the active runs may still read: every step each slide and
+    // wifi lane has left and its held area, and the centre while a wifi still
+    // waits for it.
     const auto watchedAreas = [&] {
-        const auto stepAreas = [](const MuriAreaSequence& steps, qsizetype p) {
-            quint64 mask = 0;
-            if (p >= 0 && p < steps.size()) {
-                for (qint8 a : steps.at(p))
-                    mask |= quint64(1) << a;
-            }
-            return mask;
-        };
         quint64 mask = 0;
         for (qint32 r : std::as_const(activeSlides)) {
             const MuriSlideJudgeRun& run = slides.at(r);
-            mask |= stepAreas(run.areaSequence, run.progress) | stepAreas(run.areaSequence, run.progress + 1);
+            if (run.progress >= 0 && run.progress < run.areaSequence.size())
+                mask |= areasFrom[slideAreasAt[std::size_t(r)] + std::size_t(run.progress)];
             if (run.currentArea >= 0)
                 mask |= quint64(1) << run.currentArea;
         }
         for (qint32 r : std::as_const(activeWifis)) {
             const MuriWifiJudgeRun& run = wifis.at(r);
-            for (qsizetype lane = 0; lane < run.laneAreas.size(); ++lane) {
+            for (qsizetype lane = 0; lane < std::min<qsizetype>(run.laneAreas.size(), 3); ++lane) {
                 const int p = run.laneProgress.at(lane);
                 if (p >= run.stepCount)
                     continue;
-                mask |= stepAreas(run.laneAreas.at(lane), p) | stepAreas(run.laneAreas.at(lane), p + 1);
+                if (p >= 0 && p < run.laneAreas.at(lane).size())
+                    mask |= areasFrom[laneAreasAt[std::size_t(r) * 3 + std::size_t(lane)] + std::size_t(p)];
                 if (run.laneCurrentAreas.at(lane) >= 0)
                     mask |= quint64(1) << run.laneCurrentAreas.at(lane);
             }
@@ -1103,6 +1120,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         return tick;
     };
 
+    quint64 watched = 0; // the areas the active runs may read, as of their latest tick
     qint64 j = 0;
     while (j <= lastTick) {
         task::pollCancellation();
@@ -1131,10 +1149,11 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         releasedMask = previousMask & ~touchedMask;
         forEachArea(releasedMask, [&](int a) { input.released[a] = previousTouched[a]; });
 
-        // A run that took the previous tick cannot move while the touched
-        // areas stay the same (nothing is released then), so it takes the
-        // tick only when they change, when it is new, or to give up.
-        const bool changed = touchedMask != previousMask;
+        // A run that took a tick cannot move while the areas it may read stay
+        // touched or untouched as they were (nothing is released then), so it
+        // takes the tick only when a watched area changes, when it is new, or
+        // to give up.
+        const bool changed = ((touchedMask ^ previousMask) & watched) != 0;
         const auto ticks = [&](const auto& run, qsizetype position, qsizetype firstNew) {
             return changed || position >= firstNew || now > giveUpLimit(run.endTime);
         };
@@ -1166,7 +1185,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         // with the contacts of the tick before the next one taken as its
         // previous tick's. A moving target's end is in its own bound, and any
         // admission of one stops the skip.
-        const quint64 watched = watchedAreas();
+        watched = watchedAreas();
         const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
         // A target retired now may still have been sampled on this tick.
         bool steady = std::none_of(movingTargets.cbegin(), movingTargets.cend(), ended);
@@ -1202,7 +1221,12 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             }
         }
         if (next > j + 1) {
-            if (next - 1 > j && next <= lastTick)
+            // A run starting then reads areas no run watched.
+            const bool starts = (slideCursor < slideOrder.size()
+                                    && std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]) == next)
+                || (wifiCursor < wifiOrder.size()
+                    && std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]) == next);
+            if (starts && next - 1 > j && next <= lastTick)
                 takeAsPrevious(next - 1);
             j = next - 1;
         }
