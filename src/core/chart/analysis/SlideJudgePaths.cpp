@@ -1266,7 +1266,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.judgeSequence = std::move(run.judgeSequence);
         state.segmentFirstSteps = std::move(run.segmentFirstSteps);
         state.segmentLastSteps = std::move(run.segmentLastSteps);
-        result.insert(run.key, std::move(state));
+        result.emplace(run.key, std::move(state));
     }
     for (MuriWifiJudgeRun& run : wifis) {
         task::pollCancellation();
@@ -1281,7 +1281,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.laneSequences = std::move(run.laneSequences);
         state.laneTimes = std::move(run.laneTimes);
         state.centreTime = run.centreTime;
-        result.insert(run.key, std::move(state));
+        result.emplace(run.key, std::move(state));
     }
     return std::move(result);
 }
