@@ -1181,10 +1181,11 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         // contacts do. Until the next judge start or give-up, the next
         // admission or end of a target touching a watched area, and while no
         // moving contact can reach a watched area's edge or run together with
-        // another, every tick leaves the runs alone; those ticks are skipped,
-        // with the contacts of the tick before the next one taken as its
-        // previous tick's. A moving target's end is in its own bound, and any
-        // admission of one stops the skip.
+        // another, every tick leaves the runs alone; those ticks are skipped.
+        // The watched areas' contacts on the tick before the next one are
+        // this tick's, so only a run starting then needs that tick measured.
+        // A moving target's end is in its own bound, and any admission of one
+        // stops the skip.
         watched = watchedAreas();
         const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
         // A target retired now may still have been sampled on this tick.
