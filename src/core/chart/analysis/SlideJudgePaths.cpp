@@ -16,6 +16,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 #include <vector>
 #include <numeric>
 #include <optional>
@@ -121,6 +123,15 @@ template <typename Run> void fillRunHeader(Run* run, const TimelineNoteMarker& n
     run->endTime = note.endTime;
 }
 
+// Per step of a path, the judge areas a contact on it surely covers and
+// those it may cover; see AreaGrid::pathTable.
+struct PathAreaTable {
+    QList<QPointF> points; // keeps the key's storage alive
+    std::vector<quint64> sure;
+    std::vector<quint64> maybe;
+    std::vector<qint32> nextChange; // the next step whose masks differ from this one's
+};
+
 // Which judge areas a hand of one radius covers where. A grid of stage cells
 // keeps, per cell, the areas that surely cover every point of it and the
 // areas that may cover some; only the latter are measured, so the answer is
@@ -200,13 +211,41 @@ public:
         if (!(cx >= 0.0 && cx < m_columns && cy >= 0.0 && cy < m_rows))
             return 0;
         const std::size_t cell = std::size_t(int(cy) * m_columns + int(cx));
-        quint64 areas = m_sure[cell];
-        for (quint64 maybe = m_maybe[cell]; maybe != 0; maybe &= maybe - 1) {
-            const int a = std::countr_zero(maybe);
+        return m_sure[cell] | reaching(position, m_maybe[cell]);
+    }
+
+    // Those of the `candidates` that reach the point, each measured.
+    quint64 reaching(const QPointF& position, quint64 candidates) const
+    {
+        quint64 areas = 0;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int a = std::countr_zero(candidates);
             if (distanceAtMost(position, m_centres[a], m_reach[a]))
                 areas |= quint64(1) << a;
         }
         return areas;
+    }
+
+    // Per step of a path (from each point to the next, the last point on
+    // its own), the areas that surely cover every point of it and those that
+    // may cover some. Measured once per point list and shared; a list that
+    // nothing else shares is measured for the caller alone.
+    std::shared_ptr<const PathAreaTable> pathTable(const QList<QPointF>& points) const
+    {
+        if (points.isDetached() || points.constData() == nullptr)
+            return std::make_shared<const PathAreaTable>(measurePath(points));
+        {
+            const std::shared_lock<std::shared_mutex> lock(m_pathsMutex);
+            const auto found = m_paths.find(points.constData());
+            if (found != m_paths.end() && found->second->points.size() == points.size())
+                return found->second;
+        }
+        auto table = std::make_shared<const PathAreaTable>(measurePath(points));
+        const std::unique_lock<std::shared_mutex> lock(m_pathsMutex);
+        if (m_paths.size() >= 4096)
+            m_paths.clear();
+        m_paths[points.constData()] = table;
+        return table;
     }
 
 private:
@@ -220,6 +259,55 @@ private:
     int m_rows = 0;
     std::vector<quint64> m_sure;
     std::vector<quint64> m_maybe;
+    mutable std::shared_mutex m_pathsMutex;
+    mutable std::unordered_map<const QPointF*, std::shared_ptr<const PathAreaTable>> m_paths;
+
+    PathAreaTable measurePath(const QList<QPointF>& points) const
+    {
+        PathAreaTable table;
+        table.points = points;
+        const qsizetype n = points.size();
+        table.sure.assign(std::size_t(n), 0);
+        table.maybe.assign(std::size_t(n), 0);
+        // Margins well above the rounding of a sampled position keep both
+        // masks on the safe side.
+        constexpr double margin = 1e-3;
+        for (qsizetype m = 0; m < n; ++m) {
+            task::pollCancellation();
+            const QPointF& p = points.at(m);
+            const QPointF& q = points.at(std::min(m + 1, n - 1));
+            const QPointF step = q - p;
+            const double length2 = step.x() * step.x() + step.y() * step.y();
+            quint64 sure = 0;
+            quint64 maybe = 0;
+            for (int a = 0; a < judgeAreaCount; ++a) {
+                const QPointF& o = m_centres[a];
+                const QPointF po = o - p;
+                const QPointF qo = o - q;
+                const double far2 = std::max(po.x() * po.x() + po.y() * po.y(), qo.x() * qo.x() + qo.y() * qo.y());
+                const double along = length2 > 0.0
+                    ? std::clamp((po.x() * step.x() + po.y() * step.y()) / length2, 0.0, 1.0)
+                    : 0.0;
+                const QPointF near = p + step * along - o;
+                const double near2 = near.x() * near.x() + near.y() * near.y();
+                const double inner = m_reach[a] - margin;
+                const double outer = m_reach[a] + margin;
+                if (far2 < inner * inner)
+                    sure |= quint64(1) << a;
+                else if (!(near2 > outer * outer))
+                    maybe |= quint64(1) << a;
+            }
+            table.sure[std::size_t(m)] = sure;
+            table.maybe[std::size_t(m)] = maybe;
+        }
+        table.nextChange.assign(std::size_t(n), qint32(n));
+        for (qsizetype m = n - 2; m >= 0; --m) {
+            const std::size_t i = std::size_t(m);
+            const bool same = table.sure[i] == table.sure[i + 1] && table.maybe[i] == table.maybe[i + 1];
+            table.nextChange[i] = same ? table.nextChange[i + 1] : qint32(m + 1);
+        }
+        return table;
+    }
 };
 
 // Which judge areas a target's contact covers; a still target's are measured
@@ -230,24 +318,132 @@ public:
         : m_targets(targets)
         , m_still(std::size_t(targets.size()), -1)
         , m_grid(AreaGrid::of(handRadius))
+        , m_paths(std::size_t(targets.size()))
+        , m_steady(std::size_t(targets.size()))
+        , m_sampled(std::size_t(targets.size()), { 1, 0 })
     {
     }
 
+    // A moving target's point lies on the step of its path that the point's
+    // segment names, whose sure areas need no measuring.
     quint64 areasOf(const MuriTouchPoint& point)
     {
         const MuriNoteTarget& target = m_targets.at(point.targetIndex);
-        if (target.pathTarget != 0 && target.points.size() != 1)
+        if (target.pathTarget == 0 || target.points.size() == 1)
+            return stillAreas(point.targetIndex);
+        const PathAreaTable& table = pathTable(point.targetIndex);
+        if (point.segment < 0 || std::size_t(point.segment) >= table.sure.size())
             return m_grid->areasAt(point.position);
-        qint64& still = m_still[std::size_t(point.targetIndex)];
-        if (still < 0)
-            still = qint64(m_grid->areasAt(point.position));
+        const std::size_t m = std::size_t(point.segment);
+        return table.sure[m] | m_grid->reaching(point.position, table.maybe[m]);
+    }
+
+    // Whether a still target is sampled at a tick, by the ticks of its start
+    // and end.
+    bool stillSampledAt(qint32 index, qint64 tick)
+    {
+        std::pair<qint64, qint64>& range = m_sampled[std::size_t(index)];
+        if (range.first > range.second) {
+            const MuriNoteTarget& target = m_targets.at(index);
+            range = target.points.isEmpty()
+                ? std::pair<qint64, qint64>(0, 0)
+                : std::pair<qint64, qint64>(firstTickReaching(target.start), firstTickUnsampled(target.end));
+        }
+        return range.first <= tick && tick < range.second;
+    }
+
+    // The areas a still target's contact covers; none for one without points.
+    quint64 stillAreas(qint32 index)
+    {
+        qint64& still = m_still[std::size_t(index)];
+        if (still < 0) {
+            const QList<QPointF>& points = m_targets.at(index).points;
+            still = points.isEmpty() ? 0 : qint64(m_grid->areasAt(points.constFirst()));
+        }
         return quint64(still);
     }
 
+    // The last tick from `n` on up to which a moving target's contact, at
+    // `point` on tick `n`, stays in or out of each watched area: the steps of
+    // its path it passes until then surely cover the same watched areas.
+    // `n` when the step at `n` lies near a watched edge.
+    qint64 steadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n)
+    {
+        // A bound found earlier holds for every later tick up to it while the
+        // watched areas stay the same.
+        Steady& known = m_steady[std::size_t(point.targetIndex)];
+        if (known.watched == watched && known.from <= n && n <= known.until)
+            return known.until;
+        const qint64 until = measureSteadyUntil(point, watched, n);
+        known = { watched, n, until };
+        return until;
+    }
+
 private:
+    struct Steady {
+        quint64 watched = 0;
+        qint64 from = 0;
+        qint64 until = -1;
+    };
+
+    qint64 measureSteadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n)
+    {
+        const MuriNoteTarget& target = m_targets.at(point.targetIndex);
+        const PathAreaTable& table = pathTable(point.targetIndex);
+        const qsizetype last = qsizetype(table.sure.size()) - 1;
+        const qsizetype from = point.segment;
+        if (from < 0 || from > last || (table.maybe[std::size_t(from)] & watched) != 0)
+            return n;
+        const quint64 here = table.sure[std::size_t(from)] & watched;
+        // A contact on a watched area leaves it when its target ends.
+        const qint64 end = here == 0 ? std::numeric_limits<qint64>::max() : firstTickEnding(target.end, n + 1) - 1;
+        qsizetype m = table.nextChange[std::size_t(from)];
+        while (m <= last && (table.sure[std::size_t(m)] & watched) == here
+            && (table.maybe[std::size_t(m)] & watched) == 0)
+            m = table.nextChange[std::size_t(m)];
+        if (m > last)
+            return end;
+        // The first tick whose sample lies on step m or beyond, by the
+        // sampling's own arithmetic; a tick past the end counts as beyond.
+        const auto reached = [&](qint64 tick) {
+            const std::optional<MuriTouchPoint> at = targetStateAt(target, tickToSeconds(tick));
+            return !at || at->segment >= m;
+        };
+        const double estimate = target.start + target.duration * double(m) / double(last);
+        if (!tickFits(estimate))
+            return n;
+        // Ticks well before the estimate sample an earlier step: for moderate
+        // times and durations a nanosecond is far above the sampling's
+        // rounding, so no tick needs sampling.
+        if (std::abs(estimate) < 1.0e5 && target.duration < 1.0e3) {
+            const double before = estimate - 1.0e-9;
+            qint64 tick = std::max(n, qint64(std::ceil(before * judgeTickRate)) - 1);
+            while (tick > n && !(tickToSeconds(tick) < before))
+                --tick;
+            return std::min(tick, end);
+        }
+        qint64 tick = std::max(n + 1, qint64(std::floor(estimate * judgeTickRate)) - 1);
+        while (tick > n + 1 && reached(tick - 1))
+            --tick;
+        while (!reached(tick))
+            ++tick;
+        return std::min(tick - 1, end);
+    }
+
+    const PathAreaTable& pathTable(qint32 index)
+    {
+        std::shared_ptr<const PathAreaTable>& table = m_paths[std::size_t(index)];
+        if (!table)
+            table = m_grid->pathTable(m_targets.at(index).points);
+        return *table;
+    }
+
     const QList<MuriNoteTarget>& m_targets;
     std::vector<qint64> m_still;
     std::shared_ptr<const AreaGrid> m_grid;
+    std::vector<std::shared_ptr<const PathAreaTable>> m_paths;
+    std::vector<Steady> m_steady;
+    std::vector<std::pair<qint64, qint64>> m_sampled; // first and first unsampled tick; unknown while first > second
 };
 
 } // namespace
@@ -717,6 +913,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         previousMask = touchedMask;
     };
     QList<MuriTouchPoint> points;
+    bool allSampled = true; // every moving target is one of the points
+    std::vector<double> speeds(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
 
     const auto isStill = [&](qint32 index) {
         const MuriNoteTarget& target = targets.at(index);
@@ -738,30 +936,40 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     // The contacts of one tick: which areas are touched, by which target (the
     // latest in index order). Still targets are never merged with another, so
     // only the moving ones are collected together.
-    const auto contactsAt = [&](double now) {
+    const auto contactsAt = [&](qint64 tick) {
+        const double now = tickToSeconds(tick);
         forEachArea(touchedMask, [&](int a) { touched[a] = -1; });
         touchedMask = 0;
-        const auto touch = [&](const MuriTouchPoint& point) {
-            const quint64 areas = contactAreas.areasOf(point);
-            forEachArea(areas, [&](int a) { touched[a] = std::max(touched[a], point.targetIndex); });
+        const auto touch = [&](qint32 index, quint64 areas) {
+            forEachArea(areas, [&](int a) { touched[a] = std::max(touched[a], index); });
             touchedMask |= areas;
         };
         for (qint32 index : std::as_const(stillTargets)) {
             task::pollCancellation();
-            std::optional<MuriTouchPoint> point = targetStateAt(targets.at(index), now);
-            if (!point)
-                continue;
-            point->targetIndex = index;
-            touch(*point);
+            if (contactAreas.stillSampledAt(index, tick))
+                touch(index, contactAreas.stillAreas(index));
         }
-        if (movingTargets.isEmpty())
+        allSampled = true;
+        if (movingTargets.isEmpty()) {
+            points.clear();
             return;
+        }
         collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
+        // Fewer points than moving targets: some ran together or were not sampled.
+        allSampled = points.size() == movingTargets.size();
         for (const MuriTouchPoint& point : std::as_const(points)) {
             task::pollCancellation();
             if (point.targetIndex >= 0 && point.targetIndex < targets.size())
-                touch(point);
+                touch(point.targetIndex, contactAreas.areasOf(point));
         }
+    };
+    // The contacts of a tick jumped to as the previous tick's.
+    const auto takeAsPrevious = [&](qint64 tick) {
+        const double before = tickToSeconds(tick);
+        admitTargets(before);
+        contactsAt(tick);
+        expireTargets(before);
+        endTick();
     };
     const auto firstTickOf = [](double seconds, qint64 from) {
         return tickFits(seconds) ? firstTickReaching(seconds, from) : std::numeric_limits<qint64>::max();
@@ -777,6 +985,142 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         return n;
     };
 
+    // Per slide and wifi lane, the areas of its steps from each one on, one
+    // after the other in a flat list.
+    std::vector<quint64> areasFrom;
+    std::vector<std::size_t> slideAreasAt(std::size_t(slides.size()));
+    std::vector<std::size_t> laneAreasAt;
+    laneAreasAt.reserve(std::size_t(wifis.size()) * 3);
+    const auto addAreasFrom = [&](const MuriAreaSequence& steps) {
+        const std::size_t at = areasFrom.size();
+        areasFrom.resize(at + std::size_t(steps.size()) + 1, 0);
+        for (qsizetype k = steps.size() - 1; k >= 0; --k) {
+            quint64 mask = areasFrom[at + std::size_t(k) + 1];
+            for (qint8 area : steps.at(k))
+                mask |= quint64(1) << area;
+            areasFrom[at + std::size_t(k)] = mask;
+        }
+        return at;
+    };
+    for (qsizetype r = 0; r < slides.size(); ++r)
+        slideAreasAt[std::size_t(r)] = addAreasFrom(slides.at(r).areaSequence);
+    for (const MuriWifiJudgeRun& run : std::as_const(wifis)) {
+        for (qsizetype lane = 0; lane < 3; ++lane)
+            laneAreasAt.push_back(lane < run.laneAreas.size() ? addAreasFrom(run.laneAreas.at(lane)) : 0);
+    }
+    // The areas the active runs may still read: every step each slide and
+    // wifi lane has left and its held area, and the centre while a wifi still
+    // waits for it.
+    const auto watchedAreas = [&] {
+        quint64 mask = 0;
+        for (qint32 r : std::as_const(activeSlides)) {
+            const MuriSlideJudgeRun& run = slides.at(r);
+            if (run.progress >= 0 && run.progress < run.areaSequence.size())
+                mask |= areasFrom[slideAreasAt[std::size_t(r)] + std::size_t(run.progress)];
+            if (run.currentArea >= 0)
+                mask |= quint64(1) << run.currentArea;
+        }
+        for (qint32 r : std::as_const(activeWifis)) {
+            const MuriWifiJudgeRun& run = wifis.at(r);
+            for (qsizetype lane = 0; lane < std::min<qsizetype>(run.laneAreas.size(), 3); ++lane) {
+                const int p = run.laneProgress.at(lane);
+                if (p >= run.stepCount)
+                    continue;
+                if (p >= 0 && p < run.laneAreas.at(lane).size())
+                    mask |= areasFrom[laneAreasAt[std::size_t(r) * 3 + std::size_t(lane)] + std::size_t(p)];
+                if (run.laneCurrentAreas.at(lane) >= 0)
+                    mask |= quint64(1) << run.laneCurrentAreas.at(lane);
+            }
+            if (!run.centreSatisfied)
+                mask |= quint64(1) << 32;
+        }
+        return mask;
+    };
+    // The last tick from `n` on up to which no moving contact can enter or
+    // leave a watched area nor come within the merge distance of another path
+    // of its kind, going by the points of tick `n`, each path's area table
+    // and its speed bound. `n` itself when a moving target is not among the
+    // points.
+    const auto quietUntil = [&](qint64 n, double now, quint64 watched) {
+        if (!allSampled)
+            return n;
+        const auto speed = [&](qint32 index) {
+            double& known = speeds[std::size_t(index)];
+            if (std::isnan(known))
+                known = pathSpeedBound(targets.at(index));
+            return known;
+        };
+        qint64 quiet = std::numeric_limits<qint64>::max();
+        // Far-off times are left out of the distance bound: their ticks lie
+        // too close to the rounding of the clock for a bound in seconds.
+        const bool nearTimes = std::abs(now) < 1.0e5;
+        constexpr double slack = 1.0e-3; // stage units, far above the rounding of positions
+        double seconds = std::numeric_limits<double>::infinity();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const MuriTouchPoint& point = points.at(i);
+            quiet = std::min(quiet, contactAreas.steadyUntil(point, watched, n));
+            if (quiet <= n)
+                return n;
+            const QString& kind = targets.at(point.targetIndex).pathKind;
+            if (kind.isEmpty())
+                continue;
+            for (qsizetype k = i + 1; k < points.size(); ++k) {
+                const MuriTouchPoint& other = points.at(k);
+                if (!samePathKind(kind, targets.at(other.targetIndex).pathKind))
+                    continue;
+                const QPointF apart = point.position - other.position;
+                const double gap
+                    = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y()) - pathMergeDistance - slack;
+                const double closing = speed(point.targetIndex) + speed(other.targetIndex);
+                if (!(gap > 0.0) || !nearTimes || std::isnan(closing))
+                    return n;
+                if (closing > 0.0)
+                    seconds = std::min(seconds, gap / closing);
+            }
+        }
+        if (seconds < std::numeric_limits<double>::infinity()) {
+            const double ticks = std::floor((seconds - 1.0e-9) * judgeTickRate);
+            if (!(ticks >= 1.0))
+                return n;
+            if (ticks < 1.0e15)
+                quiet = std::min(quiet, n + qint64(ticks));
+        }
+        return quiet;
+    };
+
+    // Each run's judge-start and give-up tick and each target's admission
+    // and end tick, found once: a search from a later tick gives the later
+    // of the two.
+    const auto ticksOf = [](const auto& runs, const auto& tickOf) {
+        std::vector<qint64> ticks;
+        ticks.reserve(std::size_t(runs.size()));
+        for (const auto& run : runs)
+            ticks.push_back(tickOf(run));
+        return ticks;
+    };
+    const auto startTick = [&](const auto& run) { return firstTickOf(run.judgeStart, 0); };
+    const auto giveUpTick = [&](const auto& run) { return firstTickGivingUp(run.endTime, 0); };
+    const std::vector<qint64> slideStarts = ticksOf(slides, startTick);
+    const std::vector<qint64> slideGiveUps = ticksOf(slides, giveUpTick);
+    const std::vector<qint64> wifiStarts = ticksOf(wifis, startTick);
+    const std::vector<qint64> wifiGiveUps = ticksOf(wifis, giveUpTick);
+    constexpr qint64 unknownTick = std::numeric_limits<qint64>::min();
+    std::vector<qint64> admissionTicks(std::size_t(targets.size()), unknownTick);
+    std::vector<qint64> endTicks(std::size_t(targets.size()), unknownTick);
+    const auto admissionTickOf = [&](qint32 index) {
+        qint64& tick = admissionTicks[std::size_t(index)];
+        if (tick == unknownTick)
+            tick = firstTickOf(targets.at(index).start, 0);
+        return tick;
+    };
+    const auto endTickOf = [&](qint32 index) {
+        qint64& tick = endTicks[std::size_t(index)];
+        if (tick == unknownTick)
+            tick = firstTickEnding(targets.at(index).end, 0);
+        return tick;
+    };
+
+    quint64 watched = 0; // the areas the active runs may read, as of their latest tick
     qint64 j = 0;
     while (j <= lastTick) {
         task::pollCancellation();
@@ -785,23 +1129,19 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             // contacts of the tick before it as the previous tick's.
             qint64 next = std::numeric_limits<qint64>::max();
             if (slideCursor < slideOrder.size())
-                next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j));
+                next = std::min(next, std::max(j, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
             if (wifiCursor < wifiOrder.size())
-                next = std::min(next, firstTickOf(wifis.at(wifiOrder.at(wifiCursor)).judgeStart, j));
+                next = std::min(next, std::max(j, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
             if (next > lastTick)
                 break;
             if (next > j) {
-                const double before = tickToSeconds(next - 1);
-                admitTargets(before);
-                contactsAt(before);
-                expireTargets(before);
-                endTick();
+                takeAsPrevious(next - 1);
                 j = next;
             }
         }
         const double now = tickToSeconds(j);
         admitTargets(now);
-        contactsAt(now);
+        contactsAt(j);
         input.now = now;
         input.tick = j;
         input.touched = touched;
@@ -809,10 +1149,11 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         releasedMask = previousMask & ~touchedMask;
         forEachArea(releasedMask, [&](int a) { input.released[a] = previousTouched[a]; });
 
-        // A run that took the previous tick cannot move while the touched
-        // areas stay the same (nothing is released then), so it takes the
-        // tick only when they change, when it is new, or to give up.
-        const bool changed = touchedMask != previousMask;
+        // A run that took a tick cannot move while the areas it may read stay
+        // touched or untouched as they were (nothing is released then), so it
+        // takes the tick only when a watched area changes, when it is new, or
+        // to give up.
+        const bool changed = ((touchedMask ^ previousMask) & watched) != 0;
         const auto ticks = [&](const auto& run, qsizetype position, qsizetype firstNew) {
             return changed || position >= firstNew || now > giveUpLimit(run.endTime);
         };
@@ -836,27 +1177,59 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         });
 
         endTick();
+        // A run reads only its watched areas, and stays as it is while their
+        // contacts do. Until the next judge start or give-up, the next
+        // admission or end of a target touching a watched area, and while no
+        // moving contact can reach a watched area's edge or run together with
+        // another, every tick leaves the runs alone; those ticks are skipped.
+        // The watched areas' contacts on the tick before the next one are
+        // this tick's, so only a run starting then needs that tick measured.
+        // A moving target's end is in its own bound, and any admission of one
+        // stops the skip.
+        watched = watchedAreas();
+        const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
+        // A target retired now may still have been sampled on this tick.
+        bool steady = std::none_of(movingTargets.cbegin(), movingTargets.cend(), ended);
+        for (qint32 index : std::as_const(stillTargets))
+            steady = steady && !(ended(index) && (contactAreas.stillAreas(index) & watched) != 0);
         expireTargets(now);
-
-        // While every active target stands still, each tick up to the next
-        // admission, end, judge start or give-up repeats this one: the same
-        // areas stay touched and no run can move. Those ticks are skipped.
-        if (movingTargets.isEmpty()) {
-            qint64 next = std::numeric_limits<qint64>::max();
-            if (targetCursor < targets.size())
-                next = std::min(next, firstTickOf(targets.at(targetCursor).start, j + 1));
-            for (qint32 index : std::as_const(stillTargets))
-                next = std::min(next, firstTickEnding(targets.at(index).end, j + 1));
+        qint64 next = j + 1;
+        if (steady)
+            next = std::min(quietUntil(j, now, watched), lastTick) + 1;
+        if (next > j + 1) {
             if (slideCursor < slideOrder.size())
-                next = std::min(next, firstTickOf(slides.at(slideOrder.at(slideCursor)).judgeStart, j + 1));
+                next = std::min(next, std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
             if (wifiCursor < wifiOrder.size())
-                next = std::min(next, firstTickOf(wifis.at(wifiOrder.at(wifiCursor)).judgeStart, j + 1));
+                next = std::min(next, std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
             for (qint32 r : std::as_const(activeSlides))
-                next = std::min(next, firstTickGivingUp(slides.at(r).endTime, j + 1));
+                next = std::min(next, std::max(j + 1, slideGiveUps[std::size_t(r)]));
             for (qint32 r : std::as_const(activeWifis))
-                next = std::min(next, firstTickGivingUp(wifis.at(r).endTime, j + 1));
-            if (next > j + 1)
-                j = std::min(next, lastTick + 1) - 1;
+                next = std::min(next, std::max(j + 1, wifiGiveUps[std::size_t(r)]));
+            for (qint32 index : std::as_const(stillTargets)) {
+                if ((contactAreas.stillAreas(index) & watched) != 0)
+                    next = std::min(next, std::max(j + 1, endTickOf(index)));
+            }
+            // Targets come by start; a few are looked at, the rest wait.
+            for (qsizetype c = targetCursor; c < targets.size(); ++c) {
+                const qint64 admitted = std::max(j + 1, admissionTickOf(qint32(c)));
+                if (admitted >= next)
+                    break;
+                if (c - targetCursor >= 64 || !isStill(qint32(c))
+                    || (contactAreas.stillAreas(qint32(c)) & watched) != 0) {
+                    next = admitted;
+                    break;
+                }
+            }
+        }
+        if (next > j + 1) {
+            // A run starting then reads areas no run watched.
+            const bool starts = (slideCursor < slideOrder.size()
+                                    && std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]) == next)
+                || (wifiCursor < wifiOrder.size()
+                    && std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]) == next);
+            if (starts && next - 1 > j && next <= lastTick)
+                takeAsPrevious(next - 1);
+            j = next - 1;
         }
         ++j;
     }
@@ -894,7 +1267,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.judgeSequence = std::move(run.judgeSequence);
         state.segmentFirstSteps = std::move(run.segmentFirstSteps);
         state.segmentLastSteps = std::move(run.segmentLastSteps);
-        result.insert(run.key, std::move(state));
+        result.emplace(run.key, std::move(state));
     }
     for (MuriWifiJudgeRun& run : wifis) {
         task::pollCancellation();
@@ -909,7 +1282,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.laneSequences = std::move(run.laneSequences);
         state.laneTimes = std::move(run.laneTimes);
         state.centreTime = run.centreTime;
-        result.insert(run.key, std::move(state));
+        result.emplace(run.key, std::move(state));
     }
     return std::move(result);
 }

@@ -1,8 +1,14 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeClock.h"
+#include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/SlideJudgeData.h"
 #include "core/chart/analysis/SlideJudgePaths.h"
 #include "core/chart/analysis/SlideTiming.h"
+#include "core/chart/analysis/StageGeometry.h"
 
 #include "core/chart/parser/SimaiParser.h"
 
@@ -243,4 +249,62 @@ TEST(SlideJudgePaths, SlidesClearedEarlyAndInTime)
     EXPECT_LT(timing.tailJudgedAt, 2.0);
     ASSERT_FALSE(timing.pathCheckpointGroups.isEmpty());
     EXPECT_EQ(timing.pathCheckpointGroups.at(0).size(), 5); // one list per step of 1-5
+}
+
+TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
+{
+    // Slides of several shapes and speeds, each alone on its chart. A step a
+    // contact enters is reached on the first tick, from the previous step's
+    // on, at which some contact covers one of its areas, as a plain walk over
+    // every tick finds; fast-forwarding over quiet ticks must not move it.
+    const QString charts[] = {
+        u"(120){4}1-5[8:1],E"_s,
+        u"(120){4}1-5[1:4],E"_s,
+        u"(120){4}1>5[2:1],E"_s,
+        u"(120){4}3v8[4:1],E"_s,
+        u"(120){4}1pp5[1:1],E"_s,
+        u"(120){4}1V35[2:1],E"_s,
+        u"(120){4}2s6[1:2],E"_s,
+        u"(120){4}1-3-6[1:1],E"_s,
+    };
+    const double radius = muri::handRadiusFromOptions({});
+    for (const QString& text : charts) {
+        const QList<TimelineNoteMarker> notes = muri::prepareNoteStates(SimaiParser::parseForTimeline(text).notes);
+        const QList<QString> keys = muri::noteIdentityKeys(notes);
+        const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+        const QHash<QString, muri::MuriSlidePathState> states = muri::evaluateSlideJudgePaths(
+            notes, set.actions, set.touchGroups, set.groupByAction, {}, nullptr, &keys);
+        ASSERT_EQ(states.size(), 1) << text.toStdString();
+        const QList<muri::MuriNoteTarget> targets = muri::buildNoteTargets(
+            notes, set.actions, set.touchGroups, set.groupByAction, true, radius, &keys);
+        const auto covers = [&](qint64 tick, const QStringList& areas) {
+            for (const muri::MuriNoteTarget& target : targets) {
+                const std::optional<muri::MuriTouchPoint> point = muri::targetStateAt(target, muri::tickToSeconds(tick));
+                for (const QString& area : areas) {
+                    if (point
+                        && muri::distanceAtMost(point->position, vorlane::simai::touchAreaCenter(area),
+                            muri::judgeAreaRadius(area) + radius + 1e-6))
+                        return true;
+                }
+            }
+            return false;
+        };
+        const muri::MuriSlidePathState& state = states.cbegin().value();
+        int checked = 0;
+        for (qsizetype p = 1; p < state.stepStates.size(); ++p) {
+            const muri::MuriJudgeStepState& step = state.stepStates.at(p);
+            const muri::MuriJudgeStepState& previous = state.stepStates.at(p - 1);
+            const qint64 tick = std::llround(step.time * muri::judgeTickRate);
+            // A step taken as released names the tick before.
+            if (!step.reached || step.skipped || !previous.reached || step.event.tick != tick)
+                continue;
+            qint64 first = std::llround(previous.time * muri::judgeTickRate);
+            while (first < tick && !covers(first, state.judgeSequence.at(p)))
+                ++first;
+            EXPECT_EQ(first, tick) << text.toStdString() << " step " << p;
+            EXPECT_TRUE(covers(tick, { step.event.area })) << text.toStdString() << " step " << p;
+            ++checked;
+        }
+        EXPECT_GE(checked, 2) << text.toStdString();
+    }
 }
