@@ -11,10 +11,15 @@
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/StaticChecks.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "task/CancellationScope.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +39,7 @@ struct AnalysisWork {
     QHash<QString, NoteRef> noteRefs;
     QHash<QString, MuriSlidePathState> pathStates;
     MuriPadIndex padIndex;
+    MuriSlideTimingScratch scratch;
 };
 
 } // namespace
@@ -42,17 +48,44 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
 {
     const QList<qint64> startRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.start; });
     const QList<qint64> endRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.end; });
-    internal::sortByIndex(rows, [&](qsizetype a, qsizetype b) {
-        if (startRun.at(a) != startRun.at(b))
-            return startRun.at(a) < startRun.at(b);
-        if (endRun.at(a) != endRun.at(b))
-            return endRun.at(a) < endRun.at(b);
-        const MuriTimingRow& x = rows.at(a);
-        const MuriTimingRow& y = rows.at(b);
-        if (x.area != y.area)
-            return x.area < y.area;
-        return x.noteKey < y.noteKey;
+    // Areas compare by their rank among the distinct names, which orders them
+    // as the names do.
+    internal::AreaNumbers areas;
+    std::vector<qint32> areaOf(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        areaOf[std::size_t(i)] = areas.numberOf(rows.at(i).area);
+    std::vector<qint32> byName(std::size_t(areas.names().size()));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+        [&](qint32 a, qint32 b) { return areas.names().at(a) < areas.names().at(b); });
+    std::vector<qint32> rank(byName.size());
+    for (std::size_t r = 0; r < byName.size(); ++r)
+        rank[std::size_t(byName[r])] = qint32(r);
+
+    struct Entry {
+        qint64 start;
+        qint64 end;
+        qint32 area;
+        qint32 index;
+    };
+    std::vector<Entry> order(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order[std::size_t(i)] = { startRun.at(i), endRun.at(i), rank[std::size_t(areaOf[std::size_t(i)])], qint32(i) };
+    std::sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
+        task::pollCancellation();
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.end != b.end)
+            return a.end < b.end;
+        if (a.area != b.area)
+            return a.area < b.area;
+        return rows.at(a.index).noteKey < rows.at(b.index).noteKey;
     });
+    QList<MuriTimingRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Entry& entry : order)
+        sorted.append(std::move(rows[entry.index]));
+    rows = std::move(sorted);
 }
 
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
@@ -104,23 +137,15 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     }
 
     buildNoteTimingTable(prepared, &result.timingRows, &result.handPathRows, handRadiusFromOptions(options), &keys);
-    result.timingRows.squeeze();
+    // Sorting leaves the timing rows exact-sized.
     result.handPathRows.squeeze();
     prepared = {};
 
     sortTimingRows(result.timingRows);
 
     MuriPadIndex& padIndex = work->padIndex;
-    {
-        QHash<QString, QList<MuriInterval>> spans;
-        for (qsizetype i = 0; i < result.timingRows.size(); ++i) {
-            task::pollCancellation();
-            const MuriTimingRow& row = result.timingRows.at(i);
-            spans[row.area].append({ row.start, row.end, qint32(i), 0.0 });
-        }
-        for (auto it = spans.begin(); it != spans.end(); ++it)
-            padIndex.insert(it.key(), buildIntervalIndex(std::move(it.value())));
-    }
+    padIndex = buildPadIndex(result.timingRows);
+    MuriSlideTimingScratch& scratch = work->scratch;
 
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
@@ -132,10 +157,14 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         if (!slide && note.kind != u"wifi"_s)
             continue;
         MuriSlideTiming timing
-            = slide ? computeSlideTiming(note, padIndex, result.timingRows, &key) : computeWifiTiming(note, &key);
-        seedJudgeRecord(timing);
+            = slide ? computeSlideTiming(note, padIndex, result.timingRows, &key, &scratch) : computeWifiTiming(note, &key);
+        reserveJudgeRecord(timing);
         const MuriSlidePathState state = pathStates.take(key);
         evaluateJudgeSequences(state, timing);
+        // A wifi's lanes replace its step lists whole; a slide's segments
+        // replace theirs one by one.
+        if (!(state.evaluated && state.isWifi))
+            seedUnreportedSteps(timing);
         bool finding = false;
         double time = -1.0;
         if (state.evaluated) {

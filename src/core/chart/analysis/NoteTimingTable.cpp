@@ -3,9 +3,11 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <bit>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +99,37 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
 {
     if (!timingRows || !handPathRows || notes.isEmpty())
         return;
+    // At most one row per pad record and one hand path per segment or note.
+    qsizetype rowBound = 0;
+    qsizetype pathBound = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        if (note.kind == u"slide"_s) {
+            for (const QList<SlidePadEnterTime>& pads : note.segmentPadEnterTimes)
+                rowBound += pads.size();
+            pathBound += note.segmentPadEnterTimes.size();
+        } else if (note.kind == u"wifi"_s) {
+            rowBound += note.wifiPadEnterTimes.size();
+            pathBound += 2;
+        } else {
+            ++rowBound;
+            ++pathBound;
+        }
+    }
+    timingRows->reserve(timingRows->size() + rowBound);
+    handPathRows->reserve(handPathRows->size() + pathBound);
+    // Notes on one area mostly stand at one point: their one-point paths share a list.
+    internal::AreaNumbers areas;
+    QList<QList<QPointF>> onePoint;
+    const auto pointList = [&](const QString& area, QPointF point) {
+        const qint32 number = areas.numberOf(area);
+        if (number >= onePoint.size())
+            onePoint.resize(number + 1);
+        QList<QPointF>& shared = onePoint[number];
+        const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
+        if (shared.size() != 1 || !same(shared.constFirst().x(), point.x()) || !same(shared.constFirst().y(), point.y()))
+            shared = QList<QPointF>(1, point);
+        return shared;
+    };
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
@@ -106,14 +139,15 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
                 continue;
             const QString area = noteAreaName(note);
             appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, { simai::touchAreaCenter(area) }, note.time,
+            appendHandPathRow(handPathRows, key, note.kind, pointList(area, simai::touchAreaCenter(area)), note.time,
                 padReleaseTime(note), radius);
         } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
             if (note.kind == u"touch"_s && note.nearSlidePath)
                 continue;
-            appendTimingRow(timingRows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, { QPointF(note.touchX, note.touchY) }, note.time,
-                padReleaseTime(note), radius);
+            const QString area = noteAreaName(note);
+            appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
+            appendHandPathRow(handPathRows, key, note.kind, pointList(area, QPointF(note.touchX, note.touchY)),
+                note.time, padReleaseTime(note), radius);
         } else if (note.kind == u"slide"_s) {
             appendSlideTimingRows(note, key, timingRows, handPathRows, radius);
         } else if (note.kind == u"wifi"_s) {

@@ -74,20 +74,37 @@ qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo
     return -1;
 }
 
-std::pair<qint32, double> earliestPadPress(
-    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QStringList& areas, double floor)
+MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows)
+{
+    MuriPadIndex padIndex;
+    QList<QList<MuriInterval>> spans;
+    for (qsizetype i = 0; i < timingRows.size(); ++i) {
+        task::pollCancellation();
+        const MuriTimingRow& row = timingRows.at(i);
+        const qint32 area = padIndex.areas.numberOf(row.area);
+        if (area >= spans.size())
+            spans.resize(area + 1);
+        spans[area].append({ row.start, row.end, qint32(i), 0.0 });
+    }
+    padIndex.byArea.reserve(spans.size());
+    for (QList<MuriInterval>& area : spans)
+        padIndex.byArea.append(buildIntervalIndex(std::move(area)));
+    return padIndex;
+}
+
+std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows,
+    const QStringList& areas, double floor, QList<qint32>& hits)
 {
     qint32 bestRow = -1;
     double bestTime = -1.0;
-    QList<qint32> hits;
     for (const QString& area : areas) {
         task::pollCancellation();
         if (area.isEmpty())
             continue;
-        const auto it = padIndex.constFind(area);
-        if (it == padIndex.constEnd() || it->isEmpty())
+        const qint32 number = padIndex.areas.find(area);
+        if (number < 0 || padIndex.byArea.at(number).isEmpty())
             continue;
-        const MuriIntervalIndex& index = it.value();
+        const MuriIntervalIndex& index = padIndex.byArea.at(number);
         const double g = floor - 1e-6;
         if (index.at(index.size() / 2).maxTo < g)
             continue;
@@ -112,16 +129,39 @@ std::pair<qint32, double> earliestPadPress(
     return { bestRow, bestTime };
 }
 
-QList<QStringList> padsAtCheckpoints(const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints)
+QList<QStringList> padsAtCheckpoints(
+    const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints, MuriSlideTimingScratch* scratch)
 {
     QList<QStringList> result;
     result.reserve(checkpoints.size());
     for (double p : checkpoints) {
         task::pollCancellation();
-        QStringList names;
+        // Mostly one pad is entered at a checkpoint; its one-name list is shared.
+        qsizetype found = 0;
+        const QString* only = nullptr;
         for (const SlidePadEnterTime& pad : pads) {
-            if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
-                names.append(pad.area);
+            if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && (!only || pad.area != *only)) {
+                only = &pad.area;
+                if (++found > 1)
+                    break;
+            }
+        }
+        if (found == 1 && scratch) {
+            const qint32 number = scratch->padAreas.numberOf(*only);
+            if (number >= scratch->onePad.size())
+                scratch->onePad.resize(number + 1);
+            QStringList& shared = scratch->onePad[number];
+            if (shared.isEmpty())
+                shared.append(*only);
+            result.append(shared);
+            continue;
+        }
+        QStringList names;
+        if (found > 0) {
+            for (const SlidePadEnterTime& pad : pads) {
+                if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
+                    names.append(pad.area);
+            }
         }
         result.append(std::move(names));
     }
@@ -130,8 +170,10 @@ QList<QStringList> padsAtCheckpoints(const QList<SlidePadEnterTime>& pads, const
 
 QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
     const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
-    double segmentStart, double segmentDuration, double floor)
+    double segmentStart, double segmentDuration, double floor, QList<qint32>* hits)
 {
+    QList<qint32> ownHits;
+    QList<qint32>& buffer = hits ? *hits : ownHits;
     QList<MuriCheckpointJudge> judges;
     judges.reserve(checkpoints.size());
     double clamp = floor;
@@ -139,9 +181,10 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
         task::pollCancellation();
         MuriCheckpointJudge judge;
         judge.proportion = checkpoints.at(j);
-        judge.pads = j < pads.size() ? pads.at(j) : QStringList();
+        if (j < pads.size())
+            judge.pads = pads.at(j);
         const double nominal = judge.proportion * segmentDuration + segmentStart;
-        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor);
+        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor, buffer);
         double candidate = nominal;
         if (row < 0) {
             judge.resolution = 0;
@@ -161,11 +204,14 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
 }
 
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
-    const QList<MuriTimingRow>& timingRows, const QString* key)
+    const QList<MuriTimingRow>& timingRows, const QString* key, MuriSlideTimingScratch* scratch)
 {
+    MuriSlideTimingScratch ownScratch;
+    MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch;
     MuriSlideTiming timing = timingHeader(note, key);
     const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
         note.segmentPadEnterTimes.size(), note.segmentTrackCheckpoints.size() });
+    timing.segments.reserve(n);
     double h = note.time;
     for (qsizetype i = 0; i < n; ++i) {
         task::pollCancellation();
@@ -175,10 +221,12 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         MuriSegmentTiming segment;
         double f = h;
         bool judged = false;
-        for (const QList<double>& group : note.segmentTrackCheckpoints.at(i)) {
+        const QList<QList<double>>& groups = note.segmentTrackCheckpoints.at(i);
+        segment.checkpointGroups.reserve(groups.size());
+        for (const QList<double>& group : groups) {
             task::pollCancellation();
-            QList<MuriCheckpointJudge> judges = judgeCheckpointGroup(
-                group, padsAtCheckpoints(pads, group), padIndex, timingRows, timing.noteKey, s, d, f);
+            QList<MuriCheckpointJudge> judges = judgeCheckpointGroup(group, padsAtCheckpoints(pads, group, &work),
+                padIndex, timingRows, timing.noteKey, s, d, f, &work.hits);
             if (!judges.isEmpty()) {
                 judged = true;
                 for (const MuriCheckpointJudge& judge : std::as_const(judges))
@@ -230,14 +278,33 @@ MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString*
 
 void seedJudgeRecord(MuriSlideTiming& timing)
 {
-    timing.pathCheckpointGroups.clear();
-    for (const MuriSegmentTiming& segment : std::as_const(timing.segments)) {
-        QList<QList<MuriCheckpointJudge>> steps;
+    reserveJudgeRecord(timing);
+    seedUnreportedSteps(timing);
+}
+
+void reserveJudgeRecord(MuriSlideTiming& timing)
+{
+    timing.pathCheckpointGroups = QList<QList<QList<MuriCheckpointJudge>>>(timing.segments.size());
+}
+
+void seedUnreportedSteps(MuriSlideTiming& timing)
+{
+    const qsizetype n = std::min(timing.segments.size(), timing.pathCheckpointGroups.size());
+    for (qsizetype e = 0; e < n; ++e) {
+        QList<QList<MuriCheckpointJudge>>& steps = timing.pathCheckpointGroups[e];
+        if (!steps.isEmpty())
+            continue;
+        const MuriSegmentTiming& segment = timing.segments.at(e);
+        qsizetype count = 0;
+        for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups)
+            count += group.size();
+        if (count == 0)
+            continue;
+        steps.reserve(count);
         for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups) {
             for (const MuriCheckpointJudge& checkpoint : group)
-                steps.append({ checkpoint });
+                steps.append(QList<MuriCheckpointJudge>(1, checkpoint));
         }
-        timing.pathCheckpointGroups.append(std::move(steps));
     }
 }
 
