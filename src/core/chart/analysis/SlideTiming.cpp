@@ -5,7 +5,9 @@
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -87,8 +89,21 @@ MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows)
         spans[area].append({ row.start, row.end, qint32(i), 0.0 });
     }
     padIndex.byArea.reserve(spans.size());
-    for (QList<MuriInterval>& area : spans)
-        padIndex.byArea.append(buildIntervalIndex(std::move(area)));
+    padIndex.reachByArea.reserve(spans.size());
+    for (QList<MuriInterval>& area : spans) {
+        const MuriIntervalIndex& index = padIndex.byArea.emplaceBack(buildIntervalIndex(std::move(area)));
+        QList<double>& reach = padIndex.reachByArea.emplaceBack();
+        reach.reserve(index.size());
+        double largest = -std::numeric_limits<double>::infinity();
+        for (const MuriInterval& span : index) {
+            if (std::isnan(span.from) || std::isnan(span.to)) {
+                reach = {};
+                break;
+            }
+            largest = std::max(largest, span.to);
+            reach.append(largest);
+        }
+    }
     return padIndex;
 }
 
@@ -105,15 +120,29 @@ std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const Q
         if (number < 0 || padIndex.byArea.at(number).isEmpty())
             continue;
         const MuriIntervalIndex& index = padIndex.byArea.at(number);
+        const QList<double>& reach = padIndex.reachByArea.at(number);
         const double g = floor - 1e-6;
-        if (index.at(index.size() / 2).maxTo < g)
-            continue;
-        const qint32 first = firstIntervalEndingAtOrAfter(index, 0, index.size(), g);
-        if (first < 0)
-            continue;
-        const double u = std::max(floor, timingRows.at(first).start) + 1e-6;
         hits.clear();
-        collectOverlappingIntervals(index, 0, index.size(), hits, g, u);
+        if (!reach.isEmpty()) {
+            // The spans before the first one ending at or after g all end
+            // before it; from there on they are in start order.
+            if (reach.constLast() < g)
+                continue;
+            const qsizetype f = std::lower_bound(reach.cbegin(), reach.cend(), g) - reach.cbegin();
+            const double u = std::max(floor, timingRows.at(index.at(f).payload).start) + 1e-6;
+            for (qsizetype i = f; i < index.size() && index.at(i).from <= u; ++i) {
+                if (index.at(i).to >= g)
+                    hits.append(index.at(i).payload);
+            }
+        } else {
+            if (index.at(index.size() / 2).maxTo < g)
+                continue;
+            const qint32 first = firstIntervalEndingAtOrAfter(index, 0, index.size(), g);
+            if (first < 0)
+                continue;
+            const double u = std::max(floor, timingRows.at(first).start) + 1e-6;
+            collectOverlappingIntervals(index, 0, index.size(), hits, g, u);
+        }
         std::sort(hits.begin(), hits.end());
         for (qint32 row : std::as_const(hits)) {
             task::pollCancellation();
@@ -136,28 +165,44 @@ QList<QStringList> padsAtCheckpoints(
     result.reserve(checkpoints.size());
     for (double p : checkpoints) {
         task::pollCancellation();
-        // Mostly one pad is entered at a checkpoint; its one-name list is shared.
-        qsizetype found = 0;
-        const QString* only = nullptr;
+        // Checkpoints of many slides name the same few areas: equal lists
+        // share one copy, found by up to seven area numbers of 8 bits.
+        constexpr qsizetype most = 7;
+        std::array<const QString*, most> found {};
+        qsizetype count = 0;
+        bool shareable = scratch != nullptr;
         for (const SlidePadEnterTime& pad : pads) {
-            if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && (!only || pad.area != *only)) {
-                only = &pad.area;
-                if (++found > 1)
-                    break;
-            }
+            if (!shareable)
+                break;
+            if (!(std::abs(pad.t - p) <= 1e-6) || pad.area.isEmpty())
+                continue;
+            if (std::any_of(found.cbegin(), found.cbegin() + count, [&](const QString* s) { return *s == pad.area; }))
+                continue;
+            if (count == most)
+                shareable = false;
+            else
+                found[std::size_t(count++)] = &pad.area;
         }
-        if (found == 1 && scratch) {
-            const qint32 number = scratch->padAreas.numberOf(*only);
-            if (number >= scratch->onePad.size())
-                scratch->onePad.resize(number + 1);
-            QStringList& shared = scratch->onePad[number];
-            if (shared.isEmpty())
-                shared.append(*only);
-            result.append(shared);
+        quint64 code = quint64(count);
+        for (qsizetype k = 0; shareable && k < count; ++k) {
+            const qint32 number = scratch->padAreas.numberOf(*found[std::size_t(k)]);
+            shareable = number <= 0xff;
+            code = (code << 8) | quint64(number);
+        }
+        if (shareable && count > 0) {
+            auto it = scratch->padLists.constFind(code);
+            if (it == scratch->padLists.constEnd()) {
+                QStringList names;
+                names.reserve(count);
+                for (qsizetype k = 0; k < count; ++k)
+                    names.append(*found[std::size_t(k)]);
+                it = scratch->padLists.insert(code, names);
+            }
+            result.append(it.value());
             continue;
         }
         QStringList names;
-        if (found > 0) {
+        if (!shareable) {
             for (const SlidePadEnterTime& pad : pads) {
                 if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
                     names.append(pad.area);

@@ -19,13 +19,16 @@ namespace vorlane::muri {
 struct MuriPadIndex {
     internal::AreaNumbers areas;
     QList<MuriIntervalIndex> byArea; // by area number
+    // By area number: the largest end of the index's first 1, 2, ... spans;
+    // empty when a time of the area is NaN.
+    QList<QList<double>> reachByArea;
 };
 
 // Buffers and shared lists that the timing of one slide after another reuses.
 struct MuriSlideTimingScratch {
     QList<qint32> hits;
     internal::AreaNumbers padAreas;
-    QList<QStringList> onePad; // a one-area pad list per number of padAreas, shared by the checkpoints
+    QHash<quint64, QStringList> padLists; // by the areas' numbers in padAreas, shared by the checkpoints
 };
 
 MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows);
