@@ -146,6 +146,9 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     MuriPadIndex& padIndex = work->padIndex;
     padIndex = buildPadIndex(result.timingRows);
     MuriSlideTimingScratch& scratch = work->scratch;
+    result.slideTimings.reserve(std::count_if(notes.cbegin(), notes.cend(), [](const TimelineNoteMarker& note) {
+        return !note.mine && !note.mineBody && isSlideOrWifi(note);
+    }));
 
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();

@@ -158,67 +158,62 @@ std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const Q
     return { bestRow, bestTime };
 }
 
-QList<QStringList> padsAtCheckpoints(
-    const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints, MuriSlideTimingScratch* scratch)
+namespace {
+
+// The areas whose pad the star enters at checkpoint `p`.
+QStringList padsAtCheckpoint(const QList<SlidePadEnterTime>& pads, double p, MuriSlideTimingScratch* scratch)
 {
-    QList<QStringList> result;
-    result.reserve(checkpoints.size());
-    for (double p : checkpoints) {
-        task::pollCancellation();
-        // Checkpoints of many slides name the same few areas: equal lists
-        // share one copy, found by up to seven area numbers of 8 bits.
-        constexpr qsizetype most = 7;
-        std::array<const QString*, most> found {};
-        qsizetype count = 0;
-        bool shareable = scratch != nullptr;
-        for (const SlidePadEnterTime& pad : pads) {
-            if (!shareable)
-                break;
-            if (!(std::abs(pad.t - p) <= 1e-6) || pad.area.isEmpty())
-                continue;
-            if (std::any_of(found.cbegin(), found.cbegin() + count, [&](const QString* s) { return *s == pad.area; }))
-                continue;
-            if (count == most)
-                shareable = false;
-            else
-                found[std::size_t(count++)] = &pad.area;
-        }
-        quint64 code = quint64(count);
-        for (qsizetype k = 0; shareable && k < count; ++k) {
-            const qint32 number = scratch->padAreas.numberOf(*found[std::size_t(k)]);
-            shareable = number <= 0xff;
-            code = (code << 8) | quint64(number);
-        }
-        if (shareable && count > 0) {
-            auto it = scratch->padLists.constFind(code);
-            if (it == scratch->padLists.constEnd()) {
-                QStringList names;
-                names.reserve(count);
-                for (qsizetype k = 0; k < count; ++k)
-                    names.append(*found[std::size_t(k)]);
-                it = scratch->padLists.insert(code, names);
-            }
-            result.append(it.value());
+    // Checkpoints of many slides name the same few areas: equal lists share
+    // one copy, found by up to seven area numbers of 8 bits.
+    constexpr qsizetype most = 7;
+    std::array<const QString*, most> found {};
+    qsizetype count = 0;
+    bool shareable = scratch != nullptr;
+    for (const SlidePadEnterTime& pad : pads) {
+        if (!shareable)
+            break;
+        if (!(std::abs(pad.t - p) <= 1e-6) || pad.area.isEmpty())
             continue;
-        }
-        QStringList names;
-        if (!shareable) {
-            for (const SlidePadEnterTime& pad : pads) {
-                if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
-                    names.append(pad.area);
-            }
-        }
-        result.append(std::move(names));
+        if (std::any_of(found.cbegin(), found.cbegin() + count, [&](const QString* s) { return *s == pad.area; }))
+            continue;
+        if (count == most)
+            shareable = false;
+        else
+            found[std::size_t(count++)] = &pad.area;
     }
-    return result;
+    quint64 code = quint64(count);
+    for (qsizetype k = 0; shareable && k < count; ++k) {
+        const qint32 number = scratch->padAreas.numberOf(*found[std::size_t(k)]);
+        shareable = number <= 0xff;
+        code = (code << 8) | quint64(number);
+    }
+    if (shareable) {
+        if (count == 0)
+            return {};
+        auto it = scratch->padLists.constFind(code);
+        if (it == scratch->padLists.constEnd()) {
+            QStringList names;
+            names.reserve(count);
+            for (qsizetype k = 0; k < count; ++k)
+                names.append(*found[std::size_t(k)]);
+            it = scratch->padLists.insert(code, names);
+        }
+        return it.value();
+    }
+    QStringList names;
+    for (const SlidePadEnterTime& pad : pads) {
+        if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
+            names.append(pad.area);
+    }
+    return names;
 }
 
-QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
-    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
-    double segmentStart, double segmentDuration, double floor, QList<qint32>* hits)
+// The judges of one arrow group, `padsAt(j)` giving the pads of checkpoint j.
+template <typename PadsAt>
+QList<MuriCheckpointJudge> judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIndex& padIndex,
+    const QList<MuriTimingRow>& timingRows, const QString& noteKey, double segmentStart, double segmentDuration,
+    double floor, QList<qint32>& hits)
 {
-    QList<qint32> ownHits;
-    QList<qint32>& buffer = hits ? *hits : ownHits;
     QList<MuriCheckpointJudge> judges;
     judges.reserve(checkpoints.size());
     double clamp = floor;
@@ -226,10 +221,9 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
         task::pollCancellation();
         MuriCheckpointJudge judge;
         judge.proportion = checkpoints.at(j);
-        if (j < pads.size())
-            judge.pads = pads.at(j);
+        judge.pads = padsAt(j);
         const double nominal = judge.proportion * segmentDuration + segmentStart;
-        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor, buffer);
+        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor, hits);
         double candidate = nominal;
         if (row < 0) {
             judge.resolution = 0;
@@ -246,6 +240,30 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
         judges.append(std::move(judge));
     }
     return judges;
+}
+
+} // namespace
+
+QList<QStringList> padsAtCheckpoints(
+    const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints, MuriSlideTimingScratch* scratch)
+{
+    QList<QStringList> result;
+    result.reserve(checkpoints.size());
+    for (double p : checkpoints) {
+        task::pollCancellation();
+        result.append(padsAtCheckpoint(pads, p, scratch));
+    }
+    return result;
+}
+
+QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
+    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
+    double segmentStart, double segmentDuration, double floor, QList<qint32>* hits)
+{
+    QList<qint32> ownHits;
+    return judgeGroup(
+        checkpoints, [&](qsizetype j) { return j < pads.size() ? pads.at(j) : QStringList(); }, padIndex,
+        timingRows, noteKey, segmentStart, segmentDuration, floor, hits ? *hits : ownHits);
 }
 
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
@@ -270,8 +288,9 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         segment.checkpointGroups.reserve(groups.size());
         for (const QList<double>& group : groups) {
             task::pollCancellation();
-            QList<MuriCheckpointJudge> judges = judgeCheckpointGroup(group, padsAtCheckpoints(pads, group, &work),
-                padIndex, timingRows, timing.noteKey, s, d, f, &work.hits);
+            QList<MuriCheckpointJudge> judges = judgeGroup(
+                group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
+                timingRows, timing.noteKey, s, d, f, work.hits);
             if (!judges.isEmpty()) {
                 judged = true;
                 for (const MuriCheckpointJudge& judge : std::as_const(judges))
@@ -347,6 +366,11 @@ void seedUnreportedSteps(MuriSlideTiming& timing)
             continue;
         steps.reserve(count);
         for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups) {
+            // A group of one checkpoint is its own step and shares the list.
+            if (group.size() == 1) {
+                steps.append(group);
+                continue;
+            }
             for (const MuriCheckpointJudge& checkpoint : group)
                 steps.append(QList<MuriCheckpointJudge>(1, checkpoint));
         }
