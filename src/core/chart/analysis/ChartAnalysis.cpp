@@ -46,14 +46,15 @@ struct AnalysisWork {
 
 void sortTimingRows(QList<MuriTimingRow>& rows)
 {
-    const QList<qint64> startRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.start; });
+    const auto starts = internal::fuzzyTimeRuns(rows, [](const MuriTimingRow& r) { return r.start; });
+    const QList<qint64>& startRun = starts.keys;
     const QList<qint64> endRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.end; });
     // Areas compare by their rank among the distinct names, which orders them
     // as the names do.
     internal::AreaNumbers areas;
-    std::vector<qint32> areaOf(std::size_t(rows.size()));
+    std::vector<qint32> areaRank(std::size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i)
-        areaOf[std::size_t(i)] = areas.numberOf(rows.at(i).area);
+        areaRank[std::size_t(i)] = areas.numberOf(rows.at(i).area);
     std::vector<qint32> byName(std::size_t(areas.names().size()));
     std::iota(byName.begin(), byName.end(), 0);
     std::sort(byName.begin(), byName.end(),
@@ -61,30 +62,45 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
     std::vector<qint32> rank(byName.size());
     for (std::size_t r = 0; r < byName.size(); ++r)
         rank[std::size_t(byName[r])] = qint32(r);
+    for (qint32& area : areaRank)
+        area = rank[std::size_t(area)];
 
-    struct Entry {
-        qint64 start;
-        qint64 end;
-        qint32 area;
-        qint32 index;
-    };
-    std::vector<Entry> order(std::size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        order[std::size_t(i)] = { startRun.at(i), endRun.at(i), rank[std::size_t(areaOf[std::size_t(i)])], qint32(i) };
-    std::sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
+    const auto less = [&](qsizetype a, qsizetype b) {
         task::pollCancellation();
-        if (a.start != b.start)
-            return a.start < b.start;
-        if (a.end != b.end)
-            return a.end < b.end;
-        if (a.area != b.area)
-            return a.area < b.area;
-        return rows.at(a.index).noteKey < rows.at(b.index).noteKey;
-    });
+        if (startRun.at(a) != startRun.at(b))
+            return startRun.at(a) < startRun.at(b);
+        if (endRun.at(a) != endRun.at(b))
+            return endRun.at(a) < endRun.at(b);
+        const qint32 x = areaRank[std::size_t(a)];
+        const qint32 y = areaRank[std::size_t(b)];
+        if (x != y)
+            return x < y;
+        return rows.at(a).noteKey < rows.at(b).noteKey;
+    };
+    // The rows in start order already come in their start runs; sorting each
+    // run on its own gives the one order there is when no two rows tie. Tied
+    // rows take the full sort, whose order among them is its own.
+    std::vector<qsizetype> order = starts.order;
+    bool tie = false;
+    for (std::size_t begin = 0; begin < order.size() && !tie;) {
+        std::size_t end = begin + 1;
+        while (end < order.size() && startRun.at(order[end]) == startRun.at(order[begin]))
+            ++end;
+        if (end - begin > 1) {
+            std::sort(order.begin() + qsizetype(begin), order.begin() + qsizetype(end), less);
+            for (std::size_t k = begin + 1; k < end && !tie; ++k)
+                tie = !less(order[k - 1], order[k]);
+        }
+        begin = end;
+    }
+    if (tie) {
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::sort(order.begin(), order.end(), less);
+    }
     QList<MuriTimingRow> sorted;
     sorted.reserve(rows.size());
-    for (const Entry& entry : order)
-        sorted.append(std::move(rows[entry.index]));
+    for (qsizetype i : order)
+        sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
 }
 

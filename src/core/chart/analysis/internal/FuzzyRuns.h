@@ -17,7 +17,13 @@ namespace vorlane::muri::internal {
 // equal neighbours, and every item gets its run's number as its time key.
 // NaN times order last.
 template <typename Item, typename TimeOf>
-QList<qint64> fuzzyTimeRunKeys(const QList<Item>& items, TimeOf timeOf)
+struct FuzzyTimeRuns {
+    std::vector<qsizetype> order; // item indexes by exact time
+    QList<qint64> keys; // run number by item
+};
+
+template <typename Item, typename TimeOf>
+FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeOf)
 {
     // Times sit beside their indexes so that the sort reads one flat array.
     struct Timed {
@@ -33,15 +39,24 @@ QList<qint64> fuzzyTimeRunKeys(const QList<Item>& items, TimeOf timeOf)
             return !std::isnan(a.time) && std::isnan(b.time);
         return a.time < b.time;
     });
-    QList<qint64> keys(items.size());
+    FuzzyTimeRuns<Item, TimeOf> runs;
+    runs.order.resize(byTime.size());
+    runs.keys.resize(items.size());
     qint64 current = 0;
     for (std::size_t k = 0; k < byTime.size(); ++k) {
         task::pollCancellation();
         if (k > 0 && !fuzzyTimesEqual(byTime[k - 1].time, byTime[k].time))
             ++current;
-        keys[byTime[k].index] = current;
+        runs.order[k] = byTime[k].index;
+        runs.keys[byTime[k].index] = current;
     }
-    return keys;
+    return runs;
+}
+
+template <typename Item, typename TimeOf>
+QList<qint64> fuzzyTimeRunKeys(const QList<Item>& items, TimeOf timeOf)
+{
+    return fuzzyTimeRuns(items, timeOf).keys;
 }
 
 // Reorders `items` by `less` over item indexes (the keys are built per index).
