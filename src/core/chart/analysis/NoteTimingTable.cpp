@@ -4,6 +4,7 @@
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/AreaNumbers.h"
+#include "core/chart/analysis/internal/LocalStagePoints.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -77,8 +78,10 @@ void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, con
 }
 
 void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, double radius)
+    QList<MuriHandPathRow>* handPathRows, double radius, internal::LocalStagePoints* stage)
 {
+    internal::LocalStagePoints ownStage;
+    internal::LocalStagePoints& points = stage ? *stage : ownStage;
     const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
         note.segmentPadEnterTimes.size(), note.segmentSamplePoints.size() });
     for (qsizetype i = 0; i < n; ++i) {
@@ -88,14 +91,14 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKe
         appendPadRows(timingRows, note.segmentPadEnterTimes.at(i), noteKey, note.kind, s, d);
         if (handPathRows) {
             const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
-            appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(note.segmentSamplePoints.at(i)), s,
+            appendHandPathRow(handPathRows, noteKey, note.kind, points.of(note.segmentSamplePoints.at(i)), s,
                 s + d + h, radius);
         }
     }
 }
 
 void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows)
+    QList<MuriHandPathRow>* handPathRows, internal::LocalStagePoints* stage)
 {
     const double s = note.slideStartTime;
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
@@ -107,11 +110,13 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey
         lanes = note.laneSamplePoints;
     if (lanes.isEmpty())
         return;
-    appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(lanes.constFirst()), note.slideStartTime,
+    internal::LocalStagePoints ownStage;
+    internal::LocalStagePoints& points = stage ? *stage : ownStage;
+    appendHandPathRow(handPathRows, noteKey, note.kind, points.of(lanes.constFirst()), note.slideStartTime,
         note.endTime + frame, wifiRadius);
     if (lanes.size() > 1)
-        appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(lanes.constLast()),
-            note.slideStartTime, note.endTime + frame, wifiRadius);
+        appendHandPathRow(handPathRows, noteKey, note.kind, points.of(lanes.constLast()), note.slideStartTime,
+            note.endTime + frame, wifiRadius);
 }
 
 void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,
@@ -138,6 +143,7 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
     timingRows->reserve(timingRows->size() + rowBound);
     handPathRows->reserve(handPathRows->size() + pathBound);
     // Notes on one area mostly stand at one point: their one-point paths share a list.
+    internal::LocalStagePoints stage;
     internal::AreaNumbers areas;
     QList<QList<QPointF>> onePoint;
     const auto pointList = [&](const QString& area, QPointF point) {
@@ -169,9 +175,9 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
             appendHandPathRow(handPathRows, key, note.kind, pointList(area, QPointF(note.touchX, note.touchY)),
                 note.time, padReleaseTime(note), radius);
         } else if (note.kind == u"slide"_s) {
-            appendSlideTimingRows(note, key, timingRows, handPathRows, radius);
+            appendSlideTimingRows(note, key, timingRows, handPathRows, radius, &stage);
         } else if (note.kind == u"wifi"_s) {
-            appendWifiTimingRows(note, key, timingRows, handPathRows);
+            appendWifiTimingRows(note, key, timingRows, handPathRows, &stage);
         }
     }
 }
