@@ -58,7 +58,7 @@ QString noteAreaName(const TimelineNoteMarker& note)
 {
     if (note.kind == u"tap"_s || note.kind == u"hold"_s)
         return simai::outerAreaName(note.startPosition);
-    return note.touchArea;
+    return stageAreaLiteral(note.touchArea);
 }
 
 void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QString& noteKey, const QString& kind,
