@@ -121,16 +121,16 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     staticState = runStaticChecks(notes, tapOnSlideThreshold, &keys);
     prepared = prepareNoteStates(notes);
 
-    QString signature;
-    qsizetype length = 0;
+    qsizetype length = keys.isEmpty() ? 0 : keys.size() - 1;
     for (const QString& key : keys)
-        length += key.size() + 1;
-    signature.reserve(length);
-    for (const QString& key : keys) {
+        length += key.size();
+    QString signature(length, Qt::Uninitialized);
+    QChar* out = signature.data();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         task::pollCancellation();
-        if (!signature.isEmpty())
-            signature += u';';
-        signature += key;
+        if (i > 0)
+            *out++ = u';';
+        out = std::copy(keys.at(i).cbegin(), keys.at(i).cend(), out);
     }
     result.noteKeySignature = std::move(signature);
 
