@@ -11,10 +11,15 @@
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/StaticChecks.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "task/CancellationScope.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -34,25 +39,69 @@ struct AnalysisWork {
     QHash<QString, NoteRef> noteRefs;
     QHash<QString, MuriSlidePathState> pathStates;
     MuriPadIndex padIndex;
+    MuriSlideTimingScratch scratch;
 };
 
 } // namespace
 
 void sortTimingRows(QList<MuriTimingRow>& rows)
 {
-    const QList<qint64> startRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.start; });
+    const auto starts = internal::fuzzyTimeRuns(rows, [](const MuriTimingRow& r) { return r.start; });
+    const QList<qint64>& startRun = starts.keys;
     const QList<qint64> endRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.end; });
-    internal::sortByIndex(rows, [&](qsizetype a, qsizetype b) {
+    // Areas compare by their rank among the distinct names, which orders them
+    // as the names do.
+    internal::AreaNumbers areas;
+    std::vector<qint32> areaRank(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        areaRank[std::size_t(i)] = areas.numberOf(rows.at(i).area);
+    std::vector<qint32> byName(std::size_t(areas.names().size()));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+        [&](qint32 a, qint32 b) { return areas.names().at(a) < areas.names().at(b); });
+    std::vector<qint32> rank(byName.size());
+    for (std::size_t r = 0; r < byName.size(); ++r)
+        rank[std::size_t(byName[r])] = qint32(r);
+    for (qint32& area : areaRank)
+        area = rank[std::size_t(area)];
+
+    const auto less = [&](qsizetype a, qsizetype b) {
+        task::pollCancellation();
         if (startRun.at(a) != startRun.at(b))
             return startRun.at(a) < startRun.at(b);
         if (endRun.at(a) != endRun.at(b))
             return endRun.at(a) < endRun.at(b);
-        const MuriTimingRow& x = rows.at(a);
-        const MuriTimingRow& y = rows.at(b);
-        if (x.area != y.area)
-            return x.area < y.area;
-        return x.noteKey < y.noteKey;
-    });
+        const qint32 x = areaRank[std::size_t(a)];
+        const qint32 y = areaRank[std::size_t(b)];
+        if (x != y)
+            return x < y;
+        return rows.at(a).noteKey < rows.at(b).noteKey;
+    };
+    // The rows in start order already come in their start runs; sorting each
+    // run on its own gives the one order there is when no two rows tie. Tied
+    // rows take the full sort, whose order among them is its own.
+    std::vector<qsizetype> order = starts.order;
+    bool tie = false;
+    for (std::size_t begin = 0; begin < order.size() && !tie;) {
+        std::size_t end = begin + 1;
+        while (end < order.size() && startRun.at(order[end]) == startRun.at(order[begin]))
+            ++end;
+        if (end - begin > 1) {
+            std::sort(order.begin() + qsizetype(begin), order.begin() + qsizetype(end), less);
+            for (std::size_t k = begin + 1; k < end && !tie; ++k)
+                tie = !less(order[k - 1], order[k]);
+        }
+        begin = end;
+    }
+    if (tie) {
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::sort(order.begin(), order.end(), less);
+    }
+    QList<MuriTimingRow> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
@@ -72,16 +121,16 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     staticState = runStaticChecks(notes, tapOnSlideThreshold, &keys);
     prepared = prepareNoteStates(notes);
 
-    QString signature;
-    qsizetype length = 0;
+    qsizetype length = keys.isEmpty() ? 0 : keys.size() - 1;
     for (const QString& key : keys)
-        length += key.size() + 1;
-    signature.reserve(length);
-    for (const QString& key : keys) {
+        length += key.size();
+    QString signature(length, Qt::Uninitialized);
+    QChar* out = signature.data();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         task::pollCancellation();
-        if (!signature.isEmpty())
-            signature += u';';
-        signature += key;
+        if (i > 0)
+            *out++ = u';';
+        out = std::copy(keys.at(i).cbegin(), keys.at(i).cend(), out);
     }
     result.noteKeySignature = std::move(signature);
 
@@ -104,23 +153,18 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     }
 
     buildNoteTimingTable(prepared, &result.timingRows, &result.handPathRows, handRadiusFromOptions(options), &keys);
-    result.timingRows.squeeze();
+    // Sorting leaves the timing rows exact-sized.
     result.handPathRows.squeeze();
     prepared = {};
 
     sortTimingRows(result.timingRows);
 
     MuriPadIndex& padIndex = work->padIndex;
-    {
-        QHash<QString, QList<MuriInterval>> spans;
-        for (qsizetype i = 0; i < result.timingRows.size(); ++i) {
-            task::pollCancellation();
-            const MuriTimingRow& row = result.timingRows.at(i);
-            spans[row.area].append({ row.start, row.end, qint32(i), 0.0 });
-        }
-        for (auto it = spans.begin(); it != spans.end(); ++it)
-            padIndex.insert(it.key(), buildIntervalIndex(std::move(it.value())));
-    }
+    padIndex = buildPadIndex(result.timingRows);
+    MuriSlideTimingScratch& scratch = work->scratch;
+    result.slideTimings.reserve(std::count_if(notes.cbegin(), notes.cend(), [](const TimelineNoteMarker& note) {
+        return !note.mine && !note.mineBody && isSlideOrWifi(note);
+    }));
 
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
@@ -132,10 +176,14 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         if (!slide && note.kind != u"wifi"_s)
             continue;
         MuriSlideTiming timing
-            = slide ? computeSlideTiming(note, padIndex, result.timingRows, &key) : computeWifiTiming(note, &key);
-        seedJudgeRecord(timing);
+            = slide ? computeSlideTiming(note, padIndex, result.timingRows, &key, &scratch) : computeWifiTiming(note, &key);
+        reserveJudgeRecord(timing);
         const MuriSlidePathState state = pathStates.take(key);
         evaluateJudgeSequences(state, timing);
+        // A wifi's lanes replace its step lists whole; a slide's segments
+        // replace theirs one by one.
+        if (!(state.evaluated && state.isWifi))
+            seedUnreportedSteps(timing);
         bool finding = false;
         double time = -1.0;
         if (state.evaluated) {

@@ -17,20 +17,40 @@ namespace {
 
 QString noteIdentityKey(const TimelineNoteMarker& note)
 {
-    QString key;
-    key.reserve(note.kind.size() + note.shapeKey.size() + 48 + note.segmentShapeKeys.size() * 8);
-    key += note.kind;
-    key += u'|';
-    internal::appendSeconds(key, note.time);
-    for (qint32 value : { note.startPosition, note.endPosition, note.sourceLine, note.sourceColumn }) {
-        key += u'|';
-        internal::appendInteger(key, value);
+    // Measured first and written into one exact allocation.
+    char seconds[400];
+    const QLatin1StringView time = internal::formatSeconds(note.time, seconds);
+    char digits[4][24];
+    const QLatin1StringView numbers[4] = { internal::formatInteger(note.startPosition, digits[0]),
+        internal::formatInteger(note.endPosition, digits[1]), internal::formatInteger(note.sourceLine, digits[2]),
+        internal::formatInteger(note.sourceColumn, digits[3]) };
+    qsizetype size = note.kind.size() + 1 + time.size() + 1 + note.shapeKey.size();
+    for (const QLatin1StringView& number : numbers)
+        size += 1 + number.size();
+    for (const QString& segment : note.segmentShapeKeys)
+        size += 1 + segment.size();
+    QString key(size, Qt::Uninitialized);
+    QChar* out = key.data();
+    const auto put = [&out](QStringView text) {
+        std::copy(text.cbegin(), text.cend(), out);
+        out += text.size();
+    };
+    const auto putLatin1 = [&out](QLatin1StringView text) {
+        for (const char c : text)
+            *out++ = QLatin1Char(c);
+    };
+    put(note.kind);
+    *out++ = u'|';
+    putLatin1(time);
+    for (const QLatin1StringView& number : numbers) {
+        *out++ = u'|';
+        putLatin1(number);
     }
-    key += u'|';
-    key += note.shapeKey;
+    *out++ = u'|';
+    put(note.shapeKey);
     for (qsizetype i = 0; i < note.segmentShapeKeys.size(); ++i) {
-        key += i == 0 ? u'|' : u'/';
-        key += note.segmentShapeKeys.at(i);
+        *out++ = i == 0 ? u'|' : u'/';
+        put(note.segmentShapeKeys.at(i));
     }
     return key;
 }

@@ -3,9 +3,12 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
+#include "core/chart/analysis/internal/LocalStagePoints.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <bit>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,26 @@ namespace {
 
 constexpr double frame = 0.016666666666666666;
 constexpr double wifiRadius = 50.0;
+
+// The stage's area names as literals: rows that hold these instead of the
+// notes' copies never touch a reference count that other threads share.
+const QString& stageAreaLiteral(const QString& area)
+{
+    static const QString names[] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s,
+        u"B1"_s, u"B2"_s, u"B3"_s, u"B4"_s, u"B5"_s, u"B6"_s, u"B7"_s, u"B8"_s, u"C1"_s, u"C2"_s, u"C3"_s, u"C4"_s,
+        u"C5"_s, u"C6"_s, u"C7"_s, u"C8"_s, u"D1"_s, u"D2"_s, u"D3"_s, u"D4"_s, u"D5"_s, u"D6"_s, u"D7"_s, u"D8"_s,
+        u"E1"_s, u"E2"_s, u"E3"_s, u"E4"_s, u"E5"_s, u"E6"_s, u"E7"_s, u"E8"_s };
+    static const QString centre = u"C"_s;
+    if (area.size() == 1 && area.at(0) == u'C')
+        return centre;
+    if (area.size() != 2)
+        return area;
+    const char16_t letter = area.at(0).unicode();
+    const char16_t digit = area.at(1).unicode();
+    if (letter < u'A' || letter > u'E' || digit < u'1' || digit > u'8')
+        return area;
+    return names[(letter - u'A') * 8 + (digit - u'1')];
+}
 
 // One row per pad-enter record, from its entry to the next one's, the last
 // until one frame after the movement ends.
@@ -35,7 +58,7 @@ QString noteAreaName(const TimelineNoteMarker& note)
 {
     if (note.kind == u"tap"_s || note.kind == u"hold"_s)
         return simai::outerAreaName(note.startPosition);
-    return note.touchArea;
+    return stageAreaLiteral(note.touchArea);
 }
 
 void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QString& noteKey, const QString& kind,
@@ -43,7 +66,7 @@ void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QStr
 {
     if (!rows || area.isEmpty() || end + 1e-6 < start)
         return;
-    rows->append({ area, start, std::max(start, end), noteKey, kind });
+    rows->append({ stageAreaLiteral(area), start, std::max(start, end), noteKey, kind });
 }
 
 void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
@@ -55,8 +78,10 @@ void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, con
 }
 
 void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, double radius)
+    QList<MuriHandPathRow>* handPathRows, double radius, internal::LocalStagePoints* stage)
 {
+    internal::LocalStagePoints ownStage;
+    internal::LocalStagePoints& points = stage ? *stage : ownStage;
     const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
         note.segmentPadEnterTimes.size(), note.segmentSamplePoints.size() });
     for (qsizetype i = 0; i < n; ++i) {
@@ -66,14 +91,14 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKe
         appendPadRows(timingRows, note.segmentPadEnterTimes.at(i), noteKey, note.kind, s, d);
         if (handPathRows) {
             const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
-            appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(note.segmentSamplePoints.at(i)), s,
+            appendHandPathRow(handPathRows, noteKey, note.kind, points.of(note.segmentSamplePoints.at(i)), s,
                 s + d + h, radius);
         }
     }
 }
 
 void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows)
+    QList<MuriHandPathRow>* handPathRows, internal::LocalStagePoints* stage)
 {
     const double s = note.slideStartTime;
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
@@ -85,11 +110,13 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey
         lanes = note.laneSamplePoints;
     if (lanes.isEmpty())
         return;
-    appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(lanes.constFirst()), note.slideStartTime,
+    internal::LocalStagePoints ownStage;
+    internal::LocalStagePoints& points = stage ? *stage : ownStage;
+    appendHandPathRow(handPathRows, noteKey, note.kind, points.of(lanes.constFirst()), note.slideStartTime,
         note.endTime + frame, wifiRadius);
     if (lanes.size() > 1)
-        appendHandPathRow(handPathRows, noteKey, note.kind, stageSamplePoints(lanes.constLast()),
-            note.slideStartTime, note.endTime + frame, wifiRadius);
+        appendHandPathRow(handPathRows, noteKey, note.kind, points.of(lanes.constLast()), note.slideStartTime,
+            note.endTime + frame, wifiRadius);
 }
 
 void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,
@@ -97,6 +124,38 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
 {
     if (!timingRows || !handPathRows || notes.isEmpty())
         return;
+    // At most one row per pad record and one hand path per segment or note.
+    qsizetype rowBound = 0;
+    qsizetype pathBound = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        if (note.kind == u"slide"_s) {
+            for (const QList<SlidePadEnterTime>& pads : note.segmentPadEnterTimes)
+                rowBound += pads.size();
+            pathBound += note.segmentPadEnterTimes.size();
+        } else if (note.kind == u"wifi"_s) {
+            rowBound += note.wifiPadEnterTimes.size();
+            pathBound += 2;
+        } else {
+            ++rowBound;
+            ++pathBound;
+        }
+    }
+    timingRows->reserve(timingRows->size() + rowBound);
+    handPathRows->reserve(handPathRows->size() + pathBound);
+    // Notes on one area mostly stand at one point: their one-point paths share a list.
+    internal::LocalStagePoints stage;
+    internal::AreaNumbers areas;
+    QList<QList<QPointF>> onePoint;
+    const auto pointList = [&](const QString& area, QPointF point) {
+        const qint32 number = areas.numberOf(area);
+        if (number >= onePoint.size())
+            onePoint.resize(number + 1);
+        QList<QPointF>& shared = onePoint[number];
+        const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
+        if (shared.size() != 1 || !same(shared.constFirst().x(), point.x()) || !same(shared.constFirst().y(), point.y()))
+            shared = QList<QPointF>(1, point);
+        return shared;
+    };
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
@@ -106,18 +165,19 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
                 continue;
             const QString area = noteAreaName(note);
             appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, { simai::touchAreaCenter(area) }, note.time,
+            appendHandPathRow(handPathRows, key, note.kind, pointList(area, simai::touchAreaCenter(area)), note.time,
                 padReleaseTime(note), radius);
         } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
             if (note.kind == u"touch"_s && note.nearSlidePath)
                 continue;
-            appendTimingRow(timingRows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, { QPointF(note.touchX, note.touchY) }, note.time,
-                padReleaseTime(note), radius);
+            const QString area = noteAreaName(note);
+            appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
+            appendHandPathRow(handPathRows, key, note.kind, pointList(area, QPointF(note.touchX, note.touchY)),
+                note.time, padReleaseTime(note), radius);
         } else if (note.kind == u"slide"_s) {
-            appendSlideTimingRows(note, key, timingRows, handPathRows, radius);
+            appendSlideTimingRows(note, key, timingRows, handPathRows, radius, &stage);
         } else if (note.kind == u"wifi"_s) {
-            appendWifiTimingRows(note, key, timingRows, handPathRows);
+            appendWifiTimingRows(note, key, timingRows, handPathRows, &stage);
         }
     }
 }
@@ -128,7 +188,22 @@ QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes
     const QList<QString>* keys)
 {
     QList<MuriTimingRow> rows;
-    rows.reserve(notes.size() + notes.size() / 2);
+    qsizetype bound = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        if (note.kind == u"slide"_s) {
+            for (const QList<SlidePadEnterTime>& pads : note.segmentPadEnterTimes)
+                bound += pads.size();
+        } else if (note.kind == u"wifi"_s) {
+            bound += note.wifiPadEnterTimes.size();
+        } else {
+            ++bound;
+        }
+    }
+    for (const MuriKeyedIndexes& group : touchGroups)
+        bound += group.indexes.size();
+    for (const MuriJudgeAction& action : actions)
+        bound += action.starHead ? 1 : 0;
+    rows.reserve(bound);
     QList<bool> seen(touchGroups.size(), false);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();

@@ -11,6 +11,10 @@
 
 namespace vorlane::muri {
 
+namespace internal {
+class LocalStagePoints;
+}
+
 // "A%1" of the start button for taps and holds, the touch area otherwise.
 QString noteAreaName(const TimelineNoteMarker& note);
 
@@ -20,12 +24,13 @@ void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QStr
     double start, double end);
 void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
     const QList<QPointF>& points, double start, double end, double radius);
-// A slide's pad rows per segment and one hand path per segment.
+// A slide's pad rows per segment and one hand path per segment. `stage`,
+// when given, holds the stage points of the analysis.
 void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, double radius);
+    QList<MuriHandPathRow>* handPathRows, double radius, internal::LocalStagePoints* stage = nullptr);
 // A wifi's pad rows and the hand paths of its first and last lanes.
 void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows);
+    QList<MuriHandPathRow>* handPathRows, internal::LocalStagePoints* stage = nullptr);
 
 // When each prepared note keeps which area pressed and where the hand is.
 void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,

@@ -3,6 +3,7 @@
 #include "core/chart/analysis/IntervalIndex.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/LocalStagePoints.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ QList<TimelineNoteMarker> prepareNoteStates(const QList<TimelineNoteMarker>& not
 {
     QList<TimelineNoteMarker> result = notes;
 
+    internal::LocalStagePoints stage;
     QList<MuriSlideSpan> spans;
     QList<MuriInterval> starts;
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -70,7 +72,7 @@ QList<TimelineNoteMarker> prepareNoteStates(const QList<TimelineNoteMarker>& not
             target.start = note.segmentStartTimes.at(k);
             target.end = note.segmentStartTimes.at(k) + note.segmentDurations.at(k);
             target.duration = note.segmentDurations.at(k);
-            target.points = stageSamplePoints(note.segmentSamplePoints.at(k));
+            target.points = stage.of(note.segmentSamplePoints.at(k));
             span.segments.append(std::move(target));
         }
         spans.append(std::move(span));

@@ -5,7 +5,9 @@
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -74,29 +76,73 @@ qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo
     return -1;
 }
 
-std::pair<qint32, double> earliestPadPress(
-    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QStringList& areas, double floor)
+MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows)
+{
+    MuriPadIndex padIndex;
+    QList<QList<MuriInterval>> spans;
+    for (qsizetype i = 0; i < timingRows.size(); ++i) {
+        task::pollCancellation();
+        const MuriTimingRow& row = timingRows.at(i);
+        const qint32 area = padIndex.areas.numberOf(row.area);
+        if (area >= spans.size())
+            spans.resize(area + 1);
+        spans[area].append({ row.start, row.end, qint32(i), 0.0 });
+    }
+    padIndex.byArea.reserve(spans.size());
+    padIndex.reachByArea.reserve(spans.size());
+    for (QList<MuriInterval>& area : spans) {
+        const MuriIntervalIndex& index = padIndex.byArea.emplaceBack(buildIntervalIndex(std::move(area)));
+        QList<double>& reach = padIndex.reachByArea.emplaceBack();
+        reach.reserve(index.size());
+        double largest = -std::numeric_limits<double>::infinity();
+        for (const MuriInterval& span : index) {
+            if (std::isnan(span.from) || std::isnan(span.to)) {
+                reach = {};
+                break;
+            }
+            largest = std::max(largest, span.to);
+            reach.append(largest);
+        }
+    }
+    return padIndex;
+}
+
+std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows,
+    const QStringList& areas, double floor, QList<qint32>& hits)
 {
     qint32 bestRow = -1;
     double bestTime = -1.0;
-    QList<qint32> hits;
     for (const QString& area : areas) {
         task::pollCancellation();
         if (area.isEmpty())
             continue;
-        const auto it = padIndex.constFind(area);
-        if (it == padIndex.constEnd() || it->isEmpty())
+        const qint32 number = padIndex.areas.find(area);
+        if (number < 0 || padIndex.byArea.at(number).isEmpty())
             continue;
-        const MuriIntervalIndex& index = it.value();
+        const MuriIntervalIndex& index = padIndex.byArea.at(number);
+        const QList<double>& reach = padIndex.reachByArea.at(number);
         const double g = floor - 1e-6;
-        if (index.at(index.size() / 2).maxTo < g)
-            continue;
-        const qint32 first = firstIntervalEndingAtOrAfter(index, 0, index.size(), g);
-        if (first < 0)
-            continue;
-        const double u = std::max(floor, timingRows.at(first).start) + 1e-6;
         hits.clear();
-        collectOverlappingIntervals(index, 0, index.size(), hits, g, u);
+        if (!reach.isEmpty()) {
+            // The spans before the first one ending at or after g all end
+            // before it; from there on they are in start order.
+            if (reach.constLast() < g)
+                continue;
+            const qsizetype f = std::lower_bound(reach.cbegin(), reach.cend(), g) - reach.cbegin();
+            const double u = std::max(floor, timingRows.at(index.at(f).payload).start) + 1e-6;
+            for (qsizetype i = f; i < index.size() && index.at(i).from <= u; ++i) {
+                if (index.at(i).to >= g)
+                    hits.append(index.at(i).payload);
+            }
+        } else {
+            if (index.at(index.size() / 2).maxTo < g)
+                continue;
+            const qint32 first = firstIntervalEndingAtOrAfter(index, 0, index.size(), g);
+            if (first < 0)
+                continue;
+            const double u = std::max(floor, timingRows.at(first).start) + 1e-6;
+            collectOverlappingIntervals(index, 0, index.size(), hits, g, u);
+        }
         std::sort(hits.begin(), hits.end());
         for (qint32 row : std::as_const(hits)) {
             task::pollCancellation();
@@ -112,25 +158,61 @@ std::pair<qint32, double> earliestPadPress(
     return { bestRow, bestTime };
 }
 
-QList<QStringList> padsAtCheckpoints(const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints)
+namespace {
+
+// The areas whose pad the star enters at checkpoint `p`.
+QStringList padsAtCheckpoint(const QList<SlidePadEnterTime>& pads, double p, MuriSlideTimingScratch* scratch)
 {
-    QList<QStringList> result;
-    result.reserve(checkpoints.size());
-    for (double p : checkpoints) {
-        task::pollCancellation();
-        QStringList names;
-        for (const SlidePadEnterTime& pad : pads) {
-            if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
-                names.append(pad.area);
-        }
-        result.append(std::move(names));
+    // Checkpoints of many slides name the same few areas: equal lists share
+    // one copy, found by up to seven area numbers of 8 bits.
+    constexpr qsizetype most = 7;
+    std::array<const QString*, most> found {};
+    qsizetype count = 0;
+    bool shareable = scratch != nullptr;
+    for (const SlidePadEnterTime& pad : pads) {
+        if (!shareable)
+            break;
+        if (!(std::abs(pad.t - p) <= 1e-6) || pad.area.isEmpty())
+            continue;
+        if (std::any_of(found.cbegin(), found.cbegin() + count, [&](const QString* s) { return *s == pad.area; }))
+            continue;
+        if (count == most)
+            shareable = false;
+        else
+            found[std::size_t(count++)] = &pad.area;
     }
-    return result;
+    quint64 code = quint64(count);
+    for (qsizetype k = 0; shareable && k < count; ++k) {
+        const qint32 number = scratch->padAreas.numberOf(*found[std::size_t(k)]);
+        shareable = number <= 0xff;
+        code = (code << 8) | quint64(number);
+    }
+    if (shareable) {
+        if (count == 0)
+            return {};
+        auto it = scratch->padLists.constFind(code);
+        if (it == scratch->padLists.constEnd()) {
+            QStringList names;
+            names.reserve(count);
+            for (qsizetype k = 0; k < count; ++k)
+                names.append(*found[std::size_t(k)]);
+            it = scratch->padLists.insert(code, names);
+        }
+        return it.value();
+    }
+    QStringList names;
+    for (const SlidePadEnterTime& pad : pads) {
+        if (std::abs(pad.t - p) <= 1e-6 && !pad.area.isEmpty() && !names.contains(pad.area))
+            names.append(pad.area);
+    }
+    return names;
 }
 
-QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
-    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
-    double segmentStart, double segmentDuration, double floor)
+// The judges of one arrow group, `padsAt(j)` giving the pads of checkpoint j.
+template <typename PadsAt>
+QList<MuriCheckpointJudge> judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIndex& padIndex,
+    const QList<MuriTimingRow>& timingRows, const QString& noteKey, double segmentStart, double segmentDuration,
+    double floor, QList<qint32>& hits)
 {
     QList<MuriCheckpointJudge> judges;
     judges.reserve(checkpoints.size());
@@ -139,9 +221,9 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
         task::pollCancellation();
         MuriCheckpointJudge judge;
         judge.proportion = checkpoints.at(j);
-        judge.pads = j < pads.size() ? pads.at(j) : QStringList();
+        judge.pads = padsAt(j);
         const double nominal = judge.proportion * segmentDuration + segmentStart;
-        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor);
+        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor, hits);
         double candidate = nominal;
         if (row < 0) {
             judge.resolution = 0;
@@ -160,12 +242,39 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
     return judges;
 }
 
-MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
-    const QList<MuriTimingRow>& timingRows, const QString* key)
+} // namespace
+
+QList<QStringList> padsAtCheckpoints(
+    const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints, MuriSlideTimingScratch* scratch)
 {
+    QList<QStringList> result;
+    result.reserve(checkpoints.size());
+    for (double p : checkpoints) {
+        task::pollCancellation();
+        result.append(padsAtCheckpoint(pads, p, scratch));
+    }
+    return result;
+}
+
+QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
+    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
+    double segmentStart, double segmentDuration, double floor, QList<qint32>* hits)
+{
+    QList<qint32> ownHits;
+    return judgeGroup(
+        checkpoints, [&](qsizetype j) { return j < pads.size() ? pads.at(j) : QStringList(); }, padIndex,
+        timingRows, noteKey, segmentStart, segmentDuration, floor, hits ? *hits : ownHits);
+}
+
+MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
+    const QList<MuriTimingRow>& timingRows, const QString* key, MuriSlideTimingScratch* scratch)
+{
+    MuriSlideTimingScratch ownScratch;
+    MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch;
     MuriSlideTiming timing = timingHeader(note, key);
     const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
         note.segmentPadEnterTimes.size(), note.segmentTrackCheckpoints.size() });
+    timing.segments.reserve(n);
     double h = note.time;
     for (qsizetype i = 0; i < n; ++i) {
         task::pollCancellation();
@@ -175,10 +284,13 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         MuriSegmentTiming segment;
         double f = h;
         bool judged = false;
-        for (const QList<double>& group : note.segmentTrackCheckpoints.at(i)) {
+        const QList<QList<double>>& groups = note.segmentTrackCheckpoints.at(i);
+        segment.checkpointGroups.reserve(groups.size());
+        for (const QList<double>& group : groups) {
             task::pollCancellation();
-            QList<MuriCheckpointJudge> judges = judgeCheckpointGroup(
-                group, padsAtCheckpoints(pads, group), padIndex, timingRows, timing.noteKey, s, d, f);
+            QList<MuriCheckpointJudge> judges = judgeGroup(
+                group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
+                timingRows, timing.noteKey, s, d, f, work.hits);
             if (!judges.isEmpty()) {
                 judged = true;
                 for (const MuriCheckpointJudge& judge : std::as_const(judges))
@@ -230,14 +342,38 @@ MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString*
 
 void seedJudgeRecord(MuriSlideTiming& timing)
 {
-    timing.pathCheckpointGroups.clear();
-    for (const MuriSegmentTiming& segment : std::as_const(timing.segments)) {
-        QList<QList<MuriCheckpointJudge>> steps;
+    reserveJudgeRecord(timing);
+    seedUnreportedSteps(timing);
+}
+
+void reserveJudgeRecord(MuriSlideTiming& timing)
+{
+    timing.pathCheckpointGroups = QList<QList<QList<MuriCheckpointJudge>>>(timing.segments.size());
+}
+
+void seedUnreportedSteps(MuriSlideTiming& timing)
+{
+    const qsizetype n = std::min(timing.segments.size(), timing.pathCheckpointGroups.size());
+    for (qsizetype e = 0; e < n; ++e) {
+        QList<QList<MuriCheckpointJudge>>& steps = timing.pathCheckpointGroups[e];
+        if (!steps.isEmpty())
+            continue;
+        const MuriSegmentTiming& segment = timing.segments.at(e);
+        qsizetype count = 0;
+        for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups)
+            count += group.size();
+        if (count == 0)
+            continue;
+        steps.reserve(count);
         for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups) {
+            // A group of one checkpoint is its own step and shares the list.
+            if (group.size() == 1) {
+                steps.append(group);
+                continue;
+            }
             for (const MuriCheckpointJudge& checkpoint : group)
-                steps.append({ checkpoint });
+                steps.append(QList<MuriCheckpointJudge>(1, checkpoint));
         }
-        timing.pathCheckpointGroups.append(std::move(steps));
     }
 }
 

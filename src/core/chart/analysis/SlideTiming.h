@@ -6,6 +6,7 @@
 #include "core/chart/analysis/MuriFindingText.h"
 #include "core/chart/analysis/MuriSlideTiming.h"
 #include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
 #include <QHash>
@@ -14,27 +15,50 @@
 
 namespace vorlane::muri {
 
-using MuriPadIndex = QHash<QString, MuriIntervalIndex>;
+// The timing rows' interval indexes by pressed area, the areas numbered.
+struct MuriPadIndex {
+    internal::AreaNumbers areas;
+    QList<MuriIntervalIndex> byArea; // by area number
+    // By area number: the largest end of the index's first 1, 2, ... spans;
+    // empty when a time of the area is NaN.
+    QList<QList<double>> reachByArea;
+};
+
+// Buffers and shared lists that the timing of one slide after another reuses.
+struct MuriSlideTimingScratch {
+    QList<qint32> hits;
+    internal::AreaNumbers padAreas;
+    QHash<quint64, QStringList> padLists; // by the areas' numbers in padAreas, shared by the checkpoints
+};
+
+MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows);
 
 // When each checkpoint of a slide is cleared, by the star or by another
 // note pressing its pads, and whether the tail is outside its window. `key`,
 // when given, is the note's identity key.
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
-    const QList<MuriTimingRow>& timingRows, const QString* key = nullptr);
+    const QList<MuriTimingRow>& timingRows, const QString* key = nullptr, MuriSlideTimingScratch* scratch = nullptr);
 MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString* key = nullptr);
 
-QList<QStringList> padsAtCheckpoints(const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints);
+QList<QStringList> padsAtCheckpoints(
+    const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints, MuriSlideTimingScratch* scratch = nullptr);
 QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
     const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
-    double segmentStart, double segmentDuration, double floor);
+    double segmentStart, double segmentDuration, double floor, QList<qint32>* hits = nullptr);
 // The timing row pressing one of the areas earliest at or after the floor.
+// `hits` is a buffer to reuse.
 std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows,
-    const QStringList& areas, double floor);
+    const QStringList& areas, double floor, QList<qint32>& hits);
 qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo, qsizetype hi, double time);
 
 // The slide's step reports before the judge-path evaluation: one report per
 // checkpoint of each segment, another note's press giving relation 1.
 void seedJudgeRecord(MuriSlideTiming& timing);
+// The same in two halves around the evaluation: one empty step list per
+// segment first, then the checkpoints as steps where the evaluation left a
+// list empty.
+void reserveJudgeRecord(MuriSlideTiming& timing);
+void seedUnreportedSteps(MuriSlideTiming& timing);
 
 // Subject, gap and Perfect tolerance of a slide judged outside its critical
 // window; code 6 naming the note whose contact resolved it, else code 7.

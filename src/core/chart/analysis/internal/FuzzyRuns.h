@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace vorlane::muri::internal {
 
@@ -16,27 +17,46 @@ namespace vorlane::muri::internal {
 // equal neighbours, and every item gets its run's number as its time key.
 // NaN times order last.
 template <typename Item, typename TimeOf>
+struct FuzzyTimeRuns {
+    std::vector<qsizetype> order; // item indexes by exact time
+    QList<qint64> keys; // run number by item
+};
+
+template <typename Item, typename TimeOf>
+FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeOf)
+{
+    // Times sit beside their indexes so that the sort reads one flat array.
+    struct Timed {
+        double time;
+        qsizetype index;
+    };
+    std::vector<Timed> byTime(std::size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        byTime[std::size_t(i)] = { timeOf(items.at(i)), i };
+    std::sort(byTime.begin(), byTime.end(), [](const Timed& a, const Timed& b) {
+        task::pollCancellation();
+        if (std::isnan(a.time) || std::isnan(b.time))
+            return !std::isnan(a.time) && std::isnan(b.time);
+        return a.time < b.time;
+    });
+    FuzzyTimeRuns<Item, TimeOf> runs;
+    runs.order.resize(byTime.size());
+    runs.keys.resize(items.size());
+    qint64 current = 0;
+    for (std::size_t k = 0; k < byTime.size(); ++k) {
+        task::pollCancellation();
+        if (k > 0 && !fuzzyTimesEqual(byTime[k - 1].time, byTime[k].time))
+            ++current;
+        runs.order[k] = byTime[k].index;
+        runs.keys[byTime[k].index] = current;
+    }
+    return runs;
+}
+
+template <typename Item, typename TimeOf>
 QList<qint64> fuzzyTimeRunKeys(const QList<Item>& items, TimeOf timeOf)
 {
-    QList<qsizetype> byTime(items.size());
-    std::iota(byTime.begin(), byTime.end(), qsizetype(0));
-    std::sort(byTime.begin(), byTime.end(), [&](qsizetype a, qsizetype b) {
-        task::pollCancellation();
-        const double x = timeOf(items.at(a));
-        const double y = timeOf(items.at(b));
-        if (std::isnan(x) || std::isnan(y))
-            return !std::isnan(x) && std::isnan(y);
-        return x < y;
-    });
-    QList<qint64> keys(items.size());
-    qint64 current = 0;
-    for (qsizetype k = 0; k < byTime.size(); ++k) {
-        task::pollCancellation();
-        if (k > 0 && !fuzzyTimesEqual(timeOf(items.at(byTime.at(k - 1))), timeOf(items.at(byTime.at(k)))))
-            ++current;
-        keys[byTime.at(k)] = current;
-    }
-    return keys;
+    return fuzzyTimeRuns(items, timeOf).keys;
 }
 
 // Reorders `items` by `less` over item indexes (the keys are built per index).

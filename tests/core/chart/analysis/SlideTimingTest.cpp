@@ -1,0 +1,121 @@
+#include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/SlideTiming.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+
+namespace {
+
+// The earliest press by its definition, over every row of each area in turn:
+// the first span in start order that ends at or after the floor sets how far
+// ahead spans count; of those, rows in row order replace the best only when
+// they press more than 1e-6 earlier.
+std::pair<qint32, double> earliestByScan(
+    const QList<muri::MuriTimingRow>& rows, const QStringList& areas, double floor)
+{
+    qint32 bestRow = -1;
+    double bestTime = -1.0;
+    const double g = floor - 1e-6;
+    for (const QString& area : areas) {
+        qint32 first = -1;
+        for (qint32 i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).area != area || rows.at(i).end < g)
+                continue;
+            if (first < 0 || rows.at(i).start < rows.at(first).start)
+                first = i;
+        }
+        if (first < 0)
+            continue;
+        const double u = std::max(floor, rows.at(first).start) + 1e-6;
+        for (qint32 i = 0; i < rows.size(); ++i) {
+            const muri::MuriTimingRow& row = rows.at(i);
+            if (row.area != area || row.start > u || row.end < g || row.end + 1e-6 < floor)
+                continue;
+            const double press = std::max(floor, row.start);
+            if (bestRow < 0 || bestTime > press + 1e-6) {
+                bestRow = i;
+                bestTime = press;
+            }
+        }
+    }
+    return { bestRow, bestTime };
+}
+
+} // namespace
+
+// Random presses on a few areas, long holds over short taps and presses within
+// 1e-6 of each other included: the indexed search finds what the scan finds.
+TEST(SlideTiming, EarliestPadPressMatchesAScanOfAllRows)
+{
+    const QStringList names { u"A1"_s, u"B3"_s, u"C"_s, u"E8"_s };
+    for (const unsigned seed : { 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u }) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> areaOf(0, int(names.size()) - 1);
+        std::uniform_int_distribution<int> tick(0, 400);
+        std::uniform_int_distribution<int> length(0, 60);
+        QList<muri::MuriTimingRow> rows;
+        for (int i = 0; i < 120; ++i) {
+            const double start = tick(random) * 0.05 + (i % 7 == 0 ? 5e-7 : 0.0);
+            const double end = start + (i % 11 == 0 ? 8.0 : length(random) * 0.01);
+            rows.append({ names.at(areaOf(random)), start, end, QString::number(i), u"tap"_s });
+        }
+        muri::sortTimingRows(rows);
+        const muri::MuriPadIndex index = muri::buildPadIndex(rows);
+        QList<qint32> hits;
+        for (int k = 0; k < 200; ++k) {
+            const double floor = tick(random) * 0.05 + (k % 3) * 1e-7;
+            QStringList areas { names.at(areaOf(random)) };
+            if (k % 2 == 0)
+                areas.append(names.at(areaOf(random)));
+            if (k % 5 == 0)
+                areas.append(u"D4"_s); // pressed by no row
+            const auto found = muri::earliestPadPress(index, rows, areas, floor, hits);
+            const auto expected = earliestByScan(rows, areas, floor);
+            ASSERT_EQ(found.first, expected.first) << "seed " << seed << " floor " << floor;
+            EXPECT_EQ(found.second, expected.second);
+        }
+    }
+}
+
+// An area with a time that is not a number is searched through its tree; the
+// other areas keep their own answers.
+TEST(SlideTiming, EarliestPadPressBesideATimeThatIsNotANumber)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QList<muri::MuriTimingRow> rows {
+        { u"A1"_s, 1.0, 1.5, u"a"_s, u"tap"_s },
+        { u"A2"_s, nan, 2.0, u"b"_s, u"tap"_s },
+        { u"A2"_s, 2.0, 3.0, u"c"_s, u"tap"_s },
+    };
+    const muri::MuriPadIndex index = muri::buildPadIndex(rows);
+    QList<qint32> hits;
+    EXPECT_EQ(muri::earliestPadPress(index, rows, { u"A1"_s }, 1.2, hits), std::make_pair(qint32(0), 1.2));
+    EXPECT_EQ(muri::earliestPadPress(index, rows, { u"A2"_s }, 2.5, hits), std::make_pair(qint32(2), 2.5));
+    EXPECT_EQ(muri::earliestPadPress(index, rows, { u"A1"_s }, 1.6, hits).first, -1);
+}
+
+// Rows of one start and end run order by area name, then by note key; rows
+// equal in all four keep all their fields, next to each other.
+TEST(SlideTiming, TimingRowsInOneRunOrderByAreaThenKeyAndKeepTies)
+{
+    const muri::MuriTimingRow c { u"C"_s, 1.0, 2.0, u"k1"_s, u"touch"_s };
+    const muri::MuriTimingRow b1 { u"B1"_s, 1.0, 2.0, u"k2"_s, u"touch"_s };
+    const muri::MuriTimingRow b1Early { u"B1"_s, 1.0, 2.0, u"k0"_s, u"touch"_s };
+    const muri::MuriTimingRow odd { u"X"_s, 1.0, 2.0, u"k0"_s, u"touch"_s };
+    const muri::MuriTimingRow twinA { u"A1"_s, 1.0, 2.0, u"k5"_s, u"tap"_s };
+    const muri::MuriTimingRow twinB { u"A1"_s, 1.0 + 1e-13, 2.0, u"k5"_s, u"hold"_s };
+    const muri::MuriTimingRow shorter { u"E2"_s, 1.0, 1.5, u"k9"_s, u"tap"_s };
+    QList<muri::MuriTimingRow> rows { c, b1, twinA, odd, b1Early, twinB, shorter };
+    muri::sortTimingRows(rows);
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows.at(0), shorter);
+    EXPECT_TRUE((rows.at(1) == twinA && rows.at(2) == twinB) || (rows.at(1) == twinB && rows.at(2) == twinA));
+    EXPECT_EQ(rows.mid(3), (QList<muri::MuriTimingRow> { b1Early, b1, c, odd }));
+}
