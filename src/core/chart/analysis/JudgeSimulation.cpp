@@ -343,11 +343,8 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
         state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys, &groundwork->targets);
 
-    {
-        internal::FreedAsideOnUnwind<MuriTriggerTimeline> timeline;
-        *timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);
-        replayTriggers(&state.actions, state.touchGroups, state.judgeOrder, *timeline);
-    }
+    replayChartTriggers(
+        &state.actions, state.touchGroups, state.judgeOrder, notes, state.timingRows, state.noteRefs, keys);
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);
 

@@ -88,7 +88,11 @@ std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, const QHash<QStr
         // Rows starting beyond the judge clock give no trigger; later ends are cut.
         if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
             continue;
-        if (!lastKey || *lastKey != row.noteKey) {
+        // The rows of one note mostly share its key's text, so the pointers are compared first.
+        const bool sameKey = lastKey
+            && ((lastKey->constData() == row.noteKey.constData() && lastKey->size() == row.noteKey.size())
+                || *lastKey == row.noteKey);
+        if (!sameKey) {
             ref = noteRefs.value(row.noteKey);
             lastKey = &row.noteKey;
         }
@@ -143,23 +147,35 @@ QList<MuriTriggerEvent> MuriTriggerTimeline::at(qint64 tick) const
     return found;
 }
 
-MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+namespace {
+
+// Every write to a tick and area, in the order the passes make them (the
+// slide heads, the slide starts, then the pads); the last write wins,
+// except that a slide-start write yields to a stored trigger with a
+// greater seq. Writes carry numbers only; the kept ones become events.
+enum TriggerSource : quint8 { SlideHead, SlideStart, Pad };
+struct TriggerWrite {
+    qint64 tick;
+    qint32 rank; // of the area in text order, set once every area is known
+    qint32 order;
+    qint32 area;
+    qint32 seq;
+    qint32 source; // note index, or index into the pad spans
+    TriggerSource type;
+};
+
+// The kept triggers as numbers, by tick and then area name, with the pad
+// spans and area names that turn one into an event.
+struct TriggerWrites {
+    std::vector<TriggerWrite> writes;
+    std::vector<PadSpan> spans;
+    QList<QString> areaNames;
+};
+
+TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
     const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
 {
-    // Every write to a tick and area, in the order the passes make them (the
-    // slide heads, the slide starts, then the pads); the last write wins,
-    // except that a slide-start write yields to a stored trigger with a
-    // greater seq. Writes carry numbers only; the kept ones become events.
-    enum Source : quint8 { SlideHead, SlideStart, Pad };
-    struct Write {
-        qint64 tick;
-        qint32 rank; // of the area in text order, set once every area is known
-        qint32 order;
-        qint32 area;
-        qint32 seq;
-        qint32 source; // note index, or index into the pad spans
-        Source type;
-    };
+    using Write = TriggerWrite;
     internal::AreaNumbers areas;
     std::array<qint32, 8> buttonArea;
     for (int p = 1; p <= 8; ++p)
@@ -188,62 +204,52 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
 
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
     // or ends; the area triggers when it goes from free to pressed.
-    const std::vector<PadSpan> spans = padSpans(rows, noteRefs);
+    std::vector<PadSpan> spans = padSpans(rows, noteRefs);
+    // The spans grouped by area (by counting), each group in span order.
     std::vector<qint32> spanArea(spans.size());
     for (std::size_t r = 0; r < spans.size(); ++r)
         spanArea[r] = areas.numberOf(rows.at(spans[r].row).area);
-    std::vector<std::vector<qint32>> byArea(std::size_t(areas.names().size()));
-    for (qint32 r = 0; r < qint32(spans.size()); ++r) {
-        task::pollCancellation();
-        byArea[std::size_t(spanArea[std::size_t(r)])].push_back(r);
+    const std::size_t areaCount = std::size_t(areas.names().size());
+    std::vector<qint32> areaStart(areaCount + 1, 0);
+    for (qint32 area : spanArea)
+        ++areaStart[std::size_t(area) + 1];
+    std::partial_sum(areaStart.begin(), areaStart.end(), areaStart.begin());
+    std::vector<qint32> byArea(spans.size());
+    {
+        std::vector<qint32> fill(areaStart.begin(), areaStart.end() - 1);
+        for (qint32 r = 0; r < qint32(spans.size()); ++r)
+            byArea[std::size_t(fill[std::size_t(spanArea[std::size_t(r)])]++)] = r;
     }
-    // An area's span starts and ends (the tick after its last), each by tick
-    // and then span; at a tick the ends go before the starts.
+    // Per area, its spans by start tick and then span: the area goes from
+    // free to pressed at a start beyond every earlier span's tick after its
+    // last (a span ending just before another starts keeps it pressed), and
+    // the spans starting there give the trigger with the greatest seq, the
+    // first of them on a tie.
     using Change = std::pair<qint64, qint32>;
-    const auto sortChanges = [](std::vector<Change>& changes) {
-        if (std::is_sorted(changes.begin(), changes.end()))
-            return;
-        sortPolling(changes, std::less<Change>());
-    };
     std::vector<Change> startsAt;
-    std::vector<Change> endsAt;
-    std::vector<qint32> active;
-    constexpr qint64 never = std::numeric_limits<qint64>::max();
-    // Writes of one area keep their order, so the areas may go in any order.
-    for (qint32 area = 0; area < qint32(byArea.size()); ++area) {
+    for (qint32 area = 0; area < qint32(areaCount); ++area) {
         task::pollCancellation();
-        const std::vector<qint32>& members = byArea[std::size_t(area)];
-        if (members.empty())
-            continue;
         startsAt.clear();
-        endsAt.clear();
-        for (qint32 r : members) {
+        for (qint32 k = areaStart[std::size_t(area)]; k < areaStart[std::size_t(area) + 1]; ++k) {
+            const qint32 r = byArea[std::size_t(k)];
             startsAt.push_back({ spans[std::size_t(r)].startTick, r });
-            endsAt.push_back({ spans[std::size_t(r)].endTick + 1, r });
         }
-        sortChanges(startsAt);
-        sortChanges(endsAt);
-        active.clear();
-        bool occupied = false;
-        std::size_t s = 0;
-        std::size_t e = 0;
-        while (s < startsAt.size() || e < endsAt.size()) {
+        if (!std::is_sorted(startsAt.begin(), startsAt.end()))
+            sortPolling(startsAt, std::less<Change>());
+        qint64 pressedUntil = 0; // the last pressed tick so far
+        for (std::size_t s = 0; s < startsAt.size();) {
             task::pollCancellation();
-            const qint64 tick = std::min(s < startsAt.size() ? startsAt[s].first : never,
-                e < endsAt.size() ? endsAt[e].first : never);
-            for (; e < endsAt.size() && endsAt[e].first == tick; ++e)
-                active.erase(std::remove(active.begin(), active.end(), endsAt[e].second), active.end());
-            for (; s < startsAt.size() && startsAt[s].first == tick; ++s)
-                active.push_back(startsAt[s].second);
-            if (!occupied && !active.empty()) {
-                qint32 best = active.front();
-                for (qint32 r : active) {
-                    if (spans[std::size_t(r)].seq > spans[std::size_t(best)].seq)
-                        best = r;
-                }
-                writes.push_back({ tick, 0, 0, area, spans[std::size_t(best)].seq, best, Pad });
+            const qint64 tick = startsAt[s].first;
+            const bool free = s == 0 || tick > pressedUntil + 1;
+            qint32 best = startsAt[s].second;
+            for (; s < startsAt.size() && startsAt[s].first == tick; ++s) {
+                const PadSpan& span = spans[std::size_t(startsAt[s].second)];
+                pressedUntil = std::max(pressedUntil, span.endTick);
+                if (span.seq > spans[std::size_t(best)].seq)
+                    best = startsAt[s].second;
             }
-            occupied = !active.empty();
+            if (free)
+                writes.push_back({ tick, 0, 0, area, spans[std::size_t(best)].seq, best, Pad });
         }
     }
 
@@ -279,32 +285,46 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         }
     }
     writes.resize(kept);
+    return { std::move(writes), std::move(spans), names };
+}
 
+MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& write,
+    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const QList<QString>* keys)
+{
+    MuriTriggerEvent event;
+    event.area = found.areaNames.at(write.area);
+    event.tick = write.tick;
+    event.time = tickToSeconds(write.tick);
+    event.seq = write.seq;
+    if (write.type == Pad) {
+        const PadSpan& span = found.spans[std::size_t(write.source)];
+        const MuriTimingRow& row = rows.at(span.row);
+        event.noteKey = row.noteKey;
+        event.kind = row.kind;
+        event.line = span.line;
+        event.column = span.column;
+    } else {
+        const TimelineNoteMarker& note = notes.at(write.source);
+        event.noteKey = noteIdentityKeyAt(notes, keys, write.source);
+        event.kind = note.kind;
+        event.line = note.sourceLine;
+        event.column = note.sourceColumn;
+        event.fromSlideHead = write.type == SlideHead;
+    }
+    return event;
+}
+
+} // namespace
+
+MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+{
+    const TriggerWrites found = collectTriggerWrites(notes, rows, noteRefs, keys);
     MuriTriggerTimeline timeline;
-    timeline.events.reserve(qsizetype(writes.size()));
-    for (const Write& write : writes) {
+    timeline.events.reserve(qsizetype(found.writes.size()));
+    for (const TriggerWrite& write : found.writes) {
         task::pollCancellation();
-        MuriTriggerEvent event;
-        event.area = names.at(write.area);
-        event.tick = write.tick;
-        event.time = tickToSeconds(write.tick);
-        event.seq = write.seq;
-        if (write.type == Pad) {
-            const PadSpan& span = spans[std::size_t(write.source)];
-            const MuriTimingRow& row = rows.at(span.row);
-            event.noteKey = row.noteKey;
-            event.kind = row.kind;
-            event.line = span.line;
-            event.column = span.column;
-        } else {
-            const TimelineNoteMarker& note = notes.at(write.source);
-            event.noteKey = noteIdentityKeyAt(notes, keys, write.source);
-            event.kind = note.kind;
-            event.line = note.sourceLine;
-            event.column = note.sourceColumn;
-            event.fromSlideHead = write.type == SlideHead;
-        }
-        timeline.events.append(std::move(event));
+        timeline.events.append(triggerEvent(found, write, notes, rows, keys));
     }
     return timeline;
 }
@@ -470,15 +490,25 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     return order;
 }
 
+namespace {
+
+template <typename Trigger>
+void judgeAction(MuriJudgeAction& action, Trigger&& trigger, double x)
+{
+    action.judgeTime = x;
+    action.judged = true;
+    action.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
+    action.judgedBy = std::forward<Trigger>(trigger);
+}
+
+} // namespace
+
 bool judgeActionByTrigger(MuriJudgeAction& action, const QString& area, const MuriTriggerEvent& trigger, double x)
 {
     Q_UNUSED(area);
     if (action.judged || x - action.time < -action.tolerance - 1e-6 || trigger.area != action.area)
         return false;
-    action.judgeTime = x;
-    action.judged = true;
-    action.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
-    action.judgedBy = trigger;
+    judgeAction(action, trigger, x);
     return true;
 }
 
@@ -550,20 +580,25 @@ void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedInde
     }
 }
 
-void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline)
+namespace {
+
+// The trigger replay over `eventCount` triggers in tick order: `eventTick(e)`
+// gives a trigger's tick, `eventAreas(areaIds)` every trigger's area number
+// among the actions' areas (-1 for none), and `eventAt(e)` the trigger an
+// action judged by it keeps, built only then.
+template <typename EventTick, typename EventAreas, typename EventAt>
+void replayEvents(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, qsizetype eventCount, EventTick eventTick, EventAreas eventAreas,
+    EventAt eventAt)
 {
-    if (!actionList)
-        return;
-    QList<MuriJudgeAction>& actions = *actionList;
     actions.detach();
 
     // Actions whose times do not fit the judge clock are never activated.
     const auto fits = [](const MuriJudgeAction& a) { return tickFits(a.time) && tickFits(a.time + a.tolerance); };
     QList<qint64> ticks;
-    ticks.reserve(timeline.events.size() + actions.size());
-    for (const MuriTriggerEvent& event : timeline.events)
-        ticks.append(event.tick);
+    ticks.reserve(eventCount + actions.size());
+    for (qsizetype e = 0; e < eventCount; ++e)
+        ticks.append(eventTick(e));
     // The events come by tick already, so only the deadlines need sorting.
     const qsizetype eventTicks = ticks.size();
     for (const MuriJudgeAction& action : std::as_const(actions)) {
@@ -580,9 +615,7 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     std::vector<qint32> actionArea(std::size_t(actions.size()));
     for (qsizetype i = 0; i < actions.size(); ++i)
         actionArea[std::size_t(i)] = areaIds.numberOf(actions.at(i).area);
-    std::vector<qint32> eventArea(std::size_t(timeline.events.size()));
-    for (qsizetype e = 0; e < timeline.events.size(); ++e)
-        eventArea[std::size_t(e)] = areaIds.find(timeline.events.at(e).area);
+    const std::vector<qint32> eventArea = eventAreas(std::as_const(areaIds));
 
     // Per unit in judge order, its member actions and their distinct areas,
     // as ranges of two flat lists.
@@ -647,15 +680,28 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
             for (auto [area, end] = areasOf(p); area != end; ++area)
                 insertSorted(waiting[std::size_t(*area)], p);
         }
-        for (; nextEvent < timeline.events.size() && timeline.events.at(nextEvent).tick == tick; ++nextEvent) {
+        for (; nextEvent < eventCount && eventTick(nextEvent) == tick; ++nextEvent) {
             task::pollCancellation();
             const qint32 area = eventArea[std::size_t(nextEvent)];
             if (area < 0)
                 continue;
-            const MuriTriggerEvent& trigger = timeline.events.at(nextEvent);
+            // The first waiting unit with a member of the area that may be
+            // judged now takes the trigger.
+            const auto takes = [&](qint32 p) {
+                for (qint32 m = memberEnd[std::size_t(p)]; m < memberEnd[std::size_t(p) + 1]; ++m) {
+                    const qint32 member = members[std::size_t(m)];
+                    MuriJudgeAction& action = actions[member];
+                    if (actionArea[std::size_t(member)] != area || action.judged
+                        || x - action.time < -action.tolerance - 1e-6)
+                        continue;
+                    judgeAction(action, eventAt(nextEvent), x);
+                    return true;
+                }
+                return false;
+            };
             for (qint32 p : waiting[std::size_t(area)]) {
                 task::pollCancellation();
-                if (offerTrigger(actions, touchGroups, order.at(p), trigger, x))
+                if (takes(p))
                     break;
             }
         }
@@ -680,6 +726,48 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         }
         active.resize(kept);
     }
+}
+
+} // namespace
+
+void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline)
+{
+    if (!actionList)
+        return;
+    const QList<MuriTriggerEvent>& events = timeline.events;
+    replayEvents(
+        *actionList, touchGroups, order, events.size(), [&](qsizetype e) { return events.at(e).tick; },
+        [&](const internal::AreaNumbers& areaIds) {
+            std::vector<qint32> areas(std::size_t(events.size()));
+            for (qsizetype e = 0; e < events.size(); ++e)
+                areas[std::size_t(e)] = areaIds.find(events.at(e).area);
+            return areas;
+        },
+        [&](qsizetype e) -> const MuriTriggerEvent& { return events.at(e); });
+}
+
+void replayChartTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+{
+    if (!actionList)
+        return;
+    const TriggerWrites found = collectTriggerWrites(notes, rows, noteRefs, keys);
+    const std::vector<TriggerWrite>& writes = found.writes;
+    replayEvents(
+        *actionList, touchGroups, order, qsizetype(writes.size()),
+        [&](qsizetype e) { return writes[std::size_t(e)].tick; },
+        [&](const internal::AreaNumbers& areaIds) {
+            std::vector<qint32> byName(std::size_t(found.areaNames.size()));
+            for (qsizetype k = 0; k < found.areaNames.size(); ++k)
+                byName[std::size_t(k)] = areaIds.find(found.areaNames.at(k));
+            std::vector<qint32> areas(writes.size());
+            for (std::size_t e = 0; e < writes.size(); ++e)
+                areas[e] = byName[std::size_t(writes[e].area)];
+            return areas;
+        },
+        [&](qsizetype e) { return triggerEvent(found, writes[std::size_t(e)], notes, rows, keys); });
 }
 
 } // namespace vorlane::muri

@@ -66,5 +66,10 @@ void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedInde
 // Judges the actions in place, visiting only trigger and deadline ticks.
 void replayTriggers(QList<MuriJudgeAction>* actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline);
+// replayTriggers over buildTriggerTimeline(notes, rows, noteRefs, keys),
+// building a trigger's texts only when it judges an action.
+void replayChartTriggers(QList<MuriJudgeAction>* actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys = nullptr);
 
 } // namespace vorlane::muri
