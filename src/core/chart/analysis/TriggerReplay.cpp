@@ -492,13 +492,46 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
 
 namespace {
 
-template <typename Trigger>
-void judgeAction(MuriJudgeAction& action, Trigger&& trigger, double x)
+// Judgements written into an action itself or into its outcome: both have
+// the same four fields.
+template <typename Judged>
+bool mayJudge(const Judged& judged, const MuriJudgeAction& action, double x)
 {
-    action.judgeTime = x;
-    action.judged = true;
-    action.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
-    action.judgedBy = std::forward<Trigger>(trigger);
+    return !judged.judged && !(x - action.time < -action.tolerance - 1e-6);
+}
+
+template <typename Judged>
+void markJudged(Judged& judged, const MuriJudgeAction& action, double x)
+{
+    judged.judgeTime = x;
+    judged.judged = true;
+    judged.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
+}
+
+template <typename Judged>
+void markTimedOut(Judged& judged, const MuriJudgeAction& action, double x)
+{
+    if (judged.judged || !(x - action.time > action.tolerance + 1e-6))
+        return;
+    judged.judgeTime = x;
+    judged.judged = true;
+    judged.outsideWindow = true;
+    judged.missed = true;
+}
+
+// What a touch-group member judged along with its group keeps as its trigger.
+MuriTriggerEvent ownTrigger(const MuriJudgeAction& action, double x)
+{
+    MuriTriggerEvent own;
+    own.area = action.area;
+    own.tick = 0;
+    own.time = x;
+    own.noteKey = action.key;
+    own.kind = action.kind;
+    own.seq = action.seq;
+    own.line = action.sourceLine;
+    own.column = action.sourceColumn;
+    return own;
 }
 
 } // namespace
@@ -506,20 +539,16 @@ void judgeAction(MuriJudgeAction& action, Trigger&& trigger, double x)
 bool judgeActionByTrigger(MuriJudgeAction& action, const QString& area, const MuriTriggerEvent& trigger, double x)
 {
     Q_UNUSED(area);
-    if (action.judged || x - action.time < -action.tolerance - 1e-6 || trigger.area != action.area)
+    if (!mayJudge(action, action, x) || trigger.area != action.area)
         return false;
-    judgeAction(action, trigger, x);
+    markJudged(action, action, x);
+    action.judgedBy = trigger;
     return true;
 }
 
 void timeOutAction(MuriJudgeAction& action, double x)
 {
-    if (action.judged || !(x - action.time > action.tolerance + 1e-6))
-        return;
-    action.judgeTime = x;
-    action.judged = true;
-    action.outsideWindow = true;
-    action.missed = true;
+    markTimedOut(action, action, x);
 }
 
 bool offerTrigger(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
@@ -567,31 +596,25 @@ void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedInde
         if (member < 0 || member >= actions.size() || actions.at(member).judged)
             continue;
         MuriJudgeAction& action = actions[member];
-        MuriTriggerEvent own;
-        own.area = action.area;
-        own.tick = 0;
-        own.time = x;
-        own.noteKey = action.key;
-        own.kind = action.kind;
-        own.seq = action.seq;
-        own.line = action.sourceLine;
-        own.column = action.sourceColumn;
-        judgeActionByTrigger(action, action.area, own, x);
+        judgeActionByTrigger(action, action.area, ownTrigger(action, x), x);
     }
 }
 
 namespace {
 
 // The trigger replay over `eventCount` triggers in tick order: `eventTick(e)`
-// gives a trigger's tick, `eventAreas(areaIds)` every trigger's area number
-// among the actions' areas (-1 for none), and `eventAt(e)` the trigger an
-// action judged by it keeps, built only then.
-template <typename EventTick, typename EventAreas, typename EventAt>
-void replayEvents(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, qsizetype eventCount, EventTick eventTick, EventAreas eventAreas,
-    EventAt eventAt)
+// gives a trigger's tick and `eventAreas(areaIds)` every trigger's area
+// number among the actions' areas (-1 for none). The actions stay as they
+// are; the outcomes start from their judgements.
+template <typename EventTick, typename EventAreas>
+std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order, qsizetype eventCount,
+    EventTick eventTick, EventAreas eventAreas)
 {
-    actions.detach();
+    std::vector<MuriJudgeOutcome> outcomes;
+    outcomes.reserve(std::size_t(actions.size()));
+    for (const MuriJudgeAction& action : actions)
+        outcomes.push_back({ action.judged, action.outsideWindow, action.missed, action.judgeTime, MuriJudgeOutcome::noTrigger });
 
     // Actions whose times do not fit the judge clock are never activated.
     const auto fits = [](const MuriJudgeAction& a) { return tickFits(a.time) && tickFits(a.time + a.tolerance); };
@@ -690,11 +713,11 @@ void replayEvents(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>
             const auto takes = [&](qint32 p) {
                 for (qint32 m = memberEnd[std::size_t(p)]; m < memberEnd[std::size_t(p) + 1]; ++m) {
                     const qint32 member = members[std::size_t(m)];
-                    MuriJudgeAction& action = actions[member];
-                    if (actionArea[std::size_t(member)] != area || action.judged
-                        || x - action.time < -action.tolerance - 1e-6)
+                    MuriJudgeOutcome& outcome = outcomes[std::size_t(member)];
+                    if (actionArea[std::size_t(member)] != area || !mayJudge(outcome, actions.at(member), x))
                         continue;
-                    judgeAction(action, eventAt(nextEvent), x);
+                    markJudged(outcome, actions.at(member), x);
+                    outcome.trigger = qint32(nextEvent);
                     return true;
                 }
                 return false;
@@ -709,10 +732,27 @@ void replayEvents(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>
         for (std::size_t a = 0; a < active.size(); ++a) {
             task::pollCancellation();
             const qint32 p = active[a];
-            advanceJudgeUnit(actions, touchGroups, order.at(p), x);
-            const bool done = std::all_of(members.cbegin() + memberEnd[std::size_t(p)],
-                members.cbegin() + memberEnd[std::size_t(p) + 1],
-                [&](qint32 member) { return actions.at(member).judged; });
+            const auto first = members.cbegin() + memberEnd[std::size_t(p)];
+            const auto last = members.cbegin() + memberEnd[std::size_t(p) + 1];
+            // Members time out; a touch group judged far enough takes the rest along.
+            int judged = 0;
+            for (auto m = first; m != last; ++m) {
+                MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
+                markTimedOut(outcome, actions.at(*m), x);
+                judged += outcome.judged ? 1 : 0;
+            }
+            const qint32 g = order.at(p).touchGroupIndex;
+            if (g >= 0 && g < touchGroups.size() && double(judged) + 1e-6 >= touchGroups.at(g).threshold) {
+                for (auto m = first; m != last; ++m) {
+                    MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
+                    if (!mayJudge(outcome, actions.at(*m), x))
+                        continue;
+                    markJudged(outcome, actions.at(*m), x);
+                    outcome.trigger = MuriJudgeOutcome::byTouchGroup;
+                }
+            }
+            const bool done = std::all_of(
+                first, last, [&](qint32 member) { return outcomes[std::size_t(member)].judged; });
             if (!done) {
                 active[kept++] = p;
                 continue;
@@ -726,6 +766,24 @@ void replayEvents(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>
         }
         active.resize(kept);
     }
+    return outcomes;
+}
+
+// Writes the outcomes into the actions; `judgedBy(i)` gives the trigger of
+// action i when the replay judged it.
+template <typename JudgedBy>
+void applyOutcomes(QList<MuriJudgeAction>& actions, const std::vector<MuriJudgeOutcome>& outcomes, JudgedBy judgedBy)
+{
+    for (qint32 i = 0; i < actions.size(); ++i) {
+        const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
+        MuriJudgeAction& action = actions[i];
+        action.judged = outcome.judged;
+        action.outsideWindow = outcome.outsideWindow;
+        action.missed = outcome.missed;
+        action.judgeTime = outcome.judgeTime;
+        if (outcome.trigger != MuriJudgeOutcome::noTrigger)
+            action.judgedBy = judgedBy(i);
+    }
 }
 
 } // namespace
@@ -736,15 +794,60 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     if (!actionList)
         return;
     const QList<MuriTriggerEvent>& events = timeline.events;
-    replayEvents(
+    const std::vector<MuriJudgeOutcome> outcomes = replayEvents(
         *actionList, touchGroups, order, events.size(), [&](qsizetype e) { return events.at(e).tick; },
         [&](const internal::AreaNumbers& areaIds) {
             std::vector<qint32> areas(std::size_t(events.size()));
             for (qsizetype e = 0; e < events.size(); ++e)
                 areas[std::size_t(e)] = areaIds.find(events.at(e).area);
             return areas;
-        },
-        [&](qsizetype e) -> const MuriTriggerEvent& { return events.at(e); });
+        });
+    applyOutcomes(*actionList, outcomes, [&](qint32 i) {
+        const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
+        return outcome.trigger >= 0 ? events.at(outcome.trigger) : ownTrigger(actionList->at(i), outcome.judgeTime);
+    });
+}
+
+struct MuriChartReplay::Triggers {
+    TriggerWrites found;
+    const QList<TimelineNoteMarker>& notes;
+    const QList<MuriTimingRow>& rows;
+    const QList<QString>* keys;
+};
+
+MuriChartReplay::MuriChartReplay(const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+    : m_actions(actions)
+    , m_triggers(std::make_unique<Triggers>(Triggers { collectTriggerWrites(notes, rows, noteRefs, keys), notes, rows, keys }))
+{
+    const std::vector<TriggerWrite>& writes = m_triggers->found.writes;
+    const QList<QString>& names = m_triggers->found.areaNames;
+    m_outcomes = replayEvents(
+        actions, touchGroups, order, qsizetype(writes.size()), [&](qsizetype e) { return writes[std::size_t(e)].tick; },
+        [&](const internal::AreaNumbers& areaIds) {
+            std::vector<qint32> byName(std::size_t(names.size()));
+            for (qsizetype k = 0; k < names.size(); ++k)
+                byName[std::size_t(k)] = areaIds.find(names.at(k));
+            std::vector<qint32> areas(writes.size());
+            for (std::size_t e = 0; e < writes.size(); ++e)
+                areas[e] = byName[std::size_t(writes[e].area)];
+            return areas;
+        });
+}
+
+MuriChartReplay::~MuriChartReplay() = default;
+
+MuriTriggerEvent MuriChartReplay::judgedBy(qint32 action) const
+{
+    const MuriJudgeOutcome& outcome = m_outcomes[std::size_t(action)];
+    if (outcome.trigger >= 0) {
+        const Triggers& t = *m_triggers;
+        return triggerEvent(t.found, t.found.writes[std::size_t(outcome.trigger)], t.notes, t.rows, t.keys);
+    }
+    if (outcome.trigger == MuriJudgeOutcome::byTouchGroup)
+        return ownTrigger(m_actions.at(action), outcome.judgeTime);
+    return m_actions.at(action).judgedBy;
 }
 
 void replayChartTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
@@ -753,21 +856,9 @@ void replayChartTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKey
 {
     if (!actionList)
         return;
-    const TriggerWrites found = collectTriggerWrites(notes, rows, noteRefs, keys);
-    const std::vector<TriggerWrite>& writes = found.writes;
-    replayEvents(
-        *actionList, touchGroups, order, qsizetype(writes.size()),
-        [&](qsizetype e) { return writes[std::size_t(e)].tick; },
-        [&](const internal::AreaNumbers& areaIds) {
-            std::vector<qint32> byName(std::size_t(found.areaNames.size()));
-            for (qsizetype k = 0; k < found.areaNames.size(); ++k)
-                byName[std::size_t(k)] = areaIds.find(found.areaNames.at(k));
-            std::vector<qint32> areas(writes.size());
-            for (std::size_t e = 0; e < writes.size(); ++e)
-                areas[e] = byName[std::size_t(writes[e].area)];
-            return areas;
-        },
-        [&](qsizetype e) { return triggerEvent(found, writes[std::size_t(e)], notes, rows, keys); });
+    const MuriChartReplay replay(std::as_const(*actionList), touchGroups, order, notes, rows, noteRefs, keys);
+    // Writing the outcomes leaves the fields the replay's triggers are built from alone.
+    applyOutcomes(*actionList, replay.outcomes(), [&](qint32 i) { return replay.judgedBy(i); });
 }
 
 } // namespace vorlane::muri
