@@ -64,44 +64,55 @@ void sortPolling(std::vector<T>& items, Less less)
     }
 }
 
-// A timing row as judge ticks, with what its trigger carries besides the
-// row's own texts.
+// A timing row as judge ticks, with its area's number when one was asked for.
 struct PadSpan {
     qint32 row = 0;
+    qint32 area = -1;
     qint64 startTick = 0;
     qint64 endTick = 0;
-    qint32 seq = -1;
-    qint32 line = 1;
-    qint32 column = 1;
 };
 
-std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
+std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, internal::AreaNumbers* areas = nullptr)
 {
     std::vector<PadSpan> spans;
     spans.reserve(std::size_t(rows.size()));
-    // A slide's rows follow each other, so the last note's entry is mostly the one wanted.
-    const QString* lastKey = nullptr;
-    NoteRef ref;
     for (qint32 r = 0; r < rows.size(); ++r) {
         task::pollCancellation();
         const MuriTimingRow& row = rows.at(r);
         // Rows starting beyond the judge clock give no trigger; later ends are cut.
         if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
             continue;
-        // The rows of one note mostly share its key's text, so the pointers are compared first.
-        const bool sameKey = lastKey
-            && ((lastKey->constData() == row.noteKey.constData() && lastKey->size() == row.noteKey.size())
-                || *lastKey == row.noteKey);
-        if (!sameKey) {
-            ref = noteRefs.value(row.noteKey);
-            lastKey = &row.noteKey;
-        }
         const qint64 startTick = tickAtOrAfter(row.start);
         const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
-        spans.push_back({ r, startTick, std::max(startTick, endTick), ref.seq, ref.line, ref.column });
+        spans.push_back({ r, areas ? areas->numberOf(row.area) : -1, startTick, std::max(startTick, endTick) });
     }
     return spans;
 }
+
+// The note entries of rows' keys; a slide's rows follow each other, so the
+// last key's entry is mostly the one wanted.
+class RowRefs {
+public:
+    explicit RowRefs(const QHash<QString, NoteRef>& noteRefs) : m_noteRefs(noteRefs) { }
+
+    const NoteRef& of(const MuriTimingRow& row)
+    {
+        // The rows of one note mostly share its key's text, so the pointers are compared first.
+        const bool sameKey = m_lastKey
+            && ((m_lastKey->constData() == row.noteKey.constData() && m_lastKey->size() == row.noteKey.size())
+                || *m_lastKey == row.noteKey);
+        if (!sameKey) {
+            m_ref = m_noteRefs.value(row.noteKey);
+            m_lastKey = &row.noteKey;
+        }
+        return m_ref;
+    }
+
+private:
+    const QHash<QString, NoteRef>& m_noteRefs;
+    const QString* m_lastKey = nullptr;
+    NoteRef m_ref;
+};
 
 } // namespace
 
@@ -126,13 +137,14 @@ double slideHeadTriggerTime(const TimelineNoteMarker& note)
 
 QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
 {
-    const std::vector<PadSpan> spans = padSpans(rows, noteRefs);
+    const std::vector<PadSpan> spans = padSpans(rows);
+    RowRefs refs(noteRefs);
     QList<MuriPadOccupancy> records;
     records.reserve(qsizetype(spans.size()));
     for (const PadSpan& span : spans) {
         const MuriTimingRow& row = rows.at(span.row);
-        records.append(
-            { row.area, span.startTick, span.endTick, row.noteKey, row.kind, span.seq, span.line, span.column });
+        const NoteRef& ref = refs.of(row);
+        records.append({ row.area, span.startTick, span.endTick, row.noteKey, row.kind, ref.seq, ref.line, ref.column });
     }
     return records;
 }
@@ -159,7 +171,7 @@ struct TriggerWrite {
     qint32 rank; // of the area in text order, set once every area is known
     qint32 order;
     qint32 area;
-    qint32 seq;
+    qint32 seq; // -1 for a pad: looked up when its event is built
     qint32 source; // note index, or index into the pad spans
     TriggerSource type;
 };
@@ -170,6 +182,7 @@ struct TriggerWrites {
     std::vector<TriggerWrite> writes;
     std::vector<PadSpan> spans;
     QList<QString> areaNames;
+    const QHash<QString, NoteRef>* noteRefs = nullptr;
 };
 
 TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
@@ -204,22 +217,21 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
 
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
     // or ends; the area triggers when it goes from free to pressed.
-    std::vector<PadSpan> spans = padSpans(rows, noteRefs);
+    std::vector<PadSpan> spans = padSpans(rows, &areas);
     // The spans grouped by area (by counting), each group in span order.
-    std::vector<qint32> spanArea(spans.size());
-    for (std::size_t r = 0; r < spans.size(); ++r)
-        spanArea[r] = areas.numberOf(rows.at(spans[r].row).area);
     const std::size_t areaCount = std::size_t(areas.names().size());
     std::vector<qint32> areaStart(areaCount + 1, 0);
-    for (qint32 area : spanArea)
-        ++areaStart[std::size_t(area) + 1];
+    for (const PadSpan& span : spans)
+        ++areaStart[std::size_t(span.area) + 1];
     std::partial_sum(areaStart.begin(), areaStart.end(), areaStart.begin());
     std::vector<qint32> byArea(spans.size());
     {
         std::vector<qint32> fill(areaStart.begin(), areaStart.end() - 1);
         for (qint32 r = 0; r < qint32(spans.size()); ++r)
-            byArea[std::size_t(fill[std::size_t(spanArea[std::size_t(r)])]++)] = r;
+            byArea[std::size_t(fill[std::size_t(spans[std::size_t(r)].area)]++)] = r;
     }
+    // A span's seq is needed only where spans start together on a free area.
+    const auto spanSeq = [&](qint32 r) { return noteRefs.value(rows.at(spans[std::size_t(r)].row).noteKey).seq; };
     // Per area, its spans by start tick and then span: the area goes from
     // free to pressed at a start beyond every earlier span's tick after its
     // last (a span ending just before another starts keeps it pressed), and
@@ -241,15 +253,23 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
             task::pollCancellation();
             const qint64 tick = startsAt[s].first;
             const bool free = s == 0 || tick > pressedUntil + 1;
-            qint32 best = startsAt[s].second;
-            for (; s < startsAt.size() && startsAt[s].first == tick; ++s) {
-                const PadSpan& span = spans[std::size_t(startsAt[s].second)];
-                pressedUntil = std::max(pressedUntil, span.endTick);
-                if (span.seq > spans[std::size_t(best)].seq)
-                    best = startsAt[s].second;
+            const std::size_t first = s;
+            for (; s < startsAt.size() && startsAt[s].first == tick; ++s)
+                pressedUntil = std::max(pressedUntil, spans[std::size_t(startsAt[s].second)].endTick);
+            if (!free)
+                continue;
+            qint32 best = startsAt[first].second;
+            if (s - first > 1) {
+                qint32 bestSeq = spanSeq(best);
+                for (std::size_t k = first + 1; k < s; ++k) {
+                    const qint32 seq = spanSeq(startsAt[k].second);
+                    if (seq > bestSeq) {
+                        best = startsAt[k].second;
+                        bestSeq = seq;
+                    }
+                }
             }
-            if (free)
-                writes.push_back({ tick, 0, 0, area, spans[std::size_t(best)].seq, best, Pad });
+            writes.push_back({ tick, 0, 0, area, -1, best, Pad });
         }
     }
 
@@ -285,7 +305,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         }
     }
     writes.resize(kept);
-    return { std::move(writes), std::move(spans), names };
+    return { std::move(writes), std::move(spans), names, &noteRefs };
 }
 
 MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& write,
@@ -297,12 +317,13 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
     event.time = tickToSeconds(write.tick);
     event.seq = write.seq;
     if (write.type == Pad) {
-        const PadSpan& span = found.spans[std::size_t(write.source)];
-        const MuriTimingRow& row = rows.at(span.row);
+        const MuriTimingRow& row = rows.at(found.spans[std::size_t(write.source)].row);
+        const NoteRef ref = found.noteRefs->value(row.noteKey);
+        event.seq = ref.seq;
         event.noteKey = row.noteKey;
         event.kind = row.kind;
-        event.line = span.line;
-        event.column = span.column;
+        event.line = ref.line;
+        event.column = ref.column;
     } else {
         const TimelineNoteMarker& note = notes.at(write.source);
         event.noteKey = noteIdentityKeyAt(notes, keys, write.source);
