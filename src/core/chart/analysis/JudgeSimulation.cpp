@@ -94,39 +94,39 @@ QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, 
 
 QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 {
-    // (area number, microsecond, action) sorted, so that coinciding actions
-    // stand next to each other; an area number per distinct written area.
-    struct Press {
-        qint32 area;
-        qint64 micro;
-        qint32 action;
-        bool operator<(const Press& o) const { return area != o.area ? area < o.area : micro < o.micro; }
-    };
-    NormalizedAreas areas;
-    std::vector<Press> presses;
+    // (microsecond, action) sorted, so that actions sharing a microsecond
+    // stand next to each other; only those have their areas compared, as
+    // numbers per distinct written area.
+    std::vector<std::pair<qint64, qint32>> presses;
     presses.reserve(std::size_t(actions.size()));
     for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
-        const MuriJudgeAction& action = actions.at(i);
-        const qint32 area = areas.numberOf(action.area);
-        if (areas.names().at(area).isEmpty())
-            continue;
-        const double scaled = action.time * 1000000.0;
+        const double scaled = actions.at(i).time * 1000000.0;
         const double rounded = scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5;
         const qint64 micro = std::abs(rounded) < 9.2e18 ? qint64(rounded) : (rounded > 0 ? INT64_MAX : INT64_MIN);
-        presses.push_back({ area, micro, i });
+        presses.push_back({ micro, i });
     }
-    std::sort(presses.begin(), presses.end());
+    if (!std::is_sorted(presses.begin(), presses.end()))
+        std::sort(presses.begin(), presses.end());
+    NormalizedAreas areas;
+    std::vector<qint32> shared;
     QSet<QString> keys;
-    keys.reserve(actions.size());
     for (std::size_t p = 0; p < presses.size();) {
         task::pollCancellation();
         std::size_t end = p + 1;
-        while (end < presses.size() && presses[end].area == presses[p].area && presses[end].micro == presses[p].micro)
+        while (end < presses.size() && presses[end].first == presses[p].first)
             ++end;
         if (end - p >= 2) {
+            // A few actions at one microsecond: the ones whose area another shares.
+            shared.clear();
             for (std::size_t k = p; k < end; ++k)
-                keys.insert(actions.at(presses[k].action).key);
+                shared.push_back(areas.numberOf(actions.at(presses[k].second).area));
+            for (std::size_t k = p; k < end; ++k) {
+                const qint32 area = shared[k - p];
+                if (areas.names().at(area).isEmpty() || std::count(shared.cbegin(), shared.cend(), area) < 2)
+                    continue;
+                keys.insert(actions.at(presses[k].second).key);
+            }
         }
         p = end;
     }

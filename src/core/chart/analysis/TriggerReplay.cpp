@@ -358,7 +358,15 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         qint32 actionIndex;
         qint32 touchGroupIndex;
     };
-    const auto inTouchGroup = [&](qint32 i) { return groupByAction && groupByAction->contains(i); };
+    // Per action whether a touch group holds it, read off the map once.
+    std::vector<bool> memberOfGroup(std::size_t(actions.size()), false);
+    if (groupByAction) {
+        for (auto it = groupByAction->cbegin(); it != groupByAction->cend(); ++it) {
+            if (it.key() >= 0 && it.key() < actions.size())
+                memberOfGroup[std::size_t(it.key())] = true;
+        }
+    }
+    const auto inTouchGroup = [&](qint32 i) { return bool(memberOfGroup[std::size_t(i)]); };
     // Slot numbers: the rank of a group number among the distinct ones, by a
     // table when the numbers are small, else by sorting them.
     qint32 maxGroup = -1;

@@ -278,6 +278,35 @@ TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
     }
 }
 
+// Actions coincide when they press one area (as trimmed upper case) in one
+// microsecond; an empty area never does.
+TEST(CoincidentActions, SameAreaInOneMicrosecond)
+{
+    struct Press {
+        const char16_t* area;
+        double time;
+    };
+    struct Case {
+        QList<Press> presses;
+        QSet<QString> keys; // "k<index>"
+    };
+    const Case cases[] = {
+        { { { u"A1", 1.0 }, { u"A1", 1.0000004 } }, { u"k0"_s, u"k1"_s } },
+        { { { u"A1", 1.0 }, { u"A1", 1.000001 } }, {} },
+        { { { u"A1", 1.0 }, { u"A2", 1.0 } }, {} },
+        { { { u" a1", 2.0 }, { u"A1", 2.0 }, { u"B1", 2.0 } }, { u"k0"_s, u"k1"_s } },
+        { { { u"", 1.0 }, { u" ", 1.0 } }, {} },
+        // Out of time order, with another press between the coinciding ones.
+        { { { u"C", 3.0 }, { u"A5", 1.0 }, { u"C", 3.0 } }, { u"k0"_s, u"k2"_s } },
+    };
+    for (const Case& c : cases) {
+        QList<muri::MuriJudgeAction> actions;
+        for (const Press& press : c.presses)
+            actions.append(tapAction(press.time, QString::fromUtf16(press.area), u"k%1"_s.arg(actions.size())));
+        EXPECT_EQ(muri::collectCoincidentActionKeys(actions), c.keys) << c.presses.size();
+    }
+}
+
 TEST(JudgeOrder, SlotsInOrderOfTheirFirstNote)
 {
     const auto action = [](const char16_t* kind, qint32 group, qint32 index) {
