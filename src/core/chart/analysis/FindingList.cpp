@@ -57,12 +57,19 @@ void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSe
 
 void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, int uncertain)
 {
-    if (!action.judged || !action.outsideWindow || action.area.isEmpty())
+    if (!action.judged || !action.outsideWindow)
+        return;
+    appendJudgedActionRow(list, action, action.judgeTime, uncertain);
+}
+
+void appendJudgedActionRow(MuriFindingList& list, const MuriJudgeAction& action, double judgeTime, int uncertain)
+{
+    if (action.area.isEmpty())
         return;
     MuriActionRow row;
     row.uncertain = uncertain;
-    row.start = action.judgeTime;
-    row.end = action.judgeTime;
+    row.start = judgeTime;
+    row.end = judgeTime;
     row.noteKey = action.key;
     row.area = action.area;
     if ((action.kind == u"hold"_s || action.kind == u"touch_hold"_s) && action.note && action.note->endTime >= 0.0)

@@ -42,9 +42,9 @@ bool isSlideKind(const QString& kind)
     return kind == u"slide"_s || kind == u"wifi"_s;
 }
 
-bool isSlideHeadSource(const MuriJudgeAction& action, const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+bool isSlideHeadSource(const MuriJudgeAction& action, const MuriTriggerEvent& by,
+    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
 {
-    const MuriTriggerEvent& by = action.judgedBy;
     if (by.fromSlideHead)
         return true;
     if (by.noteKey.startsWith(u"slide_head_star|"_s))
@@ -94,39 +94,39 @@ QSet<QString> collectSlideStartPartners(const QList<TimelineNoteMarker>& notes, 
 
 QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 {
-    // (area number, microsecond, action) sorted, so that coinciding actions
-    // stand next to each other; an area number per distinct written area.
-    struct Press {
-        qint32 area;
-        qint64 micro;
-        qint32 action;
-        bool operator<(const Press& o) const { return area != o.area ? area < o.area : micro < o.micro; }
-    };
-    NormalizedAreas areas;
-    std::vector<Press> presses;
+    // (microsecond, action) sorted, so that actions sharing a microsecond
+    // stand next to each other; only those have their areas compared, as
+    // numbers per distinct written area.
+    std::vector<std::pair<qint64, qint32>> presses;
     presses.reserve(std::size_t(actions.size()));
     for (qint32 i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
-        const MuriJudgeAction& action = actions.at(i);
-        const qint32 area = areas.numberOf(action.area);
-        if (areas.names().at(area).isEmpty())
-            continue;
-        const double scaled = action.time * 1000000.0;
+        const double scaled = actions.at(i).time * 1000000.0;
         const double rounded = scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5;
         const qint64 micro = std::abs(rounded) < 9.2e18 ? qint64(rounded) : (rounded > 0 ? INT64_MAX : INT64_MIN);
-        presses.push_back({ area, micro, i });
+        presses.push_back({ micro, i });
     }
-    std::sort(presses.begin(), presses.end());
+    if (!std::is_sorted(presses.begin(), presses.end()))
+        std::sort(presses.begin(), presses.end());
+    NormalizedAreas areas;
+    std::vector<qint32> shared;
     QSet<QString> keys;
-    keys.reserve(actions.size());
     for (std::size_t p = 0; p < presses.size();) {
         task::pollCancellation();
         std::size_t end = p + 1;
-        while (end < presses.size() && presses[end].area == presses[p].area && presses[end].micro == presses[p].micro)
+        while (end < presses.size() && presses[end].first == presses[p].first)
             ++end;
         if (end - p >= 2) {
+            // A few actions at one microsecond: the ones whose area another shares.
+            shared.clear();
             for (std::size_t k = p; k < end; ++k)
-                keys.insert(actions.at(presses[k].action).key);
+                shared.push_back(areas.numberOf(actions.at(presses[k].second).area));
+            for (std::size_t k = p; k < end; ++k) {
+                const qint32 area = shared[k - p];
+                if (areas.names().at(area).isEmpty() || std::count(shared.cbegin(), shared.cend(), area) < 2)
+                    continue;
+                keys.insert(actions.at(presses[k].second).key);
+            }
         }
         p = end;
     }
@@ -225,11 +225,12 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
         if (unit.touchGroupIndex >= 0 || unit.actionIndex < 0 || unit.actionIndex >= state.actions.size())
             continue;
         const MuriJudgeAction& action = state.actions.at(unit.actionIndex);
-        if (!action.judged || !action.outsideWindow)
+        const MuriJudgeOutcome& outcome = state.replay->outcomes()[std::size_t(unit.actionIndex)];
+        if (!outcome.judged || !outcome.outsideWindow)
             continue;
-        const MuriTriggerEvent& by = action.judgedBy;
-        if (action.judgeTime + 1e-6 < action.time && !by.noteKey.isEmpty()) {
-            const bool slideHead = isSlideHeadSource(action, state.notesByKey);
+        const MuriTriggerEvent by = state.replay->judgedBy(unit.actionIndex);
+        if (outcome.judgeTime + 1e-6 < action.time && !by.noteKey.isEmpty()) {
+            const bool slideHead = isSlideHeadSource(action, by, state.notesByKey);
             const QString mapped = state.headStarNoteKeys.value(by.noteKey, by.noteKey);
             const bool partner = state.slideStartPartners.contains(mapped);
             const QString subject = resolveNoteLabel(state.noteLabels, state.headStarNoteKeys, by.noteKey, by.kind);
@@ -241,7 +242,7 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
                 gap = std::max(action.time - base, 0.0);
                 uncertain = (!partner && 1e-6 < gap && gap <= 0.05 + 1e-6) || gap + 1e-6 >= 0.15;
             } else {
-                gap = std::max(action.time - action.judgeTime, 0.0);
+                gap = std::max(action.time - outcome.judgeTime, 0.0);
             }
             const int likelihood = (action.isEx || uncertain) ? 1 : 0;
             const MuriFindingText text = makeGapFindingText(likelihood, subject, actionLabel(action), gap * 1000.0);
@@ -249,7 +250,7 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
                                                        : TrajectoryCollides;
             appendActionFindingMarker(findings, slideHead ? SlideHeadTap : TapOnSlide, MuriSeverity(likelihood),
                 action, localizeFindingText(code, text, English), actionSourceKey(action), code, text,
-                action.judgeTime);
+                outcome.judgeTime);
             state.reportedActionKeys.insert(action.key);
             if (likelihood == 1)
                 state.uncertainActionKeys.insert(action.key, 1);
@@ -258,12 +259,12 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
         if (action.timingFlagB)
             continue;
         MuriTriggerEvent source = by;
-        if (action.missed && source.noteKey.isEmpty() && !action.area.isEmpty()) {
+        if (outcome.missed && source.noteKey.isEmpty() && !action.area.isEmpty()) {
             buildAreaIntervals(state, action.area);
             findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area, action.key,
                 source, action.time);
         }
-        if (action.missed && isSlideKind(source.kind)
+        if (outcome.missed && isSlideKind(source.kind)
             && state.staticOverlapPairs.contains({ action.key, source.noteKey }))
             continue;
         MuriFindingText text;
@@ -279,7 +280,7 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
         const MuriSourceKey anchor = earlierSourceKey(
             actionSourceKey(action), triggerSourceKey(source, state.noteRefs, state.headStarNoteKeys));
         appendActionFindingMarker(findings, Overlap, Muri, action, localizeFindingText(code, text, English), anchor,
-            code, text, action.judgeTime);
+            code, text, outcome.judgeTime);
         state.reportedActionKeys.insert(action.key);
     }
 }
@@ -343,11 +344,9 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
         state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys, &groundwork->targets);
 
-    {
-        internal::FreedAsideOnUnwind<MuriTriggerTimeline> timeline;
-        *timeline = buildTriggerTimeline(notes, state.timingRows, state.noteRefs, keys);
-        replayTriggers(&state.actions, state.touchGroups, state.judgeOrder, *timeline);
-    }
+    state.replay = std::make_unique<const MuriChartReplay>(
+        state.actions, state.touchGroups, state.judgeOrder, notes, state.timingRows, state.noteRefs, keys);
+    const std::vector<MuriJudgeOutcome>& outcomes = state.replay->outcomes();
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);
 
@@ -355,14 +354,16 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
 
     // Only actions judged outside their window at an area give a row; a key
     // that only a multi-touch finding named gives none.
-    for (const MuriJudgeAction& action : std::as_const(state.actions)) {
+    for (qsizetype i = 0; i < state.actions.size(); ++i) {
         task::pollCancellation();
-        if (!action.judged || !action.outsideWindow || action.area.isEmpty())
+        const MuriJudgeAction& action = state.actions.at(i);
+        const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
+        if (!outcome.judged || !outcome.outsideWindow || action.area.isEmpty())
             continue;
         if (state.multiTouchKeys.contains(action.key) && !state.coincidentActionKeys.contains(action.key)
             && !state.reportedActionKeys.contains(action.key))
             continue;
-        appendActionRow(findings, action, state.uncertainActionKeys.value(action.key, 0));
+        appendJudgedActionRow(findings, action, outcome.judgeTime, state.uncertainActionKeys.value(action.key, 0));
     }
 }
 

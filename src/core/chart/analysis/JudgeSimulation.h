@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 namespace vorlane::muri {
 
 // Everything one judge simulation builds, pass by pass.
@@ -24,7 +26,8 @@ struct MuriJudgeState {
     QHash<QString, QString> noteLabels;
     QHash<QString, QString> headStarNoteKeys;
     QSet<QString> slideStartPartners;
-    QList<MuriJudgeAction> actions;
+    QList<MuriJudgeAction> actions; // as grouped; the replay's outcomes hold their judgements
+    std::unique_ptr<const MuriChartReplay> replay;
     QHash<QString, qint32> actionIndexByKey;
     QList<MuriKeyedIndexes> touchGroups;
     QHash<qint32, qint32> groupByAction;

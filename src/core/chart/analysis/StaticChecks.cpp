@@ -41,6 +41,25 @@ bool isSimple(const TimelineNoteMarker& n)
     return n.kind == u"tap"_s || n.kind == u"hold"_s || n.kind == u"touch"_s || n.kind == u"touch_hold"_s;
 }
 
+// Spans by (from, payload), as buildIntervalIndex orders them when no time
+// is NaN, without the tree's subtree ends: for lists only ever searched by
+// their starts.
+MuriIntervalIndex sortedByStart(QList<MuriInterval>&& intervals)
+{
+    MuriIntervalIndex sorted = std::move(intervals);
+    intervals = {};
+    const auto less = [](const MuriInterval& a, const MuriInterval& b) {
+        return a.from != b.from ? a.from < b.from : a.payload < b.payload;
+    };
+    if (!std::is_sorted(sorted.cbegin(), sorted.cend(), less)) {
+        std::sort(sorted.begin(), sorted.end(), [&](const MuriInterval& a, const MuriInterval& b) {
+            task::pollCancellation();
+            return less(a, b);
+        });
+    }
+    return sorted;
+}
+
 // The run of one analysis: lists, indexes, caches and the pairs found.
 struct StaticRun {
     explicit StaticRun(const QList<TimelineNoteMarker>& list) : notes(list) { }
@@ -301,8 +320,40 @@ void StaticRun::overlapRule()
         groups[std::size_t(candidateArea[std::size_t(i)])].append(
             { c.time, std::max(c.time, c.endTime), qint32(i), 0.0 });
     }
-    for (MuriIntervalIndex& group : groups)
-        group = buildIntervalIndex(std::move(group));
+    // A group of finite spans none longer than a few seconds is searched by
+    // its starts alone: a span meeting [lo, hi] starts in [lo - longest, hi].
+    // Others keep the tree.
+    constexpr double shortSpan = 4.0;
+    std::vector<double> longest(groups.size(), -1.0);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        double length = 0.0;
+        for (const MuriInterval& span : std::as_const(groups[g])) {
+            if (!std::isfinite(span.from) || !std::isfinite(span.to) || !(span.to - span.from <= shortSpan)) {
+                length = -1.0;
+                break;
+            }
+            length = std::max(length, span.to - span.from);
+        }
+        longest[g] = length;
+        groups[g] = length >= 0.0 ? sortedByStart(std::move(groups[g])) : buildIntervalIndex(std::move(groups[g]));
+    }
+    const auto queryGroup = [&](qint32 area, double lo, double hi) {
+        const MuriIntervalIndex& group = groups[std::size_t(area)];
+        const double length = longest[std::size_t(area)];
+        if (length < 0.0) {
+            queryAscending(group, lo, hi);
+            return;
+        }
+        // A second of slack covers the rounding of the span lengths.
+        hits.clear();
+        auto it = std::lower_bound(group.cbegin(), group.cend(), lo - length - 1.0,
+            [](const MuriInterval& a, double t) { return a.from < t; });
+        for (; it != group.cend() && !(hi < it->from); ++it) {
+            if (lo <= it->to)
+                hits.append(it->payload);
+        }
+        std::sort(hits.begin(), hits.end());
+    };
 
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         task::pollCancellation();
@@ -310,8 +361,7 @@ void StaticRun::overlapRule()
         const double ti = a.time;
         const double ei = a.endTime;
         const qint32 area = candidateArea[std::size_t(i)];
-        const MuriIntervalIndex& group = groups[std::size_t(area)];
-        queryAscending(group, ti - thirtieth - tolerance, std::max(ti, ei) + thirtieth + tolerance);
+        queryGroup(area, ti - thirtieth - tolerance, std::max(ti, ei) + thirtieth + tolerance);
         for (qint32 j : std::as_const(hits)) {
             task::pollCancellation();
             if (j == i)
@@ -467,7 +517,6 @@ QList<MuriStaticReferencePair> runStaticChecks(
             run.momentsOrdered = run.momentsOrdered && !std::isnan(note.time);
         }
     }
-    run.simpleIndex = buildIntervalIndex(std::move(simpleSpans));
     QList<MuriInterval> headSpans;
     headSpans.reserve(run.starHeads.size());
     run.headArea.reserve(std::size_t(run.starHeads.size()));
@@ -477,7 +526,14 @@ QList<MuriStaticReferencePair> runStaticChecks(
         run.momentsOrdered = run.momentsOrdered && !std::isnan(head.time);
         run.headArea.push_back(head.positionLabel.isEmpty() ? -1 : run.areas.numberOf(head.positionLabel));
     }
-    run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
+    // Ordered moments are only searched by time, so they need no tree.
+    if (run.momentsOrdered) {
+        run.simpleIndex = sortedByStart(std::move(simpleSpans));
+        run.starHeadIndex = sortedByStart(std::move(headSpans));
+    } else {
+        run.simpleIndex = buildIntervalIndex(std::move(simpleSpans));
+        run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
+    }
     run.cache.resize(notes.size());
     run.headCache.resize(notes.size());
     run.pairs.reserve(128);

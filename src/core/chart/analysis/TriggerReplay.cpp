@@ -64,40 +64,55 @@ void sortPolling(std::vector<T>& items, Less less)
     }
 }
 
-// A timing row as judge ticks, with what its trigger carries besides the
-// row's own texts.
+// A timing row as judge ticks, with its area's number when one was asked for.
 struct PadSpan {
     qint32 row = 0;
+    qint32 area = -1;
     qint64 startTick = 0;
     qint64 endTick = 0;
-    qint32 seq = -1;
-    qint32 line = 1;
-    qint32 column = 1;
 };
 
-std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
+std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, internal::AreaNumbers* areas = nullptr)
 {
     std::vector<PadSpan> spans;
     spans.reserve(std::size_t(rows.size()));
-    // A slide's rows follow each other, so the last note's entry is mostly the one wanted.
-    const QString* lastKey = nullptr;
-    NoteRef ref;
     for (qint32 r = 0; r < rows.size(); ++r) {
         task::pollCancellation();
         const MuriTimingRow& row = rows.at(r);
         // Rows starting beyond the judge clock give no trigger; later ends are cut.
         if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
             continue;
-        if (!lastKey || *lastKey != row.noteKey) {
-            ref = noteRefs.value(row.noteKey);
-            lastKey = &row.noteKey;
-        }
         const qint64 startTick = tickAtOrAfter(row.start);
         const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
-        spans.push_back({ r, startTick, std::max(startTick, endTick), ref.seq, ref.line, ref.column });
+        spans.push_back({ r, areas ? areas->numberOf(row.area) : -1, startTick, std::max(startTick, endTick) });
     }
     return spans;
 }
+
+// The note entries of rows' keys; a slide's rows follow each other, so the
+// last key's entry is mostly the one wanted.
+class RowRefs {
+public:
+    explicit RowRefs(const QHash<QString, NoteRef>& noteRefs) : m_noteRefs(noteRefs) { }
+
+    const NoteRef& of(const MuriTimingRow& row)
+    {
+        // The rows of one note mostly share its key's text, so the pointers are compared first.
+        const bool sameKey = m_lastKey
+            && ((m_lastKey->constData() == row.noteKey.constData() && m_lastKey->size() == row.noteKey.size())
+                || *m_lastKey == row.noteKey);
+        if (!sameKey) {
+            m_ref = m_noteRefs.value(row.noteKey);
+            m_lastKey = &row.noteKey;
+        }
+        return m_ref;
+    }
+
+private:
+    const QHash<QString, NoteRef>& m_noteRefs;
+    const QString* m_lastKey = nullptr;
+    NoteRef m_ref;
+};
 
 } // namespace
 
@@ -122,13 +137,14 @@ double slideHeadTriggerTime(const TimelineNoteMarker& note)
 
 QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
 {
-    const std::vector<PadSpan> spans = padSpans(rows, noteRefs);
+    const std::vector<PadSpan> spans = padSpans(rows);
+    RowRefs refs(noteRefs);
     QList<MuriPadOccupancy> records;
     records.reserve(qsizetype(spans.size()));
     for (const PadSpan& span : spans) {
         const MuriTimingRow& row = rows.at(span.row);
-        records.append(
-            { row.area, span.startTick, span.endTick, row.noteKey, row.kind, span.seq, span.line, span.column });
+        const NoteRef& ref = refs.of(row);
+        records.append({ row.area, span.startTick, span.endTick, row.noteKey, row.kind, ref.seq, ref.line, ref.column });
     }
     return records;
 }
@@ -143,23 +159,36 @@ QList<MuriTriggerEvent> MuriTriggerTimeline::at(qint64 tick) const
     return found;
 }
 
-MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+namespace {
+
+// Every write to a tick and area, in the order the passes make them (the
+// slide heads, the slide starts, then the pads); the last write wins,
+// except that a slide-start write yields to a stored trigger with a
+// greater seq. Writes carry numbers only; the kept ones become events.
+enum TriggerSource : quint8 { SlideHead, SlideStart, Pad };
+struct TriggerWrite {
+    qint64 tick;
+    qint32 rank; // of the area in text order, set once every area is known
+    qint32 order;
+    qint32 area;
+    qint32 seq; // -1 for a pad: looked up when its event is built
+    qint32 source; // note index, or index into the pad spans
+    TriggerSource type;
+};
+
+// The kept triggers as numbers, by tick and then area name, with the pad
+// spans and area names that turn one into an event.
+struct TriggerWrites {
+    std::vector<TriggerWrite> writes;
+    std::vector<PadSpan> spans;
+    QList<QString> areaNames;
+    const QHash<QString, NoteRef>* noteRefs = nullptr;
+};
+
+TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
     const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
 {
-    // Every write to a tick and area, in the order the passes make them (the
-    // slide heads, the slide starts, then the pads); the last write wins,
-    // except that a slide-start write yields to a stored trigger with a
-    // greater seq. Writes carry numbers only; the kept ones become events.
-    enum Source : quint8 { SlideHead, SlideStart, Pad };
-    struct Write {
-        qint64 tick;
-        qint32 rank; // of the area in text order, set once every area is known
-        qint32 order;
-        qint32 area;
-        qint32 seq;
-        qint32 source; // note index, or index into the pad spans
-        Source type;
-    };
+    using Write = TriggerWrite;
     internal::AreaNumbers areas;
     std::array<qint32, 8> buttonArea;
     for (int p = 1; p <= 8; ++p)
@@ -188,62 +217,59 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
 
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
     // or ends; the area triggers when it goes from free to pressed.
-    const std::vector<PadSpan> spans = padSpans(rows, noteRefs);
-    std::vector<qint32> spanArea(spans.size());
-    for (std::size_t r = 0; r < spans.size(); ++r)
-        spanArea[r] = areas.numberOf(rows.at(spans[r].row).area);
-    std::vector<std::vector<qint32>> byArea(std::size_t(areas.names().size()));
-    for (qint32 r = 0; r < qint32(spans.size()); ++r) {
-        task::pollCancellation();
-        byArea[std::size_t(spanArea[std::size_t(r)])].push_back(r);
+    std::vector<PadSpan> spans = padSpans(rows, &areas);
+    // The spans grouped by area (by counting), each group in span order.
+    const std::size_t areaCount = std::size_t(areas.names().size());
+    std::vector<qint32> areaStart(areaCount + 1, 0);
+    for (const PadSpan& span : spans)
+        ++areaStart[std::size_t(span.area) + 1];
+    std::partial_sum(areaStart.begin(), areaStart.end(), areaStart.begin());
+    std::vector<qint32> byArea(spans.size());
+    {
+        std::vector<qint32> fill(areaStart.begin(), areaStart.end() - 1);
+        for (qint32 r = 0; r < qint32(spans.size()); ++r)
+            byArea[std::size_t(fill[std::size_t(spans[std::size_t(r)].area)]++)] = r;
     }
-    // An area's span starts and ends (the tick after its last), each by tick
-    // and then span; at a tick the ends go before the starts.
+    // A span's seq is needed only where spans start together on a free area.
+    const auto spanSeq = [&](qint32 r) { return noteRefs.value(rows.at(spans[std::size_t(r)].row).noteKey).seq; };
+    // Per area, its spans by start tick and then span: the area goes from
+    // free to pressed at a start beyond every earlier span's tick after its
+    // last (a span ending just before another starts keeps it pressed), and
+    // the spans starting there give the trigger with the greatest seq, the
+    // first of them on a tie.
     using Change = std::pair<qint64, qint32>;
-    const auto sortChanges = [](std::vector<Change>& changes) {
-        if (std::is_sorted(changes.begin(), changes.end()))
-            return;
-        sortPolling(changes, std::less<Change>());
-    };
     std::vector<Change> startsAt;
-    std::vector<Change> endsAt;
-    std::vector<qint32> active;
-    constexpr qint64 never = std::numeric_limits<qint64>::max();
-    // Writes of one area keep their order, so the areas may go in any order.
-    for (qint32 area = 0; area < qint32(byArea.size()); ++area) {
+    for (qint32 area = 0; area < qint32(areaCount); ++area) {
         task::pollCancellation();
-        const std::vector<qint32>& members = byArea[std::size_t(area)];
-        if (members.empty())
-            continue;
         startsAt.clear();
-        endsAt.clear();
-        for (qint32 r : members) {
+        for (qint32 k = areaStart[std::size_t(area)]; k < areaStart[std::size_t(area) + 1]; ++k) {
+            const qint32 r = byArea[std::size_t(k)];
             startsAt.push_back({ spans[std::size_t(r)].startTick, r });
-            endsAt.push_back({ spans[std::size_t(r)].endTick + 1, r });
         }
-        sortChanges(startsAt);
-        sortChanges(endsAt);
-        active.clear();
-        bool occupied = false;
-        std::size_t s = 0;
-        std::size_t e = 0;
-        while (s < startsAt.size() || e < endsAt.size()) {
+        if (!std::is_sorted(startsAt.begin(), startsAt.end()))
+            sortPolling(startsAt, std::less<Change>());
+        qint64 pressedUntil = 0; // the last pressed tick so far
+        for (std::size_t s = 0; s < startsAt.size();) {
             task::pollCancellation();
-            const qint64 tick = std::min(s < startsAt.size() ? startsAt[s].first : never,
-                e < endsAt.size() ? endsAt[e].first : never);
-            for (; e < endsAt.size() && endsAt[e].first == tick; ++e)
-                active.erase(std::remove(active.begin(), active.end(), endsAt[e].second), active.end());
+            const qint64 tick = startsAt[s].first;
+            const bool free = s == 0 || tick > pressedUntil + 1;
+            const std::size_t first = s;
             for (; s < startsAt.size() && startsAt[s].first == tick; ++s)
-                active.push_back(startsAt[s].second);
-            if (!occupied && !active.empty()) {
-                qint32 best = active.front();
-                for (qint32 r : active) {
-                    if (spans[std::size_t(r)].seq > spans[std::size_t(best)].seq)
-                        best = r;
+                pressedUntil = std::max(pressedUntil, spans[std::size_t(startsAt[s].second)].endTick);
+            if (!free)
+                continue;
+            qint32 best = startsAt[first].second;
+            if (s - first > 1) {
+                qint32 bestSeq = spanSeq(best);
+                for (std::size_t k = first + 1; k < s; ++k) {
+                    const qint32 seq = spanSeq(startsAt[k].second);
+                    if (seq > bestSeq) {
+                        best = startsAt[k].second;
+                        bestSeq = seq;
+                    }
                 }
-                writes.push_back({ tick, 0, 0, area, spans[std::size_t(best)].seq, best, Pad });
             }
-            occupied = !active.empty();
+            writes.push_back({ tick, 0, 0, area, -1, best, Pad });
         }
     }
 
@@ -279,32 +305,47 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
         }
     }
     writes.resize(kept);
+    return { std::move(writes), std::move(spans), names, &noteRefs };
+}
 
+MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& write,
+    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const QList<QString>* keys)
+{
+    MuriTriggerEvent event;
+    event.area = found.areaNames.at(write.area);
+    event.tick = write.tick;
+    event.time = tickToSeconds(write.tick);
+    event.seq = write.seq;
+    if (write.type == Pad) {
+        const MuriTimingRow& row = rows.at(found.spans[std::size_t(write.source)].row);
+        const NoteRef ref = found.noteRefs->value(row.noteKey);
+        event.seq = ref.seq;
+        event.noteKey = row.noteKey;
+        event.kind = row.kind;
+        event.line = ref.line;
+        event.column = ref.column;
+    } else {
+        const TimelineNoteMarker& note = notes.at(write.source);
+        event.noteKey = noteIdentityKeyAt(notes, keys, write.source);
+        event.kind = note.kind;
+        event.line = note.sourceLine;
+        event.column = note.sourceColumn;
+        event.fromSlideHead = write.type == SlideHead;
+    }
+    return event;
+}
+
+} // namespace
+
+MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+{
+    const TriggerWrites found = collectTriggerWrites(notes, rows, noteRefs, keys);
     MuriTriggerTimeline timeline;
-    timeline.events.reserve(qsizetype(writes.size()));
-    for (const Write& write : writes) {
+    timeline.events.reserve(qsizetype(found.writes.size()));
+    for (const TriggerWrite& write : found.writes) {
         task::pollCancellation();
-        MuriTriggerEvent event;
-        event.area = names.at(write.area);
-        event.tick = write.tick;
-        event.time = tickToSeconds(write.tick);
-        event.seq = write.seq;
-        if (write.type == Pad) {
-            const PadSpan& span = spans[std::size_t(write.source)];
-            const MuriTimingRow& row = rows.at(span.row);
-            event.noteKey = row.noteKey;
-            event.kind = row.kind;
-            event.line = span.line;
-            event.column = span.column;
-        } else {
-            const TimelineNoteMarker& note = notes.at(write.source);
-            event.noteKey = noteIdentityKeyAt(notes, keys, write.source);
-            event.kind = note.kind;
-            event.line = note.sourceLine;
-            event.column = note.sourceColumn;
-            event.fromSlideHead = write.type == SlideHead;
-        }
-        timeline.events.append(std::move(event));
+        timeline.events.append(triggerEvent(found, write, notes, rows, keys));
     }
     return timeline;
 }
@@ -317,7 +358,15 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         qint32 actionIndex;
         qint32 touchGroupIndex;
     };
-    const auto inTouchGroup = [&](qint32 i) { return groupByAction && groupByAction->contains(i); };
+    // Per action whether a touch group holds it, read off the map once.
+    std::vector<bool> memberOfGroup(std::size_t(actions.size()), false);
+    if (groupByAction) {
+        for (auto it = groupByAction->cbegin(); it != groupByAction->cend(); ++it) {
+            if (it.key() >= 0 && it.key() < actions.size())
+                memberOfGroup[std::size_t(it.key())] = true;
+        }
+    }
+    const auto inTouchGroup = [&](qint32 i) { return bool(memberOfGroup[std::size_t(i)]); };
     // Slot numbers: the rank of a group number among the distinct ones, by a
     // table when the numbers are small, else by sorting them.
     qint32 maxGroup = -1;
@@ -470,26 +519,65 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     return order;
 }
 
+namespace {
+
+// Judgements written into an action itself or into its outcome: both have
+// the same four fields.
+template <typename Judged>
+bool mayJudge(const Judged& judged, const MuriJudgeAction& action, double x)
+{
+    return !judged.judged && !(x - action.time < -action.tolerance - 1e-6);
+}
+
+template <typename Judged>
+void markJudged(Judged& judged, const MuriJudgeAction& action, double x)
+{
+    judged.judgeTime = x;
+    judged.judged = true;
+    judged.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
+}
+
+template <typename Judged>
+void markTimedOut(Judged& judged, const MuriJudgeAction& action, double x)
+{
+    if (judged.judged || !(x - action.time > action.tolerance + 1e-6))
+        return;
+    judged.judgeTime = x;
+    judged.judged = true;
+    judged.outsideWindow = true;
+    judged.missed = true;
+}
+
+// What a touch-group member judged along with its group keeps as its trigger.
+MuriTriggerEvent ownTrigger(const MuriJudgeAction& action, double x)
+{
+    MuriTriggerEvent own;
+    own.area = action.area;
+    own.tick = 0;
+    own.time = x;
+    own.noteKey = action.key;
+    own.kind = action.kind;
+    own.seq = action.seq;
+    own.line = action.sourceLine;
+    own.column = action.sourceColumn;
+    return own;
+}
+
+} // namespace
+
 bool judgeActionByTrigger(MuriJudgeAction& action, const QString& area, const MuriTriggerEvent& trigger, double x)
 {
     Q_UNUSED(area);
-    if (action.judged || x - action.time < -action.tolerance - 1e-6 || trigger.area != action.area)
+    if (!mayJudge(action, action, x) || trigger.area != action.area)
         return false;
-    action.judgeTime = x;
-    action.judged = true;
-    action.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
+    markJudged(action, action, x);
     action.judgedBy = trigger;
     return true;
 }
 
 void timeOutAction(MuriJudgeAction& action, double x)
 {
-    if (action.judged || !(x - action.time > action.tolerance + 1e-6))
-        return;
-    action.judgeTime = x;
-    action.judged = true;
-    action.outsideWindow = true;
-    action.missed = true;
+    markTimedOut(action, action, x);
 }
 
 bool offerTrigger(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
@@ -537,33 +625,32 @@ void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedInde
         if (member < 0 || member >= actions.size() || actions.at(member).judged)
             continue;
         MuriJudgeAction& action = actions[member];
-        MuriTriggerEvent own;
-        own.area = action.area;
-        own.tick = 0;
-        own.time = x;
-        own.noteKey = action.key;
-        own.kind = action.kind;
-        own.seq = action.seq;
-        own.line = action.sourceLine;
-        own.column = action.sourceColumn;
-        judgeActionByTrigger(action, action.area, own, x);
+        judgeActionByTrigger(action, action.area, ownTrigger(action, x), x);
     }
 }
 
-void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline)
+namespace {
+
+// The trigger replay over `eventCount` triggers in tick order: `eventTick(e)`
+// gives a trigger's tick and `eventAreas(areaIds)` every trigger's area
+// number among the actions' areas (-1 for none). The actions stay as they
+// are; the outcomes start from their judgements.
+template <typename EventTick, typename EventAreas>
+std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order, qsizetype eventCount,
+    EventTick eventTick, EventAreas eventAreas)
 {
-    if (!actionList)
-        return;
-    QList<MuriJudgeAction>& actions = *actionList;
-    actions.detach();
+    std::vector<MuriJudgeOutcome> outcomes;
+    outcomes.reserve(std::size_t(actions.size()));
+    for (const MuriJudgeAction& action : actions)
+        outcomes.push_back({ action.judged, action.outsideWindow, action.missed, action.judgeTime, MuriJudgeOutcome::noTrigger });
 
     // Actions whose times do not fit the judge clock are never activated.
     const auto fits = [](const MuriJudgeAction& a) { return tickFits(a.time) && tickFits(a.time + a.tolerance); };
     QList<qint64> ticks;
-    ticks.reserve(timeline.events.size() + actions.size());
-    for (const MuriTriggerEvent& event : timeline.events)
-        ticks.append(event.tick);
+    ticks.reserve(eventCount + actions.size());
+    for (qsizetype e = 0; e < eventCount; ++e)
+        ticks.append(eventTick(e));
     // The events come by tick already, so only the deadlines need sorting.
     const qsizetype eventTicks = ticks.size();
     for (const MuriJudgeAction& action : std::as_const(actions)) {
@@ -580,9 +667,7 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
     std::vector<qint32> actionArea(std::size_t(actions.size()));
     for (qsizetype i = 0; i < actions.size(); ++i)
         actionArea[std::size_t(i)] = areaIds.numberOf(actions.at(i).area);
-    std::vector<qint32> eventArea(std::size_t(timeline.events.size()));
-    for (qsizetype e = 0; e < timeline.events.size(); ++e)
-        eventArea[std::size_t(e)] = areaIds.find(timeline.events.at(e).area);
+    const std::vector<qint32> eventArea = eventAreas(std::as_const(areaIds));
 
     // Per unit in judge order, its member actions and their distinct areas,
     // as ranges of two flat lists.
@@ -647,15 +732,28 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
             for (auto [area, end] = areasOf(p); area != end; ++area)
                 insertSorted(waiting[std::size_t(*area)], p);
         }
-        for (; nextEvent < timeline.events.size() && timeline.events.at(nextEvent).tick == tick; ++nextEvent) {
+        for (; nextEvent < eventCount && eventTick(nextEvent) == tick; ++nextEvent) {
             task::pollCancellation();
             const qint32 area = eventArea[std::size_t(nextEvent)];
             if (area < 0)
                 continue;
-            const MuriTriggerEvent& trigger = timeline.events.at(nextEvent);
+            // The first waiting unit with a member of the area that may be
+            // judged now takes the trigger.
+            const auto takes = [&](qint32 p) {
+                for (qint32 m = memberEnd[std::size_t(p)]; m < memberEnd[std::size_t(p) + 1]; ++m) {
+                    const qint32 member = members[std::size_t(m)];
+                    MuriJudgeOutcome& outcome = outcomes[std::size_t(member)];
+                    if (actionArea[std::size_t(member)] != area || !mayJudge(outcome, actions.at(member), x))
+                        continue;
+                    markJudged(outcome, actions.at(member), x);
+                    outcome.trigger = qint32(nextEvent);
+                    return true;
+                }
+                return false;
+            };
             for (qint32 p : waiting[std::size_t(area)]) {
                 task::pollCancellation();
-                if (offerTrigger(actions, touchGroups, order.at(p), trigger, x))
+                if (takes(p))
                     break;
             }
         }
@@ -663,10 +761,27 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         for (std::size_t a = 0; a < active.size(); ++a) {
             task::pollCancellation();
             const qint32 p = active[a];
-            advanceJudgeUnit(actions, touchGroups, order.at(p), x);
-            const bool done = std::all_of(members.cbegin() + memberEnd[std::size_t(p)],
-                members.cbegin() + memberEnd[std::size_t(p) + 1],
-                [&](qint32 member) { return actions.at(member).judged; });
+            const auto first = members.cbegin() + memberEnd[std::size_t(p)];
+            const auto last = members.cbegin() + memberEnd[std::size_t(p) + 1];
+            // Members time out; a touch group judged far enough takes the rest along.
+            int judged = 0;
+            for (auto m = first; m != last; ++m) {
+                MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
+                markTimedOut(outcome, actions.at(*m), x);
+                judged += outcome.judged ? 1 : 0;
+            }
+            const qint32 g = order.at(p).touchGroupIndex;
+            if (g >= 0 && g < touchGroups.size() && double(judged) + 1e-6 >= touchGroups.at(g).threshold) {
+                for (auto m = first; m != last; ++m) {
+                    MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
+                    if (!mayJudge(outcome, actions.at(*m), x))
+                        continue;
+                    markJudged(outcome, actions.at(*m), x);
+                    outcome.trigger = MuriJudgeOutcome::byTouchGroup;
+                }
+            }
+            const bool done = std::all_of(
+                first, last, [&](qint32 member) { return outcomes[std::size_t(member)].judged; });
             if (!done) {
                 active[kept++] = p;
                 continue;
@@ -680,6 +795,99 @@ void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedInd
         }
         active.resize(kept);
     }
+    return outcomes;
+}
+
+// Writes the outcomes into the actions; `judgedBy(i)` gives the trigger of
+// action i when the replay judged it.
+template <typename JudgedBy>
+void applyOutcomes(QList<MuriJudgeAction>& actions, const std::vector<MuriJudgeOutcome>& outcomes, JudgedBy judgedBy)
+{
+    for (qint32 i = 0; i < actions.size(); ++i) {
+        const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
+        MuriJudgeAction& action = actions[i];
+        action.judged = outcome.judged;
+        action.outsideWindow = outcome.outsideWindow;
+        action.missed = outcome.missed;
+        action.judgeTime = outcome.judgeTime;
+        if (outcome.trigger != MuriJudgeOutcome::noTrigger)
+            action.judgedBy = judgedBy(i);
+    }
+}
+
+} // namespace
+
+void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline)
+{
+    if (!actionList)
+        return;
+    const QList<MuriTriggerEvent>& events = timeline.events;
+    const std::vector<MuriJudgeOutcome> outcomes = replayEvents(
+        *actionList, touchGroups, order, events.size(), [&](qsizetype e) { return events.at(e).tick; },
+        [&](const internal::AreaNumbers& areaIds) {
+            std::vector<qint32> areas(std::size_t(events.size()));
+            for (qsizetype e = 0; e < events.size(); ++e)
+                areas[std::size_t(e)] = areaIds.find(events.at(e).area);
+            return areas;
+        });
+    applyOutcomes(*actionList, outcomes, [&](qint32 i) {
+        const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
+        return outcome.trigger >= 0 ? events.at(outcome.trigger) : ownTrigger(actionList->at(i), outcome.judgeTime);
+    });
+}
+
+struct MuriChartReplay::Triggers {
+    TriggerWrites found;
+    const QList<TimelineNoteMarker>& notes;
+    const QList<MuriTimingRow>& rows;
+    const QList<QString>* keys;
+};
+
+MuriChartReplay::MuriChartReplay(const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+    : m_actions(actions)
+    , m_triggers(std::make_unique<Triggers>(Triggers { collectTriggerWrites(notes, rows, noteRefs, keys), notes, rows, keys }))
+{
+    const std::vector<TriggerWrite>& writes = m_triggers->found.writes;
+    const QList<QString>& names = m_triggers->found.areaNames;
+    m_outcomes = replayEvents(
+        actions, touchGroups, order, qsizetype(writes.size()), [&](qsizetype e) { return writes[std::size_t(e)].tick; },
+        [&](const internal::AreaNumbers& areaIds) {
+            std::vector<qint32> byName(std::size_t(names.size()));
+            for (qsizetype k = 0; k < names.size(); ++k)
+                byName[std::size_t(k)] = areaIds.find(names.at(k));
+            std::vector<qint32> areas(writes.size());
+            for (std::size_t e = 0; e < writes.size(); ++e)
+                areas[e] = byName[std::size_t(writes[e].area)];
+            return areas;
+        });
+}
+
+MuriChartReplay::~MuriChartReplay() = default;
+
+MuriTriggerEvent MuriChartReplay::judgedBy(qint32 action) const
+{
+    const MuriJudgeOutcome& outcome = m_outcomes[std::size_t(action)];
+    if (outcome.trigger >= 0) {
+        const Triggers& t = *m_triggers;
+        return triggerEvent(t.found, t.found.writes[std::size_t(outcome.trigger)], t.notes, t.rows, t.keys);
+    }
+    if (outcome.trigger == MuriJudgeOutcome::byTouchGroup)
+        return ownTrigger(m_actions.at(action), outcome.judgeTime);
+    return m_actions.at(action).judgedBy;
+}
+
+void replayChartTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+{
+    if (!actionList)
+        return;
+    const MuriChartReplay replay(std::as_const(*actionList), touchGroups, order, notes, rows, noteRefs, keys);
+    // Writing the outcomes leaves the fields the replay's triggers are built from alone.
+    applyOutcomes(*actionList, replay.outcomes(), [&](qint32 i) { return replay.judgedBy(i); });
 }
 
 } // namespace vorlane::muri

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 
 namespace vorlane::muri {
 
@@ -66,5 +69,46 @@ void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedInde
 // Judges the actions in place, visiting only trigger and deadline ticks.
 void replayTriggers(QList<MuriJudgeAction>* actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline);
+// How the trigger replay judged one action.
+struct MuriJudgeOutcome {
+    static constexpr qint32 noTrigger = -1; // timed out, or not judged
+    static constexpr qint32 byTouchGroup = -2; // judged along with its touch group
+
+    bool judged = false;
+    bool outsideWindow = false;
+    bool missed = false;
+    double judgeTime = -1.0;
+    qint32 trigger = noTrigger; // the judging trigger's number in the replay
+};
+
+// The trigger replay of a chart, leaving the actions alone: per action its
+// outcome, and the trigger that judged it, built only on request.
+class MuriChartReplay {
+public:
+    // Everything given must outlive the replay unchanged.
+    MuriChartReplay(const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+        const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+        const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys = nullptr);
+    ~MuriChartReplay();
+    MuriChartReplay(const MuriChartReplay&) = delete;
+    MuriChartReplay& operator=(const MuriChartReplay&) = delete;
+
+    // By action index.
+    const std::vector<MuriJudgeOutcome>& outcomes() const { return m_outcomes; }
+    // What replayTriggers stores as the action's judgedBy.
+    MuriTriggerEvent judgedBy(qint32 action) const;
+
+private:
+    struct Triggers;
+    const QList<MuriJudgeAction>& m_actions;
+    std::unique_ptr<const Triggers> m_triggers;
+    std::vector<MuriJudgeOutcome> m_outcomes;
+};
+
+// replayTriggers over buildTriggerTimeline(notes, rows, noteRefs, keys),
+// building a trigger's texts only when it judges an action.
+void replayChartTriggers(QList<MuriJudgeAction>* actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys = nullptr);
 
 } // namespace vorlane::muri

@@ -3,6 +3,7 @@
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/JudgeSimulation.h"
 #include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/TriggerReplay.h"
 
@@ -238,6 +239,72 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
     EXPECT_EQ(ticks, (QList<qint64> { 180, 360 })); // back to back at 361 stays pressed
     EXPECT_EQ(timeline.at(360).size(), 1);
     EXPECT_EQ(timeline.at(360).at(0).noteKey, u"c"_s);
+}
+
+// The replay that builds a trigger's texts only when it judges an action
+// judges every action as the replay over the whole timeline does.
+TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
+{
+    const QStringList charts { u"(120){4}1-5[4:1],{16},1,1h[4:1],2,3/7,E"_s,
+        u"(150){8}1w5[8:1],B1/B2/B3,C,5h[2:1],5,4>8[8:3],1,E1/E2,,8,1-5[8:1]*-3[8:1],E"_s,
+        u"(90){16}1,1,1,2/8,2/8,3h[16:1],3,3,E"_s };
+    for (const QString& chart : charts) {
+        SCOPED_TRACE(chart.toStdString());
+        const QList<TimelineNoteMarker> notes
+            = muri::prepareNoteStates(SimaiParser::parseForTimeline(chart).notes);
+        const QList<QString> keys = muri::noteIdentityKeys(notes);
+        const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+        ASSERT_FALSE(set.actions.isEmpty());
+        const QList<muri::MuriJudgeUnit> order = muri::buildJudgeOrder(set.actions, set.touchGroups, &set.groupByAction);
+        const QList<muri::MuriTimingRow> rows = muri::buildJudgeTimingRows(
+            notes, set.actions, &set.actionIndexByKey, set.touchGroups, &set.groupByAction, &keys);
+        QList<muri::MuriJudgeAction> viaTimeline = set.actions;
+        muri::replayTriggers(&viaTimeline, set.touchGroups, order,
+            muri::buildTriggerTimeline(notes, rows, set.noteRefs, &keys));
+        QList<muri::MuriJudgeAction> direct = set.actions;
+        muri::replayChartTriggers(&direct, set.touchGroups, order, notes, rows, set.noteRefs, &keys);
+        int byTrigger = 0;
+        for (qsizetype i = 0; i < direct.size(); ++i) {
+            const muri::MuriJudgeAction& a = direct.at(i);
+            const muri::MuriJudgeAction& b = viaTimeline.at(i);
+            EXPECT_EQ(a.judged, b.judged) << a.key.toStdString();
+            EXPECT_EQ(a.missed, b.missed) << a.key.toStdString();
+            EXPECT_EQ(a.outsideWindow, b.outsideWindow) << a.key.toStdString();
+            EXPECT_EQ(a.judgeTime, b.judgeTime) << a.key.toStdString();
+            EXPECT_TRUE(a.judgedBy == b.judgedBy) << a.key.toStdString();
+            byTrigger += a.judgedBy.noteKey.isEmpty() ? 0 : 1;
+        }
+        EXPECT_GT(byTrigger, 0);
+    }
+}
+
+// Actions coincide when they press one area (as trimmed upper case) in one
+// microsecond; an empty area never does.
+TEST(CoincidentActions, SameAreaInOneMicrosecond)
+{
+    struct Press {
+        const char16_t* area;
+        double time;
+    };
+    struct Case {
+        QList<Press> presses;
+        QSet<QString> keys; // "k<index>"
+    };
+    const Case cases[] = {
+        { { { u"A1", 1.0 }, { u"A1", 1.0000004 } }, { u"k0"_s, u"k1"_s } },
+        { { { u"A1", 1.0 }, { u"A1", 1.000001 } }, {} },
+        { { { u"A1", 1.0 }, { u"A2", 1.0 } }, {} },
+        { { { u" a1", 2.0 }, { u"A1", 2.0 }, { u"B1", 2.0 } }, { u"k0"_s, u"k1"_s } },
+        { { { u"", 1.0 }, { u" ", 1.0 } }, {} },
+        // Out of time order, with another press between the coinciding ones.
+        { { { u"C", 3.0 }, { u"A5", 1.0 }, { u"C", 3.0 } }, { u"k0"_s, u"k2"_s } },
+    };
+    for (const Case& c : cases) {
+        QList<muri::MuriJudgeAction> actions;
+        for (const Press& press : c.presses)
+            actions.append(tapAction(press.time, QString::fromUtf16(press.area), u"k%1"_s.arg(actions.size())));
+        EXPECT_EQ(muri::collectCoincidentActionKeys(actions), c.keys) << c.presses.size();
+    }
 }
 
 TEST(JudgeOrder, SlotsInOrderOfTheirFirstNote)

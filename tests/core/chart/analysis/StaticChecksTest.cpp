@@ -284,3 +284,29 @@ TEST(StaticChecks, CandidatesMatchABruteForceScan)
         EXPECT_EQ(expected == 0, found == 0) << "round " << round;
     }
 }
+
+TEST(StaticChecks, TapsAtTheEdgesOfShortAndLongHolds)
+{
+    // A tap overlaps a hold on its button from a thirtieth before its start
+    // to a thirtieth after its end, however long the hold.
+    struct Case {
+        double offset; // of the tap from the hold's start, or from its end when `fromEnd`
+        bool fromEnd;
+        bool overlap;
+    };
+    const Case cases[] = {
+        { -0.03, false, true }, { -0.04, false, false }, { 0.5, false, true },
+        { 0.03, true, true }, { 0.04, true, false }, { -0.5, true, true },
+    };
+    for (const double length : { 1.0, 3.9, 4.5, 60.0 }) {
+        for (const Case& c : cases) {
+            const double time = (c.fromEnd ? 1.0 + length : 1.0) + c.offset;
+            const QList<TimelineNoteMarker> notes { holdNote(1.0, 1.0 + length, 2, 1), tap(time, 2, 2),
+                tap(time, 3, 3) };
+            const QStringList pairs = describeAll(notes);
+            const qsizetype overlaps
+                = std::count_if(pairs.cbegin(), pairs.cend(), [](const QString& p) { return p.startsWith(u"overlap"); });
+            EXPECT_EQ(overlaps, c.overlap ? 1 : 0) << length << " " << c.offset << " " << c.fromEnd;
+        }
+    }
+}
