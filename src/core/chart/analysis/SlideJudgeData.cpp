@@ -22,6 +22,8 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
         *isL = false;
     if (isSpecialL)
         *isSpecialL = false;
+    segmentFirstSteps->reserve(note.segmentShapeKeys.size());
+    segmentLastSteps->reserve(note.segmentShapeKeys.size());
     for (qsizetype i = 0; i < note.segmentShapeKeys.size(); ++i) {
         task::pollCancellation();
         const simai::SlideCatalogueEntry* entry = slideCatalogueEntry(note.segmentShapeKeys.at(i));
@@ -42,6 +44,15 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
         if (i == 0) {
             *steps = sequence; // shared with the catalogue until a later segment is joined on
         } else {
+            if (i == 1) {
+                // Room for every later segment's steps once, on the first join.
+                qsizetype total = steps->size();
+                for (qsizetype j = 1; j < note.segmentShapeKeys.size(); ++j) {
+                    const simai::SlideCatalogueEntry* later = slideCatalogueEntry(note.segmentShapeKeys.at(j));
+                    total += later ? later->judgeSteps.size() : 0;
+                }
+                steps->reserve(total);
+            }
             for (qsizetype k = from; k < sequence.size(); ++k) {
                 task::pollCancellation();
                 steps->append(sequence.at(k));

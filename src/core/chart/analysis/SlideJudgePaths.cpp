@@ -44,6 +44,7 @@ MuriAreaSequence areaSequenceOf(const MuriJudgeSequence& sequence)
     areas.reserve(sequence.size());
     for (const QStringList& step : sequence) {
         QList<qint8> indexes;
+        indexes.reserve(step.size());
         for (const QString& name : step) {
             const int index = judgeAreaIndex(name);
             if (index >= 0)
@@ -1256,6 +1257,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.outsideCriticalWindow = run.problem;
         state.judgedAt = run.finishTime;
         state.criticalTime = run.criticalTime;
+        state.segmentFinishTimes.reserve(run.segmentLastSteps.size());
         for (qsizetype i = 0; i < run.segmentLastSteps.size(); ++i) {
             const int k = run.segmentLastSteps.at(i);
             double t = (k >= 0 && k < run.stepStates.size()) ? run.stepStates.at(k).time : -1.0;
@@ -1296,14 +1298,16 @@ QList<MuriCheckpointJudge> stepReport(const MuriJudgeStepState& s, const QString
 {
     if (!s.reached)
         return {};
-    MuriCheckpointJudge report;
+    // Filled in place: a copy would count every shared text up and down again.
+    QList<MuriCheckpointJudge> reports(1);
+    MuriCheckpointJudge& report = reports.first();
     report.judgedAt = s.time;
     report.pads = areas;
     report.sourceKey = s.event.sourceKey;
     report.sourceKind = s.skipped ? u"skipped"_s : s.event.sourceLabel;
     report.resolution = s.event.sourceKey.isEmpty() ? 3 : (s.event.sourceKey == key ? 0 : 1);
     report.pathMark = s.skipped ? 1 : 0;
-    return { report };
+    return reports;
 }
 
 qint64 microseconds(double seconds)
@@ -1317,25 +1321,30 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
 {
     if (!state.evaluated)
         return;
+    static const QStringList noAreas;
     if (state.isWifi) {
         QList<QList<QList<MuriCheckpointJudge>>> lanes;
+        lanes.reserve(state.laneStepStates.size());
         for (qsizetype i = 0; i < state.laneStepStates.size(); ++i) {
             task::pollCancellation();
+            const QList<MuriJudgeStepState>& laneStates = state.laneStepStates.at(i);
+            const MuriJudgeSequence* sequence = i < state.laneSequences.size() ? &state.laneSequences.at(i) : nullptr;
             QList<QList<MuriCheckpointJudge>> steps;
-            for (qsizetype k = 0; k < state.laneStepStates.at(i).size(); ++k) {
+            steps.reserve(laneStates.size());
+            for (qsizetype k = 0; k < laneStates.size(); ++k) {
                 task::pollCancellation();
-                const QStringList areas = (i < state.laneSequences.size() && k < state.laneSequences.at(i).size())
-                    ? state.laneSequences.at(i).at(k)
-                    : QStringList();
-                steps.append(stepReport(state.laneStepStates.at(i).at(k), areas, timing.noteKey));
+                const QStringList& areas = sequence && k < sequence->size() ? sequence->at(k) : noAreas;
+                steps.append(stepReport(laneStates.at(k), areas, timing.noteKey));
             }
             lanes.append(std::move(steps));
         }
         if (!lanes.isEmpty())
             timing.pathCheckpointGroups = std::move(lanes);
         timing.pathValues.clear();
+        timing.pathValues.reserve(state.laneTimes.size());
         for (const QList<double>& times : state.laneTimes) {
             QList<qint64> values;
+            values.reserve(times.size());
             for (double t : times)
                 values.append(microseconds(t));
             timing.pathValues.append(std::move(values));
@@ -1346,16 +1355,20 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
         QList<qint64> segmentTimes;
         qsizetype d = 0;
         const qsizetype entries = std::min(timing.pathCheckpointGroups.size(), state.segmentFinishTimes.size());
+        segmentTimes.reserve(entries);
         for (qsizetype e = 0; e < entries; ++e) {
             task::pollCancellation();
             segmentTimes.append(microseconds(state.segmentFinishTimes.at(e)));
             if (e < state.segmentFirstSteps.size())
                 d = state.segmentFirstSteps.at(e);
             const qsizetype f = e < state.segmentLastSteps.size() ? state.segmentLastSteps.at(e) : d - 1;
+            const qsizetype stop = std::min<qsizetype>(f + 1, state.stepStates.size());
             QList<QList<MuriCheckpointJudge>> steps;
-            for (qsizetype k = d; k <= f && k < state.stepStates.size(); ++k) {
+            if (stop > d)
+                steps.reserve(stop - d);
+            for (qsizetype k = d; k < stop; ++k) {
                 task::pollCancellation();
-                const QStringList areas = k < state.judgeSequence.size() ? state.judgeSequence.at(k) : QStringList();
+                const QStringList& areas = k < state.judgeSequence.size() ? state.judgeSequence.at(k) : noAreas;
                 steps.append(stepReport(state.stepStates.at(k), areas, timing.noteKey));
             }
             d = f + 1;
