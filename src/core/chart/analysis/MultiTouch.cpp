@@ -4,6 +4,7 @@
 #include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -315,6 +316,40 @@ QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length
     return text;
 }
 
+// A label depends on the target's key and kind only; it is built the first
+// time a finding names that key with that kind.
+struct KeyLabel {
+    const QString* kind = nullptr;
+    QString label;
+};
+
+// The working state of one walk over the targets. A cancel leaves thousands
+// of its entries to free, so it is handed to another thread then.
+struct WalkState {
+    QList<MuriNoteTarget> targets;
+    std::vector<bool> touchTargets;
+    std::vector<qint32> active;
+    MuriMergedPairs previousPairs;
+    MuriMergedPairs currentPairs;
+    QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
+    std::vector<qint32> involved;
+    std::vector<MuriTouchPoint> points;
+    std::vector<MuriContactGroup> groups;
+    std::vector<double> pathSpeeds;
+    std::vector<qint32> keyIdOf;
+    QList<QString> keyById;
+    QHash<QString, qint32> idOfKey;
+    std::vector<char> keyNamed;
+    std::vector<const TimelineNoteMarker*> slideNotes;
+    std::vector<qint32> lastInvolved;
+    FindingNumbers findingNumbers { keyById };
+    QList<qsizetype> markerOfFinding;
+    QList<qint32> kept;
+    QList<qint32> keptIds;
+    std::vector<KeyLabel> labelOfKey;
+    std::vector<const QString*> labels;
+};
+
 template <typename Points, typename Groups>
 void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& targets,
     const std::vector<bool>& touchTargets, Groups& groups)
@@ -371,9 +406,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
 {
     if (!markers)
         return;
-    QList<MuriNoteTarget> targets = built ? *built
-                                          : buildNoteTargets(notes, actions, touchGroups, groupByAction, true,
-                                              handRadiusFromOptions(options), keys);
+    internal::FreedAsideOnUnwind<WalkState> walk;
+    QList<MuriNoteTarget>& targets = walk->targets;
+    targets = built ? *built
+                    : buildNoteTargets(
+                        notes, actions, touchGroups, groupByAction, true, handRadiusFromOptions(options), keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
     targets.removeIf([&](const MuriNoteTarget& target) {
         return (options.excludeTouchTargets && isTouchKind(target.kind)) || !tickFits(target.start)
@@ -386,7 +423,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     }
     if (targets.isEmpty())
         return;
-    std::vector<bool> touchTargets(std::size_t(targets.size()));
+    std::vector<bool>& touchTargets = walk->touchTargets;
+    touchTargets.resize(std::size_t(targets.size()));
     for (qsizetype i = 0; i < targets.size(); ++i)
         touchTargets[std::size_t(i)] = isTouchKind(targets.at(i).kind);
 
@@ -397,24 +435,26 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     }
 
     qsizetype cursor = 0;
-    std::vector<qint32> active;
-    MuriMergedPairs previousPairs;
-    MuriMergedPairs currentPairs;
-    QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
-    std::vector<qint32> involved;
-    std::vector<MuriTouchPoint> points;
-    std::vector<MuriContactGroup> groups;
-    std::vector<double> pathSpeeds(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
+    std::vector<qint32>& active = walk->active;
+    MuriMergedPairs& previousPairs = walk->previousPairs;
+    MuriMergedPairs& currentPairs = walk->currentPairs;
+    QSet<quint64>& sameHeadPairs = walk->sameHeadPairs;
+    std::vector<qint32>& involved = walk->involved;
+    std::vector<MuriTouchPoint>& points = walk->points;
+    std::vector<MuriContactGroup>& groups = walk->groups;
+    std::vector<double>& pathSpeeds = walk->pathSpeeds;
+    pathSpeeds.assign(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
     // "|", which FindingNumbers tells without joining them. A target's number
     // is given when a finding or a same-head pair first names it.
-    std::vector<qint32> keyIdOf(std::size_t(targets.size()), -1);
-    QList<QString> keyById;
-    QHash<QString, qint32> idOfKey;
+    std::vector<qint32>& keyIdOf = walk->keyIdOf;
+    keyIdOf.assign(std::size_t(targets.size()), -1);
+    QList<QString>& keyById = walk->keyById;
+    QHash<QString, qint32>& idOfKey = walk->idOfKey;
     idOfKey.reserve(targets.size());
-    std::vector<char> keyNamed;
+    std::vector<char>& keyNamed = walk->keyNamed;
     const auto keyId = [&](qint32 index) {
         qint32& id = keyIdOf[std::size_t(index)];
         if (id < 0) {
@@ -432,7 +472,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     const auto keyPair
         = [&](qint32 i, qint32 j) { return (quint64(quint32(keyId(i))) << 32) | quint64(quint32(keyId(j))); };
     // The note of each slide target, looked up once.
-    std::vector<const TimelineNoteMarker*> slideNotes(std::size_t(targets.size()), nullptr);
+    std::vector<const TimelineNoteMarker*>& slideNotes = walk->slideNotes;
+    slideNotes.assign(std::size_t(targets.size()), nullptr);
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
         if (targets.at(i).kind == u"slide"_s)
@@ -441,21 +482,15 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     const QString category = categoryLabel(MultiTouch, 1);
     // The last call's set and severity: a tick that repeats them finds its
     // finding already stored at that severity or above.
-    std::vector<qint32> lastInvolved;
+    std::vector<qint32>& lastInvolved = walk->lastInvolved;
     int lastSeverity = -1;
-    FindingNumbers findingNumbers(keyById);
+    FindingNumbers& findingNumbers = walk->findingNumbers;
     const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
-    QList<qsizetype> markerOfFinding;
-    QList<qint32> kept;
-    QList<qint32> keptIds;
-    // A label depends on the target's key and kind only; it is built the first
-    // time a finding names that key with that kind.
-    struct KeyLabel {
-        const QString* kind = nullptr;
-        QString label;
-    };
-    std::vector<KeyLabel> labelOfKey;
-    std::vector<const QString*> labels; // of the finding being built
+    QList<qsizetype>& markerOfFinding = walk->markerOfFinding;
+    QList<qint32>& kept = walk->kept;
+    QList<qint32>& keptIds = walk->keptIds;
+    std::vector<KeyLabel>& labelOfKey = walk->labelOfKey;
+    std::vector<const QString*>& labels = walk->labels; // of the finding being built
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
