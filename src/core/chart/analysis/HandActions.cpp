@@ -231,6 +231,7 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
         action.tolerance = tolerance;
         action.note = &note;
         action.key = noteIdentityKeyAt(notes, keys, i);
+        action.keySlot = qint32(2 * i);
         action.kind = note.kind;
         action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(action.key).seq;
         action.noteIndex = note.insertionIndex;
@@ -255,6 +256,7 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
         MuriJudgeAction& action = actions.emplaceBack();
         action.note = &note;
         action.key = starKeys ? starKeys->at(i) : slideHeadStarKey(note);
+        action.keySlot = qint32(2 * i + 1);
         action.kind = u"tap"_s;
         action.area = simai::outerAreaName(note.startPosition);
         action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;

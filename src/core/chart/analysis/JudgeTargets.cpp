@@ -256,9 +256,11 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         task::pollCancellation();
         if (source.action >= 0) {
             const MuriJudgeAction& action = actions.at(source.action);
-            fillPointTarget(targets.emplaceBack(), action.key, action.kind,
-                action.noteIndex >= 0 ? action.noteIndex : action.seq, action.sourceLine, action.sourceColumn,
-                pointLists.listOf(actionTargetPoint(action)), action.time, action.releaseTime, radius);
+            MuriNoteTarget& target = targets.emplaceBack();
+            fillPointTarget(target, action.key, action.kind, action.noteIndex >= 0 ? action.noteIndex : action.seq,
+                action.sourceLine, action.sourceColumn, pointLists.listOf(actionTargetPoint(action)), action.time,
+                action.releaseTime, radius);
+            target.keySlot = action.keySlot;
             continue;
         }
         const TimelineNoteMarker& note = notes.at(source.note);
@@ -269,7 +271,9 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         const qint32 seq = std::max<qint32>(0, note.insertionIndex);
         QList<QPointF>& points = paths[std::size_t(source.points)];
         const bool slide = note.kind == u"slide"_s;
-        fillPathTarget(targets.emplaceBack(), key, slide ? u"slide"_s : u"wifi"_s, slide ? u"normal"_s : u"wifi"_s,
+        MuriNoteTarget& target = targets.emplaceBack();
+        target.keySlot = 2 * source.note;
+        fillPathTarget(target, key, slide ? u"slide"_s : u"wifi"_s, slide ? u"normal"_s : u"wifi"_s,
             seq, note.sourceLine, note.sourceColumn, std::move(points), source.start, source.duration, source.end,
             slide ? radius : wifiRadius);
     }

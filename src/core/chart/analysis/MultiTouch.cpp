@@ -339,6 +339,7 @@ struct WalkState {
     std::vector<qint32> keyIdOf;
     QList<QString> keyById;
     QHash<QString, qint32> idOfKey;
+    std::vector<qint32> idOfSlot; // by note, for identity keys told by slot
     std::vector<char> keyNamed;
     std::vector<const TimelineNoteMarker*> slideNotes;
     std::vector<qint32> lastInvolved;
@@ -349,6 +350,28 @@ struct WalkState {
     std::vector<KeyLabel> labelOfKey;
     std::vector<const QString*> labels;
 };
+
+// Whether the targets keyed by a note's identity key are told by their key
+// slot: all targets were built from these notes, no two notes share an
+// identity key, and none can read like a star-head key (slides sharing a
+// head share that key, so those keys are still told by their text).
+// `notesByKey` is that of the notes.
+bool identityKeysBySlot(const QList<TimelineNoteMarker>& notes, const QList<MuriNoteTarget>& targets,
+    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+{
+    if (notesByKey.size() != notes.size())
+        return false;
+    for (const MuriNoteTarget& target : targets) {
+        if (target.keySlot < 0 || target.keySlot / 2 >= notes.size())
+            return false;
+    }
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (note.kind.startsWith(u"slide_head_star"))
+            return false;
+    }
+    return true;
+}
 
 template <typename Points, typename Groups>
 void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& targets,
@@ -453,19 +476,38 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     keyIdOf.assign(std::size_t(targets.size()), -1);
     QList<QString>& keyById = walk->keyById;
     QHash<QString, qint32>& idOfKey = walk->idOfKey;
+    // Identity keys told by slot need no text lookups: such a slot is one
+    // key, its note's own.
+    const bool bySlot = identityKeysBySlot(notes, targets, notesByKey);
+    const auto ownNote = [&](const MuriNoteTarget& target) {
+        return bySlot && target.keySlot % 2 == 0 ? &notes.at(target.keySlot / 2) : nullptr;
+    };
+    std::vector<qint32>& idOfSlot = walk->idOfSlot;
+    if (bySlot)
+        idOfSlot.assign(std::size_t(notes.size()), -1);
     idOfKey.reserve(targets.size());
     std::vector<char>& keyNamed = walk->keyNamed;
     const auto keyId = [&](qint32 index) {
         qint32& id = keyIdOf[std::size_t(index)];
         if (id < 0) {
             const QString& key = targets.at(index).key;
-            auto it = idOfKey.constFind(key);
-            if (it == idOfKey.constEnd()) {
-                it = idOfKey.insert(key, qint32(keyById.size()));
-                keyById.append(key);
-                keyNamed.push_back(0);
+            if (ownNote(targets.at(index))) {
+                qint32& slotId = idOfSlot[std::size_t(targets.at(index).keySlot / 2)];
+                if (slotId < 0) {
+                    slotId = qint32(keyById.size());
+                    keyById.append(key);
+                    keyNamed.push_back(0);
+                }
+                id = slotId;
+            } else {
+                auto it = idOfKey.constFind(key);
+                if (it == idOfKey.constEnd()) {
+                    it = idOfKey.insert(key, qint32(keyById.size()));
+                    keyById.append(key);
+                    keyNamed.push_back(0);
+                }
+                id = it.value();
             }
-            id = it.value();
         }
         return id;
     };
@@ -476,8 +518,10 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     slideNotes.assign(std::size_t(targets.size()), nullptr);
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
-        if (targets.at(i).kind == u"slide"_s)
-            slideNotes[std::size_t(i)] = notesByKey.value(targets.at(i).key);
+        if (targets.at(i).kind != u"slide"_s)
+            continue;
+        const TimelineNoteMarker* own = ownNote(targets.at(i));
+        slideNotes[std::size_t(i)] = own ? own : notesByKey.value(targets.at(i).key);
     }
     const QString category = categoryLabel(MultiTouch, 1);
     // The last call's set and severity: a tick that repeats them finds its
@@ -540,7 +584,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             const MuriNoteTarget& target = targets.at(index);
             KeyLabel& cached = labelOfKey[std::size_t(keyIdOf[std::size_t(index)])];
             if (!cached.kind || *cached.kind != target.kind) {
-                cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
+                const TimelineNoteMarker* own = ownNote(target);
+                cached.label = own ? targetLabelOf(target, own, false)
+                                   : targetLabel(target, notesByKey, headStarNoteKeys);
                 cached.kind = &target.kind;
             }
             labels.push_back(&cached.label);

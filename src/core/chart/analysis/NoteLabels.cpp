@@ -203,8 +203,13 @@ QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const Tim
 {
     const QString mapped = headStarNoteKeys.value(target.key);
     const QString& lookup = mapped.isEmpty() ? target.key : mapped;
-    if (const TimelineNoteMarker* note = notesByKey.value(lookup)) {
-        if (!mapped.isEmpty())
+    return targetLabelOf(target, notesByKey.value(lookup), !mapped.isEmpty());
+}
+
+QString targetLabelOf(const MuriNoteTarget& target, const TimelineNoteMarker* note, bool headStar)
+{
+    if (note) {
+        if (headStar)
             return noteLabel(*note, true);
         if (note->kind == u"tap"_s) {
             const qint32 position = note->startPosition;

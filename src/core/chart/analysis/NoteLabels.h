@@ -48,6 +48,9 @@ QString kindWord(const QString& kind);
 QString actionLabel(const MuriJudgeAction& action);
 QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const TimelineNoteMarker*>& notesByKey,
     const QHash<QString, QString>& headStarNoteKeys);
+// targetLabel with the target's note found: `headStar` when the key is its
+// star-head key; no note labels by the target's kind.
+QString targetLabelOf(const MuriNoteTarget& target, const TimelineNoteMarker* note, bool headStar);
 QString resolveLabel(const QHash<QString, QString>& labels, const QString& key, const QString& fallback);
 QString resolveNoteLabel(const QHash<QString, QString>& noteLabels, const QHash<QString, QString>& headStarNoteKeys,
     const QString& key, const QString& fallback);
