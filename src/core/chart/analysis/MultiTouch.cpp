@@ -50,8 +50,8 @@ void joinRanges(std::vector<TickRange>& ranges)
 // sampled targets and the first ticks of slides, each after a lead-in that
 // starts at a tick where no path is in its tail: from there on the merged
 // pairs no longer depend on the ticks skipped before.
-std::vector<TickRange> ticksToVisit(
-    const QList<MuriNoteTarget>& targets, const std::vector<const TimelineNoteMarker*>& slideNotes)
+std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
+    const std::vector<const TimelineNoteMarker*>& slideNotes, const std::vector<qint64>& reachingTicks)
 {
     std::vector<std::pair<qint64, int>> changes;
     std::vector<TickRange> needed;
@@ -60,7 +60,7 @@ std::vector<TickRange> ticksToVisit(
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
         const MuriNoteTarget& target = targets.at(i);
-        const qint64 first = firstTickReaching(target.start);
+        const qint64 first = reachingTicks[std::size_t(i)];
         const qint64 end = firstTickUnsampled(target.end);
         if (first < end) {
             changes.emplace_back(first, 1);
@@ -226,11 +226,27 @@ private:
             hashes_.resize(std::size_t(keys_.size()));
         KeyHash& key = hashes_[std::size_t(id)];
         if (key.power == 0) {
-            key.power = 1;
-            for (QChar c : keys_.at(id)) {
-                key.hash = key.hash * base + c.unicode();
-                key.power *= base;
+            // Four characters a step, so that the products do not wait on
+            // each other; the value is that of one character at a time.
+            constexpr quint64 base2 = base * base;
+            constexpr quint64 base3 = base2 * base;
+            constexpr quint64 base4 = base3 * base;
+            const QString& text = keys_.at(id);
+            const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+            const qsizetype size = text.size();
+            quint64 hash = 0;
+            quint64 power = 1;
+            qsizetype k = 0;
+            for (; k + 4 <= size; k += 4) {
+                hash = hash * base4 + c[k] * base3 + c[k + 1] * base2 + c[k + 2] * base + c[k + 3];
+                power *= base4;
             }
+            for (; k < size; ++k) {
+                hash = hash * base + c[k];
+                power *= base;
+            }
+            key.hash = hash;
+            key.power = power;
         }
         return key;
     }
@@ -336,6 +352,8 @@ struct WalkState {
     std::vector<MuriTouchPoint> points;
     std::vector<MuriContactGroup> groups;
     std::vector<double> pathSpeeds;
+    std::vector<qint64> reachingTicks; // firstTickReaching of each target's start
+    std::vector<qint64> endingTicks; // firstTickEnding of each target's end
     std::vector<qint32> keyIdOf;
     QList<QString> keyById;
     QHash<QString, qint32> idOfKey;
@@ -407,9 +425,15 @@ void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& target
 
 bool isTouchKind(const QString& kind)
 {
-    if (kind == u"touch"_s || kind == u"touch_hold"_s || kind == u"touch_group"_s)
+    // The kinds the lists hold are told without a call; other texts are read
+    // trimmed and in any case.
+    const auto is = [&kind](QStringView word) {
+        return kind.size() == word.size()
+            && std::equal(word.utf16(), word.utf16() + word.size(), reinterpret_cast<const char16_t*>(kind.constData()));
+    };
+    if (is(u"touch") || is(u"touch_hold") || is(u"touch_group"))
         return true;
-    if (kind == u"tap"_s || kind == u"hold"_s || kind == u"slide"_s || kind == u"wifi"_s)
+    if (is(u"tap") || is(u"hold") || is(u"slide") || is(u"wifi"))
         return false;
     const QString word = kind.trimmed().toLower();
     return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
@@ -592,9 +616,15 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             labels.push_back(&cached.label);
             length += cached.label.size() + 2;
         }
-        QString noteList = joinedLabels(labels, length - 2);
         const MuriNoteTarget& a = targets.at(anchor);
-        runtime::ValidationMarker marker;
+        if (slot < 0) {
+            slot = markers->size();
+            markerOfFinding[findingId] = slot;
+            markers->emplaceBack();
+        } else {
+            (*markers)[slot] = runtime::ValidationMarker();
+        }
+        runtime::ValidationMarker& marker = (*markers)[slot];
         marker.kind = MultiTouch;
         marker.severity = severity;
         marker.time = tickToSeconds(tick);
@@ -604,20 +634,23 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.noteKey = a.key;
         marker.category = category;
         marker.textCode = MultiTouchFormed;
-        marker.text.noteList = std::move(noteList);
+        marker.text.noteList = joinedLabels(labels, length - 2);
         marker.text.likelihood = severity;
         const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
         marker.message = frame.split ? joinedPieces({ frame.before, marker.text.noteList.trimmed(), frame.after })
                                      : localizeFindingText(MultiTouchFormed, marker.text, English);
-        if (slot >= 0) {
-            (*markers)[slot] = std::move(marker);
-        } else {
-            markerOfFinding[findingId] = markers->size();
-            markers->append(std::move(marker));
-        }
     };
 
-    const std::vector<TickRange> visit = ticksToVisit(targets, slideNotes);
+    std::vector<qint64>& reachingTicks = walk->reachingTicks;
+    std::vector<qint64>& endingTicks = walk->endingTicks;
+    reachingTicks.resize(std::size_t(targets.size()));
+    endingTicks.resize(std::size_t(targets.size()));
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        task::pollCancellation();
+        reachingTicks[std::size_t(i)] = firstTickReaching(targets.at(i).start);
+        endingTicks[std::size_t(i)] = firstTickEnding(targets.at(i).end);
+    }
+    const std::vector<TickRange> visit = ticksToVisit(targets, slideNotes, reachingTicks);
     auto range = visit.cbegin();
     qint64 n = visit.empty() ? lastTick + 1 : visit.front().first;
     while (n <= lastTick) {
@@ -705,11 +738,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         else if (retired == 0 && previousPairs.empty()) // this tick's pairs, just swapped in
             calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
         if (calmUntil > next) {
-            qint64 event = cursor < targets.size() ? std::min(calmUntil, firstTickReaching(targets.at(cursor).start))
-                                                   : calmUntil;
+            qint64 event
+                = cursor < targets.size() ? std::min(calmUntil, reachingTicks[std::size_t(cursor)]) : calmUntil;
             if (active.size() > 1) {
                 for (qint32 index : std::as_const(active))
-                    event = std::min(event, firstTickEnding(targets.at(index).end));
+                    event = std::min(event, endingTicks[std::size_t(index)]);
             }
             if (event > next) {
                 next = event;
