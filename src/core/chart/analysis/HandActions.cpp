@@ -206,10 +206,13 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
     const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
     const QList<QString>* starKeys, const std::vector<NoteFacts>& facts, bool refsDistinct)
 {
+    // At most one press per note and one more per star head.
+    const qsizetype most = notes.size()
+        + qsizetype(std::count_if(facts.cbegin(), facts.cend(), [](const NoteFacts& f) { return f.starHead; }));
     if (actionIndexByKey)
-        actionIndexByKey->reserve(actionIndexByKey->size() + notes.size());
+        actionIndexByKey->reserve(actionIndexByKey->size() + most);
     QList<MuriJudgeAction> actions;
-    actions.reserve(notes.size());
+    actions.reserve(most);
     // Actions are built in place; each goes under its key once complete.
     const auto index = [&](const MuriJudgeAction& action) {
         if (actionIndexByKey)

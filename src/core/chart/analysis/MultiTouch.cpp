@@ -50,21 +50,27 @@ void joinRanges(std::vector<TickRange>& ranges)
 // sampled targets and the first ticks of slides, each after a lead-in that
 // starts at a tick where no path is in its tail: from there on the merged
 // pairs no longer depend on the ticks skipped before.
-std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
+std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets, const std::vector<char>& excluded,
     const std::vector<const TimelineNoteMarker*>& slideNotes, const std::vector<qint64>& reachingTicks)
 {
-    std::vector<std::pair<qint64, int>> changes;
+    // The ticks at which targets start and stop being sampled; the starts
+    // come in order with the targets.
+    std::vector<qint64> starts;
+    std::vector<qint64> ends;
     std::vector<TickRange> needed;
     std::vector<TickRange> tails;
-    changes.reserve(std::size_t(targets.size()) * 2);
+    starts.reserve(std::size_t(targets.size()));
+    ends.reserve(std::size_t(targets.size()));
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
+        if (excluded[std::size_t(i)])
+            continue;
         const MuriNoteTarget& target = targets.at(i);
         const qint64 first = reachingTicks[std::size_t(i)];
         const qint64 end = firstTickUnsampled(target.end);
         if (first < end) {
-            changes.emplace_back(first, 1);
-            changes.emplace_back(end, -1);
+            starts.push_back(first);
+            ends.push_back(end);
         }
         if (target.pathTarget != 0 && target.end > target.start + target.duration) {
             const qint64 tail = firstTickReaching(target.start + target.duration);
@@ -78,13 +84,18 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets,
             }
         }
     }
-    std::sort(changes.begin(), changes.end());
+    if (!std::is_sorted(starts.cbegin(), starts.cend()))
+        std::sort(starts.begin(), starts.end());
+    std::sort(ends.begin(), ends.end());
     int sampled = 0;
-    for (std::size_t c = 0; c < changes.size();) {
-        const qint64 tick = changes[c].first;
+    constexpr qint64 none = std::numeric_limits<qint64>::max();
+    for (std::size_t a = 0, b = 0; a < starts.size() || b < ends.size();) {
+        const qint64 tick = std::min(a < starts.size() ? starts[a] : none, b < ends.size() ? ends[b] : none);
         const int before = sampled;
-        for (; c < changes.size() && changes[c].first == tick; ++c)
-            sampled += changes[c].second;
+        for (; a < starts.size() && starts[a] == tick; ++a)
+            ++sampled;
+        for (; b < ends.size() && ends[b] == tick; ++b)
+            --sampled;
         if (before < 3 && sampled >= 3)
             needed.push_back({ tick, tick });
         else if (before >= 3 && sampled < 3)
@@ -344,6 +355,7 @@ struct KeyLabel {
 struct WalkState {
     QList<MuriNoteTarget> targets;
     std::vector<bool> touchTargets;
+    std::vector<char> excluded; // left out of the walk
     std::vector<qint32> active;
     MuriMergedPairs previousPairs;
     MuriMergedPairs currentPairs;
@@ -459,27 +471,31 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                     : buildNoteTargets(
                         notes, actions, touchGroups, groupByAction, true, handRadiusFromOptions(options), keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
-    targets.removeIf([&](const MuriNoteTarget& target) {
-        return (options.excludeTouchTargets && isTouchKind(target.kind)) || !tickFits(target.start)
-            || std::isnan(target.end);
-    });
-    // Only the targets that need it are written, so that a shared list is not copied.
-    for (qsizetype i = 0; i < targets.size(); ++i) {
-        if (targets.at(i).end > latestJudgeSeconds)
-            targets[i].end = latestJudgeSeconds;
-    }
-    if (targets.isEmpty())
-        return;
+    // Left-out targets stay in the list, so that a shared list is not
+    // copied, and are never admitted; the others keep their order.
+    std::vector<char>& excluded = walk->excluded;
     std::vector<bool>& touchTargets = walk->touchTargets;
+    excluded.resize(std::size_t(targets.size()));
     touchTargets.resize(std::size_t(targets.size()));
-    for (qsizetype i = 0; i < targets.size(); ++i)
-        touchTargets[std::size_t(i)] = isTouchKind(targets.at(i).kind);
-
+    qsizetype taking = 0;
     qint64 lastTick = 0;
-    for (const MuriNoteTarget& target : std::as_const(targets)) {
+    for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
-        lastTick = std::max(lastTick, lastTickBefore(target.end));
+        const MuriNoteTarget& target = targets.at(i);
+        const bool touch = isTouchKind(target.kind);
+        touchTargets[std::size_t(i)] = touch;
+        excluded[std::size_t(i)]
+            = (options.excludeTouchTargets && touch) || !tickFits(target.start) || std::isnan(target.end);
+        if (excluded[std::size_t(i)])
+            continue;
+        ++taking;
+        // Only the targets that need it are written, so that a shared list is not copied.
+        if (target.end > latestJudgeSeconds)
+            targets[i].end = latestJudgeSeconds;
+        lastTick = std::max(lastTick, lastTickBefore(targets.at(i).end));
     }
+    if (taking == 0)
+        return;
 
     qsizetype cursor = 0;
     std::vector<qint32>& active = walk->active;
@@ -637,7 +653,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.text.noteList = joinedLabels(labels, length - 2);
         marker.text.likelihood = severity;
         const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
-        marker.message = frame.split ? joinedPieces({ frame.before, marker.text.noteList.trimmed(), frame.after })
+        marker.message = frame.split ? joinedPieces({ frame.before, QStringView(marker.text.noteList).trimmed(), frame.after })
                                      : localizeFindingText(MultiTouchFormed, marker.text, English);
     };
 
@@ -647,18 +663,23 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     endingTicks.resize(std::size_t(targets.size()));
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
+        if (excluded[std::size_t(i)])
+            continue;
         reachingTicks[std::size_t(i)] = firstTickReaching(targets.at(i).start);
         endingTicks[std::size_t(i)] = firstTickEnding(targets.at(i).end);
     }
-    const std::vector<TickRange> visit = ticksToVisit(targets, slideNotes, reachingTicks);
+    const std::vector<TickRange> visit = ticksToVisit(targets, excluded, slideNotes, reachingTicks);
     auto range = visit.cbegin();
     qint64 n = visit.empty() ? lastTick + 1 : visit.front().first;
     while (n <= lastTick) {
         task::pollCancellation();
         const double t = tickToSeconds(n);
         const double tt = t + eps;
-        while (cursor < targets.size() && targets.at(cursor).start <= tt)
-            active.push_back(qint32(cursor++));
+        for (; cursor < targets.size() && (excluded[std::size_t(cursor)] || targets.at(cursor).start <= tt);
+             ++cursor) {
+            if (!excluded[std::size_t(cursor)])
+                active.push_back(qint32(cursor));
+        }
 
         currentPairs.clear();
         collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
