@@ -3,6 +3,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -246,7 +247,10 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         task::pollCancellation();
         return a.start < b.start;
     });
-    QList<MuriNoteTarget> targets;
+    // Half-built, a long chart's targets take milliseconds to free, so a
+    // cancel hands them to another thread.
+    internal::FreedAsideOnUnwind<QList<MuriNoteTarget>> built;
+    QList<MuriNoteTarget>& targets = *built;
     targets.reserve(qsizetype(sources.size()));
     PointLists pointLists;
     // A note's key, built once for all its paths.
@@ -277,7 +281,7 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
             seq, note.sourceLine, note.sourceColumn, std::move(points), source.start, source.duration, source.end,
             slide ? radius : wifiRadius);
     }
-    return targets;
+    return std::move(targets);
 }
 
 namespace {

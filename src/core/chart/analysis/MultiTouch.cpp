@@ -31,7 +31,10 @@ struct TickRange {
 // Sorts and joins overlapping or touching ranges.
 void joinRanges(std::vector<TickRange>& ranges)
 {
-    std::sort(ranges.begin(), ranges.end(), [](const TickRange& a, const TickRange& b) { return a.first < b.first; });
+    std::sort(ranges.begin(), ranges.end(), [](const TickRange& a, const TickRange& b) {
+        task::pollCancellation();
+        return a.first < b.first;
+    });
     std::vector<TickRange> joined;
     for (const TickRange& range : ranges) {
         if (!joined.empty() && range.first <= joined.back().end)
@@ -84,9 +87,14 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets, const 
             }
         }
     }
+    // A long chart's sorts take milliseconds, so they poll.
+    const auto earlier = [](qint64 a, qint64 b) {
+        task::pollCancellation();
+        return a < b;
+    };
     if (!std::is_sorted(starts.cbegin(), starts.cend()))
-        std::sort(starts.begin(), starts.end());
-    std::sort(ends.begin(), ends.end());
+        std::sort(starts.begin(), starts.end(), earlier);
+    std::sort(ends.begin(), ends.end(), earlier);
     int sampled = 0;
     constexpr qint64 none = std::numeric_limits<qint64>::max();
     for (std::size_t a = 0, b = 0; a < starts.size() || b < ends.size();) {
