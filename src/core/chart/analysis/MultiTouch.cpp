@@ -13,7 +13,6 @@
 #include <limits>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -203,23 +202,31 @@ public:
             const KeyHash& key = keyHash(ids.at(k));
             hash = hash * key.power + key.hash;
         }
-        const auto head = firstByHash_.find(hash);
+        Slot* slot = &slotOf(hash);
+        const qint32 head = slot->head;
         qint32 number = -1;
-        if (head != firstByHash_.end()) {
-            for (qint32 e = head->second; e >= 0; e = entries_[std::size_t(e)].next) {
+        if (head >= 0) {
+            for (qint32 e = head; e >= 0; e = entries_[std::size_t(e)].next) {
                 if (std::ranges::equal(idsOf(entries_[std::size_t(e)]), ids))
                     return entries_[std::size_t(e)].number;
             }
             const QString text = joined(std::span<const qint32>(ids.constData(), ids.size()));
-            for (qint32 e = head->second; e >= 0 && number < 0; e = entries_[std::size_t(e)].next) {
+            for (qint32 e = head; e >= 0 && number < 0; e = entries_[std::size_t(e)].next) {
                 if (joined(idsOf(entries_[std::size_t(e)])) == text)
                     number = entries_[std::size_t(e)].number;
             }
+        } else {
+            if ((used_ + 1) * 2 > slots_.size()) {
+                grow();
+                slot = &slotOf(hash);
+            }
+            slot->hash = hash;
+            ++used_;
         }
         if (number < 0)
             number = count_++;
-        const qint32 next = head != firstByHash_.end() ? head->second : -1;
-        firstByHash_[hash] = qint32(entries_.size());
+        const qint32 next = head;
+        slot->head = qint32(entries_.size());
         entries_.push_back({ ids_.size(), std::size_t(ids.size()), number, next });
         ids_.insert(ids_.end(), ids.cbegin(), ids.cend());
         return number;
@@ -288,7 +295,37 @@ private:
 
     const QList<QString>& keys_;
     std::vector<KeyHash> hashes_;
-    std::unordered_map<quint64, qint32> firstByHash_;
+    // The latest entry of each hash, in one open-addressed table that is at
+    // most half full, so that a long chart's findings do not each allocate.
+    struct Slot {
+        quint64 hash = 0;
+        qint32 head = -1; // -1 for an empty slot
+    };
+
+    // The slot holding `hash`, or the empty one where it belongs.
+    Slot& slotOf(quint64 hash)
+    {
+        if (slots_.empty())
+            slots_.resize(1024);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::size_t((hash * 0x9e3779b97f4a7c15ull) >> 32) & mask;
+        while (slots_[i].head >= 0 && slots_[i].hash != hash)
+            i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.head >= 0)
+                slotOf(slot.hash) = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
     std::vector<Entry> entries_;
     std::vector<qint32> ids_;
     qint32 count_ = 0;
