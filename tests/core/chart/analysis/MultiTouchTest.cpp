@@ -175,6 +175,38 @@ TEST(MultiTouch, TargetsTellNotesBySlotOrByKeyAlike)
     }
 }
 
+TEST(MultiTouch, FindingsNamedAlikeShareOneMarker)
+{
+    // A finding is named by its notes' keys joined with "|": two sets of
+    // notes whose names read the same are one finding, however the keys
+    // split the text.
+    struct Case {
+        QStringList first;
+        QStringList second;
+        qsizetype markers;
+    };
+    const Case cases[] = {
+        { { u"k"_s, u"1"_s, u"x"_s }, { u"k"_s, u"1"_s, u"x"_s }, 1 },
+        { { u"k|1"_s, u"2"_s, u"x"_s }, { u"k"_s, u"1|2"_s, u"x"_s }, 1 },
+        { { u"k|1"_s, u"2"_s, u"x"_s }, { u"k"_s, u"1|3"_s, u"x"_s }, 2 },
+        { { u"k"_s, u"1"_s, u"x"_s }, { u"k"_s, u"x"_s, u"1"_s }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.join(u' ').toStdString());
+        QList<muri::MuriNoteTarget> targets;
+        for (int set = 0; set < 2; ++set) {
+            const QStringList& keys = set == 0 ? c.first : c.second;
+            for (int k = 0; k < 3; ++k)
+                muri::addPointTarget(targets, keys.at(k), u"tap"_s, set * 3 + k, 1, 1, { 100.0 * k, 0.0 },
+                    set * 2.0, set * 2.0 + 0.5, 10.0);
+        }
+        QList<vorlane::runtime::ValidationMarker> markers;
+        QSet<QString> keys;
+        muri::detectMultiTouch({}, {}, {}, {}, {}, {}, {}, &markers, &keys, nullptr, &targets);
+        EXPECT_EQ(markers.size(), c.markers);
+    }
+}
+
 TEST(MultiTouch, LongSilenceChangesNeitherResultsNorWork)
 {
     // The same two three-hand moments, once close together and once with a
