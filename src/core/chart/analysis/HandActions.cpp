@@ -2,6 +2,7 @@
 
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/TextAppend.h"
 #include "task/CancellationScope.h"
 
@@ -66,16 +67,16 @@ std::vector<NoteFacts> noteFacts(const QList<TimelineNoteMarker>& notes)
     return facts;
 }
 
-// slideHeadStarKeys with the facts read.
-QList<QString> starKeysOf(const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts)
+// slideHeadStarKeys with the facts read, into `starKeys`.
+void fillStarKeys(
+    const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts, QList<QString>& starKeys)
 {
-    QList<QString> starKeys(notes.size());
+    starKeys.resize(notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         if (facts[std::size_t(i)].starHead)
             starKeys[i] = slideHeadStarKey(notes.at(i));
     }
-    return starKeys;
 }
 
 // resolveActionArea for a note of a known kind.
@@ -150,12 +151,12 @@ qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
     return note.insertionIndex >= 0 ? note.insertionIndex : qint32(i);
 }
 
-// buildNoteRefs with the star keys given, when they are; `distinct` tells
-// whether no entry replaced another, so that every note's key finds its own.
-QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
-    const QList<QString>* starKeys, const std::vector<NoteFacts>& facts, bool* distinct)
+// buildNoteRefs into `refs` with the star keys given, when they are;
+// `distinct` tells whether no entry replaced another, so that every note's
+// key finds its own.
+void fillNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys,
+    const std::vector<NoteFacts>& facts, QHash<QString, NoteRef>& refs, bool* distinct)
 {
-    QHash<QString, NoteRef> refs;
     refs.reserve(notes.size());
     qsizetype inserted = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -176,19 +177,22 @@ QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes
     }
     if (distinct)
         *distinct = refs.size() == inserted;
-    return refs;
 }
 
 } // namespace
 
 QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
 {
-    return starKeysOf(notes, noteFacts(notes));
+    QList<QString> starKeys;
+    fillStarKeys(notes, noteFacts(notes), starKeys);
+    return starKeys;
 }
 
 QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    return buildNoteRefsWith(notes, keys, nullptr, noteFacts(notes), nullptr);
+    QHash<QString, NoteRef> refs;
+    fillNoteRefs(notes, keys, nullptr, noteFacts(notes), refs, nullptr);
+    return refs;
 }
 
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
@@ -200,18 +204,18 @@ bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* wi
 
 namespace {
 
-// With `refsDistinct`, noteRefs holds one entry per note key and star key, so
-// a note's seq is read from the note instead of looked up.
-QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
-    const QList<QString>* starKeys, const std::vector<NoteFacts>& facts, bool refsDistinct)
+// The actions into `actions`. With `refsDistinct`, noteRefs holds one entry
+// per note key and star key, so a note's seq is read from the note instead of
+// looked up.
+void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const QHash<QString, NoteRef>& noteRefs,
+    QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys, const QList<QString>* starKeys,
+    const std::vector<NoteFacts>& facts, bool refsDistinct, QList<MuriJudgeAction>& actions)
 {
     // At most one press per note and one more per star head.
     const qsizetype most = notes.size()
         + qsizetype(std::count_if(facts.cbegin(), facts.cend(), [](const NoteFacts& f) { return f.starHead; }));
     if (actionIndexByKey)
         actionIndexByKey->reserve(actionIndexByKey->size() + most);
-    QList<MuriJudgeAction> actions;
     actions.reserve(most);
     // Actions are built in place; each goes under its key once complete.
     const auto index = [&](const MuriJudgeAction& action) {
@@ -277,7 +281,6 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
         action.isEx = note.exHead;
         index(action);
     }
-    return actions;
 }
 
 } // namespace
@@ -285,17 +288,24 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
 MuriHandActionSet groupHandActions(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
-    MuriHandActionSet set;
+    // Half-built, a long chart's grouping takes milliseconds to free, so a
+    // cancel hands it to another thread.
+    struct Work {
+        MuriHandActionSet set;
+        QList<QString> ownStarKeys;
+    };
+    internal::FreedAsideOnUnwind<Work> work;
+    MuriHandActionSet& set = work->set;
     const std::vector<NoteFacts> facts = noteFacts(notes);
-    const QList<QString> ownStarKeys = starKeys ? QList<QString>() : starKeysOf(notes, facts);
-    if (!starKeys)
-        starKeys = &ownStarKeys;
+    if (!starKeys) {
+        fillStarKeys(notes, facts, work->ownStarKeys);
+        starKeys = &work->ownStarKeys;
+    }
     bool distinct = false;
-    set.noteRefs = buildNoteRefsWith(notes, keys, starKeys, facts, &distinct);
-    set.actions
-        = buildJudgeActionsWith(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, facts, distinct);
+    fillNoteRefs(notes, keys, starKeys, facts, set.noteRefs, &distinct);
+    fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, facts, distinct, set.actions);
     set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction, keys);
-    return set;
+    return std::move(set);
 }
 
 qint32 touchAreaRing(const QString& area)

@@ -829,6 +829,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     if (multiTouchKeys) {
         multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
         for (std::size_t id = 0; id < keyNamed.size(); ++id) {
+            task::pollCancellation();
             if (keyNamed[id])
                 multiTouchKeys->insert(keyById.at(qsizetype(id)));
         }
