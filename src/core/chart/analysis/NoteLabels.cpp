@@ -139,6 +139,13 @@ QHash<QString, QString> buildNoteLabelMap(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     QHash<QString, QString> map;
+    fillNoteLabelMap(notes, keys, starKeys, map);
+    return map;
+}
+
+void fillNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map)
+{
     map.reserve(notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
@@ -147,11 +154,18 @@ QHash<QString, QString> buildNoteLabelMap(
         if (hasStarHeadOnButton(note))
             map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), noteLabel(note, true));
     }
-    return map;
 }
 
 QHash<QString, QString> buildHeadStarNoteKeyMap(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
+{
+    QHash<QString, QString> map;
+    fillHeadStarNoteKeyMap(notes, keys, starKeys, map);
+    return map;
+}
+
+void fillHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map)
 {
     qsizetype heads = 0;
     for (const TimelineNoteMarker& note : notes) {
@@ -159,14 +173,12 @@ QHash<QString, QString> buildHeadStarNoteKeyMap(
         if (hasStarHeadOnButton(note))
             ++heads;
     }
-    QHash<QString, QString> map;
     map.reserve(heads);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         if (hasStarHeadOnButton(notes.at(i)))
             map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
     }
-    return map;
 }
 
 QString noteLabel(const TimelineNoteMarker& note, bool headStar)

@@ -38,6 +38,11 @@ QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes
     const QList<QString>* starKeys = nullptr);
 QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes,
     const QList<QString>* keys = nullptr, const QList<QString>* starKeys = nullptr);
+// The same two into `map`, so that a caller can own the half-built map.
+void fillNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map);
+void fillHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map);
 
 // English labels: "tap 3", "protected hold 5xh", "touch B2", "slide 1-5", "star 7".
 QString noteLabel(const TimelineNoteMarker& note, bool headStar);
