@@ -2,6 +2,7 @@
 
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/TextAppend.h"
 #include "task/CancellationScope.h"
 
@@ -20,6 +21,80 @@ namespace {
 
 constexpr double frame = 0.016666666666666666;
 constexpr double actionTolerance = 0.15;
+
+// The kinds the grouping tells apart.
+enum class NoteKind : quint8 { Other, Tap, Hold, Touch, TouchHold, Slide, Wifi };
+
+template <std::size_t N>
+bool isWord(const QString& text, const char16_t (&word)[N])
+{
+    return text.size() == qsizetype(N - 1)
+        && std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(text.constData()), word, N - 1) == 0;
+}
+
+NoteKind noteKindOf(const QString& kind)
+{
+    switch (kind.size()) {
+    case 3:
+        return isWord(kind, u"tap") ? NoteKind::Tap : NoteKind::Other;
+    case 4:
+        return isWord(kind, u"hold") ? NoteKind::Hold : isWord(kind, u"wifi") ? NoteKind::Wifi : NoteKind::Other;
+    case 5:
+        return isWord(kind, u"touch") ? NoteKind::Touch : isWord(kind, u"slide") ? NoteKind::Slide : NoteKind::Other;
+    case 10:
+        return isWord(kind, u"touch_hold") ? NoteKind::TouchHold : NoteKind::Other;
+    default:
+        return NoteKind::Other;
+    }
+}
+
+// What the grouping passes read of every note, read once.
+struct NoteFacts {
+    NoteKind kind = NoteKind::Other;
+    bool starHead = false; // hasStarHeadOnButton
+};
+
+std::vector<NoteFacts> noteFacts(const QList<TimelineNoteMarker>& notes)
+{
+    std::vector<NoteFacts> facts(std::size_t(notes.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        NoteFacts& fact = facts[std::size_t(i)];
+        fact.kind = noteKindOf(notes.at(i).kind);
+        fact.starHead
+            = (fact.kind == NoteKind::Slide || fact.kind == NoteKind::Wifi) && hasStarHeadOnButton(notes.at(i));
+    }
+    return facts;
+}
+
+// slideHeadStarKeys with the facts read, into `starKeys`.
+void fillStarKeys(
+    const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts, QList<QString>& starKeys)
+{
+    starKeys.resize(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        if (facts[std::size_t(i)].starHead)
+            starKeys[i] = slideHeadStarKey(notes.at(i));
+    }
+}
+
+// resolveActionArea for a note of a known kind.
+bool resolveActionAreaOf(
+    NoteKind kind, const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
+{
+    if (kind == NoteKind::Tap || kind == NoteKind::Hold) {
+        *area = simai::outerAreaName(note.startPosition);
+        *window = frame;
+    } else if (kind == NoteKind::Touch || kind == NoteKind::TouchHold) {
+        *area = note.touchArea;
+        *window = actionTolerance;
+    } else {
+        return false;
+    }
+    *tolerance = actionTolerance;
+    return !area->isEmpty();
+}
 
 } // namespace
 
@@ -76,19 +151,19 @@ qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
     return note.insertionIndex >= 0 ? note.insertionIndex : qint32(i);
 }
 
-// buildNoteRefs with the star keys given, when they are; `distinct` tells
-// whether no entry replaced another, so that every note's key finds its own.
-QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
-    const QList<QString>* starKeys, bool* distinct)
+// buildNoteRefs into `refs` with the star keys given, when they are;
+// `distinct` tells whether no entry replaced another, so that every note's
+// key finds its own.
+void fillNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys,
+    const std::vector<NoteFacts>& facts, QHash<QString, NoteRef>& refs, bool* distinct)
 {
-    QHash<QString, NoteRef> refs;
     refs.reserve(notes.size());
     qsizetype inserted = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
         NoteRef ref { ownSeq(note, i), note.time, note.sourceLine, note.sourceColumn, note.kind };
-        if (hasStarHeadOnButton(note)) {
+        if (facts[std::size_t(i)].starHead) {
             NoteRef head = ref;
             head.column = noteDisplayColumn(note);
             head.kind = u"tap"_s;
@@ -102,71 +177,68 @@ QHash<QString, NoteRef> buildNoteRefsWith(const QList<TimelineNoteMarker>& notes
     }
     if (distinct)
         *distinct = refs.size() == inserted;
-    return refs;
 }
 
 } // namespace
 
 QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
 {
-    QList<QString> starKeys(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        if (hasStarHeadOnButton(notes.at(i)))
-            starKeys[i] = slideHeadStarKey(notes.at(i));
-    }
+    QList<QString> starKeys;
+    fillStarKeys(notes, noteFacts(notes), starKeys);
     return starKeys;
 }
 
 QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    return buildNoteRefsWith(notes, keys, nullptr, nullptr);
+    QHash<QString, NoteRef> refs;
+    fillNoteRefs(notes, keys, nullptr, noteFacts(notes), refs, nullptr);
+    return refs;
 }
 
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
 {
     if (!area || !window || !tolerance)
         return false;
-    if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
-        *area = simai::outerAreaName(note.startPosition);
-        *window = frame;
-    } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
-        *area = note.touchArea;
-        *window = actionTolerance;
-    } else {
-        return false;
-    }
-    *tolerance = actionTolerance;
-    return !area->isEmpty();
+    return resolveActionAreaOf(noteKindOf(note.kind), note, area, window, tolerance);
 }
 
 namespace {
 
-// With `refsDistinct`, noteRefs holds one entry per note key and star key, so
-// a note's seq is read from the note instead of looked up.
-QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys,
-    const QList<QString>* starKeys, bool refsDistinct)
+// The actions into `actions`. With `refsDistinct`, noteRefs holds one entry
+// per note key and star key, so a note's seq is read from the note instead of
+// looked up.
+void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const QHash<QString, NoteRef>& noteRefs,
+    QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys, const QList<QString>* starKeys,
+    const std::vector<NoteFacts>& facts, bool refsDistinct, QList<MuriJudgeAction>& actions)
 {
+    // At most one press per note and one more per star head.
+    const qsizetype most = notes.size()
+        + qsizetype(std::count_if(facts.cbegin(), facts.cend(), [](const NoteFacts& f) { return f.starHead; }));
     if (actionIndexByKey)
-        actionIndexByKey->reserve(actionIndexByKey->size() + notes.size());
-    QList<MuriJudgeAction> actions;
-    actions.reserve(notes.size());
-    const auto append = [&](MuriJudgeAction&& action) {
+        actionIndexByKey->reserve(actionIndexByKey->size() + most);
+    actions.reserve(most);
+    // Actions are built in place; each goes under its key once complete.
+    const auto index = [&](const MuriJudgeAction& action) {
         if (actionIndexByKey)
-            actionIndexByKey->insert(action.key, qint32(actions.size()));
-        actions.append(std::move(action));
+            actionIndexByKey->insert(action.key, qint32(actions.size() - 1));
     };
+    QString area;
+    double window = 0.0;
+    double tolerance = 0.0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
         if (note.mine || note.mineBody)
             continue;
-        MuriJudgeAction action;
-        if (!resolveActionArea(note, &action.area, &action.window, &action.tolerance))
+        if (!resolveActionAreaOf(facts[std::size_t(i)].kind, note, &area, &window, &tolerance))
             continue;
+        MuriJudgeAction& action = actions.emplaceBack();
+        action.area = std::move(area);
+        action.window = window;
+        action.tolerance = tolerance;
         action.note = &note;
         action.key = noteIdentityKeyAt(notes, keys, i);
+        action.keySlot = qint32(2 * i);
         action.kind = note.kind;
         action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(action.key).seq;
         action.noteIndex = note.insertionIndex;
@@ -180,17 +252,18 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
         action.timingFlagA = note.nearSlidePath;
         action.holdEndFlag = note.holdEndAtSlideStart;
         action.isEx = note.isEx;
-        append(std::move(action));
+        index(action);
     }
     DistinctHeads heads;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (!hasStarHeadOnButton(note) || !heads.insert(note))
+        if (!facts[std::size_t(i)].starHead || !heads.insert(note))
             continue;
-        MuriJudgeAction action;
+        MuriJudgeAction& action = actions.emplaceBack();
         action.note = &note;
         action.key = starKeys ? starKeys->at(i) : slideHeadStarKey(note);
+        action.keySlot = qint32(2 * i + 1);
         action.kind = u"tap"_s;
         action.area = simai::outerAreaName(note.startPosition);
         action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
@@ -206,9 +279,8 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
         action.timingFlagB = note.atSlideStart;
         action.starHead = true;
         action.isEx = note.exHead;
-        append(std::move(action));
+        index(action);
     }
-    return actions;
 }
 
 } // namespace
@@ -216,15 +288,24 @@ QList<MuriJudgeAction> buildJudgeActionsWith(const QList<TimelineNoteMarker>& no
 MuriHandActionSet groupHandActions(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
-    MuriHandActionSet set;
-    const QList<QString> ownStarKeys = starKeys ? QList<QString>() : slideHeadStarKeys(notes);
-    if (!starKeys)
-        starKeys = &ownStarKeys;
+    // Half-built, a long chart's grouping takes milliseconds to free, so a
+    // cancel hands it to another thread.
+    struct Work {
+        MuriHandActionSet set;
+        QList<QString> ownStarKeys;
+    };
+    internal::FreedAsideOnUnwind<Work> work;
+    MuriHandActionSet& set = work->set;
+    const std::vector<NoteFacts> facts = noteFacts(notes);
+    if (!starKeys) {
+        fillStarKeys(notes, facts, work->ownStarKeys);
+        starKeys = &work->ownStarKeys;
+    }
     bool distinct = false;
-    set.noteRefs = buildNoteRefsWith(notes, keys, starKeys, &distinct);
-    set.actions = buildJudgeActionsWith(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, distinct);
+    fillNoteRefs(notes, keys, starKeys, facts, set.noteRefs, &distinct);
+    fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, facts, distinct, set.actions);
     set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction, keys);
-    return set;
+    return std::move(set);
 }
 
 qint32 touchAreaRing(const QString& area)

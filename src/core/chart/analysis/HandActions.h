@@ -57,6 +57,7 @@ struct MuriJudgeAction {
     bool holdEndFlag = false;
     bool starHead = false;
     bool isEx = false;
+    qint32 keySlot = -1; // 2 x the note's list position, + 1 for a star-head key; -1 when not built from the list
     // Written once by the trigger replay.
     bool judged = false;
     bool outsideWindow = false;

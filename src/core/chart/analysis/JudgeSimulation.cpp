@@ -301,8 +301,8 @@ MuriJudgeGroundwork buildJudgeGroundwork(
     const MuriHandActionSet& g = groundwork.grouping;
     groundwork.targets = buildNoteTargets(
         notes, g.actions, g.touchGroups, g.groupByAction, true, handRadiusFromOptions(options), keys);
-    groundwork.noteLabels = buildNoteLabelMap(notes, keys, &starKeys);
-    groundwork.headStarNoteKeys = buildHeadStarNoteKeyMap(notes, keys, &starKeys);
+    fillNoteLabelMap(notes, keys, &starKeys, groundwork.noteLabels);
+    fillHeadStarNoteKeyMap(notes, keys, &starKeys, groundwork.headStarNoteKeys);
     return std::move(groundwork);
 }
 

@@ -3,10 +3,12 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -67,12 +69,11 @@ QList<QPointF> pathDirections(const QList<QPointF>& points, double* longestStep)
 
 } // namespace
 
-void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind, qint32 seq,
-    qint32 line, qint32 column, const QPointF& point, double start, double end, double radius)
+namespace {
+
+void fillPointTarget(MuriNoteTarget& target, const QString& key, const QString& kind, qint32 seq, qint32 line,
+    qint32 column, QList<QPointF> points, double start, double end, double radius)
 {
-    if (end + 1e-6 < start)
-        return;
-    MuriNoteTarget target;
     target.key = key;
     target.kind = kind;
     target.seq = seq;
@@ -82,17 +83,13 @@ void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QS
     target.end = std::max(start, end);
     target.duration = std::max(0.0, end - start);
     target.radius = radius;
-    target.points = { point };
-    targets.append(std::move(target));
+    target.points = std::move(points);
 }
 
-void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind,
-    const QString& pathKind, qint32 seq, qint32 line, qint32 column, const QList<QPointF>& points, double start,
-    double duration, double end, double radius)
+void fillPathTarget(MuriNoteTarget& target, const QString& key, const QString& kind, const QString& pathKind,
+    qint32 seq, qint32 line, qint32 column, QList<QPointF> points, double start, double duration, double end,
+    double radius)
 {
-    if (points.isEmpty() || end + 1e-6 < start)
-        return;
-    MuriNoteTarget target;
     target.pathTarget = 1;
     target.key = key;
     target.kind = kind;
@@ -104,9 +101,28 @@ void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QSt
     target.end = std::max(start, end);
     target.duration = std::max(0.0, duration);
     target.radius = radius;
-    target.points = points;
     target.directions = pathDirections(points, &target.longestStep);
-    targets.append(std::move(target));
+    target.points = std::move(points);
+}
+
+} // namespace
+
+void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind, qint32 seq,
+    qint32 line, qint32 column, const QPointF& point, double start, double end, double radius)
+{
+    if (end + 1e-6 < start)
+        return;
+    fillPointTarget(targets.emplaceBack(), key, kind, seq, line, column, { point }, start, end, radius);
+}
+
+void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind,
+    const QString& pathKind, qint32 seq, qint32 line, qint32 column, const QList<QPointF>& points, double start,
+    double duration, double end, double radius)
+{
+    if (points.isEmpty() || end + 1e-6 < start)
+        return;
+    fillPathTarget(targets.emplaceBack(), key, kind, pathKind, seq, line, column, points, start, duration, end,
+        radius);
 }
 
 QPointF actionTargetPoint(const MuriJudgeAction& action)
@@ -116,26 +132,54 @@ QPointF actionTargetPoint(const MuriJudgeAction& action)
     return simai::touchAreaCenter(action.area);
 }
 
+namespace {
+
+// One target to build: an action's point, or one path of a note.
+struct TargetSource {
+    double start;
+    double duration; // of a path
+    double end; // of a path
+    qint32 action; // -1 for a path
+    qint32 note; // of a path
+    qint32 points; // of a path, into the point lists
+};
+
+// One-point lists shared by the targets at the same point, so that a chart's
+// taps and touches do not each allocate one.
+class PointLists {
+public:
+    const QList<QPointF>& listOf(const QPointF& point)
+    {
+        for (const QList<QPointF>& list : m_lists) {
+            const QPointF& p = list.constFirst();
+            if (std::memcmp(&p, &point, sizeof(QPointF)) == 0)
+                return list;
+        }
+        if (m_lists.size() >= 64)
+            m_lists.pop_back();
+        m_lists.push_back({ point });
+        return m_lists.back();
+    }
+
+private:
+    std::vector<QList<QPointF>> m_lists;
+};
+
+} // namespace
+
 QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius, const QList<QString>* keys)
 {
-    qsizetype capacity = actions.size() + touchGroups.size();
-    if (includePaths) {
-        for (const TimelineNoteMarker& note : notes) {
-            task::pollCancellation();
-            if (note.kind == u"slide"_s)
-                capacity += note.segmentSamplePoints.size();
-            else if (note.kind == u"wifi"_s)
-                capacity += 2;
-        }
-    }
-    QList<MuriNoteTarget> targets;
-    targets.reserve(capacity);
-    const auto addAction = [&](const MuriJudgeAction& action) {
-        addPointTarget(targets, action.key, action.kind, action.noteIndex >= 0 ? action.noteIndex : action.seq,
-            action.sourceLine, action.sourceColumn, actionTargetPoint(action), action.time, action.releaseTime,
-            radius);
+    // The targets are listed first and built in their final order, stably
+    // sorted by start, so that no record is moved.
+    std::vector<TargetSource> sources;
+    std::vector<QList<QPointF>> paths;
+    sources.reserve(std::size_t(actions.size() + touchGroups.size()));
+    const auto addAction = [&](qsizetype i) {
+        const MuriJudgeAction& action = actions.at(i);
+        if (!(action.releaseTime + 1e-6 < action.time))
+            sources.push_back({ action.time, 0.0, 0.0, qint32(i), -1, -1 });
     };
     for (qsizetype i = 0; i < actions.size(); ++i) {
         task::pollCancellation();
@@ -148,7 +192,7 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         else if (action.kind == u"touch_hold"_s)
             keep = true;
         if (keep)
-            addAction(action);
+            addAction(i);
     }
     for (const MuriKeyedIndexes& group : touchGroups) {
         task::pollCancellation();
@@ -157,9 +201,16 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         for (qint32 index : group.indexes) {
             task::pollCancellation();
             if (index >= 0 && index < actions.size() && actions.at(index).note)
-                addAction(actions.at(index));
+                addAction(index);
         }
     }
+    const auto addPath = [&](qsizetype noteIndex, QList<QPointF>&& points, double start, double duration,
+                             double end) {
+        if (points.isEmpty() || end + 1e-6 < start)
+            return;
+        sources.push_back({ start, duration, end, -1, qint32(noteIndex), qint32(paths.size()) });
+        paths.push_back(std::move(points));
+    };
     if (includePaths) {
         for (qsizetype noteIndex = 0; noteIndex < notes.size(); ++noteIndex) {
             task::pollCancellation();
@@ -167,10 +218,6 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
             if (note.kind == u"slide"_s) {
                 const qsizetype n = std::min({ note.segmentSamplePoints.size(), note.segmentDurations.size(),
                     note.segmentStartTimes.size() });
-                if (n <= 0)
-                    continue;
-                const QString key = noteIdentityKeyAt(notes, keys, noteIndex);
-                const qint32 seq = std::max<qint32>(0, note.insertionIndex);
                 for (qsizetype i = 0; i < n; ++i) {
                     task::pollCancellation();
                     const double s = note.segmentStartTimes.at(i);
@@ -179,10 +226,8 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
                     QList<QPointF> real;
                     if (i < note.segmentShapeKeys.size())
                         real = slideRealPathSamples(note.segmentShapeKeys.at(i));
-                    const QList<QPointF> stage
-                        = stageSamplePoints(real.isEmpty() ? note.segmentSamplePoints.at(i) : real);
-                    addPathTarget(targets, key, u"slide"_s, u"normal"_s, seq, note.sourceLine, note.sourceColumn,
-                        stage, s, d, s + d + tail, radius);
+                    addPath(noteIndex, stageSamplePoints(real.isEmpty() ? note.segmentSamplePoints.at(i) : real),
+                        s, d, s + d + tail);
                 }
             } else if (note.kind == u"wifi"_s) {
                 QList<QList<QPointF>> lanes = wifiRealPathSamples(note.shapeKey);
@@ -190,29 +235,53 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
                     lanes = note.laneSamplePoints;
                 if (lanes.isEmpty())
                     continue;
-                const QString key = noteIdentityKeyAt(notes, keys, noteIndex);
-                const qint32 seq = std::max<qint32>(0, note.insertionIndex);
                 const double d = std::max(0.0, note.endTime - note.slideStartTime);
-                addPathTarget(targets, key, u"wifi"_s, u"wifi"_s, seq, note.sourceLine, note.sourceColumn,
-                    stageSamplePoints(lanes.constFirst()), note.slideStartTime, d, note.endTime, wifiRadius);
+                addPath(noteIndex, stageSamplePoints(lanes.constFirst()), note.slideStartTime, d, note.endTime);
                 if (lanes.size() >= 2)
-                    addPathTarget(targets, key, u"wifi"_s, u"wifi"_s, seq, note.sourceLine, note.sourceColumn,
-                        stageSamplePoints(lanes.constLast()), note.slideStartTime, d, note.endTime, wifiRadius);
+                    addPath(noteIndex, stageSamplePoints(lanes.constLast()), note.slideStartTime, d, note.endTime);
             }
         }
     }
-    // Sort positions rather than the records; most lists come nearly sorted.
-    QList<qint32> order(targets.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+    // Most lists come nearly sorted.
+    std::stable_sort(sources.begin(), sources.end(), [](const TargetSource& a, const TargetSource& b) {
         task::pollCancellation();
-        return targets.at(a).start < targets.at(b).start;
+        return a.start < b.start;
     });
-    QList<MuriNoteTarget> sorted;
-    sorted.reserve(targets.size());
-    for (qint32 i : std::as_const(order))
-        sorted.append(std::move(targets[i]));
-    return sorted;
+    // Half-built, a long chart's targets take milliseconds to free, so a
+    // cancel hands them to another thread.
+    internal::FreedAsideOnUnwind<QList<MuriNoteTarget>> built;
+    QList<MuriNoteTarget>& targets = *built;
+    targets.reserve(qsizetype(sources.size()));
+    PointLists pointLists;
+    // A note's key, built once for all its paths.
+    qint32 keyNote = -1;
+    QString key;
+    for (const TargetSource& source : sources) {
+        task::pollCancellation();
+        if (source.action >= 0) {
+            const MuriJudgeAction& action = actions.at(source.action);
+            MuriNoteTarget& target = targets.emplaceBack();
+            fillPointTarget(target, action.key, action.kind, action.noteIndex >= 0 ? action.noteIndex : action.seq,
+                action.sourceLine, action.sourceColumn, pointLists.listOf(actionTargetPoint(action)), action.time,
+                action.releaseTime, radius);
+            target.keySlot = action.keySlot;
+            continue;
+        }
+        const TimelineNoteMarker& note = notes.at(source.note);
+        if (keyNote != source.note) {
+            keyNote = source.note;
+            key = noteIdentityKeyAt(notes, keys, source.note);
+        }
+        const qint32 seq = std::max<qint32>(0, note.insertionIndex);
+        QList<QPointF>& points = paths[std::size_t(source.points)];
+        const bool slide = note.kind == u"slide"_s;
+        MuriNoteTarget& target = targets.emplaceBack();
+        target.keySlot = 2 * source.note;
+        fillPathTarget(target, key, slide ? u"slide"_s : u"wifi"_s, slide ? u"normal"_s : u"wifi"_s,
+            seq, note.sourceLine, note.sourceColumn, std::move(points), source.start, source.duration, source.end,
+            slide ? radius : wifiRadius);
+    }
+    return std::move(targets);
 }
 
 namespace {

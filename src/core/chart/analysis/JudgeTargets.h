@@ -33,6 +33,7 @@ struct MuriNoteTarget {
     // last); filled by addPathTarget, measured on the fly when absent.
     QList<QPointF> directions;
     double longestStep = -1.0; // longest step between two points; filled with the directions
+    qint32 keySlot = -1; // as MuriJudgeAction::keySlot, for the note list the targets were built from
 };
 
 // Where one active target is at one time.

@@ -4,6 +4,7 @@
 #include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/FreedAside.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <limits>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,10 @@ struct TickRange {
 // Sorts and joins overlapping or touching ranges.
 void joinRanges(std::vector<TickRange>& ranges)
 {
-    std::sort(ranges.begin(), ranges.end(), [](const TickRange& a, const TickRange& b) { return a.first < b.first; });
+    std::sort(ranges.begin(), ranges.end(), [](const TickRange& a, const TickRange& b) {
+        task::pollCancellation();
+        return a.first < b.first;
+    });
     std::vector<TickRange> joined;
     for (const TickRange& range : ranges) {
         if (!joined.empty() && range.first <= joined.back().end)
@@ -49,21 +52,27 @@ void joinRanges(std::vector<TickRange>& ranges)
 // sampled targets and the first ticks of slides, each after a lead-in that
 // starts at a tick where no path is in its tail: from there on the merged
 // pairs no longer depend on the ticks skipped before.
-std::vector<TickRange> ticksToVisit(
-    const QList<MuriNoteTarget>& targets, const std::vector<const TimelineNoteMarker*>& slideNotes)
+std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets, const std::vector<char>& excluded,
+    const std::vector<const TimelineNoteMarker*>& slideNotes, const std::vector<qint64>& reachingTicks)
 {
-    std::vector<std::pair<qint64, int>> changes;
+    // The ticks at which targets start and stop being sampled; the starts
+    // come in order with the targets.
+    std::vector<qint64> starts;
+    std::vector<qint64> ends;
     std::vector<TickRange> needed;
     std::vector<TickRange> tails;
-    changes.reserve(std::size_t(targets.size()) * 2);
+    starts.reserve(std::size_t(targets.size()));
+    ends.reserve(std::size_t(targets.size()));
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
+        if (excluded[std::size_t(i)])
+            continue;
         const MuriNoteTarget& target = targets.at(i);
-        const qint64 first = firstTickReaching(target.start);
+        const qint64 first = reachingTicks[std::size_t(i)];
         const qint64 end = firstTickUnsampled(target.end);
         if (first < end) {
-            changes.emplace_back(first, 1);
-            changes.emplace_back(end, -1);
+            starts.push_back(first);
+            ends.push_back(end);
         }
         if (target.pathTarget != 0 && target.end > target.start + target.duration) {
             const qint64 tail = firstTickReaching(target.start + target.duration);
@@ -77,13 +86,23 @@ std::vector<TickRange> ticksToVisit(
             }
         }
     }
-    std::sort(changes.begin(), changes.end());
+    // A long chart's sorts take milliseconds, so they poll.
+    const auto earlier = [](qint64 a, qint64 b) {
+        task::pollCancellation();
+        return a < b;
+    };
+    if (!std::is_sorted(starts.cbegin(), starts.cend()))
+        std::sort(starts.begin(), starts.end(), earlier);
+    std::sort(ends.begin(), ends.end(), earlier);
     int sampled = 0;
-    for (std::size_t c = 0; c < changes.size();) {
-        const qint64 tick = changes[c].first;
+    constexpr qint64 none = std::numeric_limits<qint64>::max();
+    for (std::size_t a = 0, b = 0; a < starts.size() || b < ends.size();) {
+        const qint64 tick = std::min(a < starts.size() ? starts[a] : none, b < ends.size() ? ends[b] : none);
         const int before = sampled;
-        for (; c < changes.size() && changes[c].first == tick; ++c)
-            sampled += changes[c].second;
+        for (; a < starts.size() && starts[a] == tick; ++a)
+            ++sampled;
+        for (; b < ends.size() && ends[b] == tick; ++b)
+            --sampled;
         if (before < 3 && sampled >= 3)
             needed.push_back({ tick, tick });
         else if (before >= 3 && sampled < 3)
@@ -183,23 +202,31 @@ public:
             const KeyHash& key = keyHash(ids.at(k));
             hash = hash * key.power + key.hash;
         }
-        const auto head = firstByHash_.find(hash);
+        Slot* slot = &slotOf(hash);
+        const qint32 head = slot->head;
         qint32 number = -1;
-        if (head != firstByHash_.end()) {
-            for (qint32 e = head->second; e >= 0; e = entries_[std::size_t(e)].next) {
+        if (head >= 0) {
+            for (qint32 e = head; e >= 0; e = entries_[std::size_t(e)].next) {
                 if (std::ranges::equal(idsOf(entries_[std::size_t(e)]), ids))
                     return entries_[std::size_t(e)].number;
             }
             const QString text = joined(std::span<const qint32>(ids.constData(), ids.size()));
-            for (qint32 e = head->second; e >= 0 && number < 0; e = entries_[std::size_t(e)].next) {
+            for (qint32 e = head; e >= 0 && number < 0; e = entries_[std::size_t(e)].next) {
                 if (joined(idsOf(entries_[std::size_t(e)])) == text)
                     number = entries_[std::size_t(e)].number;
             }
+        } else {
+            if ((used_ + 1) * 2 > slots_.size()) {
+                grow();
+                slot = &slotOf(hash);
+            }
+            slot->hash = hash;
+            ++used_;
         }
         if (number < 0)
             number = count_++;
-        const qint32 next = head != firstByHash_.end() ? head->second : -1;
-        firstByHash_[hash] = qint32(entries_.size());
+        const qint32 next = head;
+        slot->head = qint32(entries_.size());
         entries_.push_back({ ids_.size(), std::size_t(ids.size()), number, next });
         ids_.insert(ids_.end(), ids.cbegin(), ids.cend());
         return number;
@@ -225,11 +252,27 @@ private:
             hashes_.resize(std::size_t(keys_.size()));
         KeyHash& key = hashes_[std::size_t(id)];
         if (key.power == 0) {
-            key.power = 1;
-            for (QChar c : keys_.at(id)) {
-                key.hash = key.hash * base + c.unicode();
-                key.power *= base;
+            // Four characters a step, so that the products do not wait on
+            // each other; the value is that of one character at a time.
+            constexpr quint64 base2 = base * base;
+            constexpr quint64 base3 = base2 * base;
+            constexpr quint64 base4 = base3 * base;
+            const QString& text = keys_.at(id);
+            const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+            const qsizetype size = text.size();
+            quint64 hash = 0;
+            quint64 power = 1;
+            qsizetype k = 0;
+            for (; k + 4 <= size; k += 4) {
+                hash = hash * base4 + c[k] * base3 + c[k + 1] * base2 + c[k + 2] * base + c[k + 3];
+                power *= base4;
             }
+            for (; k < size; ++k) {
+                hash = hash * base + c[k];
+                power *= base;
+            }
+            key.hash = hash;
+            key.power = power;
         }
         return key;
     }
@@ -252,7 +295,37 @@ private:
 
     const QList<QString>& keys_;
     std::vector<KeyHash> hashes_;
-    std::unordered_map<quint64, qint32> firstByHash_;
+    // The latest entry of each hash, in one open-addressed table that is at
+    // most half full, so that a long chart's findings do not each allocate.
+    struct Slot {
+        quint64 hash = 0;
+        qint32 head = -1; // -1 for an empty slot
+    };
+
+    // The slot holding `hash`, or the empty one where it belongs.
+    Slot& slotOf(quint64 hash)
+    {
+        if (slots_.empty())
+            slots_.resize(1024);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::size_t((hash * 0x9e3779b97f4a7c15ull) >> 32) & mask;
+        while (slots_[i].head >= 0 && slots_[i].hash != hash)
+            i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.head >= 0)
+                slotOf(slot.hash) = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
     std::vector<Entry> entries_;
     std::vector<qint32> ids_;
     qint32 count_ = 0;
@@ -315,6 +388,66 @@ QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length
     return text;
 }
 
+// A label depends on the target's key and kind only; it is built the first
+// time a finding names that key with that kind.
+struct KeyLabel {
+    const QString* kind = nullptr;
+    QString label;
+};
+
+// The working state of one walk over the targets. A cancel leaves thousands
+// of its entries to free, so it is handed to another thread then.
+struct WalkState {
+    QList<MuriNoteTarget> targets;
+    std::vector<bool> touchTargets;
+    std::vector<char> excluded; // left out of the walk
+    std::vector<qint32> active;
+    MuriMergedPairs previousPairs;
+    MuriMergedPairs currentPairs;
+    QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
+    std::vector<qint32> involved;
+    std::vector<MuriTouchPoint> points;
+    std::vector<MuriContactGroup> groups;
+    std::vector<double> pathSpeeds;
+    std::vector<qint64> reachingTicks; // firstTickReaching of each target's start
+    std::vector<qint64> endingTicks; // firstTickEnding of each target's end
+    std::vector<qint32> keyIdOf;
+    QList<QString> keyById;
+    QHash<QString, qint32> idOfKey;
+    std::vector<qint32> idOfSlot; // by note, for identity keys told by slot
+    std::vector<char> keyNamed;
+    std::vector<const TimelineNoteMarker*> slideNotes;
+    std::vector<qint32> lastInvolved;
+    FindingNumbers findingNumbers { keyById };
+    QList<qsizetype> markerOfFinding;
+    QList<qint32> kept;
+    QList<qint32> keptIds;
+    std::vector<KeyLabel> labelOfKey;
+    std::vector<const QString*> labels;
+};
+
+// Whether the targets keyed by a note's identity key are told by their key
+// slot: all targets were built from these notes, no two notes share an
+// identity key, and none can read like a star-head key (slides sharing a
+// head share that key, so those keys are still told by their text).
+// `notesByKey` is that of the notes.
+bool identityKeysBySlot(const QList<TimelineNoteMarker>& notes, const QList<MuriNoteTarget>& targets,
+    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+{
+    if (notesByKey.size() != notes.size())
+        return false;
+    for (const MuriNoteTarget& target : targets) {
+        if (target.keySlot < 0 || target.keySlot / 2 >= notes.size())
+            return false;
+    }
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (note.kind.startsWith(u"slide_head_star"))
+            return false;
+    }
+    return true;
+}
+
 template <typename Points, typename Groups>
 void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& targets,
     const std::vector<bool>& touchTargets, Groups& groups)
@@ -349,9 +482,15 @@ void groupContactsInto(const Points& points, const QList<MuriNoteTarget>& target
 
 bool isTouchKind(const QString& kind)
 {
-    if (kind == u"touch"_s || kind == u"touch_hold"_s || kind == u"touch_group"_s)
+    // The kinds the lists hold are told without a call; other texts are read
+    // trimmed and in any case.
+    const auto is = [&kind](QStringView word) {
+        return kind.size() == word.size()
+            && std::equal(word.utf16(), word.utf16() + word.size(), reinterpret_cast<const char16_t*>(kind.constData()));
+    };
+    if (is(u"touch") || is(u"touch_hold") || is(u"touch_group"))
         return true;
-    if (kind == u"tap"_s || kind == u"hold"_s || kind == u"slide"_s || kind == u"wifi"_s)
+    if (is(u"tap") || is(u"hold") || is(u"slide") || is(u"wifi"))
         return false;
     const QString word = kind.trimmed().toLower();
     return word == u"touch"_s || word == u"touch_hold"_s || word == u"touch_group"_s;
@@ -371,91 +510,116 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
 {
     if (!markers)
         return;
-    QList<MuriNoteTarget> targets = built ? *built
-                                          : buildNoteTargets(notes, actions, touchGroups, groupByAction, true,
-                                              handRadiusFromOptions(options), keys);
+    internal::FreedAsideOnUnwind<WalkState> walk;
+    QList<MuriNoteTarget>& targets = walk->targets;
+    targets = built ? *built
+                    : buildNoteTargets(
+                        notes, actions, touchGroups, groupByAction, true, handRadiusFromOptions(options), keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
-    targets.removeIf([&](const MuriNoteTarget& target) {
-        return (options.excludeTouchTargets && isTouchKind(target.kind)) || !tickFits(target.start)
-            || std::isnan(target.end);
-    });
-    // Only the targets that need it are written, so that a shared list is not copied.
-    for (qsizetype i = 0; i < targets.size(); ++i) {
-        if (targets.at(i).end > latestJudgeSeconds)
-            targets[i].end = latestJudgeSeconds;
-    }
-    if (targets.isEmpty())
-        return;
-    std::vector<bool> touchTargets(std::size_t(targets.size()));
-    for (qsizetype i = 0; i < targets.size(); ++i)
-        touchTargets[std::size_t(i)] = isTouchKind(targets.at(i).kind);
-
+    // Left-out targets stay in the list, so that a shared list is not
+    // copied, and are never admitted; the others keep their order.
+    std::vector<char>& excluded = walk->excluded;
+    std::vector<bool>& touchTargets = walk->touchTargets;
+    excluded.resize(std::size_t(targets.size()));
+    touchTargets.resize(std::size_t(targets.size()));
+    qsizetype taking = 0;
     qint64 lastTick = 0;
-    for (const MuriNoteTarget& target : std::as_const(targets)) {
+    for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
-        lastTick = std::max(lastTick, lastTickBefore(target.end));
+        const MuriNoteTarget& target = targets.at(i);
+        const bool touch = isTouchKind(target.kind);
+        touchTargets[std::size_t(i)] = touch;
+        excluded[std::size_t(i)]
+            = (options.excludeTouchTargets && touch) || !tickFits(target.start) || std::isnan(target.end);
+        if (excluded[std::size_t(i)])
+            continue;
+        ++taking;
+        // Only the targets that need it are written, so that a shared list is not copied.
+        if (target.end > latestJudgeSeconds)
+            targets[i].end = latestJudgeSeconds;
+        lastTick = std::max(lastTick, lastTickBefore(targets.at(i).end));
     }
+    if (taking == 0)
+        return;
 
     qsizetype cursor = 0;
-    std::vector<qint32> active;
-    MuriMergedPairs previousPairs;
-    MuriMergedPairs currentPairs;
-    QSet<quint64> sameHeadPairs; // key numbers of two slides, as mergedTargetPair orders their targets
-    std::vector<qint32> involved;
-    std::vector<MuriTouchPoint> points;
-    std::vector<MuriContactGroup> groups;
-    std::vector<double> pathSpeeds(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
+    std::vector<qint32>& active = walk->active;
+    MuriMergedPairs& previousPairs = walk->previousPairs;
+    MuriMergedPairs& currentPairs = walk->currentPairs;
+    QSet<quint64>& sameHeadPairs = walk->sameHeadPairs;
+    std::vector<qint32>& involved = walk->involved;
+    std::vector<MuriTouchPoint>& points = walk->points;
+    std::vector<MuriContactGroup>& groups = walk->groups;
+    std::vector<double>& pathSpeeds = walk->pathSpeeds;
+    pathSpeeds.assign(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
     // "|", which FindingNumbers tells without joining them. A target's number
     // is given when a finding or a same-head pair first names it.
-    std::vector<qint32> keyIdOf(std::size_t(targets.size()), -1);
-    QList<QString> keyById;
-    QHash<QString, qint32> idOfKey;
+    std::vector<qint32>& keyIdOf = walk->keyIdOf;
+    keyIdOf.assign(std::size_t(targets.size()), -1);
+    QList<QString>& keyById = walk->keyById;
+    QHash<QString, qint32>& idOfKey = walk->idOfKey;
+    // Identity keys told by slot need no text lookups: such a slot is one
+    // key, its note's own.
+    const bool bySlot = identityKeysBySlot(notes, targets, notesByKey);
+    const auto ownNote = [&](const MuriNoteTarget& target) {
+        return bySlot && target.keySlot % 2 == 0 ? &notes.at(target.keySlot / 2) : nullptr;
+    };
+    std::vector<qint32>& idOfSlot = walk->idOfSlot;
+    if (bySlot)
+        idOfSlot.assign(std::size_t(notes.size()), -1);
     idOfKey.reserve(targets.size());
-    std::vector<char> keyNamed;
+    std::vector<char>& keyNamed = walk->keyNamed;
     const auto keyId = [&](qint32 index) {
         qint32& id = keyIdOf[std::size_t(index)];
         if (id < 0) {
             const QString& key = targets.at(index).key;
-            auto it = idOfKey.constFind(key);
-            if (it == idOfKey.constEnd()) {
-                it = idOfKey.insert(key, qint32(keyById.size()));
-                keyById.append(key);
-                keyNamed.push_back(0);
+            if (ownNote(targets.at(index))) {
+                qint32& slotId = idOfSlot[std::size_t(targets.at(index).keySlot / 2)];
+                if (slotId < 0) {
+                    slotId = qint32(keyById.size());
+                    keyById.append(key);
+                    keyNamed.push_back(0);
+                }
+                id = slotId;
+            } else {
+                auto it = idOfKey.constFind(key);
+                if (it == idOfKey.constEnd()) {
+                    it = idOfKey.insert(key, qint32(keyById.size()));
+                    keyById.append(key);
+                    keyNamed.push_back(0);
+                }
+                id = it.value();
             }
-            id = it.value();
         }
         return id;
     };
     const auto keyPair
         = [&](qint32 i, qint32 j) { return (quint64(quint32(keyId(i))) << 32) | quint64(quint32(keyId(j))); };
     // The note of each slide target, looked up once.
-    std::vector<const TimelineNoteMarker*> slideNotes(std::size_t(targets.size()), nullptr);
+    std::vector<const TimelineNoteMarker*>& slideNotes = walk->slideNotes;
+    slideNotes.assign(std::size_t(targets.size()), nullptr);
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
-        if (targets.at(i).kind == u"slide"_s)
-            slideNotes[std::size_t(i)] = notesByKey.value(targets.at(i).key);
+        if (targets.at(i).kind != u"slide"_s)
+            continue;
+        const TimelineNoteMarker* own = ownNote(targets.at(i));
+        slideNotes[std::size_t(i)] = own ? own : notesByKey.value(targets.at(i).key);
     }
     const QString category = categoryLabel(MultiTouch, 1);
     // The last call's set and severity: a tick that repeats them finds its
     // finding already stored at that severity or above.
-    std::vector<qint32> lastInvolved;
+    std::vector<qint32>& lastInvolved = walk->lastInvolved;
     int lastSeverity = -1;
-    FindingNumbers findingNumbers(keyById);
+    FindingNumbers& findingNumbers = walk->findingNumbers;
     const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
-    QList<qsizetype> markerOfFinding;
-    QList<qint32> kept;
-    QList<qint32> keptIds;
-    // A label depends on the target's key and kind only; it is built the first
-    // time a finding names that key with that kind.
-    struct KeyLabel {
-        const QString* kind = nullptr;
-        QString label;
-    };
-    std::vector<KeyLabel> labelOfKey;
-    std::vector<const QString*> labels; // of the finding being built
+    QList<qsizetype>& markerOfFinding = walk->markerOfFinding;
+    QList<qint32>& kept = walk->kept;
+    QList<qint32>& keptIds = walk->keptIds;
+    std::vector<KeyLabel>& labelOfKey = walk->labelOfKey;
+    std::vector<const QString*>& labels = walk->labels; // of the finding being built
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
@@ -505,15 +669,23 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             const MuriNoteTarget& target = targets.at(index);
             KeyLabel& cached = labelOfKey[std::size_t(keyIdOf[std::size_t(index)])];
             if (!cached.kind || *cached.kind != target.kind) {
-                cached.label = targetLabel(target, notesByKey, headStarNoteKeys);
+                const TimelineNoteMarker* own = ownNote(target);
+                cached.label = own ? targetLabelOf(target, own, false)
+                                   : targetLabel(target, notesByKey, headStarNoteKeys);
                 cached.kind = &target.kind;
             }
             labels.push_back(&cached.label);
             length += cached.label.size() + 2;
         }
-        QString noteList = joinedLabels(labels, length - 2);
         const MuriNoteTarget& a = targets.at(anchor);
-        runtime::ValidationMarker marker;
+        if (slot < 0) {
+            slot = markers->size();
+            markerOfFinding[findingId] = slot;
+            markers->emplaceBack();
+        } else {
+            (*markers)[slot] = runtime::ValidationMarker();
+        }
+        runtime::ValidationMarker& marker = (*markers)[slot];
         marker.kind = MultiTouch;
         marker.severity = severity;
         marker.time = tickToSeconds(tick);
@@ -523,28 +695,36 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.noteKey = a.key;
         marker.category = category;
         marker.textCode = MultiTouchFormed;
-        marker.text.noteList = std::move(noteList);
+        marker.text.noteList = joinedLabels(labels, length - 2);
         marker.text.likelihood = severity;
         const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
-        marker.message = frame.split ? joinedPieces({ frame.before, marker.text.noteList.trimmed(), frame.after })
+        marker.message = frame.split ? joinedPieces({ frame.before, QStringView(marker.text.noteList).trimmed(), frame.after })
                                      : localizeFindingText(MultiTouchFormed, marker.text, English);
-        if (slot >= 0) {
-            (*markers)[slot] = std::move(marker);
-        } else {
-            markerOfFinding[findingId] = markers->size();
-            markers->append(std::move(marker));
-        }
     };
 
-    const std::vector<TickRange> visit = ticksToVisit(targets, slideNotes);
+    std::vector<qint64>& reachingTicks = walk->reachingTicks;
+    std::vector<qint64>& endingTicks = walk->endingTicks;
+    reachingTicks.resize(std::size_t(targets.size()));
+    endingTicks.resize(std::size_t(targets.size()));
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        task::pollCancellation();
+        if (excluded[std::size_t(i)])
+            continue;
+        reachingTicks[std::size_t(i)] = firstTickReaching(targets.at(i).start);
+        endingTicks[std::size_t(i)] = firstTickEnding(targets.at(i).end);
+    }
+    const std::vector<TickRange> visit = ticksToVisit(targets, excluded, slideNotes, reachingTicks);
     auto range = visit.cbegin();
     qint64 n = visit.empty() ? lastTick + 1 : visit.front().first;
     while (n <= lastTick) {
         task::pollCancellation();
         const double t = tickToSeconds(n);
         const double tt = t + eps;
-        while (cursor < targets.size() && targets.at(cursor).start <= tt)
-            active.push_back(qint32(cursor++));
+        for (; cursor < targets.size() && (excluded[std::size_t(cursor)] || targets.at(cursor).start <= tt);
+             ++cursor) {
+            if (!excluded[std::size_t(cursor)])
+                active.push_back(qint32(cursor));
+        }
 
         currentPairs.clear();
         collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
@@ -624,11 +804,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         else if (retired == 0 && previousPairs.empty()) // this tick's pairs, just swapped in
             calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
         if (calmUntil > next) {
-            qint64 event = cursor < targets.size() ? std::min(calmUntil, firstTickReaching(targets.at(cursor).start))
-                                                   : calmUntil;
+            qint64 event
+                = cursor < targets.size() ? std::min(calmUntil, reachingTicks[std::size_t(cursor)]) : calmUntil;
             if (active.size() > 1) {
                 for (qint32 index : std::as_const(active))
-                    event = std::min(event, firstTickEnding(targets.at(index).end));
+                    event = std::min(event, endingTicks[std::size_t(index)]);
             }
             if (event > next) {
                 next = event;
@@ -649,6 +829,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     if (multiTouchKeys) {
         multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
         for (std::size_t id = 0; id < keyNamed.size(); ++id) {
+            task::pollCancellation();
             if (keyNamed[id])
                 multiTouchKeys->insert(keyById.at(qsizetype(id)));
         }

@@ -65,6 +65,52 @@ QString buttonLabel(bool hold, bool ex, qint32 position)
     return build(hold, ex, position);
 }
 
+QString buildStarLabel(bool ex, qint32 position)
+{
+    return protectedLabel(ex, wordWithSuffix(u"star"_s, buttonSuffix(buttonNumberText(position), ex, false)));
+}
+
+// A touch or touch-hold label of an area written as the stage names it
+// ("A1".."E8", "C"), from a table built once; -1 for other names.
+qsizetype touchLabelSlot(const QString& area)
+{
+    if (area.size() == 1)
+        return area.at(0) == u'C' ? 32 : -1;
+    if (area.size() != 2)
+        return -1;
+    const char16_t letter = area.at(0).unicode();
+    const char16_t digit = area.at(1).unicode();
+    const qsizetype ring = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'D' ? 2 : letter == u'E' ? 3 : -1;
+    if (ring < 0 || digit < u'1' || digit > u'8')
+        return -1;
+    return ring * 8 + qsizetype(digit - u'1');
+}
+
+QString buildTouchLabel(bool hold, const QString& area)
+{
+    return wordWithSuffix(hold ? u"touch-hold"_s : u"touch"_s, trimmedUpper(area));
+}
+
+QString touchLabel(bool hold, const QString& area)
+{
+    static const std::array<QString, 66> labels = [] {
+        std::array<QString, 66> table;
+        const char16_t letters[4] = { u'A', u'B', u'D', u'E' };
+        for (int k = 0; k < 2; ++k) {
+            for (int ring = 0; ring < 4; ++ring) {
+                for (int digit = 0; digit < 8; ++digit) {
+                    const QChar name[2] = { QChar(letters[ring]), QChar(char16_t(u'1' + digit)) };
+                    table[std::size_t(k * 33 + ring * 8 + digit)] = buildTouchLabel(k == 1, QString(name, 2));
+                }
+            }
+            table[std::size_t(k * 33 + 32)] = buildTouchLabel(k == 1, u"C"_s);
+        }
+        return table;
+    }();
+    const qsizetype slot = touchLabelSlot(area);
+    return slot >= 0 ? labels[std::size_t((hold ? 33 : 0) + slot)] : buildTouchLabel(hold, area);
+}
+
 } // namespace
 
 MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
@@ -93,6 +139,13 @@ QHash<QString, QString> buildNoteLabelMap(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
     QHash<QString, QString> map;
+    fillNoteLabelMap(notes, keys, starKeys, map);
+    return map;
+}
+
+void fillNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map)
+{
     map.reserve(notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
@@ -101,11 +154,18 @@ QHash<QString, QString> buildNoteLabelMap(
         if (hasStarHeadOnButton(note))
             map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), noteLabel(note, true));
     }
-    return map;
 }
 
 QHash<QString, QString> buildHeadStarNoteKeyMap(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
+{
+    QHash<QString, QString> map;
+    fillHeadStarNoteKeyMap(notes, keys, starKeys, map);
+    return map;
+}
+
+void fillHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map)
 {
     qsizetype heads = 0;
     for (const TimelineNoteMarker& note : notes) {
@@ -113,14 +173,12 @@ QHash<QString, QString> buildHeadStarNoteKeyMap(
         if (hasStarHeadOnButton(note))
             ++heads;
     }
-    QHash<QString, QString> map;
     map.reserve(heads);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         if (hasStarHeadOnButton(notes.at(i)))
             map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
     }
-    return map;
 }
 
 QString noteLabel(const TimelineNoteMarker& note, bool headStar)
@@ -131,10 +189,8 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
     if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
         return buttonLabel(note.kind == u"hold"_s, note.isEx, note.startPosition);
     }
-    if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
-        const QString area = trimmedUpper(note.touchArea);
-        return wordWithSuffix(note.kind == u"touch"_s ? u"touch"_s : u"touch-hold"_s, area);
-    }
+    if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s)
+        return touchLabel(note.kind != u"touch"_s, note.touchArea);
     if (note.kind == u"slide"_s)
         return u"slide "_s + slideLabelText(note);
     if (note.kind == u"wifi"_s)
@@ -144,8 +200,16 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
 
 QString starLabel(const TimelineNoteMarker& note)
 {
-    return protectedLabel(
-        note.exHead, wordWithSuffix(u"star"_s, buttonSuffix(buttonNumberText(note.startPosition), note.exHead, false)));
+    static const std::array<QString, 16> stars = [] {
+        std::array<QString, 16> table;
+        for (int i = 0; i < 16; ++i)
+            table[std::size_t(i)] = buildStarLabel(i >= 8, qint32(i % 8) + 1);
+        return table;
+    }();
+    const qint32 position = note.startPosition;
+    if (position >= 1 && position <= 8)
+        return stars[std::size_t((note.exHead ? 8 : 0) + position - 1)];
+    return buildStarLabel(note.exHead, position);
 }
 
 QString slideLabelText(const TimelineNoteMarker& note)
@@ -194,7 +258,7 @@ QString actionLabel(const MuriJudgeAction& action)
         return protectedLabel(action.isEx, label);
     }
     if (kind == u"touch"_s || kind == u"touch_hold"_s)
-        return wordWithSuffix(kindWord(kind), trimmedUpper(action.area));
+        return touchLabel(kind == u"touch_hold"_s, action.area);
     return kindWord(kind);
 }
 
@@ -203,8 +267,13 @@ QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const Tim
 {
     const QString mapped = headStarNoteKeys.value(target.key);
     const QString& lookup = mapped.isEmpty() ? target.key : mapped;
-    if (const TimelineNoteMarker* note = notesByKey.value(lookup)) {
-        if (!mapped.isEmpty())
+    return targetLabelOf(target, notesByKey.value(lookup), !mapped.isEmpty());
+}
+
+QString targetLabelOf(const MuriNoteTarget& target, const TimelineNoteMarker* note, bool headStar)
+{
+    if (note) {
+        if (headStar)
             return noteLabel(*note, true);
         if (note->kind == u"tap"_s) {
             const qint32 position = note->startPosition;

@@ -38,6 +38,11 @@ QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes
     const QList<QString>* starKeys = nullptr);
 QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes,
     const QList<QString>* keys = nullptr, const QList<QString>* starKeys = nullptr);
+// The same two into `map`, so that a caller can own the half-built map.
+void fillNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map);
+void fillHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, QHash<QString, QString>& map);
 
 // English labels: "tap 3", "protected hold 5xh", "touch B2", "slide 1-5", "star 7".
 QString noteLabel(const TimelineNoteMarker& note, bool headStar);
@@ -48,6 +53,9 @@ QString kindWord(const QString& kind);
 QString actionLabel(const MuriJudgeAction& action);
 QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const TimelineNoteMarker*>& notesByKey,
     const QHash<QString, QString>& headStarNoteKeys);
+// targetLabel with the target's note found: `headStar` when the key is its
+// star-head key; no note labels by the target's kind.
+QString targetLabelOf(const MuriNoteTarget& target, const TimelineNoteMarker* note, bool headStar);
 QString resolveLabel(const QHash<QString, QString>& labels, const QString& key, const QString& fallback);
 QString resolveNoteLabel(const QHash<QString, QString>& noteLabels, const QHash<QString, QString>& headStarNoteKeys,
     const QString& key, const QString& fallback);

@@ -1,6 +1,7 @@
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/NoteLabels.h"
 
 #include "core/chart/parser/SimaiParser.h"
 
@@ -229,6 +230,48 @@ TEST(HandActions, StarHeadsAreDistinctExactlyWhenTheirHeadKeysDiffer)
         const qsizetype heads = std::count_if(set.actions.cbegin(), set.actions.cend(),
             [](const muri::MuriJudgeAction& action) { return action.starHead; });
         EXPECT_EQ(heads, keys.size()) << c.what;
+    }
+}
+
+TEST(NoteLabels, LabelsOfNotesAndActions)
+{
+    // Labels of the common buttons and areas come from tables; the others are
+    // built, and both must read the same way.
+    struct Case {
+        const char16_t* kind;
+        int position;
+        const char16_t* area;
+        bool ex;
+        bool headStar;
+        const char16_t* label;
+    };
+    const Case cases[] = {
+        { u"tap", 3, u"", false, false, u"tap 3" },
+        { u"hold", 8, u"", true, false, u"protected hold 8xh" },
+        { u"tap", 9, u"", false, false, u"tap" },
+        { u"touch", 9, u"B2", false, false, u"touch B2" },
+        { u"touch", 9, u" e8", false, false, u"touch E8" },
+        { u"touch_hold", 9, u"C", false, false, u"touch-hold C" },
+        { u"touch_hold", 9, u"F1", false, false, u"touch-hold F1" },
+        { u"slide", 4, u"", false, true, u"star 4" },
+        { u"wifi", 2, u"", true, true, u"protected star 2x" },
+        { u"slide", 0, u"", false, true, u"star" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.label).toStdString());
+        TimelineNoteMarker note;
+        note.kind = QString::fromUtf16(c.kind);
+        note.startPosition = c.position;
+        note.touchArea = QString::fromUtf16(c.area);
+        note.isEx = c.ex;
+        note.exHead = c.ex;
+        EXPECT_EQ(muri::noteLabel(note, c.headStar), QString::fromUtf16(c.label));
+        if (note.kind.startsWith(u"touch")) {
+            muri::MuriJudgeAction action;
+            action.kind = note.kind;
+            action.area = note.touchArea;
+            EXPECT_EQ(muri::actionLabel(action), QString::fromUtf16(c.label));
+        }
     }
 }
 

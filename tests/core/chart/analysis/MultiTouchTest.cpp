@@ -1,5 +1,6 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/FindingList.h"
+#include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/MultiTouch.h"
 #include "core/chart/analysis/NoteLabels.h"
 
@@ -135,6 +136,75 @@ TEST(MultiTouch, SameHeadSlidesAndAWarningUpgradedInPlace)
     muri::detectMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction, muri::buildNotesByKey(notes),
         muri::buildHeadStarNoteKeyMap(notes), {}, nullptr, &keys);
     EXPECT_TRUE(keys.isEmpty());
+}
+
+TEST(MultiTouch, TargetsTellNotesBySlotOrByKeyAlike)
+{
+    // Targets built from the note list find their notes by position; targets
+    // without that (built by hand) find them by key text. Both must give the
+    // same markers and keys, with shared star heads, touches and wifis.
+    const char16_t* charts[] = {
+        u"(120){4}1h[1:1]/3>5[4:1]*>7[4:1],E",
+        u"(120){4}1-5[4:1]*-3[4:1]/2/8,4/6/C,E",
+        u"(120){4}1w5[4:1]/3/7,B2/B3/E5,2h[2:1]/6h[2:1]/4,E",
+    };
+    for (const char16_t* chart : charts) {
+        SCOPED_TRACE(QString::fromUtf16(chart).toStdString());
+        const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(QString::fromUtf16(chart)).notes;
+        const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+        muri::MuriAnalysisOptions options;
+        options.excludeTouchTargets = false;
+        const QList<muri::MuriNoteTarget> bySlot = muri::buildNoteTargets(notes, set.actions, set.touchGroups,
+            set.groupByAction, true, muri::handRadiusFromOptions(options));
+        QList<muri::MuriNoteTarget> byKey = bySlot;
+        for (muri::MuriNoteTarget& target : byKey)
+            target.keySlot = -1;
+        const auto run = [&](const QList<muri::MuriNoteTarget>& targets, QSet<QString>& keys) {
+            QList<vorlane::runtime::ValidationMarker> markers;
+            muri::detectMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction,
+                muri::buildNotesByKey(notes), muri::buildHeadStarNoteKeyMap(notes), options, &markers, &keys,
+                nullptr, &targets);
+            return markers;
+        };
+        QSet<QString> slotKeys;
+        QSet<QString> textKeys;
+        const QList<vorlane::runtime::ValidationMarker> markers = run(bySlot, slotKeys);
+        EXPECT_FALSE(markers.isEmpty());
+        EXPECT_EQ(markers, run(byKey, textKeys));
+        EXPECT_EQ(slotKeys, textKeys);
+    }
+}
+
+TEST(MultiTouch, FindingsNamedAlikeShareOneMarker)
+{
+    // A finding is named by its notes' keys joined with "|": two sets of
+    // notes whose names read the same are one finding, however the keys
+    // split the text.
+    struct Case {
+        QStringList first;
+        QStringList second;
+        qsizetype markers;
+    };
+    const Case cases[] = {
+        { { u"k"_s, u"1"_s, u"x"_s }, { u"k"_s, u"1"_s, u"x"_s }, 1 },
+        { { u"k|1"_s, u"2"_s, u"x"_s }, { u"k"_s, u"1|2"_s, u"x"_s }, 1 },
+        { { u"k|1"_s, u"2"_s, u"x"_s }, { u"k"_s, u"1|3"_s, u"x"_s }, 2 },
+        { { u"k"_s, u"1"_s, u"x"_s }, { u"k"_s, u"x"_s, u"1"_s }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.join(u' ').toStdString());
+        QList<muri::MuriNoteTarget> targets;
+        for (int set = 0; set < 2; ++set) {
+            const QStringList& keys = set == 0 ? c.first : c.second;
+            for (int k = 0; k < 3; ++k)
+                muri::addPointTarget(targets, keys.at(k), u"tap"_s, set * 3 + k, 1, 1, { 100.0 * k, 0.0 },
+                    set * 2.0, set * 2.0 + 0.5, 10.0);
+        }
+        QList<vorlane::runtime::ValidationMarker> markers;
+        QSet<QString> keys;
+        muri::detectMultiTouch({}, {}, {}, {}, {}, {}, {}, &markers, &keys, nullptr, &targets);
+        EXPECT_EQ(markers.size(), c.markers);
+    }
 }
 
 TEST(MultiTouch, LongSilenceChangesNeitherResultsNorWork)
