@@ -272,7 +272,17 @@ void cancelLatency(benchmark::State& state)
         state.counters["cancelled"] = double(cancelled.size());
     }
 }
-BENCHMARK(cancelLatency)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count of runs: a run that finishes first measures no time, which
+// would let the benchmark library go on repeating it.
+BENCHMARK(cancelLatency)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The slowest of n analyses of the 2,000-note difficulty with slides running
 // at once on n threads; compare n = 4 with n = 1.

@@ -53,8 +53,10 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
     // as the names do.
     internal::AreaNumbers areas;
     std::vector<qint32> areaRank(std::size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        task::pollCancellation();
         areaRank[std::size_t(i)] = areas.numberOf(rows.at(i).area);
+    }
     std::vector<qint32> byName(std::size_t(areas.names().size()));
     std::iota(byName.begin(), byName.end(), 0);
     std::sort(byName.begin(), byName.end(),
@@ -83,6 +85,7 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
     std::vector<qsizetype> order = starts.order;
     bool tie = false;
     for (std::size_t begin = 0; begin < order.size() && !tie;) {
+        task::pollCancellation();
         std::size_t end = begin + 1;
         while (end < order.size() && startRun.at(order[end]) == startRun.at(order[begin]))
             ++end;
@@ -99,8 +102,10 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
     }
     QList<MuriTimingRow> sorted;
     sorted.reserve(rows.size());
-    for (qsizetype i : order)
+    for (qsizetype i : order) {
+        task::pollCancellation();
         sorted.append(std::move(rows[i]));
+    }
     rows = std::move(sorted);
 }
 

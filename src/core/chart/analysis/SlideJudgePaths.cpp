@@ -845,15 +845,19 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     QList<MuriNoteTarget>& targets = work->targets;
     targets = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
     // Targets starting beyond the judge clock take no part; later ends are cut.
+    task::pollCancellation();
     targets.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
     // Only the targets that need it are written, so that a shared list is not copied.
     for (qsizetype i = 0; i < targets.size(); ++i) {
+        task::pollCancellation();
         if (targets.at(i).end > latestJudgeSeconds)
             targets[i].end = latestJudgeSeconds;
     }
     qint64 lastTick = 0;
-    for (const MuriNoteTarget& target : std::as_const(targets))
+    for (const MuriNoteTarget& target : std::as_const(targets)) {
+        task::pollCancellation();
         lastTick = std::max(lastTick, lastTickBefore(target.end));
+    }
 
     // Contact events per target, made once.
     QList<MuriJudgeEvent>& targetEvents = work->targetEvents;
@@ -861,6 +865,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     QHash<QString, QString> noLabels;
     const QHash<QString, QString>& labels = noteLabels ? *noteLabels : noLabels;
     for (const MuriNoteTarget& target : std::as_const(targets)) {
+        task::pollCancellation();
         MuriJudgeEvent event;
         event.sourceKey = target.key;
         event.sourceLabel = labels.value(target.key);
