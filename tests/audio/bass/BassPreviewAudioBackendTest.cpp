@@ -112,9 +112,10 @@ struct OfflineBackend : ::testing::Test {
     // Loads the backend with a track of these mono samples (none: no track file).
     void load(const std::optional<std::vector<float>>& track)
     {
-        if (track)
+        if (track) {
             ASSERT_TRUE(writeFile(
                 dir.filePath(QStringLiteral("chart/track.wav")), vorlane::test::floatWaveBytes(*track, 1, kRate)));
+        }
         backend = std::make_unique<BassPreviewAudioBackend>();
         backend->setChartPath(dir.filePath(QStringLiteral("chart/maidata.txt")));
         backend->reloadAssets(levels);

@@ -57,7 +57,11 @@ struct ValidationRig {
     // The overlay the preview would get for the current result.
     vorlane::AnalysisOverlayData overlayOfResult(quint64 revision) const
     {
-        return { state.result.judgeFindings, state.result.summary, revision };
+        vorlane::AnalysisOverlayData overlay;
+        overlay.markers = state.result.judgeFindings;
+        overlay.text = state.result.summary;
+        overlay.revision = revision;
+        return overlay;
     }
 };
 

@@ -136,8 +136,9 @@ TEST(AnalysisOverlayFill, SlideAndWifiJudgingByTheAreasReached)
                     for (qsizetype c = 0; c < checkpoints.size(); ++c)
                         EXPECT_DOUBLE_EQ(segment.groupAreaHits[g][c].seconds, checkpoints[c].judgedAt);
                 }
-                if (segment.firstHitSeconds >= 0.0)
+                if (segment.firstHitSeconds >= 0.0) {
                     EXPECT_LE(segment.firstHitSeconds, segment.lastHitSeconds);
+                }
                 noteHit(segment.firstHitSeconds);
             }
             EXPECT_DOUBLE_EQ(record.completedSeconds,

@@ -124,15 +124,16 @@ TEST(WindowChrome, UnusableSavedStateKeepsTheCurrentGeometry)
 {
     writePreferences(R"({"ui":{"cover_window":{"normal_geometry":{"x":10,"y":10,"width":0,"height":300},
         "maximized":true},"preview_window":"not an object"}})");
-    for (const QString key : { u"cover_window"_s, u"preview_window"_s, u"no_such_window"_s, QString() }) {
+    for (const QString& key : { u"cover_window"_s, u"preview_window"_s, u"no_such_window"_s, QString() }) {
         SCOPED_TRACE(qPrintable(key));
         QWindow window;
         window.setGeometry(40, 50, 320, 240);
         WindowChrome chrome;
         chrome.attach(&window, key);
         EXPECT_EQ(window.geometry(), QRect(40, 50, 320, 240));
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             EXPECT_EQ(chrome.normalGeometry(), QRect(40, 50, 320, 240));
+        }
         // A zero width is no rectangle at all, so the saved maximised flag is not taken either.
         EXPECT_FALSE(chrome.maximized());
     }

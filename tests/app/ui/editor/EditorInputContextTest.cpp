@@ -309,8 +309,9 @@ TEST_F(EditorInputContextTest, StrayTypingLandsInTheChartEditor)
         QTest::keyClick(m_window.get(), c.key, c.modifiers);
         EXPECT_EQ(item("editor")->hasActiveFocus(), c.redirected);
         EXPECT_EQ(item("editor")->property("follows").toInt(), follows + (c.redirected ? 1 : 0));
-        if (!c.redirected)
+        if (!c.redirected) {
             EXPECT_EQ(editorText(), u"xy"_s);
+        }
     }
     // The letters themselves arrived.
     item("editor")->setProperty("readonly", false);

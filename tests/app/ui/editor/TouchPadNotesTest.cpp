@@ -43,8 +43,9 @@ TEST(TouchPadNotes, EditTable)
         if (edit.valid)
             after.replace(edit.start, edit.length, edit.replacement);
         EXPECT_EQ(after, c.after) << c.name;
-        if (edit.valid)
+        if (edit.valid) {
             EXPECT_EQ(edit.beatStart, c.beatStart) << c.name;
+        }
     }
 }
 

@@ -163,8 +163,9 @@ TEST(SlideCatalogueTyped, AgreesWithTheJsonOnEveryKeyAndField)
             EXPECT_TRUE(typed->hasGeometry);
             expectSameEntry(it.key(), it.value().toObject(), *typed, isWifi);
             // A "^" key names the arc key whose entry is the same object.
-            if (!isWifi && typed->canonicalKey != it.key())
+            if (!isWifi && typed->canonicalKey != it.key()) {
                 EXPECT_EQ(slides.value(typed->canonicalKey), it.value()) << it.key().toStdString();
+            }
         }
     }
     // Every quarter arc "^" is one of the two arcs; the half circle has no "^".
