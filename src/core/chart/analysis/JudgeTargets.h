@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -79,6 +81,28 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
 // How fast a path's sampled position can move, in stage units per second; 0
 // for points, infinity when the path's numbers do not tell.
 double pathSpeedBound(const MuriNoteTarget& target);
+
+// Each target's pathSpeedBound, measured the first time it is asked for.
+class PathSpeedBounds {
+public:
+    // Forgets the earlier targets; `targets` must outlive the use.
+    void reset(const QList<MuriNoteTarget>& targets)
+    {
+        m_targets = &targets;
+        m_speeds.assign(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
+    }
+    double of(qint32 index)
+    {
+        double& known = m_speeds[std::size_t(index)];
+        if (std::isnan(known))
+            known = pathSpeedBound(m_targets->at(index));
+        return known;
+    }
+
+private:
+    const QList<MuriNoteTarget>* m_targets = nullptr;
+    std::vector<double> m_speeds;
+};
 
 // The target's position and direction at a time; nothing when it is not active.
 std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double time);

@@ -140,20 +140,14 @@ bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const std::vector<qi
 // The first tick after `n` at which two sampled paths of one kind could run
 // together: a pair farther apart than the merge distance plus what both
 // speeds can close stays apart until then. n + 1 when an active path was not
-// sampled. `speeds` holds each target's pathSpeedBound, NaN until measured.
+// sampled.
 qint64 firstTickPathsCanMerge(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,
-    const std::vector<MuriTouchPoint>& points, std::vector<double>& speeds, qint64 n)
+    const std::vector<MuriTouchPoint>& points, PathSpeedBounds& speeds, qint64 n)
 {
     const auto isPath = [&](qint32 index) { return !targets.at(index).pathKind.isEmpty(); };
     if (std::count_if(active.cbegin(), active.cend(), isPath)
         != std::count_if(points.cbegin(), points.cend(), [&](const MuriTouchPoint& p) { return isPath(p.targetIndex); }))
         return n + 1;
-    const auto speed = [&](qint32 index) {
-        double& known = speeds[std::size_t(index)];
-        if (std::isnan(known))
-            known = pathSpeedBound(targets.at(index));
-        return known;
-    };
     qint64 first = std::numeric_limits<qint64>::max();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const QString& kind = targets.at(points[i].targetIndex).pathKind;
@@ -166,7 +160,7 @@ qint64 firstTickPathsCanMerge(const QList<MuriNoteTarget>& targets, const std::v
             const double gap = d - pathMergeDistance - 1e-6 * (1.0 + d);
             if (!(gap > 0.0))
                 return n + 1;
-            const double closing = speed(points[i].targetIndex) + speed(points[j].targetIndex);
+            const double closing = speeds.of(points[i].targetIndex) + speeds.of(points[j].targetIndex);
             if (!(closing > 0.0))
                 continue;
             const double ticks = gap * judgeTickRate / closing * (1.0 - 1e-9);
@@ -408,7 +402,7 @@ struct WalkState {
     std::vector<qint32> involved;
     std::vector<MuriTouchPoint> points;
     std::vector<MuriContactGroup> groups;
-    std::vector<double> pathSpeeds;
+    PathSpeedBounds pathSpeeds;
     std::vector<qint64> reachingTicks; // firstTickReaching of each target's start
     std::vector<qint64> endingTicks; // firstTickEnding of each target's end
     std::vector<qint32> keyIdOf;
@@ -550,8 +544,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     std::vector<qint32>& involved = walk->involved;
     std::vector<MuriTouchPoint>& points = walk->points;
     std::vector<MuriContactGroup>& groups = walk->groups;
-    std::vector<double>& pathSpeeds = walk->pathSpeeds;
-    pathSpeeds.assign(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
+    PathSpeedBounds& pathSpeeds = walk->pathSpeeds;
+    pathSpeeds.reset(targets);
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with

@@ -920,7 +920,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     };
     QList<MuriTouchPoint> points;
     bool allSampled = true; // every moving target is one of the points
-    std::vector<double> speeds(std::size_t(targets.size()), std::numeric_limits<double>::quiet_NaN());
+    PathSpeedBounds speeds;
+    speeds.reset(targets);
 
     const auto isStill = [&](qint32 index) {
         const MuriNoteTarget& target = targets.at(index);
@@ -1050,12 +1051,6 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     const auto quietUntil = [&](qint64 n, double now, quint64 watched) {
         if (!allSampled)
             return n;
-        const auto speed = [&](qint32 index) {
-            double& known = speeds[std::size_t(index)];
-            if (std::isnan(known))
-                known = pathSpeedBound(targets.at(index));
-            return known;
-        };
         qint64 quiet = std::numeric_limits<qint64>::max();
         // Far-off times are left out of the distance bound: their ticks lie
         // too close to the rounding of the clock for a bound in seconds.
@@ -1077,7 +1072,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
                 const QPointF apart = point.position - other.position;
                 const double gap
                     = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y()) - pathMergeDistance - slack;
-                const double closing = speed(point.targetIndex) + speed(other.targetIndex);
+                const double closing = speeds.of(point.targetIndex) + speeds.of(other.targetIndex);
                 if (!(gap > 0.0) || !nearTimes || std::isnan(closing))
                     return n;
                 if (closing > 0.0)
