@@ -285,6 +285,15 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const QHash<QStrin
 
 } // namespace
 
+QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
+    const QList<QString>* keys)
+{
+    QList<MuriJudgeAction> actions;
+    fillJudgeActions(notes, noteRefs, actionIndexByKey, keys, nullptr, noteFacts(notes), false, actions);
+    return actions;
+}
+
 MuriHandActionSet groupHandActions(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {

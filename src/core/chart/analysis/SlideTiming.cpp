@@ -340,12 +340,6 @@ MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString*
     return timing;
 }
 
-void seedJudgeRecord(MuriSlideTiming& timing)
-{
-    reserveJudgeRecord(timing);
-    seedUnreportedSteps(timing);
-}
-
 void reserveJudgeRecord(MuriSlideTiming& timing)
 {
     timing.pathCheckpointGroups = QList<QList<QList<MuriCheckpointJudge>>>(timing.segments.size());

@@ -51,12 +51,10 @@ std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const Q
     const QStringList& areas, double floor, QList<qint32>& hits);
 qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo, qsizetype hi, double time);
 
-// The slide's step reports before the judge-path evaluation: one report per
-// checkpoint of each segment, another note's press giving relation 1.
-void seedJudgeRecord(MuriSlideTiming& timing);
-// The same in two halves around the evaluation: one empty step list per
-// segment first, then the checkpoints as steps where the evaluation left a
-// list empty.
+// The slide's step reports, in two halves around the judge-path evaluation:
+// one empty step list per segment first, then one report per checkpoint
+// (another note's press giving relation 1) where the evaluation left a list
+// empty.
 void reserveJudgeRecord(MuriSlideTiming& timing);
 void seedUnreportedSteps(MuriSlideTiming& timing);
 

@@ -193,6 +193,18 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
     // Every note has a reference, the 'm' tap included; star heads have a second one.
     EXPECT_EQ(set.noteRefs.size(), notes.size() + 1);
     EXPECT_EQ(set.noteRefs.value(u"missing"_s), muri::NoteRef {});
+    // Built on their own from the same references, the actions are the same.
+    QHash<QString, qint32> byKey;
+    const QList<muri::MuriJudgeAction> alone = muri::buildJudgeActions(notes, set.noteRefs, &byKey);
+    ASSERT_EQ(alone.size(), set.actions.size());
+    for (qsizetype i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(alone.at(i).key, set.actions.at(i).key) << i;
+        EXPECT_EQ(alone.at(i).area, set.actions.at(i).area) << i;
+        EXPECT_EQ(alone.at(i).seq, set.actions.at(i).seq) << i;
+        EXPECT_EQ(alone.at(i).sourceColumn, set.actions.at(i).sourceColumn) << i;
+        EXPECT_EQ(alone.at(i).deadlineTick, set.actions.at(i).deadlineTick) << i;
+    }
+    EXPECT_EQ(byKey, set.actionIndexByKey);
 }
 
 TEST(HandActions, StarHeadsAreDistinctExactlyWhenTheirHeadKeysDiffer)
