@@ -100,13 +100,7 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
         std::iota(order.begin(), order.end(), qsizetype(0));
         std::sort(order.begin(), order.end(), less);
     }
-    QList<MuriTimingRow> sorted;
-    sorted.reserve(rows.size());
-    for (qsizetype i : order) {
-        task::pollCancellation();
-        sorted.append(std::move(rows[i]));
-    }
-    rows = std::move(sorted);
+    internal::applyOrder(rows, order);
 }
 
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,

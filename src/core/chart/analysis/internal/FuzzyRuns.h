@@ -59,6 +59,18 @@ QList<qint64> fuzzyTimeRunKeys(const QList<Item>& items, TimeOf timeOf)
     return fuzzyTimeRuns(items, timeOf).keys;
 }
 
+// Puts `items` in `order`, a permutation of their indexes.
+template <typename Item, typename Order> void applyOrder(QList<Item>& items, const Order& order)
+{
+    QList<Item> sorted;
+    sorted.reserve(items.size());
+    for (qsizetype i : order) {
+        task::pollCancellation();
+        sorted.append(std::move(items[i]));
+    }
+    items = std::move(sorted);
+}
+
 // Reorders `items` by `less` over item indexes (the keys are built per index).
 template <typename Item, typename Less> void sortByIndex(QList<Item>& items, Less less)
 {
@@ -68,11 +80,7 @@ template <typename Item, typename Less> void sortByIndex(QList<Item>& items, Les
         task::pollCancellation();
         return less(a, b);
     });
-    QList<Item> sorted;
-    sorted.reserve(items.size());
-    for (qsizetype i : std::as_const(order))
-        sorted.append(std::move(items[i]));
-    items = std::move(sorted);
+    applyOrder(items, order);
 }
 
 } // namespace vorlane::muri::internal
