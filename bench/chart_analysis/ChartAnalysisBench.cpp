@@ -135,9 +135,11 @@ void multiTouch(benchmark::State& state)
     qsizetype found = 0;
     for (auto _ : state) {
         const QList<QString> noteKeys = vorlane::muri::noteIdentityKeys(notes);
-        const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes, &noteKeys);
+        // The star keys once for both passes, as the analysis builds them.
+        const QList<QString> starKeys = vorlane::muri::slideHeadStarKeys(notes);
+        const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes, &noteKeys, &starKeys);
         const auto byKey = vorlane::muri::buildNotesByKey(notes, &noteKeys);
-        const auto heads = vorlane::muri::buildHeadStarNoteKeyMap(notes, &noteKeys);
+        const auto heads = vorlane::muri::buildHeadStarNoteKeyMap(notes, &noteKeys, &starKeys);
         QList<vorlane::runtime::ValidationMarker> markers;
         QSet<QString> keys;
         vorlane::muri::detectMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction, byKey, heads, {},
