@@ -68,16 +68,31 @@ QList<QString> noteIdentityKeys(const QList<TimelineNoteMarker>& notes)
 
 namespace {
 
-QString timedKey(QLatin1StringView prefix, double time, std::initializer_list<qint64> values)
+template <std::size_t N>
+QString timedKey(QLatin1StringView prefix, double time, const qint64 (&values)[N])
 {
-    QString key;
-    key.reserve(prefix.size() + 24 + qsizetype(values.size()) * 8);
-    key += prefix;
-    key += u'|';
-    internal::appendSeconds(key, time);
-    for (qint64 value : values) {
-        key += u'|';
-        internal::appendInteger(key, value);
+    // Measured first and written into one exact allocation.
+    char seconds[400];
+    const QLatin1StringView timeText = internal::formatSeconds(time, seconds);
+    char digits[N][24];
+    QLatin1StringView numbers[N];
+    qsizetype size = prefix.size() + 1 + timeText.size();
+    for (std::size_t k = 0; k < N; ++k) {
+        numbers[k] = internal::formatInteger(values[k], digits[k]);
+        size += 1 + numbers[k].size();
+    }
+    QString key(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    const auto putLatin1 = [&out](QLatin1StringView text) {
+        for (const char c : text)
+            *out++ = char16_t(uchar(c));
+    };
+    putLatin1(prefix);
+    *out++ = u'|';
+    putLatin1(timeText);
+    for (std::size_t k = 0; k < N; ++k) {
+        *out++ = u'|';
+        putLatin1(numbers[k]);
     }
     return key;
 }
