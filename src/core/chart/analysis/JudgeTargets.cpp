@@ -4,6 +4,7 @@
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/RunMerge.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -242,11 +243,9 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
             }
         }
     }
-    // Most lists come nearly sorted.
-    std::stable_sort(sources.begin(), sources.end(), [](const TargetSource& a, const TargetSource& b) {
-        task::pollCancellation();
-        return a.start < b.start;
-    });
+    // Actions, group members and paths each come sorted, or nearly.
+    internal::stableSortRuns(sources.begin(), sources.end(),
+        [](const TargetSource& a, const TargetSource& b) { return a.start < b.start; });
     // Half-built, a long chart's targets take milliseconds to free, so a
     // cancel hands them to another thread.
     internal::FreedAsideOnUnwind<QList<MuriNoteTarget>> built;

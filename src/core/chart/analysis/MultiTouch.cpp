@@ -5,10 +5,12 @@
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/RunMerge.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <span>
@@ -30,10 +32,10 @@ struct TickRange {
 // Sorts and joins overlapping or touching ranges.
 void joinRanges(std::vector<TickRange>& ranges)
 {
-    std::sort(ranges.begin(), ranges.end(), [](const TickRange& a, const TickRange& b) {
-        task::pollCancellation();
-        return a.first < b.first;
-    });
+    // The ranges come nearly in order; ranges of one first tick join alike
+    // in any order.
+    internal::stableSortRuns(
+        ranges.begin(), ranges.end(), [](const TickRange& a, const TickRange& b) { return a.first < b.first; });
     std::vector<TickRange> joined;
     for (const TickRange& range : ranges) {
         if (!joined.empty() && range.first <= joined.back().end)
@@ -86,14 +88,14 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets, const 
             }
         }
     }
-    // A long chart's sorts take milliseconds, so they poll.
-    const auto earlier = [](qint64 a, qint64 b) {
-        task::pollCancellation();
+    internal::stableSortRuns(starts.begin(), starts.end(), std::less<qint64>());
+    // The ends come in no order; a long chart's sort takes milliseconds, so it polls.
+    unsigned compared = 0;
+    std::sort(ends.begin(), ends.end(), [&compared](qint64 a, qint64 b) {
+        if ((++compared & 0xfffu) == 0)
+            task::pollCancellation();
         return a < b;
-    };
-    if (!std::is_sorted(starts.cbegin(), starts.cend()))
-        std::sort(starts.begin(), starts.end(), earlier);
-    std::sort(ends.begin(), ends.end(), earlier);
+    });
     int sampled = 0;
     constexpr qint64 none = std::numeric_limits<qint64>::max();
     for (std::size_t a = 0, b = 0; a < starts.size() || b < ends.size();) {
