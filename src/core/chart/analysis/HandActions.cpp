@@ -3,6 +3,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/RunMerge.h"
 #include "core/chart/analysis/internal/TextAppend.h"
 #include "task/CancellationScope.h"
 
@@ -294,6 +295,12 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     return actions;
 }
 
+namespace {
+QList<MuriKeyedIndexes> keyedTouchGroups(const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts,
+    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys);
+} // namespace
+
 MuriHandActionSet groupHandActions(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
@@ -313,7 +320,7 @@ MuriHandActionSet groupHandActions(
     bool distinct = false;
     fillNoteRefs(notes, keys, starKeys, facts, set.noteRefs, &distinct);
     fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, facts, distinct, set.actions);
-    set.touchGroups = buildKeyedTouchGroups(notes, &set.actionIndexByKey, &set.groupByAction, keys);
+    set.touchGroups = keyedTouchGroups(notes, facts, &set.actionIndexByKey, &set.groupByAction, keys);
     return std::move(set);
 }
 
@@ -345,20 +352,32 @@ qint32 touchAreaNumber(const QString& area)
     return (n - 1) % 8;
 }
 
-bool touchAreasAdjacent(const QString& a, const QString& b)
+namespace {
+
+// An area's ring and number, as touchAreaRing and touchAreaNumber tell them.
+struct AreaCode {
+    qint32 ring = -1;
+    qint32 number = -1;
+};
+
+AreaCode areaCodeOf(const QString& area)
 {
-    if (a == b)
-        return false;
-    const qint32 ra = touchAreaRing(a);
-    const qint32 rb = touchAreaRing(b);
+    return { touchAreaRing(area), touchAreaNumber(area) };
+}
+
+// touchAreasAdjacent for two areas of other names, by their codes.
+bool codesAdjacent(AreaCode a, AreaCode b)
+{
+    const qint32 ra = a.ring;
+    const qint32 rb = b.ring;
     if (ra < 0 || rb < 0)
         return false;
     const bool aLow = ra <= rb;
     const qint32 lo = aLow ? ra : rb;
     const qint32 hi = aLow ? rb : ra;
     // Area numbers 0..7 here, so m + 1 and m - 1 wrap modulo 8.
-    const qint32 m = touchAreaNumber(aLow ? a : b);
-    const qint32 n = touchAreaNumber(aLow ? b : a);
+    const qint32 m = aLow ? a.number : b.number;
+    const qint32 n = aLow ? b.number : a.number;
     const auto next = [](qint32 v) { return (v + 1) % 8; };
     const auto previous = [](qint32 v) { return (v + 7) % 8; };
     constexpr qint32 A = 0, B = 1, D = 2, E = 3, C = 4;
@@ -376,70 +395,96 @@ bool touchAreasAdjacent(const QString& a, const QString& b)
     return n == m || n == next(m);
 }
 
-QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
+// buildKeyedTouchGroups with the note facts read.
+QList<MuriKeyedIndexes> keyedTouchGroups(const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts,
     const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
     const QList<QString>* keys)
 {
     QList<MuriKeyedIndexes> groups;
     if (!actionIndexByKey || actionIndexByKey->isEmpty())
         return groups;
-    std::map<qint32, QList<qsizetype>> slotMembers;
+    // The touches of each comma slot, slots in ascending order and each
+    // slot's touches in note order.
+    std::vector<std::pair<qint32, qsizetype>> slotted;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (note.kind == u"touch"_s && note.groupId >= 0 && !note.touchArea.isEmpty())
-            slotMembers[note.groupId].append(i);
+        if (facts[std::size_t(i)].kind == NoteKind::Touch && note.groupId >= 0 && !note.touchArea.isEmpty())
+            slotted.emplace_back(note.groupId, i);
     }
+    internal::stableSortRuns(slotted.begin(), slotted.end(),
+        [](const std::pair<qint32, qsizetype>& a, const std::pair<qint32, qsizetype>& b) { return a.first < b.first; });
     const auto sequence
         = [&](qsizetype i) { return notes.at(i).insertionIndex >= 0 ? qsizetype(notes.at(i).insertionIndex) : i; };
-    for (auto& [groupIndex, members] : slotMembers) {
+    std::vector<qsizetype> members;
+    std::vector<AreaCode> codes;
+    std::vector<qsizetype> parent;
+    std::vector<qsizetype> componentOf;
+    std::vector<std::vector<qsizetype>> components;
+    for (std::size_t first = 0; first < slotted.size();) {
         task::pollCancellation();
+        const qint32 groupIndex = slotted[first].first;
+        std::size_t last = first;
+        members.clear();
+        for (; last < slotted.size() && slotted[last].first == groupIndex; ++last)
+            members.push_back(slotted[last].second);
+        first = last;
         std::sort(members.begin(), members.end(), [&](qsizetype a, qsizetype b) {
             task::pollCancellation();
             return sequence(a) < sequence(b);
         });
         if (members.size() < 2)
             continue;
-        QList<qsizetype> parent(members.size());
+        const qsizetype count = qsizetype(members.size());
+        codes.clear();
+        for (qsizetype x = 0; x < count; ++x)
+            codes.push_back(areaCodeOf(notes.at(members[std::size_t(x)]).touchArea));
+        parent.resize(members.size());
         std::iota(parent.begin(), parent.end(), qsizetype(0));
         const auto find = [&](qsizetype x) {
             qsizetype root = x;
-            while (parent.at(root) != root)
-                root = parent.at(root);
-            while (parent.at(x) != root) {
-                const qsizetype up = parent.at(x);
-                parent[x] = root;
+            while (parent[std::size_t(root)] != root)
+                root = parent[std::size_t(root)];
+            while (parent[std::size_t(x)] != root) {
+                const qsizetype up = parent[std::size_t(x)];
+                parent[std::size_t(x)] = root;
                 x = up;
             }
             return root;
         };
-        for (qsizetype x = 0; x < members.size(); ++x) {
-            for (qsizetype y = x + 1; y < members.size(); ++y) {
+        for (qsizetype x = 0; x < count; ++x) {
+            for (qsizetype y = x + 1; y < count; ++y) {
                 task::pollCancellation();
-                if (!touchAreasAdjacent(notes.at(members.at(x)).touchArea, notes.at(members.at(y)).touchArea))
+                const AreaCode cx = codes[std::size_t(x)];
+                const AreaCode cy = codes[std::size_t(y)];
+                // Areas of one code are not adjacent, whether or not their names read alike.
+                if ((cx.ring == cy.ring && cx.number == cy.number) || !codesAdjacent(cx, cy))
                     continue;
                 const qsizetype rx = find(x);
                 const qsizetype ry = find(y);
                 // The root stays the earliest member, so components keep the
                 // order of their earliest member.
                 if (rx != ry)
-                    parent[std::max(rx, ry)] = std::min(rx, ry);
+                    parent[std::size_t(std::max(rx, ry))] = std::min(rx, ry);
             }
         }
-        QList<QList<qsizetype>> components;
-        QHash<qsizetype, qsizetype> componentOfRoot;
-        for (qsizetype x = 0; x < members.size(); ++x) {
+        // A root is the earliest member of its component, so it opens it.
+        std::size_t used = 0;
+        componentOf.resize(members.size());
+        for (qsizetype x = 0; x < count; ++x) {
             task::pollCancellation();
             const qsizetype root = find(x);
-            auto it = componentOfRoot.constFind(root);
-            if (it == componentOfRoot.constEnd()) {
-                it = componentOfRoot.insert(root, components.size());
-                components.append(QList<qsizetype>());
+            if (root == x) {
+                if (components.size() <= used)
+                    components.emplace_back();
+                components[used].clear();
+                componentOf[std::size_t(x)] = qsizetype(used++);
             }
-            components[it.value()].append(members.at(x));
+            components[std::size_t(componentOf[std::size_t(root)])].push_back(members[std::size_t(x)]);
         }
-        for (const QList<qsizetype>& component : std::as_const(components)) {
+        for (std::size_t c = 0; c < used; ++c) {
             task::pollCancellation();
+            const std::vector<qsizetype>& component = components[c];
             if (component.size() < 2)
                 continue;
             MuriKeyedIndexes group;
@@ -473,6 +518,22 @@ QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& n
         }
     }
     return groups;
+}
+
+} // namespace
+
+bool touchAreasAdjacent(const QString& a, const QString& b)
+{
+    if (a == b)
+        return false;
+    return codesAdjacent(areaCodeOf(a), areaCodeOf(b));
+}
+
+QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
+    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys)
+{
+    return keyedTouchGroups(notes, noteFacts(notes), actionIndexByKey, groupByAction, keys);
 }
 
 } // namespace vorlane::muri
