@@ -623,8 +623,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             return;
         lastInvolved = involved;
         lastSeverity = severity;
+        // A tick involves a few targets: the walk polls once per tick.
         std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
-            task::pollCancellation();
             const MuriNoteTarget& x = targets.at(a);
             const MuriNoteTarget& y = targets.at(b);
             return std::tie(x.seq, x.line, x.column) < std::tie(y.seq, y.line, y.column);
@@ -632,8 +632,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         kept.clear();
         keptIds.clear();
         for (qint32 index : std::as_const(involved)) {
-            task::pollCancellation();
-            const qint32 id = keyId(index);
+            const qint32 known = keyIdOf[std::size_t(index)];
+            const qint32 id = known >= 0 ? known : keyId(index);
             if (keptIds.contains(id))
                 continue;
             keptIds.append(id);
@@ -781,23 +781,34 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 emitFinding(n, true, touchInvolved, nonTouchHands);
         }
 
-        const std::size_t retired = std::erase_if(active, [&](qint32 index) { return targets.at(index).end <= tt; });
+        // A target retires at the first tick that no longer samples it, but
+        // the two tests round apart, so one may retire at a tick that sampled it.
+        std::size_t retiredSampled = 0;
+        std::erase_if(active, [&](qint32 index) {
+            const MuriNoteTarget& target = targets.at(index);
+            if (!(target.end <= tt))
+                return false;
+            if (t < target.end - 1e-6 && !target.points.isEmpty())
+                ++retiredSampled;
+            return true;
+        });
         previousPairs.swap(currentPairs);
 
         // The next tick at which anything can change. While at most one
         // target is active every tick needs at most one hand. While no two
         // active targets could merge (two paths of one kind), a tick's result
         // depends only on which targets are sampled, not where paths are, so
-        // once a tick retired nothing, every tick up to the next admission or
-        // end repeats it exactly. Either way those ticks are skipped.
+        // once a tick retired none of the targets it sampled, every tick up to
+        // the next admission or end repeats it exactly. Either way those ticks
+        // are skipped.
         // With mergeable paths, the same holds up to the first tick at which
         // two of them could come within the merge distance, when no pair is
         // merged now.
         qint64 next = n + 1;
         qint64 calmUntil = n + 1;
-        if (active.size() <= 1 || (retired == 0 && !hasMergeablePair(targets, active)))
+        if (active.size() <= 1 || (retiredSampled == 0 && !hasMergeablePair(targets, active)))
             calmUntil = std::numeric_limits<qint64>::max();
-        else if (retired == 0 && previousPairs.empty()) // this tick's pairs, just swapped in
+        else if (retiredSampled == 0 && previousPairs.empty()) // this tick's pairs, just swapped in
             calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
         if (calmUntil > next) {
             qint64 event
