@@ -151,7 +151,12 @@ void multiTouch(benchmark::State& state)
     state.counters["markers"] = double(found);
     state.counters["seconds"] = notes.isEmpty() ? 0.0 : notes.constLast().time;
 }
-BENCHMARK(multiTouch)->Args({ 2000, 0, 0 })->Args({ 2000, 1, 0 })->Args({ 2000, 1, 1 })->Unit(benchmark::kMillisecond);
+BENCHMARK(multiTouch)
+    ->Args({ 2000, 0, 0 })
+    ->Args({ 2000, 1, 0 })
+    ->Args({ 2000, 1, 1 })
+    ->Args({ 20000, 1, 0 })
+    ->Unit(benchmark::kMillisecond);
 
 // The whole judge simulation (multi-touch, trigger replay and the findings of
 // judged actions) on prepared notes, without the static checks.
