@@ -6,6 +6,9 @@
 #include <QList>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -22,23 +25,55 @@ struct FuzzyTimeRuns {
     QList<qint64> keys; // run number by item
 };
 
+// Counts a sort's comparisons and looks for a cancel once every 256 of them.
+class ComparisonPoll {
+public:
+    void operator()()
+    {
+        if ((++m_count & 0xffu) == 0)
+            task::throwIfCancelled();
+    }
+
+private:
+    std::uint32_t m_count = 0;
+};
+
+// A double's place in the order of doubles as an unsigned number: -0 and +0
+// equal, every NaN last and equal to the others.
+inline quint64 timeOrderKey(double time)
+{
+    if (std::isnan(time))
+        return std::numeric_limits<quint64>::max();
+    const quint64 bits = std::bit_cast<quint64>(time == 0.0 ? 0.0 : time);
+    return (bits >> 63) != 0 ? ~bits : bits | (quint64(1) << 63);
+}
+
 template <typename Item, typename TimeOf>
 FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeOf)
 {
-    // Times sit beside their indexes so that the sort reads one flat array.
+    // Order keys sit beside their indexes so that the sort reads one flat
+    // array. The keys compare as the times did, so ties end up where they did.
     struct Timed {
-        double time;
+        quint64 key;
         qsizetype index;
+        double time;
     };
     std::vector<Timed> byTime(std::size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i)
-        byTime[std::size_t(i)] = { timeOf(items.at(i)), i };
-    std::sort(byTime.begin(), byTime.end(), [](const Timed& a, const Timed& b) {
-        task::pollCancellation();
-        if (std::isnan(a.time) || std::isnan(b.time))
-            return !std::isnan(a.time) && std::isnan(b.time);
-        return a.time < b.time;
-    });
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const double time = timeOf(items.at(i));
+        byTime[std::size_t(i)] = { timeOrderKey(time), i, time };
+    }
+    ComparisonPoll poll;
+    const auto less = [&poll](const Timed& a, const Timed& b) {
+        poll();
+        return a.key < b.key;
+    };
+    // Strictly ascending times are the one order a sort could give.
+    const bool strictlyAscending = std::adjacent_find(byTime.cbegin(), byTime.cend(),
+                                       [](const Timed& a, const Timed& b) { return !(a.key < b.key); })
+        == byTime.cend();
+    if (!strictlyAscending)
+        std::sort(byTime.begin(), byTime.end(), less);
     FuzzyTimeRuns<Item, TimeOf> runs;
     runs.order.resize(byTime.size());
     runs.keys.resize(items.size());
@@ -76,8 +111,9 @@ template <typename Item, typename Less> void sortByIndex(QList<Item>& items, Les
 {
     QList<qsizetype> order(items.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
+    ComparisonPoll poll;
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        task::pollCancellation();
+        poll();
         return less(a, b);
     });
     applyOrder(items, order);
