@@ -42,7 +42,7 @@ void appendSlideFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSev
     const TimelineNoteMarker& note, const QString& noteKey, const QString& message, const MuriSourceKey& anchor,
     MuriFindingTextCode code, double time, const MuriFindingText& text)
 {
-    runtime::emplaceValidationMarker(list.markers, list.markers.size(),
+    list.markers.append(
         makeMarker(kind, severity, noteKey, message, anchor, code, time, text, note.sourceLine, note.sourceColumn));
 }
 
@@ -50,9 +50,8 @@ void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSe
     const MuriJudgeAction& action, const QString& message, const MuriSourceKey& anchor, MuriFindingTextCode code,
     const MuriFindingText& text, double time)
 {
-    runtime::emplaceValidationMarker(list.markers, list.markers.size(),
-        makeMarker(kind, severity, action.key, message, anchor, code, time, text, action.sourceLine,
-            action.sourceColumn));
+    list.markers.append(makeMarker(
+        kind, severity, action.key, message, anchor, code, time, text, action.sourceLine, action.sourceColumn));
 }
 
 void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, int uncertain)
