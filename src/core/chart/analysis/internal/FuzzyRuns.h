@@ -25,19 +25,6 @@ struct FuzzyTimeRuns {
     QList<qint64> keys; // run number by item
 };
 
-// Counts a sort's comparisons and looks for a cancel once every 256 of them.
-class ComparisonPoll {
-public:
-    void operator()()
-    {
-        if ((++m_count & 0xffu) == 0)
-            task::throwIfCancelled();
-    }
-
-private:
-    std::uint32_t m_count = 0;
-};
-
 // A double's place in the order of doubles as an unsigned number: -0 and +0
 // equal, every NaN last and equal to the others.
 inline quint64 timeOrderKey(double time)
@@ -63,9 +50,11 @@ FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeO
         const double time = timeOf(items.at(i));
         byTime[std::size_t(i)] = { timeOrderKey(time), i, time };
     }
-    ComparisonPoll poll;
-    const auto less = [&poll](const Timed& a, const Timed& b) {
-        poll();
+    // A cancel is looked for once per 256 comparisons.
+    std::uint32_t compared = 0;
+    const auto less = [&compared](const Timed& a, const Timed& b) {
+        if ((++compared & 0xffu) == 0)
+            task::throwIfCancelled();
         return a.key < b.key;
     };
     // Strictly ascending times are the one order a sort could give.
@@ -111,9 +100,8 @@ template <typename Item, typename Less> void sortByIndex(QList<Item>& items, Les
 {
     QList<qsizetype> order(items.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
-    ComparisonPoll poll;
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        poll();
+        task::pollCancellation();
         return less(a, b);
     });
     applyOrder(items, order);
