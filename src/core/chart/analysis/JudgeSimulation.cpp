@@ -157,6 +157,7 @@ void buildAreaIntervals(MuriJudgeState& state, const QString& area)
         for (std::size_t k = 0; k < spans.size(); ++k)
             spans[k].reserve(counts[k]);
         for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
+            task::pollCancellation();
             const MuriTimingRow& row = state.timingRows.at(i);
             spans[std::size_t(rowArea[std::size_t(i)])].append({ row.start, row.end, qint32(i), 0.0 });
         }
