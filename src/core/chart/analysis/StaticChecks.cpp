@@ -447,15 +447,18 @@ void sortStaticPairs(QList<MuriStaticReferencePair>& pairs)
 {
     const QList<qint64> run = internal::fuzzyTimeRunKeys(
         pairs, [](const MuriStaticReferencePair& p) { return p.noteA ? p.noteA->time : 0.0; });
-    const auto key = [&](qsizetype i) {
+    // The sort keys side by side, so that comparing follows no reference.
+    std::vector<std::tuple<qint64, qint32, qint32, qint32, qint32, qint32>> keys;
+    keys.reserve(std::size_t(pairs.size()));
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
         const MuriStaticReferencePair& p = pairs.at(i);
         const qint32 lineA = p.noteA ? p.noteA->sourceLine : 1;
         const qint32 columnA = p.noteA ? p.noteA->sourceColumn : 1;
         const qint32 lineB = p.noteB ? p.noteB->sourceLine : 1;
         const qint32 columnB = p.noteB ? p.noteB->sourceColumn : 1;
-        return std::make_tuple(run.at(i), lineA, columnA, p.kind, lineB, columnB);
-    };
-    internal::sortByIndex(pairs, [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+        keys.emplace_back(run.at(i), lineA, columnA, p.kind, lineB, columnB);
+    }
+    internal::sortByIndex(pairs, [&](qsizetype a, qsizetype b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
 }
 
 void finalizeStaticPairs(QList<MuriStaticReferencePair>& pairs)
