@@ -481,10 +481,17 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     // The slots by their lowest sequence (slot numbers follow the group numbers).
     QList<qint32> slotOrder(groups.size());
     std::iota(slotOrder.begin(), slotOrder.end(), 0);
-    std::sort(slotOrder.begin(), slotOrder.end(), [&](qint32 a, qint32 b) {
-        task::pollCancellation();
-        return firstSequence[std::size_t(a)] < firstSequence[std::size_t(b)];
-    });
+    const auto bySequence
+        = [&](qint32 a, qint32 b) { return firstSequence[std::size_t(a)] < firstSequence[std::size_t(b)]; };
+    // Strictly ascending sequences are the one order a sort could give.
+    if (std::adjacent_find(std::as_const(slotOrder).begin(), std::as_const(slotOrder).end(),
+            [&](qint32 a, qint32 b) { return !bySequence(a, b); })
+        != std::as_const(slotOrder).end()) {
+        std::sort(slotOrder.begin(), slotOrder.end(), [&](qint32 a, qint32 b) {
+            task::pollCancellation();
+            return bySequence(a, b);
+        });
+    }
     QList<MuriJudgeUnit> order;
     order.reserve(actions.size());
     const auto byNoteIndex = [&](qint32 a, qint32 b) { return actions.at(a).noteIndex < actions.at(b).noteIndex; };
