@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +43,7 @@ void appendSlideFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSev
     const TimelineNoteMarker& note, const QString& noteKey, const QString& message, const MuriSourceKey& anchor,
     MuriFindingTextCode code, double time, const MuriFindingText& text)
 {
-    runtime::emplaceValidationMarker(list.markers, list.markers.size(),
+    list.markers.append(
         makeMarker(kind, severity, noteKey, message, anchor, code, time, text, note.sourceLine, note.sourceColumn));
 }
 
@@ -50,9 +51,8 @@ void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSe
     const MuriJudgeAction& action, const QString& message, const MuriSourceKey& anchor, MuriFindingTextCode code,
     const MuriFindingText& text, double time)
 {
-    runtime::emplaceValidationMarker(list.markers, list.markers.size(),
-        makeMarker(kind, severity, action.key, message, anchor, code, time, text, action.sourceLine,
-            action.sourceColumn));
+    list.markers.append(makeMarker(
+        kind, severity, action.key, message, anchor, code, time, text, action.sourceLine, action.sourceColumn));
 }
 
 void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, int uncertain)
@@ -107,11 +107,14 @@ void finalizeFindingList(MuriFindingList& list)
     {
         const QList<qint64> run
             = internal::fuzzyTimeRunKeys(list.markers, [](const runtime::ValidationMarker& m) { return m.time; });
-        const auto key = [&](qsizetype i) {
+        // The sort keys side by side, so that comparing reads no marker.
+        std::vector<std::tuple<qint64, qint32, qint32>> keys(std::size_t(list.markers.size()));
+        for (qsizetype i = 0; i < list.markers.size(); ++i) {
             const runtime::ValidationMarker& m = list.markers.at(i);
-            return std::make_tuple(run.at(i), m.line, m.column);
-        };
-        internal::sortByIndex(list.markers, [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+            keys[std::size_t(i)] = std::make_tuple(run.at(i), m.line, m.column);
+        }
+        internal::sortByIndex(
+            list.markers, [&](qsizetype a, qsizetype b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
     }
     QSet<qint64> seen;
     qsizetype kept = 0;

@@ -119,9 +119,9 @@ const std::array<const char16_t*, 3> resolvedEarlyToleranceSentence = {
 const std::array<const char16_t*, 3> referenceOnlySentence
     = { u"Static reference from %1", u"静态参考：%1", u"静的参照：%1" };
 
-QString sentence(const std::array<const char16_t*, 3>& texts, int language)
+QStringView sentence(const std::array<const char16_t*, 3>& texts, int language)
 {
-    return QString::fromUtf16(texts[std::size_t(normalizedLanguage(language))]);
+    return QStringView(texts[std::size_t(normalizedLanguage(language))]);
 }
 
 const QString& protectedPrefix()
@@ -242,8 +242,9 @@ QString localizeFindingText(int code, const MuriFindingText& text, int language)
     }
     if (!row)
         return {};
-    const auto at = [row](int index) { return QString::fromUtf16(row->texts[std::size_t(index)]); };
-    QString pattern;
+    // The patterns are read in place; only the filled-in sentence is built.
+    const auto at = [row](int index) { return QStringView(row->texts[std::size_t(index)]); };
+    QStringView pattern;
     if (text.likelihood == 1 && !at(3 + lang).isEmpty())
         pattern = at(3 + lang);
     else if (!at(lang).isEmpty() || lang == 0)

@@ -142,13 +142,24 @@ void buildAreaIntervals(MuriJudgeState& state, const QString& area)
     if (!state.areaIntervalsBuilt) {
         state.areaIntervalsBuilt = true;
         NormalizedAreas areas;
-        std::vector<QList<MuriInterval>> spans;
+        // Counted first, so that every area's list is allocated once.
+        std::vector<qint32> rowArea(std::size_t(state.timingRows.size()));
+        std::vector<qsizetype> counts;
+        for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
+            task::pollCancellation();
+            const qint32 number = areas.numberOf(state.timingRows.at(i).area);
+            rowArea[std::size_t(i)] = number;
+            if (std::size_t(number) >= counts.size())
+                counts.resize(std::size_t(number) + 1, 0);
+            ++counts[std::size_t(number)];
+        }
+        std::vector<QList<MuriInterval>> spans(counts.size());
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            spans[k].reserve(counts[k]);
         for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
             task::pollCancellation();
             const MuriTimingRow& row = state.timingRows.at(i);
-            const qint32 number = areas.numberOf(row.area);
-            spans.resize(std::size_t(areas.names().size()));
-            spans[std::size_t(number)].append({ row.start, row.end, qint32(i), 0.0 });
+            spans[std::size_t(rowArea[std::size_t(i)])].append({ row.start, row.end, qint32(i), 0.0 });
         }
         state.areaSpans.reserve(areas.names().size());
         for (std::size_t k = 0; k < spans.size(); ++k)

@@ -156,10 +156,12 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
             shared = QList<QPointF>(1, point);
         return shared;
     };
+    // The given keys are read in place; without them each note's is built here.
+    QString builtKey;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        const QString key = noteIdentityKeyAt(notes, keys, i);
+        const QString& key = keys ? keys->at(i) : (builtKey = noteIdentityKey(note));
         if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
             if (note.atSlideStart)
                 continue;
@@ -205,12 +207,13 @@ QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes
         bound += action.starHead ? 1 : 0;
     rows.reserve(bound);
     QList<bool> seen(touchGroups.size(), false);
+    QString builtKey;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
         if (note.mine || note.mineBody)
             continue;
-        const QString key = noteIdentityKeyAt(notes, keys, i);
+        const QString& key = keys ? keys->at(i) : (builtKey = noteIdentityKey(note));
         if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
             if (!note.atSlideStart)
                 appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));

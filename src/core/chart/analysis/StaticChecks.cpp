@@ -156,7 +156,14 @@ struct StaticRun {
     // The number of button p's outer area; -1 for no button.
     qint32 buttonArea(int p) { return p >= 1 && p <= 8 ? areas.numberOf(simai::outerAreaName(p)) : -1; }
 
-    std::vector<qint32> windowArea; // per pad window of the slide in hand
+    // The outer pad windows of the slide in hand, by area number.
+    struct Window {
+        qint32 area;
+        double enterTime;
+        double from;
+        double to;
+    };
+    std::vector<Window> windows;
 
     void slideRule(qsizetype slideIndex);
     void wifiRule(qsizetype wifiIndex);
@@ -177,21 +184,19 @@ void StaticRun::slideRule(qsizetype slideIndex)
     const qint32 startArea = buttonArea(s.startPosition);
     const qint32 endArea = buttonArea(s.endPosition);
 
-    QList<MuriPadWindow> windows;
-    windowArea.clear();
+    windows.clear();
     const qsizetype segments
         = std::min({ s.segmentStartTimes.size(), s.segmentDurations.size(), s.segmentPadEnterTimes.size() });
-    windows.reserve(segments * 8);
     for (qsizetype k = 0; k < segments; ++k) {
         for (const SlidePadEnterTime& pad : s.segmentPadEnterTimes.at(k)) {
             task::pollCancellation();
-            if (pad.area.isEmpty() || pad.area.at(0).toUpper() != u'A')
+            // Only 'a' upper-cases to 'A'.
+            if (pad.area.isEmpty() || (pad.area.at(0) != u'A' && pad.area.at(0) != u'a'))
                 continue;
             const double enter = s.segmentStartTimes.at(k) + pad.t * s.segmentDurations.at(k);
             const bool upper = pad.area.size() == 2 && pad.area.at(0) == u'A';
-            windows.append({ upper ? pad.area : pad.area.toUpper(), enter,
+            windows.push_back({ areas.numberOf(upper ? pad.area : pad.area.toUpper()), enter,
                 std::max(s.slideStartTime + tick, enter - lead), enter + d });
-            windowArea.push_back(areas.numberOf(windows.constLast().area));
         }
     }
 
@@ -203,10 +208,9 @@ void StaticRun::slideRule(qsizetype slideIndex)
             if (g + tolerance >= tick && g <= u)
                 headPair(slideIndex, candidate(), t);
         }
-        for (qsizetype w = 0; w < windows.size(); ++w) {
+        for (const Window& window : windows) {
             task::pollCancellation();
-            const MuriPadWindow& window = windows.at(w);
-            if (windowArea[std::size_t(w)] == area && isWithinWindow(t, window.from, window.to))
+            if (window.area == area && isWithinWindow(t, window.from, window.to))
                 trajectoryPair(slideIndex, candidate(), window.enterTime - t);
         }
         if (hasTail && endArea >= 0 && area == endArea && isInSlideTail(t, critical, s.endTime, d, lead))
@@ -314,6 +318,13 @@ void StaticRun::overlapRule()
     }
 
     std::vector<MuriIntervalIndex> groups(std::size_t(areas.names().size()));
+    {
+        std::vector<qsizetype> counts(groups.size(), 0);
+        for (qint32 area : candidateArea)
+            ++counts[std::size_t(area)];
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            groups[g].reserve(counts[g]);
+    }
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         task::pollCancellation();
         const MuriOverlapCandidate& c = candidates.at(i);
@@ -436,15 +447,18 @@ void sortStaticPairs(QList<MuriStaticReferencePair>& pairs)
 {
     const QList<qint64> run = internal::fuzzyTimeRunKeys(
         pairs, [](const MuriStaticReferencePair& p) { return p.noteA ? p.noteA->time : 0.0; });
-    const auto key = [&](qsizetype i) {
+    // The sort keys side by side, so that comparing follows no reference.
+    std::vector<std::tuple<qint64, qint32, qint32, qint32, qint32, qint32>> keys;
+    keys.reserve(std::size_t(pairs.size()));
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
         const MuriStaticReferencePair& p = pairs.at(i);
         const qint32 lineA = p.noteA ? p.noteA->sourceLine : 1;
         const qint32 columnA = p.noteA ? p.noteA->sourceColumn : 1;
         const qint32 lineB = p.noteB ? p.noteB->sourceLine : 1;
         const qint32 columnB = p.noteB ? p.noteB->sourceColumn : 1;
-        return std::make_tuple(run.at(i), lineA, columnA, p.kind, lineB, columnB);
-    };
-    internal::sortByIndex(pairs, [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+        keys.emplace_back(run.at(i), lineA, columnA, p.kind, lineB, columnB);
+    }
+    internal::sortByIndex(pairs, [&](qsizetype a, qsizetype b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
 }
 
 void finalizeStaticPairs(QList<MuriStaticReferencePair>& pairs)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -168,8 +169,6 @@ namespace {
 enum TriggerSource : quint8 { SlideHead, SlideStart, Pad };
 struct TriggerWrite {
     qint64 tick;
-    qint32 rank; // of the area in text order, set once every area is known
-    qint32 order;
     qint32 area;
     qint32 seq; // -1 for a pad: looked up when its event is built
     qint32 source; // note index, or index into the pad spans
@@ -209,9 +208,9 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
             continue;
         const qint32 seq = noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
         if (head)
-            writes.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, 0, 0, area, seq, i, SlideHead });
+            writes.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, area, seq, i, SlideHead });
         if (start)
-            starts.push_back({ tickAtOrAfter(note.slideStartTime), 0, 0, area, seq, i, SlideStart });
+            starts.push_back({ tickAtOrAfter(note.slideStartTime), area, seq, i, SlideStart });
     }
     writes.insert(writes.end(), starts.begin(), starts.end());
 
@@ -269,7 +268,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
                     }
                 }
             }
-            writes.push_back({ tick, 0, 0, area, -1, best, Pad });
+            writes.push_back({ tick, area, -1, best, Pad });
         }
     }
 
@@ -283,28 +282,29 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         for (std::size_t r = 0; r < byName.size(); ++r)
             rankOfArea[std::size_t(byName[r])] = qint32(r);
     }
+    // Tick, then rank and pass order packed into one number: a total order,
+    // so the writes come out as sorting them by the three fields puts them.
+    using SortKey = std::pair<qint64, quint64>;
+    std::vector<SortKey> sortKeys(writes.size());
     for (std::size_t w = 0; w < writes.size(); ++w) {
-        writes[w].rank = rankOfArea[std::size_t(writes[w].area)];
-        writes[w].order = qint32(w);
+        const quint64 rank = quint64(quint32(rankOfArea[std::size_t(writes[w].area)]));
+        sortKeys[w] = { writes[w].tick, (rank << 32) | quint64(w) };
     }
-    sortPolling(writes, [](const Write& a, const Write& b) {
-        if (a.tick != b.tick)
-            return a.tick < b.tick;
-        return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
-    });
-    std::size_t kept = 0;
-    for (std::size_t w = 0; w < writes.size(); ++w) {
+    sortPolling(sortKeys, std::less<SortKey>());
+    std::vector<Write> sorted;
+    sorted.reserve(writes.size());
+    for (const SortKey& key : sortKeys) {
         task::pollCancellation();
-        const Write& write = writes[w];
-        if (kept > 0 && writes[kept - 1].tick == write.tick && writes[kept - 1].area == write.area) {
-            if (write.type == SlideStart && writes[kept - 1].seq > write.seq)
+        const Write& write = writes[std::size_t(key.second & 0xffffffffu)];
+        if (!sorted.empty() && sorted.back().tick == write.tick && sorted.back().area == write.area) {
+            if (write.type == SlideStart && sorted.back().seq > write.seq)
                 continue;
-            writes[kept - 1] = write;
+            sorted.back() = write;
         } else {
-            writes[kept++] = write;
+            sorted.push_back(write);
         }
     }
-    writes.resize(kept);
+    writes = std::move(sorted);
     return { std::move(writes), std::move(spans), names, &noteRefs };
 }
 
@@ -481,10 +481,17 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     // The slots by their lowest sequence (slot numbers follow the group numbers).
     QList<qint32> slotOrder(groups.size());
     std::iota(slotOrder.begin(), slotOrder.end(), 0);
-    std::sort(slotOrder.begin(), slotOrder.end(), [&](qint32 a, qint32 b) {
-        task::pollCancellation();
-        return firstSequence[std::size_t(a)] < firstSequence[std::size_t(b)];
-    });
+    const auto bySequence
+        = [&](qint32 a, qint32 b) { return firstSequence[std::size_t(a)] < firstSequence[std::size_t(b)]; };
+    // Strictly ascending sequences are the one order a sort could give.
+    if (std::adjacent_find(std::as_const(slotOrder).begin(), std::as_const(slotOrder).end(),
+            [&](qint32 a, qint32 b) { return !bySequence(a, b); })
+        != std::as_const(slotOrder).end()) {
+        std::sort(slotOrder.begin(), slotOrder.end(), [&](qint32 a, qint32 b) {
+            task::pollCancellation();
+            return bySequence(a, b);
+        });
+    }
     QList<MuriJudgeUnit> order;
     order.reserve(actions.size());
     const auto byNoteIndex = [&](qint32 a, qint32 b) { return actions.at(a).noteIndex < actions.at(b).noteIndex; };
@@ -523,22 +530,22 @@ namespace {
 
 // Judgements written into an action itself or into its outcome: both have
 // the same four fields.
-template <typename Judged>
-bool mayJudge(const Judged& judged, const MuriJudgeAction& action, double x)
+template <typename Judged, typename Timed>
+bool mayJudge(const Judged& judged, const Timed& action, double x)
 {
     return !judged.judged && !(x - action.time < -action.tolerance - 1e-6);
 }
 
-template <typename Judged>
-void markJudged(Judged& judged, const MuriJudgeAction& action, double x)
+template <typename Judged, typename Timed>
+void markJudged(Judged& judged, const Timed& action, double x)
 {
     judged.judgeTime = x;
     judged.judged = true;
     judged.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
 }
 
-template <typename Judged>
-void markTimedOut(Judged& judged, const MuriJudgeAction& action, double x)
+template <typename Judged, typename Timed>
+void markTimedOut(Judged& judged, const Timed& action, double x)
 {
     if (judged.judged || !(x - action.time > action.tolerance + 1e-6))
         return;
@@ -631,6 +638,15 @@ void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedInde
 
 namespace {
 
+// The times an action is judged by, copied out of the action so that the
+// replay's loops read a small flat array.
+struct ActionTiming {
+    double time;
+    double tolerance;
+    double window;
+    qint32 area; // among the actions' areas
+};
+
 // The trigger replay over `eventCount` triggers in tick order: `eventTick(e)`
 // gives a trigger's tick and `eventAreas(areaIds)` every trigger's area
 // number among the actions' areas (-1 for none). The actions stay as they
@@ -640,43 +656,44 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
     const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order, qsizetype eventCount,
     EventTick eventTick, EventAreas eventAreas)
 {
+    const std::size_t actionCount = std::size_t(actions.size());
     std::vector<MuriJudgeOutcome> outcomes;
-    outcomes.reserve(std::size_t(actions.size()));
-    for (const MuriJudgeAction& action : actions)
-        outcomes.push_back({ action.judged, action.outsideWindow, action.missed, action.judgeTime, MuriJudgeOutcome::noTrigger });
-
-    // Actions whose times do not fit the judge clock are never activated.
-    const auto fits = [](const MuriJudgeAction& a) { return tickFits(a.time) && tickFits(a.time + a.tolerance); };
-    QList<qint64> ticks;
-    ticks.reserve(eventCount + actions.size());
-    for (qsizetype e = 0; e < eventCount; ++e)
-        ticks.append(eventTick(e));
-    // The events come by tick already, so only the deadlines need sorting.
-    const qsizetype eventTicks = ticks.size();
-    for (const MuriJudgeAction& action : std::as_const(actions)) {
-        task::pollCancellation();
-        if (fits(action))
-            ticks.append(action.deadlineTick);
-    }
-    std::sort(ticks.begin() + eventTicks, ticks.end());
-    std::inplace_merge(ticks.begin(), ticks.begin() + eventTicks, ticks.end());
-    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
-
+    outcomes.reserve(actionCount);
     // Areas as small numbers: the ones the actions press, then -1 for any other.
     internal::AreaNumbers areaIds;
-    std::vector<qint32> actionArea(std::size_t(actions.size()));
-    for (qsizetype i = 0; i < actions.size(); ++i)
-        actionArea[std::size_t(i)] = areaIds.numberOf(actions.at(i).area);
+    std::vector<ActionTiming> timing(actionCount);
+    // Actions whose times do not fit the judge clock are never activated.
+    std::vector<bool> fits(actionCount);
+    std::vector<qint64> ticks;
+    ticks.reserve(std::size_t(eventCount) + actionCount);
+    for (qsizetype e = 0; e < eventCount; ++e)
+        ticks.push_back(eventTick(e));
+    // The events come by tick already, so only the deadlines need sorting.
+    const std::size_t eventTicks = ticks.size();
+    for (std::size_t i = 0; i < actionCount; ++i) {
+        task::pollCancellation();
+        const MuriJudgeAction& action = actions.at(qsizetype(i));
+        outcomes.push_back({ action.judged, action.outsideWindow, action.missed, action.judgeTime, MuriJudgeOutcome::noTrigger });
+        timing[i] = { action.time, action.tolerance, action.window, areaIds.numberOf(action.area) };
+        fits[i] = tickFits(action.time) && tickFits(action.time + action.tolerance);
+        if (fits[i])
+            ticks.push_back(action.deadlineTick);
+    }
+    std::sort(ticks.begin() + qsizetype(eventTicks), ticks.end());
+    std::inplace_merge(ticks.begin(), ticks.begin() + qsizetype(eventTicks), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
     const std::vector<qint32> eventArea = eventAreas(std::as_const(areaIds));
 
     // Per unit in judge order, its member actions and their distinct areas,
-    // as ranges of two flat lists.
+    // as ranges of two flat lists, and the share of a touch group that
+    // completes it (none for a single action).
     std::vector<qint32> members;
     std::vector<qint32> memberEnd(std::size_t(order.size()) + 1, 0);
     std::vector<qint32> unitAreas;
     std::vector<qint32> areaEnd(std::size_t(order.size()) + 1, 0);
-    members.reserve(std::size_t(actions.size()));
-    unitAreas.reserve(std::size_t(actions.size()));
+    std::vector<std::optional<double>> threshold(std::size_t(order.size()));
+    members.reserve(actionCount);
+    unitAreas.reserve(actionCount);
     std::vector<std::pair<double, qint32>> activation;
     activation.reserve(std::size_t(order.size()));
     for (qint32 p = 0; p < order.size(); ++p) {
@@ -687,7 +704,9 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
             if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
                 members.push_back(unit.actionIndex);
         } else if (unit.touchGroupIndex < touchGroups.size()) {
-            for (qint32 member : touchGroups.at(unit.touchGroupIndex).indexes) {
+            const MuriKeyedIndexes& group = touchGroups.at(unit.touchGroupIndex);
+            threshold[std::size_t(p)] = group.threshold;
+            for (qint32 member : group.indexes) {
                 if (member >= 0 && member < actions.size())
                     members.push_back(member);
             }
@@ -695,11 +714,10 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
         const std::size_t firstArea = unitAreas.size();
         double start = std::numeric_limits<double>::infinity();
         for (std::size_t m = first; m < members.size(); ++m) {
-            const MuriJudgeAction& action = actions.at(members[m]);
-            const qint32 area = actionArea[std::size_t(members[m])];
-            if (std::find(unitAreas.begin() + qsizetype(firstArea), unitAreas.end(), area) == unitAreas.end())
-                unitAreas.push_back(area);
-            if (fits(action))
+            const ActionTiming& action = timing[std::size_t(members[m])];
+            if (std::find(unitAreas.begin() + qsizetype(firstArea), unitAreas.end(), action.area) == unitAreas.end())
+                unitAreas.push_back(action.area);
+            if (fits[std::size_t(members[m])])
                 start = std::min(start, action.time - action.tolerance - 1e-6);
         }
         memberEnd[std::size_t(p) + 1] = qint32(members.size());
@@ -733,7 +751,6 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
                 insertSorted(waiting[std::size_t(*area)], p);
         }
         for (; nextEvent < eventCount && eventTick(nextEvent) == tick; ++nextEvent) {
-            task::pollCancellation();
             const qint32 area = eventArea[std::size_t(nextEvent)];
             if (area < 0)
                 continue;
@@ -741,11 +758,11 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
             // judged now takes the trigger.
             const auto takes = [&](qint32 p) {
                 for (qint32 m = memberEnd[std::size_t(p)]; m < memberEnd[std::size_t(p) + 1]; ++m) {
-                    const qint32 member = members[std::size_t(m)];
-                    MuriJudgeOutcome& outcome = outcomes[std::size_t(member)];
-                    if (actionArea[std::size_t(member)] != area || !mayJudge(outcome, actions.at(member), x))
+                    const std::size_t member = std::size_t(members[std::size_t(m)]);
+                    MuriJudgeOutcome& outcome = outcomes[member];
+                    if (timing[member].area != area || !mayJudge(outcome, timing[member], x))
                         continue;
-                    markJudged(outcome, actions.at(member), x);
+                    markJudged(outcome, timing[member], x);
                     outcome.trigger = qint32(nextEvent);
                     return true;
                 }
@@ -759,7 +776,6 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
         }
         std::size_t kept = 0;
         for (std::size_t a = 0; a < active.size(); ++a) {
-            task::pollCancellation();
             const qint32 p = active[a];
             const auto first = members.cbegin() + memberEnd[std::size_t(p)];
             const auto last = members.cbegin() + memberEnd[std::size_t(p) + 1];
@@ -767,16 +783,16 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
             int judged = 0;
             for (auto m = first; m != last; ++m) {
                 MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
-                markTimedOut(outcome, actions.at(*m), x);
+                markTimedOut(outcome, timing[std::size_t(*m)], x);
                 judged += outcome.judged ? 1 : 0;
             }
-            const qint32 g = order.at(p).touchGroupIndex;
-            if (g >= 0 && g < touchGroups.size() && double(judged) + 1e-6 >= touchGroups.at(g).threshold) {
+            const std::optional<double>& share = threshold[std::size_t(p)];
+            if (share && double(judged) + 1e-6 >= *share) {
                 for (auto m = first; m != last; ++m) {
                     MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
-                    if (!mayJudge(outcome, actions.at(*m), x))
+                    if (!mayJudge(outcome, timing[std::size_t(*m)], x))
                         continue;
-                    markJudged(outcome, actions.at(*m), x);
+                    markJudged(outcome, timing[std::size_t(*m)], x);
                     outcome.trigger = MuriJudgeOutcome::byTouchGroup;
                 }
             }

@@ -6,6 +6,9 @@
 #include <QList>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -22,23 +25,44 @@ struct FuzzyTimeRuns {
     QList<qint64> keys; // run number by item
 };
 
+// A double's place in the order of doubles as an unsigned number: -0 and +0
+// equal, every NaN last and equal to the others.
+inline quint64 timeOrderKey(double time)
+{
+    if (std::isnan(time))
+        return std::numeric_limits<quint64>::max();
+    const quint64 bits = std::bit_cast<quint64>(time == 0.0 ? 0.0 : time);
+    return (bits >> 63) != 0 ? ~bits : bits | (quint64(1) << 63);
+}
+
 template <typename Item, typename TimeOf>
 FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeOf)
 {
-    // Times sit beside their indexes so that the sort reads one flat array.
+    // Order keys sit beside their indexes so that the sort reads one flat
+    // array. The keys compare as the times did, so ties end up where they did.
     struct Timed {
-        double time;
+        quint64 key;
         qsizetype index;
+        double time;
     };
     std::vector<Timed> byTime(std::size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i)
-        byTime[std::size_t(i)] = { timeOf(items.at(i)), i };
-    std::sort(byTime.begin(), byTime.end(), [](const Timed& a, const Timed& b) {
-        task::pollCancellation();
-        if (std::isnan(a.time) || std::isnan(b.time))
-            return !std::isnan(a.time) && std::isnan(b.time);
-        return a.time < b.time;
-    });
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const double time = timeOf(items.at(i));
+        byTime[std::size_t(i)] = { timeOrderKey(time), i, time };
+    }
+    // A cancel is looked for once per 256 comparisons.
+    std::uint32_t compared = 0;
+    const auto less = [&compared](const Timed& a, const Timed& b) {
+        if ((++compared & 0xffu) == 0)
+            task::throwIfCancelled();
+        return a.key < b.key;
+    };
+    // Strictly ascending times are the one order a sort could give.
+    const bool strictlyAscending = std::adjacent_find(byTime.cbegin(), byTime.cend(),
+                                       [](const Timed& a, const Timed& b) { return !(a.key < b.key); })
+        == byTime.cend();
+    if (!strictlyAscending)
+        std::sort(byTime.begin(), byTime.end(), less);
     FuzzyTimeRuns<Item, TimeOf> runs;
     runs.order.resize(byTime.size());
     runs.keys.resize(items.size());
