@@ -101,6 +101,27 @@ TEST(SlideTiming, EarliestPadPressBesideATimeThatIsNotANumber)
     EXPECT_EQ(muri::earliestPadPress(index, rows, { u"A1"_s }, 1.6, hits).first, -1);
 }
 
+// Start times below zero, of either zero, infinite or not a number order as
+// numbers do, NaN last; a start a hair from zero joins the zeros' run, which
+// then orders by end.
+TEST(SlideTiming, TimingRowsOrderAcrossSignsInfinitiesAndNaN)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QList<std::pair<double, double>> spans {
+        { -2.5, 1.0 }, { -0.0, 3.0 }, { 0.0, 2.0 }, { 1e9, 1e9 }, { -inf, 0.0 },
+        { inf, inf }, { nan, 1.0 }, { -1e-300, 5.0 }, { -3.0, -1.0 },
+    };
+    QList<muri::MuriTimingRow> rows;
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        rows.append({ u"A1"_s, spans.at(i).first, spans.at(i).second, u"k%1"_s.arg(i), u"tap"_s });
+    muri::sortTimingRows(rows);
+    QStringList order;
+    for (const muri::MuriTimingRow& row : std::as_const(rows))
+        order.append(row.noteKey);
+    EXPECT_EQ(order, (QStringList { u"k4"_s, u"k8"_s, u"k0"_s, u"k2"_s, u"k1"_s, u"k7"_s, u"k3"_s, u"k5"_s, u"k6"_s }));
+}
+
 // Rows of one start and end run order by area name, then by note key; rows
 // equal in all four keep all their fields, next to each other.
 TEST(SlideTiming, TimingRowsInOneRunOrderByAreaThenKeyAndKeepTies)
