@@ -24,10 +24,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <latch>
+#include <barrier>
+#include <numeric>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -291,8 +294,20 @@ BENCHMARK(cancelLatency)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // The slowest of n analyses of the 2,000-note difficulty with slides running
-// at once on n threads; compare n = 4 with n = 1.
+// at once on n threads; compare n = 4 with n = 1. The threads stay for the
+// whole run and are woken for each round, as the editor's thread pool keeps
+// its threads between analyses. Besides the slowest wall time it counts the
+// mean over the threads (meanMs) and the slowest thread's own processor time
+// (cpuMs), which leaves out the time a thread waited for a core that other
+// programs held.
 void parallelAnalyses(benchmark::State& state)
 {
     const int threads = int(state.range(0));
@@ -301,26 +316,48 @@ void parallelAnalyses(benchmark::State& state)
         QList<vorlane::muri::MuriStaticReferencePair> pairs;
         benchmark::DoNotOptimize(vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2));
     }
-    for (auto _ : state) {
-        std::vector<double> seconds(std::size_t(threads), 0.0);
-        std::latch ready(threads);
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                ready.arrive_and_wait();
+    std::vector<double> seconds(std::size_t(threads), 0.0);
+    std::vector<double> cpu(std::size_t(threads), 0.0);
+    std::barrier start(threads + 1);
+    std::barrier done(threads + 1);
+    bool stop = false;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (;;) {
+                start.arrive_and_wait();
+                if (stop)
+                    return;
                 const auto begin = std::chrono::steady_clock::now();
-                QList<vorlane::muri::MuriStaticReferencePair> pairs;
-                const vorlane::muri::MuriAnalysisResult result
-                    = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2);
-                benchmark::DoNotOptimize(result.markers.constData());
+                const double cpuBegin = threadCpuSeconds();
+                {
+                    QList<vorlane::muri::MuriStaticReferencePair> pairs;
+                    const vorlane::muri::MuriAnalysisResult result
+                        = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2);
+                    benchmark::DoNotOptimize(result.markers.constData());
+                }
+                cpu[std::size_t(t)] = threadCpuSeconds() - cpuBegin;
                 seconds[std::size_t(t)]
                     = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            });
-        }
-        for (std::thread& worker : workers)
-            worker.join();
-        state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
+                done.arrive_and_wait();
+            }
+        });
     }
+    double cpuSeconds = 0.0;
+    double meanSeconds = 0.0;
+    for (auto _ : state) {
+        start.arrive_and_wait();
+        done.arrive_and_wait();
+        state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
+        cpuSeconds += *std::max_element(cpu.begin(), cpu.end());
+        meanSeconds += std::accumulate(seconds.begin(), seconds.end(), 0.0) / threads;
+    }
+    stop = true;
+    start.arrive_and_wait();
+    for (std::thread& worker : workers)
+        worker.join();
+    state.counters["cpuMs"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["meanMs"] = benchmark::Counter(meanSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(parallelAnalyses)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
