@@ -307,7 +307,10 @@ double threadCpuSeconds()
 // its threads between analyses. Besides the slowest wall time it counts the
 // mean over the threads (meanMs) and the slowest thread's own processor time
 // (cpuMs), which leaves out the time a thread waited for a core that other
-// programs held.
+// programs held. With several threads every round also runs one analysis
+// alone just before (aloneMs, not in the time), so that one alone and n at
+// once are compared under the same load of the machine (overAlonePct: the
+// mean of n at once over one alone).
 void parallelAnalyses(benchmark::State& state)
 {
     const int threads = int(state.range(0));
@@ -321,6 +324,7 @@ void parallelAnalyses(benchmark::State& state)
     std::barrier start(threads + 1);
     std::barrier done(threads + 1);
     bool stop = false;
+    bool alone = false; // this round only the first thread analyses
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
@@ -328,6 +332,10 @@ void parallelAnalyses(benchmark::State& state)
                 start.arrive_and_wait();
                 if (stop)
                     return;
+                if (alone && t > 0) {
+                    done.arrive_and_wait();
+                    continue;
+                }
                 const auto begin = std::chrono::steady_clock::now();
                 const double cpuBegin = threadCpuSeconds();
                 {
@@ -345,7 +353,15 @@ void parallelAnalyses(benchmark::State& state)
     }
     double cpuSeconds = 0.0;
     double meanSeconds = 0.0;
+    double aloneSeconds = 0.0;
     for (auto _ : state) {
+        if (threads > 1) {
+            alone = true;
+            start.arrive_and_wait();
+            done.arrive_and_wait();
+            alone = false;
+            aloneSeconds += seconds[0];
+        }
         start.arrive_and_wait();
         done.arrive_and_wait();
         state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
@@ -358,6 +374,10 @@ void parallelAnalyses(benchmark::State& state)
         worker.join();
     state.counters["cpuMs"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["meanMs"] = benchmark::Counter(meanSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    if (threads > 1 && aloneSeconds > 0.0) {
+        state.counters["aloneMs"] = benchmark::Counter(aloneSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+        state.counters["overAlonePct"] = (meanSeconds / aloneSeconds - 1.0) * 100.0;
+    }
 }
 BENCHMARK(parallelAnalyses)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
