@@ -36,16 +36,18 @@ const simai::SlideCatalogueEntry* wifiCatalogueEntry(const QString& shapeKey)
     return catalogueIndex().wifi.value(shapeKey, nullptr);
 }
 
-QList<QPointF> slideRealPathSamples(const QString& shapeKey)
+const QList<QPointF>& slideRealPathSamples(const QString& shapeKey)
 {
+    static const QList<QPointF> none;
     const simai::SlideCatalogueEntry* entry = slideCatalogueEntry(shapeKey);
-    return entry ? entry->realPathPoints : QList<QPointF>();
+    return entry ? entry->realPathPoints : none;
 }
 
-QList<QList<QPointF>> wifiRealPathSamples(const QString& shapeKey)
+const QList<QList<QPointF>>& wifiRealPathSamples(const QString& shapeKey)
 {
+    static const QList<QList<QPointF>> none;
     const simai::SlideCatalogueEntry* entry = wifiCatalogueEntry(shapeKey);
-    return entry ? entry->realLanePoints : QList<QList<QPointF>>();
+    return entry ? entry->realLanePoints : none;
 }
 
 } // namespace vorlane::muri
