@@ -213,7 +213,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
                 anchor, code, time, text);
             appendSlideActionRow(findings, note, time);
         }
-        result.slideTimings.insert(key, std::move(timing));
+        result.slideTimings.emplace(key, std::move(timing));
     }
 
     finalizeFindingList(findings);

@@ -105,9 +105,8 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey
     appendPadRows(timingRows, note.wifiPadEnterTimes, noteKey, note.kind, s, d);
     if (!handPathRows)
         return;
-    QList<QList<QPointF>> lanes = wifiRealPathSamples(note.shapeKey);
-    if (lanes.isEmpty())
-        lanes = note.laneSamplePoints;
+    const QList<QList<QPointF>>& real = wifiRealPathSamples(note.shapeKey);
+    const QList<QList<QPointF>>& lanes = real.isEmpty() ? note.laneSamplePoints : real;
     if (lanes.isEmpty())
         return;
     internal::LocalStagePoints ownStage;
