@@ -224,16 +224,15 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
                     const double s = note.segmentStartTimes.at(i);
                     const double d = std::max(0.0, note.segmentDurations.at(i));
                     const double tail = (i == n - 1 && !note.endAtSlideStart) ? frame : 0.0;
-                    QList<QPointF> real;
-                    if (i < note.segmentShapeKeys.size())
-                        real = slideRealPathSamples(note.segmentShapeKeys.at(i));
-                    addPath(noteIndex, stageSamplePoints(real.isEmpty() ? note.segmentSamplePoints.at(i) : real),
-                        s, d, s + d + tail);
+                    const QList<QPointF>* real = i < note.segmentShapeKeys.size()
+                        ? &slideRealPathSamples(note.segmentShapeKeys.at(i))
+                        : nullptr;
+                    const QList<QPointF>& points = real && !real->isEmpty() ? *real : note.segmentSamplePoints.at(i);
+                    addPath(noteIndex, stageSamplePoints(points), s, d, s + d + tail);
                 }
             } else if (note.kind == u"wifi"_s) {
-                QList<QList<QPointF>> lanes = wifiRealPathSamples(note.shapeKey);
-                if (lanes.isEmpty())
-                    lanes = note.laneSamplePoints;
+                const QList<QList<QPointF>>& real = wifiRealPathSamples(note.shapeKey);
+                const QList<QList<QPointF>>& lanes = real.isEmpty() ? note.laneSamplePoints : real;
                 if (lanes.isEmpty())
                     continue;
                 const double d = std::max(0.0, note.endTime - note.slideStartTime);
