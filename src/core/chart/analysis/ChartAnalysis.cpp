@@ -14,6 +14,7 @@
 #include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
+#include "core/chart/analysis/internal/SidePasses.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "task/CancellationScope.h"
 
@@ -40,6 +41,17 @@ struct AnalysisWork {
     QHash<QString, MuriSlidePathState> pathStates;
     MuriPadIndex padIndex;
     MuriSlideTimingScratch scratch;
+    QList<MuriSlideTiming> timings;
+    // What the side passes read besides the stages' state: they may outlive
+    // the call when a cancel unwinds it.
+    QList<TimelineNoteMarker> notes;
+    MuriAnalysisOptions options;
+    double tapOnSlideThreshold = 0.0;
+    qsizetype slideCount = 0;
+    // Last, so destroyed first: the passes have ended before anything they use
+    // is freed, and a cancelled analysis leaves that wait to the thread that
+    // frees its state.
+    internal::SidePasses side;
 };
 
 } // namespace
@@ -109,19 +121,37 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     // Everything the stages build lives in one place, freed aside when a
     // cancel unwinds the analysis.
     internal::FreedAsideOnUnwind<AnalysisWork> work;
+    AnalysisWork* const w = &*work;
     QList<QString>& keys = work->keys;
     QList<MuriStaticReferencePair>& staticState = work->staticState;
     MuriAnalysisResult& result = work->result;
     QList<TimelineNoteMarker>& prepared = work->prepared;
+    QList<MuriSlideTiming>& timings = work->timings;
+    MuriJudgeGroundwork& groundwork = work->groundwork;
+    QHash<QString, MuriSlidePathState>& pathStates = work->pathStates;
+    MuriFindingList& findings = work->findings;
+    internal::SidePasses& side = work->side;
+    work->notes = notes;
+    work->options = options;
+    work->tapOnSlideThreshold = tapOnSlideThreshold;
+    work->slideCount = std::count_if(notes.cbegin(), notes.cend(),
+        [](const TimelineNoteMarker& note) { return !note.mine && !note.mineBody && isSlideOrWifi(note); });
 
     // Preparing raises flags only, so the keys of the input notes are the keys
-    // of the prepared notes too; they are built once for every stage.
+    // of the prepared notes too; they are built once for every stage. From
+    // here on they are only read, also by the side passes.
     keys = noteIdentityKeys(notes);
-    staticState = runStaticChecks(notes, tapOnSlideThreshold, &keys);
+
+    // The static checks, the timing table with the slide timings, and the
+    // judge paths depend on each other only through what they hand on at the
+    // end, so they run beside the judge simulation. They reach the state
+    // through the work alone.
+    const int staticPass
+        = side.start([w] { w->staticState = runStaticChecks(w->notes, w->tapOnSlideThreshold, &w->keys); });
     prepared = prepareNoteStates(notes);
 
     qsizetype length = keys.isEmpty() ? 0 : keys.size() - 1;
-    for (const QString& key : keys)
+    for (const QString& key : std::as_const(keys))
         length += key.size();
     QString signature(length, Qt::Uninitialized);
     QChar* out = signature.data();
@@ -133,38 +163,50 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     }
     result.noteKeySignature = std::move(signature);
 
+    const int timingPass = side.start([w] {
+        MuriAnalysisResult& rows = w->result;
+        buildNoteTimingTable(
+            w->prepared, &rows.timingRows, &rows.handPathRows, handRadiusFromOptions(w->options), &w->keys);
+        // Sorting leaves the timing rows exact-sized.
+        rows.handPathRows.squeeze();
+        sortTimingRows(rows.timingRows);
+        w->padIndex = buildPadIndex(rows.timingRows);
+        w->timings.reserve(w->slideCount);
+        for (qsizetype i = 0; i < w->notes.size(); ++i) {
+            task::pollCancellation();
+            const TimelineNoteMarker& note = w->notes.at(i);
+            if (note.mine || note.mineBody || !isSlideOrWifi(note))
+                continue;
+            const QString& key = w->keys.at(i);
+            MuriSlideTiming& timing = w->timings.emplaceBack(note.kind == u"slide"_s
+                    ? computeSlideTiming(note, w->padIndex, rows.timingRows, &key, &w->scratch)
+                    : computeWifiTiming(note, &key));
+            reserveJudgeRecord(timing);
+        }
+    });
+
     // Labels and head keys read only fields that preparing leaves alone.
-    MuriJudgeGroundwork& groundwork = work->groundwork;
     groundwork = buildJudgeGroundwork(prepared, options, &keys);
-    MuriFindingList& findings = work->findings;
+    const int pathPass = side.start([w] {
+        const MuriHandActionSet& grouping = w->groundwork.grouping;
+        w->pathStates = evaluateSlideJudgePaths(w->prepared, grouping.actions, grouping.touchGroups,
+            grouping.groupByAction, w->options, &w->groundwork.noteLabels, &w->keys, &w->groundwork.targets);
+    });
+    side.wait(staticPass);
     simulateJudging(prepared, options, findings, staticState, &keys, &groundwork);
+    side.wait(pathPass);
 
     const QHash<QString, QString>& noteLabels = work->noteLabels = std::move(groundwork.noteLabels);
     const QHash<QString, QString>& headStarNoteKeys = work->headStarNoteKeys = std::move(groundwork.headStarNoteKeys);
     QHash<QString, NoteRef>& noteRefs = work->noteRefs;
-    QHash<QString, MuriSlidePathState>& pathStates = work->pathStates;
-    {
-        const MuriHandActionSet& grouping = groundwork.grouping;
-        pathStates = evaluateSlideJudgePaths(prepared, grouping.actions, grouping.touchGroups,
-            grouping.groupByAction, options, &noteLabels, &keys, &groundwork.targets);
-        noteRefs = std::move(groundwork.grouping.noteRefs);
-        groundwork = {};
-    }
+    noteRefs = std::move(groundwork.grouping.noteRefs);
 
-    buildNoteTimingTable(prepared, &result.timingRows, &result.handPathRows, handRadiusFromOptions(options), &keys);
-    // Sorting leaves the timing rows exact-sized.
-    result.handPathRows.squeeze();
-    prepared = {};
+    // The prepared notes and the rest of the groundwork stay with the work:
+    // freeing them here would take milliseconds without looking for a cancel.
+    side.wait(timingPass);
+    result.slideTimings.reserve(work->slideCount);
 
-    sortTimingRows(result.timingRows);
-
-    MuriPadIndex& padIndex = work->padIndex;
-    padIndex = buildPadIndex(result.timingRows);
-    MuriSlideTimingScratch& scratch = work->scratch;
-    result.slideTimings.reserve(std::count_if(notes.cbegin(), notes.cend(), [](const TimelineNoteMarker& note) {
-        return !note.mine && !note.mineBody && isSlideOrWifi(note);
-    }));
-
+    qsizetype nextTiming = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
@@ -174,9 +216,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         const bool slide = note.kind == u"slide"_s;
         if (!slide && note.kind != u"wifi"_s)
             continue;
-        MuriSlideTiming timing
-            = slide ? computeSlideTiming(note, padIndex, result.timingRows, &key, &scratch) : computeWifiTiming(note, &key);
-        reserveJudgeRecord(timing);
+        MuriSlideTiming timing = std::move(timings[nextTiming++]);
         const MuriSlidePathState state = pathStates.take(key);
         evaluateJudgeSequences(state, timing);
         // A wifi's lanes replace its step lists whole; a slide's segments

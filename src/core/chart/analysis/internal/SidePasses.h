@@ -1,0 +1,34 @@
+#pragma once
+
+#include "task/CancellationScope.h"
+
+#include <functional>
+#include <future>
+#include <vector>
+
+namespace vorlane::muri::internal {
+
+// Runs passes beside the calling thread, on threads kept for them and under
+// the caller's cancel flag. Every pass has ended before the object is gone,
+// also when the caller leaves by an exception, so the passes may read and
+// write the caller's state. Passes must not wait for other passes.
+class SidePasses {
+public:
+    SidePasses() = default;
+    ~SidePasses();
+    SidePasses(const SidePasses&) = delete;
+    SidePasses& operator=(const SidePasses&) = delete;
+
+    // Starts the pass; the number it returns is for wait().
+    int start(std::function<void()> pass);
+
+    // Waits for the pass to end and throws what it threw. A cancel seen by the
+    // pass counts as seen by the caller; a cancel of the caller's own flag
+    // throws within a millisecond, before the pass has ended.
+    void wait(int pass);
+
+private:
+    std::vector<std::future<void>> m_done;
+};
+
+} // namespace vorlane::muri::internal

@@ -1,0 +1,64 @@
+#include "core/chart/analysis/internal/SidePasses.h"
+
+#include "task/CancellationScope.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace internal = vorlane::muri::internal;
+namespace task = vorlane::task;
+using namespace std::chrono_literals;
+
+TEST(SidePasses, PassesRunBesideTheCallerAndHandBackWhatTheyThrow)
+{
+    internal::SidePasses side;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id ranOn;
+    const int good = side.start([&] { ranOn = std::this_thread::get_id(); });
+    const int bad = side.start([] { throw std::runtime_error("pass failed"); });
+    side.wait(good);
+    EXPECT_NE(ranOn, caller);
+    EXPECT_THROW(side.wait(bad), std::runtime_error);
+}
+
+TEST(SidePasses, ACancelReachesThePassesAndEndsTheCallersWaitAtOnce)
+{
+    auto flag = task::makeCancelFlag();
+    task::CancellationScope scope(flag);
+    std::atomic_bool passSawCancel = false;
+    std::atomic_bool release = false;
+    std::atomic_bool passEnded = false;
+    {
+        internal::SidePasses side;
+        // A pass that polls as the analysis does, and one that never looks.
+        const int polling = side.start([&] {
+            try {
+                for (;;)
+                    task::pollCancellation();
+            } catch (const task::Cancelled&) {
+                passSawCancel = true;
+                throw;
+            }
+        });
+        const int blind = side.start([&] {
+            while (!release)
+                std::this_thread::sleep_for(1ms);
+            passEnded = true;
+        });
+        flag->store(true);
+        EXPECT_THROW(side.wait(polling), task::Cancelled);
+        EXPECT_TRUE(passSawCancel);
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_THROW(side.wait(blind), task::Cancelled);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+        EXPECT_TRUE(scope.observed);
+        EXPECT_FALSE(passEnded);
+        release = true;
+    }
+    // Gone only once every pass has ended.
+    EXPECT_TRUE(passEnded);
+}
