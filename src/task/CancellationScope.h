@@ -46,6 +46,21 @@ inline CancellationScope* currentScope() noexcept
 // Throws Cancelled when the current scope's flag is set. For stage boundaries.
 void throwIfCancelled();
 
+// For the comparator of a long sort, where even a poll per comparison costs
+// more than the comparison: call it once per comparison; it reads the flag
+// once per 256 calls. Keep one outside the comparator, which sorts copy.
+class SortCancelCheck {
+public:
+    void operator()()
+    {
+        if ((++m_calls & 0xffu) == 0)
+            throwIfCancelled();
+    }
+
+private:
+    std::uint32_t m_calls = 0;
+};
+
 // For hot loops: reads the flag only on the 1st, 257th, 513th ... call of a scope.
 inline void pollCancellation()
 {

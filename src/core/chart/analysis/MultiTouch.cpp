@@ -89,11 +89,11 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets, const 
         }
     }
     internal::stableSortRuns(starts.begin(), starts.end(), std::less<qint64>());
-    // The ends come in no order; a long chart's sort takes milliseconds, so it polls.
-    unsigned compared = 0;
-    std::sort(ends.begin(), ends.end(), [&compared](qint64 a, qint64 b) {
-        if ((++compared & 0xfffu) == 0)
-            task::pollCancellation();
+    // The ends come in no order; a long chart's sort takes milliseconds, so it
+    // looks for a cancel.
+    task::SortCancelCheck check;
+    std::sort(ends.begin(), ends.end(), [&check](qint64 a, qint64 b) {
+        check();
         return a < b;
     });
     int sampled = 0;

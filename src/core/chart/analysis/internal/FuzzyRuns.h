@@ -50,11 +50,9 @@ FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeO
         const double time = timeOf(items.at(i));
         byTime[std::size_t(i)] = { timeOrderKey(time), i, time };
     }
-    // A cancel is looked for once per 256 comparisons.
-    std::uint32_t compared = 0;
-    const auto less = [&compared](const Timed& a, const Timed& b) {
-        if ((++compared & 0xffu) == 0)
-            task::throwIfCancelled();
+    task::SortCancelCheck check;
+    const auto less = [&check](const Timed& a, const Timed& b) {
+        check();
         return a.key < b.key;
     };
     // Strictly ascending times are the one order a sort could give.

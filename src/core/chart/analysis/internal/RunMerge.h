@@ -11,8 +11,8 @@ namespace vorlane::muri::internal {
 // Stably sorts a list that comes as a few ascending runs (lists built from
 // sorted sources, one after another) by merging neighbouring runs; a list of
 // many runs takes std::stable_sort. The result is std::stable_sort's. `less`
-// is called often: it should not poll; this polls once per run and every few
-// thousand comparisons of the fallback.
+// is called often: it should not poll; this polls once per run and looks for a
+// cancel once per 256 comparisons of the fallback.
 template <typename Iterator, typename Less>
 void stableSortRuns(Iterator first, Iterator last, Less less)
 {
@@ -29,10 +29,9 @@ void stableSortRuns(Iterator first, Iterator last, Less less)
         if (runs <= 1)
             return;
         if (bounds[runs] != last) {
-            unsigned count = 0;
+            task::SortCancelCheck check;
             std::stable_sort(first, last, [&](const auto& a, const auto& b) {
-                if ((++count & 0xfffu) == 0)
-                    task::pollCancellation();
+                check();
                 return less(a, b);
             });
             return;
