@@ -7,6 +7,7 @@
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/SidePasses.h"
 #include "core/chart/transform/SlideData.h"
 #include "task/CancellationScope.h"
 
@@ -31,6 +32,9 @@ namespace {
 constexpr double judgeLead = 1.0 / 12.0;
 constexpr double giveUpAfter = 86400.0;
 constexpr double tailBase = 0.23333333333333334; // 14/60 s
+
+// Threads a long chart's judge paths take at most.
+constexpr std::size_t maxPathBands = 4;
 
 // The moment after which a run ending at `endTime` gives up.
 double giveUpLimit(double endTime)
@@ -874,110 +878,6 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         event.sourceColumn = target.column;
         targetEvents.append(std::move(event));
     }
-    ContactAreas contactAreas(targets, radius);
-
-    const auto byJudgeStart = [](const auto& runs) {
-        QList<qint32> order(runs.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
-            task::pollCancellation();
-            return runs.at(a).judgeStart < runs.at(b).judgeStart;
-        });
-        return order;
-    };
-    const QList<qint32> slideOrder = byJudgeStart(slides);
-    const QList<qint32> wifiOrder = byJudgeStart(wifis);
-    qsizetype slideCursor = 0;
-    qsizetype wifiCursor = 0;
-    QList<qint32> activeSlides;
-    QList<qint32> activeWifis;
-    // The active targets in index order, apart by whether they stand still.
-    QList<qint32> stillTargets;
-    QList<qint32> movingTargets;
-    qsizetype targetCursor = 0;
-
-    // Per area the target whose contact touches it, this tick and the one
-    // before; the masks tell which entries are set.
-    std::array<qint32, judgeAreaCount> touched;
-    std::array<qint32, judgeAreaCount> previousTouched;
-    touched.fill(-1);
-    previousTouched.fill(-1);
-    quint64 touchedMask = 0;
-    quint64 previousMask = 0;
-    quint64 releasedMask = 0;
-    const auto forEachArea = [](quint64 mask, auto&& f) {
-        for (; mask != 0; mask &= mask - 1)
-            f(std::countr_zero(mask));
-    };
-    MuriJudgeTickInput input;
-    input.touched.fill(-1);
-    input.released.fill(-1);
-    input.touchedEvents = &targetEvents;
-    input.releasedEvents = &targetEvents;
-    const auto endTick = [&] {
-        previousTouched = touched;
-        previousMask = touchedMask;
-    };
-    QList<MuriTouchPoint> points;
-    bool allSampled = true; // every moving target is one of the points
-    PathSpeedBounds speeds;
-    speeds.reset(targets);
-
-    const auto isStill = [&](qint32 index) {
-        const MuriNoteTarget& target = targets.at(index);
-        return target.pathTarget == 0 || target.points.size() == 1;
-    };
-    const auto admitTargets = [&](double now) {
-        while (targetCursor < targets.size() && now + 1e-6 >= targets.at(targetCursor).start) {
-            const qint32 index = qint32(targetCursor++);
-            (isStill(index) ? stillTargets : movingTargets).append(index);
-        }
-    };
-    const auto expireTargets = [&](double now) {
-        const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
-        if (std::any_of(stillTargets.cbegin(), stillTargets.cend(), ended))
-            stillTargets.removeIf(ended);
-        if (std::any_of(movingTargets.cbegin(), movingTargets.cend(), ended))
-            movingTargets.removeIf(ended);
-    };
-    // The contacts of one tick: which areas are touched, by which target (the
-    // latest in index order). Still targets are never merged with another, so
-    // only the moving ones are collected together.
-    const auto contactsAt = [&](qint64 tick) {
-        const double now = tickToSeconds(tick);
-        forEachArea(touchedMask, [&](int a) { touched[a] = -1; });
-        touchedMask = 0;
-        const auto touch = [&](qint32 index, quint64 areas) {
-            forEachArea(areas, [&](int a) { touched[a] = std::max(touched[a], index); });
-            touchedMask |= areas;
-        };
-        for (qint32 index : std::as_const(stillTargets)) {
-            task::pollCancellation();
-            if (contactAreas.stillSampledAt(index, tick))
-                touch(index, contactAreas.stillAreas(index));
-        }
-        allSampled = true;
-        if (movingTargets.isEmpty()) {
-            points.clear();
-            return;
-        }
-        collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
-        // Fewer points than moving targets: some ran together or were not sampled.
-        allSampled = points.size() == movingTargets.size();
-        for (const MuriTouchPoint& point : std::as_const(points)) {
-            task::pollCancellation();
-            if (point.targetIndex >= 0 && point.targetIndex < targets.size())
-                touch(point.targetIndex, contactAreas.areasOf(point));
-        }
-    };
-    // The contacts of a tick jumped to as the previous tick's.
-    const auto takeAsPrevious = [&](qint64 tick) {
-        const double before = tickToSeconds(tick);
-        admitTargets(before);
-        contactsAt(tick);
-        expireTargets(before);
-        endTick();
-    };
     const auto firstTickOf = [](double seconds, qint64 from) {
         return tickFits(seconds) ? firstTickReaching(seconds, from) : std::numeric_limits<qint64>::max();
     };
@@ -1015,80 +915,6 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         for (qsizetype lane = 0; lane < 3; ++lane)
             laneAreasAt.push_back(lane < run.laneAreas.size() ? addAreasFrom(run.laneAreas.at(lane)) : 0);
     }
-    // The areas the active runs may still read: every step each slide and
-    // wifi lane has left and its held area, and the centre while a wifi still
-    // waits for it.
-    const auto watchedAreas = [&] {
-        quint64 mask = 0;
-        for (qint32 r : std::as_const(activeSlides)) {
-            const MuriSlideJudgeRun& run = slides.at(r);
-            if (run.progress >= 0 && run.progress < run.areaSequence.size())
-                mask |= areasFrom[slideAreasAt[std::size_t(r)] + std::size_t(run.progress)];
-            if (run.currentArea >= 0)
-                mask |= quint64(1) << run.currentArea;
-        }
-        for (qint32 r : std::as_const(activeWifis)) {
-            const MuriWifiJudgeRun& run = wifis.at(r);
-            for (qsizetype lane = 0; lane < std::min<qsizetype>(run.laneAreas.size(), 3); ++lane) {
-                const int p = run.laneProgress.at(lane);
-                if (p >= run.stepCount)
-                    continue;
-                if (p >= 0 && p < run.laneAreas.at(lane).size())
-                    mask |= areasFrom[laneAreasAt[std::size_t(r) * 3 + std::size_t(lane)] + std::size_t(p)];
-                if (run.laneCurrentAreas.at(lane) >= 0)
-                    mask |= quint64(1) << run.laneCurrentAreas.at(lane);
-            }
-            if (!run.centreSatisfied)
-                mask |= quint64(1) << 32;
-        }
-        return mask;
-    };
-    // The last tick from `n` on up to which no moving contact can enter or
-    // leave a watched area nor come within the merge distance of another path
-    // of its kind, going by the points of tick `n`, each path's area table
-    // and its speed bound. `n` itself when a moving target is not among the
-    // points.
-    const auto quietUntil = [&](qint64 n, double now, quint64 watched) {
-        if (!allSampled)
-            return n;
-        qint64 quiet = std::numeric_limits<qint64>::max();
-        // Far-off times are left out of the distance bound: their ticks lie
-        // too close to the rounding of the clock for a bound in seconds.
-        const bool nearTimes = std::abs(now) < 1.0e5;
-        constexpr double slack = 1.0e-3; // stage units, far above the rounding of positions
-        double seconds = std::numeric_limits<double>::infinity();
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            const MuriTouchPoint& point = points.at(i);
-            quiet = std::min(quiet, contactAreas.steadyUntil(point, watched, n));
-            if (quiet <= n)
-                return n;
-            const QString& kind = targets.at(point.targetIndex).pathKind;
-            if (kind.isEmpty())
-                continue;
-            for (qsizetype k = i + 1; k < points.size(); ++k) {
-                const MuriTouchPoint& other = points.at(k);
-                if (!samePathKind(kind, targets.at(other.targetIndex).pathKind))
-                    continue;
-                const QPointF apart = point.position - other.position;
-                const double gap
-                    = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y()) - pathMergeDistance - slack;
-                const double closing = speeds.of(point.targetIndex) + speeds.of(other.targetIndex);
-                if (!(gap > 0.0) || !nearTimes || std::isnan(closing))
-                    return n;
-                if (closing > 0.0)
-                    seconds = std::min(seconds, gap / closing);
-            }
-        }
-        if (seconds < std::numeric_limits<double>::infinity()) {
-            const double ticks = std::floor((seconds - 1.0e-9) * judgeTickRate);
-            if (!(ticks >= 1.0))
-                return n;
-            if (ticks < 1.0e15)
-                quiet = std::min(quiet, n + qint64(ticks));
-        }
-        return quiet;
-    };
-
     // Each run's judge-start and give-up tick and each target's admission
     // and end tick, found once: a search from a later tick gives the later
     // of the two.
@@ -1105,135 +931,338 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     const std::vector<qint64> slideGiveUps = ticksOf(slides, giveUpTick);
     const std::vector<qint64> wifiStarts = ticksOf(wifis, startTick);
     const std::vector<qint64> wifiGiveUps = ticksOf(wifis, giveUpTick);
-    constexpr qint64 unknownTick = std::numeric_limits<qint64>::min();
-    std::vector<qint64> admissionTicks(std::size_t(targets.size()), unknownTick);
-    std::vector<qint64> endTicks(std::size_t(targets.size()), unknownTick);
-    const auto admissionTickOf = [&](qint32 index) {
-        qint64& tick = admissionTicks[std::size_t(index)];
-        if (tick == unknownTick)
-            tick = firstTickOf(targets.at(index).start, 0);
-        return tick;
+    // The runs judge on their own, apart from the contacts they read, so they
+    // are walked in bands of judge starts, side by side; a long chart's bands
+    // each take a thread.
+    struct Run {
+        double judgeStart;
+        qint32 index; // wifis after the slides
     };
-    const auto endTickOf = [&](qint32 index) {
-        qint64& tick = endTicks[std::size_t(index)];
-        if (tick == unknownTick)
-            tick = firstTickEnding(targets.at(index).end, 0);
-        return tick;
-    };
-
-    quint64 watched = 0; // the areas the active runs may read, as of their latest tick
-    qint64 j = 0;
-    while (j <= lastTick) {
+    std::vector<Run> byStart;
+    byStart.reserve(std::size_t(slides.size() + wifis.size()));
+    for (qsizetype r = 0; r < slides.size(); ++r)
+        byStart.push_back({ slides.at(r).judgeStart, qint32(r) });
+    for (qsizetype r = 0; r < wifis.size(); ++r)
+        byStart.push_back({ wifis.at(r).judgeStart, qint32(slides.size() + r) });
+    task::pollCancellation();
+    std::stable_sort(byStart.begin(), byStart.end(), [](const Run& a, const Run& b) {
         task::pollCancellation();
-        if (activeSlides.isEmpty() && activeWifis.isEmpty()) {
-            // No run takes ticks: jump to the next run's judge start, with the
-            // contacts of the tick before it as the previous tick's.
-            qint64 next = std::numeric_limits<qint64>::max();
-            if (slideCursor < slideOrder.size())
-                next = std::min(next, std::max(j, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
-            if (wifiCursor < wifiOrder.size())
-                next = std::min(next, std::max(j, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
-            if (next > lastTick)
-                break;
-            if (next > j) {
-                takeAsPrevious(next - 1);
-                j = next;
-            }
+        return a.judgeStart < b.judgeStart;
+    });
+    constexpr std::size_t runsPerBand = 128;
+    const int bands = int(std::clamp<std::size_t>(byStart.size() / runsPerBand, 1, maxPathBands));
+    MuriSlideJudgeRun* const slideRuns = slides.data();
+    MuriWifiJudgeRun* const wifiRuns = wifis.data();
+
+    const auto walkBand = [&](int band) {
+        QList<qint32> slideOrder;
+        QList<qint32> wifiOrder;
+        const std::size_t first = byStart.size() * std::size_t(band) / std::size_t(bands);
+        const std::size_t last = byStart.size() * std::size_t(band + 1) / std::size_t(bands);
+        for (std::size_t k = first; k < last; ++k) {
+            const qint32 index = byStart[k].index;
+            if (index < slides.size())
+                slideOrder.append(index);
+            else
+                wifiOrder.append(index - qint32(slides.size()));
         }
-        const double now = tickToSeconds(j);
-        admitTargets(now);
-        contactsAt(j);
-        input.now = now;
-        input.tick = j;
-        input.touched = touched;
-        forEachArea(releasedMask, [&](int a) { input.released[a] = -1; });
-        releasedMask = previousMask & ~touchedMask;
-        forEachArea(releasedMask, [&](int a) { input.released[a] = previousTouched[a]; });
+        ContactAreas contactAreas(targets, radius);
+        qsizetype slideCursor = 0;
+        qsizetype wifiCursor = 0;
+        QList<qint32> activeSlides;
+        QList<qint32> activeWifis;
+        // The active targets in index order, apart by whether they stand still.
+        QList<qint32> stillTargets;
+        QList<qint32> movingTargets;
+        qsizetype targetCursor = 0;
 
-        // A run that took a tick cannot move while the areas it may read stay
-        // touched or untouched as they were (nothing is released then), so it
-        // takes the tick only when a watched area changes, when it is new, or
-        // to give up.
-        const bool changed = ((touchedMask ^ previousMask) & watched) != 0;
-        const auto ticks = [&](const auto& run, qsizetype position, qsizetype firstNew) {
-            return changed || position >= firstNew || now > giveUpLimit(run.endTime);
+        // Per area the target whose contact touches it, this tick and the one
+        // before; the masks tell which entries are set.
+        std::array<qint32, judgeAreaCount> touched;
+        std::array<qint32, judgeAreaCount> previousTouched;
+        touched.fill(-1);
+        previousTouched.fill(-1);
+        quint64 touchedMask = 0;
+        quint64 previousMask = 0;
+        quint64 releasedMask = 0;
+        const auto forEachArea = [](quint64 mask, auto&& f) {
+            for (; mask != 0; mask &= mask - 1)
+                f(std::countr_zero(mask));
         };
-        qsizetype firstNew = activeSlides.size();
-        while (slideCursor < slideOrder.size() && slides.at(slideOrder.at(slideCursor)).judgeStart <= now + 1e-6)
-            activeSlides.append(slideOrder.at(slideCursor++));
-        qsizetype position = 0;
-        activeSlides.removeIf([&](qint32 r) {
-            if (ticks(slides.at(r), position++, firstNew))
-                tickSlideJudgeRun(&slides[r], input);
-            return slides.at(r).finished;
-        });
-        firstNew = activeWifis.size();
-        while (wifiCursor < wifiOrder.size() && wifis.at(wifiOrder.at(wifiCursor)).judgeStart <= now + 1e-6)
-            activeWifis.append(wifiOrder.at(wifiCursor++));
-        position = 0;
-        activeWifis.removeIf([&](qint32 r) {
-            if (ticks(wifis.at(r), position++, firstNew))
-                tickWifiJudgeRun(&wifis[r], input);
-            return wifis.at(r).finished;
-        });
+        MuriJudgeTickInput input;
+        input.touched.fill(-1);
+        input.released.fill(-1);
+        input.touchedEvents = &targetEvents;
+        input.releasedEvents = &targetEvents;
+        const auto endTick = [&] {
+            previousTouched = touched;
+            previousMask = touchedMask;
+        };
+        QList<MuriTouchPoint> points;
+        bool allSampled = true; // every moving target is one of the points
+        PathSpeedBounds speeds;
+        speeds.reset(targets);
 
-        endTick();
-        // A run reads only its watched areas, and stays as it is while their
-        // contacts do. Until the next judge start or give-up, the next
-        // admission or end of a target touching a watched area, and while no
-        // moving contact can reach a watched area's edge or run together with
-        // another, every tick leaves the runs alone; those ticks are skipped.
-        // The watched areas' contacts on the tick before the next one are
-        // this tick's, so only a run starting then needs that tick measured.
-        // A moving target's end is in its own bound, and any admission of one
-        // stops the skip.
-        watched = watchedAreas();
-        const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
-        // A target retired now may still have been sampled on this tick.
-        bool steady = std::none_of(movingTargets.cbegin(), movingTargets.cend(), ended);
-        for (qint32 index : std::as_const(stillTargets))
-            steady = steady && !(ended(index) && (contactAreas.stillAreas(index) & watched) != 0);
-        expireTargets(now);
-        qint64 next = j + 1;
-        if (steady)
-            next = std::min(quietUntil(j, now, watched), lastTick) + 1;
-        if (next > j + 1) {
-            if (slideCursor < slideOrder.size())
-                next = std::min(next, std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
-            if (wifiCursor < wifiOrder.size())
-                next = std::min(next, std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
-            for (qint32 r : std::as_const(activeSlides))
-                next = std::min(next, std::max(j + 1, slideGiveUps[std::size_t(r)]));
-            for (qint32 r : std::as_const(activeWifis))
-                next = std::min(next, std::max(j + 1, wifiGiveUps[std::size_t(r)]));
-            for (qint32 index : std::as_const(stillTargets)) {
-                if ((contactAreas.stillAreas(index) & watched) != 0)
-                    next = std::min(next, std::max(j + 1, endTickOf(index)));
+        const auto isStill = [&](qint32 index) {
+            const MuriNoteTarget& target = targets.at(index);
+            return target.pathTarget == 0 || target.points.size() == 1;
+        };
+        const auto admitTargets = [&](double now) {
+            while (targetCursor < targets.size() && now + 1e-6 >= targets.at(targetCursor).start) {
+                const qint32 index = qint32(targetCursor++);
+                (isStill(index) ? stillTargets : movingTargets).append(index);
             }
-            // Targets come by start; a few are looked at, the rest wait.
-            for (qsizetype c = targetCursor; c < targets.size(); ++c) {
-                const qint64 admitted = std::max(j + 1, admissionTickOf(qint32(c)));
-                if (admitted >= next)
-                    break;
-                if (c - targetCursor >= 64 || !isStill(qint32(c))
-                    || (contactAreas.stillAreas(qint32(c)) & watched) != 0) {
-                    next = admitted;
-                    break;
+        };
+        const auto expireTargets = [&](double now) {
+            const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
+            if (std::any_of(stillTargets.cbegin(), stillTargets.cend(), ended))
+                stillTargets.removeIf(ended);
+            if (std::any_of(movingTargets.cbegin(), movingTargets.cend(), ended))
+                movingTargets.removeIf(ended);
+        };
+        // The contacts of one tick: which areas are touched, by which target (the
+        // latest in index order). Still targets are never merged with another, so
+        // only the moving ones are collected together.
+        const auto contactsAt = [&](qint64 tick) {
+            const double now = tickToSeconds(tick);
+            forEachArea(touchedMask, [&](int a) { touched[a] = -1; });
+            touchedMask = 0;
+            const auto touch = [&](qint32 index, quint64 areas) {
+                forEachArea(areas, [&](int a) { touched[a] = std::max(touched[a], index); });
+                touchedMask |= areas;
+            };
+            for (qint32 index : std::as_const(stillTargets)) {
+                task::pollCancellation();
+                if (contactAreas.stillSampledAt(index, tick))
+                    touch(index, contactAreas.stillAreas(index));
+            }
+            allSampled = true;
+            if (movingTargets.isEmpty()) {
+                points.clear();
+                return;
+            }
+            collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
+            // Fewer points than moving targets: some ran together or were not sampled.
+            allSampled = points.size() == movingTargets.size();
+            for (const MuriTouchPoint& point : std::as_const(points)) {
+                task::pollCancellation();
+                if (point.targetIndex >= 0 && point.targetIndex < targets.size())
+                    touch(point.targetIndex, contactAreas.areasOf(point));
+            }
+        };
+        // The contacts of a tick jumped to as the previous tick's.
+        const auto takeAsPrevious = [&](qint64 tick) {
+            const double before = tickToSeconds(tick);
+            admitTargets(before);
+            contactsAt(tick);
+            expireTargets(before);
+            endTick();
+        };
+        // The areas the active runs may still read: every step each slide and
+        // wifi lane has left and its held area, and the centre while a wifi still
+        // waits for it.
+        const auto watchedAreas = [&] {
+            quint64 mask = 0;
+            for (qint32 r : std::as_const(activeSlides)) {
+                const MuriSlideJudgeRun& run = slides.at(r);
+                if (run.progress >= 0 && run.progress < run.areaSequence.size())
+                    mask |= areasFrom[slideAreasAt[std::size_t(r)] + std::size_t(run.progress)];
+                if (run.currentArea >= 0)
+                    mask |= quint64(1) << run.currentArea;
+            }
+            for (qint32 r : std::as_const(activeWifis)) {
+                const MuriWifiJudgeRun& run = wifis.at(r);
+                for (qsizetype lane = 0; lane < std::min<qsizetype>(run.laneAreas.size(), 3); ++lane) {
+                    const int p = run.laneProgress.at(lane);
+                    if (p >= run.stepCount)
+                        continue;
+                    if (p >= 0 && p < run.laneAreas.at(lane).size())
+                        mask |= areasFrom[laneAreasAt[std::size_t(r) * 3 + std::size_t(lane)] + std::size_t(p)];
+                    if (run.laneCurrentAreas.at(lane) >= 0)
+                        mask |= quint64(1) << run.laneCurrentAreas.at(lane);
+                }
+                if (!run.centreSatisfied)
+                    mask |= quint64(1) << 32;
+            }
+            return mask;
+        };
+        // The last tick from `n` on up to which no moving contact can enter or
+        // leave a watched area nor come within the merge distance of another path
+        // of its kind, going by the points of tick `n`, each path's area table
+        // and its speed bound. `n` itself when a moving target is not among the
+        // points.
+        const auto quietUntil = [&](qint64 n, double now, quint64 watched) {
+            if (!allSampled)
+                return n;
+            qint64 quiet = std::numeric_limits<qint64>::max();
+            // Far-off times are left out of the distance bound: their ticks lie
+            // too close to the rounding of the clock for a bound in seconds.
+            const bool nearTimes = std::abs(now) < 1.0e5;
+            constexpr double slack = 1.0e-3; // stage units, far above the rounding of positions
+            double seconds = std::numeric_limits<double>::infinity();
+            for (qsizetype i = 0; i < points.size(); ++i) {
+                const MuriTouchPoint& point = points.at(i);
+                quiet = std::min(quiet, contactAreas.steadyUntil(point, watched, n));
+                if (quiet <= n)
+                    return n;
+                const QString& kind = targets.at(point.targetIndex).pathKind;
+                if (kind.isEmpty())
+                    continue;
+                for (qsizetype k = i + 1; k < points.size(); ++k) {
+                    const MuriTouchPoint& other = points.at(k);
+                    if (!samePathKind(kind, targets.at(other.targetIndex).pathKind))
+                        continue;
+                    const QPointF apart = point.position - other.position;
+                    const double gap
+                        = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y()) - pathMergeDistance - slack;
+                    const double closing = speeds.of(point.targetIndex) + speeds.of(other.targetIndex);
+                    if (!(gap > 0.0) || !nearTimes || std::isnan(closing))
+                        return n;
+                    if (closing > 0.0)
+                        seconds = std::min(seconds, gap / closing);
                 }
             }
+            if (seconds < std::numeric_limits<double>::infinity()) {
+                const double ticks = std::floor((seconds - 1.0e-9) * judgeTickRate);
+                if (!(ticks >= 1.0))
+                    return n;
+                if (ticks < 1.0e15)
+                    quiet = std::min(quiet, n + qint64(ticks));
+            }
+            return quiet;
+        };
+
+        constexpr qint64 unknownTick = std::numeric_limits<qint64>::min();
+        std::vector<qint64> admissionTicks(std::size_t(targets.size()), unknownTick);
+        std::vector<qint64> endTicks(std::size_t(targets.size()), unknownTick);
+        const auto admissionTickOf = [&](qint32 index) {
+            qint64& tick = admissionTicks[std::size_t(index)];
+            if (tick == unknownTick)
+                tick = firstTickOf(targets.at(index).start, 0);
+            return tick;
+        };
+        const auto endTickOf = [&](qint32 index) {
+            qint64& tick = endTicks[std::size_t(index)];
+            if (tick == unknownTick)
+                tick = firstTickEnding(targets.at(index).end, 0);
+            return tick;
+        };
+
+        quint64 watched = 0; // the areas the active runs may read, as of their latest tick
+        qint64 j = 0;
+        while (j <= lastTick) {
+            task::pollCancellation();
+            if (activeSlides.isEmpty() && activeWifis.isEmpty()) {
+                // No run takes ticks: jump to the next run's judge start, with the
+                // contacts of the tick before it as the previous tick's.
+                qint64 next = std::numeric_limits<qint64>::max();
+                if (slideCursor < slideOrder.size())
+                    next = std::min(next, std::max(j, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
+                if (wifiCursor < wifiOrder.size())
+                    next = std::min(next, std::max(j, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
+                if (next > lastTick)
+                    break;
+                if (next > j) {
+                    takeAsPrevious(next - 1);
+                    j = next;
+                }
+            }
+            const double now = tickToSeconds(j);
+            admitTargets(now);
+            contactsAt(j);
+            input.now = now;
+            input.tick = j;
+            input.touched = touched;
+            forEachArea(releasedMask, [&](int a) { input.released[a] = -1; });
+            releasedMask = previousMask & ~touchedMask;
+            forEachArea(releasedMask, [&](int a) { input.released[a] = previousTouched[a]; });
+
+            // A run that took a tick cannot move while the areas it may read stay
+            // touched or untouched as they were (nothing is released then), so it
+            // takes the tick only when a watched area changes, when it is new, or
+            // to give up.
+            const bool changed = ((touchedMask ^ previousMask) & watched) != 0;
+            const auto ticks = [&](const auto& run, qsizetype position, qsizetype firstNew) {
+                return changed || position >= firstNew || now > giveUpLimit(run.endTime);
+            };
+            qsizetype firstNew = activeSlides.size();
+            while (slideCursor < slideOrder.size() && slides.at(slideOrder.at(slideCursor)).judgeStart <= now + 1e-6)
+                activeSlides.append(slideOrder.at(slideCursor++));
+            qsizetype position = 0;
+            activeSlides.removeIf([&](qint32 r) {
+                if (ticks(slides.at(r), position++, firstNew))
+                    tickSlideJudgeRun(&slideRuns[r], input);
+                return slides.at(r).finished;
+            });
+            firstNew = activeWifis.size();
+            while (wifiCursor < wifiOrder.size() && wifis.at(wifiOrder.at(wifiCursor)).judgeStart <= now + 1e-6)
+                activeWifis.append(wifiOrder.at(wifiCursor++));
+            position = 0;
+            activeWifis.removeIf([&](qint32 r) {
+                if (ticks(wifis.at(r), position++, firstNew))
+                    tickWifiJudgeRun(&wifiRuns[r], input);
+                return wifis.at(r).finished;
+            });
+
+            endTick();
+            // A run reads only its watched areas, and stays as it is while their
+            // contacts do. Until the next judge start or give-up, the next
+            // admission or end of a target touching a watched area, and while no
+            // moving contact can reach a watched area's edge or run together with
+            // another, every tick leaves the runs alone; those ticks are skipped.
+            // The watched areas' contacts on the tick before the next one are
+            // this tick's, so only a run starting then needs that tick measured.
+            // A moving target's end is in its own bound, and any admission of one
+            // stops the skip.
+            watched = watchedAreas();
+            const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
+            // A target retired now may still have been sampled on this tick.
+            bool steady = std::none_of(movingTargets.cbegin(), movingTargets.cend(), ended);
+            for (qint32 index : std::as_const(stillTargets))
+                steady = steady && !(ended(index) && (contactAreas.stillAreas(index) & watched) != 0);
+            expireTargets(now);
+            qint64 next = j + 1;
+            if (steady)
+                next = std::min(quietUntil(j, now, watched), lastTick) + 1;
+            if (next > j + 1) {
+                if (slideCursor < slideOrder.size())
+                    next = std::min(next, std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]));
+                if (wifiCursor < wifiOrder.size())
+                    next = std::min(next, std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]));
+                for (qint32 r : std::as_const(activeSlides))
+                    next = std::min(next, std::max(j + 1, slideGiveUps[std::size_t(r)]));
+                for (qint32 r : std::as_const(activeWifis))
+                    next = std::min(next, std::max(j + 1, wifiGiveUps[std::size_t(r)]));
+                for (qint32 index : std::as_const(stillTargets)) {
+                    if ((contactAreas.stillAreas(index) & watched) != 0)
+                        next = std::min(next, std::max(j + 1, endTickOf(index)));
+                }
+                // Targets come by start; a few are looked at, the rest wait.
+                for (qsizetype c = targetCursor; c < targets.size(); ++c) {
+                    const qint64 admitted = std::max(j + 1, admissionTickOf(qint32(c)));
+                    if (admitted >= next)
+                        break;
+                    if (c - targetCursor >= 64 || !isStill(qint32(c))
+                        || (contactAreas.stillAreas(qint32(c)) & watched) != 0) {
+                        next = admitted;
+                        break;
+                    }
+                }
+            }
+            if (next > j + 1) {
+                // A run starting then reads areas no run watched.
+                const bool starts = (slideCursor < slideOrder.size()
+                                        && std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]) == next)
+                    || (wifiCursor < wifiOrder.size()
+                        && std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]) == next);
+                if (starts && next - 1 > j && next <= lastTick)
+                    takeAsPrevious(next - 1);
+                j = next - 1;
+            }
+            ++j;
         }
-        if (next > j + 1) {
-            // A run starting then reads areas no run watched.
-            const bool starts = (slideCursor < slideOrder.size()
-                                    && std::max(j + 1, slideStarts[std::size_t(slideOrder.at(slideCursor))]) == next)
-                || (wifiCursor < wifiOrder.size()
-                    && std::max(j + 1, wifiStarts[std::size_t(wifiOrder.at(wifiCursor))]) == next);
-            if (starts && next - 1 > j && next <= lastTick)
-                takeAsPrevious(next - 1);
-            j = next - 1;
-        }
-        ++j;
-    }
+    };
+    internal::spreadOverThreads(bands, walkBand);
 
     for (MuriSlideJudgeRun& run : slides) {
         if (!run.finished) {

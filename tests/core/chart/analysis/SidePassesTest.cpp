@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -61,4 +62,36 @@ TEST(SidePasses, ACancelReachesThePassesAndEndsTheCallersWaitAtOnce)
     }
     // Gone only once every pass has ended.
     EXPECT_TRUE(passEnded);
+}
+
+TEST(SidePasses, SpreadCallsEachIndexOnceAndReturnsWhenAllHaveEnded)
+{
+    constexpr int count = 8;
+    std::array<std::atomic_int, count> calls {};
+    std::atomic_int running = 0;
+    internal::spreadOverThreads(count, [&](int index) {
+        ++running;
+        std::this_thread::sleep_for(2ms);
+        ++calls[std::size_t(index)];
+        --running;
+    });
+    EXPECT_EQ(running, 0);
+    for (const std::atomic_int& c : calls)
+        EXPECT_EQ(c, 1);
+
+    // A failing call is handed back once every call under way has ended;
+    // calls not begun by then are left out.
+    std::atomic_int ended = 0;
+    EXPECT_THROW(internal::spreadOverThreads(64,
+                     [&](int index) {
+                         std::this_thread::sleep_for(1ms);
+                         ++ended;
+                         if (index == 0)
+                             throw std::runtime_error("band failed");
+                     }),
+        std::runtime_error);
+    const int endedAtReturn = ended;
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(ended, endedAtReturn);
+    EXPECT_LT(endedAtReturn, 64);
 }

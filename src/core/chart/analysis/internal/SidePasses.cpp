@@ -80,6 +80,21 @@ private:
     const int m_maxThreads;
 };
 
+// Runs `body` under the flag's scope when there is a flag.
+template <typename Body> void underFlag(const std::shared_ptr<task::CancelFlag>& flag, Body&& body)
+{
+    std::optional<task::CancellationScope> scope;
+    if (flag)
+        scope.emplace(flag);
+    body();
+}
+
+std::shared_ptr<task::CancelFlag> callerFlag()
+{
+    const task::CancellationScope* scope = task::currentScope();
+    return scope ? scope->owner : nullptr;
+}
+
 } // namespace
 
 SidePasses::~SidePasses()
@@ -94,15 +109,9 @@ int SidePasses::start(std::function<void()> pass)
 {
     auto promise = std::make_shared<std::promise<void>>();
     m_done.push_back(promise->get_future());
-    std::shared_ptr<task::CancelFlag> flag;
-    if (const task::CancellationScope* scope = task::currentScope())
-        flag = scope->owner;
-    SidePassPool::instance().post([promise, flag = std::move(flag), pass = std::move(pass)] {
+    SidePassPool::instance().post([promise, flag = callerFlag(), pass = std::move(pass)] {
         try {
-            std::optional<task::CancellationScope> scope;
-            if (flag)
-                scope.emplace(flag);
-            pass();
+            underFlag(flag, pass);
             promise->set_value();
         } catch (...) {
             promise->set_exception(std::current_exception());
@@ -122,6 +131,69 @@ void SidePasses::wait(int pass)
     }
     try {
         done.get();
+    } catch (const task::Cancelled&) {
+        if (task::CancellationScope* scope = task::currentScope())
+            scope->observed = true;
+        throw;
+    }
+}
+
+void spreadOverThreads(int count, const std::function<void(int)>& body)
+{
+    if (count <= 1) {
+        if (count == 1)
+            body(0);
+        return;
+    }
+    // Shared with the side threads, which may start after the caller returned:
+    // they then find no call left and never touch `body`.
+    struct Calls {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int next = 0;
+        int count = 0;
+        int running = 0;
+        const std::function<void(int)>* body = nullptr;
+        std::exception_ptr error;
+    };
+    const auto calls = std::make_shared<Calls>();
+    calls->count = count;
+    calls->body = &body;
+    const auto take = [](Calls& c) {
+        for (;;) {
+            int index = 0;
+            {
+                std::lock_guard lock(c.mutex);
+                if (c.next >= c.count)
+                    return;
+                index = c.next++;
+                ++c.running;
+            }
+            std::exception_ptr error;
+            try {
+                (*c.body)(index);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(c.mutex);
+            if (error && !c.error) {
+                c.error = error;
+                c.next = c.count;
+            }
+            if (--c.running == 0 && c.next >= c.count)
+                c.ended.notify_all();
+        }
+    };
+    const std::shared_ptr<task::CancelFlag> flag = callerFlag();
+    for (int i = 1; i < count; ++i)
+        SidePassPool::instance().post([calls, flag, take] { underFlag(flag, [&] { take(*calls); }); });
+    take(*calls);
+    std::unique_lock lock(calls->mutex);
+    calls->ended.wait(lock, [&] { return calls->running == 0; });
+    if (!calls->error)
+        return;
+    try {
+        std::rethrow_exception(calls->error);
     } catch (const task::Cancelled&) {
         if (task::CancellationScope* scope = task::currentScope())
             scope->observed = true;

@@ -31,4 +31,11 @@ private:
     std::vector<std::future<void>> m_done;
 };
 
+// Calls body(0) ... body(count - 1), each once, spread over the calling thread
+// and side threads under the caller's cancel flag, and returns when every call
+// has ended; then throws the first exception a call threw. Calls not begun by
+// then are left out. The calling thread takes calls too, so a side pass may
+// spread its own work.
+void spreadOverThreads(int count, const std::function<void(int)>& body);
+
 } // namespace vorlane::muri::internal
