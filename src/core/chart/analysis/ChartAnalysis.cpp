@@ -28,6 +28,18 @@ namespace vorlane::muri {
 
 namespace {
 
+// A slide's or wifi's finding, made beside the others.
+struct SlideOutcome {
+    qsizetype note = -1;
+    MuriSlidePathState state;
+    bool finding = false;
+    double time = -1.0;
+    MuriFindingText text;
+    MuriFindingTextCode code {};
+    QString message;
+    MuriSourceKey anchor;
+};
+
 struct AnalysisWork {
     QList<QString> keys;
     QList<MuriStaticReferencePair> staticState;
@@ -42,6 +54,7 @@ struct AnalysisWork {
     MuriPadIndex padIndex;
     MuriSlideTimingScratch scratch;
     QList<MuriSlideTiming> timings;
+    std::vector<SlideOutcome> outcomes;
     // What the side passes read besides the stages' state: they may outlive
     // the call when a cancel unwinds it.
     QList<TimelineNoteMarker> notes;
@@ -138,8 +151,9 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         [](const TimelineNoteMarker& note) { return !note.mine && !note.mineBody && isSlideOrWifi(note); });
 
     // Preparing raises flags only, so the keys of the input notes are the keys
-    // of the prepared notes too; they are built once for every stage. From
-    // here on they are only read, also by the side passes.
+    // of the prepared notes too; they are built once for every stage, beside
+    // the preparing. From here on they are only read, also by the side passes.
+    const int preparePass = side.start([w] { w->prepared = prepareNoteStates(w->notes); });
     keys = noteIdentityKeys(notes);
 
     // The static checks, the timing table with the slide timings, and the
@@ -148,7 +162,6 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     // through the work alone.
     const int staticPass
         = side.start([w] { w->staticState = runStaticChecks(w->notes, w->tapOnSlideThreshold, &w->keys); });
-    prepared = prepareNoteStates(notes);
 
     qsizetype length = keys.isEmpty() ? 0 : keys.size() - 1;
     for (const QString& key : std::as_const(keys))
@@ -162,6 +175,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         out = std::copy(keys.at(i).cbegin(), keys.at(i).cend(), out);
     }
     result.noteKeySignature = std::move(signature);
+    side.wait(preparePass);
 
     const int timingPass = side.start([w] {
         MuriAnalysisResult& rows = w->result;
@@ -206,54 +220,77 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     side.wait(timingPass);
     result.slideTimings.reserve(work->slideCount);
 
-    qsizetype nextTiming = 0;
+    // Each slide's judge sequences and finding depend on its own timing and
+    // path only, so they are made in bands beside each other; the findings and
+    // timings are then stored in note order.
+    std::vector<SlideOutcome>& outcomes = work->outcomes;
+    outcomes.reserve(std::size_t(timings.size()));
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody)
+        if (note.mine || note.mineBody || !isSlideOrWifi(note))
             continue;
-        const QString& key = keys.at(i);
-        const bool slide = note.kind == u"slide"_s;
-        if (!slide && note.kind != u"wifi"_s)
-            continue;
-        MuriSlideTiming timing = std::move(timings[nextTiming++]);
-        const MuriSlidePathState state = pathStates.take(key);
-        evaluateJudgeSequences(state, timing);
-        // A wifi's lanes replace its step lists whole; a slide's segments
-        // replace theirs one by one.
-        if (!(state.evaluated && state.isWifi))
-            seedUnreportedSteps(timing);
-        bool finding = false;
-        double time = -1.0;
-        if (state.evaluated) {
-            finding = state.outsideCriticalWindow;
-            time = state.judgedAt;
-        } else if (slide) {
-            if (!timing.segments.isEmpty()) {
-                const qsizetype k = timing.segments.size() - 1;
-                const double length
-                    = k < note.segmentDurations.size() ? note.segmentDurations.at(k) : note.endTime - note.slideStartTime;
-                const double c
-                    = k < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(k) : 1.0;
-                const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
-                const MuriSegmentTiming& last = timing.segments.at(k);
-                finding = slideTailOutsideWindow(last.judgedAt, last.criticalTime, window);
-                time = last.judgedAt;
+        outcomes.push_back({ i, pathStates.take(keys.at(i)) });
+    }
+    const int bands = int(std::clamp<std::size_t>(outcomes.size() / 512, 1, 4));
+    internal::spreadOverThreads(bands, [&](int band) {
+        const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
+        const std::size_t last = outcomes.size() * std::size_t(band + 1) / std::size_t(bands);
+        for (std::size_t t = first; t < last; ++t) {
+            task::pollCancellation();
+            SlideOutcome& outcome = outcomes[t];
+            const TimelineNoteMarker& note = notes.at(outcome.note);
+            MuriSlideTiming& timing = timings[qsizetype(t)];
+            // Moved here, so that it is freed on this thread.
+            const MuriSlidePathState state = std::move(outcome.state);
+            evaluateJudgeSequences(state, timing);
+            // A wifi's lanes replace its step lists whole; a slide's segments
+            // replace theirs one by one.
+            if (!(state.evaluated && state.isWifi))
+                seedUnreportedSteps(timing);
+            bool finding = false;
+            double time = -1.0;
+            if (state.evaluated) {
+                finding = state.outsideCriticalWindow;
+                time = state.judgedAt;
+            } else if (note.kind == u"slide"_s) {
+                if (!timing.segments.isEmpty()) {
+                    const qsizetype k = timing.segments.size() - 1;
+                    const double length = k < note.segmentDurations.size() ? note.segmentDurations.at(k)
+                                                                            : note.endTime - note.slideStartTime;
+                    const double c
+                        = k < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(k) : 1.0;
+                    const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
+                    const MuriSegmentTiming& lastSegment = timing.segments.at(k);
+                    finding = slideTailOutsideWindow(lastSegment.judgedAt, lastSegment.criticalTime, window);
+                    time = lastSegment.judgedAt;
+                }
+            } else {
+                const double window = slideTailJudgeWindow(
+                    (1.0 - note.wifiCriticalProportion) * std::max(0.0, note.endTime - note.slideStartTime));
+                finding = wifiTailOutsideWindow(timing.wifiJudgedAt, timing.wifiCriticalTime, window);
+                time = timing.wifiJudgedAt;
             }
-        } else {
-            const double window = slideTailJudgeWindow(
-                (1.0 - note.wifiCriticalProportion) * std::max(0.0, note.endTime - note.slideStartTime));
-            finding = wifiTailOutsideWindow(timing.wifiJudgedAt, timing.wifiCriticalTime, window);
-            time = timing.wifiJudgedAt;
+            outcome.finding = finding;
+            outcome.time = time;
+            if (finding) {
+                std::tie(outcome.text, outcome.code) = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
+                outcome.anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
+                outcome.message = localizeFindingText(outcome.code, outcome.text, English);
+            }
         }
-        if (finding) {
-            const auto [text, code] = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
-            const MuriSourceKey anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
-            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, localizeFindingText(code, text, English),
-                anchor, code, time, text);
-            appendSlideActionRow(findings, note, time);
+    });
+    for (std::size_t t = 0; t < outcomes.size(); ++t) {
+        task::pollCancellation();
+        SlideOutcome& outcome = outcomes[t];
+        const TimelineNoteMarker& note = notes.at(outcome.note);
+        const QString& key = keys.at(outcome.note);
+        if (outcome.finding) {
+            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, outcome.message, outcome.anchor,
+                outcome.code, outcome.time, outcome.text);
+            appendSlideActionRow(findings, note, outcome.time);
         }
-        result.slideTimings.emplace(key, std::move(timing));
+        result.slideTimings.emplace(key, std::move(timings[qsizetype(t)]));
     }
 
     finalizeFindingList(findings);

@@ -9,6 +9,7 @@
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/SidePasses.h"
 #include "core/chart/analysis/internal/SlideStartMatch.h"
 #include "task/CancellationScope.h"
 
@@ -308,12 +309,18 @@ MuriJudgeGroundwork buildJudgeGroundwork(
     internal::FreedAsideOnUnwind<Work> work;
     MuriJudgeGroundwork& groundwork = work->groundwork;
     const QList<QString>& starKeys = work->starKeys = slideHeadStarKeys(notes);
+    // The label maps are made beside the grouping and targets; the pass ends
+    // before the work is freed.
+    internal::SidePasses side;
+    const int labelPass = side.start([&] {
+        fillNoteLabelMap(notes, keys, &starKeys, groundwork.noteLabels);
+        fillHeadStarNoteKeyMap(notes, keys, &starKeys, groundwork.headStarNoteKeys);
+    });
     groundwork.grouping = groupHandActions(notes, keys, &starKeys);
     const MuriHandActionSet& g = groundwork.grouping;
     groundwork.targets = buildNoteTargets(
         notes, g.actions, g.touchGroups, g.groupByAction, true, handRadiusFromOptions(options), keys);
-    fillNoteLabelMap(notes, keys, &starKeys, groundwork.noteLabels);
-    fillHeadStarNoteKeyMap(notes, keys, &starKeys, groundwork.headStarNoteKeys);
+    side.wait(labelPass);
     return std::move(groundwork);
 }
 
@@ -337,11 +344,22 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.noteLabels = groundwork->noteLabels;
     state.headStarNoteKeys = groundwork->headStarNoteKeys;
     state.notesByKey = buildNotesByKey(notes, keys);
-    state.slideStartPartners = collectSlideStartPartners(notes, keys);
     state.actions = groundwork->grouping.actions;
     state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
     state.touchGroups = groundwork->grouping.touchGroups;
     state.groupByAction = groundwork->grouping.groupByAction;
+
+    // Multi-touch reads what the replay reads and writes only its own list and
+    // keys, so it runs beside the replay; its markers come first. The passes
+    // end before anything declared above is freed.
+    QList<runtime::ValidationMarker> touchMarkers;
+    internal::SidePasses side;
+    const int touchPass = side.start([&] {
+        detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
+            state.headStarNoteKeys, options, &touchMarkers, &state.multiTouchKeys, keys, &groundwork->targets);
+    });
+
+    state.slideStartPartners = collectSlideStartPartners(notes, keys);
     state.judgeOrder = buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
     state.timingRows = buildJudgeTimingRows(
         notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
@@ -352,15 +370,17 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
             state.staticOverlapPairs.insert({ pair.noteA->noteKey, pair.noteB->noteKey });
     }
 
-    detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
-        state.headStarNoteKeys, options, &findings.markers, &state.multiTouchKeys, keys, &groundwork->targets);
-
     state.replay = std::make_unique<const MuriChartReplay>(
         state.actions, state.touchGroups, state.judgeOrder, notes, state.timingRows, state.noteRefs, keys);
     const std::vector<MuriJudgeOutcome>& outcomes = state.replay->outcomes();
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);
 
+    side.wait(touchPass);
+    if (findings.markers.isEmpty())
+        findings.markers = std::move(touchMarkers);
+    else
+        findings.markers.append(touchMarkers);
     reportJudgedActions(state, findings);
 
     // Only actions judged outside their window at an area give a row; a key
