@@ -352,11 +352,11 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     // Multi-touch reads what the replay reads and writes only its own list and
     // keys, so it runs beside the replay; its markers come first. The passes
     // end before anything declared above is freed.
-    QList<runtime::ValidationMarker> touchMarkers;
+    internal::FreedAsideOnUnwind<QList<runtime::ValidationMarker>> touchMarkers;
     internal::SidePasses side;
     const int touchPass = side.start([&] {
         detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
-            state.headStarNoteKeys, options, &touchMarkers, &state.multiTouchKeys, keys, &groundwork->targets);
+            state.headStarNoteKeys, options, &*touchMarkers, &state.multiTouchKeys, keys, &groundwork->targets);
     });
 
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
@@ -378,9 +378,9 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
 
     side.wait(touchPass);
     if (findings.markers.isEmpty())
-        findings.markers = std::move(touchMarkers);
+        findings.markers = std::move(*touchMarkers);
     else
-        findings.markers.append(touchMarkers);
+        findings.markers.append(*touchMarkers);
     reportJudgedActions(state, findings);
 
     // Only actions judged outside their window at an area give a row; a key
