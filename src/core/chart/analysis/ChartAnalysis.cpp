@@ -151,9 +151,11 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         [](const TimelineNoteMarker& note) { return !note.mine && !note.mineBody && isSlideOrWifi(note); });
 
     // Preparing raises flags only, so the keys of the input notes are the keys
-    // of the prepared notes too; they are built once for every stage, beside
-    // the preparing. From here on they are only read, also by the side passes.
-    const int preparePass = side.start([w] { w->prepared = prepareNoteStates(w->notes); });
+    // of the prepared notes too; they are built once for every stage, on a long
+    // chart beside the preparing. From here on they are only read, also by the
+    // side passes.
+    const int preparePass = side.start(
+        [w] { w->prepared = prepareNoteStates(w->notes); }, internal::besideFor(notes.size()));
     keys = noteIdentityKeys(notes);
 
     // The static checks, the timing table with the slide timings, and the
@@ -206,8 +208,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         w->pathStates = evaluateSlideJudgePaths(w->prepared, grouping.actions, grouping.touchGroups,
             grouping.groupByAction, w->options, &w->groundwork.noteLabels, &w->keys, &w->groundwork.targets);
     });
-    side.wait(staticPass);
-    simulateJudging(prepared, options, findings, staticState, &keys, &groundwork);
+    simulateJudging(prepared, options, findings, staticState, &keys, &groundwork, [&] { side.wait(staticPass); });
     side.wait(pathPass);
 
     const QHash<QString, QString>& noteLabels = work->noteLabels = std::move(groundwork.noteLabels);
@@ -221,8 +222,8 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     result.slideTimings.reserve(work->slideCount);
 
     // Each slide's judge sequences and finding depend on its own timing and
-    // path only, so they are made in bands beside each other; the findings and
-    // timings are then stored in note order.
+    // path only, so a long chart's are made in bands beside each other; the
+    // findings and timings are then stored in note order.
     std::vector<SlideOutcome>& outcomes = work->outcomes;
     outcomes.reserve(std::size_t(timings.size()));
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -232,7 +233,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
             continue;
         outcomes.push_back({ i, pathStates.take(keys.at(i)) });
     }
-    const int bands = int(std::clamp<std::size_t>(outcomes.size() / 512, 1, 4));
+    const int bands = internal::bandsFor(outcomes.size(), 1024);
     internal::spreadOverThreads(bands, [&](int band) {
         const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
         const std::size_t last = outcomes.size() * std::size_t(band + 1) / std::size_t(bands);
@@ -299,7 +300,12 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
 
     if (staticFindings)
         *staticFindings = std::move(staticState);
-    return std::move(result);
+    MuriAnalysisResult done = std::move(result);
+    // The passes have all ended; what they built for a long chart is freed
+    // beside the caller (a short chart's frees cost less than the handing on).
+    if (internal::besideFor(notes.size()))
+        work.freeAside();
+    return done;
 }
 
 } // namespace vorlane::muri

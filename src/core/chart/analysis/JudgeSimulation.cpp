@@ -309,13 +309,13 @@ MuriJudgeGroundwork buildJudgeGroundwork(
     internal::FreedAsideOnUnwind<Work> work;
     MuriJudgeGroundwork& groundwork = work->groundwork;
     const QList<QString>& starKeys = work->starKeys = slideHeadStarKeys(notes);
-    // The label maps are made beside the grouping and targets; the pass ends
-    // before the work is freed.
+    // On a long chart the label maps are made beside the grouping and targets;
+    // the pass ends before the work is freed.
     internal::SidePasses side;
     const int labelPass = side.start([&] {
         fillNoteLabelMap(notes, keys, &starKeys, groundwork.noteLabels);
         fillHeadStarNoteKeyMap(notes, keys, &starKeys, groundwork.headStarNoteKeys);
-    });
+    }, internal::besideFor(notes.size()));
     groundwork.grouping = groupHandActions(notes, keys, &starKeys);
     const MuriHandActionSet& g = groundwork.grouping;
     groundwork.targets = buildNoteTargets(
@@ -326,7 +326,7 @@ MuriJudgeGroundwork buildJudgeGroundwork(
 
 void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState, const QList<QString>* keys,
-    const MuriJudgeGroundwork* groundwork)
+    const MuriJudgeGroundwork* groundwork, const std::function<void()>& awaitStaticState)
 {
     const QList<QString> ownKeys = keys ? QList<QString>() : noteIdentityKeys(notes);
     if (!keys)
@@ -350,31 +350,33 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.groupByAction = groundwork->grouping.groupByAction;
 
     // Multi-touch reads what the replay reads and writes only its own list and
-    // keys, so it runs beside the replay; its markers come first. The passes
-    // end before anything declared above is freed.
+    // keys, so on a long chart it runs beside the replay; its markers come
+    // first. The passes end before anything declared above is freed.
     internal::FreedAsideOnUnwind<QList<runtime::ValidationMarker>> touchMarkers;
     internal::SidePasses side;
     const int touchPass = side.start([&] {
         detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
             state.headStarNoteKeys, options, &*touchMarkers, &state.multiTouchKeys, keys, &groundwork->targets);
-    });
+    }, internal::besideFor(notes.size()));
 
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
     state.judgeOrder = buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
     state.timingRows = buildJudgeTimingRows(
         notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
 
-    for (const MuriStaticReferencePair& pair : staticState) {
-        task::pollCancellation();
-        if (pair.kind == Overlap && pair.noteA && pair.noteB)
-            state.staticOverlapPairs.insert({ pair.noteA->noteKey, pair.noteB->noteKey });
-    }
-
     state.replay = std::make_unique<const MuriChartReplay>(
         state.actions, state.touchGroups, state.judgeOrder, notes, state.timingRows, state.noteRefs, keys);
     const std::vector<MuriJudgeOutcome>& outcomes = state.replay->outcomes();
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);
+
+    if (awaitStaticState)
+        awaitStaticState();
+    for (const MuriStaticReferencePair& pair : staticState) {
+        task::pollCancellation();
+        if (pair.kind == Overlap && pair.noteA && pair.noteB)
+            state.staticOverlapPairs.insert({ pair.noteA->noteKey, pair.noteB->noteKey });
+    }
 
     side.wait(touchPass);
     if (findings.markers.isEmpty())
@@ -396,6 +398,8 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
             continue;
         appendJudgedActionRow(findings, action, outcome.judgeTime, state.uncertainActionKeys.value(action.key, 0));
     }
+    if (internal::besideFor(notes.size()))
+        ownState.freeAside();
 }
 
 } // namespace vorlane::muri

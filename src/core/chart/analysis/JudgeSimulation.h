@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/chart/analysis/FindingList.h"
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/IntervalIndex.h"
@@ -60,9 +62,12 @@ MuriJudgeGroundwork buildJudgeGroundwork(
 // `findings`. Keeps nothing between calls. `keys`, when given, holds the
 // notes' identity keys; `groundwork`, when given, was built from these notes,
 // keys and options.
+// `awaitStaticState`, when given, is called before `staticState` is first
+// read, so that the static checks may still be running until then.
 void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     MuriFindingList& findings, const QList<MuriStaticReferencePair>& staticState,
-    const QList<QString>* keys = nullptr, const MuriJudgeGroundwork* groundwork = nullptr);
+    const QList<QString>* keys = nullptr, const MuriJudgeGroundwork* groundwork = nullptr,
+    const std::function<void()>& awaitStaticState = {});
 
 // The slides whose star starts moving on the button and tick of a tap or star
 // head the parser marked as at a slide start.

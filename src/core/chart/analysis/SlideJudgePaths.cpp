@@ -33,9 +33,6 @@ constexpr double judgeLead = 1.0 / 12.0;
 constexpr double giveUpAfter = 86400.0;
 constexpr double tailBase = 0.23333333333333334; // 14/60 s
 
-// Threads a long chart's judge paths take at most.
-constexpr std::size_t maxPathBands = 4;
-
 // The moment after which a run ending at `endTime` gives up.
 double giveUpLimit(double endTime)
 {
@@ -932,7 +929,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     const std::vector<qint64> wifiStarts = ticksOf(wifis, startTick);
     const std::vector<qint64> wifiGiveUps = ticksOf(wifis, giveUpTick);
     // The runs judge on their own, apart from the contacts they read, so they
-    // are walked in bands of judge starts, side by side; a long chart's bands
+    // are walked in bands of judge starts, side by side: a long chart's bands
     // each take a thread.
     struct Run {
         double judgeStart;
@@ -949,8 +946,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         task::pollCancellation();
         return a.judgeStart < b.judgeStart;
     });
-    constexpr std::size_t runsPerBand = 128;
-    const int bands = int(std::clamp<std::size_t>(byStart.size() / runsPerBand, 1, maxPathBands));
+    const int bands = internal::bandsFor(byStart.size(), 512);
     MuriSlideJudgeRun* const slideRuns = slides.data();
     MuriWifiJudgeRun* const wifiRuns = wifis.data();
 

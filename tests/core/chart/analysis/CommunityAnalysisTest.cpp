@@ -1,6 +1,7 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/FindingsMerge.h"
 #include "core/chart/analysis/TimelineNotes.h"
+#include "core/chart/analysis/internal/SidePasses.h"
 
 #include "core/chart/parser/SimaiParser.h"
 #include "support/CommunityDifficulties.h"
@@ -155,5 +156,25 @@ TEST(CommunityAnalysis, FourThreadsAtOnceGiveTheResultsOfOne)
         EXPECT_EQ(together[i], alone) << d.where;
         EXPECT_EQ(muri::buildMuriFindings(together[i], togetherPairs[i]), muri::buildMuriFindings(alone, pairs))
             << d.where;
+    }
+}
+
+// Every pass spread over threads, down to bands of one slide, gives what the
+// passes give one after another on one thread.
+TEST(CommunityAnalysis, SpreadOverThreadsGivesTheResultsOfOneThread)
+{
+    VORLANE_REQUIRE_CHARTS();
+    struct Restore {
+        ~Restore() { muri::internal::setSpread(muri::internal::Spread::Normal); }
+    } restore;
+    for (const vorlane::test::CommunityDifficulty& d : vorlane::test::communityDifficulties()) {
+        QList<muri::MuriStaticReferencePair> onePairs;
+        QList<muri::MuriStaticReferencePair> spreadPairs;
+        muri::internal::setSpread(muri::internal::Spread::Never);
+        const muri::MuriAnalysisResult one = analyse(d, &onePairs);
+        muri::internal::setSpread(muri::internal::Spread::Always);
+        const muri::MuriAnalysisResult spread = analyse(d, &spreadPairs);
+        EXPECT_EQ(spread, one) << d.where;
+        EXPECT_EQ(muri::buildMuriFindings(spread, spreadPairs), muri::buildMuriFindings(one, onePairs)) << d.where;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/chart/analysis/internal/SidePasses.h"
+
 #include <exception>
 #include <memory>
 #include <system_error>
@@ -20,7 +22,7 @@ public:
     }
     ~FreedAsideOnUnwind()
     {
-        if (std::uncaught_exceptions() <= m_exceptions)
+        if (!m_value || std::uncaught_exceptions() <= m_exceptions)
             return;
         try {
             std::thread([value = std::move(m_value)]() mutable { value.reset(); }).detach();
@@ -33,6 +35,16 @@ public:
 
     T& operator*() { return *m_value; }
     T* operator->() { return m_value.get(); }
+
+    // Frees the T on a side thread now, for state nobody reads any more whose
+    // frees would hold up the caller.
+    void freeAside()
+    {
+        if (!m_value)
+            return;
+        // Wrapped so that the job can be copied, as std::function needs.
+        runAside([value = std::shared_ptr<T>(std::move(m_value))]() mutable { value.reset(); });
+    }
 
 private:
     std::unique_ptr<T> m_value;

@@ -1,6 +1,7 @@
 #include "core/chart/analysis/internal/SidePasses.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <condition_variable>
@@ -95,7 +96,34 @@ std::shared_ptr<task::CancelFlag> callerFlag()
     return scope ? scope->owner : nullptr;
 }
 
+std::atomic<Spread> g_spread { Spread::Normal };
+
 } // namespace
+
+void setSpread(Spread spread)
+{
+    g_spread = spread;
+}
+
+bool besideFor(long long notes)
+{
+    const Spread spread = g_spread;
+    return spread == Spread::Always || (spread == Spread::Normal && notes >= 4000);
+}
+
+int bandsFor(std::size_t items, std::size_t perBand)
+{
+    constexpr std::size_t most = 4;
+    switch (g_spread.load()) {
+    case Spread::Never:
+        return 1;
+    case Spread::Always:
+        return int(std::clamp<std::size_t>(items, 1, most));
+    case Spread::Normal:
+        break;
+    }
+    return int(std::clamp<std::size_t>(items / std::max<std::size_t>(perBand, 1), 1, most));
+}
 
 SidePasses::~SidePasses()
 {
@@ -105,10 +133,19 @@ SidePasses::~SidePasses()
     }
 }
 
-int SidePasses::start(std::function<void()> pass)
+int SidePasses::start(std::function<void()> pass, bool beside)
 {
     auto promise = std::make_shared<std::promise<void>>();
     m_done.push_back(promise->get_future());
+    if (!beside || g_spread == Spread::Never) {
+        try {
+            pass();
+            promise->set_value();
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+        return int(m_done.size()) - 1;
+    }
     SidePassPool::instance().post([promise, flag = callerFlag(), pass = std::move(pass)] {
         try {
             underFlag(flag, pass);
@@ -138,11 +175,16 @@ void SidePasses::wait(int pass)
     }
 }
 
+void runAside(std::function<void()> job)
+{
+    SidePassPool::instance().post(std::move(job));
+}
+
 void spreadOverThreads(int count, const std::function<void(int)>& body)
 {
-    if (count <= 1) {
-        if (count == 1)
-            body(0);
+    if (count <= 1 || g_spread == Spread::Never) {
+        for (int i = 0; i < count; ++i)
+            body(i);
         return;
     }
     // Shared with the side threads, which may start after the caller returned:

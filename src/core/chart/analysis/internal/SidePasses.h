@@ -2,11 +2,24 @@
 
 #include "task/CancellationScope.h"
 
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <vector>
 
 namespace vorlane::muri::internal {
+
+// How work is spread over threads. Normal leaves small charts' passes on the
+// caller, where handing them to another thread and back costs more than it
+// saves; tests compare Always with Never.
+enum class Spread { Normal, Never, Always };
+void setSpread(Spread spread);
+
+// Whether a pass over a chart of this many notes is worth a thread of its own.
+bool besideFor(long long notes);
+
+// The bands, at most four, that `items` fall into at about `perBand` a band.
+int bandsFor(std::size_t items, std::size_t perBand);
 
 // Runs passes beside the calling thread, on threads kept for them and under
 // the caller's cancel flag. Every pass has ended before the object is gone,
@@ -19,8 +32,9 @@ public:
     SidePasses(const SidePasses&) = delete;
     SidePasses& operator=(const SidePasses&) = delete;
 
-    // Starts the pass; the number it returns is for wait().
-    int start(std::function<void()> pass);
+    // Starts the pass; the number it returns is for wait(). Not `beside`, the
+    // pass runs here and now, and wait() hands back what it threw.
+    int start(std::function<void()> pass, bool beside = true);
 
     // Waits for the pass to end and throws what it threw. A cancel seen by the
     // pass counts as seen by the caller; a cancel of the caller's own flag
@@ -37,5 +51,8 @@ private:
 // then are left out. The calling thread takes calls too, so a side pass may
 // spread its own work.
 void spreadOverThreads(int count, const std::function<void(int)>& body);
+
+// Runs the job on a side thread, outside any cancel scope, and returns at once.
+void runAside(std::function<void()> job);
 
 } // namespace vorlane::muri::internal
