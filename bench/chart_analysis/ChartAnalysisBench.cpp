@@ -314,10 +314,14 @@ double threadCpuSeconds()
 void parallelAnalyses(benchmark::State& state)
 {
     const int threads = int(state.range(0));
-    const vorlane::DifficultyAnalysisRequest request = generatedRequest(2000, true);
+    // Each thread parses the chart for itself, as analyses of different
+    // difficulties share none of their notes' storage.
+    std::vector<vorlane::DifficultyAnalysisRequest> requests;
+    for (int t = 0; t < threads; ++t)
+        requests.push_back(generatedRequest(2000, true));
     {
         QList<vorlane::muri::MuriStaticReferencePair> pairs;
-        benchmark::DoNotOptimize(vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2));
+        benchmark::DoNotOptimize(vorlane::muri::analyzeChart(requests[0].notes, requests[0].options, &pairs, 0.2));
     }
     std::vector<double> seconds(std::size_t(threads), 0.0);
     std::vector<double> cpu(std::size_t(threads), 0.0);
@@ -340,6 +344,7 @@ void parallelAnalyses(benchmark::State& state)
                 const double cpuBegin = threadCpuSeconds();
                 {
                     QList<vorlane::muri::MuriStaticReferencePair> pairs;
+                    const vorlane::DifficultyAnalysisRequest& request = requests[std::size_t(t)];
                     const vorlane::muri::MuriAnalysisResult result
                         = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2);
                     benchmark::DoNotOptimize(result.markers.constData());
