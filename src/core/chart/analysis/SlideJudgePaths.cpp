@@ -912,9 +912,9 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         for (qsizetype lane = 0; lane < 3; ++lane)
             laneAreasAt.push_back(lane < run.laneAreas.size() ? addAreasFrom(run.laneAreas.at(lane)) : 0);
     }
-    // Each run's judge-start and give-up tick and each target's admission
-    // and end tick, found once: a search from a later tick gives the later
-    // of the two.
+    // Each run's judge-start and give-up tick, found once (and in each band
+    // each target's admission and end tick): a search from a later tick
+    // gives the later of the two.
     const auto ticksOf = [](const auto& runs, const auto& tickOf) {
         std::vector<qint64> ticks;
         ticks.reserve(std::size_t(runs.size()));
@@ -928,9 +928,10 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     const std::vector<qint64> slideGiveUps = ticksOf(slides, giveUpTick);
     const std::vector<qint64> wifiStarts = ticksOf(wifis, startTick);
     const std::vector<qint64> wifiGiveUps = ticksOf(wifis, giveUpTick);
-    // The runs judge on their own, apart from the contacts they read, so they
-    // are walked in bands of judge starts, side by side: a long chart's bands
-    // each take a thread.
+    // A run reads only the contacts, never another run, and a tick it takes
+    // while its areas stay as they were leaves it alone, so the runs are
+    // walked in bands of judge starts, each band on its own: a long chart's
+    // bands take a thread each.
     struct Run {
         double judgeStart;
         qint32 index; // wifis after the slides
