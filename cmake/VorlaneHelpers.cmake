@@ -89,16 +89,18 @@ function(vorlane_add_qml_module target)
   vorlane_apply_common(${target})
 endfunction()
 
-# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s])
+# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s] [RESOURCE_LOCK name])
 # A GoogleTest executable. Plain tests get a QCoreApplication; GUI tests a
 # QGuiApplication on the offscreen platform; XVFB tests a QGuiApplication on a
 # private Xvfb screen with Mesa OpenGL and the Openbox window manager, which the
 # test process starts and stops itself (real windows, input and shader output;
 # label "xvfb", so `ctest -L xvfb` runs just them and `-LE xvfb` leaves them out).
 # Every test process runs with fresh private HOME/XDG/TMP folders below the
-# build tree, never the user's own files.
+# build tree, never the user's own files. Files the program keeps beside its
+# executable are shared by every case of one test folder; cases that write
+# them take a RESOURCE_LOCK, so that no other case of the folder runs meanwhile.
 function(vorlane_add_test name)
-  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT;TEST_PREFIX;ENVIRONMENT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT;TEST_PREFIX;ENVIRONMENT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_XVFB)
     target_link_libraries(${name} PRIVATE vorlane_test_main_xvfb)
@@ -126,6 +128,10 @@ function(vorlane_add_test name)
     message(FATAL_ERROR "${name}: ENVIRONMENT is for XVFB tests (offscreen ones set QT_QPA_PLATFORM)")
   else()
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    # Started first, so that the cases waiting on one another do not end the run alone.
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} COST 1000)
   endif()
   # Each test process makes its own HOME/XDG/TMP folders (see tests/support/TestMain.cpp).
   gtest_discover_tests(${name}
