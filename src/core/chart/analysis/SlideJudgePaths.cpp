@@ -20,7 +20,6 @@
 #include <shared_mutex>
 #include <unordered_map>
 #include <vector>
-#include <numeric>
 #include <optional>
 
 using namespace Qt::StringLiterals;
