@@ -24,13 +24,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <barrier>
+#include <functional>
+#include <map>
 #include <numeric>
 #include <memory>
+#include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +56,10 @@ vorlane::DifficultyAnalysisRequest generatedRequest(int noteCount, bool withSlid
     request.noteSignature = notes.signature;
     return request;
 }
+
+// Forks its workers, so it runs before any other benchmark starts threads.
+void parallelAnalysesInProcesses(benchmark::State& state);
+BENCHMARK(parallelAnalysesInProcesses)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void buildTimelineNotes(benchmark::State& state)
 {
@@ -301,89 +312,175 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The slowest of n analyses of the 2,000-note difficulty with slides running
-// at once on n threads; compare n = 4 with n = 1. The threads stay for the
-// whole run and are woken for each round, as the editor's thread pool keeps
-// its threads between analyses. Besides the slowest wall time it counts the
-// mean over the threads (meanMs) and the slowest thread's own processor time
-// (cpuMs), which leaves out the time a thread waited for a core that other
-// programs held. With several threads every round also runs one analysis
-// alone just before (aloneMs, not in the time), so that one alone and n at
-// once are compared under the same load of the machine (overAlonePct: the
-// mean of n at once over one alone).
-void parallelAnalyses(benchmark::State& state)
+// What the driver and its workers share for rounds of work at once. It lives
+// in a shared mapping, so that forked workers share it too.
+struct AtOnceRounds {
+    static constexpr int mostWorkers = 8;
+    pthread_barrier_t start;
+    pthread_barrier_t done;
+    std::atomic_bool alone { false }; // this round only the first worker works
+    std::atomic_bool stop { false };
+    double seconds[mostWorkers] {};
+    double cpu[mostWorkers] {};
+};
+
+using AtOnceWork = std::function<std::function<void()>()>;
+
+void workRounds(AtOnceRounds& rounds, int worker, const AtOnceWork& makeWork)
 {
-    const int threads = int(state.range(0));
-    // Each thread parses the chart for itself, as analyses of different
-    // difficulties share none of their notes' storage.
-    std::vector<vorlane::DifficultyAnalysisRequest> requests;
-    for (int t = 0; t < threads; ++t)
-        requests.push_back(generatedRequest(2000, true));
-    {
-        QList<vorlane::muri::MuriStaticReferencePair> pairs;
-        benchmark::DoNotOptimize(vorlane::muri::analyzeChart(requests[0].notes, requests[0].options, &pairs, 0.2));
+    const std::function<void()> work = makeWork();
+    work(); // warm the caches and the heap before the first round
+    for (;;) {
+        pthread_barrier_wait(&rounds.start);
+        if (rounds.stop)
+            return;
+        if (!rounds.alone || worker == 0) {
+            const auto begin = std::chrono::steady_clock::now();
+            const double cpuBegin = threadCpuSeconds();
+            work();
+            rounds.cpu[worker] = threadCpuSeconds() - cpuBegin;
+            rounds.seconds[worker] = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        }
+        pthread_barrier_wait(&rounds.done);
     }
-    std::vector<double> seconds(std::size_t(threads), 0.0);
-    std::vector<double> cpu(std::size_t(threads), 0.0);
-    std::barrier start(threads + 1);
-    std::barrier done(threads + 1);
-    bool stop = false;
-    bool alone = false; // this round only the first thread analyses
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            for (;;) {
-                start.arrive_and_wait();
-                if (stop)
-                    return;
-                if (alone && t > 0) {
-                    done.arrive_and_wait();
-                    continue;
-                }
-                const auto begin = std::chrono::steady_clock::now();
-                const double cpuBegin = threadCpuSeconds();
-                {
-                    QList<vorlane::muri::MuriStaticReferencePair> pairs;
-                    const vorlane::DifficultyAnalysisRequest& request = requests[std::size_t(t)];
-                    const vorlane::muri::MuriAnalysisResult result
-                        = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, 0.2);
-                    benchmark::DoNotOptimize(result.markers.constData());
-                }
-                cpu[std::size_t(t)] = threadCpuSeconds() - cpuBegin;
-                seconds[std::size_t(t)]
-                    = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-                done.arrive_and_wait();
-            }
-        });
+}
+
+// The slowest of n workers doing the same work at once, each on its own data
+// made by `makeWork` in the worker. The workers stay for the whole run and are
+// woken for each round, as the editor's thread pool keeps its threads between
+// analyses. Besides the slowest wall time it counts the mean over the workers
+// (meanMs), and the slowest and the mean worker's own processor time (cpuMs,
+// cpuMeanMs), which leave out the time a worker waited for a core or for its
+// side passes. With
+// several workers every round also runs the first one alone just before
+// (aloneMs, not in the time), so that one alone and n at once are compared
+// under the same load of the machine (overAlonePct: the mean of n at once
+// over one alone).
+//
+// Workers are threads, or forked processes where `inProcesses`. A forked
+// worker has none of its parent's threads, so a benchmark that forks is
+// registered first, before any analysis has started the side-pass threads.
+void runAtOnce(benchmark::State& state, int workers, bool inProcesses, const AtOnceWork& makeWork)
+{
+    workers = std::clamp(workers, 1, AtOnceRounds::mostWorkers);
+    void* mapping = mmap(nullptr, sizeof(AtOnceRounds), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+        state.SkipWithError("no shared mapping for the rounds");
+        return;
     }
+    AtOnceRounds& rounds = *new (mapping) AtOnceRounds;
+    pthread_barrierattr_t shared;
+    pthread_barrierattr_init(&shared);
+    pthread_barrierattr_setpshared(&shared, PTHREAD_PROCESS_SHARED);
+    pthread_barrier_init(&rounds.start, &shared, unsigned(workers + 1));
+    pthread_barrier_init(&rounds.done, &shared, unsigned(workers + 1));
+    pthread_barrierattr_destroy(&shared);
+
+    std::vector<std::thread> threads;
+    std::vector<pid_t> children;
+    for (int t = 0; t < workers; ++t) {
+        if (!inProcesses) {
+            threads.emplace_back([&, t] { workRounds(rounds, t, makeWork); });
+            continue;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            workRounds(rounds, t, makeWork);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    const auto round = [&](bool alone) {
+        rounds.alone = alone;
+        pthread_barrier_wait(&rounds.start);
+        pthread_barrier_wait(&rounds.done);
+    };
     double cpuSeconds = 0.0;
+    double cpuMeanSeconds = 0.0;
     double meanSeconds = 0.0;
     double aloneSeconds = 0.0;
     for (auto _ : state) {
-        if (threads > 1) {
-            alone = true;
-            start.arrive_and_wait();
-            done.arrive_and_wait();
-            alone = false;
-            aloneSeconds += seconds[0];
+        if (workers > 1) {
+            round(true);
+            aloneSeconds += rounds.seconds[0];
         }
-        start.arrive_and_wait();
-        done.arrive_and_wait();
-        state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
-        cpuSeconds += *std::max_element(cpu.begin(), cpu.end());
-        meanSeconds += std::accumulate(seconds.begin(), seconds.end(), 0.0) / threads;
+        round(false);
+        state.SetIterationTime(*std::max_element(rounds.seconds, rounds.seconds + workers));
+        cpuSeconds += *std::max_element(rounds.cpu, rounds.cpu + workers);
+        cpuMeanSeconds += std::accumulate(rounds.cpu, rounds.cpu + workers, 0.0) / workers;
+        meanSeconds += std::accumulate(rounds.seconds, rounds.seconds + workers, 0.0) / workers;
     }
-    stop = true;
-    start.arrive_and_wait();
-    for (std::thread& worker : workers)
-        worker.join();
-    state.counters["cpuMs"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["meanMs"] = benchmark::Counter(meanSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-    if (threads > 1 && aloneSeconds > 0.0) {
-        state.counters["aloneMs"] = benchmark::Counter(aloneSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-        state.counters["overAlonePct"] = (meanSeconds / aloneSeconds - 1.0) * 100.0;
+    rounds.stop = true;
+    pthread_barrier_wait(&rounds.start);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const pid_t child : children)
+        waitpid(child, nullptr, 0);
+    pthread_barrier_destroy(&rounds.start);
+    pthread_barrier_destroy(&rounds.done);
+    const double cpuTotal = cpuSeconds;
+    const double cpuMeanTotal = cpuMeanSeconds;
+    const double meanTotal = meanSeconds;
+    const double aloneTotal = aloneSeconds;
+    rounds.~AtOnceRounds();
+    munmap(mapping, sizeof(AtOnceRounds));
+
+    state.counters["cpuMs"] = benchmark::Counter(cpuTotal * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["cpuMeanMs"] = benchmark::Counter(cpuMeanTotal * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["meanMs"] = benchmark::Counter(meanTotal * 1000.0, benchmark::Counter::kAvgIterations);
+    if (workers > 1 && aloneTotal > 0.0) {
+        state.counters["aloneMs"] = benchmark::Counter(aloneTotal * 1000.0, benchmark::Counter::kAvgIterations);
+        state.counters["overAlonePct"] = (meanTotal / aloneTotal - 1.0) * 100.0;
     }
 }
+
+// Each worker parses the chart for itself, as analyses of different
+// difficulties share none of their notes' storage.
+std::function<void()> analysisWork()
+{
+    auto request = std::make_shared<const vorlane::DifficultyAnalysisRequest>(generatedRequest(2000, true));
+    return [request] {
+        QList<vorlane::muri::MuriStaticReferencePair> pairs;
+        const vorlane::muri::MuriAnalysisResult result
+            = vorlane::muri::analyzeChart(request->notes, request->options, &pairs, 0.2);
+        benchmark::DoNotOptimize(result.markers.constData());
+    };
+}
+
+// The 2,000-note difficulty with slides analysed on n threads at once;
+// compare n = 4 with n = 1.
+void parallelAnalyses(benchmark::State& state)
+{
+    runAtOnce(state, int(state.range(0)), false, analysisWork);
+}
 BENCHMARK(parallelAnalyses)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same analyses in n separate processes at once: what running them at
+// once costs when they share no process.
+void parallelAnalysesInProcesses(benchmark::State& state)
+{
+    runAtOnce(state, int(state.range(0)), true, analysisWork);
+}
+
+// Plain C++ work of the same kind, shaped like the analysis (small nodes,
+// short strings, a few thousand allocations) and sharing nothing between
+// the threads: what running four at once costs on this machine, whatever the
+// program does.
+void parallelPlainContainers(benchmark::State& state)
+{
+    runAtOnce(state, int(state.range(0)), false, [] {
+        return std::function<void()>([] {
+            std::size_t total = 0;
+            for (int repeat = 0; repeat < 20; ++repeat) {
+                std::map<std::string, std::vector<int>> byName;
+                for (int i = 0; i < 3000; ++i)
+                    byName[std::to_string(i * 7919 % 100003)].push_back(i);
+                total += byName.size();
+            }
+            benchmark::DoNotOptimize(total);
+        });
+    });
+}
+BENCHMARK(parallelPlainContainers)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -231,7 +231,9 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         const TimelineNoteMarker& note = notes.at(i);
         if (note.mine || note.mineBody || !isSlideOrWifi(note))
             continue;
-        outcomes.push_back({ i, pathStates.take(keys.at(i)) });
+        SlideOutcome& outcome = outcomes.emplace_back();
+        outcome.note = i;
+        outcome.state = pathStates.take(keys.at(i));
     }
     const int bands = internal::bandsFor(outcomes.size(), 1024);
     internal::spreadOverThreads(bands, [&](int band) {
