@@ -6,6 +6,7 @@
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/TimelineNotes.h"
+#include "core/chart/analysis/internal/SidePasses.h"
 #include "core/chart/parser/SimaiParser.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
@@ -135,7 +136,20 @@ void analyse(const QString& where, const QList<TimelineNoteMarker>& notes)
 
 int main(int argc, char** argv)
 {
-    const bool generated = !(argc > 1 && std::string(argv[1]) == "--charts-only");
+    // --charts-only leaves out the generated charts; --long adds a 20,000-note
+    // one, whose passes run side by side; --one-thread keeps every pass on
+    // the calling thread.
+    bool generated = true;
+    bool withLong = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--charts-only")
+            generated = false;
+        else if (option == "--long")
+            withLong = true;
+        else if (option == "--one-thread")
+            vorlane::muri::internal::setSpread(vorlane::muri::internal::Spread::Never);
+    }
     const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QFile file(root.filePath(folder + u"/maidata.txt"_s));
@@ -154,6 +168,10 @@ int main(int argc, char** argv)
             const QString text = vorlane::bench::generatedChart(2000, slides);
             analyse(u"generated/"_s + QString::number(slides), SimaiParser::parseForTimeline(text).notes);
         }
+    }
+    if (withLong) {
+        const QString text = vorlane::bench::generatedChart(20000, true);
+        analyse(u"generated/20000"_s, SimaiParser::parseForTimeline(text).notes);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/RunMerge.h"
+#include "core/chart/analysis/internal/SidePasses.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -384,11 +385,17 @@ QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length
     return text;
 }
 
-// A label depends on the target's key and kind only; it is built the first
-// time a finding names that key with that kind.
-struct KeyLabel {
-    const QString* kind = nullptr;
-    QString label;
+// A finding as the walk found it. Its marker is written once the walk has
+// ended, when every finding is known, so that a long chart's markers can be
+// written side by side.
+struct PendingFinding {
+    qint64 tick = 0;
+    int severity = 0;
+    // The targets named, in the order they are listed, from `first` in the
+    // walk's list of named targets, and after each the target whose label it
+    // shows.
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
 // The working state of one walk over the targets. A cancel leaves thousands
@@ -418,8 +425,13 @@ struct WalkState {
     QList<qsizetype> markerOfFinding;
     QList<qint32> kept;
     QList<qint32> keptIds;
-    std::vector<KeyLabel> labelOfKey;
-    std::vector<const QString*> labels;
+    // By key number, the target whose label the key shows. A label depends on
+    // the target's key and kind only, so it is that of the first target of
+    // the key a finding names, and again after one of another kind.
+    std::vector<qint32> labelFromOfKey;
+    std::vector<PendingFinding> pending; // by marker, from the first this walk added
+    std::vector<qint32> named; // the pending findings' targets, each followed by its label's
+    std::vector<QString> labelOf; // by target, for the targets some finding shows
 };
 
 // Whether the targets keyed by a note's identity key are told by their key
@@ -614,8 +626,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QList<qsizetype>& markerOfFinding = walk->markerOfFinding;
     QList<qint32>& kept = walk->kept;
     QList<qint32>& keptIds = walk->keptIds;
-    std::vector<KeyLabel>& labelOfKey = walk->labelOfKey;
-    std::vector<const QString*>& labels = walk->labels; // of the finding being built
+    std::vector<qint32>& labelFromOfKey = walk->labelFromOfKey;
+    std::vector<PendingFinding>& pending = walk->pending;
+    std::vector<QString>& labelOf = walk->labelOf;
+    std::vector<qint32>& named = walk->named;
+    const qsizetype firstSlot = markers->size();
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
@@ -646,54 +661,64 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         const qsizetype existing = markerOfFinding.at(findingId);
         qsizetype slot = -1;
         if (existing >= 0) {
-            if (!(markers->at(existing).severity == Warning && severity == Muri))
+            if (!(pending[std::size_t(existing - firstSlot)].severity == Warning && severity == Muri))
                 return;
             slot = existing;
+        } else {
+            slot = firstSlot + qsizetype(pending.size());
+            markerOfFinding[findingId] = slot;
+            pending.emplace_back();
         }
-        qint32 anchor = kept.constFirst();
-        MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
-        if (labelOfKey.size() < std::size_t(keyById.size()))
-            labelOfKey.resize(std::size_t(keyById.size()));
-        labels.clear();
-        qsizetype length = 0;
+        PendingFinding& finding = pending[std::size_t(slot - firstSlot)];
+        finding.tick = tick;
+        finding.severity = severity;
+        finding.first = named.size();
+        finding.count = std::size_t(kept.size());
+        if (labelFromOfKey.size() < std::size_t(keyById.size()))
+            labelFromOfKey.resize(std::size_t(keyById.size()), -1);
+        named.resize(finding.first + finding.count * 2);
+        qint32* entry = named.data() + finding.first;
         for (qint32 index : std::as_const(kept)) {
+            qint32& from = labelFromOfKey[std::size_t(keyIdOf[std::size_t(index)])];
+            if (from < 0 || targets.at(from).kind != targets.at(index).kind)
+                from = index;
+            *entry++ = index;
+            *entry++ = from;
+        }
+    };
+
+    // Writes the marker of a finding the walk kept, from the labels made.
+    const auto writeMarker = [&](const PendingFinding& finding, runtime::ValidationMarker& marker,
+                                 std::vector<const QString*>& labels) {
+        const std::span<const qint32> entries(named.data() + finding.first, finding.count * 2);
+        qint32 anchor = entries[0];
+        MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
+        qsizetype length = -2;
+        labels.clear();
+        for (std::size_t k = 0; k < entries.size(); k += 2) {
+            const qint32 index = entries[k];
             const MuriSourceKey key = targetSourceKey(targets.at(index));
             if (isEarlierSource(key, anchorKey)) {
                 anchor = index;
                 anchorKey = key;
             }
-            const MuriNoteTarget& target = targets.at(index);
-            KeyLabel& cached = labelOfKey[std::size_t(keyIdOf[std::size_t(index)])];
-            if (!cached.kind || *cached.kind != target.kind) {
-                const TimelineNoteMarker* own = ownNote(target);
-                cached.label = own ? targetLabelOf(target, own, false)
-                                   : targetLabel(target, notesByKey, headStarNoteKeys);
-                cached.kind = &target.kind;
-            }
-            labels.push_back(&cached.label);
-            length += cached.label.size() + 2;
+            const QString& label = labelOf[std::size_t(entries[k + 1])];
+            labels.push_back(&label);
+            length += label.size() + 2;
         }
         const MuriNoteTarget& a = targets.at(anchor);
-        if (slot < 0) {
-            slot = markers->size();
-            markerOfFinding[findingId] = slot;
-            markers->emplaceBack();
-        } else {
-            (*markers)[slot] = runtime::ValidationMarker();
-        }
-        runtime::ValidationMarker& marker = (*markers)[slot];
         marker.kind = MultiTouch;
-        marker.severity = severity;
-        marker.time = tickToSeconds(tick);
+        marker.severity = finding.severity;
+        marker.time = tickToSeconds(finding.tick);
         marker.anchorTime = a.start;
         marker.line = a.line;
         marker.column = a.column;
         marker.noteKey = a.key;
         marker.category = category;
         marker.textCode = MultiTouchFormed;
-        marker.text.noteList = joinedLabels(labels, length - 2);
-        marker.text.likelihood = severity;
-        const SentenceFrame& frame = frames[severity == Warning ? 1 : 0];
+        marker.text.noteList = joinedLabels(labels, length);
+        marker.text.likelihood = finding.severity;
+        const SentenceFrame& frame = frames[finding.severity == Warning ? 1 : 0];
         marker.message = frame.split ? joinedPieces({ frame.before, QStringView(marker.text.noteList).trimmed(), frame.after })
                                      : localizeFindingText(MultiTouchFormed, marker.text, English);
     };
@@ -833,6 +858,49 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
         n = next;
     }
+
+    // Each label and marker depends on its own targets only, so a long
+    // chart's are made in bands side by side.
+    const bool spread = internal::besideFor(notes.size());
+    std::vector<qint32> shown; // the targets whose labels are shown, each once
+    {
+        std::vector<char> needed(std::size_t(targets.size()), 0);
+        for (const PendingFinding& finding : pending) {
+            task::pollCancellation();
+            for (std::size_t k = finding.first + 1; k < finding.first + finding.count * 2; k += 2) {
+                char& need = needed[std::size_t(named[k])];
+                if (!need)
+                    shown.push_back(named[k]);
+                need = 1;
+            }
+        }
+    }
+    labelOf.resize(std::size_t(targets.size()));
+    const int labelBands = spread ? internal::bandsFor(shown.size(), 1024) : 1;
+    internal::spreadOverThreads(labelBands, [&](int band) {
+        const std::size_t first = shown.size() * std::size_t(band) / std::size_t(labelBands);
+        const std::size_t last = shown.size() * std::size_t(band + 1) / std::size_t(labelBands);
+        for (std::size_t k = first; k < last; ++k) {
+            task::pollCancellation();
+            const MuriNoteTarget& target = targets.at(shown[k]);
+            const TimelineNoteMarker* own = ownNote(target);
+            labelOf[std::size_t(shown[k])]
+                = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
+        }
+    });
+    markers->resize(firstSlot + qsizetype(pending.size()));
+    runtime::ValidationMarker* written = markers->data() + firstSlot; // detached before the bands
+    const int markerBands = spread ? internal::bandsFor(pending.size(), 1024) : 1;
+    internal::spreadOverThreads(markerBands, [&](int band) {
+        const std::size_t first = pending.size() * std::size_t(band) / std::size_t(markerBands);
+        const std::size_t last = pending.size() * std::size_t(band + 1) / std::size_t(markerBands);
+        std::vector<const QString*> labels;
+        for (std::size_t k = first; k < last; ++k) {
+            task::pollCancellation();
+            writeMarker(pending[k], written[k], labels);
+        }
+    });
+
     if (multiTouchKeys) {
         multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
         for (std::size_t id = 0; id < keyNamed.size(); ++id) {
