@@ -349,9 +349,10 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.touchGroups = groundwork->grouping.touchGroups;
     state.groupByAction = groundwork->grouping.groupByAction;
 
-    // Multi-touch reads what the replay reads and writes only its own list and
-    // keys, so on a long chart it runs beside the replay; its markers come
-    // first. The passes end before anything declared above is freed.
+    // Multi-touch reads what the replay and the report read and writes only
+    // its own list and keys, so on a long chart it runs beside them; its
+    // markers come first. The passes end before anything declared above is
+    // freed.
     internal::FreedAsideOnUnwind<QList<runtime::ValidationMarker>> touchMarkers;
     internal::SidePasses side;
     const int touchPass = side.start([&] {
@@ -378,12 +379,15 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
             state.staticOverlapPairs.insert({ pair.noteA->noteKey, pair.noteB->noteKey });
     }
 
+    internal::FreedAsideOnUnwind<MuriFindingList> reported;
+    reportJudgedActions(state, *reported);
+
     side.wait(touchPass);
     if (findings.markers.isEmpty())
         findings.markers = std::move(*touchMarkers);
     else
-        findings.markers.append(*touchMarkers);
-    reportJudgedActions(state, findings);
+        findings.markers.append(std::move(*touchMarkers));
+    findings.markers.append(std::move(reported->markers));
 
     // Only actions judged outside their window at an area give a row; a key
     // that only a multi-touch finding named gives none.
