@@ -19,6 +19,7 @@
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <vector>
 
@@ -61,11 +62,93 @@ struct AnalysisWork {
     MuriAnalysisOptions options;
     double tapOnSlideThreshold = 0.0;
     qsizetype slideCount = 0;
+    // The timing pass and the path pass: the last of them to end makes the
+    // slides' outcomes.
+    std::atomic_int slidePassesLeft { 2 };
     // Last, so destroyed first: the passes have ended before anything they use
     // is freed, and a cancelled analysis leaves that wait to the thread that
     // frees its state.
     internal::SidePasses side;
 };
+
+// Each slide's judge sequences and finding depend on its own timing and path
+// only, so a long chart's are made in bands beside each other.
+void makeSlideOutcomes(AnalysisWork& w)
+{
+    const QList<TimelineNoteMarker>& notes = w.notes;
+    const QList<QString>& keys = w.keys;
+    QList<MuriSlideTiming>& timings = w.timings;
+    QHash<QString, MuriSlidePathState>& pathStates = w.pathStates;
+    const QHash<QString, QString>& noteLabels = w.groundwork.noteLabels;
+    const QHash<QString, QString>& headStarNoteKeys = w.groundwork.headStarNoteKeys;
+    const QHash<QString, NoteRef>& noteRefs = w.groundwork.grouping.noteRefs;
+    std::vector<SlideOutcome>& outcomes = w.outcomes;
+    outcomes.reserve(std::size_t(timings.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody || !isSlideOrWifi(note))
+            continue;
+        SlideOutcome& outcome = outcomes.emplace_back();
+        outcome.note = i;
+        outcome.state = pathStates.take(keys.at(i));
+    }
+    const int bands = internal::bandsFor(outcomes.size(), 1024);
+    internal::spreadOverThreads(bands, [&](int band) {
+        const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
+        const std::size_t last = outcomes.size() * std::size_t(band + 1) / std::size_t(bands);
+        for (std::size_t t = first; t < last; ++t) {
+            task::pollCancellation();
+            SlideOutcome& outcome = outcomes[t];
+            const TimelineNoteMarker& note = notes.at(outcome.note);
+            MuriSlideTiming& timing = timings[qsizetype(t)];
+            // Moved here, so that it is freed on this thread.
+            const MuriSlidePathState state = std::move(outcome.state);
+            evaluateJudgeSequences(state, timing);
+            // A wifi's lanes replace its step lists whole; a slide's segments
+            // replace theirs one by one.
+            if (!(state.evaluated && state.isWifi))
+                seedUnreportedSteps(timing);
+            bool finding = false;
+            double time = -1.0;
+            if (state.evaluated) {
+                finding = state.outsideCriticalWindow;
+                time = state.judgedAt;
+            } else if (note.kind == u"slide"_s) {
+                if (!timing.segments.isEmpty()) {
+                    const qsizetype k = timing.segments.size() - 1;
+                    const double length = k < note.segmentDurations.size() ? note.segmentDurations.at(k)
+                                                                            : note.endTime - note.slideStartTime;
+                    const double c
+                        = k < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(k) : 1.0;
+                    const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
+                    const MuriSegmentTiming& lastSegment = timing.segments.at(k);
+                    finding = slideTailOutsideWindow(lastSegment.judgedAt, lastSegment.criticalTime, window);
+                    time = lastSegment.judgedAt;
+                }
+            } else {
+                const double window = slideTailJudgeWindow(
+                    (1.0 - note.wifiCriticalProportion) * std::max(0.0, note.endTime - note.slideStartTime));
+                finding = wifiTailOutsideWindow(timing.wifiJudgedAt, timing.wifiCriticalTime, window);
+                time = timing.wifiJudgedAt;
+            }
+            outcome.finding = finding;
+            outcome.time = time;
+            if (finding) {
+                std::tie(outcome.text, outcome.code) = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
+                outcome.anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
+                outcome.message = localizeFindingText(outcome.code, outcome.text, English);
+            }
+        }
+    });
+}
+
+// Run at the end of the timing pass and of the path pass.
+void slidePassEnded(AnalysisWork& w)
+{
+    if (--w.slidePassesLeft == 0)
+        makeSlideOutcomes(w);
+}
 
 } // namespace
 
@@ -141,7 +224,6 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     QList<TimelineNoteMarker>& prepared = work->prepared;
     QList<MuriSlideTiming>& timings = work->timings;
     MuriJudgeGroundwork& groundwork = work->groundwork;
-    QHash<QString, MuriSlidePathState>& pathStates = work->pathStates;
     MuriFindingList& findings = work->findings;
     internal::SidePasses& side = work->side;
     work->notes = notes;
@@ -199,6 +281,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
                     : computeWifiTiming(note, &key));
             reserveJudgeRecord(timing);
         }
+        slidePassEnded(*w);
     });
 
     // Labels and head keys read only fields that preparing leaves alone.
@@ -207,82 +290,23 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         const MuriHandActionSet& grouping = w->groundwork.grouping;
         w->pathStates = evaluateSlideJudgePaths(w->prepared, grouping.actions, grouping.touchGroups,
             grouping.groupByAction, w->options, &w->groundwork.noteLabels, &w->keys, &w->groundwork.targets);
+        slidePassEnded(*w);
     });
     simulateJudging(prepared, options, findings, staticState, &keys, &groundwork, [&] { side.wait(staticPass); });
     side.wait(pathPass);
 
-    const QHash<QString, QString>& noteLabels = work->noteLabels = std::move(groundwork.noteLabels);
-    const QHash<QString, QString>& headStarNoteKeys = work->headStarNoteKeys = std::move(groundwork.headStarNoteKeys);
-    QHash<QString, NoteRef>& noteRefs = work->noteRefs;
-    noteRefs = std::move(groundwork.grouping.noteRefs);
+    // The last of the two also made the slides' outcomes.
+    side.wait(timingPass);
 
     // The prepared notes and the rest of the groundwork stay with the work:
     // freeing them here would take milliseconds without looking for a cancel.
-    side.wait(timingPass);
+    work->noteLabels = std::move(groundwork.noteLabels);
+    work->headStarNoteKeys = std::move(groundwork.headStarNoteKeys);
+    work->noteRefs = std::move(groundwork.grouping.noteRefs);
     result.slideTimings.reserve(work->slideCount);
 
-    // Each slide's judge sequences and finding depend on its own timing and
-    // path only, so a long chart's are made in bands beside each other; the
-    // findings and timings are then stored in note order.
+    // The findings and timings are stored in note order.
     std::vector<SlideOutcome>& outcomes = work->outcomes;
-    outcomes.reserve(std::size_t(timings.size()));
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody || !isSlideOrWifi(note))
-            continue;
-        SlideOutcome& outcome = outcomes.emplace_back();
-        outcome.note = i;
-        outcome.state = pathStates.take(keys.at(i));
-    }
-    const int bands = internal::bandsFor(outcomes.size(), 1024);
-    internal::spreadOverThreads(bands, [&](int band) {
-        const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
-        const std::size_t last = outcomes.size() * std::size_t(band + 1) / std::size_t(bands);
-        for (std::size_t t = first; t < last; ++t) {
-            task::pollCancellation();
-            SlideOutcome& outcome = outcomes[t];
-            const TimelineNoteMarker& note = notes.at(outcome.note);
-            MuriSlideTiming& timing = timings[qsizetype(t)];
-            // Moved here, so that it is freed on this thread.
-            const MuriSlidePathState state = std::move(outcome.state);
-            evaluateJudgeSequences(state, timing);
-            // A wifi's lanes replace its step lists whole; a slide's segments
-            // replace theirs one by one.
-            if (!(state.evaluated && state.isWifi))
-                seedUnreportedSteps(timing);
-            bool finding = false;
-            double time = -1.0;
-            if (state.evaluated) {
-                finding = state.outsideCriticalWindow;
-                time = state.judgedAt;
-            } else if (note.kind == u"slide"_s) {
-                if (!timing.segments.isEmpty()) {
-                    const qsizetype k = timing.segments.size() - 1;
-                    const double length = k < note.segmentDurations.size() ? note.segmentDurations.at(k)
-                                                                            : note.endTime - note.slideStartTime;
-                    const double c
-                        = k < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(k) : 1.0;
-                    const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
-                    const MuriSegmentTiming& lastSegment = timing.segments.at(k);
-                    finding = slideTailOutsideWindow(lastSegment.judgedAt, lastSegment.criticalTime, window);
-                    time = lastSegment.judgedAt;
-                }
-            } else {
-                const double window = slideTailJudgeWindow(
-                    (1.0 - note.wifiCriticalProportion) * std::max(0.0, note.endTime - note.slideStartTime));
-                finding = wifiTailOutsideWindow(timing.wifiJudgedAt, timing.wifiCriticalTime, window);
-                time = timing.wifiJudgedAt;
-            }
-            outcome.finding = finding;
-            outcome.time = time;
-            if (finding) {
-                std::tie(outcome.text, outcome.code) = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
-                outcome.anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
-                outcome.message = localizeFindingText(outcome.code, outcome.text, English);
-            }
-        }
-    });
     for (std::size_t t = 0; t < outcomes.size(); ++t) {
         task::pollCancellation();
         SlideOutcome& outcome = outcomes[t];
