@@ -48,9 +48,6 @@ struct AnalysisWork {
     QList<TimelineNoteMarker> prepared;
     MuriJudgeGroundwork groundwork;
     MuriFindingList findings;
-    QHash<QString, QString> noteLabels;
-    QHash<QString, QString> headStarNoteKeys;
-    QHash<QString, NoteRef> noteRefs;
     QHash<QString, MuriSlidePathState> pathStates;
     MuriPadIndex padIndex;
     MuriSlideTimingScratch scratch;
@@ -298,11 +295,8 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     // The last of the two also made the slides' outcomes.
     side.wait(timingPass);
 
-    // The prepared notes and the rest of the groundwork stay with the work:
-    // freeing them here would take milliseconds without looking for a cancel.
-    work->noteLabels = std::move(groundwork.noteLabels);
-    work->headStarNoteKeys = std::move(groundwork.headStarNoteKeys);
-    work->noteRefs = std::move(groundwork.grouping.noteRefs);
+    // The prepared notes and the groundwork stay with the work: freeing them
+    // here would take milliseconds without looking for a cancel.
     result.slideTimings.reserve(work->slideCount);
 
     // The findings and timings are stored in note order.
