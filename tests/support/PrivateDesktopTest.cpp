@@ -23,6 +23,10 @@ using vorlane::test::XcbTestClient;
 
 namespace {
 
+// A window manager and a software renderer on a busy machine may take far
+// longer than Qt's default five seconds to map and focus a window.
+constexpr int kWindowWaitMs = 30000;
+
 QString display()
 {
     return qEnvironmentVariable("DISPLAY");
@@ -39,7 +43,7 @@ public:
         m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
         EXPECT_TRUE(m_window) << component.errorString().toStdString();
         if (m_window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), kWindowWaitMs));
         }
     }
     QQuickWindow* operator->() const { return m_window.get(); }
@@ -114,7 +118,7 @@ TEST(PrivateDesktopTest, PointerAndKeysFromOutsideReachTheWindow)
                      "MouseArea { anchors.fill: parent; onClicked: clicks++ }");
     ASSERT_TRUE(window.get());
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWindowWaitMs));
     const QPoint centre = window->mapToGlobal(QPoint(160, 100));
     ASSERT_TRUE(runXdotool({ u"mousemove"_s, u"--sync"_s, QString::number(centre.x()), QString::number(centre.y()),
         u"click"_s, u"1"_s }));
