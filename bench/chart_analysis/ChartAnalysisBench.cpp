@@ -112,17 +112,23 @@ void staticChecks(benchmark::State& state)
 }
 BENCHMARK(staticChecks)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
 
+// The time includes destroying the result, which the caller pays when it lets
+// the result go; callMs is the call alone.
 void analyzeChart(benchmark::State& state)
 {
     const vorlane::DifficultyAnalysisRequest request = generatedRequest(int(state.range(0)), state.range(1) != 0);
+    double callSeconds = 0.0;
     for (auto _ : state) {
         QList<vorlane::muri::MuriStaticReferencePair> pairs;
+        const auto begin = std::chrono::steady_clock::now();
         const vorlane::muri::MuriAnalysisResult result
             = vorlane::muri::analyzeChart(request.notes, request.options, &pairs, request.tapOnSlideThreshold);
+        callSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         benchmark::DoNotOptimize(result.markers.constData());
         benchmark::DoNotOptimize(pairs.constData());
     }
     state.counters["notes"] = double(request.notes.size());
+    state.counters["callMs"] = benchmark::Counter(callSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(analyzeChart)->Args({ 2000, 1 })->Args({ 20000, 1 })->Unit(benchmark::kMillisecond);
 
