@@ -6,7 +6,6 @@
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/RunMerge.h"
-#include "core/chart/analysis/internal/SidePasses.h"
 #include "task/CancellationScope.h"
 
 #include <algorithm>
@@ -386,8 +385,8 @@ QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length
 }
 
 // A finding as the walk found it. Its marker is written once the walk has
-// ended, when every finding is known, so that a long chart's markers can be
-// written side by side.
+// ended: a finding that a later tick raises is written once, and each label
+// it shows is made once.
 struct PendingFinding {
     qint64 tick = 0;
     int severity = 0;
@@ -859,9 +858,6 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         n = next;
     }
 
-    // Each label and marker depends on its own targets only, so a long
-    // chart's are made in bands side by side.
-    const bool spread = internal::besideFor(notes.size());
     std::vector<qint32> shown; // the targets whose labels are shown, each once
     {
         std::vector<char> needed(std::size_t(targets.size()), 0);
@@ -876,30 +872,19 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
     }
     labelOf.resize(std::size_t(targets.size()));
-    const int labelBands = spread ? internal::bandsFor(shown.size(), 1024) : 1;
-    internal::spreadOverThreads(labelBands, [&](int band) {
-        const std::size_t first = shown.size() * std::size_t(band) / std::size_t(labelBands);
-        const std::size_t last = shown.size() * std::size_t(band + 1) / std::size_t(labelBands);
-        for (std::size_t k = first; k < last; ++k) {
-            task::pollCancellation();
-            const MuriNoteTarget& target = targets.at(shown[k]);
-            const TimelineNoteMarker* own = ownNote(target);
-            labelOf[std::size_t(shown[k])]
-                = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
-        }
-    });
+    for (const qint32 index : shown) {
+        task::pollCancellation();
+        const MuriNoteTarget& target = targets.at(index);
+        const TimelineNoteMarker* own = ownNote(target);
+        labelOf[std::size_t(index)]
+            = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
+    }
     markers->resize(firstSlot + qsizetype(pending.size()));
-    runtime::ValidationMarker* written = markers->data() + firstSlot; // detached before the bands
-    const int markerBands = spread ? internal::bandsFor(pending.size(), 1024) : 1;
-    internal::spreadOverThreads(markerBands, [&](int band) {
-        const std::size_t first = pending.size() * std::size_t(band) / std::size_t(markerBands);
-        const std::size_t last = pending.size() * std::size_t(band + 1) / std::size_t(markerBands);
-        std::vector<const QString*> labels;
-        for (std::size_t k = first; k < last; ++k) {
-            task::pollCancellation();
-            writeMarker(pending[k], written[k], labels);
-        }
-    });
+    std::vector<const QString*> labels; // of the marker being written
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        task::pollCancellation();
+        writeMarker(pending[k], (*markers)[firstSlot + qsizetype(k)], labels);
+    }
 
     if (multiTouchKeys) {
         multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
