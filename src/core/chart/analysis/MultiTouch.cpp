@@ -431,6 +431,7 @@ struct WalkState {
     std::vector<PendingFinding> pending; // by marker, from the first this walk added
     std::vector<qint32> named; // the pending findings' targets, each followed by its label's
     std::vector<QString> labelOf; // by target, for the targets some finding shows
+    std::vector<char> labelMade; // by target, whether labelOf holds its label
 };
 
 // Whether the targets keyed by a note's identity key are told by their key
@@ -628,6 +629,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     std::vector<qint32>& labelFromOfKey = walk->labelFromOfKey;
     std::vector<PendingFinding>& pending = walk->pending;
     std::vector<QString>& labelOf = walk->labelOf;
+    std::vector<char>& labelMade = walk->labelMade;
     std::vector<qint32>& named = walk->named;
     const qsizetype firstSlot = markers->size();
 
@@ -686,7 +688,19 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         }
     };
 
-    // Writes the marker of a finding the walk kept, from the labels made.
+    // A target's label, made the first time a marker shows it.
+    const auto labelFor = [&](qint32 index) -> const QString& {
+        QString& label = labelOf[std::size_t(index)];
+        if (!labelMade[std::size_t(index)]) {
+            const MuriNoteTarget& target = targets.at(index);
+            const TimelineNoteMarker* own = ownNote(target);
+            label = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
+            labelMade[std::size_t(index)] = 1;
+        }
+        return label;
+    };
+
+    // Writes the marker of a finding the walk kept.
     const auto writeMarker = [&](const PendingFinding& finding, runtime::ValidationMarker& marker,
                                  std::vector<const QString*>& labels) {
         const std::span<const qint32> entries(named.data() + finding.first, finding.count * 2);
@@ -701,7 +715,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 anchor = index;
                 anchorKey = key;
             }
-            const QString& label = labelOf[std::size_t(entries[k + 1])];
+            const QString& label = labelFor(entries[k + 1]);
             labels.push_back(&label);
             length += label.size() + 2;
         }
@@ -858,27 +872,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         n = next;
     }
 
-    std::vector<qint32> shown; // the targets whose labels are shown, each once
-    {
-        std::vector<char> needed(std::size_t(targets.size()), 0);
-        for (const PendingFinding& finding : pending) {
-            task::pollCancellation();
-            for (std::size_t k = finding.first + 1; k < finding.first + finding.count * 2; k += 2) {
-                char& need = needed[std::size_t(named[k])];
-                if (!need)
-                    shown.push_back(named[k]);
-                need = 1;
-            }
-        }
-    }
     labelOf.resize(std::size_t(targets.size()));
-    for (const qint32 index : shown) {
-        task::pollCancellation();
-        const MuriNoteTarget& target = targets.at(index);
-        const TimelineNoteMarker* own = ownNote(target);
-        labelOf[std::size_t(index)]
-            = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
-    }
+    labelMade.assign(std::size_t(targets.size()), 0);
     markers->resize(firstSlot + qsizetype(pending.size()));
     std::vector<const QString*> labels; // of the marker being written
     for (std::size_t k = 0; k < pending.size(); ++k) {
