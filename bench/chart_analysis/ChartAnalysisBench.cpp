@@ -357,11 +357,10 @@ void workRounds(AtOnceRounds& rounds, int worker, const AtOnceWork& makeWork)
 // analyses. Besides the slowest wall time it counts the mean over the workers
 // (meanMs), and the slowest and the mean worker's own processor time (cpuMs,
 // cpuMeanMs), which leave out the time a worker waited for a core or for its
-// side passes. With
-// several workers every round also runs the first one alone just before
-// (aloneMs, not in the time), so that one alone and n at once are compared
-// under the same load of the machine (overAlonePct: the mean of n at once
-// over one alone).
+// side passes. With several workers every round also runs the first one alone
+// just before (aloneMs, not in the time), so that one alone and n at once are
+// compared under the same load of the machine (overAlonePct: the mean of n at
+// once over one alone).
 //
 // Workers are threads, or forked processes where `inProcesses`. A forked
 // worker has none of its parent's threads, so a benchmark that forks is
@@ -424,19 +423,15 @@ void runAtOnce(benchmark::State& state, int workers, bool inProcesses, const AtO
         waitpid(child, nullptr, 0);
     pthread_barrier_destroy(&rounds.start);
     pthread_barrier_destroy(&rounds.done);
-    const double cpuTotal = cpuSeconds;
-    const double cpuMeanTotal = cpuMeanSeconds;
-    const double meanTotal = meanSeconds;
-    const double aloneTotal = aloneSeconds;
     rounds.~AtOnceRounds();
     munmap(mapping, sizeof(AtOnceRounds));
 
-    state.counters["cpuMs"] = benchmark::Counter(cpuTotal * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["cpuMeanMs"] = benchmark::Counter(cpuMeanTotal * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["meanMs"] = benchmark::Counter(meanTotal * 1000.0, benchmark::Counter::kAvgIterations);
-    if (workers > 1 && aloneTotal > 0.0) {
-        state.counters["aloneMs"] = benchmark::Counter(aloneTotal * 1000.0, benchmark::Counter::kAvgIterations);
-        state.counters["overAlonePct"] = (meanTotal / aloneTotal - 1.0) * 100.0;
+    state.counters["cpuMs"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["cpuMeanMs"] = benchmark::Counter(cpuMeanSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["meanMs"] = benchmark::Counter(meanSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    if (workers > 1 && aloneSeconds > 0.0) {
+        state.counters["aloneMs"] = benchmark::Counter(aloneSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+        state.counters["overAlonePct"] = (meanSeconds / aloneSeconds - 1.0) * 100.0;
     }
 }
 

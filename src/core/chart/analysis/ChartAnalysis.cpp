@@ -29,6 +29,13 @@ namespace vorlane::muri {
 
 namespace {
 
+// The slides and wifis that get a timing, an outcome and a finding, in note
+// order; the timings and outcomes line up by that order.
+bool judgedSlide(const TimelineNoteMarker& note)
+{
+    return !note.mine && !note.mineBody && isSlideOrWifi(note);
+}
+
 // A slide's or wifi's finding, made beside the others.
 struct SlideOutcome {
     qsizetype note = -1;
@@ -84,7 +91,7 @@ void makeSlideOutcomes(AnalysisWork& w)
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody || !isSlideOrWifi(note))
+        if (!judgedSlide(note))
             continue;
         SlideOutcome& outcome = outcomes.emplace_back();
         outcome.note = i;
@@ -226,8 +233,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     work->notes = notes;
     work->options = options;
     work->tapOnSlideThreshold = tapOnSlideThreshold;
-    work->slideCount = std::count_if(notes.cbegin(), notes.cend(),
-        [](const TimelineNoteMarker& note) { return !note.mine && !note.mineBody && isSlideOrWifi(note); });
+    work->slideCount = std::count_if(notes.cbegin(), notes.cend(), judgedSlide);
 
     // Preparing raises flags only, so the keys of the input notes are the keys
     // of the prepared notes too; they are built once for every stage, on a long
@@ -270,7 +276,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         for (qsizetype i = 0; i < w->notes.size(); ++i) {
             task::pollCancellation();
             const TimelineNoteMarker& note = w->notes.at(i);
-            if (note.mine || note.mineBody || !isSlideOrWifi(note))
+            if (!judgedSlide(note))
                 continue;
             const QString& key = w->keys.at(i);
             MuriSlideTiming& timing = w->timings.emplaceBack(note.kind == u"slide"_s

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <span>
 #include <tuple>
 
@@ -430,8 +431,7 @@ struct WalkState {
     std::vector<qint32> labelFromOfKey;
     std::vector<PendingFinding> pending; // by marker, from the first this walk added
     std::vector<qint32> named; // the pending findings' targets, each followed by its label's
-    std::vector<QString> labelOf; // by target, for the targets some finding shows
-    std::vector<char> labelMade; // by target, whether labelOf holds its label
+    std::vector<std::optional<QString>> labelOf; // by target, once some marker shows it
 };
 
 // Whether the targets keyed by a note's identity key are told by their key
@@ -628,8 +628,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     QList<qint32>& keptIds = walk->keptIds;
     std::vector<qint32>& labelFromOfKey = walk->labelFromOfKey;
     std::vector<PendingFinding>& pending = walk->pending;
-    std::vector<QString>& labelOf = walk->labelOf;
-    std::vector<char>& labelMade = walk->labelMade;
+    std::vector<std::optional<QString>>& labelOf = walk->labelOf;
     std::vector<qint32>& named = walk->named;
     const qsizetype firstSlot = markers->size();
 
@@ -690,14 +689,13 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
 
     // A target's label, made the first time a marker shows it.
     const auto labelFor = [&](qint32 index) -> const QString& {
-        QString& label = labelOf[std::size_t(index)];
-        if (!labelMade[std::size_t(index)]) {
+        std::optional<QString>& label = labelOf[std::size_t(index)];
+        if (!label) {
             const MuriNoteTarget& target = targets.at(index);
             const TimelineNoteMarker* own = ownNote(target);
             label = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
-            labelMade[std::size_t(index)] = 1;
         }
-        return label;
+        return *label;
     };
 
     // Writes the marker of a finding the walk kept.
@@ -872,8 +870,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         n = next;
     }
 
-    labelOf.resize(std::size_t(targets.size()));
-    labelMade.assign(std::size_t(targets.size()), 0);
+    labelOf.assign(std::size_t(targets.size()), std::nullopt);
     markers->resize(firstSlot + qsizetype(pending.size()));
     std::vector<const QString*> labels; // of the marker being written
     for (std::size_t k = 0; k < pending.size(); ++k) {

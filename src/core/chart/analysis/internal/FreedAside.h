@@ -12,6 +12,8 @@ namespace vorlane::muri::internal {
 // Owns a T on the heap. Left normally it frees the T at once; left by an
 // exception (a cancelled analysis) it hands the T to a short-lived thread, so
 // that unwinding does not wait for the thousands of frees of half-built state.
+// Not to the side-pass threads: a T may own side passes and wait for them as
+// it is freed, and they may still be queued for those very threads.
 template <typename T>
 class FreedAsideOnUnwind {
 public:
