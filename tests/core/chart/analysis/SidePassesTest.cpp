@@ -51,8 +51,8 @@ TEST(SidePasses, ACancelReachesThePassesAndEndsTheCallersWaitAtOnce)
             passEnded = true;
         });
         flag->store(true);
+        // The caller's wait may end before the pass has even begun.
         EXPECT_THROW(side.wait(polling), task::Cancelled);
-        EXPECT_TRUE(passSawCancel);
         const auto begin = std::chrono::steady_clock::now();
         EXPECT_THROW(side.wait(blind), task::Cancelled);
         EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
@@ -60,8 +60,9 @@ TEST(SidePasses, ACancelReachesThePassesAndEndsTheCallersWaitAtOnce)
         EXPECT_FALSE(passEnded);
         release = true;
     }
-    // Gone only once every pass has ended.
+    // Gone only once every pass has ended, and the polling one by the cancel.
     EXPECT_TRUE(passEnded);
+    EXPECT_TRUE(passSawCancel);
 }
 
 TEST(SidePasses, SpreadCallsEachIndexOnceAndReturnsWhenAllHaveEnded)
