@@ -155,7 +155,8 @@ TEST_F(StageVideoSession, PlayingTenSecondsEveryVisualTickStaysWithinOneFrameAtR
             if (second < startSecond + 0.5)
                 continue;
             ++judged;
-            EXPECT_LE(std::abs(host->clockDeltaSeconds()), kFrame + 1e-4) << "clock delta at chart second " << second;
+            // The player's position is in whole milliseconds, so the delta may be off by half of one.
+            EXPECT_LE(std::abs(host->clockDeltaSeconds()), kFrame + 5e-4) << "clock delta at chart second " << second;
             EXPECT_LE(std::abs(shown - second), kFrame + 1e-4) << "frame in the sinks at chart second " << second;
         }
         EXPECT_GE(judged, int(9.5 / rate * 60.0) - 2);
