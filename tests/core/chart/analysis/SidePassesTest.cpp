@@ -81,18 +81,21 @@ TEST(SidePasses, SpreadCallsEachIndexOnceAndReturnsWhenAllHaveEnded)
         EXPECT_EQ(c, 1);
 
     // A failing call is handed back once every call under way has ended;
-    // calls not begun by then are left out.
+    // calls not begun by then are left out. The first call to begin fails at
+    // once, so a loaded machine would have to stall its thread for the whole
+    // of the other calls' time to see them all run.
+    std::atomic_int begun = 0;
     std::atomic_int ended = 0;
     EXPECT_THROW(internal::spreadOverThreads(64,
-                     [&](int index) {
-                         std::this_thread::sleep_for(1ms);
-                         ++ended;
-                         if (index == 0)
+                     [&](int) {
+                         if (begun++ == 0)
                              throw std::runtime_error("band failed");
+                         std::this_thread::sleep_for(5ms);
+                         ++ended;
                      }),
         std::runtime_error);
     const int endedAtReturn = ended;
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ended, endedAtReturn);
-    EXPECT_LT(endedAtReturn, 64);
+    EXPECT_LT(endedAtReturn, 63);
 }
