@@ -1,5 +1,6 @@
 #include "support/EditorProcess.h"
 
+#include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProc
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
     std::uint32_t window = 0;
-    const bool found = QTest::qWaitFor([&] { return (window = x.findWindowByTitle(title)) != 0; }, 30000);
+    const bool found = QTest::qWaitFor([&] { return (window = x.findWindowByTitle(title)) != 0; }, kWindowWaitMs);
     EXPECT_TRUE(found) << "no window titled " << title.toStdString();
     // A busy machine may take many seconds to the first frame; input sent before
     // it reaches a program that is still starting.

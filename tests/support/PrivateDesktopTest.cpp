@@ -1,6 +1,7 @@
 // The test harness for real windows: each case runs on the private screen that
 // the test main started (see vorlane_add_test(... XVFB)).
 
+#include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
 #include <QGuiApplication>
@@ -23,10 +24,6 @@ using vorlane::test::XcbTestClient;
 
 namespace {
 
-// A window manager and a software renderer on a busy machine may take far
-// longer than Qt's default five seconds to map and focus a window.
-constexpr int kWindowWaitMs = 30000;
-
 QString display()
 {
     return qEnvironmentVariable("DISPLAY");
@@ -43,7 +40,7 @@ public:
         m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
         EXPECT_TRUE(m_window) << component.errorString().toStdString();
         if (m_window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), kWindowWaitMs));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), vorlane::test::kWindowWaitMs));
         }
     }
     QQuickWindow* operator->() const { return m_window.get(); }
@@ -118,7 +115,7 @@ TEST(PrivateDesktopTest, PointerAndKeysFromOutsideReachTheWindow)
                      "MouseArea { anchors.fill: parent; onClicked: clicks++ }");
     ASSERT_TRUE(window.get());
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), vorlane::test::kWindowWaitMs));
     const QPoint centre = window->mapToGlobal(QPoint(160, 100));
     ASSERT_TRUE(runXdotool({ u"mousemove"_s, u"--sync"_s, QString::number(centre.x()), QString::number(centre.y()),
         u"click"_s, u"1"_s }));

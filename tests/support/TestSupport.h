@@ -6,6 +6,11 @@
 
 namespace vorlane::test {
 
+// How long a test waits for a window to appear, be exposed or take the focus:
+// a window manager and a software renderer on a busy machine may take far
+// longer than Qt's default five seconds.
+inline constexpr int kWindowWaitMs = 30000;
+
 // Folder of the real community charts, or empty when it is not beside the clone.
 QString chartsDir();
 

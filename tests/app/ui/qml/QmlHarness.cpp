@@ -1,6 +1,7 @@
 #include "QmlHarness.h"
 
 #include "app/ui/qml/VorlaneQmlImports.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,9 +67,6 @@ QmlHarness::QmlHarness(QSize windowSize)
     });
     m_window->resize(windowSize);
     m_window->show();
-    // A window manager and a software renderer on a busy machine may take
-    // far longer than Qt's default five seconds to map and focus a window.
-    constexpr int kWindowWaitMs = 30000;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), kWindowWaitMs));
     // Shortcuts of the window only fire while it is active.
     m_window->requestActivate();
