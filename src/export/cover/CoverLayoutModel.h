@@ -1,0 +1,109 @@
+#pragma once
+
+#include "export/cover/CoverLayer.h"
+
+#include <QFont>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace vorlane::cover_export {
+
+// The layers of one cover, addressed by unique key, in a stored order. The card
+// (key "card") exists from construction and can be neither removed nor
+// duplicated. Stacking order is z ascending, then key; view order (the layer
+// list, top first) is z descending with equal z in stored order. Removed
+// layers are deleted through the event loop. GUI thread only.
+class CoverLayoutModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<QObject*> layers READ layers NOTIFY layersChanged)
+
+public:
+    explicit CoverLayoutModel(QObject* parent = nullptr);
+
+    static QString cardKey();
+
+    // The stored list, for QML.
+    QList<QObject*> layers() const;
+    const QList<CoverLayer*>& storedLayers() const { return m_layers; }
+    CoverLayer* layerByKey(const QString& key) const;
+    int indexOfKey(const QString& key) const;
+
+    // Layers sorted by z descending, equal z keeping their order in `layers`:
+    // the order of the layer list and of every view row number.
+    static QList<CoverLayer*> viewOrder(QList<CoverLayer*> layers);
+    QList<CoverLayer*> viewOrderedLayers() const { return viewOrder(m_layers); }
+
+    // Creates the card when no layer has its key; emits layersChanged either way.
+    void ensureCardLayer();
+
+    // Each adds a visible layer on top (z = highest + 1, no renumbering).
+    CoverLayer* addChartFrameLayer(double seconds);
+    CoverLayer* addImageLayer(const QString& path);
+    CoverLayer* addTextLayer(const QString& text);
+    // A copy of every setting and both images, on top of everything; null for
+    // the card or an unknown key.
+    CoverLayer* duplicateLayer(const QString& key);
+    // False for the card and unknown keys.
+    bool removeLayer(const QString& key);
+    // The key to select once `key` is removed: the row below in view order,
+    // else the row above, else the card. Ask before removing.
+    QString keyAfterRemoval(const QString& key) const;
+
+    // Moves view row `from` to the insertion position `to` (0..n, between rows)
+    // and renumbers z along the view; the stored order stays.
+    void moveViewRow(int from, int to);
+
+    // Chart frames of any key, and the visible ones, in stored order.
+    QList<CoverLayer*> chartFrameLayers() const;
+    QList<CoverLayer*> visibleChartFrameLayers() const;
+
+    // The layer's still or video frame; a new one raises its revision, even a
+    // null image. Unknown keys do nothing.
+    void setLayerImage(const QString& key, const QImage& image);
+    void setLayerPvFrame(const QString& key, const QImage& frame);
+    void clearLayerImage(const QString& key);
+    void clearLayerPvFrame(const QString& key);
+
+    // Sorts the stored list into stacking order and renumbers z 0..n-1.
+    void normalizeZ();
+
+    QJsonObject writeLayersJson() const;
+    // Replaces the layers from a layout object's "layers" array; never fails.
+    void readLayersJson(const QJsonObject& layout);
+
+    // The top of the text's outline path at the pixel size, a negative distance
+    // from the baseline; 0 for an empty text.
+    Q_INVOKABLE double textPathTop(const QString& text, const QFont& font, int pixelSize) const;
+    // A layer with the key "chartFrame" exists and is visible.
+    Q_INVOKABLE bool chartFrameEnabled() const;
+    // Shows or hides the layer keyed "chartFrame", creating it to show it.
+    Q_INVOKABLE void setChartFrameEnabled(bool enabled);
+    // Stacking by index into the stored list; invalid indices do nothing.
+    Q_INVOKABLE void bringToFront(int index);
+    Q_INVOKABLE void sendToBack(int index);
+    Q_INVOKABLE void raiseLayer(int index);
+    Q_INVOKABLE void lowerLayer(int index);
+    // Kind defaults for every layer, announcing every placement signal.
+    Q_INVOKABLE void resetLayout();
+
+Q_SIGNALS:
+    void layersChanged();
+
+private:
+    CoverLayer* appendLayer(const QString& key, const QString& kind, const QString& label);
+    static void applyKindDefaults(CoverLayer* layer);
+    QString uniqueKey(const QString& base) const;
+    void renumberZ();
+    CoverLayer* createLayerFromJson(const QString& key, const QString& kind, const QJsonObject& object);
+    CoverLayer* addLayer(const QString& base, const QString& kind, const QString& label);
+    void finishAdding(CoverLayer* layer);
+    void swapAndRenumber(int index, int step);
+    int highestZ() const;
+
+    QList<CoverLayer*> m_layers;
+};
+
+} // namespace vorlane::cover_export
