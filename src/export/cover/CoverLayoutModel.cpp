@@ -388,42 +388,43 @@ QList<CoverLayer*> CoverLayoutModel::visibleChartFrameLayers() const
     return frames;
 }
 
-void CoverLayoutModel::setLayerImage(const QString& key, const QImage& image)
+void CoverLayoutModel::replaceImage(const QString& key, const QImage& image, ImageSlot slot)
 {
     if (CoverLayer* layer = layerByKey(key)) {
-        layer->m_image = image;
-        ++layer->m_imageRevision;
-        emit layer->imageRevisionChanged();
+        layer->*slot.image = image;
+        ++(layer->*slot.revision);
+        emit(layer->*slot.changed)();
     }
+}
+
+void CoverLayoutModel::clearImage(const QString& key, ImageSlot slot)
+{
+    CoverLayer* layer = layerByKey(key);
+    if (!layer || ((layer->*slot.image).isNull() && layer->*slot.revision < 0))
+        return;
+    layer->*slot.image = QImage();
+    layer->*slot.revision = -1;
+    emit(layer->*slot.changed)();
+}
+
+void CoverLayoutModel::setLayerImage(const QString& key, const QImage& image)
+{
+    replaceImage(key, image, stillSlot());
 }
 
 void CoverLayoutModel::setLayerPvFrame(const QString& key, const QImage& frame)
 {
-    if (CoverLayer* layer = layerByKey(key)) {
-        layer->m_pvFrame = frame;
-        ++layer->m_pvFrameRevision;
-        emit layer->pvFrameRevisionChanged();
-    }
+    replaceImage(key, frame, pvFrameSlot());
 }
 
 void CoverLayoutModel::clearLayerImage(const QString& key)
 {
-    CoverLayer* layer = layerByKey(key);
-    if (!layer || (layer->m_image.isNull() && layer->m_imageRevision < 0))
-        return;
-    layer->m_image = QImage();
-    layer->m_imageRevision = -1;
-    emit layer->imageRevisionChanged();
+    clearImage(key, stillSlot());
 }
 
 void CoverLayoutModel::clearLayerPvFrame(const QString& key)
 {
-    CoverLayer* layer = layerByKey(key);
-    if (!layer || (layer->m_pvFrame.isNull() && layer->m_pvFrameRevision < 0))
-        return;
-    layer->m_pvFrame = QImage();
-    layer->m_pvFrameRevision = -1;
-    emit layer->pvFrameRevisionChanged();
+    clearImage(key, pvFrameSlot());
 }
 
 double CoverLayoutModel::textPathTop(const QString& text, const QFont& font, int pixelSize) const

@@ -93,6 +93,23 @@ Q_SIGNALS:
     void layersChanged();
 
 private:
+    // One of a layer's two images with its revision and signal.
+    struct ImageSlot {
+        QImage CoverLayer::*image;
+        int CoverLayer::*revision;
+        void (CoverLayer::*changed)();
+    };
+    static ImageSlot stillSlot()
+    {
+        return { &CoverLayer::m_image, &CoverLayer::m_imageRevision, &CoverLayer::imageRevisionChanged };
+    }
+    static ImageSlot pvFrameSlot()
+    {
+        return { &CoverLayer::m_pvFrame, &CoverLayer::m_pvFrameRevision, &CoverLayer::pvFrameRevisionChanged };
+    }
+    void replaceImage(const QString& key, const QImage& image, ImageSlot slot);
+    void clearImage(const QString& key, ImageSlot slot);
+
     CoverLayer* appendLayer(const QString& key, const QString& kind, const QString& label);
     static void applyKindDefaults(CoverLayer* layer);
     QString uniqueKey(const QString& base) const;
