@@ -1,10 +1,13 @@
 #include "app/runtime/document/ChartFolderFiles.h"
 
 #include "app/services/workspace/ChartFileLookup.h"
+#include "common/Logging.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 namespace vorlane::runtime {
@@ -42,6 +45,23 @@ QString findChartTrackFile(const QString& folder)
     return firstExisting(folder, names);
 }
 
+QString findChartTrackFileBeside(const QString& chartPath)
+{
+    if (chartPath.isEmpty())
+        return {};
+    return findChartTrackFile(QFileInfo(chartPath).absolutePath());
+}
+
+QString findChartBackgroundFileBeside(const QString& chartPath, bool video)
+{
+    if (chartPath.isEmpty())
+        return {};
+    const QStringList names = video ? QStringList { QStringLiteral("bg.mp4"), QStringLiteral("pv.mp4") }
+                                    : QStringList { QStringLiteral("bg.jpg"), QStringLiteral("bg.png"),
+                                          QStringLiteral("bg.jpeg") };
+    return firstExisting(QFileInfo(chartPath).absolutePath(), names);
+}
+
 QString chartBackgroundImageFile(const QString& chartPath)
 {
     if (chartPath.isEmpty())
@@ -62,31 +82,84 @@ QString chartBackgroundImageOrAppImage(const QString& chartPath)
 } // namespace vorlane::runtime
 
 namespace vorlane::media {
+namespace {
+
+// The file a configured media name points at, as a clean absolute path: trimmed,
+// "\\" read as "/", relative names joined to the chart folder, the file name
+// matched in any letter case. Empty for a blank name.
+QString configuredMediaPath(const QString& folder, const QString& configuredName)
+{
+    QString name = configuredName.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.isEmpty())
+        return {};
+    return resolveOnDiskPath(QDir(folder).filePath(name));
+}
+
+QString normalizedSuffix(const QString& path)
+{
+    return QFileInfo(path).suffix().trimmed().toLower();
+}
+
+void logRefusedVideoOnce(const QString& value)
+{
+    static QMutex mutex;
+    static QSet<QString> logged;
+    {
+        const QMutexLocker lock(&mutex);
+        if (logged.contains(value))
+            return;
+        logged.insert(value);
+    }
+    logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("media/chart_files"),
+        QStringLiteral("video_refused value=%1 reason=outside_folder").arg(logging::quoteForLog(value)));
+}
+
+} // namespace
 
 QString resolveChartBackgroundPath(const QString& chartPath, const QString& configuredName)
 {
     if (chartPath.isEmpty())
         return {};
     const QString folder = QFileInfo(chartPath).absolutePath();
-    QString name = configuredName.trimmed();
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!name.isEmpty()) {
-        // An absolute name stays as it is; the file name may differ in letter case.
-        const QFileInfo info(resolveOnDiskPath(QDir(folder).filePath(name)));
-        const QString suffix = info.suffix().toLower();
-        const bool media = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
-            || suffix == QLatin1String("png") || suffix == QLatin1String("mp4");
-        if (media && info.isFile())
-            return QDir::cleanPath(info.absoluteFilePath());
-    }
+    const QString configured = configuredMediaPath(folder, configuredName);
+    if (isSupportedBackgroundFile(configured, true))
+        return configured;
     return runtime::findChartBackgroundFile(folder, true);
+}
+
+bool isSupportedBackgroundFile(const QString& path, bool allowVideo)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return false;
+    const QString suffix = normalizedSuffix(path);
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("png"))
+        return true;
+    return suffix == QLatin1String("mp4") && allowVideo;
 }
 
 bool hasMp4Suffix(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return QFileInfo(path.trimmed()).suffix().trimmed().toLower() == QLatin1String("mp4");
+    return normalizedSuffix(path.trimmed()) == QLatin1String("mp4");
+}
+
+QString resolveChartVideoPath(const QString& chartPath, const QString& videoValue)
+{
+    if (chartPath.isEmpty())
+        return {};
+    const QString folder = QFileInfo(chartPath).absolutePath();
+    const QString configured = configuredMediaPath(folder, videoValue);
+    if (!configured.isEmpty() && QFileInfo(configured).isFile() && hasMp4Suffix(configured)) {
+        if (!canonicalFileInsideFolder(folder, configured).isEmpty())
+            return configured;
+        logRefusedVideoOnce(videoValue.trimmed());
+    }
+    return runtime::findChartBackgroundFileBeside(chartPath, true);
 }
 
 } // namespace vorlane::media

@@ -6,12 +6,21 @@ namespace vorlane::runtime {
 
 // Clean path of the first existing background file of the folder: "bg.mp4",
 // "pv.mp4" first when videos are included, then "bg.jpg", "bg.png", "bg.jpeg".
-// Empty when none exists or the folder is empty.
+// Empty when none exists or the folder is empty. Every lookup of these names
+// sees regular files only (no links, FIFOs or devices), in any letter case.
 QString findChartBackgroundFile(const QString& folder, bool includeVideo);
 
 // Clean path of the first existing "track.mp3", "track.wav", "track.flac" or
 // "track.ogg" of the folder; empty when none.
 QString findChartTrackFile(const QString& folder);
+
+// findChartTrackFile of the chart file's absolute folder; empty for an empty path.
+QString findChartTrackFileBeside(const QString& chartPath);
+
+// The first existing "bg.mp4" or "pv.mp4" (video) or "bg.jpg", "bg.png" or
+// "bg.jpeg" (not video) in the chart file's absolute folder, as a clean path;
+// empty for an empty path or when none exists.
+QString findChartBackgroundFileBeside(const QString& chartPath, bool video);
 
 // The chart folder's background image ("bg.jpg", "bg.png", "bg.jpeg", the first that
 // exists), kept only when it decodes as an image; empty otherwise or for an empty path.
@@ -23,11 +32,23 @@ QString chartBackgroundImageOrAppImage(const QString& chartPath);
 
 namespace vorlane::media {
 
-// Empty for an empty chart path; the configured name (relative to the chart
-// folder or absolute, "\\" read as "/", its file name in any letter case) when it
-// names an existing jpg, jpeg, png or mp4 file; else the chart folder's first
-// existing background file, videos included.
+// Empty for an empty chart path; the configured name (trimmed, relative to the
+// chart folder or absolute, "\\" read as "/", its file name in any letter case)
+// when isSupportedBackgroundFile holds for it with videos allowed; else the
+// chart folder's first existing background file, videos included. This is the
+// file the preview shows, the export renders and a chart zip carries.
 QString resolveChartBackgroundPath(const QString& chartPath, const QString& configuredName);
+
+// True when the path names a regular file (links followed) whose trimmed,
+// lower-cased suffix is "jpg", "jpeg" or "png", or "mp4" when allowVideo.
+bool isSupportedBackgroundFile(const QString& path, bool allowVideo);
+
+// The chart's background video for the tools that rewrite it, as a clean
+// absolute path: the configured `video` value when it names a regular .mp4 file
+// whose canonical path lies inside the chart folder, else the folder's "bg.mp4",
+// then "pv.mp4"; empty when none. A configured file elsewhere is refused (and
+// logged once), since a shared chart may name any video of the user.
+QString resolveChartVideoPath(const QString& chartPath, const QString& videoValue);
 
 // True when the trimmed, lower-cased suffix is "mp4"; the file need not exist.
 bool hasMp4Suffix(const QString& path);

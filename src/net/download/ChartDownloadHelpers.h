@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <zip.h>
+
+class QIODevice;
+class QSaveFile;
+
+namespace vorlane::net {
+
+// The chart folder below the download root: "%1 [%2]" with the sanitized title
+// (the id when the title is empty) and the sanitized id. Not created here.
+QString chartDownloadFolderPath(const QString& root, const QString& title, const QString& id);
+
+// Where one download's bytes go: read from `reply`, the first 4096 bytes kept
+// in `head` (to tell a block page from the file), all of them written to `file`.
+struct DownloadSink {
+    QIODevice* reply = nullptr;
+    QByteArray head;
+    qint64* receivedBytes = nullptr; // the client's count; each write's result is added
+    QSaveFile* file = nullptr; // opened for writing and truncation
+};
+
+inline constexpr qsizetype kDownloadHeadBytes = 4096;
+
+// Moves everything the reply has available into the sink. A failed write adds
+// -1 to the count, which the client's later length check turns into a failure.
+void appendDownloadChunk(DownloadSink& sink);
+
+// Adds the file (read when the archive is closed; a regular file only) under
+// `archiveName`: level 0 stores, 1 to 9 deflate at that level. True when added.
+bool addFileToZip(zip_t* archive, const QString& archiveName, const QString& path, int levelAndFlags);
+
+// Appends the trimmed text unless it is empty or already listed ignoring case;
+// the first form seen stays.
+void appendUniqueTag(QStringList& tags, const QString& text);
+
+} // namespace vorlane::net

@@ -1,0 +1,159 @@
+// Folder names, byte sinks, archive entries and tags of chart downloads.
+
+#include "net/download/ChartDownloadHelpers.h"
+
+#include "support/LocalHttpServer.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::net::DownloadSink;
+
+namespace {
+
+TEST(ChartDownloadFolder, NamesTitleAndId)
+{
+    using vorlane::net::chartDownloadFolderPath;
+    EXPECT_EQ(chartDownloadFolderPath(u"/data/Charts"_s, u"Song/Name"_s, u"123"_s), u"/data/Charts/Song_Name [123]"_s);
+    EXPECT_EQ(chartDownloadFolderPath(u"/data/Charts"_s, QString(), u"42"_s), u"/data/Charts/42 [42]"_s);
+    EXPECT_EQ(chartDownloadFolderPath(u"/data/Charts"_s, u"😀"_s, u"123"_s), u"/data/Charts/chart [123]"_s);
+    EXPECT_EQ(chartDownloadFolderPath(u"/data/Charts/"_s, u"Title"_s, QString()), u"/data/Charts/Title [chart]"_s);
+    EXPECT_EQ(chartDownloadFolderPath(u"/data"_s, QString(), QString()), u"/data/chart [chart]"_s);
+    EXPECT_EQ(chartDownloadFolderPath(u"relative/root"_s, u"T"_s, u"1"_s), u"relative/root/T [1]"_s);
+    EXPECT_FALSE(QFileInfo::exists(u"relative/root"_s)) << "the folder is never created";
+}
+
+TEST(ChartDownloadTags, UniqueIgnoringCaseFirstFormStays)
+{
+    QStringList tags;
+    vorlane::net::appendUniqueTag(tags, u"Festival"_s);
+    vorlane::net::appendUniqueTag(tags, u" festival "_s);
+    vorlane::net::appendUniqueTag(tags, u"   "_s);
+    vorlane::net::appendUniqueTag(tags, QString());
+    vorlane::net::appendUniqueTag(tags, u" Contest 2024 "_s);
+    EXPECT_EQ(tags, (QStringList { u"Festival"_s, u"Contest 2024"_s }));
+}
+
+class DownloadChunk : public ::testing::Test {
+protected:
+    // Downloads the body through a real reply into a real save-file.
+    void download(DownloadSink& sink, const QByteArray& body)
+    {
+        vorlane::test::LocalHttpServer server;
+        ASSERT_TRUE(server.listen());
+        server.setResponse("/chart/track.mp3", { 200, body, "audio/mpeg", {}, false });
+        QNetworkAccessManager manager;
+        QNetworkReply* reply = manager.get(QNetworkRequest(server.url(u"/chart/track.mp3"_s)));
+        sink.reply = reply;
+        QObject::connect(reply, &QNetworkReply::readyRead, [&sink] { vorlane::net::appendDownloadChunk(sink); });
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_TRUE(reply->isFinished());
+        if (reply->bytesAvailable() > 0)
+            vorlane::net::appendDownloadChunk(sink);
+        reply->deleteLater();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DownloadChunk, HeadKeepsTheFirst4096BytesAndTheFileGetsAll)
+{
+    QByteArray body;
+    for (int i = 0; i < 300000; ++i)
+        body.append(char('a' + i % 26));
+    QSaveFile file(dir.filePath(u"track.mp3"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    qint64 received = 0;
+    DownloadSink sink;
+    sink.receivedBytes = &received;
+    sink.file = &file;
+    download(sink, body);
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(received, body.size());
+    EXPECT_EQ(sink.head, body.left(4096));
+    QFile written(dir.filePath(u"track.mp3"_s));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), body);
+}
+
+TEST_F(DownloadChunk, FullHeadTakesNothingMore)
+{
+    const QByteArray body(10000, 'x');
+    QSaveFile file(dir.filePath(u"bg.jpg"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    qint64 received = 0;
+    DownloadSink sink;
+    sink.head = QByteArray(4096, 'h');
+    sink.receivedBytes = &received;
+    sink.file = &file;
+    download(sink, body);
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(sink.head, QByteArray(4096, 'h'));
+    EXPECT_EQ(received, body.size());
+    EXPECT_EQ(QFileInfo(dir.filePath(u"bg.jpg"_s)).size(), body.size());
+}
+
+TEST_F(DownloadChunk, FailedWriteCountsMinusOne)
+{
+    QSaveFile file(dir.filePath(u"never-opened.mp3"_s));
+    qint64 received = 0;
+    DownloadSink sink;
+    sink.receivedBytes = &received;
+    sink.file = &file;
+    download(sink, QByteArray(100, 'x'));
+    EXPECT_LT(received, 0);
+    EXPECT_EQ(sink.head, QByteArray(100, 'x'));
+}
+
+TEST(ChartDownloadZip, AddsFilesStoredOrDeflated)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath(u"maidata.txt"_s);
+    const QString track = dir.filePath(u"track.mp3"_s);
+    for (const QString& path : { text, track }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'm'));
+    }
+    const QString fifo = dir.filePath(u"pv.mp4"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zipPath = dir.filePath(u"chart.zip"_s);
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(vorlane::net::addFileToZip(archive, u"track.mp3"_s, track, 0));
+    EXPECT_TRUE(vorlane::net::addFileToZip(archive, u"maidata.txt"_s, text, 9));
+    EXPECT_FALSE(vorlane::net::addFileToZip(archive, u"bg.jpg"_s, dir.filePath(u"missing.jpg"_s), 0));
+    EXPECT_FALSE(vorlane::net::addFileToZip(archive, u"pv.mp4"_s, fifo, 0)) << "a FIFO is not a file";
+    ASSERT_EQ(zip_close(archive), 0);
+
+    archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(zip_get_num_entries(archive, 0), 2);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(archive, 0, 0, &st), 0);
+    EXPECT_STREQ(st.name, "track.mp3");
+    EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+    ASSERT_EQ(zip_stat_index(archive, 1, 0, &st), 0);
+    EXPECT_STREQ(st.name, "maidata.txt");
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    EXPECT_LT(st.comp_size, 200u);
+    zip_close(archive);
+}
+
+} // namespace
