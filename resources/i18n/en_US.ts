@@ -1091,6 +1091,10 @@ File: </translation>
         <source>Settings and panels</source>
         <translation>Settings and panels</translation>
     </message>
+    <message id="job_progress.busy">
+        <source>Please wait for the current task to finish.</source>
+        <translation>Please wait for the current task to finish.</translation>
+    </message>
     <message id="latency.audio_decode_failed">
         <source>Audio decoding failed</source>
         <translation>Audio decoding failed</translation>
@@ -1135,6 +1139,74 @@ File: </translation>
         <source>Beats</source>
         <translation>Beats</translation>
     </message>
+    <message id="media_tools.canceled">
+        <source>Canceled.</source>
+        <translation>Canceled.</translation>
+    </message>
+    <message id="media_tools.duration_invalid">
+        <source>Invalid media duration.</source>
+        <translation>Invalid media duration.</translation>
+    </message>
+    <message id="media_tools.duration_probe_timeout">
+        <source>Timed out while probing media duration.</source>
+        <translation>Timed out while probing media duration.</translation>
+    </message>
+    <message id="media_tools.duration_read_failed">
+        <source>Failed to read media duration.</source>
+        <translation>Failed to read media duration.</translation>
+    </message>
+    <message id="media_tools.failed_to_stage_original_file">
+        <source>Failed to stage original file for replacement: %1
+
+The file may still be open in preview, a media player, a file manager's preview, or another program. Stop preview and close programs using it, then try again.</source>
+        <translation>Failed to stage original file for replacement: %1
+
+The file may still be open in preview, a media player, a file manager's preview, or another program. Stop preview and close programs using it, then try again.</translation>
+    </message>
+    <message id="media_tools.failed_to_write_file_1">
+        <source>Failed to write file: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</source>
+        <translation>Failed to write file: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</translation>
+    </message>
+    <message id="media_tools.ffmpeg_exit_error">
+        <source>ffmpeg exited with code %1.</source>
+        <translation>ffmpeg exited with code %1.</translation>
+    </message>
+    <message id="media_tools.ffmpeg_was_not_found_place">
+        <source>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</source>
+        <translation>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</translation>
+    </message>
+    <message id="media_tools.lock_diagnosis">
+        <source>
+
+[Lock diagnosis] %1</source>
+        <translation>
+
+[Lock diagnosis] %1</translation>
+    </message>
+    <message id="media_tools.lock_holder_none">
+        <source>(no holding process)</source>
+        <translation>(no holding process)</translation>
+    </message>
+    <message id="media_tools.lock_holder_this_process">
+        <source>, this process</source>
+        <translation>, this process</translation>
+    </message>
+    <message id="media_tools.lock_query_failed">
+        <source>(process list unavailable, error %1)</source>
+        <translation>(process list unavailable, error %1)</translation>
+    </message>
+    <message id="media_tools.lock_register_failed">
+        <source>(RmRegisterResources failed)</source>
+        <translation>(RmRegisterResources failed)</translation>
+    </message>
+    <message id="media_tools.lock_session_failed">
+        <source>(RmStartSession failed)</source>
+        <translation>(RmStartSession failed)</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>Open or save a chart file first.</translation>
@@ -1147,9 +1219,25 @@ File: </translation>
         <source>Add Intro Black Screen</source>
         <translation>Add Intro Black Screen</translation>
     </message>
+    <message id="media_tools.progress_unavailable">
+        <source>progress surface unavailable</source>
+        <translation>progress surface unavailable</translation>
+    </message>
     <message id="media_tools.pv_compress">
         <source>Compress Current Video</source>
         <translation>Compress Current Video</translation>
+    </message>
+    <message id="media_tools.pv_geometry_probe_failed">
+        <source>Failed to read PV dimensions.</source>
+        <translation>Failed to read PV dimensions.</translation>
+    </message>
+    <message id="media_tools.recovery_files_1">
+        <source>Files preserved for recovery: %1</source>
+        <translation>Files preserved for recovery: %1</translation>
+    </message>
+    <message id="media_tools.replace_failed">
+        <source>Failed to replace file: %1</source>
+        <translation>Failed to replace file: %1</translation>
     </message>
     <message id="media_tools.sample_rate_conversion">
         <source>Sample Rate Conversion</source>

@@ -1091,6 +1091,10 @@ File: </source>
         <source>Settings and panels</source>
         <translation>設定とパネル</translation>
     </message>
+    <message id="job_progress.busy">
+        <source>Please wait for the current task to finish.</source>
+        <translation>現在のタスクが終わるまでお待ちください。</translation>
+    </message>
     <message id="latency.audio_decode_failed">
         <source>Audio decoding failed</source>
         <translation>音声をデコードできませんでした</translation>
@@ -1135,6 +1139,74 @@ File: </source>
         <source>Beats</source>
         <translation>拍数</translation>
     </message>
+    <message id="media_tools.canceled">
+        <source>Canceled.</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message id="media_tools.duration_invalid">
+        <source>Invalid media duration.</source>
+        <translation>メディアの長さが不正です。</translation>
+    </message>
+    <message id="media_tools.duration_probe_timeout">
+        <source>Timed out while probing media duration.</source>
+        <translation>メディアの長さの調査がタイムアウトしました。</translation>
+    </message>
+    <message id="media_tools.duration_read_failed">
+        <source>Failed to read media duration.</source>
+        <translation>メディアの長さを読み取れませんでした。</translation>
+    </message>
+    <message id="media_tools.failed_to_stage_original_file">
+        <source>Failed to stage original file for replacement: %1
+
+The file may still be open in preview, a media player, a file manager's preview, or another program. Stop preview and close programs using it, then try again.</source>
+        <translation>置き換えのために元のファイルを退避できませんでした: %1
+
+プレビュー、メディアプレーヤー、ファイルマネージャーのプレビュー、または他のプログラムがファイルを開いている可能性があります。プレビューを止め、ファイルを使っているプログラムを閉じてから、もう一度お試しください。</translation>
+    </message>
+    <message id="media_tools.failed_to_write_file_1">
+        <source>Failed to write file: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</source>
+        <translation>ファイルを書き込めませんでした: %1
+
+プレビュー、メディアプレーヤー、ファイルマネージャーのプレビュー、または他のプログラムがファイルを開いている可能性があります。</translation>
+    </message>
+    <message id="media_tools.ffmpeg_exit_error">
+        <source>ffmpeg exited with code %1.</source>
+        <translation>ffmpeg がコード %1 で終了しました。</translation>
+    </message>
+    <message id="media_tools.ffmpeg_was_not_found_place">
+        <source>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</source>
+        <translation>ffmpeg が見つかりません。アプリと同じ場所に ffmpeg を置くか、VORLANE_FFMPEG_PATH を設定してください。</translation>
+    </message>
+    <message id="media_tools.lock_diagnosis">
+        <source>
+
+[Lock diagnosis] %1</source>
+        <translation>
+
+[ロック診断] %1</translation>
+    </message>
+    <message id="media_tools.lock_holder_none">
+        <source>(no holding process)</source>
+        <translation>(保持しているプロセスなし)</translation>
+    </message>
+    <message id="media_tools.lock_holder_this_process">
+        <source>, this process</source>
+        <translation>、このプロセス</translation>
+    </message>
+    <message id="media_tools.lock_query_failed">
+        <source>(process list unavailable, error %1)</source>
+        <translation>(プロセス一覧を取得できません、エラー %1)</translation>
+    </message>
+    <message id="media_tools.lock_register_failed">
+        <source>(RmRegisterResources failed)</source>
+        <translation>(RmRegisterResources に失敗)</translation>
+    </message>
+    <message id="media_tools.lock_session_failed">
+        <source>(RmStartSession failed)</source>
+        <translation>(RmStartSession に失敗)</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>先に譜面ファイルを開くか保存してください。</translation>
@@ -1147,9 +1219,25 @@ File: </source>
         <source>Add Intro Black Screen</source>
         <translation>冒頭に黒画面を追加</translation>
     </message>
+    <message id="media_tools.progress_unavailable">
+        <source>progress surface unavailable</source>
+        <translation>進行状況の表示を利用できません</translation>
+    </message>
     <message id="media_tools.pv_compress">
         <source>Compress Current Video</source>
         <translation>現在の動画を圧縮</translation>
+    </message>
+    <message id="media_tools.pv_geometry_probe_failed">
+        <source>Failed to read PV dimensions.</source>
+        <translation>PV の解像度を読み取れませんでした。</translation>
+    </message>
+    <message id="media_tools.recovery_files_1">
+        <source>Files preserved for recovery: %1</source>
+        <translation>復旧用に残したファイル: %1</translation>
+    </message>
+    <message id="media_tools.replace_failed">
+        <source>Failed to replace file: %1</source>
+        <translation>ファイルを置き換えられませんでした: %1</translation>
     </message>
     <message id="media_tools.sample_rate_conversion">
         <source>Sample Rate Conversion</source>

@@ -1091,6 +1091,10 @@ File: </source>
         <source>Settings and panels</source>
         <translation>设置与面板</translation>
     </message>
+    <message id="job_progress.busy">
+        <source>Please wait for the current task to finish.</source>
+        <translation>请等待当前任务完成。</translation>
+    </message>
     <message id="latency.audio_decode_failed">
         <source>Audio decoding failed</source>
         <translation>音频解码失败</translation>
@@ -1135,6 +1139,74 @@ File: </source>
         <source>Beats</source>
         <translation>拍数</translation>
     </message>
+    <message id="media_tools.canceled">
+        <source>Canceled.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message id="media_tools.duration_invalid">
+        <source>Invalid media duration.</source>
+        <translation>媒体时长无效。</translation>
+    </message>
+    <message id="media_tools.duration_probe_timeout">
+        <source>Timed out while probing media duration.</source>
+        <translation>探测媒体时长超时。</translation>
+    </message>
+    <message id="media_tools.duration_read_failed">
+        <source>Failed to read media duration.</source>
+        <translation>无法读取媒体时长。</translation>
+    </message>
+    <message id="media_tools.failed_to_stage_original_file">
+        <source>Failed to stage original file for replacement: %1
+
+The file may still be open in preview, a media player, a file manager's preview, or another program. Stop preview and close programs using it, then try again.</source>
+        <translation>无法为替换暂存原始文件：%1
+
+该文件可能仍被预览、媒体播放器、文件管理器的预览或其他程序打开。请停止预览并关闭正在使用它的程序，然后重试。</translation>
+    </message>
+    <message id="media_tools.failed_to_write_file_1">
+        <source>Failed to write file: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</source>
+        <translation>无法写入文件：%1
+
+该文件可能被预览、媒体播放器、文件管理器的预览或其他程序打开。</translation>
+    </message>
+    <message id="media_tools.ffmpeg_exit_error">
+        <source>ffmpeg exited with code %1.</source>
+        <translation>ffmpeg 以代码 %1 退出。</translation>
+    </message>
+    <message id="media_tools.ffmpeg_was_not_found_place">
+        <source>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</source>
+        <translation>未找到 ffmpeg。请将 ffmpeg 放在应用旁边，或设置 VORLANE_FFMPEG_PATH。</translation>
+    </message>
+    <message id="media_tools.lock_diagnosis">
+        <source>
+
+[Lock diagnosis] %1</source>
+        <translation>
+
+[锁定诊断] %1</translation>
+    </message>
+    <message id="media_tools.lock_holder_none">
+        <source>(no holding process)</source>
+        <translation>(没有占用的进程)</translation>
+    </message>
+    <message id="media_tools.lock_holder_this_process">
+        <source>, this process</source>
+        <translation>，本进程</translation>
+    </message>
+    <message id="media_tools.lock_query_failed">
+        <source>(process list unavailable, error %1)</source>
+        <translation>(无法获取进程列表，错误 %1)</translation>
+    </message>
+    <message id="media_tools.lock_register_failed">
+        <source>(RmRegisterResources failed)</source>
+        <translation>(RmRegisterResources 失败)</translation>
+    </message>
+    <message id="media_tools.lock_session_failed">
+        <source>(RmStartSession failed)</source>
+        <translation>(RmStartSession 失败)</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>请先打开或保存谱面文件。</translation>
@@ -1147,9 +1219,25 @@ File: </source>
         <source>Add Intro Black Screen</source>
         <translation>添加片头黑屏</translation>
     </message>
+    <message id="media_tools.progress_unavailable">
+        <source>progress surface unavailable</source>
+        <translation>进度显示不可用</translation>
+    </message>
     <message id="media_tools.pv_compress">
         <source>Compress Current Video</source>
         <translation>压缩当前视频</translation>
+    </message>
+    <message id="media_tools.pv_geometry_probe_failed">
+        <source>Failed to read PV dimensions.</source>
+        <translation>无法读取 PV 尺寸。</translation>
+    </message>
+    <message id="media_tools.recovery_files_1">
+        <source>Files preserved for recovery: %1</source>
+        <translation>为恢复保留的文件：%1</translation>
+    </message>
+    <message id="media_tools.replace_failed">
+        <source>Failed to replace file: %1</source>
+        <translation>无法替换文件：%1</translation>
     </message>
     <message id="media_tools.sample_rate_conversion">
         <source>Sample Rate Conversion</source>

@@ -1,0 +1,27 @@
+#include "app/runtime/media/ffmpeg/ChartMediaInput.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vorlane::media {
+
+QString chartMediaFormatWhitelist(ChartMediaKind kind)
+{
+    switch (kind) {
+    case ChartMediaKind::Video:
+        return QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2");
+    case ChartMediaKind::Track:
+        return QStringLiteral("mp3,wav,w64,flac,ogg,aac,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm");
+    }
+    return {};
+}
+
+QStringList chartMediaInput(const QString& path, ChartMediaKind kind)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return {};
+    return { QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-format_whitelist"),
+        chartMediaFormatWhitelist(kind), QStringLiteral("-i"), QDir::cleanPath(QFileInfo(path).absoluteFilePath()) };
+}
+
+} // namespace vorlane::media

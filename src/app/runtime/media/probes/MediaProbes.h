@@ -1,0 +1,27 @@
+#pragma once
+
+#include "task/LocalizedText.h"
+
+#include <QSize>
+#include <QString>
+
+namespace vorlane::media {
+
+// How long a media file lasts, read from ffmpeg's "Duration:" line after it
+// decoded the whole file (at most 30 s). On failure `error` gets the reason and
+// `seconds` is left alone. Either pointer may be null. Any thread; blocks.
+bool probeMediaDuration(const QString& ffmpegPath, const QString& inputPath, double* seconds, LocalizedText* error);
+
+// The frame size of the first video stream that ffmpeg reports for the file.
+bool probeVideoGeometry(const QString& ffmpegPath, const QString& inputPath, QSize* size, LocalizedText* error);
+
+// Seconds of the first "Duration: h:m:s[.f]" in ffmpeg's report; -1 when there
+// is none (0 when it reads all zeros).
+double parseFfmpegDuration(const QString& report);
+
+// The first "Video: … WxH" of the report (both sides two digits or more, so a
+// hexadecimal codec tag such as "avc1 / 0x31637661" is passed over); empty
+// when there is none.
+QSize parseFfmpegVideoGeometry(const QString& report);
+
+} // namespace vorlane::media

@@ -1,0 +1,69 @@
+#pragma once
+
+// Real ffmpeg runs that make test media, and the recording stand-in.
+
+#include "MediaTestFiles.h"
+
+#include <QList>
+#include <QProcess>
+
+namespace vorlane::test::media {
+
+// Debian's ffmpeg, which the tests run for real.
+inline QString systemFfmpeg()
+{
+    return QStringLiteral("/usr/bin/ffmpeg");
+}
+
+// Runs the system ffmpeg quietly with the arguments (lavfi sources and an
+// output); fails the current test when it does not succeed.
+inline void generateMedia(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    QStringList all { QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+        QStringLiteral("-nostdin"), QStringLiteral("-y") };
+    all += arguments;
+    ffmpeg.start(systemFfmpeg(), all, QIODevice::ReadOnly);
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000)) << all.join(u' ').toStdString();
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+}
+
+// A sine tone of the given length and rate as an MP3, WAV or other audio file.
+inline void generateTone(const QString& path, double seconds, int sampleRate = 44100)
+{
+    generateMedia({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(sampleRate).arg(seconds), path });
+}
+
+// A small testsrc video without sound.
+inline void generateVideo(const QString& path, double seconds, const QString& size = QStringLiteral("320x240"))
+{
+    generateMedia({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds), QStringLiteral("-c:v"),
+        QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+        QStringLiteral("yuv420p"), path });
+}
+
+// The stand-in ffmpeg of tests/support/fake_ffmpeg.
+inline QString fakeFfmpeg()
+{
+    return QStringLiteral(VORLANE_FAKE_FFMPEG);
+}
+
+// The argument lists the stand-in logged, one list per run.
+inline QList<QStringList> fakeFfmpegRuns(const QString& logPath)
+{
+    QList<QStringList> runs;
+    QStringList current;
+    for (const QByteArray& line : readFile(logPath).split('\n')) {
+        if (line == "#end") {
+            runs << current;
+            current.clear();
+        } else if (!line.isEmpty() || !current.isEmpty()) {
+            current << QString::fromUtf8(line);
+        }
+    }
+    return runs;
+}
+
+} // namespace vorlane::test::media

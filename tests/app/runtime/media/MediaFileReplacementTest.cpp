@@ -1,0 +1,252 @@
+// Backups, replacement, moves in staging folders and lock diagnosis.
+
+#include "app/runtime/media/files/MediaFileFaults.h"
+#include "app/runtime/media/files/MediaFileReplacement.h"
+#include "app/runtime/media/files/StagingMoves.h"
+#include "platform/filelock/FileLockHolders.h"
+
+#include "MediaTestFiles.h"
+#include "support/LogTail.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::test::media;
+using vorlane::LocalizedText;
+using vorlane::media::MediaFileOp;
+
+namespace {
+
+// Removes the fault hook when the test ends.
+struct FaultHook {
+    explicit FaultHook(vorlane::media::MediaFileFaultHook hook) { vorlane::media::setMediaFileFaultHook(std::move(hook)); }
+    ~FaultHook() { vorlane::media::setMediaFileFaultHook({}); }
+};
+
+class MediaFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    vorlane::test::ScopedCatalogue english;
+    QTemporaryDir dir;
+};
+
+TEST(MediaBackupName, CompleteBaseNameAndSuffix)
+{
+    EXPECT_EQ(vorlane::media::mediaBackupName(u"track.mp3"_s), u"track_bak.mp3"_s);
+    EXPECT_EQ(vorlane::media::mediaBackupName(u"pv.mp4"_s), u"pv_bak.mp4"_s);
+    EXPECT_EQ(vorlane::media::mediaBackupName(u"my.song.ogg"_s), u"my.song_bak.ogg"_s);
+    EXPECT_EQ(vorlane::media::mediaBackupPath(u"/c/s/bg.mp4"_s), u"/c/s/bg_bak.mp4"_s);
+    EXPECT_TRUE(vorlane::media::mediaBackupPath(QString()).isEmpty());
+}
+
+TEST_F(MediaFiles, ReplacementKeepsNoStagedCopyAndDebugLinesStayOff)
+{
+    writeFile(path(u"track.mp3"_s), "old");
+    writeFile(path(u"track.mp3.replacing"_s), "leftover of an earlier failure");
+    writeFile(path(u"new.mp3"_s), "new");
+    vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+    LocalizedText error;
+    ASSERT_TRUE(vorlane::media::replaceFileSafely(path(u"new.mp3"_s), path(u"track.mp3"_s), &error));
+    EXPECT_EQ(readFile(path(u"track.mp3"_s)), "new");
+    EXPECT_EQ(folderNames(dir.path()), QStringList { u"track.mp3"_s });
+    EXPECT_TRUE(log.lines(u"before_rename"_s).isEmpty()) << "debug output is off";
+}
+
+TEST_F(MediaFiles, FailedFinalRenameNeverLeavesTheTargetMissing)
+{
+    writeFile(path(u"track.mp3"_s), "old bytes");
+    writeFile(path(u"new.mp3"_s), "new bytes");
+    const QString target = path(u"track.mp3"_s);
+    std::atomic_int renames { 0 };
+    FaultHook hook([&](MediaFileOp op, const QString& from, const QString& to) {
+        if (op == MediaFileOp::Rename && to == target) {
+            ++renames;
+            return EBUSY;
+        }
+        return 0;
+    });
+    std::atomic_bool done { false };
+    std::atomic_bool sawMissing { false };
+    std::thread watcher([&] {
+        const QByteArray native = QFile::encodeName(target);
+        while (!done) {
+            struct stat info {};
+            if (::lstat(native.constData(), &info) != 0)
+                sawMissing = true;
+        }
+    });
+    LocalizedText error;
+    const bool replaced = vorlane::media::replaceFileSafely(path(u"new.mp3"_s), target, &error);
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(sawMissing);
+    EXPECT_EQ(renames.load(), 40);
+    EXPECT_EQ(readFile(target), "old bytes");
+    EXPECT_EQ(readFile(path(u"new.mp3"_s)), "new bytes") << "the new file is left where it was";
+    EXPECT_FALSE(existsNoFollow(target + u".replacing"_s));
+    EXPECT_EQ(error.toString(), u"Failed to replace file: "_s + target);
+}
+
+TEST_F(MediaFiles, FolderWithoutHardLinksUsesTheRenameSequence)
+{
+    writeFile(path(u"track.mp3"_s), "old");
+    writeFile(path(u"new.mp3"_s), "new");
+    FaultHook hook([](MediaFileOp op, const QString&, const QString&) { return op == MediaFileOp::Link ? EPERM : 0; });
+    ASSERT_TRUE(vorlane::media::replaceFileSafely(path(u"new.mp3"_s), path(u"track.mp3"_s), nullptr));
+    EXPECT_EQ(readFile(path(u"track.mp3"_s)), "new");
+    EXPECT_EQ(folderNames(dir.path()), QStringList { u"track.mp3"_s });
+}
+
+TEST_F(MediaFiles, TargetThatCannotBeStagedIsNamedWithItsHolders)
+{
+    writeFile(path(u"track.mp3"_s), "old");
+    writeFile(path(u"new.mp3"_s), "new");
+    FaultHook hook([](MediaFileOp op, const QString&, const QString&) { return op == MediaFileOp::Link ? EBUSY : 0; });
+    QFile held(path(u"track.mp3"_s));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+    LocalizedText error;
+    EXPECT_FALSE(vorlane::media::replaceFileSafely(path(u"new.mp3"_s), path(u"track.mp3"_s), &error));
+    const QString text = error.toString();
+    EXPECT_TRUE(text.startsWith(u"Failed to stage original file for replacement: "_s + path(u"track.mp3"_s)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"[Lock diagnosis] excl_open=err11 | "_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("(PID=%1, this process)").arg(::getpid()))) << text.toStdString();
+    EXPECT_EQ(log.lines(u"where=rename_failed"_s).size(), 1) << "forced even with debug output off";
+    EXPECT_EQ(readFile(path(u"track.mp3"_s)), "old");
+}
+
+TEST_F(MediaFiles, FailingBackupCopyLeavesTheOlderBackupByteIdentical)
+{
+    writeFile(path(u"track.mp3"_s), "current");
+    writeFile(path(u"track_bak.mp3"_s), "the only copy of the original");
+    int attempts = 0;
+    {
+        FaultHook hook([&](MediaFileOp op, const QString&, const QString&) {
+            if (op != MediaFileOp::Copy)
+                return 0;
+            ++attempts;
+            return EIO;
+        });
+        LocalizedText error;
+        EXPECT_FALSE(vorlane::media::copyFileWithRetry(path(u"track.mp3"_s), path(u"track_bak.mp3"_s), &error));
+        EXPECT_TRUE(error.toString().startsWith(u"Failed to write file: "_s + path(u"track_bak.mp3"_s)));
+    }
+    EXPECT_EQ(attempts, 40);
+    EXPECT_EQ(readFile(path(u"track_bak.mp3"_s)), "the only copy of the original");
+    EXPECT_EQ(folderNames(dir.path()), (QStringList { u"track.mp3"_s, u"track_bak.mp3"_s }));
+
+    ASSERT_TRUE(vorlane::media::copyFileWithRetry(path(u"track.mp3"_s), path(u"track_bak.mp3"_s), nullptr));
+    EXPECT_EQ(readFile(path(u"track_bak.mp3"_s)), "current");
+    EXPECT_EQ(folderNames(dir.path()), (QStringList { u"track.mp3"_s, u"track_bak.mp3"_s }));
+}
+
+TEST_F(MediaFiles, CopyFromAFifoOrOntoAFolderFailsAtOnce)
+{
+    makeFifo(path(u"track.mp3"_s));
+    QElapsedTimer timer;
+    timer.start();
+    LocalizedText error;
+    EXPECT_FALSE(vorlane::media::copyFileWithRetry(path(u"track.mp3"_s), path(u"track_bak.mp3"_s), &error));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(existsNoFollow(path(u"track_bak.mp3"_s)));
+
+    writeFile(path(u"pv.mp4"_s), "video");
+    QDir(dir.path()).mkdir(u"pv_bak.mp4"_s);
+    EXPECT_FALSE(vorlane::media::copyFileWithRetry(path(u"pv.mp4"_s), path(u"pv_bak.mp4"_s), &error));
+    EXPECT_TRUE(QFileInfo(path(u"pv_bak.mp4"_s)).isDir());
+}
+
+TEST_F(MediaFiles, RenameNeverOverwritesAndLogsWhyItGaveUp)
+{
+    writeFile(path(u"a.mp4"_s), "source");
+    writeFile(path(u"b.mp4"_s), "destination");
+    vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+    EXPECT_FALSE(vorlane::media::renameWithRetry(path(u"a.mp4"_s), path(u"b.mp4"_s), u"media/video_compression"_s));
+    EXPECT_EQ(readFile(path(u"b.mp4"_s)), "destination");
+    EXPECT_EQ(readFile(path(u"a.mp4"_s)), "source");
+    QStringList lines = log.lines(u"rename_failed source="_s);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(u"attempts=1 error_category=generic error_code=17 error=File exists"_s))
+        << lines.first().toStdString();
+    EXPECT_EQ(log.lines(u"[runtime/media/video_compression]"_s).size(), 1);
+
+    QDir(dir.path()).mkdir(u"folder.mp4"_s);
+    makeLink(path(u"nowhere"_s), path(u"dangling.mp4"_s));
+    EXPECT_FALSE(vorlane::media::renameWithRetry(path(u"a.mp4"_s), path(u"folder.mp4"_s), u"t"_s));
+    EXPECT_FALSE(vorlane::media::renameWithRetry(path(u"a.mp4"_s), path(u"dangling.mp4"_s), u"t"_s));
+    EXPECT_TRUE(existsNoFollow(path(u"a.mp4"_s)));
+
+    {
+        FaultHook hook([](MediaFileOp op, const QString&, const QString&) { return op == MediaFileOp::Rename ? EBUSY : 0; });
+        EXPECT_FALSE(vorlane::media::renameWithRetry(path(u"a.mp4"_s), path(u"c.mp4"_s), u"media/audio_alignment"_s));
+    }
+    lines = log.lines(u"destination="_s + path(u"c.mp4"_s));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(u"attempts=40 error_category=system error_code=16"_s)) << lines.first().toStdString();
+    EXPECT_TRUE(vorlane::media::renameWithRetry(path(u"a.mp4"_s), path(u"c.mp4"_s), u"t"_s));
+    EXPECT_EQ(readFile(path(u"c.mp4"_s)), "source");
+}
+
+TEST_F(MediaFiles, HoldersAndExclusiveOpen)
+{
+    writeFile(path(u"pv.mp4"_s), "video");
+    EXPECT_EQ(vorlane::media::probeExclusiveOpen(path(u"pv.mp4"_s)), u"excl_open=ok"_s);
+    EXPECT_EQ(vorlane::media::describeFileLockHolders(path(u"pv.mp4"_s)), u"(no holding process)"_s);
+    {
+        QFile held(path(u"pv.mp4"_s));
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_EQ(vorlane::media::probeExclusiveOpen(path(u"pv.mp4"_s)), u"excl_open=err11"_s);
+        const QString holders = vorlane::media::describeFileLockHolders(path(u"pv.mp4"_s));
+        EXPECT_TRUE(holders.contains(QStringLiteral("(PID=%1, this process)").arg(::getpid()))) << holders.toStdString();
+    }
+    EXPECT_EQ(vorlane::media::probeExclusiveOpen(path(u"pv.mp4"_s)), u"excl_open=ok"_s);
+    EXPECT_EQ(vorlane::media::probeExclusiveOpen(path(u"missing.mp4"_s)), u"excl_open=err2"_s);
+}
+
+TEST_F(MediaFiles, StagingFoldersAreRemovedWithoutFollowingLinks)
+{
+    const QString outside = path(u"outside"_s);
+    writeFile(outside + u"/keep.mp4"_s, "must stay");
+    QString stagingPath;
+    {
+        QTemporaryDir staging(path(u".vorlane_video_compress_XXXXXX"_s));
+        ASSERT_TRUE(staging.isValid());
+        stagingPath = staging.path();
+        makeLink(outside, staging.filePath(u"link"_s));
+        writeFile(staging.filePath(u"backup.mp4"_s), "x");
+    }
+    EXPECT_FALSE(existsNoFollow(stagingPath));
+    EXPECT_EQ(readFile(outside + u"/keep.mp4"_s), "must stay");
+}
+
+TEST_F(MediaFiles, KeptStagingFolderIsNamedOncePerFailedRestore)
+{
+    QString kept;
+    LocalizedText message(u"Failed."_s);
+    {
+        QTemporaryDir staging(path(u".vorlane_pv_align_XXXXXX"_s));
+        kept = staging.path();
+        vorlane::media::keepStagingFolderForRecovery(staging, message);
+        vorlane::media::keepStagingFolderForRecovery(staging, message);
+    }
+    EXPECT_TRUE(QFileInfo(kept).isDir());
+    EXPECT_EQ(message.toString(),
+        u"Failed.\nFiles preserved for recovery: "_s + kept + u"\nFiles preserved for recovery: "_s + kept);
+}
+
+} // namespace

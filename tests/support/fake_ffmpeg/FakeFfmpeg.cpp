@@ -1,0 +1,118 @@
+// A stand-in for ffmpeg that tests choose through VORLANE_FFMPEG_PATH. It does
+// what the environment asks and nothing else:
+//   FAKE_FFMPEG_LOG         file to which every run appends its arguments, one
+//                           per line, then the line "#end"
+// Runs with "-progress" among the arguments read FAKE_FFMPEG_<NAME>, other runs
+// (probes) FAKE_FFMPEG_PROBE_<NAME>, for these names:
+//   STDOUT    text written to standard output; "@@" splits it into chunks
+//             written CHUNK_MS apart (default 300 ms)
+//   STDERR    text written to standard error after the output
+//   SLEEP_MS  pause before exiting
+//   EXIT      exit code (default 0)
+//   OUTPUT_SIZE  bytes written to the last argument (unless it is "-" or the
+//             null device); OUTPUT_SIZES is a comma list used one entry per
+//             writing run, counted in FAKE_FFMPEG_LOG + ".outputs"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string variable(const std::string& prefix, const char* name)
+{
+    const std::string key = prefix + name;
+    const char* value = std::getenv(key.c_str());
+    return value ? std::string(value) : std::string();
+}
+
+long long number(const std::string& text, long long fallback)
+{
+    if (text.empty())
+        return fallback;
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+void sleepMs(long long ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+}
+
+long long outputSize(const std::string& prefix, const std::string& log)
+{
+    const std::string sizes = variable(prefix, "OUTPUT_SIZES");
+    if (sizes.empty())
+        return number(variable(prefix, "OUTPUT_SIZE"), -1);
+    const std::string counterPath = log + ".outputs";
+    long long used = 0;
+    {
+        std::ifstream counter(counterPath);
+        counter >> used;
+    }
+    std::ofstream(counterPath, std::ios::trunc) << (used + 1);
+    const std::vector<std::string> list = split(sizes, ",");
+    const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(used), list.size() - 1);
+    return number(list[index], -1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool progressRun = false;
+    for (int i = 1; i < argc; ++i)
+        progressRun = progressRun || std::string(argv[i]) == "-progress";
+    const std::string prefix = progressRun ? "FAKE_FFMPEG_" : "FAKE_FFMPEG_PROBE_";
+
+    const char* log = std::getenv("FAKE_FFMPEG_LOG");
+    if (log) {
+        std::ofstream out(log, std::ios::app);
+        for (int i = 1; i < argc; ++i)
+            out << argv[i] << '\n';
+        out << "#end\n";
+    }
+
+    const long long chunkMs = number(variable(prefix, "CHUNK_MS"), 300);
+    const std::vector<std::string> chunks = split(variable(prefix, "STDOUT"), "@@");
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (i > 0)
+            sleepMs(chunkMs);
+        std::fwrite(chunks[i].data(), 1, chunks[i].size(), stdout);
+        std::fflush(stdout);
+    }
+    const std::string errors = variable(prefix, "STDERR");
+    std::fwrite(errors.data(), 1, errors.size(), stderr);
+    std::fflush(stderr);
+
+    const long long size = outputSize(prefix, log ? std::string(log) : std::string("/tmp/fake-ffmpeg"));
+    const std::string last = argc > 1 ? std::string(argv[argc - 1]) : std::string();
+    if (size >= 0 && !last.empty() && last != "-" && last != "/dev/null") {
+        std::ofstream out(last, std::ios::binary | std::ios::trunc);
+        const std::string block(65536, '\0');
+        for (long long left = size; left > 0; left -= static_cast<long long>(block.size()))
+            out.write(block.data(), static_cast<std::streamsize>(std::min<long long>(left, block.size())));
+    }
+
+    sleepMs(number(variable(prefix, "SLEEP_MS"), 0));
+    return static_cast<int>(number(variable(prefix, "EXIT"), 0));
+}
