@@ -103,6 +103,9 @@ bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
         u"document.stale"_s, u"file.read_failed"_s, // document load failures
         u"file.new"_s, u"file.open"_s, // reserved command bindings
         u"editor.font_increase"_s, u"editor.font_decrease"_s, // legacy shortcut ids
+        u"capability.unavailable"_s, u"idempotency.conflict"_s, u"internal.contract_violation"_s, // Net API codes
+        u"auth.invalid_token"_s, u"request.too_large"_s, u"query.expired"_s, u"credential_store.unavailable"_s,
+        u"net.queries.suggest"_s, // the net service's own task, no catalogue operation
     };
     if (fileName.match(literal).hasMatch() || tokens.contains(literal) || shortcutActions.contains(literal))
         return true;
@@ -121,6 +124,19 @@ QJsonObject shortcutFile()
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// The Net API's operation ids: wire values of the built-in catalogue.
+QSet<QString> netApiOperationIds()
+{
+    QSet<QString> ids;
+    QFile file(kProjectDir + u"/resources/net/api_catalog.json"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return ids;
+    const QJsonObject catalog = QJsonDocument::fromJson(file.readAll()).object().value(u"catalog"_s).toObject();
+    for (const QJsonValue& operation : catalog.value(u"operations"_s).toArray())
+        ids.insert(operation.toObject().value(u"id"_s).toString());
+    return ids;
+}
+
 QSet<QString> shortcutActionIds(const QJsonObject& shortcuts)
 {
     QSet<QString> ids;
@@ -136,7 +152,7 @@ QSet<QString> shortcutActionIds(const QJsonObject& shortcuts)
 QMap<QString, QString> usedTextIds()
 {
     const QJsonObject shortcuts = shortcutFile();
-    const QSet<QString> actions = shortcutActionIds(shortcuts);
+    const QSet<QString> actions = shortcutActionIds(shortcuts) + netApiOperationIds();
     QMap<QString, QString> used;
     QDirIterator it(kProjectDir + u"/src"_s, { u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s }, QDir::Files,
         QDirIterator::Subdirectories);
