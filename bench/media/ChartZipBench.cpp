@@ -67,6 +67,10 @@ void BM_WriteChartZip(benchmark::State& state)
     const QString text = QString::fromUtf8(BenchChart::readText(chart.chart));
     vorlane::media::ChartZipRequest request { text, chart.chart, QString(), chart.dir.filePath(QStringLiteral("out/a.zip")) };
     for (auto _ : state) {
+        // Both sides write new files; replacing one would add the file system's flush of the old.
+        state.PauseTiming();
+        QFile::remove(request.outputPath);
+        state.ResumeTiming();
         const vorlane::media::ChartZipResult result = vorlane::media::writeChartZip(request, {});
         if (!result.ok)
             state.SkipWithError("pack failed");
@@ -81,6 +85,10 @@ void BM_CopyWithCp(benchmark::State& state)
     const QString target = chart.dir.filePath(QStringLiteral("out/copy"));
     QDir().mkpath(target);
     for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        state.ResumeTiming();
         QProcess cp;
         cp.start(QStringLiteral("cp"), QStringList(chart.media) << chart.chart << target);
         cp.waitForFinished(-1);

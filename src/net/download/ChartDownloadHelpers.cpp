@@ -1,7 +1,7 @@
 #include "net/download/ChartDownloadHelpers.h"
 
 #include "app/runtime/media/zip/SanitizeFileName.h"
-#include "app/runtime/media/zip/ZipEntrySource.h"
+#include "net/download/RegularFileZipSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ bool addFileToZip(zip_t* archive, const QString& archiveName, const QString& pat
         return false;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = media::createRegularFileZipSource(path, {}, &error);
+    zip_source_t* source = createRegularFileZipSource(path, &error);
     zip_error_fini(&error);
     if (!source)
         return false;

@@ -64,6 +64,17 @@ QList<ArchiveEntry> readArchive(const QString& path)
     return entries;
 }
 
+// The general purpose flags of every central directory header, read from the raw bytes.
+QList<quint16> centralDirectoryFlags(const QString& path)
+{
+    const QByteArray bytes = readFile(path);
+    QList<quint16> flags;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0 && at + 10 <= bytes.size();
+         at = bytes.indexOf("PK\x01\x02", at + 4))
+        flags << quint16(uchar(bytes.at(at + 8)) | (uchar(bytes.at(at + 9)) << 8));
+    return flags;
+}
+
 QStringList names(const QList<ArchiveEntry>& entries)
 {
     QStringList out;
@@ -127,6 +138,10 @@ TEST_F(ChartZip, PacksUnsavedTextTrackImageAndOwnVideoInOrder)
         EXPECT_TRUE(entry.crcMatches) << entry.name.toStdString();
         EXPECT_TRUE(entry.strictNameMatches) << entry.name.toStdString();
     }
+    const QList<quint16> flags = centralDirectoryFlags(output);
+    ASSERT_EQ(flags.size(), 4);
+    for (const quint16 flag : flags)
+        EXPECT_TRUE(flag & 0x0800) << "every name is flagged UTF-8";
 }
 
 TEST_F(ChartZip, ConfiguredVideoOfTheFolderWithNonAsciiNameIsFlaggedUtf8)

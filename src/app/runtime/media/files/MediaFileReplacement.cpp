@@ -1,6 +1,7 @@
 #include "app/runtime/media/files/MediaFileReplacement.h"
 
 #include "app/runtime/media/files/MediaFileFaults.h"
+#include "app/runtime/media/files/RegularFile.h"
 #include "common/Logging.h"
 #include "platform/filelock/FileLockHolders.h"
 
@@ -99,14 +100,10 @@ CopyAttempt copyOnce(const QString& source, const QString& destination)
 {
     if (injectedMediaFileFault(MediaFileOp::Copy, source, destination) != 0)
         return CopyAttempt::Failed;
-    const int in = ::open(native(source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (in < 0)
-        return CopyAttempt::Failed;
     struct stat info {};
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(in);
-        return CopyAttempt::NotRegular;
-    }
+    const int in = openRegularFileForReading(source, &info);
+    if (in < 0)
+        return errno == EINVAL ? CopyAttempt::NotRegular : CopyAttempt::Failed;
     QByteArray pattern = native(QFileInfo(destination).absolutePath() + QStringLiteral("/.vorlane-copy-XXXXXX"));
     const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (out < 0) {

@@ -2,15 +2,15 @@
 
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/media/zip/SanitizeFileName.h"
-#include "app/runtime/media/zip/ZipEntrySource.h"
+#include "app/runtime/media/zip/FlatZipWriter.h"
 #include "app/services/workspace/ChartFileLookup.h"
 #include "common/Logging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <zip.h>
 
 namespace vorlane::media {
 namespace {
@@ -66,20 +66,6 @@ QList<ChartZipEntry> planEntries(const ChartZipRequest& request)
     return entries;
 }
 
-// libzip creates its temporary file beside the archive only at zip_close, so a
-// missing folder would otherwise surface as a failed finalize.
-bool canCreateAt(const QString& outputPath)
-{
-    const QFileInfo info(outputPath);
-    return QFileInfo(info.absolutePath()).isDir() && !info.isDir();
-}
-
-struct WriteState {
-    int opened = 0; // entries whose reading has begun
-    int failedIndex = -1;
-    bool canceled = false;
-};
-
 } // namespace
 
 void addChartZipResource(QList<ChartZipEntry>& entries, const QString& path)
@@ -111,80 +97,34 @@ ChartZipResult writeChartZip(const ChartZipRequest& request, const ChartZipProgr
         return result;
     }
     const QList<ChartZipEntry> entries = planEntries(request);
-    const QString createError = QStringLiteral("Could not create the .zip file:\n%1").arg(request.outputPath);
 
-    int zipError = 0;
-    zip_t* archive = canCreateAt(request.outputPath)
-        ? zip_open(QFile::encodeName(QDir::toNativeSeparators(request.outputPath)).constData(),
-            ZIP_CREATE | ZIP_TRUNCATE, &zipError)
-        : nullptr;
-    if (!archive) {
-        result.error = createError;
+    // Until commit everything goes to a temporary file; the output is untouched.
+    FlatZipWriter writer;
+    if (!writer.open(QDir::toNativeSeparators(request.outputPath))) {
+        result.error = QStringLiteral("Could not create the .zip file:\n%1").arg(request.outputPath);
         return result;
     }
-
-    WriteState state;
     const int total = int(entries.size());
-    const auto entryNames = [&](int count) {
-        QStringList names;
-        for (int i = 0; i < count && i < total; ++i)
-            names << entries.at(i).archiveName;
-        return names;
-    };
-    // Everything is read at zip_close; discarding leaves the old file as it was.
-    const auto abandon = [&](int failedIndex) {
-        zip_discard(archive);
-        if (state.canceled) {
-            result.canceled = true;
-        } else if (failedIndex >= 0) {
-            result.error = QStringLiteral("Failed to add to the archive:\n%1").arg(entries.at(failedIndex).archiveName);
-        } else {
-            result.error = QStringLiteral("Failed to finalize the .zip archive.");
-        }
-        // Entries before the one that stopped the write are complete.
-        result.entries = entryNames(state.canceled ? state.opened - 1 : failedIndex >= 0 ? failedIndex : state.opened);
-        return result;
-    };
-
     for (int i = 0; i < total; ++i) {
         const ChartZipEntry& entry = entries.at(i);
-        ZipEntrySourceHooks hooks;
-        hooks.beforeRead = [&state, &progress, &entry, i, total] {
-            state.opened = i + 1;
-            if (progress && !progress(i + 1, total, entry.archiveName)) {
-                state.canceled = true;
-                return false;
-            }
-            return true;
-        };
-        hooks.onFailure = [&state, i] {
-            if (state.failedIndex < 0)
-                state.failedIndex = i;
-        };
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = entry.inMemory ? createMemoryZipSource(entry.data, std::move(hooks), &error)
-                                              : createRegularFileZipSource(entry.sourcePath, std::move(hooks), &error);
-        zip_error_fini(&error);
-        const zip_int64_t index = source
-            ? zip_file_add(archive, entry.archiveName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
-            : -1;
-        if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            return abandon(i);
+        if (progress && !progress(i + 1, total, entry.archiveName)) {
+            result.canceled = true;
+            return result;
         }
-        const bool deflate = entry.inMemory;
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                deflate ? 9 : 0)
-            != 0)
-            return abandon(i);
+        const bool added = entry.inMemory
+            ? writer.addDeflated(entry.archiveName, entry.data, QDateTime::currentDateTime())
+            : writer.addStoredFile(entry.archiveName, QDir::toNativeSeparators(entry.sourcePath));
+        if (!added) {
+            result.error = QStringLiteral("Failed to add to the archive:\n%1").arg(entry.archiveName);
+            return result;
+        }
+        result.entries.append(entry.archiveName);
     }
-
-    if (zip_close(archive) != 0)
-        return abandon(state.failedIndex);
+    if (!writer.commit()) {
+        result.error = QStringLiteral("Failed to finalize the .zip archive.");
+        return result;
+    }
     result.ok = true;
-    result.entries = entryNames(total);
     return result;
 }
 

@@ -1,0 +1,30 @@
+#include "app/runtime/media/files/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vorlane::media {
+
+int openRegularFileForReading(const QString& path, struct stat* info)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int cause = S_ISREG(status.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
+    // A regular file reads the same without O_NONBLOCK; clear it for plain reads.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (info)
+        *info = status;
+    return fd;
+}
+
+} // namespace vorlane::media
