@@ -34,6 +34,8 @@ struct IntroTrackInfo {
     bool pvPreview = false;
     double pvPreviewStartSeconds = 0.0;
     double pvPreviewBrightness = 1.0;
+
+    friend bool operator==(const IntroTrackInfo&, const IntroTrackInfo&) = default;
 };
 
 // The chart's BPM for the card: a positive finite "wholebpm", else the note text's

@@ -82,6 +82,8 @@ struct TimelineNoteMarker {
     bool hasStarHead = true;
     bool headlessNoFade = false;
     double hiSpeed = 1.0;
+
+    friend bool operator==(const TimelineNoteMarker&, const TimelineNoteMarker&) = default;
 };
 
 // Every member is a Qt container or a scalar, so notes may be moved in memory.

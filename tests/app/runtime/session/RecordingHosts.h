@@ -12,16 +12,11 @@
 #include "app/runtime/playback/ValidationOverlayOptions.h"
 #include "app/services/ApplicationServices.h"
 #include "audio/bass/PreviewAudioSettings.h"
+#include "export/video_export/VideoExportTask.h"
 
 #include <QStringList>
 
 #include <functional>
-
-// The export task arrives with the video export subsystem; the fake export
-// host below only needs a value of it.
-namespace vorlane::video_export {
-struct VideoExportTask { };
-} // namespace vorlane::video_export
 
 // Records what happens to the hosts a session builds: each entry names the
 // event and which port slots of the container were set at that moment.
