@@ -22,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libxcb1-dev openbox xdotool x11-utils
   qml6-module-qt-labs-folderlistmodel fonts-noto-cjk fonts-dejavu-core
+  ibus ibus-libpinyin
 )
 
 # Root runs the package steps itself; anyone else needs a working sudo.
@@ -53,7 +54,8 @@ apt_update() {
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
   apt_update
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
 fi
 
 # Scintilla and Lexilla come from Debian's scite source package, this exact version.

@@ -179,6 +179,14 @@
         <source>Crash protection is off</source>
         <translation>Crash protection is off</translation>
     </message>
+    <message id="crash_recovery.notice.user_backup_folder">
+        <source>Backups for this chart are kept in %1</source>
+        <translation>Backups for this chart are kept in %1</translation>
+    </message>
+    <message id="crash_recovery.notice.user_backup_folder_title">
+        <source>Backup folder</source>
+        <translation>Backup folder</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>Difficulty</translation>
@@ -817,6 +825,34 @@ Restore the backup from %1?</translation>
         <source>Open failed</source>
         <translation>Open failed</translation>
     </message>
+    <message id="document.open_failed.binary">
+        <source>The file holds binary data, not chart text.</source>
+        <translation>The file holds binary data, not chart text.</translation>
+    </message>
+    <message id="document.open_failed.invalid_utf8">
+        <source>The file is not valid UTF-8 text (at byte %1).</source>
+        <translation>The file is not valid UTF-8 text (at byte %1).</translation>
+    </message>
+    <message id="document.open_failed.not_found">
+        <source>The file does not exist.</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message id="document.open_failed.not_readable">
+        <source>The file cannot be read: %1.</source>
+        <translation>The file cannot be read: %1.</translation>
+    </message>
+    <message id="document.open_failed.path">
+        <source>File: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message id="document.open_failed.too_large">
+        <source>The file is %1 MB, more than the limit of %2 MB.</source>
+        <translation>The file is %1 MB, more than the limit of %2 MB.</translation>
+    </message>
+    <message id="document.open_failed.unknown">
+        <source>The reason is unknown.</source>
+        <translation>The reason is unknown.</translation>
+    </message>
     <message id="document.replace_existing_confirm">
         <source>%1 already exists. Replace it with "%2"?</source>
         <translation>%1 already exists. Replace it with "%2"?</translation>
@@ -938,6 +974,10 @@ File: </translation>
     <message id="file_write.error.in_use">
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>Couldn't write %1 because another app is using it.</translation>
+    </message>
+    <message id="file_write.error.name_too_long">
+        <source>Couldn't write %1: the name or path is too long.</source>
+        <translation>Couldn't write %1: the name or path is too long.</translation>
     </message>
     <message id="guide.document_actions.title">
         <source>File actions</source>
@@ -1467,6 +1507,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>On</source>
         <translation>On</translation>
     </message>
+    <message id="preferences.reset_notice.text">
+        <source>Settings could not be read and were reset; the old file is kept as %1</source>
+        <translation>Settings could not be read and were reset; the old file is kept as %1</translation>
+    </message>
+    <message id="preferences.reset_notice.title">
+        <source>Settings reset</source>
+        <translation>Settings reset</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>Audio error code: %1</translation>
@@ -1926,6 +1974,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>+ Add Diff.</translation>
+    </message>
+    <message id="startup.no_display">
+        <source>No display found: set DISPLAY or run under xvfb-run</source>
+        <translation>No display found: set DISPLAY or run under xvfb-run</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>

@@ -179,6 +179,14 @@
         <source>Crash protection is off</source>
         <translation>クラッシュ保護が無効です</translation>
     </message>
+    <message id="crash_recovery.notice.user_backup_folder">
+        <source>Backups for this chart are kept in %1</source>
+        <translation>この譜面のバックアップは %1 に保存されます</translation>
+    </message>
+    <message id="crash_recovery.notice.user_backup_folder_title">
+        <source>Backup folder</source>
+        <translation>バックアップの保存先</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>難易度</translation>
@@ -817,6 +825,34 @@ Restore the backup from %1?</source>
         <source>Open failed</source>
         <translation>開けませんでした</translation>
     </message>
+    <message id="document.open_failed.binary">
+        <source>The file holds binary data, not chart text.</source>
+        <translation>このファイルは譜面テキストではなく、バイナリデータを含んでいます。</translation>
+    </message>
+    <message id="document.open_failed.invalid_utf8">
+        <source>The file is not valid UTF-8 text (at byte %1).</source>
+        <translation>このファイルは有効な UTF-8 テキストではありません（%1 バイト目）。</translation>
+    </message>
+    <message id="document.open_failed.not_found">
+        <source>The file does not exist.</source>
+        <translation>ファイルが存在しません。</translation>
+    </message>
+    <message id="document.open_failed.not_readable">
+        <source>The file cannot be read: %1.</source>
+        <translation>ファイルを読み込めません：%1。</translation>
+    </message>
+    <message id="document.open_failed.path">
+        <source>File: %1</source>
+        <translation>ファイル：%1</translation>
+    </message>
+    <message id="document.open_failed.too_large">
+        <source>The file is %1 MB, more than the limit of %2 MB.</source>
+        <translation>ファイルのサイズは %1 MB で、上限の %2 MB を超えています。</translation>
+    </message>
+    <message id="document.open_failed.unknown">
+        <source>The reason is unknown.</source>
+        <translation>原因は不明です。</translation>
+    </message>
     <message id="document.replace_existing_confirm">
         <source>%1 already exists. Replace it with "%2"?</source>
         <translation>%1 は既に存在します。「%2」で置き換えますか？</translation>
@@ -938,6 +974,10 @@ File: </source>
     <message id="file_write.error.in_use">
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>%1 は別のアプリが使用中のため書き込めませんでした。</translation>
+    </message>
+    <message id="file_write.error.name_too_long">
+        <source>Couldn't write %1: the name or path is too long.</source>
+        <translation>%1 を書き込めませんでした。名前またはパスが長すぎます。</translation>
     </message>
     <message id="guide.document_actions.title">
         <source>File actions</source>
@@ -1467,6 +1507,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>On</source>
         <translation>オン</translation>
     </message>
+    <message id="preferences.reset_notice.text">
+        <source>Settings could not be read and were reset; the old file is kept as %1</source>
+        <translation>設定を読み込めなかったため、リセットしました。古いファイルは %1 として残してあります</translation>
+    </message>
+    <message id="preferences.reset_notice.title">
+        <source>Settings reset</source>
+        <translation>設定のリセット</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>オーディオエラーコード: %1</translation>
@@ -1926,6 +1974,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>＋ 難易度を追加</translation>
+    </message>
+    <message id="startup.no_display">
+        <source>No display found: set DISPLAY or run under xvfb-run</source>
+        <translation>ディスプレイが見つかりません。DISPLAY を設定するか、xvfb-run で実行してください</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>

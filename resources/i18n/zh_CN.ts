@@ -179,6 +179,14 @@
         <source>Crash protection is off</source>
         <translation>崩溃保护已关闭</translation>
     </message>
+    <message id="crash_recovery.notice.user_backup_folder">
+        <source>Backups for this chart are kept in %1</source>
+        <translation>此谱面的备份保存在 %1</translation>
+    </message>
+    <message id="crash_recovery.notice.user_backup_folder_title">
+        <source>Backup folder</source>
+        <translation>备份位置</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>难度</translation>
@@ -817,6 +825,34 @@ Restore the backup from %1?</source>
         <source>Open failed</source>
         <translation>打开失败</translation>
     </message>
+    <message id="document.open_failed.binary">
+        <source>The file holds binary data, not chart text.</source>
+        <translation>该文件包含二进制数据，不是谱面文本。</translation>
+    </message>
+    <message id="document.open_failed.invalid_utf8">
+        <source>The file is not valid UTF-8 text (at byte %1).</source>
+        <translation>该文件不是有效的 UTF-8 文本（第 %1 字节处）。</translation>
+    </message>
+    <message id="document.open_failed.not_found">
+        <source>The file does not exist.</source>
+        <translation>文件不存在。</translation>
+    </message>
+    <message id="document.open_failed.not_readable">
+        <source>The file cannot be read: %1.</source>
+        <translation>无法读取文件：%1。</translation>
+    </message>
+    <message id="document.open_failed.path">
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message id="document.open_failed.too_large">
+        <source>The file is %1 MB, more than the limit of %2 MB.</source>
+        <translation>文件大小为 %1 MB，超过了 %2 MB 的上限。</translation>
+    </message>
+    <message id="document.open_failed.unknown">
+        <source>The reason is unknown.</source>
+        <translation>原因不明。</translation>
+    </message>
     <message id="document.replace_existing_confirm">
         <source>%1 already exists. Replace it with "%2"?</source>
         <translation>%1 已存在。要用“%2”替换它吗？</translation>
@@ -938,6 +974,10 @@ File: </source>
     <message id="file_write.error.in_use">
         <source>Couldn't write %1 because another app is using it.</source>
         <translation>无法写入 %1，因为另一个程序正在使用它。</translation>
+    </message>
+    <message id="file_write.error.name_too_long">
+        <source>Couldn't write %1: the name or path is too long.</source>
+        <translation>无法写入 %1：名称或路径过长。</translation>
     </message>
     <message id="guide.document_actions.title">
         <source>File actions</source>
@@ -1467,6 +1507,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>On</source>
         <translation>开</translation>
     </message>
+    <message id="preferences.reset_notice.text">
+        <source>Settings could not be read and were reset; the old file is kept as %1</source>
+        <translation>无法读取设置，已将其重置；旧文件保留为 %1</translation>
+    </message>
+    <message id="preferences.reset_notice.title">
+        <source>Settings reset</source>
+        <translation>设置已重置</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>音频错误代码：%1</translation>
@@ -1926,6 +1974,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>＋ 添加难度</translation>
+    </message>
+    <message id="startup.no_display">
+        <source>No display found: set DISPLAY or run under xvfb-run</source>
+        <translation>未找到显示器：请设置 DISPLAY 或在 xvfb-run 下运行</translation>
     </message>
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>

@@ -147,8 +147,14 @@ int main(int argc, char** argv)
     const StartupModes modes = startupModesFromArguments(arguments);
     const QString startupChartPath
         = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
-    if (modes.headless())
+    if (modes.headless()) {
         prepareWindowlessProcess(arguments);
+    } else if (needsOffscreenPlatform(arguments)) {
+        // Qt's platform plug-in would abort the process without a display.
+        appendStartupBeaconLine("phase=no_display");
+        writeErrorLine(startupText("startup.no_display"));
+        return 1;
+    }
     appendStartupBeaconLine("phase=after_args_parsed");
 
     LogSwitches::debugMode = modes.debugMode;

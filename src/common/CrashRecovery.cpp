@@ -1,5 +1,7 @@
 #include "common/CrashRecovery.h"
 
+#include "common/BackupFolder.h"
+
 #include "common/Logging.h"
 #include "common/OperationScope.h"
 #include "common/StartupBeacon.h"
@@ -247,16 +249,10 @@ int activeSnapshotHalf()
 
 QString recoveryFilePathForChart(const QString& chartFilePath)
 {
-    if (chartFilePath.isEmpty())
-        return QString();
-    const QFileInfo info(QDir::cleanPath(chartFilePath));
-    const QString folder = info.absolutePath();
+    const QString folder = backupFolderForChart(chartFilePath).path;
     if (folder.isEmpty())
         return QString();
-    QString name = info.fileName().trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("maidata.txt");
-    return QDir::cleanPath(folder + QStringLiteral("/.vorlane/.autosave/%1/%1.crash_recovery").arg(name));
+    return folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".crash_recovery");
 }
 
 bool prepareForChart(const QString& chartFilePath)

@@ -32,7 +32,8 @@ int activeSnapshotHalf();
 // shadow. Async-signal-safe.
 void writeActiveSnapshot() noexcept;
 
-// "<chart folder>/.vorlane/.autosave/<name>/<name>.crash_recovery"; empty when unresolved.
+// "<backup folder>/<name>.crash_recovery" in the chart's backup folder
+// (backupFolderForChart); empty when unresolved.
 QString recoveryFilePathForChart(const QString& chartFilePath);
 
 // Creates the recovery file's folder; false (and a failed operation scope) otherwise.

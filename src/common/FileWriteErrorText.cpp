@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cerrno>
 
 namespace vorlane {
 
@@ -67,6 +68,29 @@ const char* const kInUseId = QT_TRID_NOOP("file_write.error.in_use");
 const char* const kAccessDeniedId = QT_TRID_NOOP("file_write.error.access_denied");
 //% "Couldn't write %1: unknown reason."
 const char* const kGenericId = QT_TRID_NOOP("file_write.error.generic");
+//% "Couldn't write %1: the name or path is too long."
+const char* const kNameTooLongId = QT_TRID_NOOP("file_write.error.name_too_long");
+
+// The text for a system error number; null for one the texts do not name.
+const char* idForErrno(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return kDiskFullId;
+    case EBUSY:
+    case ETXTBSY:
+        return kInUseId;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kAccessDeniedId;
+    case ENAMETOOLONG:
+        return kNameTooLongId;
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -75,10 +99,12 @@ bool isDiskFullErrorText(const QString& errorText)
     return containsAny(errorText, diskFullPatterns());
 }
 
-LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const QString& errorText)
+LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const QString& errorText, int systemError)
 {
     const char* id = kGenericId;
-    if (isDiskFullErrorText(errorText))
+    if (const char* known = idForErrno(systemError))
+        id = known;
+    else if (isDiskFullErrorText(errorText))
         id = kDiskFullId;
     else if (containsAny(errorText, inUsePatterns()))
         id = kInUseId;

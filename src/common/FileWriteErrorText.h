@@ -6,11 +6,13 @@
 
 namespace vorlane {
 
-// One of four plain sentences naming the file, chosen from the failed operation's
-// QFileDevice::FileError and its error string (English, Chinese or Japanese
-// system wording): disk full, in use by another app, access denied, or unknown.
-// The text renders in the UI language current when it is shown.
-LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const QString& errorText);
+// One plain sentence naming the file: disk full, in use by another app, access
+// denied, name too long, or unknown. A known system error number (errno) of the
+// failed step decides first (ENOSPC and EDQUOT, EBUSY and ETXTBSY, EACCES, EPERM
+// and EROFS, ENAMETOOLONG); otherwise the operation's QFileDevice::FileError and
+// its error string (English, Chinese or Japanese system wording) do. The text
+// renders in the UI language current when it is shown.
+LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const QString& errorText, int systemError = 0);
 
 // True when the error string says the disk is full.
 bool isDiskFullErrorText(const QString& errorText);

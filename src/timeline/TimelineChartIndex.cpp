@@ -340,9 +340,13 @@ void TimelineChartIndex::buildSourceAnchors()
         if (line.hasNotes)
             m_noteLineIndexes.append(int(i));
     }
+    // Times compare on a grid of the time tolerance, which keeps the order
+    // strict where comparing within the tolerance would not.
     const auto before = [](const TimelineSourceAnchor& a, const TimelineSourceAnchor& b) {
-        if (!near(a.second, b.second))
-            return a.second < b.second;
+        const double x = std::round(a.second / kTimeEpsilon);
+        const double y = std::round(b.second / kTimeEpsilon);
+        if (x != y)
+            return x < y;
         return a.lineNumber != b.lineNumber ? a.lineNumber < b.lineNumber : a.column < b.column;
     };
     // Anchors come in text order, where time never goes back: usually sorted already.

@@ -19,11 +19,6 @@ int nearest(double value)
     return int(std::lround(value));
 }
 
-bool fuzzyEqual(double a, double b)
-{
-    return qFuzzyCompare(a + 1.0, b + 1.0);
-}
-
 double contentX(const TimelineSceneState& scene, double second)
 {
     return secondToContentX(scene, second);
@@ -640,10 +635,15 @@ TimelineSceneState buildSceneState(const TimelineSceneInput& input, const Timeli
         if (note.kind >= 1 && note.kind <= 4)
             timed.append(TimedNoteRef { visible.at(i), line.startSecond + note.second, i });
     }
-    std::sort(timed.begin(), timed.end(), [](const TimedNoteRef& p, const TimedNoteRef& q) {
-        if (fuzzyEqual(p.second, q.second))
+    // Times compare as whole nanoseconds: a tolerance inside the comparison
+    // would not be the strict ordering the sort needs.
+    const auto timeKey = [](double second) { return std::round(second * 1e9); };
+    std::sort(timed.begin(), timed.end(), [&](const TimedNoteRef& p, const TimedNoteRef& q) {
+        const double x = timeKey(p.second);
+        const double y = timeKey(q.second);
+        if (x == y)
             return p.order > q.order;
-        return p.second > q.second;
+        return x > y;
     });
     for (qsizetype i = visible.size() - 1; i >= 0; --i)
         emitNoteSprites(input, scene, palette, visible.at(i), true);

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "LogTestSupport.h"
 
+#include "common/BackupFolder.h"
 #include "common/CrashRecovery.h"
 #include "support/TestSupport.h"
 
@@ -71,8 +72,6 @@ TEST_F(CrashRecoveryTest, SnapshotsAlternateHalvesAndAreDisarmedWhenTheyCannotBe
     const Case cases[] = {
         { "empty chart path", QString(), QStringLiteral("x") },
         { "empty text", chart, QString() },
-        { "path too long", logPath(QString(1100, QLatin1Char('p')) + QStringLiteral("/maidata.txt")),
-            QStringLiteral("x") },
     };
     for (const Case& c : cases) {
         updateSnapshot(chart, QStringLiteral("&title=armed"));
@@ -80,6 +79,11 @@ TEST_F(CrashRecoveryTest, SnapshotsAlternateHalvesAndAreDisarmedWhenTheyCannotBe
         updateSnapshot(c.chart, c.text);
         EXPECT_EQ(activeSnapshotHalf(), -1) << c.what;
     }
+    // A chart path too long for the recovery name beside it is still held, in the user's folder.
+    const QString deep = logPath(QString(1100, QLatin1Char('p')) + QStringLiteral("/maidata.txt"));
+    updateSnapshot(deep, QStringLiteral("x"));
+    EXPECT_NE(activeSnapshotHalf(), -1);
+    EXPECT_TRUE(recoveryFilePathForChart(deep).startsWith(vorlane::crash_recovery::userStateFolder()));
 
     writeActiveSnapshot();
     EXPECT_FALSE(QFileInfo::exists(recoveryFilePathForChart(chart))) << "a disarmed snapshot writes nothing";
@@ -134,15 +138,25 @@ TEST_F(CrashRecoveryTest, PrepareAndDeleteReportTheirFailures)
     EXPECT_FALSE(QFileInfo::exists(recovery));
 
     EXPECT_FALSE(prepareForChart(QString()));
-    // A file where the side folder should be.
+    // A file where the side folder should be: the user's folder takes the backups.
     vorlane::test::writeFileBytes(logPath(QStringLiteral("blocked/.vorlane")), "");
-    EXPECT_FALSE(prepareForChart(logPath(QStringLiteral("blocked/maidata.txt"))));
+    const QString blocked = logPath(QStringLiteral("blocked/maidata.txt"));
+    EXPECT_TRUE(prepareForChart(blocked));
+    const QString userFolder = QFileInfo(recoveryFilePathForChart(blocked)).path();
+    EXPECT_TRUE(
+        userFolder.startsWith(vorlane::crash_recovery::userStateFolder() + QStringLiteral("/vorlane/backups/")));
+    EXPECT_TRUE(QFileInfo(userFolder).isDir());
+    // And when that cannot be made either, the failure is reported.
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(logPath(QStringLiteral("blocked/.vorlane"))));
+    const QString unmade = QFileInfo(recoveryFilePathForChart(blocked)).path();
+    EXPECT_FALSE(prepareForChart(blocked));
+    qputenv("XDG_STATE_HOME", stateHome);
 
     const QString runtime = QString::fromUtf8(readLog(QStringLiteral("vorlane_runtime_debug.log")));
     EXPECT_TRUE(runtime.contains(QStringLiteral("action=prepare_ok dir=%1").arg(QFileInfo(recovery).path())));
     EXPECT_TRUE(runtime.contains(QStringLiteral("action=recovery_file_deleted path=%1").arg(recovery)));
-    EXPECT_TRUE(runtime.contains(QStringLiteral("action=prepare_failed reason=mkpath_failed dir=%1")
-                                     .arg(logPath(QStringLiteral("blocked/.vorlane/.autosave/maidata.txt")))));
+    EXPECT_TRUE(runtime.contains(QStringLiteral("action=prepare_failed reason=mkpath_failed dir=%1").arg(unmade)));
     const QString op = QString::fromUtf8(readLog(QStringLiteral("vorlane_operation.log")));
     EXPECT_TRUE(op.contains(QStringLiteral("op=crash_recovery::prepareForChart chain=crash_recovery::prepareForChart "
                                            "reason=empty chartFilePath")));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace vorlane;
 
 namespace {
@@ -15,6 +17,7 @@ struct ClassificationCase {
     int fileError;
     const char* errorText;
     const char* expectedId;
+    int systemError = 0;
 };
 
 TEST(FileWriteErrorText, PicksTheFirstMatchingKindInAnyOfThreeLanguages)
@@ -33,12 +36,25 @@ TEST(FileWriteErrorText, PicksTheFirstMatchingKindInAnyOfThreeLanguages)
         { QFileDevice::OpenError, "アクセスが拒否されました", "file_write.error.access_denied" },
         { QFileDevice::WriteError, "", "file_write.error.generic" },
         { QFileDevice::ResizeError, "Input/output error", "file_write.error.generic" },
+        // The system error of the failed step decides first, whatever QSaveFile wrote.
+        { QFileDevice::WriteError, "Existing file /x/maidata.txt is not writable", "file_write.error.access_denied",
+            EACCES },
+        { QFileDevice::RenameError, "", "file_write.error.access_denied", EPERM },
+        { QFileDevice::OpenError, "", "file_write.error.access_denied", EROFS },
+        { QFileDevice::WriteError, "", "file_write.error.disk_full", ENOSPC },
+        { QFileDevice::WriteError, "Disk quota exceeded", "file_write.error.disk_full", EDQUOT },
+        { QFileDevice::RenameError, "Device or resource busy", "file_write.error.in_use", EBUSY },
+        { QFileDevice::OpenError, "Text file busy", "file_write.error.in_use", ETXTBSY },
+        { QFileDevice::OpenError, "File name too long", "file_write.error.name_too_long", ENAMETOOLONG },
+        { QFileDevice::WriteError, "Permission denied", "file_write.error.access_denied", EIO },
+        { QFileDevice::WriteError, "", "file_write.error.generic", EIO },
     };
     for (const ClassificationCase& c : cases) {
         // Without a translator an id renders as itself, which shows the chosen kind.
-        const QString rendered
-            = fileWriteErrorText(QStringLiteral("maidata.txt"), c.fileError, QString::fromUtf8(c.errorText)).toString();
-        EXPECT_EQ(rendered, QString::fromLatin1(c.expectedId)) << c.errorText;
+        const QString rendered = fileWriteErrorText(
+            QStringLiteral("maidata.txt"), c.fileError, QString::fromUtf8(c.errorText), c.systemError)
+                                     .toString();
+        EXPECT_EQ(rendered, QString::fromLatin1(c.expectedId)) << c.errorText << " errno " << c.systemError;
     }
     EXPECT_TRUE(isDiskFullErrorText(QStringLiteral("There is not enough space on the disk.")));
     EXPECT_FALSE(isDiskFullErrorText(QStringLiteral("Permission denied")));

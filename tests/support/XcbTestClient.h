@@ -49,10 +49,11 @@ public:
     bool hasDrawn(std::uint32_t window, int colours = 8);
     // Sends WM_DELETE_WINDOW through WM_PROTOCOLS; false when the window does not take it.
     bool requestClose(std::uint32_t window);
+    // The window's _NET_WM_NAME, else its WM_NAME; empty when it has none.
+    QString windowTitle(std::uint32_t window);
 
 private:
     std::uint32_t findBelow(std::uint32_t parent, const QString& text, int depth);
-    QString windowTitle(std::uint32_t window);
     std::uint32_t atom(const char* name);
 
     xcb_connection_t* m_connection = nullptr;

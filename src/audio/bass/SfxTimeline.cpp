@@ -35,10 +35,15 @@ void appendSfxEvent(QList<SfxEvent>* events, double time, const QString& key, qi
 
 } // namespace
 
+// Times compare as whole microseconds: a tolerance inside the comparison would
+// not be a strict ordering (a run of events each under 1e-6 s apart), which the
+// sort needs. Grouping still uses the tolerance from each group's first event.
 bool sfxEventLess(const SfxEvent& a, const SfxEvent& b)
 {
-    if (std::abs(a.time - b.time) > kSameTime)
-        return a.time < b.time;
+    const double microA = std::round(a.time / kSameTime);
+    const double microB = std::round(b.time / kSameTime);
+    if (microA != microB)
+        return microA < microB;
     if (a.order != b.order)
         return a.order < b.order;
     return a.key < b.key;

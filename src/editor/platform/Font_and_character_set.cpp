@@ -152,11 +152,18 @@ void Font_and_character_set::measure_widths(std::string_view text, XYPOSITION* p
         learn_fixed_advance(text, positions, device);
 }
 
-void Font_and_character_set::measure_widths_utf8(
-    std::string_view text, XYPOSITION* positions, QPaintDevice* device) const
+void Font_and_character_set::measure_widths_utf8(std::string_view text, XYPOSITION* positions, QPaintDevice* device)
 {
     if (!positions)
         return;
+    // Printable ASCII decodes alike as UTF-8 and Latin-1, so it is measured as
+    // measure_widths does, with the fixed-advance cache: a UTF-8 document
+    // measures only through here, and laying out a line of millions of
+    // characters took seconds at every edit.
+    if (is_printable_ascii(text)) {
+        measure_widths(text, positions, device);
+        return;
+    }
     const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     layout_positions(*font, text, decoded, positions, device);
 }

@@ -21,8 +21,9 @@ public:
     // Fills one position per byte: the x after the character the byte belongs to.
     // Printable ASCII uses and learns the fixed-advance cache.
     void measure_widths(std::string_view text, XYPOSITION* positions, QPaintDevice* device);
-    // Same positions with the text always decoded as UTF-8; never touches the cache.
-    void measure_widths_utf8(std::string_view text, XYPOSITION* positions, QPaintDevice* device) const;
+    // Same positions with the text always decoded as UTF-8; printable ASCII, which
+    // decodes alike either way, goes through measure_widths and its cache.
+    void measure_widths_utf8(std::string_view text, XYPOSITION* positions, QPaintDevice* device);
 
     QFont* font; // owned
     int advance_state = advance_unknown;

@@ -485,7 +485,7 @@ void Surface_impl::DrawTextTransparentUTF8(
 
 void Surface_impl::MeasureWidthsUTF8(const Font* font_, std::string_view text, XYPOSITION* positions)
 {
-    const auto* own = dynamic_cast<const Font_and_character_set*>(font_);
+    auto* own = const_cast<Font_and_character_set*>(dynamic_cast<const Font_and_character_set*>(font_));
     if (own && own->font)
         own->measure_widths_utf8(text, positions, measuring_device());
 }

@@ -163,6 +163,25 @@ TEST(VorlaneProcess, WindowlessModesRunWithoutADisplay)
     }
 }
 
+// The editor needs a display: without one it says so and fails, where Qt's
+// platform plug-in would abort the process with a core dump.
+TEST(VorlaneProcess, EditorWithoutADisplayExplainsAndFails)
+{
+    const VorlaneInstall install;
+    QProcessEnvironment env = install.environment(std::nullopt);
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QStringList& arguments : { QStringList {}, QStringList { QStringLiteral("song/maidata.txt") } }) {
+        const RunResult result = install.run(arguments, env);
+        EXPECT_FALSE(result.crashed) << result.standardError.toStdString();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.standardError.split(QLatin1Char('\n'))
+                        .contains(QStringLiteral("No display found: set DISPLAY or run under xvfb-run")))
+            << result.standardError.toStdString();
+        EXPECT_FALSE(result.standardError.contains(kEditorFailed));
+    }
+}
+
 // A windowless mode whose standard error is a pipe nobody reads any more must
 // end with its own exit code, not be killed by the broken pipe.
 TEST(VorlaneProcess, WindowlessModesSurviveABrokenPipe)

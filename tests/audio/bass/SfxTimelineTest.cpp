@@ -175,6 +175,51 @@ TEST(SfxTimeline, TouchHoldSpansOrderTheirStartBeforeAndTheirStopAfterOneShots)
     EXPECT_EQ(stopIndex, events.size() - 1) << "the stop sorts after the one-shots at its time";
 }
 
+// Dozens of notes inside one microsecond, with touch-hold starts, one-shots and
+// stops interleaved: the sort must still see a strict ordering, so the result
+// is ordered pair by pair and does not depend on the order of the notes.
+TEST(SfxTimeline, SortIsAStrictOrderingForSoundsUnderAMicrosecondApart)
+{
+    QList<TimelineNoteMarker> notes;
+    for (int k = 0; k < 48; ++k) {
+        const double t = 1.0 + k * 2e-8;
+        if (k % 3 == 0) {
+            TimelineNoteMarker hold = note("touch_hold", t, t + 3e-8);
+            hold.firework = true;
+            notes.append(hold);
+        } else {
+            notes.append(note(k % 3 == 1 ? "touch" : "tap", t + F));
+        }
+    }
+    const auto sorted = [](const QList<TimelineNoteMarker>& input) {
+        QList<SfxEvent> events;
+        QList<TouchHoldSpan> spans;
+        buildSfxEvents(input, {}, &events, &spans, true);
+        return events;
+    };
+    const QList<SfxEvent> events = sorted(notes);
+    ASSERT_GT(events.size(), 100);
+    for (qsizetype i = 0; i < events.size(); ++i)
+        for (qsizetype j = i + 1; j < events.size(); ++j)
+            ASSERT_FALSE(sfxEventLess(events[j], events[i])) << "events " << i << " and " << j << " out of order";
+    QList<TimelineNoteMarker> reversed(notes.crbegin(), notes.crend());
+    const auto signature = [](const QList<SfxEvent>& list) {
+        QStringList out;
+        for (const SfxEvent& e : list)
+            out.append(QStringLiteral("%1/%2/%3").arg(e.key).arg(e.order).arg(std::llround(e.time * 1e6)));
+        return out;
+    };
+    EXPECT_EQ(signature(sorted(reversed)), signature(events));
+    const QList<SfxEventGroup> groups = buildSfxGroups(events, false);
+    qsizetype folded = 0;
+    for (const SfxEventGroup& group : groups) {
+        folded += group.events.size();
+        for (const SfxGroupHit& hit : group.hits)
+            folded += hit.count;
+    }
+    EXPECT_EQ(folded, events.size()) << "every event lands in one group";
+}
+
 TEST(SfxTimeline, KeysAndLevels)
 {
     EXPECT_TRUE(isEventSfxKey(QStringLiteral("  Answer ")));

@@ -246,12 +246,41 @@ TEST(MeasureWidths, MultiByteCharactersShareThePositionAfterThem)
     EXPECT_EQ(own(font).advance_state, 0) << "only printable ASCII classifies the font";
 }
 
-TEST(MeasureWidths, Utf8VariantDecodesAlwaysAndNeverLearns)
+TEST(MeasureWidths, Utf8VariantDecodesAlwaysAndLearnsOnlyFromAscii)
 {
     const std::shared_ptr<Font> font = make_font_from_qfont(pixel_font(mono_family, 13));
     Measuring_surface m;
     std::vector<XYPOSITION> positions(3, -1.0);
+    m.surface.MeasureWidthsUTF8(font.get(), "\xE5\xA4\xA9", positions.data());
+    EXPECT_GT(positions[0], 0.0);
+    EXPECT_EQ(own(font).advance_state, 0) << "text beyond ASCII does not classify the font";
     m.surface.MeasureWidthsUTF8(font.get(), "abc", positions.data());
     EXPECT_GT(positions[0], 0.0);
-    EXPECT_EQ(own(font).advance_state, 0);
+    EXPECT_NE(own(font).advance_state, 0) << "printable ASCII does";
+}
+
+// Once the font is known to be fixed-pitch, the UTF-8 variant measures printable
+// ASCII by the advance too: the positions a layout gives, for a line of a
+// million characters without laying it out.
+TEST(MeasureWidths, Utf8VariantUsesALearntFixedAdvance)
+{
+    const std::shared_ptr<Font> font = make_font_from_qfont(pixel_font(mono_family, 13));
+    Measuring_surface m;
+    std::vector<XYPOSITION> learnt(8, -1.0);
+    m.surface.MeasureWidthsUTF8(font.get(), "abcdefgh", learnt.data());
+    if (own(font).advance_state != 1)
+        GTEST_SKIP() << "the monospace family is not fixed-pitch here";
+    const std::string line(1'000'000, 'x');
+    std::vector<XYPOSITION> positions(line.size(), -1.0);
+    m.surface.MeasureWidthsUTF8(font.get(), line, positions.data());
+    EXPECT_DOUBLE_EQ(positions.front(), own(font).fixed_advance);
+    EXPECT_DOUBLE_EQ(positions.back(), double(line.size()) * own(font).fixed_advance);
+    std::vector<XYPOSITION> short_text(8, -1.0);
+    m.surface.MeasureWidthsUTF8(font.get(), "abcdefgh", short_text.data());
+    for (std::size_t i = 0; i < short_text.size(); ++i)
+        EXPECT_NEAR(short_text[i], learnt[i], 0.01) << "byte " << i;
+    std::vector<XYPOSITION> wide(3, -1.0);
+    m.surface.MeasureWidthsUTF8(font.get(), "\xE5\xA4\xA9", wide.data());
+    EXPECT_GT(wide[0], 0.0) << "other text is still laid out";
+    EXPECT_EQ(own(font).advance_state, 1);
 }

@@ -1,5 +1,7 @@
 #include "app/runtime/document/AutosaveFiles.h"
 
+#include "common/BackupFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -22,10 +24,13 @@ QString isoUtc(const QDateTime& time)
     return time.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s);
 }
 
-QString chartFileName(const QString& chartFilePath)
+void sortNewestFirst(QList<BackupEntry>& entries)
 {
-    const QString name = QFileInfo(chartFilePath).fileName().trimmed();
-    return name.isEmpty() ? u"maidata.txt"_s : name;
+    std::stable_sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
+        if (a.modifiedAt != b.modifiedAt)
+            return a.modifiedAt > b.modifiedAt;
+        return qint32(a.kind) > qint32(b.kind);
+    });
 }
 
 QFileInfoList historyFiles(const QString& autosaveDirectory)
@@ -49,10 +54,7 @@ QJsonObject fileObject(const QFileInfo& info, const QString& name)
 
 QString autosaveDirectoryFor(const QString& chartFilePath)
 {
-    if (chartFilePath.isEmpty())
-        return {};
-    const QString folder = QFileInfo(chartFilePath).absolutePath();
-    return QDir::cleanPath(folder + u"/.vorlane/.autosave/"_s + chartFileName(chartFilePath));
+    return crash_recovery::backupFolderForChart(chartFilePath).path;
 }
 
 QString autosaveHistoryDirectory(const QString& autosaveDirectory)
@@ -119,17 +121,21 @@ QList<BackupEntry> listBackupEntries(const QString& autosaveDirectory)
         BackupEntryKind::CrashRecovery);
     for (const QFileInfo& info : historyFiles(autosaveDirectory))
         add(info, BackupEntryKind::History);
-    std::stable_sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
-        if (a.modifiedAt != b.modifiedAt)
-            return a.modifiedAt > b.modifiedAt;
-        return qint32(a.kind) > qint32(b.kind);
-    });
+    sortNewestFirst(entries);
+    return entries;
+}
+
+QList<BackupEntry> listChartBackupEntries(const QString& chartFilePath)
+{
+    QList<BackupEntry> entries = listBackupEntries(crash_recovery::sideBackupFolder(chartFilePath));
+    entries += listBackupEntries(crash_recovery::userBackupFolder(chartFilePath));
+    sortNewestFirst(entries);
     return entries;
 }
 
 QString newestBackupFor(const QString& chartFilePath)
 {
-    const QList<BackupEntry> entries = listBackupEntries(autosaveDirectoryFor(chartFilePath));
+    const QList<BackupEntry> entries = listChartBackupEntries(chartFilePath);
     return entries.isEmpty() ? QString() : entries.first().path;
 }
 

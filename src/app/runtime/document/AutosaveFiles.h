@@ -6,7 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
-// The autosave folder of one chart file:
+// The autosave folder of one chart file, beside it or, when the chart folder
+// cannot hold it, in a per-user folder (crash_recovery::backupFolderForChart):
 //   <chart folder>/.vorlane/.autosave/<name>/<name>.bak        latest autosave
 //   <chart folder>/.vorlane/.autosave/<name>/history/*.bak     timestamped snapshots
 //   <chart folder>/.vorlane/.autosave/<name>/autosave.json     manifest
@@ -48,6 +49,9 @@ struct BackupEntry {
 // Latest file, crash-recovery file and history snapshots of the folder, newest
 // first; equal times order crash recovery, latest, history.
 QList<BackupEntry> listBackupEntries(const QString& autosaveDirectory);
+// The backups of a chart in both places they may be kept (beside the chart and
+// in the per-user folder), newest first as above.
+QList<BackupEntry> listChartBackupEntries(const QString& chartFilePath);
 // Path of the newest backup of the chart; empty when none.
 QString newestBackupFor(const QString& chartFilePath);
 // Maps {"path", "label"} of the entries, labels the local modification time

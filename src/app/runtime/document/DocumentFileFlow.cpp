@@ -4,9 +4,11 @@
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/document/DocumentDesignerFlow.h"
 #include "app/services/requests/UiRequestService.h"
+#include "app/services/workspace/ChartFileReading.h"
 #include "app/services/workspace/ChartFolderLayout.h"
 #include "app/services/workspace/ChartTextDecoding.h"
 #include "app/services/workspace/ChartWorkspace.h"
+#include "common/BackupFolder.h"
 #include "common/CrashRecovery.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
@@ -61,18 +63,11 @@ DocumentOpenPayload prepareDocumentOpenPayload(
     payload.path = cleanPath(path);
     if (payload.path.isEmpty() || !isChartDocumentFile(payload.path))
         return payload;
-    QFile file(payload.path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const ChartFileRead read = readChartFile(payload.path);
+    if (!read.ok())
         return payload;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return payload;
-    bool codePage = false;
-    const std::optional<QString> text = decodeChartText(bytes, &codePage);
-    if (!text)
-        return payload;
-    payload.textEncoding = codePage ? TextEncoding::SystemCodePage : TextEncoding::Utf8;
-    payload.document = simai::SimaiDocument::parse(*text);
+    payload.textEncoding = read.systemCodePageUsed ? TextEncoding::SystemCodePage : TextEncoding::Utf8;
+    payload.document = simai::SimaiDocument::parse(read.text);
     if (withTrack) {
         payload.trackPath = findChartTrackFile(QFileInfo(payload.path).absolutePath());
         if (!payload.trackPath.isEmpty() && probe) {
@@ -166,13 +161,43 @@ bool DocumentFileFlow::restoreLastSessionFile()
 bool DocumentFileFlow::prepareCrashRecovery(const QString& path)
 {
     crash_recovery::prepareForChart(path);
+    tellUserBackupFolder(path);
     const bool abnormal = crash_recovery::consumeAbandonedSessionMarker(path)
         || QFileInfo(crash_recovery::recoveryFilePathForChart(path)).isFile();
     if (!abnormal)
         return false;
-    m_state->pendingRestore.backupPath = newestBackupFor(path);
+    QString newest = newestBackupFor(path);
+    // An edit saved before the end leaves a backup of the saved text: nothing to restore.
+    if (!newest.isEmpty()) {
+        const std::optional<QString> backup = readTextFile(newest);
+        const std::optional<QString> onDisk = readTextFile(path);
+        if (backup && onDisk && *backup == *onDisk) {
+            const bool removed = QFile::remove(newest);
+            logCrashRecovery(
+                u"action=drop_clean_backup path=%1 chart=%2 removed=%3"_s.arg(newest, path).arg(removed ? 1 : 0));
+            newest.clear();
+        }
+    }
+    m_state->pendingRestore.backupPath = newest;
     m_state->pendingRestore.chartPath = m_state->pendingRestore.backupPath.isEmpty() ? QString() : path;
     return !m_state->pendingRestore.backupPath.isEmpty();
+}
+
+void DocumentFileFlow::tellUserBackupFolder(const QString& path)
+{
+    const crash_recovery::BackupFolder folder = crash_recovery::backupFolderForChart(path);
+    if (folder.besideChart || folder.path.isEmpty())
+        return;
+    const QString chart = cleanPath(path);
+    if (m_toldBackupFolders.contains(chart))
+        return;
+    m_toldBackupFolders.insert(chart);
+    logCrashRecovery(u"action=backups_in_user_folder dir=%1 chart=%2"_s.arg(folder.path, chart));
+    if (m_requests)
+        m_requests->showNotice(UiRequestService::Information,
+            LocalizedText::translated("crash_recovery.notice.user_backup_folder_title"),
+            LocalizedText::translated("crash_recovery.notice.user_backup_folder")
+                .arg(QDir::toNativeSeparators(folder.path)));
 }
 
 void DocumentFileFlow::applyOpenedDocumentState(
@@ -470,7 +495,9 @@ void DocumentFileFlow::releaseCrashRecoveryFile()
 
 QVariantList DocumentFileFlow::backupDocuments() const
 {
-    return backupDocumentList(listBackupEntries(autosaveDirectoryFor(m_state->currentFilePath)));
+    if (m_state->currentFilePath.isEmpty())
+        return {};
+    return backupDocumentList(listChartBackupEntries(m_state->currentFilePath));
 }
 
 // ---- Backup restore --------------------------------------------------------

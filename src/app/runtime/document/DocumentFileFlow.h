@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
@@ -97,6 +98,8 @@ private:
     bool writeHistorySnapshot(const QString& folder, const QString& text, const QByteArray& signature, qint64 now);
     // Crash recovery for a newly applied local chart; sets the pending restore after an abnormal end.
     bool prepareCrashRecovery(const QString& path);
+    // Once per chart: where its backups go when its own folder cannot hold them.
+    void tellUserBackupFolder(const QString& path);
     // A removed difficulty whose saved chart text is not empty: the document
     // before the removal becomes a history snapshot, so that text can still be
     // restored once the removal is saved.
@@ -114,6 +117,7 @@ private:
     QList<int> m_appliedDifficulties;
     QTimer m_debounceTimer;
     QTimer m_historyTimer;
+    QSet<QString> m_toldBackupFolders;
 };
 
 } // namespace vorlane::runtime

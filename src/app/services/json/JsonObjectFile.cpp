@@ -30,6 +30,13 @@ JsonObjectFileRead readJsonObjectFile(const QString& path)
     JsonObjectFileRead result;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return result;
+    const qint64 size = QFileInfo(path).size();
+    if (size > kJsonObjectFileSizeLimit) {
+        logPreferencesFileEvent(
+            path, u"too-large size=%1 limit=%2"_s.arg(size).arg(kJsonObjectFileSizeLimit), logging::LogLevel::Warn);
+        result.status = JsonObjectFileStatus::Invalid;
+        return result;
+    }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -65,20 +72,23 @@ QString corruptJsonBackupPath(const QString& path)
         QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
-bool backupCorruptJsonFile(const QString& path)
+QString backupCorruptJsonFile(const QString& path)
 {
     const QString copyPath = corruptJsonBackupPath(path);
     QFile source(path);
-    if (!source.copy(copyPath)) {
+    // A huge file is moved aside rather than copied; the new file takes its place.
+    const bool moved = QFileInfo(path).size() > kJsonObjectFileSizeLimit;
+    if (!(moved ? source.rename(copyPath) : source.copy(copyPath))) {
         logPreferencesFileEvent(
             path, u"backup-failed original-preserved error=%1"_s.arg(source.errorString()), logging::LogLevel::Error);
-        return false;
+        return QString();
     }
-    logPreferencesFileEvent(path, u"corrupt-backup=%1"_s.arg(copyPath), logging::LogLevel::Warn);
-    return true;
+    logPreferencesFileEvent(
+        path, u"corrupt-backup=%1%2"_s.arg(copyPath, moved ? u" moved"_s : QString()), logging::LogLevel::Warn);
+    return copyPath;
 }
 
-bool writeJsonObjectFile(const QString& path, const QJsonObject& object)
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object, QString* corruptCopyPath)
 {
     if (path.isEmpty()) {
         logPreferencesFileEvent(QString(), u"write-failed empty-path"_s, logging::LogLevel::Error);
@@ -89,8 +99,13 @@ bool writeJsonObjectFile(const QString& path, const QJsonObject& object)
     // A file we could not read may still hold data: never replace it blindly.
     if (existing == JsonObjectFileStatus::ReadFailed)
         return false;
-    if (existing == JsonObjectFileStatus::Invalid && !backupCorruptJsonFile(path))
-        return false;
+    if (existing == JsonObjectFileStatus::Invalid) {
+        const QString copy = backupCorruptJsonFile(path);
+        if (copy.isEmpty())
+            return false;
+        if (corruptCopyPath)
+            *corruptCopyPath = copy;
+    }
 
     const QDir parent = QFileInfo(path).absoluteDir();
     if (!parent.exists() && !QDir().mkpath(parent.absolutePath())) {

@@ -11,9 +11,13 @@ namespace vorlane {
 enum class JsonObjectFileStatus {
     Missing = 0, // empty path or nothing at the path; nothing logged
     Ok = 1, // a JSON object was read
-    Invalid = 2, // read, but not JSON or not an object at the top level
+    Invalid = 2, // not JSON, not an object at the top level, or above the size limit
     ReadFailed = 3, // exists, but could not be opened or read
 };
+
+// A file above this size is taken as corrupt without being read: no settings
+// document comes near it, and parsing a huge one costs seconds and gigabytes.
+inline constexpr qint64 kJsonObjectFileSizeLimit = 16 * 1024 * 1024;
 
 struct JsonObjectFileRead {
     JsonObjectFileStatus status = JsonObjectFileStatus::Missing;
@@ -24,12 +28,14 @@ struct JsonObjectFileRead {
 JsonObjectFileRead readJsonObjectFile(const QString& path);
 
 // Replaces the file atomically with the indented object. Refuses to replace a file
-// it cannot read, and keeps a dated copy of a corrupt file before replacing it.
+// it cannot read, and keeps a dated copy of a corrupt file before replacing it
+// (its path in *corruptCopyPath, else that stays as it was).
 // True when the object is now stored in the file.
-bool writeJsonObjectFile(const QString& path, const QJsonObject& object);
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object, QString* corruptCopyPath = nullptr);
 
-// Copies a corrupt file to "<path>.corrupt-<UTC time>-<uuid>"; true when copied.
-bool backupCorruptJsonFile(const QString& path);
+// Sets a corrupt file aside as "<path>.corrupt-<UTC time>-<uuid>": a copy, or
+// for a file above the size limit a rename. The new path; empty when that failed.
+QString backupCorruptJsonFile(const QString& path);
 
 // The copy name backupCorruptJsonFile uses for `path` at this moment.
 QString corruptJsonBackupPath(const QString& path);

@@ -24,6 +24,9 @@ public:
     virtual void cancelWriting() = 0;
     virtual QFileDevice::FileError error() const = 0;
     virtual QString errorString() const = 0;
+    // The system error number (errno) of the step that failed, whichever it
+    // was (temporary file, write, rename); 0 when none is known.
+    virtual int systemError() const { return 0; }
 };
 
 // QSaveFile with the direct-write fallback off: a folder in which no new file

@@ -2,13 +2,15 @@
 
 #include "app/services/workspace/ChartFileLookup.h"
 #include "app/services/workspace/ChartFolderLayout.h"
-#include "app/services/workspace/ChartTextDecoding.h"
 #include "app/services/workspace/SaveAsResourceTransaction.h"
+#include "app/services/workspace/WorkspaceLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -37,12 +39,19 @@ WorkspaceSaveResult ChartWorkspaceFileService::refusal(const QString& code) cons
 }
 
 WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(
-    const QString& code, const QString& path, const AtomicFileWriter& writer) const
+    const QString& code, const QString& path, const AtomicFileWriter& writer, int systemError) const
 {
     WorkspaceSaveResult result = refusal(code);
     result.path = path;
     result.fileError = writer.error();
     result.errorString = writer.errorString();
+    result.systemError = systemError != 0 ? systemError : writer.systemError();
+    logWorkspaceError(u"workspace/chart_write_failed"_s,
+        u"step=%1 path=%2 file_error=%3 errno=%4 errno_text=%5 error=%6"_s.arg(code, path)
+            .arg(result.fileError)
+            .arg(result.systemError)
+            .arg(result.systemError != 0 ? QString::fromLocal8Bit(std::strerror(result.systemError)) : u"none"_s,
+                result.errorString));
     return result;
 }
 
@@ -64,16 +73,21 @@ WorkspaceSaveResult ChartWorkspaceFileService::openChart(
     if (!chartFileSuffixes().contains(QFileInfo(filePath).suffix().toLower()))
         return refusal(u"unsupported_file_type"_s);
 
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return refusal(u"open_failed"_s);
-    const QByteArray bytes = file.readAll();
-    bool systemCodePageUsed = false;
-    const std::optional<QString> text = decodeChartText(bytes, &systemCodePageUsed);
-    if (!text || file.error() != QFileDevice::NoError)
-        return refusal(u"decode_failed"_s);
+    const ChartFileRead read = readChartFile(filePath);
+    if (!read.ok()) {
+        const bool undecodable
+            = read.failure == ChartReadFailure::Binary || read.failure == ChartReadFailure::InvalidText;
+        WorkspaceSaveResult result = refusal(undecodable ? u"decode_failed"_s : u"open_failed"_s);
+        result.path = filePath;
+        result.readFailure = read.failure;
+        result.systemError = read.systemError;
+        result.fileSize = read.size;
+        result.invalidByteOffset = read.invalidByteOffset;
+        return result;
+    }
+    const bool systemCodePageUsed = read.systemCodePageUsed;
 
-    const WorkspaceEditResult loaded = workspace->loadDocument(*text, filePath, preferredDifficulty, origin);
+    const WorkspaceEditResult loaded = workspace->loadDocument(read.text, filePath, preferredDifficulty, origin);
     if (!loaded.applied)
         return refusal(u"open_failed"_s);
     WorkspaceSaveResult result;
@@ -150,8 +164,9 @@ WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, i
     }
 
     const QByteArray bytes = written.toText().toUtf8();
+    errno = 0;
     if (writer->device().write(bytes) != bytes.size()) {
-        WorkspaceSaveResult failure = makeFileErrorResult(u"write_failed"_s, target, *writer);
+        WorkspaceSaveResult failure = makeFileErrorResult(u"write_failed"_s, target, *writer, errno);
         writer->cancelWriting();
         return failure;
     }

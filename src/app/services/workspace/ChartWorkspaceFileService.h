@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/workspace/ChartFileOps.h"
+#include "app/services/workspace/ChartFileReading.h"
 #include "app/services/workspace/ChartMediaImport.h"
 #include "app/services/workspace/ChartWorkspace.h"
 
@@ -27,6 +28,13 @@ struct WorkspaceSaveResult {
     QString path;
     int fileError = QFileDevice::NoError;
     QString errorString;
+    // The system error number (errno) of the failed step; 0 when none is known.
+    int systemError = 0;
+    // Why an open failed (open only; None on success or a refusal before reading).
+    ChartReadFailure readFailure = ChartReadFailure::None;
+    // Size of a file refused as too large; offset of the first byte that is not UTF-8.
+    qint64 fileSize = -1;
+    qint64 invalidByteOffset = -1;
 };
 
 // The file side of the open chart: opens chart files into the workspace,
@@ -54,7 +62,7 @@ private:
     WorkspaceSaveResult saveToPath(const QString& path, int saveScope);
     WorkspaceSaveResult refusal(const QString& code) const;
     WorkspaceSaveResult makeFileErrorResult(
-        const QString& code, const QString& path, const AtomicFileWriter& writer) const;
+        const QString& code, const QString& path, const AtomicFileWriter& writer, int systemError = 0) const;
 
     ChartWorkspace* workspace;
     const ChartFileOps& ops;

@@ -8,11 +8,12 @@
 #include "app/services/jobs/JobRegistry.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
-#include "app/ui/export/ExportSession.h"
 #include "app/ui/drop/ChartDropBridge.h"
+#include "app/ui/export/ExportSession.h"
 #include "app/ui/images/NoteImageProvider.h"
 #include "app/ui/library/ChartLibraryCoverProvider.h"
 #include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/PreferencesDocumentStore.h"
 #include "app/ui/settings/UiLanguage.h"
 #include "app/ui/update/NetworkUpdateFetcher.h"
 #include "app/ui/update/PreferenceUpdateStateStore.h"
@@ -24,6 +25,7 @@
 #include "compat/QmlModuleLoading.h"
 #include "platform/folderpicker/NativeFolderPicker.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
@@ -208,6 +210,13 @@ bool Bootstrap::start(const QString& startupFilePath)
             return false;
         }
     }
+
+    // Settings that could not be read were reset at start-up; the user hears of it once.
+    const QString resetCopy = app_preferences::PreferencesDocumentStore::instance().takeResetCopyPath();
+    if (!resetCopy.isEmpty())
+        m_services->uiRequests.showNotice(UiRequestService::Warning,
+            LocalizedText::translated("preferences.reset_notice.title"),
+            LocalizedText::translated("preferences.reset_notice.text").arg(QDir::toNativeSeparators(resetCopy)));
 
     const QString chartPath = startupFilePath.trimmed();
     if (!chartPath.isEmpty())

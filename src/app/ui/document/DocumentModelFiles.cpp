@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
@@ -32,6 +34,29 @@ QVariantMap choiceEntry(const QString& id, const char* labelKey, const QString& 
 {
     return QVariantMap{{u"id"_s, id}, {u"label"_s, QVariant::fromValue(LocalizedText::translated(labelKey))},
         {u"role"_s, role}};
+}
+
+// The reason an open failed, for the line under "The chart file could not be opened."
+LocalizedText openFailureReason(const WorkspaceSaveResult& result)
+{
+    switch (result.readFailure) {
+    case ChartReadFailure::NotFound:
+        return LocalizedText::translated("document.open_failed.not_found");
+    case ChartReadFailure::NotReadable:
+        return LocalizedText::translated("document.open_failed.not_readable")
+            .arg(QString::fromLocal8Bit(std::strerror(result.systemError)));
+    case ChartReadFailure::TooLarge:
+        return LocalizedText::translated("document.open_failed.too_large")
+            .arg(double(result.fileSize) / 1048576.0, 0, 'f', 1)
+            .arg(kChartFileSizeLimit / 1048576);
+    case ChartReadFailure::Binary:
+        return LocalizedText::translated("document.open_failed.binary");
+    case ChartReadFailure::InvalidText:
+        return LocalizedText::translated("document.open_failed.invalid_utf8").arg(result.invalidByteOffset);
+    case ChartReadFailure::None:
+        break;
+    }
+    return LocalizedText::translated("document.open_failed.unknown");
 }
 
 net::NetTaskResult failure(const QString& code)
@@ -125,7 +150,9 @@ bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferred
         if (m_uiRequests) {
             const LocalizedText text = result.code == u"unsupported_file_type"
                 ? LocalizedText::translated("document.unsupported_file_type") + QDir::toNativeSeparators(path)
-                : LocalizedText::translated("document.cannot_open_chart");
+                : LocalizedText::translated("document.cannot_open_chart") + u"\n"_s + openFailureReason(result)
+                    + u"\n"_s
+                    + LocalizedText::translated("document.open_failed.path").arg(QDir::toNativeSeparators(path));
             notice(UiRequestService::Error, LocalizedText::translated("document.open_failed"), text);
         }
         return false;
@@ -345,7 +372,7 @@ void DocumentModel::reportSaveFailure(const WorkspaceSaveResult& result)
         return;
     }
     notice(UiRequestService::Error, title,
-        fileWriteErrorText(QFileInfo(result.path).fileName(), result.fileError, result.errorString),
+        fileWriteErrorText(QFileInfo(result.path).fileName(), result.fileError, result.errorString, result.systemError),
         QDir::toNativeSeparators(result.path));
 }
 

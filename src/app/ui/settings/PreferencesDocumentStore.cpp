@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace vorlane::app_preferences {
@@ -105,6 +107,13 @@ QString PreferencesDocumentStore::migrationStatus()
     return m_migrationStatus;
 }
 
+QString PreferencesDocumentStore::takeResetCopyPath()
+{
+    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    return std::exchange(m_resetCopyPath, QString());
+}
+
 void PreferencesDocumentStore::ensureLoaded()
 {
     if (m_loaded)
@@ -113,6 +122,7 @@ void PreferencesDocumentStore::ensureLoaded()
     m_loaded = true;
 
     const JsonObjectFileRead main = readJsonObjectFile(m_filePath);
+    m_mainFileCorrupt = main.status == JsonObjectFileStatus::Invalid;
     JsonObjectFileStatus status = main.status;
     QJsonObject working = main.object;
     QString sourcePath = m_filePath;
@@ -171,8 +181,11 @@ bool PreferencesDocumentStore::flush()
         logPreferencesFileEvent(m_sourcePath, u"source-read-unavailable save-blocked-for-session"_s, LogLevel::Error);
         return false;
     }
-    if (!writeJsonObjectFile(m_filePath, m_document))
+    QString corruptCopy;
+    if (!writeJsonObjectFile(m_filePath, m_document, &corruptCopy))
         return false;
+    if (!corruptCopy.isEmpty() && std::exchange(m_mainFileCorrupt, false))
+        m_resetCopyPath = corruptCopy;
     m_dirty = false;
     if (m_migrationStatus == kStatusPending)
         m_migrationStatus = kStatusImported;

@@ -28,6 +28,9 @@ public:
     // Read-modify-write under the lock; `change` must not call into any store.
     bool update(const std::function<void(QJsonObject&)>& change);
     QString migrationStatus();
+    // Where a main file that could not be read as settings was set aside when
+    // it was reset; answered once, empty afterwards and when nothing was reset.
+    QString takeResetCopyPath();
     QString filePath() const { return m_filePath; }
 
 private:
@@ -46,6 +49,8 @@ private:
     bool m_readOnly = false;
     bool m_sourceReadUnavailable = false;
     QString m_sourcePath;
+    QString m_resetCopyPath;
+    bool m_mainFileCorrupt = false;
 };
 
 } // namespace vorlane::app_preferences

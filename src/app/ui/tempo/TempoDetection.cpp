@@ -269,10 +269,15 @@ QList<QPair<double, double>> summarizeCandidates(const QList<TempoCandidate>& ca
         if (c.bpm > 0.0 && c.score > 0.0)
             pairs.append({ c.bpm, c.score });
     }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        if (fuzzyEqual(a.second + 1.0, b.second + 1.0))
+    // Scores equal to twelve decimals tie; a rounded key keeps the order strict,
+    // which a tolerance inside the comparison would not.
+    const auto scoreKey = [](double score) { return std::round((score + 1.0) * 1e12); };
+    std::stable_sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
+        const double x = scoreKey(a.second);
+        const double y = scoreKey(b.second);
+        if (x == y)
             return a.first > b.first;
-        return a.second > b.second;
+        return x > y;
     });
     QList<QPair<double, double>> kept;
     for (const auto& pair : pairs) {

@@ -1,5 +1,6 @@
 #include "core/chart/analysis/FindingsMerge.h"
 
+#include "common/TextExcerpt.h"
 #include "core/chart/analysis/FindingTexts.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/StaticReference.h"
@@ -191,7 +192,7 @@ QString staticNoteLabel(const MuriStaticReferenceNote& note)
             t = note.shapeKey.trimmed();
         if (t.isEmpty())
             t = (kind == u"slide"_s ? u"%1->%2"_s : u"%1w%2"_s).arg(note.startPosition).arg(note.endPosition);
-        return (kind == u"slide"_s ? u"slide %1"_s : u"wifi %1"_s).arg(t);
+        return (kind == u"slide"_s ? u"slide %1"_s : u"wifi %1"_s).arg(textExcerpt(t));
     }
     return kind;
 }

@@ -1,5 +1,6 @@
 #include "core/chart/analysis/NoteLabels.h"
 
+#include "common/TextExcerpt.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "task/CancellationScope.h"
@@ -219,7 +220,7 @@ QString slideLabelText(const TimelineNoteMarker& note)
         text = note.shapeKey.trimmed();
     if (text.isEmpty())
         text = u"%1->%2"_s.arg(note.startPosition).arg(note.endPosition);
-    return text;
+    return textExcerpt(text);
 }
 
 QString areaButtonNumber(const QString& area)

@@ -2,11 +2,11 @@
 
 #include "task/CancellationScope.h"
 
-
-#include <array>
-#include <cmath>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
+#include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
 #include <vector>

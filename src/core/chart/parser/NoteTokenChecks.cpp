@@ -1,5 +1,6 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 
+#include "common/TextExcerpt.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
 #include "task/CancellationScope.h"
 
@@ -80,19 +81,19 @@ QString fullwidthCharacterMessage(const QString& token)
         case FullwidthClass::None:
             continue;
         case FullwidthClass::Digit:
-            return messages::fullwidthDigitPrefix() + token;
+            return messages::fullwidthDigitPrefix() + textExcerpt(token);
         case FullwidthClass::TouchRegion:
-            return messages::fullwidthTouchRegionLetterPrefix() + token;
+            return messages::fullwidthTouchRegionLetterPrefix() + textExcerpt(token);
         case FullwidthClass::Modifier:
-            return messages::fullwidthModifierPrefix() + token;
+            return messages::fullwidthModifierPrefix() + textExcerpt(token);
         case FullwidthClass::Bracket:
-            return messages::fullwidthBracketPrefix() + token;
+            return messages::fullwidthBracketPrefix() + textExcerpt(token);
         case FullwidthClass::Separator:
-            return messages::fullwidthSeparatorPrefix() + token;
+            return messages::fullwidthSeparatorPrefix() + textExcerpt(token);
         case FullwidthClass::SlideSymbol:
-            return messages::fullwidthSlideSymbolPrefix() + token;
+            return messages::fullwidthSlideSymbolPrefix() + textExcerpt(token);
         case FullwidthClass::Latin:
-            return messages::fullwidthLatinLetterPrefix() + token;
+            return messages::fullwidthLatinLetterPrefix() + textExcerpt(token);
         }
     }
     return {};
@@ -101,11 +102,11 @@ QString fullwidthCharacterMessage(const QString& token)
 QString invalidNoteMessage(const QString& token)
 {
     if (token.compare(u"E"_s, Qt::CaseInsensitive) == 0)
-        return messages::terminalMarkerPlacementPrefix() + token;
+        return messages::terminalMarkerPlacementPrefix() + textExcerpt(token);
     QString fullwidth = fullwidthCharacterMessage(token);
     if (!fullwidth.isEmpty())
         return fullwidth;
-    return messages::invalidNotePrefix() + token;
+    return messages::invalidNotePrefix() + textExcerpt(token);
 }
 
 QString slideHeadModifierMessage(const QString& token)
@@ -134,7 +135,7 @@ QString slideHeadModifierMessage(const QString& token)
         task::pollCancellation();
         misplaced = isHeadModifier(token.at(i));
     }
-    return misplaced ? messages::slideHeadModifierPrefix() + token : QString();
+    return misplaced ? messages::slideHeadModifierPrefix() + textExcerpt(token) : QString();
 }
 
 bool isSlideShapeChar(QChar c)

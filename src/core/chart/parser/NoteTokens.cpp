@@ -1,5 +1,6 @@
 #include "core/chart/parser/NoteTokens.h"
 
+#include "common/TextExcerpt.h"
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
 #include "task/CancellationScope.h"
@@ -160,7 +161,7 @@ bool parseTouchModifiers(TouchTokenParts& parts, const QString& text, QStringVie
         default:
             if (c.isSpace())
                 break;
-            parts.error = messages::invalidTouchModifierPrefix() + text;
+            parts.error = messages::invalidTouchModifierPrefix() + textExcerpt(text);
             return false;
         }
     }
@@ -179,7 +180,7 @@ TouchTokenParts splitTouchToken(const QString& text)
             areaLength = 2;
     }
     if (areaLength == 0) {
-        parts.error = messages::invalidNotePrefix() + text;
+        parts.error = messages::invalidNotePrefix() + textExcerpt(text);
         return parts;
     }
     const QStringView rest = QStringView(text).sliced(areaLength);
@@ -190,16 +191,16 @@ TouchTokenParts splitTouchToken(const QString& text)
     bool bracketed = false;
     if (open < 0) {
         if (close >= 0) {
-            parts.error = messages::invalidTouchTokenPrefix() + text;
+            parts.error = messages::invalidTouchTokenPrefix() + textExcerpt(text);
             return parts;
         }
     } else {
         if (close < 0 || close < open) {
-            parts.error = messages::invalidTouchHoldDurationPrefix() + text;
+            parts.error = messages::invalidTouchHoldDurationPrefix() + textExcerpt(text);
             return parts;
         }
         if (rest.indexOf(u'[', open + 1) >= 0 || rest.indexOf(u']', close + 1) >= 0) {
-            parts.error = messages::invalidTouchTokenPrefix() + text;
+            parts.error = messages::invalidTouchTokenPrefix() + textExcerpt(text);
             return parts;
         }
         bracketed = true;
@@ -212,14 +213,14 @@ TouchTokenParts splitTouchToken(const QString& text)
     if (!after.isEmpty()) {
         parts.modifiersAfterBracket = true;
         if (after.contains(u'h') || after.contains(u'H')) {
-            parts.error = messages::invalidTouchTokenPrefix() + text;
+            parts.error = messages::invalidTouchTokenPrefix() + textExcerpt(text);
             return parts;
         }
         if (!parseTouchModifiers(parts, text, after))
             return parts;
     }
     if (bracketed && !parts.hold) {
-        parts.error = messages::touchDurationRequiresHPrefix() + text;
+        parts.error = messages::touchDurationRequiresHPrefix() + textExcerpt(text);
         return parts;
     }
     parts.ok = true;
@@ -286,7 +287,7 @@ QString shortHoldMessage(const QString& token)
     TapModifierFlags flags;
     if (!parseTapModifiers(flags, rest) || !flags.hold || flags.star)
         return {};
-    return messages::shortHoldWithoutHPrefix() + token;
+    return messages::shortHoldWithoutHPrefix() + textExcerpt(token);
 }
 
 bool isValidDurationText(const QString& text)

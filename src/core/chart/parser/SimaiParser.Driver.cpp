@@ -1,6 +1,7 @@
 #include "core/chart/parser/SimaiParser.h"
 
 #include "common/OperationScope.h"
+#include "common/TextExcerpt.h"
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
@@ -132,8 +133,8 @@ void Driver::run()
             if (directive.isEmpty())
                 state.addWarning(lineNumber, lastGroupStart, messages::lineEndNoteMissingComma(), lastGroupEnd);
             else
-                state.addWarning(lineNumber, lastGroupStart, messages::missingCommaBeforeDirectivePrefix() + directive,
-                    lastGroupEnd);
+                state.addWarning(lineNumber, lastGroupStart,
+                    messages::missingCommaBeforeDirectivePrefix() + vorlane::textExcerpt(directive), lastGroupEnd);
             noteTextPending = false;
         }
         closeGroup();
@@ -302,7 +303,7 @@ void Driver::warnDirectiveInGroup(QStringView block, qint32 openColumn, qint32 c
     if (!state.strict || !noteTextPending)
         return;
     state.addWarning(lineNumber, lastGroupStart >= 0 ? lastGroupStart : openColumn,
-        messages::missingCommaBeforeDirectivePrefix() + block.toString(),
+        messages::missingCommaBeforeDirectivePrefix() + vorlane::textExcerpt(block),
         lastGroupEnd >= 0 ? lastGroupEnd : closeColumn);
     noteTextPending = false;
     lastGroupStart = -1;

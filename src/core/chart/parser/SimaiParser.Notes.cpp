@@ -1,5 +1,6 @@
 #include "core/chart/parser/SimaiParser.h"
 
+#include "common/TextExcerpt.h"
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
@@ -124,7 +125,7 @@ void SimaiParser::parseNoteGroup(
         if (text.contains(u'$')
             && (!simai::isButtonDigit(text.at(0)) || simai::hasSlideShapeAfterHead(text) || text.contains(u'[')
                 || containsHoldLetter(text)))
-            state.addError(line, column, messages::tapStarModifierPrefix() + text, lastColumn);
+            state.addError(line, column, messages::tapStarModifierPrefix() + vorlane::textExcerpt(text), lastColumn);
         const QString shortHold = simai::shortHoldMessage(text);
         if (!shortHold.isEmpty())
             state.addWarning(line, column, shortHold, lastColumn);
@@ -172,7 +173,7 @@ void SimaiParser::parseTapOrHold(
     const bool bracketed = open >= 0 && close >= 0;
     if ((open >= 0) != (close >= 0)
         || (bracketed && (open >= close || body.indexOf(u'[', open + 1) >= 0 || body.indexOf(u']', close + 1) >= 0))) {
-        state.addError(line, column, messages::invalidHoldDurationPrefix() + text);
+        state.addError(line, column, messages::invalidHoldDurationPrefix() + vorlane::textExcerpt(text));
         return;
     }
     const QStringView before = bracketed ? body.first(open) : body;
@@ -182,7 +183,7 @@ void SimaiParser::parseTapOrHold(
     const bool upperBreakOrEx = simai::containsEither(before, u'B', u'X') || simai::containsEither(after, u'B', u'X');
     if (containsHoldLetter(after) || upperBreakOrEx || !simai::parseTapModifiers(flags, before)
         || !simai::parseTapModifiers(flags, after) || (flags.hold && flags.star)) {
-        state.addError(line, column, messages::invalidHoldModifierSequencePrefix() + text);
+        state.addError(line, column, messages::invalidHoldModifierSequencePrefix() + vorlane::textExcerpt(text));
         return;
     }
     note.tapStar = flags.star;
@@ -196,7 +197,7 @@ void SimaiParser::parseTapOrHold(
         if (bracketed) {
             const simai::DurationSeconds parsed = simai::parseHoldDuration(simai::holdDurationText(text), state.bpm);
             if (!parsed.ok) {
-                state.addError(line, column, messages::invalidHoldDurationPrefix() + text);
+                state.addError(line, column, messages::invalidHoldDurationPrefix() + vorlane::textExcerpt(text));
                 return;
             }
             duration = parsed.seconds;
@@ -204,12 +205,12 @@ void SimaiParser::parseTapOrHold(
         note.kind = u"hold"_s;
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && bracketed && !after.isEmpty())
-            state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + text);
+            state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + vorlane::textExcerpt(text));
         draft.commit(groupIndices);
         return;
     }
     if (bracketed) {
-        state.addError(line, column, messages::invalidHoldDurationPrefix() + text);
+        state.addError(line, column, messages::invalidHoldDurationPrefix() + vorlane::textExcerpt(text));
         return;
     }
     draft.commit(groupIndices);
@@ -227,11 +228,12 @@ void SimaiParser::parseTouch(
     if (token.size() >= 2 && token.at(0).toUpper() == u'C' && (token.at(1) == u'1' || token.at(1) == u'2')) {
         token.remove(1, 1);
         if (state.strict)
-            state.addWarning(line, column, messages::nonCanonicalCenterTouchPrefix() + text);
+            state.addWarning(line, column, messages::nonCanonicalCenterTouchPrefix() + vorlane::textExcerpt(text));
     }
     const simai::TouchTokenParts parts = simai::splitTouchToken(token);
     if (!parts.ok) {
-        state.addError(line, column, parts.error.isEmpty() ? messages::invalidTouchTokenPrefix() + text : parts.error);
+        state.addError(line, column,
+            parts.error.isEmpty() ? messages::invalidTouchTokenPrefix() + vorlane::textExcerpt(text) : parts.error);
         return;
     }
     NoteDraft draft(state);
@@ -254,7 +256,7 @@ void SimaiParser::parseTouch(
         if (!parts.durationText.isEmpty()) {
             const simai::DurationSeconds parsed = simai::parseHoldDuration(parts.durationText, state.bpm);
             if (!parsed.ok) {
-                state.addError(line, column, messages::invalidTouchHoldDurationPrefix() + text);
+                state.addError(line, column, messages::invalidTouchHoldDurationPrefix() + vorlane::textExcerpt(text));
                 return;
             }
             duration = parsed.seconds;
@@ -262,7 +264,7 @@ void SimaiParser::parseTouch(
         note.kind = u"touch_hold"_s;
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && parts.modifiersAfterBracket)
-            state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + text);
+            state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + vorlane::textExcerpt(text));
     }
     draft.commit(groupIndices);
 }

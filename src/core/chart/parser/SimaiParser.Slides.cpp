@@ -1,5 +1,6 @@
 #include "core/chart/parser/SimaiParser.h"
 
+#include "common/TextExcerpt.h"
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/SlideGeometryCatalogue.h"
 #include "core/chart/parser/SlideTokens.h"
@@ -125,7 +126,8 @@ void SimaiParser::parseSlide(
             QStringView part = parts.at(i);
             if (part.isEmpty()) {
                 if (state.strict && !branchErrorReported)
-                    state.addError(line, column, messages::emptySlideBranchPrefix() + text, lastColumn);
+                    state.addError(
+                        line, column, messages::emptySlideBranchPrefix() + vorlane::textExcerpt(text), lastColumn);
                 branchErrorReported = true;
                 continue;
             }
@@ -133,7 +135,8 @@ void SimaiParser::parseSlide(
             if (simai::isButtonDigit(part.at(0))) {
                 if (i > 0) {
                     if (state.strict && !branchErrorReported)
-                        state.addError(line, column, messages::invalidSlideBranchPrefix() + text, lastColumn);
+                        state.addError(line, column, messages::invalidSlideBranchPrefix() + vorlane::textExcerpt(text),
+                            lastColumn);
                     branchErrorReported = true;
                 }
                 branch = headDigit + head.text + part.sliced(1).toString();
@@ -181,15 +184,17 @@ void SimaiParser::parseSlide(
         }
     }
     if (state.strict && misplacedBreak)
-        state.addWarning(line, column, messages::breakSlideModifierPositionPrefix() + text);
+        state.addWarning(line, column, messages::breakSlideModifierPositionPrefix() + vorlane::textExcerpt(text));
     if (state.strict) {
         if (!simai::isValidSlideChain(clean))
-            state.addError(line, column, messages::invalidSlideChainPrefix() + text, lastColumn);
+            state.addError(line, column, messages::invalidSlideChainPrefix() + vorlane::textExcerpt(text), lastColumn);
         const int placement = simai::slideDurationPlacement(clean);
         if (placement == 2)
-            state.addError(line, column, messages::slideDurationPlacementPrefix() + text, lastColumn);
+            state.addError(
+                line, column, messages::slideDurationPlacementPrefix() + vorlane::textExcerpt(text), lastColumn);
         else if (placement == 1)
-            state.addWarning(line, column, messages::slideDurationPlacementPrefix() + text, lastColumn);
+            state.addWarning(
+                line, column, messages::slideDurationPlacementPrefix() + vorlane::textExcerpt(text), lastColumn);
     }
 
     note.kind = clean.contains(u'w') || clean.contains(u'W') ? u"wifi"_s : u"slide"_s;
@@ -226,8 +231,8 @@ void SimaiParser::parseSlide(
                 const std::shared_ptr<const TimelineNoteMarker> geometry
                     = simai::sharedSlideGeometry(keys.at(i), note.kind);
                 if (!geometry) {
-                    state.addError(
-                        line, column, messages::invalidNotePrefix() + text + u" unknown shape "_s + keys.at(i));
+                    state.addError(line, column,
+                        messages::invalidNotePrefix() + vorlane::textExcerpt(text) + u" unknown shape "_s + keys.at(i));
                     return;
                 }
                 note.segmentStartTimes.append(u);
@@ -250,7 +255,7 @@ void SimaiParser::parseSlide(
         durationText = QStringView(clean).sliced(open + 1, close - open - 1);
     const simai::SlideDuration duration = simai::parseSlideDuration(durationText, state.bpm);
     if (!duration.ok) {
-        state.addError(line, column, messages::invalidSlideDurationPrefix() + text);
+        state.addError(line, column, messages::invalidSlideDurationPrefix() + vorlane::textExcerpt(text));
         return;
     }
     note.slideStartTime = note.time + std::max(duration.wait, 0.0);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 using namespace vorlane;
 using namespace vorlane::test;
@@ -125,6 +127,60 @@ TEST_F(ChartWorkspaceFileServiceTest, OpenDecodesLineEndsByteOrderMarksAndOtherE
         EXPECT_FALSE(workspace.state().renderedText.contains(u'\r')) << c.name;
         EXPECT_FALSE(workspace.state().renderedText.contains(QChar(0xFEFF))) << c.name;
     }
+}
+
+// A failed open says why: the notice names the reason, so the result carries it.
+TEST_F(ChartWorkspaceFileServiceTest, OpenTellsWhyAFileCannotBeRead)
+{
+    const QString oversized = putFile(dir.path(), u"big/maidata.txt"_s, "&title=x\n");
+    ASSERT_TRUE(QFile(oversized).resize(kChartFileSizeLimit + 1));
+    const struct {
+        const char* name;
+        QString path;
+        QString code;
+        ChartReadFailure failure;
+        int systemError;
+        qint64 invalidByte;
+    } cases[] = {
+        { "missing", path(u"nowhere/maidata.txt"_s), u"open_failed"_s, ChartReadFailure::NotFound, ENOENT, -1 },
+        { "above the size limit", oversized, u"open_failed"_s, ChartReadFailure::TooLarge, 0, -1 },
+        { "binary", putFile(dir.path(), u"bin/maidata.txt"_s, QByteArray("&title=a\0b\n", 12)), u"decode_failed"_s,
+            ChartReadFailure::Binary, 0, -1 },
+        { "not UTF-8 after a byte-order mark", putFile(dir.path(), u"bom/maidata.txt"_s, "\xEF\xBB\xBF&title=\xC3(\n"),
+            u"decode_failed"_s, ChartReadFailure::InvalidText, 0, 10 },
+    };
+    ChartWorkspaceFileService service(workspace);
+    for (const auto& c : cases) {
+        const WorkspaceSaveResult result = service.openChart(c.path, ChartDocumentOrigin::LocalFile, 0);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_EQ(result.code, c.code) << c.name;
+        EXPECT_EQ(result.readFailure, c.failure) << c.name;
+        EXPECT_EQ(result.systemError, c.systemError) << c.name;
+        EXPECT_EQ(result.invalidByteOffset, c.invalidByte) << c.name;
+        EXPECT_EQ(result.path, c.path) << c.name;
+        EXPECT_FALSE(workspace.state().hasDocument) << c.name;
+    }
+    EXPECT_EQ(service.openChart(oversized, ChartDocumentOrigin::LocalFile, 0).fileSize, kChartFileSizeLimit + 1);
+    EXPECT_EQ(QFileInfo(oversized).size(), kChartFileSizeLimit + 1) << "the refused file is untouched";
+}
+
+TEST(ChartFileReading, FirstInvalidUtf8Offset)
+{
+    const struct {
+        QByteArray bytes;
+        qint64 offset;
+    } cases[] = {
+        { "plain", -1 },
+        { "\xE5\xA4\xA9\xF0\x9F\x8E\xB5", -1 },
+        { "ab\xC3", 2 }, // cut short
+        { "ab\xC0\xAF", 2 }, // overlong
+        { "a\xED\xA0\x80", 1 }, // surrogate
+        { "a\xF4\x90\x80\x80", 1 }, // above U+10FFFF
+        { "abc\x80", 3 }, // lone continuation
+        { "\xE5\xA4x", 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstInvalidUtf8Offset(c.bytes), c.offset) << c.bytes.toHex().toStdString();
 }
 
 TEST_F(ChartWorkspaceFileServiceTest, OpenReportsPositionedDiagnostics)

@@ -43,6 +43,16 @@ inline QLatin1StringView formatSeconds(double value, char (&buffer)[400])
             return QLatin1StringView(buffer, out - buffer);
         }
     }
+    // A value exactly halfway between two sixth decimals is an odd multiple of
+    // 1/128: it has exactly seven decimals, the last a 5 after a 2 or a 7, and
+    // rounds away from zero where std::to_chars would round it to even.
+    const double eighths = value * 128.0;
+    if (std::floor(eighths) == eighths && std::fmod(std::abs(eighths), 2.0) == 1.0) {
+        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 7);
+        char* const last = result.ptr - 1;
+        ++last[-1];
+        return QLatin1StringView(buffer, last - buffer);
+    }
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
     return QLatin1StringView(buffer, result.ptr - buffer);
 }

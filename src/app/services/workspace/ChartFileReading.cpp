@@ -1,0 +1,137 @@
+#include "app/services/workspace/ChartFileReading.h"
+
+#include "app/services/workspace/ChartTextDecoding.h"
+#include "app/services/workspace/WorkspaceLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane {
+
+namespace {
+
+const char* failureToken(ChartReadFailure failure)
+{
+    switch (failure) {
+    case ChartReadFailure::None:
+        return "none";
+    case ChartReadFailure::NotFound:
+        return "not_found";
+    case ChartReadFailure::NotReadable:
+        return "not_readable";
+    case ChartReadFailure::TooLarge:
+        return "too_large";
+    case ChartReadFailure::Binary:
+        return "binary";
+    case ChartReadFailure::InvalidText:
+        return "invalid_text";
+    }
+    return "unknown";
+}
+
+ChartFileRead failed(const QString& path, ChartFileRead read, ChartReadFailure failure)
+{
+    read.failure = failure;
+    const QString errnoText
+        = read.systemError != 0 ? QString::fromLocal8Bit(std::strerror(read.systemError)) : u"none"_s;
+    logWorkspaceError(u"workspace/chart_read_failed"_s,
+        u"reason=%1 path=%2 size=%3 errno=%4 error=%5 invalid_byte=%6"_s
+            .arg(QString::fromLatin1(failureToken(failure)), path)
+            .arg(read.size)
+            .arg(read.systemError)
+            .arg(errnoText)
+            .arg(read.invalidByteOffset));
+    return read;
+}
+
+} // namespace
+
+qint64 firstInvalidUtf8Offset(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qint64 size = bytes.size();
+    qint64 i = 0;
+    while (i < size) {
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + length > size)
+            return i;
+        if (data[i + 1] < low || data[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k) {
+            if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+                return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+ChartFileRead readChartFile(const QString& path)
+{
+    ChartFileRead read;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        read.systemError = ENOENT;
+        return failed(path, read, ChartReadFailure::NotFound);
+    }
+    read.size = info.size();
+    if (read.size > kChartFileSizeLimit)
+        return failed(path, read, ChartReadFailure::TooLarge);
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        read.systemError = errno != 0 ? errno : EIO;
+        return failed(path, read, ChartReadFailure::NotReadable);
+    }
+    errno = 0;
+    // A file that grew past the limit since the size was taken is cut there and refused.
+    const QByteArray bytes = file.read(kChartFileSizeLimit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        read.systemError = errno != 0 ? errno : EIO;
+        return failed(path, read, ChartReadFailure::NotReadable);
+    }
+    if (bytes.size() > kChartFileSizeLimit) {
+        read.size = bytes.size();
+        return failed(path, read, ChartReadFailure::TooLarge);
+    }
+    if (bytes.contains('\0'))
+        return failed(path, read, ChartReadFailure::Binary);
+    const std::optional<QString> text = decodeChartText(bytes, &read.systemCodePageUsed);
+    if (!text) {
+        read.invalidByteOffset = firstInvalidUtf8Offset(bytes);
+        return failed(path, read, ChartReadFailure::InvalidText);
+    }
+    read.text = *text;
+    return read;
+}
+
+} // namespace vorlane

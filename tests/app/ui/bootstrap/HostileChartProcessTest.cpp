@@ -1,0 +1,201 @@
+// The editor as a user starts it on charts that once froze it, filled its
+// memory or lost its backups: the real program on the test's private X screen.
+#include "support/EditorProcess.h"
+#include "support/TestSupport.h"
+#include "support/XcbTestClient.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::XcbTestClient;
+
+namespace {
+
+class HostileChartProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_FALSE(display().isEmpty());
+        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+            GTEST_SKIP() << "xdotool is missing (scripts/setup.sh installs it)";
+        // A profile past the setup wizard, which a fresh one opens at every start.
+        const QString preferences = m_home.filePath(u"xdg_config_home/Vorlane/preferences_v2.json"_s);
+        QDir().mkpath(QFileInfo(preferences).absolutePath());
+        vorlane::test::writeFileBytes(preferences, R"({"ui": {"setup_completed": true}})");
+    }
+
+    static QString display() { return qEnvironmentVariable("DISPLAY"); }
+    QString logDirectory() const { return m_home.filePath(u"logs"_s); }
+    QString stateFolder() const { return m_home.filePath(u"xdg_state_home"_s); }
+
+    // A chart file in a folder of its own below the home.
+    QString putChart(const QString& folder, const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_home.filePath(folder + u'/' + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        vorlane::test::writeFileBytes(path, bytes);
+        return path;
+    }
+
+    std::uint32_t start(QProcess& process, XcbTestClient& x, const QString& chart, const QString& title)
+    {
+        return vorlane::test::startEditorWindow(process, x,
+            vorlane::test::isolatedEditorEnvironment(m_home.path(), display(), logDirectory()),
+            QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, chart }, title);
+    }
+
+    // The runtime log lines of this home, across runs.
+    QStringList runtimeLines() const
+    {
+        QStringList lines;
+        const QDir logs(logDirectory());
+        for (const QString& file : logs.entryList({ u"*runtime*"_s }, QDir::Files, QDir::Name))
+            lines += QString::fromUtf8(vorlane::test::readFileBytes(logs.filePath(file))).split(u'\n');
+        return lines;
+    }
+
+    static bool xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.start(u"xdotool"_s, arguments);
+        return tool.waitForFinished(10000) && tool.exitCode() == 0;
+    }
+
+    // Puts the keyboard focus into the source editor's sheet.
+    static void focusEditor(XcbTestClient& x, std::uint32_t window)
+    {
+        const QPoint at = x.windowGeometry(window).topLeft() + QPoint(740, 400);
+        xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
+    }
+
+    static void kill(QProcess& process)
+    {
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(10000);
+    }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+// One difficulty is a single invalid token of two million letters: the syntax
+// list quotes a short excerpt of it, so typing keeps its pace from the start.
+TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
+{
+    const QByteArray chart = "&title=Hostile\n&inote_4=" + QByteArray(2'000'000, 'x') + "\n";
+    const QString path = putChart(u"long"_s, u"maidata.txt"_s, chart);
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    QProcess process;
+    const std::uint32_t window = start(process, x, path, u"Hostile"_s);
+    ASSERT_NE(window, 0u);
+    focusEditor(x, window);
+    // Each key toggles the dirty mark of the title: a typed digit, then its undo.
+    QList<qint64> delays;
+    for (int i = 0; i < 6; ++i) {
+        const bool typing = i % 2 == 0;
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(xdotool(typing ? QStringList { u"type"_s, u"1"_s } : QStringList { u"key"_s, u"ctrl+z"_s }));
+        const bool applied
+            = QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s) == typing; }, 60000);
+        ASSERT_TRUE(applied) << "key " << i << " was never applied; title " << x.windowTitle(window).toStdString();
+        delays.append(timer.elapsed());
+    }
+    std::sort(delays.begin(), delays.end());
+    // Well above the pace a user feels on a loaded two-core machine, far below the minutes it took.
+    EXPECT_LT(delays.at(delays.size() / 2), 1500) << "median of the key delays";
+    for (qint64 delay : delays)
+        std::printf("key applied after %lld ms\n", static_cast<long long>(delay));
+    kill(process);
+}
+
+// A chart whose name leaves no room for the backup names beside it keeps its
+// backups in the user's state folder, and the restore offer finds them there.
+TEST_F(HostileChartProcessTest, BackupsMoveToTheUserFolderAndAreOfferedFromThere)
+{
+    const QString name = QString(240, u'n') + u".txt"_s;
+    const QString path = putChart(u"named"_s, name, "&title=Named\n&inote_5=1,2,E\n");
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    {
+        QProcess process;
+        const std::uint32_t window = start(process, x, path, u"Named"_s);
+        ASSERT_NE(window, 0u);
+        // The user is told where the backups go; the notice takes the keyboard until dismissed.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !runtimeLines().filter(u"action=backups_in_user_folder"_s).isEmpty(); }, 20000));
+        QTest::qWait(500);
+        ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
+        focusEditor(x, window);
+        ASSERT_TRUE(xdotool({ u"type"_s, u"3,"_s }));
+        const auto latestBackups = [&] {
+            QStringList found;
+            QDirIterator it(stateFolder(), { u"*.bak"_s }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found.append(it.next());
+            return found;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !latestBackups().isEmpty(); }, 20000))
+            << "no backup in the user's state folder; title " << x.windowTitle(window).toStdString() << "\n"
+            << runtimeLines().filter(u"crash_recovery"_s).join(u'\n').toStdString();
+        EXPECT_TRUE(latestBackups().constFirst().contains(u"/vorlane/backups/"_s));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath() + u"/.vorlane/.autosave/"_s + name));
+        EXPECT_EQ(runtimeLines().filter(u"action=backups_in_user_folder"_s).size(), 1) << "told once";
+        kill(process);
+    }
+    QProcess process;
+    const std::uint32_t window = start(process, x, path, u"Named"_s);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty(); }, 20000));
+    const QString offer = runtimeLines().filter(u"action=run_deferred_restore_backup"_s).constFirst();
+    EXPECT_TRUE(offer.contains(stateFolder() + u"/vorlane/backups/"_s)) << offer.toStdString();
+    kill(process);
+}
+
+// Saved, then killed: the backup holds what the file holds, and nothing is offered.
+TEST_F(HostileChartProcessTest, NoRestoreOfferForAChartSavedBeforeTheEnd)
+{
+    const QString path = putChart(u"saved"_s, u"maidata.txt"_s, "&title=Saved\n&inote_5=1,2,E\n");
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    {
+        QProcess process;
+        const std::uint32_t window = start(process, x, path, u"Saved"_s);
+        ASSERT_NE(window, 0u);
+        focusEditor(x, window);
+        ASSERT_TRUE(xdotool({ u"type"_s, u"3,"_s }));
+        const QString latest = QFileInfo(path).absolutePath() + u"/.vorlane/.autosave/maidata.txt/maidata.txt.bak"_s;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(latest); }, 20000)) << "no latest backup";
+        ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+s"_s }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !x.windowTitle(window).startsWith(u"* "_s); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return vorlane::test::readFileBytes(path) == vorlane::test::readFileBytes(latest); }, 10000));
+        kill(process);
+    }
+    QProcess process;
+    const std::uint32_t window = start(process, x, path, u"Saved"_s);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runtimeLines().filter(u"action=drop_clean_backup"_s).isEmpty(); }, 20000))
+        << "the abnormal end was not seen";
+    QTest::qWait(500);
+    EXPECT_TRUE(runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty());
+    EXPECT_TRUE(runtimeLines().filter(u"action=defer_restore_backup"_s).isEmpty());
+    kill(process);
+}
