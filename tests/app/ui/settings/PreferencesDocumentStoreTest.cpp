@@ -1,5 +1,6 @@
 #include "app/ui/settings/PreferencesDocumentStore.h"
 
+#include "app/services/json/JsonObjectFile.h"
 #include "app/ui/settings/PreferencesDocument.h"
 
 #include "RuntimeLogProbe.h"
@@ -182,6 +183,31 @@ TEST_F(PreferencesDocumentStoreTest, CorruptMainFileIsKeptAsideAndRebuilt)
     EXPECT_TRUE(events[1].contains(u" invalid-json offset="_s));
     EXPECT_TRUE(events[2].contains(u" corrupt-backup="_s + dir.filePath(u"config/"_s + copy)));
     EXPECT_TRUE(events[3].endsWith(u" corrupt-file-rebuilt"_s));
+
+    // The user is told once where the old file went.
+    EXPECT_EQ(store.takeResetCopyPath(), dir.filePath(u"config/"_s + copy));
+    EXPECT_EQ(store.takeResetCopyPath(), QString());
+    EXPECT_EQ(makeStore().takeResetCopyPath(), QString()) << "a readable file resets nothing";
+}
+
+// A file far larger than any settings document is taken as corrupt unread, and
+// moved aside rather than copied.
+TEST_F(PreferencesDocumentStoreTest, HugeMainFileIsSetAsideUnread)
+{
+    vorlane::test::writeFileBytes(mainPath, "{\"ui\": {}}");
+    ASSERT_TRUE(QFile(mainPath).resize(vorlane::kJsonObjectFileSizeLimit + 1));
+    const vorlane::test::RuntimeLogProbe log;
+    PreferencesDocumentStore store = makeStore();
+    EXPECT_EQ(store.read(), golden("empty"));
+    EXPECT_EQ(fileObject(mainPath), golden("empty"));
+    const QString copy = corruptCopies();
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(QFileInfo(dir.filePath(u"config/"_s + copy)).size(), vorlane::kJsonObjectFileSizeLimit + 1);
+    EXPECT_EQ(store.takeResetCopyPath(), dir.filePath(u"config/"_s + copy));
+    const QStringList events = log.preferenceEvents();
+    EXPECT_EQ(events.filter(u" too-large size="_s).size(), 2) << events.join(u'\n').toStdString();
+    EXPECT_TRUE(events.filter(u" invalid-json"_s).isEmpty()) << "the file was parsed";
+    EXPECT_EQ(events.filter(u" moved"_s).size(), 1) << events.join(u'\n').toStdString();
 }
 
 TEST_F(PreferencesDocumentStoreTest, UnsupportedSchemaIsReadOnlyForTheSession)
