@@ -24,6 +24,7 @@
 #include "common/StartupBeacon.h"
 #include "compat/QmlModuleLoading.h"
 #include "platform/folderpicker/NativeFolderPicker.h"
+#include "platform/secrets/SecretStore.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -138,6 +139,10 @@ bool Bootstrap::start(const QString& startupFilePath)
     connect(locale, &LocaleService::languageChanged, m_updateService.get(), &update::UpdateService::setLanguage);
     m_services->updateFetcher = m_updateFetcher;
     m_services->updateService = m_updateService.get();
+
+    // Whether the desktop keyring can keep remembered accounts is asked now, off
+    // this thread, so that the answer is ready when the upload page wants it.
+    platform::startSecretServiceProbe();
 
     // The chart-sharing stack and the animated clipboard are not part of this
     // build: their slots stay empty. The export page model offers no page yet.
