@@ -8,8 +8,8 @@ class QQmlEngine;
 
 namespace vorlane::compat {
 
-// Where a statically linked module's QML type lives in the resources:
-// "qrc:/Vorlane/UI/Main.qml" for "Vorlane.UI" and "Main".
+// Where a statically linked module's QML type lives in the resources, as its
+// qmldir lists it: "qrc:/Vorlane/UI/shell/Main.qml" for "Vorlane.UI" and "Main".
 QUrl moduleTypeUrl(const QString& uri, const QString& typeName);
 
 // QQmlApplicationEngine::loadFromModule (Qt 6.5): loads the type's file from the

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Vorlane.UI
+
+// The styled popup menu: an item of the window's overlay on a floating card,
+// shown at once and faded out. A press inside it keeps a text field's edit.
+Menu {
+    id: menu
+
+    property bool preservesEditTarget: true
+    property bool retainBackdrop: false
+    property bool closing: false
+    readonly property bool active: visible && !closing
+    property bool hugContent: false
+    property Item anchorItem: null
+    property bool openRightAligned: false
+
+    function widestItemWidth() {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item)
+                widest = Math.max(widest, item.implicitWidth)
+        }
+        return widest
+    }
+
+    function popupWidthForAnchor(anchor) {
+        const preferred = Math.max(implicitWidth, anchor && !hugContent ? anchor.width : 0)
+        const overlay = T.Overlay.overlay
+        return overlay ? Math.min(preferred, overlay.width) : preferred
+    }
+
+    function measuredHeight() {
+        let sum = 0
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item)
+                sum += item.implicitHeight
+        }
+        const spacing = contentItem && contentItem.spacing !== undefined ? contentItem.spacing : 0
+        return Math.ceil(topPadding + bottomPadding + sum + Math.max(0, count - 1) * spacing)
+    }
+
+    // Opens the menu directly above `anchor`; a press on the anchor is left
+    // to the anchor, which toggles the menu.
+    function openAt(anchor) {
+        if (!anchor || !anchor.Window.window)
+            return
+        parent = anchor
+        closePolicy = Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        anchorItem = anchor
+        if (contentItem && typeof contentItem.forceLayout === "function")
+            contentItem.forceLayout()
+        reposition()
+        open()
+    }
+
+    function reposition() {
+        if (!anchorItem || !anchorItem.Window.window)
+            return
+        x = openRightAligned ? anchorItem.width - width : 0
+        y = -implicitHeight
+    }
+
+    onImplicitHeightChanged: if (active) reposition()
+    onWidthChanged: if (active) reposition()
+    onCountChanged: if (active) reposition()
+
+    padding: Theme.menuPadding
+    margins: 0
+    font.family: Theme.uiFont
+    font.pixelSize: Theme.uiFontSize
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    implicitWidth: {
+        count // re-measured when rows come and go
+        return Math.max(hugContent ? 0 : 180, Math.ceil(leftPadding + rightPadding + widestItemWidth()))
+    }
+    width: popupWidthForAnchor(anchorItem)
+
+    delegate: AppMenuItem {}
+
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: menu.contentModel
+        interactive: Window.window ? contentHeight + menu.topPadding + menu.bottomPadding > Window.window.height
+                                   : false
+        clip: true
+        currentIndex: menu.currentIndex
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
+
+    background: FloatingCard {
+        popup: menu
+        retainBackdrop: menu.retainBackdrop
+    }
+
+    onAboutToShow: closing = false
+    onAboutToHide: closing = true
+    onClosed: closing = false
+
+    enter: Transition {
+        PropertyAction { property: "opacity"; value: 1 }
+    }
+
+    exit: FadeTransition {
+        appearing: false
+        initialOpacity: menu.opacity
+    }
+}

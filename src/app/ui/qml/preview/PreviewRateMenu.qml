@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vorlane.UI
+
+// The playback rates of the preview's rate button: exactly one row is ticked
+// for every rate the presets reach, whichever route set it.
+AppMenu {
+    id: menu
+
+    required property var previewSession
+    // The runtime's rate presets, 0.25 included: the slow-down key reaches it.
+    readonly property var rates: [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2]
+    readonly property var rateLabels: rates.map(rate => qsTrId("qml.1x").arg(rate))
+
+    openRightAligned: true
+    hugContent: true
+
+    Repeater {
+        model: menu.rates
+
+        AppMenuItem {
+            id: row
+            required property var modelData
+            readonly property bool current: !!menu.previewSession
+                                            && Math.abs(menu.previewSession.rate - modelData) <= 1e-6
+
+            objectName: "rateRow-" + modelData
+            text: qsTrId("qml.1x").arg(modelData)
+            checkable: true
+            checked: current
+            // The click's own toggle writes behind the binding; bind again so
+            // the tick keeps reporting the session.
+            onTriggered: {
+                menu.previewSession.rate = modelData
+                checked = Qt.binding(() => row.current)
+            }
+        }
+    }
+}

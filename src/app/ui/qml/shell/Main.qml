@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Window
+import Vorlane.UI
+
+// The editor's main window. It exists hidden; the start-up code shows it once the
+// window chrome is attached. Closing is two-phase: the first close asks the shell
+// lifecycle, an approval closes again on the next pass of the event loop.
+ApplicationWindow {
+    id: root
+
+    required property var applicationContext
+    readonly property var shellLifecycle: applicationContext ? applicationContext.shell : null
+    readonly property var platform: applicationContext ? applicationContext.platform : null
+    readonly property var chartDropBridge: applicationContext ? applicationContext.chartDropBridge : null
+    readonly property var shortcuts: applicationContext ? applicationContext.shortcuts : null
+    readonly property bool captureActive: !!shortcuts && shortcuts.captureActive
+
+    readonly property var inputContext: mainView.inputContext
+    // Read by name by native code: the runtime's key filter.
+    readonly property bool workbenchCommandsAllowed: !!inputContext && inputContext.workbenchCommandsAllowed
+                                                     && !captureActive
+    readonly property bool windowCommandsEnabled: !mainView.beginnerGuideActive && !!inputContext
+                                                  && inputContext.editingCommandsAllowed && !captureActive
+    readonly property bool playbackCommandsEnabled: {
+        if (mainView.chartEditorActive)
+            return true
+        const session = mainView.pages ? mainView.pages.exportSession : null
+        return !!session && !!session.pageSessionActive && session.selectedDifficultyId > 0
+    }
+
+    // Read by name by the chart-drop bridge.
+    property bool sourceEditorFocused: false
+    property bool sourceEditorOverlayHeld: false
+    readonly property Item backdropSource: sceneContent
+    readonly property bool nativeMaterialActive: Theme.nativeMaterialActive
+    readonly property real tooltipTopMargin: 6 + (Qt.platform.os === "osx" && root.visibility !== Window.FullScreen
+                                                  && Theme.windowChrome
+                                                  ? Theme.windowChrome.titleBarHeight / Theme.uiScale : 0)
+
+    property bool closeApproved: false
+    property NativeMenuBar nativeSystemMenu: NativeMenuBar {
+        objectName: "nativeSystemMenu"
+        commands: mainView.mainMenuCommands
+        shortcuts: root.shortcuts
+        documentSession: mainView.documentSession
+        pet: root.applicationContext ? root.applicationContext.pet : null
+        commandsEnabled: !!root.platform && root.platform.nativeMenuBar && mainView.mainMenuCommands.commandsEnabled
+        saveEnabled: mainView.editorActive
+        wholeDocumentSaveEnabled: mainView.hasDocument
+        documentAvailable: mainView.hasDocument
+        editorCommandsEnabled: mainView.editMenuEnabled
+        chartCommandsEnabled: mainView.chartEditorActive && root.workbenchCommandsAllowed
+        playbackCommandsEnabled: root.playbackCommandsEnabled && root.workbenchCommandsAllowed
+        toolCommandsEnabled: mainView.hasDocument
+    }
+    menuBar: root.platform && root.platform.nativeMenuBar ? nativeSystemMenu : null
+
+    width: 1280
+    height: 800
+    minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil(mainView.minimumWidth * Theme.uiScale))
+    minimumHeight: Math.min(Screen.desktopAvailableHeight,
+                            Math.ceil(Math.max(480, mainView.minimumHeight) * Theme.uiScale))
+    visible: false
+    flags: {
+        let f = Qt.Window
+        if (root.platform && root.platform.captionButtons)
+            f |= Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
+                 | Qt.WindowMinimizeButtonHint | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
+        if (Qt.platform.os === "linux")
+            f |= Qt.FramelessWindowHint
+        if (Qt.platform.os === "osx")
+            f |= Qt.ExpandedClientAreaHint | Qt.NoTitleBarBackgroundHint
+        return f
+    }
+    color: Qt.platform.os === "osx" || Qt.platform.os === "windows" ? "transparent" : Theme.colors.background.surface
+    // The system's title gets a plain hyphen where the title bar shows a dash.
+    title: mainView.windowTitle.split(" \u2014 ").join(" - ")
+    font.family: Theme.uiFont
+    font.pixelSize: Theme.uiFontSize
+    background: null
+
+    palette.window: Theme.colors.background.surface
+    palette.windowText: Theme.colors.text.primary
+    palette.base: Theme.overlayColor(Theme.colors.background.surface)
+    palette.alternateBase: Theme.overlayColor(Theme.colors.background.elevated)
+    palette.text: Theme.colors.text.primary
+    palette.button: Theme.overlayColor(Theme.colors.background.panel)
+    palette.buttonText: Theme.colors.text.primary
+    palette.light: Theme.colors.border.control
+    palette.midlight: Theme.colors.border.normal
+    palette.mid: Theme.colors.border.control
+    palette.dark: Theme.colors.background.surface
+    palette.shadow: "#000000"
+    palette.highlight: Theme.overlayColor(Theme.colors.state.textSelection)
+    palette.highlightedText: Theme.colors.text.active
+    palette.placeholderText: Theme.colors.text.secondary
+    palette.toolTipBase: Theme.overlayColor(Theme.colors.background.elevated, Theme.popupOpacity)
+    palette.toolTipText: Theme.colors.text.primary
+    palette.disabled.text: Theme.colors.text.disabled
+    palette.disabled.windowText: Theme.colors.text.disabled
+    palette.disabled.buttonText: Theme.colors.text.disabled
+
+    Binding { target: Theme; property: "preferences"; value: root.applicationContext ? root.applicationContext.preferences : null }
+    Binding { target: Theme; property: "appBackground"; value: root.applicationContext ? root.applicationContext.appBackground : null }
+    Binding { target: Theme; property: "windowChrome"; value: root.applicationContext ? root.applicationContext.windowChrome : null }
+
+    onClosing: function(close) {
+        if (root.closeApproved) {
+            if (root.shellLifecycle)
+                root.shellLifecycle.notifyRootCloseAccepted("qml_ui_root_closing")
+            return
+        }
+        close.accepted = false
+        if (root.shellLifecycle)
+            root.shellLifecycle.requestClose()
+    }
+
+    Connections {
+        target: root.shellLifecycle
+        function onCloseDecided(accepted) {
+            if (!accepted)
+                return
+            root.closeApproved = true
+            Qt.callLater(root.close)
+        }
+    }
+
+    UiScaleSurface {
+        id: sceneContent
+        objectName: "sceneContent"
+
+        WindowBackground {
+            id: backgroundLayer
+            objectName: "backgroundLayer"
+            anchors.fill: parent
+            nativeMaterialActive: root.nativeMaterialActive
+        }
+
+        MainView {
+            id: mainView
+            objectName: "mainView"
+            anchors.fill: parent
+            hostWindow: root
+            backgroundSource: backgroundLayer
+            applicationContext: root.applicationContext
+        }
+
+        Item {
+            objectName: "chartDropHint"
+            anchors.fill: parent
+            enabled: false
+            visible: !!root.chartDropBridge && !!root.chartDropBridge.dragActive
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.colors.state.selected
+                border.width: 2
+                border.color: Theme.colors.text.active
+                opacity: 0.08
+            }
+
+            Rectangle {
+                objectName: "chartDropCard"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 420)
+                height: 72
+                radius: Theme.controlRadius
+                color: Theme.overlayColor(Theme.colors.background.elevated, Theme.popupOpacity)
+                border.width: 1
+                border.color: Theme.colors.text.active
+
+                Text {
+                    anchors.centerIn: parent
+                    color: Theme.colors.text.primary
+                    font.family: Theme.uiFont
+                    font.pixelSize: 16
+                    text: root.chartDropBridge && root.chartDropBridge.chartDocumentDrag
+                          ? qsTrId("drop_chart.preview.open_title") : qsTrId("drop_chart.preview.title")
+                }
+            }
+        }
+    }
+
+    PetOverlay {
+        objectName: "petOverlay"
+        controller: root.applicationContext ? root.applicationContext.pet : null
+        hostWindow: root
+    }
+
+    ShortcutBindings {
+        objectName: "shortcutBindings"
+        readonly property var timeline: root.applicationContext ? root.applicationContext.timeline : null
+        shortcuts: root.shortcuts
+        commands: root.applicationContext ? root.applicationContext.commands : null
+        previewSession: root.applicationContext ? root.applicationContext.preview : null
+        timelineStateBridge: timeline ? timeline.stateBridge : null
+        inputContext: root.inputContext
+        commandsEnabled: root.windowCommandsEnabled && root.workbenchCommandsAllowed
+        chartCommandsEnabled: mainView.chartEditorActive && root.workbenchCommandsAllowed
+        chartNormalizationEnabled: mainView.chartNormalizationAvailable
+        playbackCommandsEnabled: root.playbackCommandsEnabled
+        menuOwnsChartTransformShortcuts: !!root.platform && root.platform.nativeMenuBar
+        menuOwnsPreviewRateShortcuts: !!root.platform && root.platform.nativeMenuBar
+        onChartTransformRequested: function(opId) { mainView.applyChartTransform(opId) }
+        onChartNormalizationRequested: mainView.normalizeChartWithPreferences()
+    }
+
+    UiScaleShortcuts {
+        objectName: "uiScaleShortcuts"
+        shortcuts: root.shortcuts
+        preferencesModel: root.applicationContext ? root.applicationContext.preferencesModel : null
+        commandsEnabled: root.windowCommandsEnabled
+    }
+
+    Loader {
+        objectName: "resizeBorderLoader"
+        anchors.fill: parent
+        active: Qt.platform.os === "linux"
+        sourceComponent: WindowResizeBorder {
+            hostWindow: root
+        }
+    }
+}

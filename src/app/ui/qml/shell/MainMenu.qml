@@ -1,0 +1,572 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
+import Vorlane.UI
+
+// The in-window menu bar: seven top-level entries, each opening its menu
+// below itself; entries that do not fit move from the right into a "more"
+// menu. Every entry raises a signal of the command bus.
+Item {
+    id: bar
+
+    required property var commands
+    required property var shortcuts
+    required property var pet
+    required property var documentSession
+    property bool commandsEnabled: true
+    property bool saveEnabled: true
+    property bool wholeDocumentSaveEnabled: true
+    property bool documentAvailable: true
+    property bool editorCommandsEnabled: true
+    property bool chartCommandsEnabled: true
+    property bool playbackCommandsEnabled: true
+    property bool toolCommandsEnabled: true
+    property bool nativeMenuMode: false
+    property var recentDocuments: []
+    property var backupDocuments: []
+    property real availableWidth: Number.POSITIVE_INFINITY
+    readonly property int overflowButtonWidth: 30
+    readonly property real fullWidth: {
+        let sum = 0
+        for (let i = 0; i < entries.count; ++i) {
+            const entry = entries.itemAt(i)
+            if (entry)
+                sum += entry.implicitWidth
+        }
+        return sum
+    }
+    property int visibleCount: 7
+    property bool layoutReady: false
+    property var _activeMenu: null
+
+    // Each binding that reads a key also reads the registry's revision, so a
+    // rebinding reaches the menus at once.
+    function keyText(id, fallback) {
+        if (!shortcuts)
+            return fallback || ""
+        void shortcuts.revision
+        return shortcuts.displayText(id, fallback || "")
+    }
+    function keySequence(id, fallback) {
+        if (!shortcuts)
+            return fallback || ""
+        void shortcuts.revision
+        return shortcuts.sequence(id, fallback || "")
+    }
+    function standardText(key) {
+        return shortcuts ? shortcuts.standardDisplayText(key) : ""
+    }
+    // Names from disk show every "&" as written.
+    function literal(text) {
+        return String(text).replace(/&/g, "&&")
+    }
+
+    function topMenus() {
+        return [fileMenu, editMenu, adjustMenu, toolsMenu, previewMenu, networkMenu, extrasMenu]
+    }
+    function nativeMenus() { return topMenus() }
+    function topButtons() {
+        const list = []
+        for (let i = 0; i < entries.count; ++i)
+            list.push(entries.itemAt(i))
+        return list
+    }
+
+    function menuTitle(text) {
+        if (!nativeMenuMode)
+            return text
+        let t = String(text).replace(/\(&.\)$/, "")
+        t = t.replace(/&&/g, "\u0001").replace(/&/g, "").replace(/\u0001/g, "&")
+        return t
+    }
+
+    function toggleAnchoredMenu(menu, anchor) {
+        if (menu === _activeMenu)
+            closeActiveMenu()
+        else
+            openAnchoredMenu(menu, anchor)
+    }
+
+    function hoverAnchoredMenu(menu, anchor) {
+        if (_activeMenu && _activeMenu !== menu)
+            openAnchoredMenu(menu, anchor)
+    }
+
+    function openAnchoredMenu(menu, anchor) {
+        if (!menu || !anchor || menu === _activeMenu)
+            return
+        const switching = !!_activeMenu && _activeMenu.visible
+        if (switching) {
+            const previous = _activeMenu
+            const exitTransition = previous.exit
+            previous.exit = null
+            previous.close()
+            previous.exit = exitTransition
+        }
+        _activeMenu = menu
+        menu.closePolicy = Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        menu.popup(anchor, 0, anchor.height)
+    }
+
+    function closeActiveMenu() {
+        if (_activeMenu && _activeMenu.visible)
+            _activeMenu.close()
+        _activeMenu = null
+    }
+
+    function requestMediaTool(toolId) {
+        closeActiveMenu()
+        if (commands)
+            commands.mediaToolRequested(toolId)
+    }
+
+    function reflow() {
+        if (!layoutReady)
+            return
+        let n = 7
+        while (n > 0) {
+            let total = n < 7 ? overflowButtonWidth : 0
+            for (let i = 0; i < n; ++i) {
+                const entry = entries.itemAt(i)
+                total += entry ? entry.implicitWidth : 0
+            }
+            if (total <= availableWidth + 0.5)
+                break
+            n = n - 1
+        }
+        if (n === visibleCount)
+            return
+        closeActiveMenu()
+        while (overflowMenu.count > 0)
+            overflowMenu.takeMenu(overflowMenu.count - 1)
+        const menus = topMenus()
+        visibleCount = n
+        for (let i = n; i < 7; ++i)
+            overflowMenu.addMenu(menus[i])
+    }
+
+    onAvailableWidthChanged: reflow()
+    Component.onCompleted: {
+        layoutReady = true
+        reflow()
+    }
+
+    implicitHeight: 34
+    implicitWidth: fullWidth
+    height: parent ? parent.height : 34
+    width: row.width
+    enabled: commandsEnabled
+
+    Row {
+        id: row
+        height: parent.height
+        spacing: 0
+
+        Repeater {
+            id: entries
+            model: 7
+            delegate: ChromeRow {
+                id: entry
+                required property int index
+                readonly property var menu: bar.topMenus()[index]
+                readonly property int menuIndex: index
+                objectName: "mainMenuEntry_" + index
+                stateColors: Theme.chromeStateColors
+                height: Math.min(Theme.controlMinHeight, bar.height)
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                leftPadding: 8
+                rightPadding: 8
+                implicitWidth: Math.ceil(label.implicitWidth) + 16
+                onImplicitWidthChanged: bar.reflow()
+                visible: bar.visibleCount > index
+                focusPolicy: Qt.NoFocus
+                selected: !!menu && menu.active
+                text: menu ? menu.title : ""
+                contentItem: MnemonicLabel {
+                    id: label
+                    text: entry.text
+                    mnemonicVisible: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.uiFontSize
+                    color: !entry.enabled ? Theme.colors.text.disabled
+                                          : (entry.hovered || (entry.menu && entry.menu.active)) ? Theme.colors.text.active
+                                                                                               : Theme.colors.text.chrome
+                }
+                onClicked: bar.toggleAnchoredMenu(menu, entry)
+                onHoveredChanged: if (hovered) bar.hoverAnchoredMenu(menu, entry)
+            }
+        }
+
+        IconButton {
+            id: moreButton
+            objectName: "mainMenuMore"
+            width: bar.overflowButtonWidth
+            height: Math.min(30, bar.height)
+            anchors.verticalCenter: parent.verticalCenter
+            stateColors: Theme.chromeStateColors
+            iconSource: "../icons/more.svg"
+            filledIconSource: "../icons/more-fill.svg"
+            tooltip: qsTrId("qml.more")
+            active: overflowMenu.active
+            visible: bar.visibleCount < 7
+            onClicked: bar.toggleAnchoredMenu(overflowMenu, moreButton)
+            onHoveredChanged: if (hovered) bar.hoverAnchoredMenu(overflowMenu, moreButton)
+        }
+    }
+
+    Connections {
+        target: bar._activeMenu
+        function onAboutToHide() { bar._activeMenu = null }
+    }
+
+    AppMenu {
+        id: overflowMenu
+        objectName: "mainMenuOverflow"
+        retainBackdrop: true
+    }
+
+    component Entry: AppMenuItem {
+        property string keyLabel: ""
+        shortcutText: keyLabel
+    }
+
+    // The menus; their entries stand in the bar above.
+    Item {
+        visible: false
+        width: 0
+        height: 0
+
+        AppMenu {
+            id: fileMenu
+            objectName: "fileMenu"
+            title: bar.menuTitle(qsTrId("menu.file"))
+            retainBackdrop: true
+
+            Entry {
+                objectName: "fileNew"
+                keyLabel: bar.keyText("file.new", "Ctrl+Shift+N")
+                action: Action {
+                    enabled: bar.commandsEnabled
+                    text: qsTrId("action.new")
+                    shortcut: bar.keySequence("file.new", "Ctrl+Shift+N")
+                    onTriggered: bar.commands.newDocumentRequested()
+                }
+            }
+            Entry {
+                objectName: "fileOpen"
+                keyLabel: bar.keyText("file.open", "Ctrl+Shift+O")
+                action: Action {
+                    enabled: bar.commandsEnabled
+                    text: qsTrId("action.open")
+                    shortcut: bar.keySequence("file.open", "Ctrl+Shift+O")
+                    onTriggered: bar.commands.openRequested()
+                }
+            }
+            AppMenu {
+                id: recentMenu
+                objectName: "recentMenu"
+                title: qsTrId("cover.open_recent")
+                retainBackdrop: true
+                onAboutToShow: {
+                    const list = bar.documentSession ? bar.documentSession.recentDocuments() : []
+                    bar.recentDocuments = list.length > 0 ? list : [{ label: qsTrId("qml.no_recent_documents"), path: "" }]
+                }
+                Instantiator {
+                    model: bar.recentDocuments
+                    delegate: AppMenuItem {
+                        required property var modelData
+                        objectName: "recentDocument"
+                        text: bar.literal(modelData.label)
+                        tooltip: modelData.path
+                        enabled: String(modelData.path).length > 0
+                        onTriggered: if (String(modelData.path).length > 0) bar.commands.openRecentRequested(modelData.path)
+                    }
+                    onObjectAdded: function(index, object) { recentMenu.insertItem(index, object) }
+                    onObjectRemoved: function(index, object) { recentMenu.removeItem(object) }
+                }
+            }
+            AppMenu {
+                id: backupMenu
+                objectName: "backupMenu"
+                title: qsTrId("qml.restore_backup")
+                retainBackdrop: true
+                onAboutToShow: {
+                    const list = bar.documentSession ? bar.documentSession.backupDocuments() : []
+                    bar.backupDocuments = list.length > 0 ? list : [{ label: qsTrId("qml.no_backups"), path: "" }]
+                }
+                contentItem: ListView {
+                    readonly property real averageRow: count > 0 ? contentHeight / count : 0
+                    implicitHeight: Math.min(contentHeight, 10 * averageRow)
+                    model: backupMenu.contentModel
+                    clip: true
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    currentIndex: backupMenu.currentIndex
+                    ScrollBar.vertical: AppScrollBar {}
+                }
+                Instantiator {
+                    model: bar.backupDocuments
+                    delegate: AppMenuItem {
+                        required property var modelData
+                        objectName: "backupDocument"
+                        text: bar.literal(modelData.label)
+                        tooltip: modelData.path
+                        enabled: String(modelData.path).length > 0
+                        onTriggered: if (String(modelData.path).length > 0) bar.commands.restoreBackupRequested(modelData.path)
+                    }
+                    onObjectAdded: function(index, object) { backupMenu.insertItem(index, object) }
+                    onObjectRemoved: function(index, object) { backupMenu.removeItem(object) }
+                }
+            }
+            Entry {
+                objectName: "fileCloseDocument"
+                keyLabel: bar.standardText(StandardKey.Close)
+                action: Action {
+                    text: qsTrId("qml.close_document")
+                    enabled: bar.commandsEnabled && bar.documentAvailable
+                    shortcut: bar.nativeMenuMode ? StandardKey.Close : ""
+                    onTriggered: bar.commands.closeDocumentRequested()
+                }
+            }
+            AppMenuSeparator {}
+            Entry {
+                objectName: "fileSave"
+                keyLabel: bar.standardText(StandardKey.Save)
+                action: Action {
+                    text: qsTrId("action.save")
+                    enabled: bar.commandsEnabled && bar.saveEnabled
+                    shortcut: StandardKey.Save
+                    onTriggered: bar.commands.saveRequested()
+                }
+            }
+            Entry {
+                objectName: "fileSaveWhole"
+                action: Action {
+                    text: qsTrId("qml.save_entire_document")
+                    enabled: bar.commandsEnabled && bar.wholeDocumentSaveEnabled
+                    onTriggered: bar.commands.saveWholeDocumentRequested()
+                }
+            }
+            Entry {
+                objectName: "fileSaveAs"
+                keyLabel: bar.standardText(StandardKey.SaveAs)
+                action: Action {
+                    text: qsTrId("action.save_as")
+                    enabled: bar.commandsEnabled && bar.documentAvailable
+                    shortcut: StandardKey.SaveAs
+                    onTriggered: bar.commands.saveAsRequested()
+                }
+            }
+        }
+
+        AppMenu {
+            id: editMenu
+            objectName: "editMenu"
+            title: bar.menuTitle(qsTrId("metadata.edit_e"))
+            retainBackdrop: true
+
+            Entry {
+                objectName: "editUndo"
+                keyLabel: bar.standardText(StandardKey.Undo)
+                action: Action { text: qsTrId("qml.undo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canUndo; shortcut: StandardKey.Undo; onTriggered: bar.commands.undoRequested() }
+            }
+            Entry {
+                objectName: "editRedo"
+                keyLabel: bar.standardText(StandardKey.Redo)
+                action: Action { text: qsTrId("action.redo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canRedo; shortcut: StandardKey.Redo; onTriggered: bar.commands.redoRequested() }
+            }
+            AppMenuSeparator {}
+            Entry {
+                objectName: "editCut"
+                keyLabel: bar.standardText(StandardKey.Cut)
+                action: Action { text: qsTrId("action.cut"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCut; shortcut: StandardKey.Cut; onTriggered: bar.commands.cutRequested() }
+            }
+            Entry {
+                objectName: "editCopy"
+                keyLabel: bar.standardText(StandardKey.Copy)
+                action: Action { text: qsTrId("action.copy"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCopy; shortcut: StandardKey.Copy; onTriggered: bar.commands.copyRequested() }
+            }
+            Entry {
+                objectName: "editPaste"
+                keyLabel: bar.standardText(StandardKey.Paste)
+                action: Action { text: qsTrId("action.paste"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canPaste; shortcut: StandardKey.Paste; onTriggered: bar.commands.pasteRequested() }
+            }
+            AppMenuSeparator {}
+            Entry {
+                objectName: "editFind"
+                keyLabel: bar.standardText(StandardKey.Find)
+                action: Action { text: qsTrId("metadata.find"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; shortcut: StandardKey.Find; onTriggered: bar.commands.findRequested() }
+            }
+            Entry {
+                objectName: "editSelectAll"
+                keyLabel: bar.standardText(StandardKey.SelectAll)
+                action: Action { text: qsTrId("net.select_all"); enabled: bar.commandsEnabled && bar.editorCommandsEnabled; shortcut: StandardKey.SelectAll; onTriggered: bar.commands.selectAllRequested() }
+            }
+            Entry {
+                objectName: "editSelectLine"
+                action: Action { text: qsTrId("qml.select_current_line"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; onTriggered: bar.commands.selectCurrentLineRequested() }
+            }
+            AppMenuSeparator {}
+            Entry {
+                objectName: "editMetadata"
+                action: Action { text: qsTrId("dialog.unsaved_field_changes.field.metadata"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.metadataRequested() }
+            }
+        }
+
+        AppMenu {
+            id: adjustMenu
+            objectName: "adjustMenu"
+            title: bar.menuTitle(qsTrId("menu.transform"))
+            retainBackdrop: true
+            readonly property var rows: bar.documentSession ? bar.documentSession.chartTransformMenu() : []
+            readonly property bool rowsEnabled: bar.chartCommandsEnabled && !!bar.commands && bar.commands.canTransform
+
+            function rowsOf(section) {
+                return rows.filter(function(row) { return row.section === section })
+            }
+
+            Component {
+                id: transformRow
+                AppMenuItem {
+                    required property var row
+                    objectName: "adjustTransform_" + row.id
+                    shortcutText: bar.keyText(row.id, "")
+                    action: Action {
+                        text: qsTrId(row.labelKey)
+                        enabled: bar.commandsEnabled && adjustMenu.rowsEnabled
+                        shortcut: bar.nativeMenuMode ? bar.keySequence(row.id, "") : ""
+                        onTriggered: bar.commands.chartTransformRequested(row.id)
+                    }
+                }
+            }
+            AppMenu {
+                id: adjustMoreMenu
+                objectName: "adjustMoreMenu"
+                title: qsTrId("action.transform.more")
+                retainBackdrop: true
+                enabled: adjustMenu.rowsEnabled
+            }
+            Component.onCompleted: {
+                let at = 0
+                for (let section = 0; section < 3; ++section) {
+                    if (section > 0)
+                        insertItem(at++, separatorRow.createObject(adjustMenu.contentItem))
+                    const list = rowsOf(section)
+                    for (let i = 0; i < list.length; ++i)
+                        insertItem(at++, transformRow.createObject(adjustMenu.contentItem, { row: list[i] }))
+                }
+                const more = rowsOf(3)
+                for (let i = 0; i < more.length; ++i)
+                    adjustMoreMenu.addItem(transformRow.createObject(adjustMoreMenu.contentItem, { row: more[i] }))
+            }
+            Component {
+                id: separatorRow
+                AppMenuSeparator {}
+            }
+        }
+
+        AppMenu {
+            id: toolsMenu
+            objectName: "toolsMenu"
+            title: bar.menuTitle(qsTrId("menu.tools"))
+            retainBackdrop: true
+
+            Entry {
+                objectName: "toolsLatency"
+                action: Action { text: qsTrId("qml.latency_calibration"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.latencyCalibrationRequested() }
+            }
+            AppMenuSeparator {}
+            AudioProcessingMenu {
+                objectName: "audioProcessingMenu"
+                enabled: bar.commandsEnabled && bar.documentAvailable
+                documentAvailable: bar.documentAvailable
+                onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
+            }
+            VideoProcessingMenu {
+                objectName: "videoProcessingMenu"
+                enabled: bar.commandsEnabled && bar.documentAvailable
+                documentAvailable: bar.documentAvailable
+                onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
+            }
+        }
+
+        AppMenu {
+            id: previewMenu
+            objectName: "previewMenu"
+            title: bar.menuTitle(qsTrId("metadata.preview_p"))
+            retainBackdrop: true
+
+            Entry {
+                objectName: "previewSpeedDown"
+                keyLabel: bar.keyText("preview.speed_down", "Ctrl+O")
+                action: Action {
+                    text: qsTrId("action.preview_speed_down")
+                    enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
+                    shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_down", "Ctrl+O") : ""
+                    onTriggered: bar.commands.previewRateStepRequested(-1)
+                }
+            }
+            Entry {
+                objectName: "previewSpeedUp"
+                keyLabel: bar.keyText("preview.speed_up", "Ctrl+P")
+                action: Action {
+                    text: qsTrId("action.preview_speed_up")
+                    enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
+                    shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_up", "Ctrl+P") : ""
+                    onTriggered: bar.commands.previewRateStepRequested(1)
+                }
+            }
+            AppMenuSeparator {}
+            Entry {
+                objectName: "previewRenderModeMenuAction"
+                action: Action {
+                    text: qsTrId("menu.preview_rendering_mode")
+                    enabled: bar.commandsEnabled && !!bar.commands && bar.commands.renderModeMenuAvailable
+                    onTriggered: bar.commands.renderModeMenuRequested()
+                }
+            }
+            AppMenuSeparator {}
+            Entry {
+                objectName: "previewAudioSettings"
+                action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.audio_settings"); onTriggered: bar.commands.audioSettingsRequested() }
+            }
+            Entry {
+                objectName: "previewSettings"
+                action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.video_settings"); onTriggered: bar.commands.previewSettingsRequested() }
+            }
+        }
+
+        DidadeActionsMenu {
+            id: networkMenu
+            objectName: "networkMenu"
+            title: bar.menuTitle(qsTrId("menu.didade_n"))
+            actionsEnabled: bar.commandsEnabled
+            uploadEnabled: !!bar.commands && bar.commands.netUploadEnabled
+            onDownloadRequested: bar.commands.netRequested()
+            onUploadRequested: bar.commands.netUploadRequested()
+        }
+
+        AppMenu {
+            id: extrasMenu
+            objectName: "extrasMenu"
+            title: bar.menuTitle(qsTrId("menu.extras"))
+            retainBackdrop: true
+
+            Entry {
+                objectName: "extrasGuide"
+                action: Action { enabled: bar.commandsEnabled; text: qsTrId("setup.wizard"); onTriggered: bar.commands.setupWizardRequested() }
+            }
+            AppMenuSeparator {}
+            Entry {
+                objectName: "extrasPet"
+                action: Action {
+                    text: bar.pet && bar.pet.visible ? qsTrId("pet.hide") : qsTrId("pet.show")
+                    enabled: bar.commandsEnabled && !!bar.pet
+                    onTriggered: if (bar.pet) bar.pet.visible = !bar.pet.visible
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vorlane.UI
+
+// The seven menus as the platform's own menu bar, with About, Preferences and
+// Quit. It shares the in-window bar's definitions and command bus; where the
+// platform has no native bar it is never installed and stays disabled.
+MenuBar {
+    id: bar
+
+    required property var commands
+    required property var shortcuts
+    required property var documentSession
+    required property var pet
+    property bool commandsEnabled: true
+    property bool saveEnabled: true
+    property bool wholeDocumentSaveEnabled: true
+    property bool documentAvailable: true
+    property bool editorCommandsEnabled: true
+    property bool chartCommandsEnabled: true
+    property bool playbackCommandsEnabled: true
+    property bool toolCommandsEnabled: true
+
+    property MainMenu menuDefinitions: MainMenu {
+        visible: false
+        nativeMenuMode: true
+        commands: bar.commands
+        shortcuts: bar.shortcuts
+        documentSession: bar.documentSession
+        pet: bar.pet
+        commandsEnabled: bar.commandsEnabled
+        saveEnabled: bar.saveEnabled
+        wholeDocumentSaveEnabled: bar.wholeDocumentSaveEnabled
+        documentAvailable: bar.documentAvailable
+        editorCommandsEnabled: bar.editorCommandsEnabled
+        chartCommandsEnabled: bar.chartCommandsEnabled
+        playbackCommandsEnabled: bar.playbackCommandsEnabled
+        toolCommandsEnabled: bar.toolCommandsEnabled
+    }
+
+    property Action aboutApplicationAction: Action {
+        text: qsTrId("qml.about_vorlane")
+        enabled: bar.commandsEnabled
+        onTriggered: bar.commands.aboutRequested()
+    }
+    property Action preferencesApplicationAction: Action {
+        text: qsTrId("dialog.preferences.title")
+        enabled: bar.commandsEnabled
+        onTriggered: bar.commands.preferencesRequested()
+    }
+    property Action quitApplicationAction: Action {
+        text: qsTrId("shortcut.file.quit")
+        shortcut: StandardKey.Quit
+        enabled: bar.commandsEnabled
+        onTriggered: bar.commands.exitRequested()
+    }
+
+    Component.onCompleted: {
+        const menus = menuDefinitions.nativeMenus()
+        menus[0].addAction(quitApplicationAction)
+        menus[1].addAction(preferencesApplicationAction)
+        menus[6].addAction(aboutApplicationAction)
+        for (let i = 0; i < menus.length; ++i)
+            addMenu(menus[i])
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Dialogs
+import QtQuick.Templates as T
+import Vorlane.UI
+
+// Shows the requests of a UI request service (toasts, file and folder picks,
+// notices and questions) and sends each answer back through the service.
+Item {
+    id: host
+
+    property var requests: null
+    property string activeFileRequestId: ""
+    property string activeFolderRequestId: ""
+    property string activeNoticeId: ""
+    property string activeChoiceId: ""
+    property var fileRequest: ({})
+    property var folderRequest: ({})
+    property var notice: ({})
+    property var choiceRequest: ({})
+
+    readonly property var hostWindow: Window.window
+
+    visible: false
+    width: 0
+    height: 0
+
+    function textOf(map, key) {
+        return map && map[key] !== undefined && map[key] !== null ? String(map[key]) : ""
+    }
+
+    function openRequest(requestId, request) {
+        if (request.selectFolder) {
+            if (request.selectMultiple) {
+                if (requests)
+                    requests.openNativeFolders(requestId, host.hostWindow)
+                return
+            }
+            activeFolderRequestId = requestId
+            folderRequest = request
+            folderDialog.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
+            folderDialog.open()
+            return
+        }
+        activeFileRequestId = requestId
+        fileRequest = request
+        fileDialog.fileMode = request.saveMode ? FileDialog.SaveFile
+                                               : request.selectMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+        // An open dialog refuses an empty or missing file; the save dialog takes any name.
+        if (request.saveMode)
+            fileDialog.selectedFile = ""
+        fileDialog.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
+        if (request.startFile !== undefined && String(request.startFile).length > 0)
+            fileDialog.selectedFile = request.startFile
+        fileDialog.open()
+    }
+
+    readonly property var noticeChoices: {
+        if (notice && notice.confirmation)
+            return [{ id: "reject", label: qsTrId("action.no") }, { id: "accept", label: qsTrId("action.yes"), role: "accept" }]
+        const action = textOf(notice, "actionLabel")
+        if (action.length > 0)
+            return [{ id: "reject", label: qsTrId("action.close") }, { id: "accept", label: action, role: "accept" }]
+        return [{ id: "reject", label: qsTrId("action.ok") }]
+    }
+
+    Connections {
+        target: host.requests ? host.requests : null
+        function onToastRequested(severity, text) { toast.present(severity, text, false) }
+        function onFileRequested(requestId, request) { host.openRequest(requestId, request) }
+        function onFileUpdated(requestId, request) {
+            if (requestId === host.activeFileRequestId)
+                host.fileRequest = request
+            else if (requestId === host.activeFolderRequestId)
+                host.folderRequest = request
+        }
+        function onNoticeRequested(requestId, notice) {
+            host.activeNoticeId = requestId
+            host.notice = notice
+            noticeDialog.open()
+        }
+        function onNoticeUpdated(requestId, notice) {
+            if (requestId === host.activeNoticeId)
+                host.notice = notice
+        }
+        function onChoiceRequested(requestId, request) {
+            host.activeChoiceId = requestId
+            host.choiceRequest = request
+            choiceDialog.open()
+        }
+        function onChoiceUpdated(requestId, request) {
+            if (requestId === host.activeChoiceId)
+                host.choiceRequest = request
+        }
+    }
+
+    AppToast {
+        id: toast
+        objectName: "uiRequestToast"
+        parent: T.Overlay.overlay
+    }
+
+    FileDialog {
+        id: fileDialog
+        objectName: "uiRequestFileDialog"
+        parentWindow: host.hostWindow
+        modality: Qt.WindowModal
+        title: host.textOf(host.fileRequest, "title")
+        nameFilters: host.fileRequest && host.fileRequest.nameFilters && host.fileRequest.nameFilters.length > 0
+                     ? host.fileRequest.nameFilters : [qsTrId("qml.all_files")]
+        onAccepted: {
+            const id = host.activeFileRequestId
+            host.activeFileRequestId = ""
+            if (!host.requests)
+                return
+            if (host.fileRequest.selectMultiple && !host.fileRequest.saveMode)
+                host.requests.submitFileResults(id, selectedFiles)
+            else
+                host.requests.submitFileResult(id, selectedFile)
+        }
+        onRejected: {
+            const id = host.activeFileRequestId
+            host.activeFileRequestId = ""
+            if (host.requests)
+                host.requests.cancelFileRequest(id)
+        }
+    }
+
+    FolderDialog {
+        id: folderDialog
+        objectName: "uiRequestFolderDialog"
+        parentWindow: host.hostWindow
+        modality: Qt.WindowModal
+        title: host.textOf(host.folderRequest, "title")
+        onAccepted: {
+            const id = host.activeFolderRequestId
+            host.activeFolderRequestId = ""
+            if (host.requests)
+                host.requests.submitFileResult(id, selectedFolder)
+        }
+        onRejected: {
+            const id = host.activeFolderRequestId
+            host.activeFolderRequestId = ""
+            if (host.requests)
+                host.requests.cancelFileRequest(id)
+        }
+    }
+
+    ChoiceDialog {
+        id: noticeDialog
+        objectName: "uiRequestNoticeDialog"
+        title: host.textOf(host.notice, "title")
+        message: host.textOf(host.notice, "text")
+        details: host.textOf(host.notice, "details")
+        dismissChoiceId: "reject"
+        choices: host.noticeChoices
+        onChosen: function(choiceId) {
+            const id = host.activeNoticeId
+            host.activeNoticeId = ""
+            const service = host.requests
+            if (id.length === 0) {
+                if (service)
+                    service.submitNoticeResult("", false)
+                return
+            }
+            Qt.callLater(function() {
+                if (host.requests)
+                    host.requests.submitNoticeResult(id, choiceId === "accept")
+            })
+        }
+    }
+
+    ChoiceDialog {
+        id: choiceDialog
+        objectName: "uiRequestChoiceDialog"
+        title: host.textOf(host.choiceRequest, "title")
+        message: host.textOf(host.choiceRequest, "text")
+        choices: host.choiceRequest && host.choiceRequest.choices ? host.choiceRequest.choices : []
+        dismissChoiceId: host.textOf(host.choiceRequest, "dismissChoiceId")
+        onChosen: function(choiceId) {
+            const id = host.activeChoiceId
+            host.activeChoiceId = ""
+            Qt.callLater(function() {
+                if (id.length > 0 && host.requests)
+                    host.requests.submitChoiceResult(id, choiceId)
+            })
+        }
+    }
+}

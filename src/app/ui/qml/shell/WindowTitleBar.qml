@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vorlane.UI
+
+// The title bar the shell draws itself: brand button and its menu, the
+// in-window main menu, the centred title and the caption buttons, over the
+// gesture area that drags and maximises the window.
+Rectangle {
+    id: bar
+
+    required property var hostWindow
+    required property var windowChrome
+    required property var platform
+    property var menuCommands: null
+    property var shortcuts: null
+    property var documentSession: null
+    property var pet: null
+    property bool applicationMenusVisible: true
+    property string documentTitle: ""
+    property string titleText: (documentSession && documentSession.dirty ? "* " : "")
+                               + (documentTitle.length > 0 ? documentTitle : Qt.application.name)
+    property real leadingInset: 0
+    property real nativeHeight: 0
+    property real leadingToolAreaWidth: 0
+    property real trailingToolAreaWidth: 0
+    property bool saveEnabled: true
+    property bool wholeDocumentSaveEnabled: true
+    property bool documentAvailable: true
+    property bool editorCommandsEnabled: true
+    property bool chartCommandsEnabled: true
+    property bool playbackCommandsEnabled: true
+    property bool toolCommandsEnabled: true
+
+    readonly property bool useEmbeddedMenu: applicationMenusVisible && !!platform && platform.embeddedMenuInTitleBar
+    readonly property bool useNativeMenu: !!platform && platform.nativeMenuBar
+    readonly property bool useCaptionButtons: !!platform && platform.captionButtons
+    readonly property var stateColors: Theme.chromeStateColorsFor(!!hostWindow && !!hostWindow.nativeMaterialActive)
+    readonly property var mainMenu: mainMenuLoader.item
+
+    readonly property real brandContentPadding: Theme.chromePadding
+    readonly property real brandLeadingMargin: useEmbeddedMenu
+        ? (Theme.activityButtonSize - Theme.titleBarBrandIconSize) / 2 - brandContentPadding
+        : (leadingInset > 0 ? leadingInset : 10) - brandContentPadding
+    readonly property real brandCollapsedWidth: Theme.titleBarBrandIconSize + 2 * brandContentPadding
+    readonly property real brandFullWidth: Theme.titleBarBrandIconSize + 7 + Math.ceil(brandText.implicitWidth)
+                                           + 2 * brandContentPadding
+    readonly property real menuGap: 16
+    readonly property real minimumMenuWidth: useEmbeddedMenu ? (mainMenu ? mainMenu.overflowButtonWidth : 30) : 0
+    readonly property real mainMenuFullWidth: mainMenu ? mainMenu.fullWidth : 0
+    readonly property real captionButtonsWidth: useCaptionButtons ? captionButtons.width : 0
+    readonly property real minimumLeftMargin: useNativeMenu ? leadingToolAreaWidth + 16
+                                                            : brandLeadingMargin + brandCollapsedWidth + minimumMenuWidth + 16
+    readonly property real minimumRightMargin: useNativeMenu ? trailingToolAreaWidth + 16
+                                                             : captionButtonsWidth + trailingToolAreaWidth + 16
+    readonly property real preferredTitleWidth: Math.min(titleMetrics.advanceWidth,
+        Math.max(0, width - 2 * Math.max(minimumLeftMargin, minimumRightMargin)))
+    readonly property real availableMenuAreaWidth: Math.max(0, (width - preferredTitleWidth) / 2 - 16 - brandLeadingMargin)
+    readonly property bool brandTextVisible: !useEmbeddedMenu || availableMenuAreaWidth >= brandFullWidth + mainMenuFullWidth
+    readonly property real menuLeft: brand.x + brand.width
+    readonly property real menuAvailableWidth: useEmbeddedMenu
+        ? Math.max(minimumMenuWidth, (width - preferredTitleWidth) / 2 - 16 - menuLeft) : 0
+    readonly property real titleAreaLeft: useNativeMenu || !applicationMenusVisible ? leadingToolAreaWidth + 16
+                                                                                     : menuHost.x + menuHost.width + 16
+    readonly property real titleAreaRight: useNativeMenu ? width - trailingToolAreaWidth - 16
+                                                         : width - captionButtonsWidth - trailingToolAreaWidth - 16
+    readonly property real titleAvailableWidth: Math.max(0, applicationMenusVisible || useNativeMenu
+        ? 2 * Math.min(width / 2 - titleAreaLeft, titleAreaRight - width / 2)
+        : titleAreaRight - titleAreaLeft)
+
+    implicitHeight: useNativeMenu && nativeHeight > 0 ? nativeHeight : useEmbeddedMenu ? Theme.windowChromeRowHeight : 32
+    color: Theme.chromeSurfaceColor(Theme.colors.background.titleBar, !!hostWindow && !!hostWindow.nativeMaterialActive)
+
+    TextMetrics {
+        id: titleMetrics
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.uiFontSize
+        text: bar.titleText
+    }
+
+    WindowGestureArea {
+        anchors.fill: parent
+        hostWindow: bar.hostWindow
+        windowChrome: bar.windowChrome
+    }
+
+    Text {
+        id: titleLabel
+        objectName: "titleBarTitle"
+        z: 1
+        width: Math.min(titleMetrics.advanceWidth, bar.titleAvailableWidth)
+        x: Math.max(bar.titleAreaLeft, Math.min((bar.width - width) / 2, bar.titleAreaRight - width))
+        anchors.verticalCenter: parent.verticalCenter
+        text: bar.titleText
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        clip: true
+        maximumLineCount: 1
+        color: Theme.colors.text.chrome
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.uiFontSize
+
+        HoverHandler { id: titleHover }
+        Tooltip {
+            visible: titleHover.hovered && titleLabel.truncated
+            text: bar.titleText
+        }
+    }
+
+    ChromeRow {
+        id: brand
+        objectName: "titleBarBrand"
+        z: 2
+        visible: bar.applicationMenusVisible && !bar.useNativeMenu
+        x: bar.brandLeadingMargin
+        width: visible ? (bar.brandTextVisible ? bar.brandFullWidth : bar.brandCollapsedWidth) : 0
+        height: Math.min(Theme.controlMinHeight, bar.height)
+        anchors.verticalCenter: parent.verticalCenter
+        leftPadding: bar.brandContentPadding
+        rightPadding: bar.brandContentPadding
+        stateColors: bar.stateColors
+        selected: brandMenu.active
+        focusPolicy: Qt.NoFocus
+        Accessible.name: Theme.brandName
+
+        contentItem: Row {
+            spacing: 7
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.titleBarBrandIconSize
+                height: Theme.titleBarBrandIconSize
+                source: "../icons/app-titlebar.png"
+                smooth: true
+                mipmap: true
+            }
+            Text {
+                id: brandText
+                anchors.verticalCenter: parent.verticalCenter
+                visible: bar.brandTextVisible
+                text: Theme.brandDisplayText
+                textFormat: Text.StyledText
+                font.bold: true
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.uiFontSize
+                color: brand.hovered || brandMenu.active ? Theme.colors.text.active : Theme.colors.text.chrome
+            }
+        }
+
+        onClicked: {
+            if (bar.mainMenu)
+                bar.mainMenu.toggleAnchoredMenu(brandMenu, brand)
+            else if (brandMenu.visible)
+                brandMenu.close()
+            else
+                brandMenu.popup(brand, 0, brand.height)
+        }
+        onHoveredChanged: if (hovered && bar.mainMenu) bar.mainMenu.hoverAnchoredMenu(brandMenu, brand)
+
+        Tooltip {
+            visible: brand.hovered && !bar.brandTextVisible && !brandMenu.visible
+            text: Theme.brandName
+        }
+    }
+
+    AppMenu {
+        id: brandMenu
+        objectName: "brandMenu"
+        retainBackdrop: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        readonly property bool entriesEnabled: bar.applicationMenusVisible && bar.visible && !bar.useNativeMenu
+                                               && !!bar.menuCommands && bar.menuCommands.commandsEnabled
+
+        AppMenuItem {
+            objectName: "brandAbout"
+            action: Action {
+                text: qsTrId("qml.about_vorlane")
+                enabled: brandMenu.entriesEnabled
+                onTriggered: bar.menuCommands.aboutRequested()
+            }
+        }
+        AppMenuItem {
+            objectName: "brandPreferences"
+            action: Action {
+                text: qsTrId("dialog.preferences.title")
+                enabled: brandMenu.entriesEnabled
+                onTriggered: bar.menuCommands.preferencesRequested()
+            }
+        }
+        AppMenuSeparator {}
+        AppMenuItem {
+            objectName: "brandQuit"
+            shortcutText: bar.shortcuts ? bar.shortcuts.standardDisplayText(StandardKey.Quit) : ""
+            action: Action {
+                text: qsTrId("shortcut.file.quit")
+                enabled: brandMenu.entriesEnabled
+                shortcut: StandardKey.Quit
+                onTriggered: bar.menuCommands.exitRequested()
+            }
+        }
+    }
+
+    Item {
+        id: menuHost
+        objectName: "titleBarMenuHost"
+        z: 2
+        x: brand.x + brand.width
+        height: parent.height
+        width: bar.mainMenu ? bar.mainMenu.width : 0
+        clip: true
+
+        Loader {
+            id: mainMenuLoader
+            active: bar.useEmbeddedMenu
+            height: parent.height
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: MainMenu {
+                height: menuHost.height
+                availableWidth: bar.menuAvailableWidth
+                commands: bar.menuCommands
+                shortcuts: bar.shortcuts
+                documentSession: bar.documentSession
+                pet: bar.pet
+                commandsEnabled: bar.visible && !!bar.menuCommands && bar.menuCommands.commandsEnabled
+                saveEnabled: bar.saveEnabled
+                wholeDocumentSaveEnabled: bar.wholeDocumentSaveEnabled
+                documentAvailable: bar.documentAvailable
+                editorCommandsEnabled: bar.editorCommandsEnabled
+                chartCommandsEnabled: bar.chartCommandsEnabled
+                playbackCommandsEnabled: bar.playbackCommandsEnabled
+                toolCommandsEnabled: bar.toolCommandsEnabled
+            }
+        }
+    }
+
+    WindowCaptionButtons {
+        id: captionButtons
+        objectName: "captionButtons"
+        z: 2
+        visible: bar.useCaptionButtons
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        height: parent.height
+        hostWindow: bar.hostWindow
+        windowChrome: bar.windowChrome
+    }
+}

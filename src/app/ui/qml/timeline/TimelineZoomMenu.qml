@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vorlane.UI
+
+// The timeline's zoom presets with a tick on the one in force; a pick asks
+// the state bridge for that preset.
+AppMenu {
+    id: menu
+
+    required property var stateBridge
+
+    hugContent: true
+
+    Repeater {
+        model: menu.stateBridge ? menu.stateBridge.zoomPresetValues : []
+
+        AppMenuItem {
+            id: row
+            required property var modelData
+            readonly property bool current: !!menu.stateBridge
+                                            && Math.abs(menu.stateBridge.zoomScale - modelData) <= 1e-6
+
+            objectName: "zoomPresetRow-" + modelData
+            text: qsTrId("qml.1").arg(Math.round(modelData * 100))
+            checkable: true
+            checked: current
+            // The click's own toggle writes behind the binding; bind again so
+            // the tick keeps reporting the bridge.
+            onTriggered: {
+                if (menu.stateBridge)
+                    menu.stateBridge.applyZoomPreset(modelData)
+                checked = Qt.binding(() => row.current)
+            }
+        }
+    }
+}

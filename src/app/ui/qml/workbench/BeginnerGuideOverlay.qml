@@ -1,0 +1,453 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vorlane.UI
+
+// Walks the user through the window one step at a time: everything but the
+// step's spotlight is dimmed and a card beside it explains the controls. It
+// takes all input while open; nothing records that it was seen.
+Popup {
+    id: guide
+
+    required property var sections
+    property int selectedIndex: 0
+    readonly property var selectedSection: sections && sections.length > 0
+        ? sections[Math.max(0, Math.min(selectedIndex, sections.length - 1))] : ({})
+    readonly property rect spotlight: regionRect(selectedSection)
+    readonly property bool usingFallback: !itemAvailable(selectedSection.target)
+    readonly property bool lastStep: !sections || selectedIndex >= sections.length - 1
+    readonly property int iconSize: Theme.compactControlHeight
+    readonly property real margin: Theme.dialogMargin
+    readonly property real gap: Theme.dialogPadding
+    readonly property real cardPadding: Theme.dialogPadding
+    readonly property real cardWidth: Math.min(320, surface.width - 2 * margin)
+    readonly property real desiredCardHeight: header.implicitHeight + bodyColumn.implicitHeight
+                                              + footerRow.implicitHeight + 2 * cardPadding + 2 * Theme.dialogPadding
+    readonly property var cardPlace: placeCard(cardWidth, desiredCardHeight)
+
+    parent: T.Overlay.overlay
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    margins: 0
+    modal: true
+    dim: false
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    z: 100
+    background: Item {}
+
+    function itemAvailable(item) {
+        if (!item)
+            return false
+        if (item.Window.window !== (guide.parent ? guide.parent.Window.window : null))
+            return false
+        for (let node = item; node; node = node.parent) {
+            if (!node.visible || !(node.width > 0) || !(node.height > 0))
+                return false
+        }
+        return true
+    }
+
+    function bounded(value, minimum, maximum) {
+        return Math.max(minimum, Math.min(value, maximum))
+    }
+
+    function itemRect(item, heightLimit) {
+        if (!guide.visible || !itemAvailable(item))
+            return Qt.rect(0, 0, 0, 0)
+        // Reading every ancestor's position keeps the binding live while panes move.
+        for (let node = item; node; node = node.parent)
+            void (node.x + node.y)
+        const origin = item.mapToItem(surface, 0, 0)
+        const usedHeight = heightLimit > 0 ? Math.min(item.height, heightLimit) : item.height
+        const pad = Theme.chromePadding
+        let left = Math.max(0, origin.x - pad)
+        let top = Math.max(0, origin.y - pad)
+        let right = Math.min(surface.width, origin.x + item.width + pad)
+        let bottom = Math.min(surface.height, origin.y + usedHeight + pad)
+        for (let node = item.parent; node; node = node.parent) {
+            if (!node.clip)
+                continue
+            const corner = node.mapToItem(surface, 0, 0)
+            left = Math.max(left, corner.x)
+            top = Math.max(top, corner.y)
+            right = Math.min(right, corner.x + node.width)
+            bottom = Math.min(bottom, corner.y + node.height)
+        }
+        return Qt.rect(left, top, Math.max(0, right - left), Math.max(0, bottom - top))
+    }
+
+    function regionRect(section) {
+        if (!guide.visible || !section)
+            return Qt.rect(0, 0, 0, 0)
+        void (surface.width + surface.height)
+        if (!itemAvailable(section.target))
+            return section.fallbackTarget ? itemRect(section.fallbackTarget, 0) : Qt.rect(0, 0, 0, 0)
+        const primary = itemRect(section.target, section.focusHeight > 0 ? section.focusHeight : 0)
+        if (!itemAvailable(section.secondaryTarget))
+            return primary
+        const second = itemRect(section.secondaryTarget, 0)
+        const left = Math.min(primary.x, second.x)
+        const top = Math.min(primary.y, second.y)
+        const right = Math.max(primary.x + primary.width, second.x + second.width)
+        const bottom = Math.max(primary.y + primary.height, second.y + second.height)
+        return Qt.rect(left, top, right - left, bottom - top)
+    }
+
+    function placeCard(width, desiredHeight) {
+        const r = spotlight
+        const w = surface.width
+        const h = surface.height
+        const cardHeight = Math.min(desiredHeight, h - 2 * margin)
+        const preferred = usingFallback ? "below" : String(selectedSection.placement || "")
+        const endAligned = usingFallback || selectedSection.alignment === "end"
+        const free = {
+            below: h - margin - r.y - r.height - gap,
+            above: r.y - gap - margin,
+            right: w - margin - r.x - r.width - gap,
+            left: r.x - gap - margin
+        }
+        const fits = function(side) {
+            return side === "below" || side === "above" ? free[side] >= cardHeight : free[side] >= width
+        }
+        let side = ""
+        for (const candidate of [preferred, "below", "right", "above", "left"]) {
+            if (free[candidate] !== undefined && fits(candidate)) {
+                side = candidate
+                break
+            }
+        }
+        if (side === "")
+            side = free.below >= free.above ? "below" : "above"
+        const height = side === "below" || side === "above" ? Math.min(cardHeight, Math.max(0, free[side])) : cardHeight
+        let x = endAligned ? r.x + r.width - width : r.x
+        let y = r.y
+        if (side === "below")
+            y = r.y + r.height + gap
+        else if (side === "above")
+            y = r.y - gap - height
+        else if (side === "right")
+            x = r.x + r.width + gap
+        else
+            x = r.x - gap - width
+        return { x: bounded(x, margin, w - margin - width), y: bounded(y, margin, h - margin - height),
+                 height: height, side: side }
+    }
+
+    function advance() {
+        if (lastStep)
+            close()
+        else
+            selectedIndex += 1
+    }
+
+    onAboutToShow: selectedIndex = 0
+    onOpened: forwardButton.forceActiveFocus()
+    onSelectedIndexChanged: bodyView.contentItem.contentY = 0
+
+    contentItem: Item {
+        id: surface
+        objectName: "guideSurface"
+        Accessible.name: qsTrId("guide.page_one")
+
+        readonly property rect hole: guide.spotlight
+
+        Rectangle {
+            objectName: "guideScrimTop"
+            width: parent.width
+            height: surface.hole.y
+            color: Theme.modalScrimColor
+        }
+        Rectangle {
+            objectName: "guideScrimLeft"
+            y: surface.hole.y
+            width: surface.hole.x
+            height: surface.hole.height
+            color: Theme.modalScrimColor
+        }
+        Rectangle {
+            objectName: "guideScrimRight"
+            x: surface.hole.x + surface.hole.width
+            y: surface.hole.y
+            width: parent.width - x
+            height: surface.hole.height
+            color: Theme.modalScrimColor
+        }
+        Rectangle {
+            objectName: "guideScrimBottom"
+            y: surface.hole.y + surface.hole.height
+            width: parent.width
+            height: parent.height - y
+            color: Theme.modalScrimColor
+        }
+
+        MouseArea {
+            objectName: "guideInputShield"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: function(wheel) { wheel.accepted = true }
+        }
+
+        Rectangle {
+            objectName: "guideOutline"
+            x: surface.hole.x
+            y: surface.hole.y
+            width: surface.hole.width
+            height: surface.hole.height
+            visible: width > 0 && height > 0
+            color: "transparent"
+            radius: Theme.controlRadius
+            border.width: 2
+            border.color: Theme.colors.accent.primary
+        }
+
+        Item {
+            id: card
+            objectName: "guideCard"
+            x: guide.cardPlace.x
+            y: guide.cardPlace.y
+            width: guide.cardWidth
+            height: guide.cardPlace.height
+
+            Rectangle {
+                objectName: "guidePointer"
+                readonly property string side: guide.cardPlace.side
+                readonly property real p: guide.cardPadding
+                readonly property bool horizontalEdge: side === "below" || side === "above"
+                width: Theme.dialogPadding
+                height: Theme.dialogPadding
+                rotation: 45
+                visible: guide.spotlight.width > 0 && guide.spotlight.height > 0
+                color: Theme.colors.background.elevated
+                border.width: 1
+                border.color: Theme.floatingBorderColor
+                x: (horizontalEdge
+                    ? guide.bounded(guide.spotlight.x + guide.spotlight.width / 2 - card.x, 2 * p, card.width - 2 * p)
+                    : side === "right" ? 0 : card.width) - width / 2
+                y: (horizontalEdge
+                    ? (side === "below" ? 0 : card.height)
+                    : guide.bounded(guide.spotlight.y + Theme.controlMinHeight / 2 - card.y, 2 * p, card.height - 2 * p))
+                   - height / 2
+            }
+
+            FloatingCard {
+                anchors.fill: parent
+                cornerRadius: Theme.popupRadius
+                tintColor: Theme.colors.background.elevated
+                shadowOpacity: Theme.dialogShadowOpacity
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: guide.cardPadding
+                spacing: Theme.dialogPadding
+
+                RowLayout {
+                    id: header
+                    Layout.fillWidth: true
+
+                    Rectangle {
+                        objectName: "guideStepBadge"
+                        Layout.alignment: Qt.AlignTop
+                        implicitWidth: Theme.controlMinHeight
+                        implicitHeight: Theme.controlMinHeight
+                        radius: width / 2
+                        color: Theme.colors.accent.primary
+
+                        Text {
+                            anchors.centerIn: parent
+                            text: String(guide.selectedIndex + 1)
+                            color: Theme.colors.text.onAccent
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.uiFontSize
+                            font.weight: Font.DemiBold
+                        }
+                    }
+
+                    Text {
+                        objectName: "guideTitle"
+                        Layout.fillWidth: true
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        text: String(guide.selectedSection.title || "")
+                        color: Theme.colors.text.heading
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.headingFontSize
+                        font.weight: Font.DemiBold
+                    }
+
+                    IconButton {
+                        objectName: "guideCloseButton"
+                        Layout.alignment: Qt.AlignTop
+                        iconSource: Qt.resolvedUrl("../icons/close.svg")
+                        tooltip: qsTrId("guide.exit")
+                        Accessible.name: qsTrId("guide.exit")
+                        onClicked: guide.close()
+                    }
+                }
+
+                ScrollView {
+                    id: bodyView
+                    objectName: "guideBody"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    contentWidth: availableWidth
+                    contentHeight: bodyColumn.implicitHeight
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                    ScrollBar.vertical: AppScrollBar {}
+
+                    Column {
+                        id: bodyColumn
+                        width: bodyView.availableWidth
+                        spacing: Theme.panelPadding
+
+                        Flow {
+                            objectName: "guideIconRow"
+                            width: parent.width
+                            spacing: 8
+                            visible: !!guide.selectedSection.icons && guide.selectedSection.icons.length > 0
+
+                            Repeater {
+                                model: guide.selectedSection.icons || []
+                                delegate: GuideIcon { required property var modelData; source: modelData }
+                            }
+                        }
+
+                        GridLayout {
+                            objectName: "guideTiles"
+                            width: parent.width
+                            columns: guide.selectedSection.columns > 0 ? guide.selectedSection.columns : 2
+                            columnSpacing: 8
+                            rowSpacing: 8
+
+                            Repeater {
+                                model: guide.selectedSection.features || []
+                                delegate: GuideTile {}
+                            }
+                        }
+
+                        Text {
+                            objectName: "guideHint"
+                            width: parent.width
+                            visible: guide.usingFallback && String(guide.selectedSection.hint || "").length > 0
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            text: String(guide.selectedSection.hint || "")
+                            color: Theme.colors.text.secondary
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.secondaryFontSize
+                        }
+                    }
+                }
+
+                RowLayout {
+                    id: footerRow
+                    Layout.fillWidth: true
+                    spacing: Theme.panelPadding
+
+                    AppButton {
+                        objectName: "guidePreviousButton"
+                        text: qsTrId("guide.previous")
+                        enabled: guide.selectedIndex > 0
+                        onClicked: guide.selectedIndex -= 1
+                    }
+
+                    Text {
+                        objectName: "guideCounter"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
+                        text: qsTrId("guide.step_counter").arg(guide.selectedIndex + 1)
+                                                         .arg(guide.sections ? guide.sections.length : 0)
+                        color: Theme.colors.text.secondary
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.secondaryFontSize
+                    }
+
+                    AppButton {
+                        id: forwardButton
+                        objectName: "guideForwardButton"
+                        emphasized: true
+                        text: guide.lastStep ? qsTrId("guide.finish") : qsTrId("guide.next")
+                        onClicked: guide.advance()
+                    }
+                }
+            }
+        }
+    }
+
+    component GuideIcon: IconImage {
+        width: guide.iconSize
+        height: guide.iconSize
+        sourceSize: Theme.iconSourceSize(width, height)
+        color: Theme.colors.text.active
+    }
+
+    component GuideTile: Rectangle {
+        id: tile
+        required property var modelData
+        readonly property var iconList: modelData.icons ? modelData.icons : (modelData.icon ? [modelData.icon] : [])
+        readonly property bool hasSample: modelData.sample !== undefined
+        // Equal preferred widths share the row evenly between the columns.
+        Layout.preferredWidth: 1
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.columnSpan: modelData.span > 0 ? modelData.span : 1
+        implicitHeight: Math.max(Theme.activityButtonSize, content.implicitHeight + 16)
+        radius: Theme.controlRadius
+        color: Theme.colors.background.control
+        border.width: 1
+        border.color: Theme.colors.border.normal
+        Accessible.role: Accessible.StaticText
+        Accessible.name: String(modelData.label || "")
+
+        RowLayout {
+            id: content
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 8
+
+            Item {
+                visible: tile.iconList.length > 0 || tile.hasSample
+                Layout.preferredHeight: guide.iconSize
+                Layout.preferredWidth: Math.max(guide.iconSize, icons.implicitWidth, sample.visible ? sample.implicitWidth : 0)
+
+                Row {
+                    id: icons
+                    anchors.centerIn: parent
+                    spacing: Theme.chromePadding
+                    Repeater {
+                        model: tile.iconList
+                        delegate: GuideIcon { required property var modelData; source: modelData }
+                    }
+                }
+
+                Text {
+                    id: sample
+                    anchors.centerIn: parent
+                    visible: tile.hasSample
+                    textFormat: Text.PlainText
+                    text: tile.hasSample ? String(tile.modelData.sample) : ""
+                    font.family: tile.modelData.kind === "code" ? Theme.codeFont.family : Theme.uiFont
+                    font.pixelSize: Theme.uiFontSize
+                    font.weight: Font.DemiBold
+                    color: tile.modelData.kind === "code" ? Theme.colors.syntax.duration : Theme.colors.text.active
+                }
+            }
+
+            Text {
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                text: String(tile.modelData.label || "")
+                color: Theme.colors.text.primary
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.secondaryFontSize
+            }
+        }
+    }
+}
