@@ -3,6 +3,7 @@
 // while the runner waits for ffmpeg.
 #include "app/runtime/media/ffmpeg/FfmpegProgressRunner.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
+#include "app/runtime/media/tools/TrackResample.h"
 #include "app/services/progress/JobProgressService.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,34 @@ void BM_RunnerOnTheGuiThread(benchmark::State& state)
     state.counters["worst_timer_gap_ms"] = double(worstGapMs);
 }
 BENCHMARK(BM_RunnerOnTheGuiThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole synchronous tool: backup copy, duration probe, the run, the replacement.
+void BM_TrackConversionTool(benchmark::State& state)
+{
+    vorlane::JobProgressService service;
+    const QString track = benchDir().filePath(QStringLiteral("tool/track.mp3"));
+    QDir().mkpath(QFileInfo(track).absolutePath());
+    qint64 worstGapMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(track);
+        QFile::copy(benchTrack(), track);
+        state.ResumeTiming();
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { worstGapMs = qMax(worstGapMs, sinceTick.restart()); });
+        ticker.start();
+        vorlane::LocalizedText error;
+        bool cancelled = false;
+        if (!vorlane::media::resampleTrackTo44100Hz(
+                QStringLiteral("/usr/bin/ffmpeg"), track, &service, &error, &cancelled))
+            state.SkipWithError("conversion failed");
+    }
+    state.counters["worst_timer_gap_ms"] = double(worstGapMs);
+}
+BENCHMARK(BM_TrackConversionTool)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BackupCopy10MB(benchmark::State& state)
 {

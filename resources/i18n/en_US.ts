@@ -63,6 +63,10 @@
         <source>Open Current Folder</source>
         <translation>Open Current Folder</translation>
     </message>
+    <message id="action.open_folder">
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>Paste</translation>
@@ -1163,6 +1167,10 @@ File: </translation>
         <source>Could not open the chart folder.</source>
         <translation>Could not open the chart folder.</translation>
     </message>
+    <message id="media_tools.1_was_not_found_next">
+        <source>%1 was not found next to the current chart.</source>
+        <translation>%1 was not found next to the current chart.</translation>
+    </message>
     <message id="media_tools.align_pv_to_audio">
         <source>Auto-align Video to Track Audio</source>
         <translation>Auto-align Video to Track Audio</translation>
@@ -1170,6 +1178,18 @@ File: </translation>
     <message id="media_tools.audio_processing_track">
         <source>Audio Processing</source>
         <translation>Audio Processing</translation>
+    </message>
+    <message id="media_tools.background_mp4_video">
+        <source>background .mp4 video</source>
+        <translation>background .mp4 video</translation>
+    </message>
+    <message id="media_tools.backup_not_found">
+        <source>Backup file was not found: %1</source>
+        <translation>Backup file was not found: %1</translation>
+    </message>
+    <message id="media_tools.backup_restored">
+        <source>Backup restored.</source>
+        <translation>Backup restored.</translation>
     </message>
     <message id="media_tools.batch_compress">
         <source>Batch Compress Videos</source>
@@ -1179,9 +1199,21 @@ File: </translation>
         <source>Beats</source>
         <translation>Beats</translation>
     </message>
+    <message id="media_tools.black_screen">
+        <source>black screen</source>
+        <translation>black screen</translation>
+    </message>
     <message id="media_tools.canceled">
         <source>Canceled.</source>
         <translation>Canceled.</translation>
+    </message>
+    <message id="media_tools.convert_track_mp3_to_44100">
+        <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
+        <translation>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</translation>
+    </message>
+    <message id="media_tools.converted_track_mp3_to_44100_2">
+        <source>Converted track.mp3 to 44100 Hz (original backed up as track_bak.mp3).</source>
+        <translation>Converted track.mp3 to 44100 Hz (original backed up as track_bak.mp3).</translation>
     </message>
     <message id="media_tools.duration_invalid">
         <source>Invalid media duration.</source>
@@ -1194,6 +1226,14 @@ File: </translation>
     <message id="media_tools.duration_read_failed">
         <source>Failed to read media duration.</source>
         <translation>Failed to read media duration.</translation>
+    </message>
+    <message id="media_tools.failed_to_restore_backup_to">
+        <source>Failed to restore backup to: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</source>
+        <translation>Failed to restore backup to: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</translation>
     </message>
     <message id="media_tools.failed_to_stage_original_file">
         <source>Failed to stage original file for replacement: %1
@@ -1259,6 +1299,30 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Add Intro Black Screen</source>
         <translation>Add Intro Black Screen</translation>
     </message>
+    <message id="media_tools.prepend_pv_geometry_mismatch">
+        <source>PV dimensions or duration failed validation after prepending black frames.</source>
+        <translation>PV dimensions or duration failed validation after prepending black frames.</translation>
+    </message>
+    <message id="media_tools.prepend_pv_size_limit_failed">
+        <source>The prepended PV exceeds its size budget or the 20 MB limit.</source>
+        <translation>The prepended PV exceeds its size budget or the 20 MB limit.</translation>
+    </message>
+    <message id="media_tools.prepend_track_silence">
+        <source>Prepend Track Silence</source>
+        <translation>Prepend Track Silence</translation>
+    </message>
+    <message id="media_tools.prepended_2_s_of_3">
+        <source>Prepended %2 s of %3 to %1 (original backed up as %4).</source>
+        <translation>Prepended %2 s of %3 to %1 (original backed up as %4).</translation>
+    </message>
+    <message id="media_tools.processing_audio">
+        <source>Processing audio...</source>
+        <translation>Processing audio...</translation>
+    </message>
+    <message id="media_tools.processing_pv_mp4">
+        <source>Processing pv.mp4...</source>
+        <translation>Processing pv.mp4...</translation>
+    </message>
     <message id="media_tools.progress_unavailable">
         <source>progress surface unavailable</source>
         <translation>progress surface unavailable</translation>
@@ -1279,9 +1343,33 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Failed to replace file: %1</source>
         <translation>Failed to replace file: %1</translation>
     </message>
+    <message id="media_tools.sample_rate">
+        <source>Sample Rate</source>
+        <translation>Sample Rate</translation>
+    </message>
     <message id="media_tools.sample_rate_conversion">
         <source>Sample Rate Conversion</source>
         <translation>Sample Rate Conversion</translation>
+    </message>
+    <message id="media_tools.sample_rate_conversion_canceled">
+        <source>Sample-rate conversion canceled.</source>
+        <translation>Sample-rate conversion canceled.</translation>
+    </message>
+    <message id="media_tools.silence">
+        <source>silence</source>
+        <translation>silence</translation>
+    </message>
+    <message id="media_tools.track_mp3_processing_canceled">
+        <source>track.mp3 processing canceled.</source>
+        <translation>track.mp3 processing canceled.</translation>
+    </message>
+    <message id="media_tools.track_mp3_was_not_found">
+        <source>track.mp3 was not found next to the current chart.</source>
+        <translation>track.mp3 was not found next to the current chart.</translation>
+    </message>
+    <message id="media_tools.video_processing_canceled">
+        <source>Video processing canceled.</source>
+        <translation>Video processing canceled.</translation>
     </message>
     <message id="media_tools.video_processing_pv">
         <source>Video Processing</source>
@@ -1290,6 +1378,30 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.volume_balance">
         <source>Volume Balance</source>
         <translation>Volume Balance</translation>
+    </message>
+    <message id="media_tools.volume_balance_analyze_failed">
+        <source>Could not measure the audio loudness.</source>
+        <translation>Could not measure the audio loudness.</translation>
+    </message>
+    <message id="media_tools.volume_balance_confirm">
+        <source>Replace %1 with the processed audio?</source>
+        <translation>Replace %1 with the processed audio?</translation>
+    </message>
+    <message id="media_tools.volume_balance_missing_track">
+        <source>No chart audio found.</source>
+        <translation>No chart audio found.</translation>
+    </message>
+    <message id="media_tools.volume_balance_saved">
+        <source>Processing complete.</source>
+        <translation>Processing complete.</translation>
+    </message>
+    <message id="media_tools.volume_balance_track_changed">
+        <source>The audio file changed during processing.</source>
+        <translation>The audio file changed during processing.</translation>
+    </message>
+    <message id="media_tools.volume_balance_unchanged">
+        <source>No adjustment needed.</source>
+        <translation>No adjustment needed.</translation>
     </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>

@@ -63,6 +63,10 @@
         <source>Open Current Folder</source>
         <translation>現在のフォルダーを開く</translation>
     </message>
+    <message id="action.open_folder">
+        <source>Open Folder</source>
+        <translation>フォルダーを開く</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>貼り付け</translation>
@@ -1163,6 +1167,10 @@ File: </source>
         <source>Could not open the chart folder.</source>
         <translation>譜面フォルダーを開けませんでした。</translation>
     </message>
+    <message id="media_tools.1_was_not_found_next">
+        <source>%1 was not found next to the current chart.</source>
+        <translation>現在の譜面の隣に %1 が見つかりません。</translation>
+    </message>
     <message id="media_tools.align_pv_to_audio">
         <source>Auto-align Video to Track Audio</source>
         <translation>動画を音源に自動で合わせる</translation>
@@ -1170,6 +1178,18 @@ File: </source>
     <message id="media_tools.audio_processing_track">
         <source>Audio Processing</source>
         <translation>オーディオ処理</translation>
+    </message>
+    <message id="media_tools.background_mp4_video">
+        <source>background .mp4 video</source>
+        <translation>背景の .mp4 動画</translation>
+    </message>
+    <message id="media_tools.backup_not_found">
+        <source>Backup file was not found: %1</source>
+        <translation>バックアップファイルが見つかりません: %1</translation>
+    </message>
+    <message id="media_tools.backup_restored">
+        <source>Backup restored.</source>
+        <translation>バックアップを復元しました。</translation>
     </message>
     <message id="media_tools.batch_compress">
         <source>Batch Compress Videos</source>
@@ -1179,9 +1199,21 @@ File: </source>
         <source>Beats</source>
         <translation>拍数</translation>
     </message>
+    <message id="media_tools.black_screen">
+        <source>black screen</source>
+        <translation>黒画面</translation>
+    </message>
     <message id="media_tools.canceled">
         <source>Canceled.</source>
         <translation>キャンセルしました。</translation>
+    </message>
+    <message id="media_tools.convert_track_mp3_to_44100">
+        <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
+        <translation>track.mp3 を 44100 Hz に変換し、バックアップ track_bak.mp3 を作成または置き換えますか？</translation>
+    </message>
+    <message id="media_tools.converted_track_mp3_to_44100_2">
+        <source>Converted track.mp3 to 44100 Hz (original backed up as track_bak.mp3).</source>
+        <translation>track.mp3 を 44100 Hz に変換しました（元のファイルは track_bak.mp3 にバックアップしました）。</translation>
     </message>
     <message id="media_tools.duration_invalid">
         <source>Invalid media duration.</source>
@@ -1194,6 +1226,14 @@ File: </source>
     <message id="media_tools.duration_read_failed">
         <source>Failed to read media duration.</source>
         <translation>メディアの長さを読み取れませんでした。</translation>
+    </message>
+    <message id="media_tools.failed_to_restore_backup_to">
+        <source>Failed to restore backup to: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</source>
+        <translation>バックアップを復元できませんでした: %1
+
+プレビュー、メディアプレーヤー、ファイルマネージャーのプレビュー、または他のプログラムがファイルを開いている可能性があります。</translation>
     </message>
     <message id="media_tools.failed_to_stage_original_file">
         <source>Failed to stage original file for replacement: %1
@@ -1259,6 +1299,30 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Add Intro Black Screen</source>
         <translation>冒頭に黒画面を追加</translation>
     </message>
+    <message id="media_tools.prepend_pv_geometry_mismatch">
+        <source>PV dimensions or duration failed validation after prepending black frames.</source>
+        <translation>黒画面を追加した後の PV の解像度または長さが検証に失敗しました。</translation>
+    </message>
+    <message id="media_tools.prepend_pv_size_limit_failed">
+        <source>The prepended PV exceeds its size budget or the 20 MB limit.</source>
+        <translation>黒画面を追加した PV がサイズの予算または 20 MB の上限を超えています。</translation>
+    </message>
+    <message id="media_tools.prepend_track_silence">
+        <source>Prepend Track Silence</source>
+        <translation>音源の先頭に無音を追加</translation>
+    </message>
+    <message id="media_tools.prepended_2_s_of_3">
+        <source>Prepended %2 s of %3 to %1 (original backed up as %4).</source>
+        <translation>%1 の先頭に %2 秒の%3を追加しました（元のファイルは %4 にバックアップしました）。</translation>
+    </message>
+    <message id="media_tools.processing_audio">
+        <source>Processing audio...</source>
+        <translation>音声を処理しています...</translation>
+    </message>
+    <message id="media_tools.processing_pv_mp4">
+        <source>Processing pv.mp4...</source>
+        <translation>pv.mp4 を処理しています...</translation>
+    </message>
     <message id="media_tools.progress_unavailable">
         <source>progress surface unavailable</source>
         <translation>進行状況の表示を利用できません</translation>
@@ -1279,9 +1343,33 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Failed to replace file: %1</source>
         <translation>ファイルを置き換えられませんでした: %1</translation>
     </message>
+    <message id="media_tools.sample_rate">
+        <source>Sample Rate</source>
+        <translation>サンプルレート</translation>
+    </message>
     <message id="media_tools.sample_rate_conversion">
         <source>Sample Rate Conversion</source>
         <translation>サンプルレート変換</translation>
+    </message>
+    <message id="media_tools.sample_rate_conversion_canceled">
+        <source>Sample-rate conversion canceled.</source>
+        <translation>サンプルレートの変換をキャンセルしました。</translation>
+    </message>
+    <message id="media_tools.silence">
+        <source>silence</source>
+        <translation>無音</translation>
+    </message>
+    <message id="media_tools.track_mp3_processing_canceled">
+        <source>track.mp3 processing canceled.</source>
+        <translation>track.mp3 の処理をキャンセルしました。</translation>
+    </message>
+    <message id="media_tools.track_mp3_was_not_found">
+        <source>track.mp3 was not found next to the current chart.</source>
+        <translation>現在の譜面の隣に track.mp3 が見つかりません。</translation>
+    </message>
+    <message id="media_tools.video_processing_canceled">
+        <source>Video processing canceled.</source>
+        <translation>動画の処理をキャンセルしました。</translation>
     </message>
     <message id="media_tools.video_processing_pv">
         <source>Video Processing</source>
@@ -1290,6 +1378,30 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.volume_balance">
         <source>Volume Balance</source>
         <translation>音量バランス</translation>
+    </message>
+    <message id="media_tools.volume_balance_analyze_failed">
+        <source>Could not measure the audio loudness.</source>
+        <translation>音声のラウドネスを測定できませんでした。</translation>
+    </message>
+    <message id="media_tools.volume_balance_confirm">
+        <source>Replace %1 with the processed audio?</source>
+        <translation>%1 を処理後の音声で置き換えますか？</translation>
+    </message>
+    <message id="media_tools.volume_balance_missing_track">
+        <source>No chart audio found.</source>
+        <translation>譜面の音源が見つかりません。</translation>
+    </message>
+    <message id="media_tools.volume_balance_saved">
+        <source>Processing complete.</source>
+        <translation>処理が完了しました。</translation>
+    </message>
+    <message id="media_tools.volume_balance_track_changed">
+        <source>The audio file changed during processing.</source>
+        <translation>処理中に音声ファイルが変更されました。</translation>
+    </message>
+    <message id="media_tools.volume_balance_unchanged">
+        <source>No adjustment needed.</source>
+        <translation>調整は必要ありません。</translation>
     </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>

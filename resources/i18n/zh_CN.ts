@@ -63,6 +63,10 @@
         <source>Open Current Folder</source>
         <translation>打开当前文件夹</translation>
     </message>
+    <message id="action.open_folder">
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>粘贴</translation>
@@ -1163,6 +1167,10 @@ File: </source>
         <source>Could not open the chart folder.</source>
         <translation>无法打开谱面文件夹。</translation>
     </message>
+    <message id="media_tools.1_was_not_found_next">
+        <source>%1 was not found next to the current chart.</source>
+        <translation>当前谱面旁边没有找到 %1。</translation>
+    </message>
     <message id="media_tools.align_pv_to_audio">
         <source>Auto-align Video to Track Audio</source>
         <translation>视频自动对齐音轨</translation>
@@ -1170,6 +1178,18 @@ File: </source>
     <message id="media_tools.audio_processing_track">
         <source>Audio Processing</source>
         <translation>音频处理</translation>
+    </message>
+    <message id="media_tools.background_mp4_video">
+        <source>background .mp4 video</source>
+        <translation>背景 .mp4 视频</translation>
+    </message>
+    <message id="media_tools.backup_not_found">
+        <source>Backup file was not found: %1</source>
+        <translation>未找到备份文件：%1</translation>
+    </message>
+    <message id="media_tools.backup_restored">
+        <source>Backup restored.</source>
+        <translation>已恢复备份。</translation>
     </message>
     <message id="media_tools.batch_compress">
         <source>Batch Compress Videos</source>
@@ -1179,9 +1199,21 @@ File: </source>
         <source>Beats</source>
         <translation>拍数</translation>
     </message>
+    <message id="media_tools.black_screen">
+        <source>black screen</source>
+        <translation>黑屏</translation>
+    </message>
     <message id="media_tools.canceled">
         <source>Canceled.</source>
         <translation>已取消。</translation>
+    </message>
+    <message id="media_tools.convert_track_mp3_to_44100">
+        <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
+        <translation>将 track.mp3 转换为 44100 Hz，并创建或替换备份 track_bak.mp3？</translation>
+    </message>
+    <message id="media_tools.converted_track_mp3_to_44100_2">
+        <source>Converted track.mp3 to 44100 Hz (original backed up as track_bak.mp3).</source>
+        <translation>已将 track.mp3 转换为 44100 Hz（原文件已备份为 track_bak.mp3）。</translation>
     </message>
     <message id="media_tools.duration_invalid">
         <source>Invalid media duration.</source>
@@ -1194,6 +1226,14 @@ File: </source>
     <message id="media_tools.duration_read_failed">
         <source>Failed to read media duration.</source>
         <translation>无法读取媒体时长。</translation>
+    </message>
+    <message id="media_tools.failed_to_restore_backup_to">
+        <source>Failed to restore backup to: %1
+
+The file may be open in preview, a media player, a file manager's preview, or another program.</source>
+        <translation>无法将备份恢复到：%1
+
+该文件可能被预览、媒体播放器、文件管理器的预览或其他程序打开。</translation>
     </message>
     <message id="media_tools.failed_to_stage_original_file">
         <source>Failed to stage original file for replacement: %1
@@ -1259,6 +1299,30 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Add Intro Black Screen</source>
         <translation>添加片头黑屏</translation>
     </message>
+    <message id="media_tools.prepend_pv_geometry_mismatch">
+        <source>PV dimensions or duration failed validation after prepending black frames.</source>
+        <translation>添加黑屏后，PV 的尺寸或时长未通过校验。</translation>
+    </message>
+    <message id="media_tools.prepend_pv_size_limit_failed">
+        <source>The prepended PV exceeds its size budget or the 20 MB limit.</source>
+        <translation>添加黑屏后的 PV 超出了大小预算或 20 MB 上限。</translation>
+    </message>
+    <message id="media_tools.prepend_track_silence">
+        <source>Prepend Track Silence</source>
+        <translation>在音轨开头添加静音</translation>
+    </message>
+    <message id="media_tools.prepended_2_s_of_3">
+        <source>Prepended %2 s of %3 to %1 (original backed up as %4).</source>
+        <translation>已在 %1 开头添加 %2 秒的%3（原文件已备份为 %4）。</translation>
+    </message>
+    <message id="media_tools.processing_audio">
+        <source>Processing audio...</source>
+        <translation>正在处理音频...</translation>
+    </message>
+    <message id="media_tools.processing_pv_mp4">
+        <source>Processing pv.mp4...</source>
+        <translation>正在处理 pv.mp4...</translation>
+    </message>
     <message id="media_tools.progress_unavailable">
         <source>progress surface unavailable</source>
         <translation>进度显示不可用</translation>
@@ -1279,9 +1343,33 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Failed to replace file: %1</source>
         <translation>无法替换文件：%1</translation>
     </message>
+    <message id="media_tools.sample_rate">
+        <source>Sample Rate</source>
+        <translation>采样率</translation>
+    </message>
     <message id="media_tools.sample_rate_conversion">
         <source>Sample Rate Conversion</source>
         <translation>采样率转换</translation>
+    </message>
+    <message id="media_tools.sample_rate_conversion_canceled">
+        <source>Sample-rate conversion canceled.</source>
+        <translation>已取消采样率转换。</translation>
+    </message>
+    <message id="media_tools.silence">
+        <source>silence</source>
+        <translation>静音</translation>
+    </message>
+    <message id="media_tools.track_mp3_processing_canceled">
+        <source>track.mp3 processing canceled.</source>
+        <translation>已取消 track.mp3 的处理。</translation>
+    </message>
+    <message id="media_tools.track_mp3_was_not_found">
+        <source>track.mp3 was not found next to the current chart.</source>
+        <translation>当前谱面旁边没有找到 track.mp3。</translation>
+    </message>
+    <message id="media_tools.video_processing_canceled">
+        <source>Video processing canceled.</source>
+        <translation>已取消视频处理。</translation>
     </message>
     <message id="media_tools.video_processing_pv">
         <source>Video Processing</source>
@@ -1290,6 +1378,30 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.volume_balance">
         <source>Volume Balance</source>
         <translation>音量平衡</translation>
+    </message>
+    <message id="media_tools.volume_balance_analyze_failed">
+        <source>Could not measure the audio loudness.</source>
+        <translation>无法测量音频响度。</translation>
+    </message>
+    <message id="media_tools.volume_balance_confirm">
+        <source>Replace %1 with the processed audio?</source>
+        <translation>用处理后的音频替换 %1？</translation>
+    </message>
+    <message id="media_tools.volume_balance_missing_track">
+        <source>No chart audio found.</source>
+        <translation>未找到谱面音频。</translation>
+    </message>
+    <message id="media_tools.volume_balance_saved">
+        <source>Processing complete.</source>
+        <translation>处理完成。</translation>
+    </message>
+    <message id="media_tools.volume_balance_track_changed">
+        <source>The audio file changed during processing.</source>
+        <translation>处理期间音频文件已被更改。</translation>
+    </message>
+    <message id="media_tools.volume_balance_unchanged">
+        <source>No adjustment needed.</source>
+        <translation>无需调整。</translation>
     </message>
     <message id="menu.clear_elements">
         <source>Clear Elements</source>

@@ -12,6 +12,7 @@
 #include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/runtime/playback/ports/EditorPageRouter.h"
 #include "app/runtime/playback/ports/ExportEngine.h"
+#include "app/runtime/playback/ports/MediaJobsShutdown.h"
 #include "app/runtime/playback/ports/ExportPagePort.h"
 #include "app/runtime/playback/ports/LatencyEngine.h"
 #include "app/runtime/playback/ports/MediaToolsEngine.h"
@@ -359,6 +360,9 @@ Session::~Session()
     logShutdownStep("destructor_body_entered");
     // No window event reaches a session that is going.
     m_windowHooks.reset();
+    // Media jobs stop (and their workers end) before the timers and the preview do.
+    if (auto* mediaJobs = dynamic_cast<MediaJobsShutdown*>(m_mediaJobsHost.get()))
+        mediaJobs->stopAllJobs();
 
     // Warm-up tasks report to this object; none may still run while it goes.
     if (m_context.warmupPool != nullptr) {
@@ -567,6 +571,11 @@ void Session::stopPlayback(bool keepPosition)
 void Session::onStopPreview()
 {
     m_coordinator->onStopPreview();
+}
+
+void Session::stopPreview()
+{
+    m_coordinator->stop();
 }
 
 void Session::cancelIntroOverlay()

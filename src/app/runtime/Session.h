@@ -164,6 +164,8 @@ public:
     bool requestAnalysisApply(int delayMs);
     void stopPlayback(bool keepPosition);
     void onStopPreview();
+    // Stops the preview playback (the transport's stop).
+    void stopPreview();
     // The export audition's intro: leave it, reset its clock, re-read the
     // page's intro settings, set the lead-in clock, start or stop the PV audition.
     void cancelIntroOverlay();

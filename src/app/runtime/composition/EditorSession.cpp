@@ -2,6 +2,8 @@
 
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 #include "app/runtime/latency/SessionLatencySandbox.h"
+#include "app/runtime/media/MediaJobsHost.h"
+#include "app/services/ApplicationServices.h"
 #include "preview/stage_media/PreviewStageMediaHost.h"
 
 namespace vorlane::runtime {
@@ -10,6 +12,7 @@ Session::HostFactories editorSessionHostFactories(ApplicationServices& services)
 {
     Session::HostFactories factories;
     factories.documentSessionHost = documentSessionHostBuilder(services);
+    factories.mediaJobsHost = mediaJobsHostBuilder(services.workspace);
     factories.validationHost = validationHostBuilder(services);
     factories.latencySandbox = latencySandboxBuilder(services);
     factories.stageMediaHost = [](Session& session) -> QObject* {

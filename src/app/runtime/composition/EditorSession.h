@@ -13,7 +13,7 @@ class ApplicationServices;
 namespace vorlane::runtime {
 
 // The host builders of the editor's session: the document session host, the
-// validation host and the latency sandbox. Hosts of subsystems that are not
+// media jobs host, the validation host and the latency sandbox. Hosts of subsystems that are not
 // part of this build stay empty.
 Session::HostFactories editorSessionHostFactories(ApplicationServices& services);
 

@@ -44,6 +44,25 @@ inline void generateVideo(const QString& path, double seconds, const QString& si
         QStringLiteral("yuv420p"), path });
 }
 
+// One ffprobe entry ("stream=sample_rate", "format=duration", …) of the file's
+// first audio stream or its container; empty when ffprobe fails.
+inline QString probeEntry(const QString& path, const QString& entry, const QString& streams = QStringLiteral("a:0"))
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("/usr/bin/ffprobe"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), streams,
+            QStringLiteral("-show_entries"), entry, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path },
+        QIODevice::ReadOnly);
+    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
+}
+
+inline double probeDurationSeconds(const QString& path)
+{
+    return probeEntry(path, QStringLiteral("format=duration")).toDouble();
+}
+
 // The stand-in ffmpeg of tests/support/fake_ffmpeg.
 inline QString fakeFfmpeg()
 {

@@ -4,9 +4,12 @@
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace vorlane::media {
 namespace {
@@ -44,11 +47,22 @@ bool runProbe(const QString& ffmpegPath, const QStringList& arguments, const QSt
         setError(error, LocalizedText(process.errorString()));
         return false;
     }
-    if (!process.waitForFinished(kProbeFinishMs)) {
-        process.kill();
-        process.waitForFinished(kProbeKillWaitMs);
-        setError(error, timeoutText);
-        return false;
+    // On the GUI thread the event loop keeps turning (without user input) while
+    // ffmpeg decodes, as the runner does, so the window repaints during a long probe.
+    const bool guiThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.waitForFinished(guiThread ? kMediaProcessPollMs : kProbeFinishMs)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (guiThread)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (timer.elapsed() >= kProbeFinishMs) {
+            process.kill();
+            process.waitForFinished(kProbeKillWaitMs);
+            setError(error, timeoutText);
+            return false;
+        }
     }
     *report = QString::fromLocal8Bit(process.readAll());
     return true;

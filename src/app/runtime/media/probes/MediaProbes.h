@@ -9,7 +9,8 @@ namespace vorlane::media {
 
 // How long a media file lasts, read from ffmpeg's "Duration:" line after it
 // decoded the whole file (at most 30 s). On failure `error` gets the reason and
-// `seconds` is left alone. Either pointer may be null. Any thread; blocks.
+// `seconds` is left alone. Either pointer may be null. Any thread; blocks (on
+// the GUI thread the event loop keeps turning without user input meanwhile).
 bool probeMediaDuration(const QString& ffmpegPath, const QString& inputPath, double* seconds, LocalizedText* error);
 
 // The frame size of the first video stream that ffmpeg reports for the file.

@@ -1,0 +1,166 @@
+// The volume balance's gain plan and its worker on real and scripted ffmpeg runs.
+
+#include "app/runtime/media/tools/VolumeBalance.h"
+
+#include "FfmpegTestTools.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::test::media;
+using vorlane::media::AudioVolumeBalanceResult;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+TEST(VolumeGainPlan, Table)
+{
+    struct Case {
+        const char* loudness;
+        const char* peak;
+        bool ok;
+        QString filter;
+    };
+    const QList<Case> cases = {
+        { "-23.54", "-7.96", true, u"volume=6.46dB"_s },
+        { "-8", "-3", true, u"volume=1.5dB"_s },
+        { "-8", "-1", true, QString() },
+        { "-3", "0.5", true, u"volume=-2.5dB"_s },
+        { "-4", "-2", true, u"volume=-1.5dB"_s },
+        { "-6.1", "-3", true, QString() },
+        { "-5.0", "-3", true, QString() },
+        { "-inf", "-10", true, u"volume=8.5dB"_s },
+        { "-inf", "-100", true, u"volume=72dB"_s },
+        { "-inf", "-1.5", true, QString() },
+        { "-inf", "0", true, u"volume=-1.5dB"_s },
+        { "-inf", "-inf", true, QString() },
+        { "-6", "-inf", false, QString() },
+        { "loud", "-3", false, QString() },
+    };
+    for (const Case& c : cases) {
+        const QJsonObject measurement { { u"input_i"_s, QString::fromLatin1(c.loudness) },
+            { u"input_tp"_s, QString::fromLatin1(c.peak) } };
+        const vorlane::media::VolumeGainPlan plan = vorlane::media::planVolumeGain(measurement);
+        EXPECT_EQ(plan.ok, c.ok) << c.loudness << " " << c.peak;
+        EXPECT_EQ(plan.filter, c.filter) << c.loudness << " " << c.peak;
+    }
+    const vorlane::media::VolumeGainPlan lowered
+        = vorlane::media::planVolumeGain({ { u"input_i"_s, u"-4.99"_s }, { u"input_tp"_s, u"-3"_s } });
+    EXPECT_FALSE(lowered.filter.isEmpty());
+    const vorlane::media::VolumeGainPlan raised
+        = vorlane::media::planVolumeGain({ { u"input_i"_s, u"-6.11"_s }, { u"input_tp"_s, u"-3"_s } });
+    EXPECT_FALSE(raised.filter.isEmpty());
+}
+
+class VolumeBalanceWorker : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    AudioVolumeBalanceResult run(const QString& track)
+    {
+        return vorlane::media::balanceAudioVolumeFile(
+            ffmpeg, track, QFileInfo(track).absolutePath() + u"/"_s + QFileInfo(track).completeBaseName() + u"_bak."_s
+                + QFileInfo(track).suffix(),
+            cancel);
+    }
+    vorlane::test::ScopedCatalogue english;
+    QTemporaryDir dir;
+    QString ffmpeg = systemFfmpeg();
+    std::atomic_bool cancel { false };
+};
+
+TEST_F(VolumeBalanceWorker, QuietSineIsRaisedOnceAndTheFirstBackupStays)
+{
+    const QString track = dir.filePath(u"track.wav"_s);
+    generateMedia({ u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:sample_rate=44100:duration=10"_s, u"-af"_s,
+        u"volume=-30dB"_s, track });
+    const QByteArray original = sha256(track);
+    const AudioVolumeBalanceResult first = run(track);
+    ASSERT_EQ(first.status, AudioVolumeBalanceResult::Saved) << first.message.toString().toStdString() << "\n"
+                                                             << first.detail.toStdString();
+    EXPECT_NE(sha256(track), original);
+    EXPECT_EQ(sha256(dir.filePath(u"track_bak.wav"_s)), original);
+    EXPECT_EQ(probeEntry(track, u"stream=sample_rate"_s), u"44100"_s);
+
+    const QByteArray saved = sha256(track);
+    const AudioVolumeBalanceResult second = run(track);
+    EXPECT_EQ(second.status, AudioVolumeBalanceResult::Unchanged) << second.detail.toStdString();
+    EXPECT_EQ(sha256(track), saved);
+    EXPECT_EQ(sha256(dir.filePath(u"track_bak.wav"_s)), original) << "the first backup is never overwritten";
+    EXPECT_EQ(folderNames(dir.path()), (QStringList { u"track.wav"_s, u"track_bak.wav"_s }));
+}
+
+TEST_F(VolumeBalanceWorker, RefusalsBeforeAndAfterTheAnalysis)
+{
+    const QString aac = dir.filePath(u"track.aac"_s);
+    writeFile(aac, "x");
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ffmpeg = fakeFfmpeg();
+    AudioVolumeBalanceResult result = run(aac);
+    EXPECT_EQ(result.status, AudioVolumeBalanceResult::Failed);
+    EXPECT_EQ(result.message.toString(), u"Could not measure the audio loudness."_s);
+    EXPECT_FALSE(QFileInfo::exists(log)) << "no ffmpeg run for a format without an encoder";
+
+    const QString link = dir.filePath(u"link.mp3"_s);
+    writeFile(dir.filePath(u"real.mp3"_s), "x");
+    makeLink(dir.filePath(u"real.mp3"_s), link);
+    EXPECT_EQ(run(link).status, AudioVolumeBalanceResult::Failed);
+
+    const QString track = dir.filePath(u"track.mp3"_s);
+    writeFile(track, "not really audio");
+    for (const QByteArray& report : { QByteArray("no braces here"), QByteArray("} then {") }) {
+        ScopedEnv stderrText("FAKE_FFMPEG_PROBE_STDERR", report);
+        result = run(track);
+        EXPECT_EQ(result.status, AudioVolumeBalanceResult::Failed);
+        EXPECT_EQ(result.message.toString(), u"Could not measure the audio loudness."_s);
+        EXPECT_EQ(result.detail, QString::fromLatin1(report + report).trimmed()) << "head and tail of the error stream";
+    }
+    const QList<QStringList> runs = fakeFfmpegRuns(log);
+    ASSERT_FALSE(runs.isEmpty());
+    QStringList measure = { u"-hide_banner"_s, u"-nostdin"_s, u"-nostats"_s, u"-xerror"_s, u"-protocol_whitelist"_s,
+        u"file"_s, u"-format_whitelist"_s, u"mp3,wav,w64,flac,ogg,aac,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm"_s, u"-i"_s,
+        track, u"-map"_s, u"0:a:0"_s, u"-af"_s, u"loudnorm=print_format=json"_s, u"-f"_s, u"null"_s, u"-"_s };
+    EXPECT_EQ(runs.last(), measure);
+}
+
+TEST_F(VolumeBalanceWorker, TrackTouchedDuringTheEncodeIsNotReplaced)
+{
+    const QString track = dir.filePath(u"track.mp3"_s);
+    writeFile(track, QByteArray(5000, 'a'));
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR",
+        QByteArray("Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
+                   "\"input_tp\" : \"-9.00\"\n}\n"));
+    ScopedEnv output("FAKE_FFMPEG_PROBE_OUTPUT_SIZE", QByteArray("3000"));
+    ScopedEnv sleep("FAKE_FFMPEG_PROBE_SLEEP_MS", QByteArray("600"));
+    ffmpeg = fakeFfmpeg();
+    std::thread toucher([&] {
+        // Once the encode has started, the track changes under it.
+        while (fakeFfmpegRuns(log).size() < 2)
+            QThread::msleep(20);
+        writeFile(track, QByteArray(6000, 'b'));
+    });
+    const AudioVolumeBalanceResult result = run(track);
+    toucher.join();
+    EXPECT_EQ(result.status, AudioVolumeBalanceResult::Failed);
+    EXPECT_EQ(result.message.toString(), u"The audio file changed during processing."_s);
+    EXPECT_EQ(readFile(track), QByteArray(6000, 'b'));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"track_bak.mp3"_s)));
+    const QList<QStringList> runs = fakeFfmpegRuns(log);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_TRUE(runs.at(1).contains(u"volume=7.5dB"_s)) << runs.at(1).join(u' ').toStdString();
+    EXPECT_TRUE(runs.at(1).contains(u"44100"_s));
+    EXPECT_EQ(folderNames(dir.path()), (QStringList { u"argv.log"_s, u"track.mp3"_s }))
+        << "the .vorlane-audio- folder is gone";
+}
+
+} // namespace

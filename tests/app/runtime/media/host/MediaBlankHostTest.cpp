@@ -1,0 +1,186 @@
+// Prepending silence to the track or black frames to the video, the timing
+// suggestion and the restore, in a real session.
+
+#include "MediaHostFixture.h"
+
+#include "app/runtime/media/files/MediaFileFaults.h"
+
+#include <cerrno>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::test::media;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+class MediaBlankHost : public MediaHostFixture {};
+
+TEST_F(MediaBlankHost, ContextOfTheTrack)
+{
+    generateTone(file(u"track.mp3"_s), 1.0);
+    openChart(chartText(u"&clock_count=4\n"_s, u"(150){4}1,2,3,4,"_s));
+    const QVariantMap expected { { u"available"_s, true }, { u"title"_s, u"Prepend Track Silence"_s },
+        { u"isTrack"_s, true }, { u"inputName"_s, u"track.mp3"_s }, { u"backupName"_s, u"track_bak.mp3"_s },
+        { u"hasBackup"_s, false }, { u"beats"_s, 4 }, { u"bpm"_s, 150.0 } };
+    EXPECT_EQ(host().prependContext(true), expected);
+    writeFile(file(u"track_bak.mp3"_s), "older");
+    EXPECT_TRUE(host().prependContext(true).value(u"hasBackup"_s).toBool());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(MediaBlankHost, SuggestedTempoAndBeatsFromTheChart)
+{
+    generateTone(file(u"track.mp3"_s), 1.0);
+    struct Case {
+        const char* name;
+        QString extra;
+        QString notes;
+        double bpm;
+        int beats;
+    };
+    const QList<Case> cases = {
+        { "whole BPM field first", u"&wholebpm=150\n"_s, u"(120){4}1,"_s, 150.0, 4 },
+        { "then the chart's tempo mark", QString(), u"(120){4}1,"_s, 120.0, 4 },
+        { "then 120", QString(), u"{4}1,2,"_s, 120.0, 4 },
+        { "an unreadable whole BPM counts as absent", u"&wholebpm=fast\n"_s, u"(133){4}1,"_s, 133.0, 4 },
+        { "clock count with blanks", u"&ClockCount= 3 \n"_s, u"(120){4}1,"_s, 120.0, 3 },
+        { "a clock count of 0 gives 4", u"&clock_count=0\n"_s, u"(120){4}1,"_s, 120.0, 4 },
+        { "the first clock count decides", u"&clock_count=x\n&clockcount=6\n"_s, u"(120){4}1,"_s, 120.0, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openChart(chartText(c.extra, c.notes));
+        const QVariantMap context = host().prependContext(true);
+        EXPECT_EQ(context.value(u"bpm"_s).toDouble(), c.bpm);
+        EXPECT_EQ(context.value(u"beats"_s).toInt(), c.beats);
+    }
+}
+
+TEST_F(MediaBlankHost, SilenceThenRestore)
+{
+    generateTone(file(u"track.mp3"_s), 10.0);
+    openChart(chartText());
+    const QByteArray original = sha256(file(u"track.mp3"_s));
+    host().applyPrepend(true, 4, 120);
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    const RecordedNotice done = outcomeNotices().first();
+    EXPECT_EQ(done.severity, u"information"_s);
+    EXPECT_EQ(done.title, u"Prepend Track Silence"_s);
+    EXPECT_EQ(done.text, u"Prepended 2.000 s of silence to track.mp3 (original backed up as track_bak.mp3)."_s);
+    EXPECT_EQ(done.actionLabel, u"Open Folder"_s);
+    EXPECT_NEAR(probeDurationSeconds(file(u"track.mp3"_s)), 12.0, 0.06);
+    EXPECT_EQ(sha256(file(u"track_bak.mp3"_s)), original);
+    EXPECT_FALSE(existsNoFollow(file(u".vorlane_track_prepend_tmp.mp3"_s)));
+
+    host().restorePrependBackup(true);
+    ASSERT_EQ(outcomeNotices().size(), 2);
+    EXPECT_EQ(outcomeNotices().last().text, u"Backup restored."_s);
+    EXPECT_EQ(sha256(file(u"track.mp3"_s)), original);
+    EXPECT_EQ(sha256(file(u"track_bak.mp3"_s)), original) << "the backup stays";
+}
+
+TEST_F(MediaBlankHost, RestoreWithoutBackupOrWhoseCopyFails)
+{
+    writeFile(file(u"track.mp3"_s), "prepended");
+    openChart(chartText());
+    host().restorePrependBackup(true);
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().last().severity, u"error"_s);
+    EXPECT_EQ(outcomeNotices().last().text, u"Backup file was not found: "_s + file(u"track_bak.mp3"_s));
+
+    writeFile(file(u"track_bak.mp3"_s), "original");
+    vorlane::media::setMediaFileFaultHook([](vorlane::media::MediaFileOp op, const QString&, const QString&) {
+        return op == vorlane::media::MediaFileOp::Copy ? EIO : 0;
+    });
+    host().restorePrependBackup(true);
+    vorlane::media::setMediaFileFaultHook({});
+    ASSERT_EQ(outcomeNotices().size(), 2);
+    EXPECT_TRUE(outcomeNotices().last().text.startsWith(u"Failed to restore backup to: "_s + file(u"track.mp3"_s)));
+    EXPECT_EQ(readFile(file(u"track.mp3"_s)), "prepended") << "a failed restore leaves the track as it was";
+}
+
+TEST_F(MediaBlankHost, BeatsOrTempoNotAboveZeroOrNotFiniteDoNothing)
+{
+    generateTone(file(u"track.mp3"_s), 1.0);
+    openChart(chartText());
+    const QStringList before = chartFiles();
+    int progressRuns = 0;
+    QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [&] {
+        progressRuns += services.jobProgress.active() ? 1 : 0;
+    });
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& [beats, bpm] : QList<QPair<double, double>> {
+             { 0, 120 }, { -1, 120 }, { inf, 120 }, { 4, 0 }, { 4, -120 }, { 4, inf }, { nan, 120 }, { 4, 1e-320 } }) {
+        host().applyPrepend(true, beats, bpm);
+        host().applyPrepend(false, beats, bpm);
+    }
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(progressRuns, 0);
+    EXPECT_EQ(chartFiles(), before);
+}
+
+TEST_F(MediaBlankHost, AStillImageOrAVideoElsewhereIsNeverLengthened)
+{
+    writeFile(file(u"bg.jpg"_s), "picture");
+    writeFile(dir.filePath(u"outside.mp4"_s), "someone else's video");
+    const QString warning = u"background .mp4 video was not found next to the current chart."_s;
+    for (const QString& video : { QString(), u"../outside.mp4"_s, dir.filePath(u"outside.mp4"_s) }) {
+        SCOPED_TRACE(video.toStdString());
+        notices.clear();
+        openChart(chartText(video.isEmpty() ? QString() : u"&video="_s + video + u"\n"_s));
+        EXPECT_FALSE(host().prependContext(false).value(u"available"_s).toBool());
+        host().applyPrepend(false, 4, 120);
+        host().restorePrependBackup(false);
+        ASSERT_EQ(outcomeNotices().size(), 3);
+        for (const RecordedNotice& notice : outcomeNotices()) {
+            EXPECT_EQ(notice.severity, u"warning"_s);
+            EXPECT_EQ(notice.title, u"Add Intro Black Screen"_s);
+            EXPECT_EQ(notice.text, warning);
+        }
+    }
+    EXPECT_EQ(readFile(file(u"bg.jpg"_s)), "picture");
+    EXPECT_EQ(readFile(dir.filePath(u"outside.mp4"_s)), "someone else's video");
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.jpg"_s, u"maidata.txt"_s }));
+}
+
+TEST_F(MediaBlankHost, BlackFramesKeepTheFrameSizeAndLengthenTheVideo)
+{
+    // A source near 400 kbit/s, so that its bytes per second leave x264 room for the blank.
+    generateMedia({ u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=size=320x240:rate=25:duration=2"_s, u"-c:v"_s,
+        u"libx264"_s, u"-preset"_s, u"ultrafast"_s, u"-b:v"_s, u"800k"_s, u"-pix_fmt"_s, u"yuv420p"_s,
+        file(u"bg.mp4"_s) });
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    const QVariantMap context = host().prependContext(false);
+    EXPECT_TRUE(context.value(u"available"_s).toBool());
+    EXPECT_EQ(context.value(u"inputName"_s).toString(), u"bg.mp4"_s);
+    host().applyPrepend(false, 1, 60);
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().text,
+        u"Prepended 1.000 s of black screen to bg.mp4 (original backed up as bg_bak.mp4)."_s)
+        << outcomeNotices().first().text.toStdString();
+    EXPECT_NEAR(probeDurationSeconds(file(u"bg.mp4"_s)), 3.0, 0.1);
+    EXPECT_EQ(probeEntry(file(u"bg.mp4"_s), u"stream=width,height"_s, u"v:0"_s), u"320,240"_s);
+    EXPECT_EQ(sha256(file(u"bg_bak.mp4"_s)), original);
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"bg_bak.mp4"_s, u"maidata.txt"_s }));
+}
+
+TEST_F(MediaBlankHost, TimingSuggestionComesFromTheTrack)
+{
+    openChart(chartText());
+    EXPECT_TRUE(host().detectPrependTiming(true).isEmpty()) << "no track";
+    // Clicks every half second: 120 BPM.
+    generateMedia({ u"-f"_s, u"lavfi"_s, u"-i"_s,
+        u"aevalsrc=if(lt(mod(t\\,0.5)\\,0.02)\\,sin(2*PI*1000*t)\\,0):s=24000:d=12"_s, file(u"track.wav"_s) });
+    const QVariantMap timing = host().detectPrependTiming(false);
+    ASSERT_TRUE(timing.contains(u"bpm"_s));
+    EXPECT_NEAR(timing.value(u"bpm"_s).toDouble(), 120.0, 1.0);
+    EXPECT_GT(timing.value(u"beats"_s).toInt(), 0) << "the meter's beats";
+}
+
+} // namespace
