@@ -124,17 +124,24 @@ QJsonObject shortcutFile()
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// The Net API's operation ids: wire values of the built-in catalogue.
-QSet<QString> netApiOperationIds()
+// The Net API's operation ids, job kinds and scopes: wire values of the built-in catalogue.
+QSet<QString> netApiWireValues()
 {
-    QSet<QString> ids;
+    QSet<QString> values;
     QFile file(kProjectDir + u"/resources/net/api_catalog.json"_s);
     if (!file.open(QIODevice::ReadOnly))
-        return ids;
+        return values;
     const QJsonObject catalog = QJsonDocument::fromJson(file.readAll()).object().value(u"catalog"_s).toObject();
-    for (const QJsonValue& operation : catalog.value(u"operations"_s).toArray())
-        ids.insert(operation.toObject().value(u"id"_s).toString());
-    return ids;
+    for (const QJsonValue& value : catalog.value(u"operations"_s).toArray()) {
+        const QJsonObject operation = value.toObject();
+        values.insert(operation.value(u"id"_s).toString());
+        values.insert(operation.value(u"jobKind"_s).toString());
+        const QJsonObject scopes = operation.value(u"scopes"_s).toObject();
+        for (const QJsonValue& scope : scopes.value(u"allOf"_s).toArray() + scopes.value(u"anyOf"_s).toArray())
+            values.insert(scope.toString());
+    }
+    values.remove(QString());
+    return values;
 }
 
 QSet<QString> shortcutActionIds(const QJsonObject& shortcuts)
@@ -152,7 +159,7 @@ QSet<QString> shortcutActionIds(const QJsonObject& shortcuts)
 QMap<QString, QString> usedTextIds()
 {
     const QJsonObject shortcuts = shortcutFile();
-    const QSet<QString> actions = shortcutActionIds(shortcuts) + netApiOperationIds();
+    const QSet<QString> actions = shortcutActionIds(shortcuts) + netApiWireValues();
     QMap<QString, QString> used;
     QDirIterator it(kProjectDir + u"/src"_s, { u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s }, QDir::Files,
         QDirIterator::Subdirectories);
