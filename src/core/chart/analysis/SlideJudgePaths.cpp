@@ -541,7 +541,9 @@ bool slideTailOutsideWindow(double judged, double critical, double window)
 
 bool wifiTailOutsideWindow(double judged, double critical, double window)
 {
-    return std::abs(judged - critical) > window + 1e-6;
+    // Only an early judge counts: a lane finished late by a later note (a tap
+    // on the end pad seconds after the wifi) is no early judge of the wifi.
+    return critical - judged > window + 1e-6;
 }
 
 bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const TimelineNoteMarker* note)

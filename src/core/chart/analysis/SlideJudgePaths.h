@@ -139,6 +139,7 @@ struct MuriSlidePathState {
 
 double slideTailJudgeWindow(double afterCritical);
 bool slideTailOutsideWindow(double judged, double critical, double window);
+// A wifi judged more than the window before its critical time.
 bool wifiTailOutsideWindow(double judged, double critical, double window);
 
 bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, const QString* key = nullptr);

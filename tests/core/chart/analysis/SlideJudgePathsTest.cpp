@@ -251,6 +251,32 @@ TEST(SlideJudgePaths, SlidesClearedEarlyAndInTime)
     EXPECT_EQ(timing.pathCheckpointGroups.at(0).size(), 5); // one list per step of 1-5
 }
 
+// A wifi counts as judged early only before its critical window: the last lane
+// finished by a tap on the end pad after the wifi is over is no early judge
+// (it used to read "early-judged by tap 5 0.0 ms before standard timing").
+TEST(SlideJudgePaths, WifisFinishedLateByALaterNoteAreNoFinding)
+{
+    struct Case {
+        double judged;
+        bool outside;
+    };
+    // Critical time 1.0 s, window 0.25 s.
+    const Case cases[] = { { 0.70, true }, { 0.76, false }, { 1.0, false }, { 1.30, false }, { 3.40, false } };
+    for (const Case& c : cases)
+        EXPECT_EQ(muri::wifiTailOutsideWindow(c.judged, 1.0, 0.25), c.outside) << c.judged;
+
+    // The demo chart's wifi and the taps on its end pads that follow it.
+    EXPECT_TRUE(slideMarkers(u"(150){4}1w5[4:1],,,,3qq7[4:1],,,,{8}1/5,2/6,3/7,4/8,1/5,2/6,3/7,4/8,E"_s).isEmpty());
+    EXPECT_TRUE(slideMarkers(u"(120){4}1w5[4:1],,,,,,5,4,6,E"_s).isEmpty());
+    // Holds on the three end pads still judge it early, by a real gap.
+    const QList<vorlane::runtime::ValidationMarker> early
+        = slideMarkers(u"(120){4}1w5[1:1],4h[1:1]/5h[1:1]/6h[1:1],E"_s);
+    ASSERT_EQ(early.size(), 1);
+    EXPECT_EQ(early.at(0).textCode, muri::EarlyJudgedBy);
+    EXPECT_EQ(early.at(0).text.other, u"hold 4h"_s);
+    EXPECT_FALSE(early.at(0).message.contains(u" 0.0 ms before"_s)) << qPrintable(early.at(0).message);
+}
+
 TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
 {
     // Slides of several shapes and speeds, each alone on its chart. A step a
