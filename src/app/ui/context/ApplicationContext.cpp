@@ -41,6 +41,8 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
         [this] { m_editor.setWholeBpm(m_document.wholeBpmText()); });
     connect(&services.shell, &ShellNotifications::editorPreferencesChanged, &m_preferences,
         &WorkbenchSettings::reloadEditorSettings);
+    // An open latency page shows the new chart's values, never the previous one's.
+    connect(&m_document, &DocumentModel::documentReplaced, &m_latency, &LatencyModel::refreshFromDocument);
 }
 
 ApplicationContext::~ApplicationContext() = default;

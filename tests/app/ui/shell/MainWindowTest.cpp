@@ -354,6 +354,28 @@ TEST_F(MainWindowTest, TabsSwitchBetweenTheDifficultyAndThePageEditors)
     }
 }
 
+// An open latency page reads the chart that replaced the one it was opened on.
+TEST_F(MainWindowTest, TheLatencyPageFollowsAReplacedDocument)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    bool opened = false;
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(m_bootstrap->context()->pages(), "openLatencyPage", Q_RETURN_ARG(bool, opened)));
+    QObject* latency = m_bootstrap->context()->latency();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qAbs(latency->property("bpm").toDouble() - 120.0) < 1e-6; }, 5000));
+
+    const QString other = m_charts.filePath(u"other/maidata.txt"_s);
+    QDir().mkpath(m_charts.filePath(u"other"_s));
+    test::writeFileBytes(other, "&title=Other\n&wholebpm=150\n&lv_5=9\n&inote_5=(150){4}1,2,3,4,\nE\n");
+    bool replaced = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        document(), "openFile", Q_RETURN_ARG(bool, replaced), Q_ARG(QUrl, QUrl::fromLocalFile(other))));
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(latency->property("bpm").toDouble() - 150.0) < 1e-6; }, 5000))
+        << latency->property("bpm").toDouble();
+}
+
 // A cancelled close keeps every unsaved edit guarded, whatever was edited
 // before: the next close asks again, or has nothing left to lose on disk.
 TEST_F(MainWindowTest, ACancelledCloseLeavesTheNextCloseGuarded)
