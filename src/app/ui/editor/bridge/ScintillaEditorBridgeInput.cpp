@@ -38,17 +38,15 @@ void ScintillaEditorBridge::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    // The item's own find panel stays out of the chart editor: both find keys
-    // ask the page for its find bar.
+    // The item's own find panel stays out of the chart editor: the find keys
+    // and Ctrl+H (find with replace) ask the page for its find bar, which
+    // always has its replace row.
     const bool findKey = event->matches(QKeySequence::Find)
         || (key == Qt::Key_F && (modifiers & Qt::ControlModifier) && (modifiers & Qt::ShiftModifier)
-            && !(modifiers & Qt::AltModifier));
+            && !(modifiers & Qt::AltModifier))
+        || (key == Qt::Key_H && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier));
     if (findKey) {
         emit findRequested();
-        event->accept();
-        return;
-    }
-    if (key == Qt::Key_H && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
         event->accept();
         return;
     }

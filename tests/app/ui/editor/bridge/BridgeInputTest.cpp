@@ -202,7 +202,8 @@ TEST(BridgeKeys, RoutingOfFindSwallowedAndMenuKeys)
     f.bridge->setCursorPosition(10);
     const QString before = f.bridge->text();
     f.key(Qt::Key_H, u"h"_s, Qt::ControlModifier);
-    EXPECT_EQ(f.bridge->text(), before) << "Ctrl+H is swallowed";
+    EXPECT_EQ(f.bridge->text(), before) << "Ctrl+H types nothing";
+    EXPECT_EQ(find.count(), 3) << "Ctrl+H opens the find bar with its replace row";
     f.key(Qt::Key_H, u"h"_s, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(f.bridge->text(), u"f(120){4}1h,2,3,4,\nE"_s) << "Ctrl+Alt+H types like any key";
 
