@@ -3,12 +3,14 @@
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/media/ChartBpmMarker.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "core/chart/parser/document/PropertyLookup.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlane::runtime {
@@ -48,17 +50,25 @@ bool usesDxFeature(const TimelineNoteMarker& note)
 
 double chartIntroBpm(const simai::SimaiDocument& document, const QString& noteText)
 {
-    for (const auto& property : document.extraProperties) {
-        if (property.first == QLatin1String("wholebpm")) {
-            bool ok = false;
-            const double whole = property.second.trimmed().toDouble(&ok);
-            if (ok && std::isfinite(whole) && whole > 0)
-                return whole;
-            break;
-        }
+    if (const QString* value
+        = simai::findPropertyIgnoringCase(document.extraProperties, QLatin1StringView("wholebpm"))) {
+        bool ok = false;
+        const double whole = value->trimmed().toDouble(&ok);
+        if (ok && std::isfinite(whole) && whole > 0)
+            return whole;
     }
     const double marker = media::firstChartBpm(noteText);
     return marker > 0 ? marker : 120.0;
+}
+
+int chartClockCount(const simai::SimaiDocument& document)
+{
+    const QString* value = simai::findPropertyIgnoringCase(document.extraProperties, QLatin1StringView("clock_count"));
+    if (!value)
+        return 0;
+    bool ok = false;
+    const int count = value->trimmed().toInt(&ok, 10);
+    return ok ? std::max(count, 0) : 0;
 }
 
 QString detectChartTypeMode(const QList<TimelineNoteMarker>& notes)
@@ -72,7 +82,7 @@ QString detectChartTypeMode(const QList<TimelineNoteMarker>& notes)
 
 QString introDifficultyName(int index)
 {
-    static const char* const names[] = {"EASY", "BASIC", "ADVANCED", "EXPERT", "MASTER", "ReMASTER", "UTAGE"};
+    static const char* const names[] = { "EASY", "BASIC", "ADVANCED", "EXPERT", "MASTER", "ReMASTER", "UTAGE" };
     if (index < 1 || index > 7)
         return QStringLiteral("MASTER");
     return QString::fromLatin1(names[index - 1]);
@@ -125,7 +135,7 @@ bool isAutoChartTypeMode(const QString& mode)
 QString normalizeChartTypeMode(const QString& mode)
 {
     return mode.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Standard")
-                                                                           : QStringLiteral("DX");
+                                                                             : QStringLiteral("DX");
 }
 
 QString chartJacketImagePath(const QString& chartFilePath)
@@ -145,8 +155,8 @@ QString chartJacketImageOrDefault(const QString& chartFilePath)
     return image.isEmpty() ? kDefaultJacket : image;
 }
 
-IntroTrackInfo introTrackInfoWithJacket(const simai::SimaiDocument& document, int index, const QString& chartFilePath,
-    bool introEnabled, bool allowed)
+IntroTrackInfo introTrackInfoWithJacket(
+    const simai::SimaiDocument& document, int index, const QString& chartFilePath, bool introEnabled, bool allowed)
 {
     IntroTrackInfo info = buildIntroTrackInfo(document, index);
     info.enabled = introEnabled && allowed;
@@ -157,14 +167,14 @@ IntroTrackInfo introTrackInfoWithJacket(const simai::SimaiDocument& document, in
 QVariantMap introTrackInfoToVariantMap(const IntroTrackInfo& info)
 {
     return {
-        {QStringLiteral("title"), info.title},
-        {QStringLiteral("artist"), info.artist},
-        {QStringLiteral("designer"), info.designer},
-        {QStringLiteral("level"), info.level},
-        {QStringLiteral("difficulty"), info.difficulty},
-        {QStringLiteral("bpm"), info.bpm},
-        {QStringLiteral("mode"), info.mode},
-        {QStringLiteral("lvRenderMode"), info.lvRenderMode},
+        { QStringLiteral("title"), info.title },
+        { QStringLiteral("artist"), info.artist },
+        { QStringLiteral("designer"), info.designer },
+        { QStringLiteral("level"), info.level },
+        { QStringLiteral("difficulty"), info.difficulty },
+        { QStringLiteral("bpm"), info.bpm },
+        { QStringLiteral("mode"), info.mode },
+        { QStringLiteral("lvRenderMode"), info.lvRenderMode },
     };
 }
 

@@ -38,9 +38,13 @@ struct IntroTrackInfo {
     friend bool operator==(const IntroTrackInfo&, const IntroTrackInfo&) = default;
 };
 
-// The chart's BPM for the card: a positive finite "wholebpm", else the note text's
-// first BPM marker, else 120.
+// The chart's BPM for the card: a positive finite "wholebpm" (key in any letter
+// case), else the note text's first BPM marker, else 120.
 double chartIntroBpm(const vorlane::simai::SimaiDocument& document, const QString& noteText);
+
+// The first "clock_count" field (key in any letter case) read as a base-10
+// integer; negative, unreadable or missing gives 0.
+int chartClockCount(const vorlane::simai::SimaiDocument& document);
 
 // The card facts of one difficulty (title, artist, designer, level, name, BPM, chart type).
 IntroTrackInfo buildIntroTrackInfo(const vorlane::simai::SimaiDocument& document, int difficultyIndex);

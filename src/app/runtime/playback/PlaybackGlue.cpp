@@ -26,6 +26,7 @@
 #include "common/ProcessIdentity.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
+#include "core/chart/parser/document/PropertyLookup.h"
 #include "timeline/TimelineInteractionLog.h"
 #include "timeline/TimelineRenderState.h"
 #include "timeline/waveform/WaveformCacheService.h"
@@ -85,15 +86,6 @@ void writeActionLine(logging::LogChannel channel, const QString& tag, const QStr
     if (!trimmed.isEmpty())
         message += u' ' + trimmed;
     logging::writeLogLine(channel, tag, message);
-}
-
-const QString* extraFieldValue(const simai::SimaiDocument& document, QLatin1String key)
-{
-    for (const auto& property : document.extraProperties) {
-        if (property.first.compare(key, Qt::CaseInsensitive) == 0)
-            return &property.second;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -340,7 +332,7 @@ double PlaybackCoordinator::documentBpm(bool* ok) const
 {
     if (ok)
         *ok = false;
-    const QString* value = extraFieldValue(m_services.workspace.document(), "wholebpm"_L1);
+    const QString* value = simai::findPropertyIgnoringCase(m_services.workspace.document().extraProperties, "wholebpm"_L1);
     if (!value)
         return 0.0;
     bool parsed = false;
@@ -354,7 +346,7 @@ double PlaybackCoordinator::documentBpm(bool* ok) const
 
 int PlaybackCoordinator::documentClockCount() const
 {
-    const QString* value = extraFieldValue(m_services.workspace.document(), "clock_count"_L1);
+    const QString* value = simai::findPropertyIgnoringCase(m_services.workspace.document().extraProperties, "clock_count"_L1);
     if (!value)
         return 4;
     bool parsed = false;

@@ -191,35 +191,6 @@ RenderSettingEffect applyPreviewRenderSettingValue(
     return stop();
 }
 
-QString outlineVariantName(int variant)
-{
-    switch (variant) {
-    case 0:
-        return QStringLiteral("point");
-    case 2:
-        return QStringLiteral("judge_area");
-    case 3:
-        return QStringLiteral("judge_area_labeled");
-    default:
-        return QStringLiteral("line");
-    }
-}
-
-int parseOutlineVariant(const QString& name)
-{
-    const QString token = name.trimmed().toLower();
-    if (token == QLatin1String("point"))
-        return 0;
-    if (token == QLatin1String("judge_area") || token == QLatin1String("judgearea") || token == QLatin1String("area"))
-        return 2;
-    for (const char* labelled :
-        { "judge_area_labeled", "judgearea_labeled", "judge_area_numbered", "numbered_area", "area_labeled" }) {
-        if (token == QLatin1String(labelled))
-            return 3;
-    }
-    return 1;
-}
-
 bool isDxSkinName(const QString& name)
 {
     const QString token = name.trimmed().toLower();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/settings/PreviewOptionTokens.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -39,10 +41,6 @@ QVariantMap previewRenderSettingsMap(const RuntimeContext& context, const Previe
 RenderSettingEffect applyPreviewRenderSettingValue(
     RuntimeContext& context, PreviewAppearanceState& appearance, const QString& key, const QVariant& value);
 
-// The stored outline token: 0 "point", 2 "judge_area", 3 "judge_area_labeled", else "line".
-QString outlineVariantName(int variant);
-// Trimmed, lower-cased, exact: the variant of a stored token; unknown text gives 1.
-int parseOutlineVariant(const QString& name);
 // "dx", "skin_dx" and "skindx" after trimming and lower-casing.
 bool isDxSkinName(const QString& name);
 // The skin name as stored: normalised, "skinSD" when empty.

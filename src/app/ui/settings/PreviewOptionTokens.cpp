@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,20 @@ std::array<double*, 4> timingFields(TimingOffsets& o)
 double finiteOrZero(double value)
 {
     return std::isfinite(value) ? value : 0.0;
+}
+
+QString token(const QString& text)
+{
+    return text.trimmed().toLower();
+}
+
+bool oneOf(const QString& value, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (value == QLatin1String(name))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -127,6 +143,125 @@ void sanitizeTimingOffsets(TimingOffsets& offsets)
 {
     for (double* field : timingFields(offsets))
         *field = finiteOrZero(*field);
+}
+
+int parseMuriRenderMode(const QString& text)
+{
+    const QString t = token(text).trimmed();
+    if (t.compare(QLatin1String("ostrani_dx_style"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (t.compare(QLatin1String("erase_by_area"), Qt::CaseInsensitive) == 0)
+        return 2;
+    return 0;
+}
+
+QLatin1StringView muriRenderModeToken(int mode)
+{
+    if (mode == 1)
+        return QLatin1StringView("ostrani_dx_style");
+    if (mode == 2)
+        return QLatin1StringView("erase_by_area");
+    return QLatin1StringView("native");
+}
+
+int parseFireworkStyle(const QString& text)
+{
+    return text == QLatin1String("modern") ? 1 : 0;
+}
+
+QLatin1StringView fireworkStyleToken(int style)
+{
+    return style == 1 ? QLatin1StringView("modern") : QLatin1StringView("standard");
+}
+
+int parseBackgroundScaleMode(const QString& text, int current)
+{
+    const QString t = token(text);
+    if (t.isEmpty())
+        return current;
+    if (oneOf(t, { "fit", "contain" }))
+        return 1;
+    if (oneOf(t, { "square_fit", "square-fit", "square_fill", "square-fill", "square" }))
+        return 2;
+    if (oneOf(t,
+            { "inner_circle_fit_outer_fill", "inner-circle-fit-outer-fill", "inner_fit_outer_fill",
+                "inner-fit-outer-fill", "circle_fit_outer_fill", "circle-fit-outer-fill", "inner_circle_fit",
+                "inner-circle-fit" }))
+        return 3;
+    return 0;
+}
+
+QLatin1StringView backgroundScaleModeToken(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QLatin1StringView("fit");
+    case 2:
+        return QLatin1StringView("square_fit");
+    case 3:
+        return QLatin1StringView("inner_circle_fit_outer_fill");
+    default:
+        return QLatin1StringView("fill");
+    }
+}
+
+int parseJudgeEffectStyle(const QString& text)
+{
+    return oneOf(token(text), { "starry", "new", "alt" }) ? 1 : 0;
+}
+
+QLatin1StringView judgeEffectStyleToken(int style)
+{
+    return style == 1 ? QLatin1StringView("starry") : QLatin1StringView("standard");
+}
+
+QLatin1StringView tapJudgeTextDistanceToken(int distance)
+{
+    if (distance == 1)
+        return QLatin1StringView("middle");
+    if (distance == 2)
+        return QLatin1StringView("outer");
+    return QLatin1StringView("inner");
+}
+
+int wholeNumber(const QJsonValue& value, int fallback)
+{
+    if (!value.isDouble())
+        return fallback;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::floor(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return fallback;
+    return static_cast<int>(number);
+}
+
+QString outlineVariantName(int variant)
+{
+    switch (variant) {
+    case 0:
+        return QStringLiteral("point");
+    case 2:
+        return QStringLiteral("judge_area");
+    case 3:
+        return QStringLiteral("judge_area_labeled");
+    default:
+        return QStringLiteral("line");
+    }
+}
+
+int parseOutlineVariant(const QString& name)
+{
+    const QString token = name.trimmed().toLower();
+    if (token == QLatin1String("point"))
+        return 0;
+    if (token == QLatin1String("judge_area") || token == QLatin1String("judgearea") || token == QLatin1String("area"))
+        return 2;
+    for (const char* labelled :
+        { "judge_area_labeled", "judgearea_labeled", "judge_area_numbered", "numbered_area", "area_labeled" }) {
+        if (token == QLatin1String(labelled))
+            return 3;
+    }
+    return 1;
 }
 
 } // namespace vorlane::runtime

@@ -2,6 +2,7 @@
 
 #include "app/ui/settings/PreferencesDocument.h"
 #include "common/Logging.h"
+#include "export/video_export/VideoExportPreferenceFields.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,67 +40,6 @@ void putVideoExportSection(QJsonObject& document, const QJsonObject& section)
     QJsonObject app = document.value("app"_L1).toObject();
     app.insert("video_export"_L1, section);
     document.insert("app"_L1, app);
-}
-
-// The nearest choice; a tie goes to the higher one when `tieUp`, else to the lower.
-int snapToChoice(double value, std::initializer_list<int> choices, bool tieUp)
-{
-    int best = *choices.begin();
-    double bestDistance = std::abs(value - best);
-    for (const int choice : choices) {
-        const double distance = std::abs(value - choice);
-        if (distance < bestDistance || (distance == bestDistance && tieUp && choice > best)) {
-            best = choice;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-bool readInteger(const QJsonObject& section, QLatin1StringView key, int& value)
-{
-    const QJsonValue found = section.value(key);
-    if (!found.isDouble() || !std::isfinite(found.toDouble()))
-        return false;
-    value = int(std::clamp<double>(std::round(found.toDouble()), -2147483647.0, 2147483647.0));
-    return true;
-}
-
-void readBool(const QJsonObject& section, QLatin1StringView key, bool& value)
-{
-    const QJsonValue found = section.value(key);
-    if (found.isBool())
-        value = found.toBool();
-}
-
-void readString(const QJsonObject& section, QLatin1StringView key, QString& value)
-{
-    const QJsonValue found = section.value(key);
-    if (found.isString())
-        value = found.toString();
-}
-
-// The index of the name that `text` matches ignoring case; -1 when none does.
-template <size_t N>
-int matchName(const QString& text, const std::array<QLatin1StringView, N>& names)
-{
-    int index = 0;
-    for (const QLatin1StringView name : names) {
-        if (text.compare(name, Qt::CaseInsensitive) == 0)
-            return index;
-        ++index;
-    }
-    return -1;
-}
-
-constexpr std::array<QLatin1StringView, 4> kOutputModes = { "mp4"_L1, "wav"_L1, "mp4_and_wav"_L1, "gif"_L1 };
-constexpr std::array<QLatin1StringView, 3> kRateModes = { "quality"_L1, "file_size"_L1, "bitrate"_L1 };
-constexpr std::array<QLatin1StringView, 3> kQualityLevels = { "high"_L1, "standard"_L1, "small"_L1 };
-
-template <size_t N>
-QLatin1StringView nameAt(const std::array<QLatin1StringView, N>& names, int index)
-{
-    return index >= 0 && index < int(N) ? names[size_t(index)] : names[0];
 }
 
 } // namespace
@@ -233,85 +173,21 @@ VideoExportPreferences& videoExportPreferences()
     return preferences;
 }
 
-void readVideoExportOptions(const QJsonObject& section, VideoExportOptions& options)
+void loadVideoExportTaskPreferences(video_export::VideoExportTask* task)
 {
-    int width = 0;
-    int height = 0;
-    if (readInteger(section, "resolution_width"_L1, width) && readInteger(section, "resolution_height"_L1, height)
-        && width > 0 && height > 0) {
-        if (width == 1024 && height == 1024)
-            width = height = 1080;
-        options.resolutionWidth = width;
-        options.resolutionHeight = height;
-    }
-    if (const QJsonValue fps = section.value("fps"_L1); fps.isDouble() && std::isfinite(fps.toDouble()))
-        options.fps = snapToChoice(fps.toDouble(), { 30, 60, 120 }, true);
-    if (const QJsonValue audio = section.value("audio_bitrate_kbps"_L1);
-        audio.isDouble() && std::isfinite(audio.toDouble()))
-        options.audioBitrateKbps = snapToChoice(audio.toDouble(), { 128, 160, 192, 256, 320 }, false);
-
-    const int output = matchName(section.value("output_mode"_L1).toString(), kOutputModes);
-    options.outputMode = output < 0 ? VideoExportOptions::OutputMode::Mp4 : VideoExportOptions::OutputMode(output);
-
-    if (section.contains("rate_mode"_L1)) {
-        if (const int rate = matchName(section.value("rate_mode"_L1).toString(), kRateModes); rate >= 0)
-            options.rateMode = VideoExportOptions::RateMode(rate);
-        if (const int level = matchName(section.value("quality_level"_L1).toString(), kQualityLevels); level >= 0)
-            options.qualityLevel = VideoExportOptions::QualityLevel(level);
-        readInteger(section, "size_limit_mb"_L1, options.sizeLimitMb);
-        readInteger(section, "video_bitrate_kbps"_L1, options.videoBitrateKbps);
-        options.sizeLimitMb = std::clamp(options.sizeLimitMb, 5, 1000);
-        options.videoBitrateKbps = std::clamp(options.videoBitrateKbps, 100, 100000);
-    } else {
-        // Files from before the rate modes: the presets decide the quality level alone.
-        const QString sizePreset = section.value("size_preset"_L1).toString().trimmed().toLower();
-        const QString preset = section.value("preset"_L1).toString().trimmed().toLower();
-        if (!sizePreset.isEmpty() && sizePreset != "standard"_L1)
-            options.qualityLevel = VideoExportOptions::QualityLevel::Small;
-        else if (preset == "fast"_L1)
-            options.qualityLevel = VideoExportOptions::QualityLevel::Standard;
-        else if (!preset.isEmpty())
-            options.qualityLevel = VideoExportOptions::QualityLevel::High;
-    }
-
-    readBool(section, "clock_count_enabled"_L1, options.clockCountEnabled);
-    if (const QJsonValue brightness = section.value("intro_pv_brightness"_L1);
-        brightness.isDouble() && std::isfinite(brightness.toDouble()))
-        options.introPvBrightness = std::clamp(brightness.toDouble(), 0.0, 1.0);
-    readString(section, "intro_background_mode"_L1, options.introBackgroundMode);
-    readString(section, "intro_background_custom_path"_L1, options.introBackgroundCustomPath);
-    readBool(section, "intro_background_blur"_L1, options.introBackgroundBlur);
-    readString(section, "intro_card_type"_L1, options.introCardType);
-    readBool(section, "intro_card_shadow"_L1, options.introCardShadow);
-    readBool(section, "intro_level_text_render"_L1, options.introLevelTextRender);
-    readString(section, "intro_card_font_display"_L1, options.introCardFontDisplay);
-    readString(section, "intro_card_font_body"_L1, options.introCardFontBody);
+    if (!task)
+        return;
+    const VideoExportPreferences& holder = videoExportPreferences();
+    video_export::readVideoExportPreferences(
+        migrateVideoExportPreferences(holder.loadSection ? holder.loadSection() : QJsonObject()), task);
 }
 
-QJsonObject writeVideoExportOptions(QJsonObject section, const VideoExportOptions& options)
+bool storeVideoExportTaskPreferences(const video_export::VideoExportTask& task)
 {
-    section.insert("resolution_width"_L1, options.resolutionWidth);
-    section.insert("resolution_height"_L1, options.resolutionHeight);
-    section.insert("fps"_L1, options.fps);
-    section.insert("audio_bitrate_kbps"_L1, options.audioBitrateKbps);
-    section.insert("output_mode"_L1, nameAt(kOutputModes, int(options.outputMode)));
-    section.insert("rate_mode"_L1, nameAt(kRateModes, int(options.rateMode)));
-    section.insert("quality_level"_L1, nameAt(kQualityLevels, int(options.qualityLevel)));
-    section.insert("size_limit_mb"_L1, options.sizeLimitMb);
-    section.insert("video_bitrate_kbps"_L1, options.videoBitrateKbps);
-    section.insert("clock_count_enabled"_L1, options.clockCountEnabled);
-    section.insert("intro_pv_brightness"_L1, options.introPvBrightness);
-    section.insert("intro_background_mode"_L1, options.introBackgroundMode);
-    section.insert("intro_background_custom_path"_L1, options.introBackgroundCustomPath.trimmed());
-    section.insert("intro_background_blur"_L1, options.introBackgroundBlur);
-    section.insert("intro_card_type"_L1, options.introCardType);
-    section.insert("intro_card_shadow"_L1, options.introCardShadow);
-    section.insert("intro_level_text_render"_L1, options.introLevelTextRender);
-    section.insert("intro_card_font_display"_L1, options.introCardFontDisplay);
-    section.insert("intro_card_font_body"_L1, options.introCardFontBody);
-    for (const QLatin1StringView legacy : { "preset"_L1, "size_preset"_L1, "add_intro"_L1, "intro_style"_L1 })
-        section.remove(legacy);
-    return section;
+    const VideoExportPreferences& holder = videoExportPreferences();
+    QJsonObject section = migrateVideoExportPreferences(holder.loadSection ? holder.loadSection() : QJsonObject());
+    video_export::writeVideoExportPreferences(&section, task);
+    return holder.save(section);
 }
 
 } // namespace vorlane::app_preferences

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace vorlane::video_export {
+struct VideoExportTask;
+}
+
 // The video export settings ("app"/"video_export" of the global preferences)
 // as far as the HUD fonts and the version guard of settings files go.
 namespace vorlane::app_preferences {
@@ -59,43 +63,12 @@ struct VideoExportPreferences {
 };
 VideoExportPreferences& videoExportPreferences();
 
-// The export settings that the preferences hold, with the start values of a
-// fresh export task. The export core takes these fields from here.
-struct VideoExportOptions {
-    enum class OutputMode : int { Mp4 = 0, Wav = 1, Mp4AndWav = 2, Gif = 3 };
-    enum class RateMode : int { Quality = 0, FileSize = 1, Bitrate = 2 };
-    enum class QualityLevel : int { High = 0, Standard = 1, Small = 2 };
-
-    int resolutionWidth = 1080;
-    int resolutionHeight = 1080;
-    int fps = 60;
-    int audioBitrateKbps = 192;
-    OutputMode outputMode = OutputMode::Mp4;
-    RateMode rateMode = RateMode::Quality;
-    QualityLevel qualityLevel = QualityLevel::Standard;
-    int sizeLimitMb = 100;
-    int videoBitrateKbps = 8000;
-    bool clockCountEnabled = true;
-    double introPvBrightness = 1.0;
-    QString introBackgroundMode = QStringLiteral("jacket");
-    QString introBackgroundCustomPath;
-    bool introBackgroundBlur = true;
-    QString introCardType = QStringLiteral("DX");
-    bool introCardShadow = false;
-    bool introLevelTextRender = false;
-    QString introCardFontDisplay;
-    QString introCardFontBody;
-
-    friend bool operator==(const VideoExportOptions&, const VideoExportOptions&) = default;
-};
-
-// Reads the export keys of a "video_export" object over `options`: an absent key
-// or a value of the wrong type keeps the current value ("output_mode" excepted,
-// which falls back to mp4); sizes, rates and ranges follow the stored rules.
-void readVideoExportOptions(const QJsonObject& section, VideoExportOptions& options);
-// The object with every export key written from `options` and the legacy keys
-// "preset", "size_preset", "add_intro" and "intro_style" removed.
-QJsonObject writeVideoExportOptions(QJsonObject section, const VideoExportOptions& options);
+// The stored export choices read over the task (after the version migration);
+// see video_export::readVideoExportPreferences for the key rules.
+void loadVideoExportTaskPreferences(video_export::VideoExportTask* task);
+// Writes the task's export keys into the stored object through the version
+// guard of VideoExportPreferences::save; false when blocked or not stored.
+bool storeVideoExportTaskPreferences(const video_export::VideoExportTask& task);
 
 } // namespace vorlane::app_preferences
 

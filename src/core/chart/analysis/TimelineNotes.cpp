@@ -151,8 +151,10 @@ QList<TimelineNoteMarker> shiftTimelineNotes(const QList<TimelineNoteMarker>& no
         shiftOptional(note.endTime, offsetSeconds, strict);
         shiftOptional(note.slideStartTime, offsetSeconds, strict);
         shiftOptional(note.headTime, offsetSeconds, strict);
-        for (double& start : note.segmentStartTimes)
+        for (double& start : note.segmentStartTimes) {
+            task::pollCancellation();
             shift(start, offsetSeconds, strict);
+        }
     }
     return shifted;
 }

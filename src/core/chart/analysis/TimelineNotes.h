@@ -17,7 +17,7 @@ namespace vorlane::simai {
 // The notes shifted by `offsetSeconds` (offset 0 shares the list). Values of
 // -1 ("none") stay; with `strict` clear a value that is not finite, or a
 // non-finite offset, leaves the value as it is; with it set the offset is
-// always added.
+// always added. Polls the cancellation scope before each note and segment time.
 QList<TimelineNoteMarker> shiftTimelineNotes(const QList<TimelineNoteMarker>& notes, bool strict, double offsetSeconds);
 
 // The parse result's notes shifted by the chart offset, and their signature.

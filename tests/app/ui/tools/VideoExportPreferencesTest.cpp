@@ -2,6 +2,7 @@
 #include "app/ui/tools/FileDialogDirectory.h"
 
 #include "app/ui/settings/PreferencesDocument.h"
+#include "export/video_export/VideoExportTask.h"
 
 #include "RuntimeLogProbe.h"
 #include "support/TestSupport.h"
@@ -121,118 +122,6 @@ TEST(VideoExportPreferencesTest, NewerVersionOrMissingLegacyFont)
         (QJsonObject { { "hud_font_paths"_L1, QJsonObject { { "timestamp"_L1, u"/x/b.otf"_s } } } }));
 }
 
-using Options = prefs::VideoExportOptions;
-
-TEST(VideoExportPreferencesTest, ExportKeysReadWithTheirRules)
-{
-    Options wav;
-    wav.outputMode = Options::OutputMode::Wav;
-    Options bitrate;
-    bitrate.rateMode = Options::RateMode::Bitrate;
-    bitrate.qualityLevel = Options::QualityLevel::Small;
-    bitrate.sizeLimitMb = 1;
-    bitrate.videoBitrateKbps = 1;
-    struct Case {
-        const char* json;
-        Options start;
-        std::function<void(Options&)> expect;
-    };
-    const Case cases[] = {
-        { R"({"fps": 45})", {}, [](Options& o) { o.fps = 60; } },
-        { R"({"fps": 90})", {}, [](Options& o) { o.fps = 120; } },
-        { R"({"fps": 10})", {}, [](Options& o) { o.fps = 30; } },
-        { R"({"fps": "120"})", {}, [](Options&) {} },
-        { R"({"audio_bitrate_kbps": 144})", {}, [](Options& o) { o.audioBitrateKbps = 128; } },
-        { R"({"audio_bitrate_kbps": 176})", {}, [](Options& o) { o.audioBitrateKbps = 160; } },
-        { R"({"audio_bitrate_kbps": 300})", {}, [](Options& o) { o.audioBitrateKbps = 320; } },
-        { R"({"resolution_width": 1024, "resolution_height": 1024})", {},
-            [](Options& o) { o.resolutionWidth = o.resolutionHeight = 1080; } },
-        { R"({"resolution_width": 1920, "resolution_height": 1080})", {}, [](Options& o) { o.resolutionWidth = 1920; } },
-        { R"({"resolution_width": 0, "resolution_height": 720})", {}, [](Options&) {} },
-        { R"({"resolution_width": 1280})", {}, [](Options&) {} },
-        { R"({})", wav, [](Options& o) { o.outputMode = Options::OutputMode::Mp4; } },
-        { R"({"output_mode": "GIF"})", wav, [](Options& o) { o.outputMode = Options::OutputMode::Gif; } },
-        { R"({"output_mode": 3})", wav, [](Options& o) { o.outputMode = Options::OutputMode::Mp4; } },
-        { R"({"output_mode": "mp4_AND_wav"})", {}, [](Options& o) { o.outputMode = Options::OutputMode::Mp4AndWav; } },
-        // with "rate_mode": matched names, integers and the clamps
-        { R"({"rate_mode": "File_Size", "quality_level": "HIGH", "size_limit_mb": 2, "video_bitrate_kbps": 50})", {},
-            [](Options& o) {
-                o.rateMode = Options::RateMode::FileSize;
-                o.qualityLevel = Options::QualityLevel::High;
-                o.sizeLimitMb = 5;
-                o.videoBitrateKbps = 100;
-            } },
-        { R"({"rate_mode": 1, "quality_level": "best", "size_limit_mb": "9", "video_bitrate_kbps": 999999})", bitrate,
-            [](Options& o) {
-                o.sizeLimitMb = 5;
-                o.videoBitrateKbps = 100000;
-            } },
-        // without it: the legacy presets set the quality level alone, nothing is clamped
-        { R"({"size_preset": " Large "})", bitrate, [](Options& o) { o.qualityLevel = Options::QualityLevel::Small; } },
-        { R"({"size_preset": "standard", "preset": " FAST"})", bitrate,
-            [](Options& o) { o.qualityLevel = Options::QualityLevel::Standard; } },
-        { R"({"preset": ""})", bitrate, [](Options&) {} },
-        { R"({"preset": "slow"})", bitrate, [](Options& o) { o.qualityLevel = Options::QualityLevel::High; } },
-        { R"({"intro_pv_brightness": 1.5, "clock_count_enabled": false, "intro_card_type": "auto"})", {},
-            [](Options& o) {
-                o.introPvBrightness = 1.0;
-                o.clockCountEnabled = false;
-                o.introCardType = u"auto"_s;
-            } },
-        { R"({"intro_pv_brightness": -1, "intro_background_blur": "no", "intro_card_shadow": 1})", {},
-            [](Options& o) { o.introPvBrightness = 0.0; } },
-        { R"({"intro_background_mode": 7, "intro_card_font_body": "/f/a.ttf", "intro_level_text_render": true})", {},
-            [](Options& o) {
-                o.introCardFontBody = u"/f/a.ttf"_s;
-                o.introLevelTextRender = true;
-            } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        Options read = c.start;
-        prefs::readVideoExportOptions(parse(c.json), read);
-        Options expected = c.start;
-        c.expect(expected);
-        EXPECT_EQ(read.fps, expected.fps);
-        EXPECT_EQ(read.audioBitrateKbps, expected.audioBitrateKbps);
-        EXPECT_EQ(read.resolutionWidth, expected.resolutionWidth);
-        EXPECT_EQ(read.resolutionHeight, expected.resolutionHeight);
-        EXPECT_EQ(int(read.outputMode), int(expected.outputMode));
-        EXPECT_EQ(int(read.rateMode), int(expected.rateMode));
-        EXPECT_EQ(int(read.qualityLevel), int(expected.qualityLevel));
-        EXPECT_EQ(read.sizeLimitMb, expected.sizeLimitMb);
-        EXPECT_EQ(read.videoBitrateKbps, expected.videoBitrateKbps);
-        EXPECT_TRUE(read == expected);
-    }
-}
-
-TEST(VideoExportPreferencesTest, ExportKeysWrittenReadBackTheSame)
-{
-    Options options;
-    options.resolutionWidth = 1920;
-    options.fps = 120;
-    options.outputMode = Options::OutputMode::Mp4AndWav;
-    options.rateMode = Options::RateMode::Bitrate;
-    options.qualityLevel = Options::QualityLevel::Small;
-    options.videoBitrateKbps = 12000;
-    options.introBackgroundCustomPath = u"  /pics/bg.png "_s;
-    options.introCardShadow = true;
-    const QJsonObject legacy { { "preset"_L1, u"fast"_s }, { "size_preset"_L1, u"small"_s },
-        { "add_intro"_L1, true }, { "intro_style"_L1, 1 }, { "hud_font_paths"_L1, QJsonObject() } };
-    const QJsonObject written = prefs::writeVideoExportOptions(legacy, options);
-    for (const char* key : { "preset", "size_preset", "add_intro", "intro_style" })
-        EXPECT_FALSE(written.contains(QLatin1String(key))) << key;
-    EXPECT_TRUE(written.contains("hud_font_paths"_L1)) << "keys of others stay";
-    EXPECT_EQ(written.value("output_mode"_L1).toString(), u"mp4_and_wav"_s);
-    EXPECT_EQ(written.value("rate_mode"_L1).toString(), u"bitrate"_s);
-    EXPECT_EQ(written.value("quality_level"_L1).toString(), u"small"_s);
-    EXPECT_EQ(written.value("intro_background_custom_path"_L1).toString(), u"/pics/bg.png"_s);
-    Options read;
-    prefs::readVideoExportOptions(written, read);
-    options.introBackgroundCustomPath = options.introBackgroundCustomPath.trimmed();
-    EXPECT_TRUE(read == options);
-}
-
 // The real store in the test's private configuration folder.
 QByteArray writeStoredDocument(const QJsonObject& videoExport)
 {
@@ -267,14 +156,16 @@ TEST(VideoExportPreferencesTest, AVersionOneObjectIsMigratedAndSavedAsVersionTwo
 
     // A writer: load, migrate, change its keys, save.
     prefs::VideoExportPreferences& holder = prefs::videoExportPreferences();
-    QJsonObject section = prefs::migrateVideoExportPreferences(holder.loadSection());
-    EXPECT_FALSE(section.contains("intro_card_type"_L1)) << "version 1 card types are not carried over";
-    Options options;
-    prefs::readVideoExportOptions(section, options);
-    EXPECT_EQ(options.fps, 30);
-    EXPECT_EQ(int(options.qualityLevel), int(Options::QualityLevel::High));
-    section = prefs::writeVideoExportOptions(section, options);
-    ASSERT_TRUE(holder.save(section));
+    EXPECT_FALSE(prefs::migrateVideoExportPreferences(holder.loadSection()).contains("intro_card_type"_L1))
+        << "version 1 card types are not carried over";
+    vorlane::video_export::VideoExportTask task;
+    task.intro.mode = u"Standard"_s;
+    prefs::loadVideoExportTaskPreferences(&task);
+    EXPECT_EQ(task.fps, 30);
+    EXPECT_EQ(task.qualityLevel, 0) << "the legacy preset";
+    EXPECT_EQ(task.intro.mode, u"Standard"_s) << "the dropped card type keeps the task's";
+    task.intro.mode = u"DX"_s;
+    ASSERT_TRUE(prefs::storeVideoExportTaskPreferences(task));
 
     const QJsonObject stored = storedSection();
     EXPECT_EQ(stored.value("schema_version"_L1), QJsonValue(2));
@@ -302,9 +193,13 @@ TEST(VideoExportPreferencesTest, NewerOrBrokenVersionsBlockEverySaveAndKeepTheFi
     EXPECT_EQ(section.value("schema_version"_L1), QJsonValue(3)) << "left for the guard";
     section.insert("fps"_L1, 60);
     EXPECT_FALSE(holder.save(section));
+    vorlane::video_export::VideoExportTask task;
+    task.fps = 120;
+    EXPECT_FALSE(prefs::storeVideoExportTaskPreferences(task));
     EXPECT_EQ(vorlane::test::readFileBytes(prefs::preferencesFilePath()), bytes) << "the file is untouched";
     EXPECT_EQ(prefs::loadVideoExportSettings().value("fps"_L1), QJsonValue(30));
-    EXPECT_EQ(log.preferenceEvents(), QStringList { u"video-export latest unsupported-version save-blocked"_s });
+    EXPECT_EQ(log.preferenceEvents(),
+        QStringList(2, u"video-export latest unsupported-version save-blocked"_s));
 
     // An incoming object of a broken version is refused the same way.
     prefs::VideoExportPreferences fresh;
@@ -318,6 +213,7 @@ TEST(VideoExportPreferencesTest, NewerOrBrokenVersionsBlockEverySaveAndKeepTheFi
     EXPECT_EQ(stores, 1);
     EXPECT_EQ(log.preferenceEvents(),
         (QStringList { u"video-export latest unsupported-version save-blocked"_s,
+            u"video-export latest unsupported-version save-blocked"_s,
             u"video-export incoming unsupported-version save-blocked"_s,
             u"video-export incoming unsupported-version save-blocked"_s }));
 }

@@ -52,85 +52,6 @@ QLatin1StringView frameRateModeToken(int mode)
     }
 }
 
-int parseMuriRenderMode(const QString& text)
-{
-    const QString t = token(text).trimmed();
-    if (t.compare(QLatin1String("ostrani_dx_style"), Qt::CaseInsensitive) == 0)
-        return 1;
-    if (t.compare(QLatin1String("erase_by_area"), Qt::CaseInsensitive) == 0)
-        return 2;
-    return 0;
-}
-
-QLatin1StringView muriRenderModeToken(int mode)
-{
-    if (mode == 1)
-        return QLatin1StringView("ostrani_dx_style");
-    if (mode == 2)
-        return QLatin1StringView("erase_by_area");
-    return QLatin1StringView("native");
-}
-
-int parseFireworkStyle(const QString& text)
-{
-    return text == QLatin1String("modern") ? 1 : 0;
-}
-
-QLatin1StringView fireworkStyleToken(int style)
-{
-    return style == 1 ? QLatin1StringView("modern") : QLatin1StringView("standard");
-}
-
-int parseBackgroundScaleMode(const QString& text, int current)
-{
-    const QString t = token(text);
-    if (t.isEmpty())
-        return current;
-    if (oneOf(t, { "fit", "contain" }))
-        return 1;
-    if (oneOf(t, { "square_fit", "square-fit", "square_fill", "square-fill", "square" }))
-        return 2;
-    if (oneOf(t,
-            { "inner_circle_fit_outer_fill", "inner-circle-fit-outer-fill", "inner_fit_outer_fill",
-                "inner-fit-outer-fill", "circle_fit_outer_fill", "circle-fit-outer-fill", "inner_circle_fit",
-                "inner-circle-fit" }))
-        return 3;
-    return 0;
-}
-
-QLatin1StringView backgroundScaleModeToken(int mode)
-{
-    switch (mode) {
-    case 1:
-        return QLatin1StringView("fit");
-    case 2:
-        return QLatin1StringView("square_fit");
-    case 3:
-        return QLatin1StringView("inner_circle_fit_outer_fill");
-    default:
-        return QLatin1StringView("fill");
-    }
-}
-
-int parseJudgeEffectStyle(const QString& text)
-{
-    return oneOf(token(text), { "starry", "new", "alt" }) ? 1 : 0;
-}
-
-QLatin1StringView judgeEffectStyleToken(int style)
-{
-    return style == 1 ? QLatin1StringView("starry") : QLatin1StringView("standard");
-}
-
-QLatin1StringView tapJudgeTextDistanceToken(int distance)
-{
-    if (distance == 1)
-        return QLatin1StringView("middle");
-    if (distance == 2)
-        return QLatin1StringView("outer");
-    return QLatin1StringView("inner");
-}
-
 int parseNormalizeSyntax(const QString& text)
 {
     return oneOf(token(text), { "compact_single_line", "compact" }) ? 1 : 0;
@@ -170,17 +91,6 @@ int roundedInt(double value)
     if (rounded > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
     return static_cast<int>(rounded);
-}
-
-int wholeNumber(const QJsonValue& value, int fallback)
-{
-    if (!value.isDouble())
-        return fallback;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return fallback;
-    return static_cast<int>(number);
 }
 
 } // namespace vorlane::runtime

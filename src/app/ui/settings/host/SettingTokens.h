@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/ui/settings/PreviewOptionTokens.h"
+
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QString>
 
 // Stored spellings of the settings document's tokens, and the small number
-// rules its keys share. Readers trim and lower-case unless noted.
+// rules its keys share. Readers trim and lower-case unless noted. The preview
+// option tokens it shares with the video export are in PreviewOptionTokens.h.
 namespace vorlane::runtime {
 
 // "30"/"30fps" 0, "60"/"60fps" 1, "120"/"120fps" 2, "display", "display_max",
@@ -13,24 +16,6 @@ namespace vorlane::runtime {
 int parseFrameRateMode(const QString& token, int fallback);
 // 0 "30", 1 "60", 2 "120", 3 "display_max"; any other mode "60".
 QLatin1StringView frameRateModeToken(int mode);
-
-// "ostrani_dx_style" 1, "erase_by_area" 2, anything else 0.
-int parseMuriRenderMode(const QString& token);
-QLatin1StringView muriRenderModeToken(int mode);
-
-// Exactly "modern" (letter case and blanks count) is 1, anything else 0.
-int parseFireworkStyle(const QString& token);
-QLatin1StringView fireworkStyleToken(int style);
-
-// Background scale mode of a token; an empty token keeps `current`, unknown text gives 0.
-int parseBackgroundScaleMode(const QString& token, int current);
-QLatin1StringView backgroundScaleModeToken(int mode);
-
-// "starry", "new" or "alt" give 1, anything else 0.
-int parseJudgeEffectStyle(const QString& token);
-QLatin1StringView judgeEffectStyleToken(int style);
-
-QLatin1StringView tapJudgeTextDistanceToken(int distance);
 
 // "compact_single_line" (or "compact") 1; anything else 0.
 int parseNormalizeSyntax(const QString& token);
@@ -47,7 +32,5 @@ QString skinVariantToken(const QString& skin);
 
 // Nearest integer with halves away from zero.
 int roundedInt(double value);
-// A number that holds a whole value in the int range, else `fallback`.
-int wholeNumber(const QJsonValue& value, int fallback);
 
 } // namespace vorlane::runtime

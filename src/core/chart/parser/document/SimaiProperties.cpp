@@ -1,4 +1,5 @@
 #include "core/chart/parser/document/SimaiProperties.h"
+#include "core/chart/parser/document/PropertyLookup.h"
 
 #include "common/SharedConstants.h"
 #include "core/chart/parser/document/internal/PropertyScan.h"
@@ -261,6 +262,15 @@ QString propertiesToText(const PropertyList& properties)
         text += formatPropertyLine(entry.first, entry.second);
     }
     return text;
+}
+
+const QString* findPropertyIgnoringCase(const PropertyList& properties, QLatin1StringView key)
+{
+    for (const auto& property : properties) {
+        if (property.first.compare(key, Qt::CaseInsensitive) == 0)
+            return &property.second;
+    }
+    return nullptr;
 }
 
 } // namespace vorlane::simai
