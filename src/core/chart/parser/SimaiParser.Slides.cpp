@@ -21,6 +21,10 @@ using vorlane::simai::detail::isKind;
 namespace {
 
 constexpr double kMinimumSegmentSeconds = 0.001;
+// Every segment of a slide carries its own geometry (samples, arrows, track
+// checkpoints); real slides have a handful, and a chain of hundreds of
+// thousands would take gigabytes.
+constexpr qsizetype kSlideSegmentLimit = 256;
 
 // Appends one entry per per-segment list from a template (an empty one where
 // the template has none), so element j of every list stays with segment j.
@@ -216,6 +220,10 @@ void SimaiParser::parseSlide(
 
     if (isKind(note.kind, u"slide")) {
         simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
+        if (chain.ok && chain.keys.size() > kSlideSegmentLimit) {
+            state.addError(line, column, messages::slideSegmentLimitPrefix() + vorlane::textExcerpt(text), lastColumn);
+            return;
+        }
         if (chain.ok) {
             for (QString& key : chain.keys)
                 key = simai::canonicalSlideKey(key);

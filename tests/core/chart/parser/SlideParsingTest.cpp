@@ -108,6 +108,32 @@ TEST(SlideParsing, ChainsAndTheirDurations)
     EXPECT_EQ(arc.notes.at(0).slideText, u"1^4"_s);
 }
 
+// A chain of more segments than any slide has is refused with a finding that
+// quotes an excerpt of it, instead of expanding every segment's geometry.
+TEST(SlideParsing, ChainsAreCappedAt256Segments)
+{
+    const auto chain = [](int segments) {
+        QString text = u"1"_s;
+        for (int i = 0; i < segments; ++i)
+            text += i % 2 == 0 ? u"-5"_s : u"-1"_s;
+        return text + u"[4:1],"_s;
+    };
+    const SimaiParseResult longest = SimaiParser::parseChart(chain(256), true);
+    ASSERT_EQ(longest.notes.size(), 1);
+    EXPECT_EQ(longest.notes.at(0).segmentShapeKeys.size(), 256);
+    EXPECT_TRUE(longest.errors.isEmpty()) << describeDiagnostics(longest.errors).toStdString();
+
+    for (int segments : { 257, 400'000 }) {
+        const SimaiParseResult refused = SimaiParser::parseChart(chain(segments), true);
+        EXPECT_TRUE(refused.notes.isEmpty()) << segments;
+        ASSERT_EQ(refused.errors.size(), 1) << segments;
+        const QString message = refused.errors.at(0).message;
+        EXPECT_TRUE(message.startsWith(u"Slide has more than 256 segments: 1-5-1-5"_s)) << message.toStdString();
+        EXPECT_LE(message.size(), 100) << "the message quotes an excerpt";
+        EXPECT_TRUE(message.endsWith(QChar(0x2026)));
+    }
+}
+
 TEST(SlideParsing, HeadAndBodyModifiers)
 {
     expectCases({

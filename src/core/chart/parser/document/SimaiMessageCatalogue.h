@@ -42,6 +42,7 @@ const QString&
 slideHeadModifierPrefix(); // "Slide head modifier (?, !, @) may only appear between slide head and shape: "
 const QString& tapStarModifierPrefix(); // "Tap-star modifier ($) may only appear within a tap: "
 const QString& invalidSlideChainPrefix(); // "Invalid slide chain syntax: "
+const QString& slideSegmentLimitPrefix(); // "Slide has more than 256 segments: " (error)
 const QString& missingCommaBeforeDirectivePrefix(); // "Missing ',' between note and directive: "
 const QString& invalidSlideBranchPrefix(); // "Invalid '*' slide branch (must omit the slide head): "
 const QString& emptySlideBranchPrefix(); // "Invalid empty '*' slide branch: "
