@@ -117,6 +117,19 @@ void parseSlides2000(benchmark::State& state)
 {
     parseLenient(state, slides2000());
 }
+const QString& chainedSlides2000()
+{
+    static const QString text = vorlane::bench::chainedSlideDifficulty(2000);
+    return text;
+}
+void commasChainedSlides2000(benchmark::State& state)
+{
+    countCommas(state, chainedSlides2000());
+}
+void parseChainedSlides2000(benchmark::State& state)
+{
+    parseLenient(state, chainedSlides2000());
+}
 void commasLargestCommunity(benchmark::State& state)
 {
     countCommas(state, largestCommunityDifficulty());
@@ -137,6 +150,8 @@ BENCHMARK(commasMixed20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseMixed20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(commasSlides2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseSlides2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(commasChainedSlides2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseChainedSlides2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(commasLargestCommunity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseLargestCommunity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(reportLargestCommunity)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/chart/transform/SlideCatalogue.h"
+#include "core/chart/transform/SlideData.h"
+
 #include <QList>
 #include <QString>
 
@@ -157,6 +160,98 @@ inline QString slideDifficulty(int noteCount)
         text += slides.at(i % slides.size());
         text += u',';
         if (i % 8 == 7)
+            text += u'\n';
+    }
+    text += u"\nE\n"_s;
+    return text;
+}
+
+// noteCount slide paths of several segments each, eight groups a line, the
+// shapes drawn from the slide catalogue's own keys: chains of two to five
+// segments whose every key starts where the last ended (such as "4pp1qq8[8:5]"),
+// chains with a duration for each segment ("1-5-1[2:1]" written out per
+// segment), "*" groups of two or three paths on one head, and wifi slides.
+// The same text on every run (a fixed linear congruential sequence).
+inline QString chainedSlideDifficulty(int noteCount)
+{
+    struct Key {
+        QString text; // without its start digit
+        int end = 1;
+    };
+    // Keys by start button, from the catalogue's entries with geometry.
+    static const QList<QList<Key>> byStart = [] {
+        QList<QList<Key>> keys(9);
+        for (const simai::SlideCatalogueEntry& entry : simai::slideCatalogue().entries) {
+            if (!entry.hasGeometry || entry.wifi || entry.key.size() < 2 || entry.key.at(0) < u'1'
+                || entry.key.at(0) > u'8')
+                continue;
+            keys[entry.key.at(0).unicode() - u'0'].append({ entry.key.mid(1), entry.end });
+        }
+        return keys;
+    }();
+    static const QList<QString> wifi = [] {
+        QList<QString> list;
+        for (const simai::SlideCatalogueEntry& entry : simai::slideCatalogue().entries)
+            if (entry.hasGeometry && entry.wifi)
+                list.append(entry.key);
+        return list;
+    }();
+    quint32 seed = 12345u;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(bound));
+    };
+    // One path from `start`: `segments` keys, each beginning where the last ended.
+    const auto path = [&](int start, int segments, bool perSegment) {
+        QString text;
+        int at = start;
+        for (int s = 0; s < segments; ++s) {
+            const QList<Key>& choices = byStart.at(at);
+            if (choices.isEmpty())
+                break;
+            const Key& key = choices.at(next(int(choices.size())));
+            text += key.text;
+            if (perSegment)
+                text += u"[2:1]"_s;
+            at = key.end;
+        }
+        if (!perSegment)
+            text += u"[8:5]"_s;
+        return text;
+    };
+    QString text = u"(160){8}\n"_s;
+    int notes = 0;
+    int group = 0;
+    while (notes < noteCount) {
+        const int start = 1 + next(8);
+        QString token = QString::number(start);
+        switch (group % 4) {
+        case 0:
+            token += path(start, 2 + next(4), false);
+            notes += 1;
+            break;
+        case 1:
+            token += path(start, 2 + next(3), true);
+            notes += 1;
+            break;
+        case 2: {
+            const int paths = 2 + next(2);
+            for (int p = 0; p < paths; ++p) {
+                if (p > 0)
+                    token += u'*';
+                token += path(start, 1 + next(3), false);
+            }
+            notes += paths;
+            break;
+        }
+        default:
+            token = wifi.isEmpty() ? token + path(start, 2, false) : wifi.at(next(int(wifi.size()))) + u"[4:1]"_s;
+            notes += 1;
+            break;
+        }
+        text += token;
+        text += u',';
+        if (++group % 8 == 0)
             text += u'\n';
     }
     text += u"\nE\n"_s;

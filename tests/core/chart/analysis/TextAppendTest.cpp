@@ -1,5 +1,8 @@
 #include "core/chart/analysis/internal/TextAppend.h"
 
+#include <QList>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <random>

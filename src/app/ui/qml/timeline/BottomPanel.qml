@@ -84,7 +84,8 @@ Item {
                         Layout.alignment: Qt.AlignTop
                         text: issueRow.leadingText
                         textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
                         color: issueRow.leadingColor
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.uiFontSize
@@ -107,7 +108,9 @@ Item {
                     width: parent.width
                     text: issueRow.bodyText
                     textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
+                    // One line: a finding quotes chart text, which must never be laid out whole.
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
                     color: Theme.colors.text.primary
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.uiFontSize

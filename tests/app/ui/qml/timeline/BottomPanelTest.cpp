@@ -361,6 +361,25 @@ TEST_F(BottomPanelTest, WithoutABridgeTheControlsShowDefaultsAndDoNothing)
     EXPECT_TRUE(timeline->property("followCalls").toList().isEmpty());
 }
 
+// A finding's text stays on one line, cut with an ellipsis, whatever its length.
+TEST_F(BottomPanelTest, FindingsElideToOneLine)
+{
+    timeline->setProperty("currentTabId", QStringLiteral("validation"));
+    QVariantMap longRow = row("error");
+    longRow.insert(QStringLiteral("detail"), QStringLiteral("Invalid note: ") + QString(20000, QLatin1Char('x')));
+    analysis->setProperty("validationRows", QVariantList { longRow, row("warning") });
+    qml.settle();
+    QQuickItem* list = childItem(panel, "validationList");
+    QQuickItem* first = nullptr;
+    QQuickItem* second = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(childProperty(first, "issueBody", "lineCount").toInt(), 1);
+    EXPECT_TRUE(childProperty(first, "issueBody", "truncated").toBool());
+    EXPECT_EQ(first->height(), second->height()) << "a long finding takes the height of a short one";
+}
+
 TEST_F(BottomPanelTest, FindingsShowTheirHeadingsAndActivateTheirRows)
 {
     timeline->setProperty("currentTabId", QStringLiteral("validation"));

@@ -1,0 +1,264 @@
+// Measured from outside, on a private X screen, as a user sees it:
+//
+//   vorlane_startup_bench startup [runs]   time from starting the program to
+//       its first drawn window, for the editor on the demo chart and for an
+//       empty Qt Quick window started the same way, runs alternating
+//   vorlane_startup_bench edit [runs]      time from a key press in the editor
+//       to the analysis result of the largest community difficulty being
+//       applied (the runtime log's "phase=analysis_apply" line with the new
+//       syntax and finding counts), debounce included
+//
+// Each prints min / median / max in milliseconds (20 runs unless given).
+
+#include "support/XcbTestClient.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::PrivateXServer;
+using vorlane::test::XcbTestClient;
+
+namespace {
+
+// A fresh profile past the setup wizard, with the environment of a user's start.
+QProcessEnvironment profile(const QString& home, const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) {
+        if (key.startsWith("VORLANE_"_L1) || key.startsWith("QT_"_L1))
+            env.remove(key);
+    }
+    for (const char* folder : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
+        const QString path = home + u'/' + QString::fromLatin1(folder).toLower();
+        QDir().mkpath(path);
+        env.insert(QString::fromLatin1(folder), path);
+    }
+    QDir().mkpath(home + u"/xdg_config_home/Vorlane"_s);
+    QFile preferences(home + u"/xdg_config_home/Vorlane/preferences_v2.json"_s);
+    if (preferences.open(QIODevice::WriteOnly))
+        preferences.write(R"({"ui": {"setup_completed": true}})");
+    env.insert(u"VORLANE_LOG_DIR"_s, home + u"/logs"_s);
+    env.insert(u"VORLANE_LANG"_s, u"en"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, display);
+    return env;
+}
+
+void pump(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs, int stepMs = 5)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (done())
+            return true;
+        pump(stepMs);
+    }
+    return done();
+}
+
+void stop(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// Milliseconds from starting `program` to its window titled `title` showing a drawn frame.
+qint64 timeToDrawn(XcbTestClient& x, const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& env, const QString& title)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    std::uint32_t window = 0;
+    const bool drawn = waitFor(
+        [&] { return (window = window ? window : x.findWindowByTitle(title)) && x.hasDrawn(window); }, 60000, 2);
+    const qint64 elapsed = timer.elapsed();
+    stop(process);
+    return drawn ? elapsed : -1;
+}
+
+void printFigures(const char* name, QList<qint64> values)
+{
+    values.removeAll(-1);
+    if (values.isEmpty()) {
+        std::printf("%-28s no run succeeded\n", name);
+        return;
+    }
+    std::sort(values.begin(), values.end());
+    std::printf("%-28s runs=%lld min=%lld median=%lld max=%lld ms\n", name, static_cast<long long>(values.size()),
+        static_cast<long long>(values.first()), static_cast<long long>(values.at(values.size() / 2)),
+        static_cast<long long>(values.last()));
+    std::fflush(stdout);
+}
+
+int startup(XcbTestClient& x, const QString& display, int runs)
+{
+    QList<qint64> editor;
+    QList<qint64> empty;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir home;
+        empty.append(timeToDrawn(
+            x, QStringLiteral(VORLANE_EMPTY_WINDOW), {}, profile(home.path(), display), u"Empty Quick Window"_s));
+        QTemporaryDir editorHome;
+        const QString chart = editorHome.filePath(u"demo"_s);
+        QDir().mkpath(chart);
+        for (const QString& name : QDir(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo")).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/") + name, chart + u'/' + name);
+        editor.append(timeToDrawn(x, QStringLiteral(VORLANE_EXECUTABLE), { chart }, profile(editorHome.path(), display),
+            u"Vorlane Demo Beat"_s));
+        std::printf("run %d: empty %lld ms, editor %lld ms\n", i + 1, static_cast<long long>(empty.last()),
+            static_cast<long long>(editor.last()));
+        std::fflush(stdout);
+    }
+    printFigures("empty Qt Quick window", empty);
+    printFigures("editor on the demo chart", editor);
+    return 0;
+}
+
+// The largest difficulty text among the community charts: its chart folder.
+QString largestCommunityChart()
+{
+    QString best;
+    qint64 size = -1;
+    const QString folder = qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR));
+    QDirIterator it(folder, { u"maidata.txt"_s }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).size() > size) {
+            size = QFileInfo(path).size();
+            best = path;
+        }
+    }
+    return best;
+}
+
+struct ApplyLine {
+    qint64 utcMs = -1;
+    QString counts;
+};
+
+// The analysis-apply lines of the runtime log so far.
+QList<ApplyLine> applyLines(const QString& logs)
+{
+    QList<ApplyLine> lines;
+    static const QRegularExpression pattern(
+        u"^(\\S+) .*phase=analysis_apply (validation_issues=\\d+ diagnostics=\\d+)"_s);
+    for (const QString& file : QDir(logs).entryList({ u"*runtime*"_s }, QDir::Files, QDir::Name)) {
+        QFile log(logs + u'/' + file);
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& raw : log.readAll().split('\n')) {
+            const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(raw));
+            if (match.hasMatch())
+                lines.append({ QDateTime::fromString(match.captured(1), Qt::ISODateWithMs).toMSecsSinceEpoch(),
+                    match.captured(2) });
+        }
+    }
+    return lines;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(u"xdotool"_s, arguments) == 0;
+}
+
+int edit(XcbTestClient& x, const QString& display, int runs)
+{
+    const QString source = largestCommunityChart();
+    if (source.isEmpty()) {
+        std::printf("no community charts (VORLANE_CHARTS_DIR)\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    const QString folder = home.filePath(u"chart"_s);
+    QDir().mkpath(folder);
+    for (const QString& name : QDir(QFileInfo(source).absolutePath()).entryList(QDir::Files))
+        QFile::copy(QFileInfo(source).absolutePath() + u'/' + name, folder + u'/' + name);
+    const QString logs = home.filePath(u"logs"_s);
+    QProcess process;
+    process.setProcessEnvironment(profile(home.path(), display));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, folder });
+    std::uint32_t window = 0;
+    if (!waitFor([&] { return (window = window ? window : x.findWindowByTitle(u"Vorlane"_s)) && x.hasDrawn(window); },
+            60000, 20)
+        || !waitFor([&] { return !applyLines(logs).isEmpty(); }, 60000, 50)) {
+        std::printf("the editor showed no analysis\n");
+        stop(process);
+        return 1;
+    }
+    std::printf("chart %s, difficulty shown first\n", qPrintable(source));
+    pump(3000);
+    const QPoint at = [&] {
+        const std::uint32_t w = window;
+        const QRect r = x.windowGeometry(w);
+        return r.topLeft() + QPoint(740, 400);
+    }();
+    xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
+    xdotool({ u"key"_s, u"ctrl+Home"_s });
+    pump(1000);
+    QList<qint64> delays;
+    for (int i = 0; i < runs; ++i) {
+        const qsizetype before = applyLines(logs).size();
+        const qint64 sent = QDateTime::currentMSecsSinceEpoch();
+        // A stray letter makes a syntax finding; taking it back removes it.
+        xdotool(i % 2 == 0 ? QStringList { u"type"_s, u"x"_s } : QStringList { u"key"_s, u"BackSpace"_s });
+        const bool applied = waitFor([&] { return applyLines(logs).size() > before; }, 10000, 10);
+        delays.append(applied ? applyLines(logs).at(before).utcMs - sent : -1);
+        std::printf("edit %d: %lld ms (%s)\n", i + 1, static_cast<long long>(delays.last()),
+            applied ? qPrintable(applyLines(logs).at(before).counts) : "no result");
+        std::fflush(stdout);
+        pump(600);
+    }
+    stop(process);
+    printFigures("key press to new findings", delays);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"startup"_s;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    PrivateXServer server;
+    if (!server.isRunning()) {
+        std::printf("Xvfb did not start\n");
+        return 1;
+    }
+    XcbTestClient x(server.display());
+    if (!x.isConnected())
+        return 1;
+    // xdotool talks to the same screen.
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    if (mode == u"edit"_s)
+        return edit(x, server.display(), runs);
+    return startup(x, server.display(), runs);
+}
