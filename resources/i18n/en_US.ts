@@ -1195,6 +1195,62 @@ File: </translation>
         <source>Batch Compress Videos</source>
         <translation>Batch Compress Videos</translation>
     </message>
+    <message id="media_tools.batch_pv_already_small">
+        <source>Already under 20 MB; not compressed</source>
+        <translation>Already under 20 MB; not compressed</translation>
+    </message>
+    <message id="media_tools.batch_pv_backup_failed">
+        <source>Could not create or replace the video backup.</source>
+        <translation>Could not create or replace the video backup.</translation>
+    </message>
+    <message id="media_tools.batch_pv_compressing">
+        <source>Compressing...</source>
+        <translation>Compressing...</translation>
+    </message>
+    <message id="media_tools.batch_pv_compressing_1">
+        <source>Compressing: %1</source>
+        <translation>Compressing: %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_done_1">
+        <source>Compression succeeded (%1)</source>
+        <translation>Compression succeeded (%1)</translation>
+    </message>
+    <message id="media_tools.batch_pv_duration_failed">
+        <source>Could not read the video duration.</source>
+        <translation>Could not read the video duration.</translation>
+    </message>
+    <message id="media_tools.batch_pv_failed_1">
+        <source>Compression failed: %1</source>
+        <translation>Compression failed: %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_ffmpeg_failed_1">
+        <source>FFmpeg failed: %1</source>
+        <translation>FFmpeg failed: %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_ffmpeg_missing">
+        <source>FFmpeg was not found.</source>
+        <translation>FFmpeg was not found.</translation>
+    </message>
+    <message id="media_tools.batch_pv_invalid_file">
+        <source>Invalid or empty video file</source>
+        <translation>Invalid or empty video file</translation>
+    </message>
+    <message id="media_tools.batch_pv_no_video">
+        <source>No video</source>
+        <translation>No video</translation>
+    </message>
+    <message id="media_tools.batch_pv_output_invalid">
+        <source>Output was not smaller than the original and under 20 MB.</source>
+        <translation>Output was not smaller than the original and under 20 MB.</translation>
+    </message>
+    <message id="media_tools.batch_pv_replace_failed_1">
+        <source>Compressed, but replacement failed; output kept at %1</source>
+        <translation>Compressed, but replacement failed; output kept at %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_title">
+        <source>Batch Compress Videos</source>
+        <translation>Batch Compress Videos</translation>
+    </message>
     <message id="media_tools.beats">
         <source>Beats</source>
         <translation>Beats</translation>
@@ -1206,6 +1262,38 @@ File: </translation>
     <message id="media_tools.canceled">
         <source>Canceled.</source>
         <translation>Canceled.</translation>
+    </message>
+    <message id="media_tools.compress_1_under_20_mib">
+        <source>Compress %1 under 20 MB, remove its audio track, and create/replace backup %2?</source>
+        <translation>Compress %1 under 20 MB, remove its audio track, and create/replace backup %2?</translation>
+    </message>
+    <message id="media_tools.compress_video">
+        <source>Compress Video</source>
+        <translation>Compress Video</translation>
+    </message>
+    <message id="media_tools.compressed_1_under_20_mib_2">
+        <source>Compressed %1 under 20 MB with its audio track removed (original backed up as %2).</source>
+        <translation>Compressed %1 under 20 MB with its audio track removed (original backed up as %2).</translation>
+    </message>
+    <message id="media_tools.compressed_but_replace_failed">
+        <source>Compression finished, but the original file could not be replaced because it is still in use. The compressed video was saved as:
+%1
+The original file was left unchanged. Close whatever is using it and replace it by hand, or run this again.</source>
+        <translation>Compression finished, but the original file could not be replaced because it is still in use. The compressed video was saved as:
+%1
+The original file was left unchanged. Close whatever is using it and replace it by hand, or run this again.</translation>
+    </message>
+    <message id="media_tools.compressed_size_exceeded">
+        <source>Compressed video is still larger than 20 MB.</source>
+        <translation>Compressed video is still larger than 20 MB.</translation>
+    </message>
+    <message id="media_tools.compressed_size_not_reduced">
+        <source>Compressed video was not smaller than the original file.</source>
+        <translation>Compressed video was not smaller than the original file.</translation>
+    </message>
+    <message id="media_tools.compressing_video">
+        <source>Compressing video...</source>
+        <translation>Compressing video...</translation>
     </message>
     <message id="media_tools.convert_track_mp3_to_44100">
         <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
@@ -1287,9 +1375,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>(RmStartSession failed)</source>
         <translation>(RmStartSession failed)</translation>
     </message>
+    <message id="media_tools.no_background_mp4_video_was">
+        <source>No background .mp4 video was found next to the current chart.</source>
+        <translation>No background .mp4 video was found next to the current chart.</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>Open or save a chart file first.</translation>
+    </message>
+    <message id="media_tools.pass_log_directory_failed">
+        <source>Could not create the two-pass log directory.</source>
+        <translation>Could not create the two-pass log directory.</translation>
     </message>
     <message id="media_tools.prepend_blank">
         <source>Prepend Blank</source>
@@ -1359,6 +1455,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>silence</source>
         <translation>silence</translation>
     </message>
+    <message id="media_tools.the_current_video_is_already">
+        <source>The current video is already under 20 MB; compression is not needed.</source>
+        <translation>The current video is already under 20 MB; compression is not needed.</translation>
+    </message>
+    <message id="media_tools.the_current_video_is_already_2">
+        <source>The current video is already under 20 MB (%1); compression is not needed.</source>
+        <translation>The current video is already under 20 MB (%1); compression is not needed.</translation>
+    </message>
     <message id="media_tools.track_mp3_processing_canceled">
         <source>track.mp3 processing canceled.</source>
         <translation>track.mp3 processing canceled.</translation>
@@ -1366,6 +1470,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.track_mp3_was_not_found">
         <source>track.mp3 was not found next to the current chart.</source>
         <translation>track.mp3 was not found next to the current chart.</translation>
+    </message>
+    <message id="media_tools.video_compression_canceled">
+        <source>Video compression canceled.</source>
+        <translation>Video compression canceled.</translation>
     </message>
     <message id="media_tools.video_processing_canceled">
         <source>Video processing canceled.</source>

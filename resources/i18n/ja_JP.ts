@@ -1195,6 +1195,62 @@ File: </source>
         <source>Batch Compress Videos</source>
         <translation>動画を一括圧縮</translation>
     </message>
+    <message id="media_tools.batch_pv_already_small">
+        <source>Already under 20 MB; not compressed</source>
+        <translation>すでに 20 MB 未満のため圧縮しません</translation>
+    </message>
+    <message id="media_tools.batch_pv_backup_failed">
+        <source>Could not create or replace the video backup.</source>
+        <translation>動画のバックアップを作成または置き換えできませんでした。</translation>
+    </message>
+    <message id="media_tools.batch_pv_compressing">
+        <source>Compressing...</source>
+        <translation>圧縮中...</translation>
+    </message>
+    <message id="media_tools.batch_pv_compressing_1">
+        <source>Compressing: %1</source>
+        <translation>圧縮中: %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_done_1">
+        <source>Compression succeeded (%1)</source>
+        <translation>圧縮しました（%1）</translation>
+    </message>
+    <message id="media_tools.batch_pv_duration_failed">
+        <source>Could not read the video duration.</source>
+        <translation>動画の長さを読み取れませんでした。</translation>
+    </message>
+    <message id="media_tools.batch_pv_failed_1">
+        <source>Compression failed: %1</source>
+        <translation>圧縮に失敗しました: %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_ffmpeg_failed_1">
+        <source>FFmpeg failed: %1</source>
+        <translation>FFmpeg が失敗しました: %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_ffmpeg_missing">
+        <source>FFmpeg was not found.</source>
+        <translation>FFmpeg が見つかりません。</translation>
+    </message>
+    <message id="media_tools.batch_pv_invalid_file">
+        <source>Invalid or empty video file</source>
+        <translation>無効または空の動画ファイル</translation>
+    </message>
+    <message id="media_tools.batch_pv_no_video">
+        <source>No video</source>
+        <translation>動画なし</translation>
+    </message>
+    <message id="media_tools.batch_pv_output_invalid">
+        <source>Output was not smaller than the original and under 20 MB.</source>
+        <translation>出力が元のファイルより小さく、かつ 20 MB 未満になりませんでした。</translation>
+    </message>
+    <message id="media_tools.batch_pv_replace_failed_1">
+        <source>Compressed, but replacement failed; output kept at %1</source>
+        <translation>圧縮しましたが置き換えに失敗しました。出力は %1 に残しています</translation>
+    </message>
+    <message id="media_tools.batch_pv_title">
+        <source>Batch Compress Videos</source>
+        <translation>動画の一括圧縮</translation>
+    </message>
     <message id="media_tools.beats">
         <source>Beats</source>
         <translation>拍数</translation>
@@ -1206,6 +1262,38 @@ File: </source>
     <message id="media_tools.canceled">
         <source>Canceled.</source>
         <translation>キャンセルしました。</translation>
+    </message>
+    <message id="media_tools.compress_1_under_20_mib">
+        <source>Compress %1 under 20 MB, remove its audio track, and create/replace backup %2?</source>
+        <translation>%1 を 20 MB 未満に圧縮して音声トラックを取り除き、バックアップ %2 を作成または置き換えますか？</translation>
+    </message>
+    <message id="media_tools.compress_video">
+        <source>Compress Video</source>
+        <translation>動画を圧縮</translation>
+    </message>
+    <message id="media_tools.compressed_1_under_20_mib_2">
+        <source>Compressed %1 under 20 MB with its audio track removed (original backed up as %2).</source>
+        <translation>%1 を 20 MB 未満に圧縮し、音声トラックを取り除きました（元のファイルは %2 にバックアップしました）。</translation>
+    </message>
+    <message id="media_tools.compressed_but_replace_failed">
+        <source>Compression finished, but the original file could not be replaced because it is still in use. The compressed video was saved as:
+%1
+The original file was left unchanged. Close whatever is using it and replace it by hand, or run this again.</source>
+        <translation>圧縮は完了しましたが、元のファイルが使用中のため置き換えられませんでした。圧縮した動画の保存先:
+%1
+元のファイルは変更していません。使用しているプログラムを閉じてから手動で置き換えるか、もう一度実行してください。</translation>
+    </message>
+    <message id="media_tools.compressed_size_exceeded">
+        <source>Compressed video is still larger than 20 MB.</source>
+        <translation>圧縮後の動画がまだ 20 MB を超えています。</translation>
+    </message>
+    <message id="media_tools.compressed_size_not_reduced">
+        <source>Compressed video was not smaller than the original file.</source>
+        <translation>圧縮後の動画が元のファイルより小さくなりませんでした。</translation>
+    </message>
+    <message id="media_tools.compressing_video">
+        <source>Compressing video...</source>
+        <translation>動画を圧縮しています...</translation>
     </message>
     <message id="media_tools.convert_track_mp3_to_44100">
         <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
@@ -1287,9 +1375,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>(RmStartSession failed)</source>
         <translation>(RmStartSession に失敗)</translation>
     </message>
+    <message id="media_tools.no_background_mp4_video_was">
+        <source>No background .mp4 video was found next to the current chart.</source>
+        <translation>現在の譜面の隣に背景の .mp4 動画が見つかりません。</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>先に譜面ファイルを開くか保存してください。</translation>
+    </message>
+    <message id="media_tools.pass_log_directory_failed">
+        <source>Could not create the two-pass log directory.</source>
+        <translation>2 パスのログフォルダーを作成できませんでした。</translation>
     </message>
     <message id="media_tools.prepend_blank">
         <source>Prepend Blank</source>
@@ -1359,6 +1455,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>silence</source>
         <translation>無音</translation>
     </message>
+    <message id="media_tools.the_current_video_is_already">
+        <source>The current video is already under 20 MB; compression is not needed.</source>
+        <translation>現在の動画はすでに 20 MB 未満です。圧縮は不要です。</translation>
+    </message>
+    <message id="media_tools.the_current_video_is_already_2">
+        <source>The current video is already under 20 MB (%1); compression is not needed.</source>
+        <translation>現在の動画はすでに 20 MB 未満（%1）です。圧縮は不要です。</translation>
+    </message>
     <message id="media_tools.track_mp3_processing_canceled">
         <source>track.mp3 processing canceled.</source>
         <translation>track.mp3 の処理をキャンセルしました。</translation>
@@ -1366,6 +1470,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.track_mp3_was_not_found">
         <source>track.mp3 was not found next to the current chart.</source>
         <translation>現在の譜面の隣に track.mp3 が見つかりません。</translation>
+    </message>
+    <message id="media_tools.video_compression_canceled">
+        <source>Video compression canceled.</source>
+        <translation>動画の圧縮をキャンセルしました。</translation>
     </message>
     <message id="media_tools.video_processing_canceled">
         <source>Video processing canceled.</source>

@@ -1195,6 +1195,62 @@ File: </source>
         <source>Batch Compress Videos</source>
         <translation>批量压缩视频</translation>
     </message>
+    <message id="media_tools.batch_pv_already_small">
+        <source>Already under 20 MB; not compressed</source>
+        <translation>已小于 20 MB，未压缩</translation>
+    </message>
+    <message id="media_tools.batch_pv_backup_failed">
+        <source>Could not create or replace the video backup.</source>
+        <translation>无法创建或替换视频备份。</translation>
+    </message>
+    <message id="media_tools.batch_pv_compressing">
+        <source>Compressing...</source>
+        <translation>正在压缩...</translation>
+    </message>
+    <message id="media_tools.batch_pv_compressing_1">
+        <source>Compressing: %1</source>
+        <translation>正在压缩：%1</translation>
+    </message>
+    <message id="media_tools.batch_pv_done_1">
+        <source>Compression succeeded (%1)</source>
+        <translation>压缩成功（%1）</translation>
+    </message>
+    <message id="media_tools.batch_pv_duration_failed">
+        <source>Could not read the video duration.</source>
+        <translation>无法读取视频时长。</translation>
+    </message>
+    <message id="media_tools.batch_pv_failed_1">
+        <source>Compression failed: %1</source>
+        <translation>压缩失败：%1</translation>
+    </message>
+    <message id="media_tools.batch_pv_ffmpeg_failed_1">
+        <source>FFmpeg failed: %1</source>
+        <translation>FFmpeg 失败：%1</translation>
+    </message>
+    <message id="media_tools.batch_pv_ffmpeg_missing">
+        <source>FFmpeg was not found.</source>
+        <translation>未找到 FFmpeg。</translation>
+    </message>
+    <message id="media_tools.batch_pv_invalid_file">
+        <source>Invalid or empty video file</source>
+        <translation>视频文件无效或为空</translation>
+    </message>
+    <message id="media_tools.batch_pv_no_video">
+        <source>No video</source>
+        <translation>没有视频</translation>
+    </message>
+    <message id="media_tools.batch_pv_output_invalid">
+        <source>Output was not smaller than the original and under 20 MB.</source>
+        <translation>输出未能比原文件小且低于 20 MB。</translation>
+    </message>
+    <message id="media_tools.batch_pv_replace_failed_1">
+        <source>Compressed, but replacement failed; output kept at %1</source>
+        <translation>已压缩，但替换失败；输出保留在 %1</translation>
+    </message>
+    <message id="media_tools.batch_pv_title">
+        <source>Batch Compress Videos</source>
+        <translation>批量压缩视频</translation>
+    </message>
     <message id="media_tools.beats">
         <source>Beats</source>
         <translation>拍数</translation>
@@ -1206,6 +1262,38 @@ File: </source>
     <message id="media_tools.canceled">
         <source>Canceled.</source>
         <translation>已取消。</translation>
+    </message>
+    <message id="media_tools.compress_1_under_20_mib">
+        <source>Compress %1 under 20 MB, remove its audio track, and create/replace backup %2?</source>
+        <translation>将 %1 压缩到 20 MB 以下并移除其音轨，同时创建或替换备份 %2？</translation>
+    </message>
+    <message id="media_tools.compress_video">
+        <source>Compress Video</source>
+        <translation>压缩视频</translation>
+    </message>
+    <message id="media_tools.compressed_1_under_20_mib_2">
+        <source>Compressed %1 under 20 MB with its audio track removed (original backed up as %2).</source>
+        <translation>已将 %1 压缩到 20 MB 以下并移除了音轨（原文件已备份为 %2）。</translation>
+    </message>
+    <message id="media_tools.compressed_but_replace_failed">
+        <source>Compression finished, but the original file could not be replaced because it is still in use. The compressed video was saved as:
+%1
+The original file was left unchanged. Close whatever is using it and replace it by hand, or run this again.</source>
+        <translation>压缩已完成，但原文件仍在使用中，无法替换。压缩后的视频已保存为：
+%1
+原文件未被更改。请关闭正在使用它的程序后手动替换，或再次运行。</translation>
+    </message>
+    <message id="media_tools.compressed_size_exceeded">
+        <source>Compressed video is still larger than 20 MB.</source>
+        <translation>压缩后的视频仍大于 20 MB。</translation>
+    </message>
+    <message id="media_tools.compressed_size_not_reduced">
+        <source>Compressed video was not smaller than the original file.</source>
+        <translation>压缩后的视频没有比原文件更小。</translation>
+    </message>
+    <message id="media_tools.compressing_video">
+        <source>Compressing video...</source>
+        <translation>正在压缩视频...</translation>
     </message>
     <message id="media_tools.convert_track_mp3_to_44100">
         <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
@@ -1287,9 +1375,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>(RmStartSession failed)</source>
         <translation>(RmStartSession 失败)</translation>
     </message>
+    <message id="media_tools.no_background_mp4_video_was">
+        <source>No background .mp4 video was found next to the current chart.</source>
+        <translation>当前谱面旁边没有找到背景 .mp4 视频。</translation>
+    </message>
     <message id="media_tools.open_or_save_a_chart">
         <source>Open or save a chart file first.</source>
         <translation>请先打开或保存谱面文件。</translation>
+    </message>
+    <message id="media_tools.pass_log_directory_failed">
+        <source>Could not create the two-pass log directory.</source>
+        <translation>无法创建两遍编码的日志文件夹。</translation>
     </message>
     <message id="media_tools.prepend_blank">
         <source>Prepend Blank</source>
@@ -1359,6 +1455,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>silence</source>
         <translation>静音</translation>
     </message>
+    <message id="media_tools.the_current_video_is_already">
+        <source>The current video is already under 20 MB; compression is not needed.</source>
+        <translation>当前视频已小于 20 MB，无需压缩。</translation>
+    </message>
+    <message id="media_tools.the_current_video_is_already_2">
+        <source>The current video is already under 20 MB (%1); compression is not needed.</source>
+        <translation>当前视频已小于 20 MB（%1），无需压缩。</translation>
+    </message>
     <message id="media_tools.track_mp3_processing_canceled">
         <source>track.mp3 processing canceled.</source>
         <translation>已取消 track.mp3 的处理。</translation>
@@ -1366,6 +1470,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.track_mp3_was_not_found">
         <source>track.mp3 was not found next to the current chart.</source>
         <translation>当前谱面旁边没有找到 track.mp3。</translation>
+    </message>
+    <message id="media_tools.video_compression_canceled">
+        <source>Video compression canceled.</source>
+        <translation>已取消视频压缩。</translation>
     </message>
     <message id="media_tools.video_processing_canceled">
         <source>Video processing canceled.</source>

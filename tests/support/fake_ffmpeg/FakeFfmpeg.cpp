@@ -11,7 +11,9 @@
 //   EXIT      exit code (default 0)
 //   OUTPUT_SIZE  bytes written to the last argument (unless it is "-" or the
 //             null device); OUTPUT_SIZES is a comma list used one entry per
-//             writing run, counted in FAKE_FFMPEG_LOG + ".outputs"
+//             run that writes an output, counted in FAKE_FFMPEG_LOG + ".outputs"
+//   FAKE_FFMPEG_PASS_SLEEP_MS  a further pause of every run with "-pass",
+//   FAKE_FFMPEG_PASS2_SLEEP_MS and of every run with "-pass 2"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,8 +82,12 @@ long long outputSize(const std::string& prefix, const std::string& log)
 int main(int argc, char** argv)
 {
     bool progressRun = false;
-    for (int i = 1; i < argc; ++i)
+    std::string pass;
+    for (int i = 1; i < argc; ++i) {
         progressRun = progressRun || std::string(argv[i]) == "-progress";
+        if (std::string(argv[i]) == "-pass" && i + 1 < argc)
+            pass = argv[i + 1];
+    }
     const std::string prefix = progressRun ? "FAKE_FFMPEG_" : "FAKE_FFMPEG_PROBE_";
 
     const char* log = std::getenv("FAKE_FFMPEG_LOG");
@@ -104,9 +110,11 @@ int main(int argc, char** argv)
     std::fwrite(errors.data(), 1, errors.size(), stderr);
     std::fflush(stderr);
 
-    const long long size = outputSize(prefix, log ? std::string(log) : std::string("/tmp/fake-ffmpeg"));
     const std::string last = argc > 1 ? std::string(argv[argc - 1]) : std::string();
-    if (size >= 0 && !last.empty() && last != "-" && last != "/dev/null") {
+    const bool writesOutput = !last.empty() && last != "-" && last != "/dev/null";
+    const long long size
+        = writesOutput ? outputSize(prefix, log ? std::string(log) : std::string("/tmp/fake-ffmpeg")) : -1;
+    if (size >= 0) {
         std::ofstream out(last, std::ios::binary | std::ios::trunc);
         const std::string block(65536, '\0');
         for (long long left = size; left > 0; left -= static_cast<long long>(block.size()))
@@ -114,5 +122,9 @@ int main(int argc, char** argv)
     }
 
     sleepMs(number(variable(prefix, "SLEEP_MS"), 0));
+    if (!pass.empty())
+        sleepMs(number(variable("FAKE_FFMPEG_", "PASS_SLEEP_MS"), 0));
+    if (pass == "2")
+        sleepMs(number(variable("FAKE_FFMPEG_", "PASS2_SLEEP_MS"), 0));
     return static_cast<int>(number(variable(prefix, "EXIT"), 0));
 }

@@ -38,6 +38,7 @@ MediaJobsHost::MediaJobsHost(
 MediaJobsHost::~MediaJobsHost()
 {
     stopAllJobs();
+    m_compressionJob.reset();
     delete m_volumeBalanceJob;
     m_volumeBalanceJob = nullptr;
 }
@@ -47,11 +48,12 @@ void MediaJobsHost::convertTrackTo44100Hz()
     onConvertTrackTo44100Hz();
 }
 
-// The compression and the alignment arrive with their own tools.
 void MediaJobsHost::compressBackgroundVideo()
 {
+    onCompressBackgroundVideo();
 }
 
+// The alignment arrives with its own tool.
 void MediaJobsHost::alignBackgroundVideoToTrack()
 {
 }
@@ -89,6 +91,7 @@ void MediaJobsHost::stopAllJobs()
         if (progress && progress->active() && progress->token() == token)
             progress->finish(token);
     }
+    stopJobRecord(m_compressionJob.get());
 }
 
 JobProgressService* MediaJobsHost::jobProgressServiceForJobs() const
@@ -109,7 +112,8 @@ bool MediaJobsHost::rejectIfBusy()
 bool MediaJobsHost::threadPoolJobBlocked() const
 {
     const JobProgressService* progress = m_session->jobProgressService();
-    return m_shuttingDown || !m_session->uiRequestService() || !progress || progress->active();
+    return m_shuttingDown || !m_session->uiRequestService() || !progress || progress->active()
+        || (m_compressionJob && m_compressionJob->running);
 }
 
 QString MediaJobsHost::ffmpegOrNotice(const LocalizedText& title)

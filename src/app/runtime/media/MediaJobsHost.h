@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/media/compression/VideoCompression.h"
 #include "app/runtime/media/tools/VolumeBalance.h"
 #include "app/runtime/playback/ports/MediaJobsShutdown.h"
 #include "app/runtime/playback/ports/MediaToolsEngine.h"
@@ -86,6 +87,8 @@ public:
         int percent = 0;
     };
 
+    using CompressionJob = JobRecord<media::VideoCompressionResult>;
+
     // The running volume balance; its parent is the Session.
     struct VolumeBalanceJob : QObject {
         explicit VolumeBalanceJob(QObject* parent)
@@ -133,6 +136,8 @@ public:
 
     // Track conversion to 44100 Hz.
     void onConvertTrackTo44100Hz();
+    // Background video compression below 20 MB.
+    void onCompressBackgroundVideo();
 
     // Blank time in front of the track or the background video.
     QVariantMap prependMediaBlankContext(MediaBlankTarget target);
@@ -147,11 +152,11 @@ protected:
     ChartSnapshot captureSnapshot() const;
 
     // Steps 2 to 6 of a thread-pool job's start: the record (made on first
-    // use), a new generation, the progress run, a new cancel flag and the four
-    // watchers. `onFinished` runs when the worker's future ends.
+    // use), a new generation, the progress run, a new cancel flag and the three
+    // cancellation watchers; the tool connects `finishedConnection` itself.
     template <typename Result>
-    ChartSnapshot beginJobRecord(std::unique_ptr<JobRecord<Result>>& record, const LocalizedText& title,
-        const LocalizedText& label, std::function<void()> onFinished);
+    ChartSnapshot beginJobRecord(
+        std::unique_ptr<JobRecord<Result>>& record, const LocalizedText& title, const LocalizedText& label);
 
     // The worker's progress callback for the current run: each report goes as a
     // queued call to the record's context and reaches `handler` there.
@@ -185,6 +190,10 @@ protected:
 
 private:
     void runConvertTrackTo44100Hz(const LocalizedText& title, const QString& trackPath);
+    void runCompressBackgroundVideo(const LocalizedText& title, const QString& videoPath, const QString& backupName);
+    void showCompressionProgress(const JobReport& report);
+    void finishCompression(quint64 generation, quint64 token, const LocalizedText& title, const QString& videoPath,
+        const QString& backupName, const ChartSnapshot& snapshot);
     void runAudioVolumeBalance(const QString& ffmpegPath, const QString& trackPath, const QString& backupPath);
     void finishAudioVolumeBalance(VolumeBalanceJob* job, const ChartWorkspaceState& started);
     // The background video counts only as a regular .mp4 file inside the chart folder.
@@ -193,6 +202,7 @@ private:
 
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
     VolumeBalanceJob* m_volumeBalanceJob = nullptr;
+    std::unique_ptr<CompressionJob> m_compressionJob;
     bool m_shuttingDown = false;
     Session* m_session;
     RuntimeUiContext* m_uiContext;
@@ -207,8 +217,8 @@ std::function<std::unique_ptr<MediaToolsEngine>(Session&, RuntimeUiContext&, Run
 // Template members ---------------------------------------------------------------
 
 template <typename Result>
-MediaJobsHost::ChartSnapshot MediaJobsHost::beginJobRecord(std::unique_ptr<JobRecord<Result>>& record,
-    const LocalizedText& title, const LocalizedText& label, std::function<void()> onFinished)
+MediaJobsHost::ChartSnapshot MediaJobsHost::beginJobRecord(
+    std::unique_ptr<JobRecord<Result>>& record, const LocalizedText& title, const LocalizedText& label)
 {
     if (!record)
         record = std::make_unique<JobRecord<Result>>();
@@ -242,8 +252,6 @@ MediaJobsHost::ChartSnapshot MediaJobsHost::beginJobRecord(std::unique_ptr<JobRe
               if (!guarded || !guarded->active() || guarded->token() != token || guarded->cancelRequested())
                   flag->store(true);
           });
-    run.finishedConnection
-        = QObject::connect(&run.watcher, &QFutureWatcherBase::finished, &run.context, std::move(onFinished));
     return snapshot;
 }
 

@@ -48,11 +48,12 @@ inline void generateVideo(const QString& path, double seconds, const QString& si
 // first audio stream or its container; empty when ffprobe fails.
 inline QString probeEntry(const QString& path, const QString& entry, const QString& streams = QStringLiteral("a:0"))
 {
+    QStringList arguments { QStringLiteral("-v"), QStringLiteral("error") };
+    if (!streams.isEmpty())
+        arguments << QStringLiteral("-select_streams") << streams;
+    arguments << QStringLiteral("-show_entries") << entry << QStringLiteral("-of") << QStringLiteral("csv=p=0") << path;
     QProcess ffprobe;
-    ffprobe.start(QStringLiteral("/usr/bin/ffprobe"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), streams,
-            QStringLiteral("-show_entries"), entry, QStringLiteral("-of"), QStringLiteral("csv=p=0"), path },
-        QIODevice::ReadOnly);
+    ffprobe.start(QStringLiteral("/usr/bin/ffprobe"), arguments, QIODevice::ReadOnly);
     if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0)
         return {};
     return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
@@ -61,6 +62,28 @@ inline QString probeEntry(const QString& path, const QString& entry, const QStri
 inline double probeDurationSeconds(const QString& path)
 {
     return probeEntry(path, QStringLiteral("format=duration")).toDouble();
+}
+
+// A valid MP4 of exactly `totalBytes`: a 2 s 320 × 240 clip with sound and the
+// title "Secret", padded at the end with a top-level "free" atom.
+inline void makePaddedClip(const QString& path, qint64 totalBytes)
+{
+    generateMedia({ QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("testsrc=size=320x240:rate=25:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+        QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:v"),
+        QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+        QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-metadata"),
+        QStringLiteral("title=Secret"), QStringLiteral("-shortest"), path });
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Append));
+    const qint64 padding = totalBytes - file.size();
+    ASSERT_GE(padding, 8);
+    const quint32 size = quint32(padding);
+    const char header[8] = { char(size >> 24), char(size >> 16), char(size >> 8), char(size), 'f', 'r', 'e', 'e' };
+    file.write(header, 8);
+    file.write(QByteArray(padding - 8, '\0'));
+    file.close();
+    ASSERT_EQ(QFileInfo(path).size(), totalBytes);
 }
 
 // The stand-in ffmpeg of tests/support/fake_ffmpeg.

@@ -24,6 +24,17 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// A file of that many bytes (sparse; the first 4096 are `fill`), for tests that only look at sizes.
+inline void writeSized(const QString& path, qint64 bytes, char fill = 'v')
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.resize(bytes));
+    file.seek(0);
+    file.write(QByteArray(int(qMin<qint64>(bytes, 4096)), fill));
+}
+
 inline QByteArray readFile(const QString& path)
 {
     QFile file(path);

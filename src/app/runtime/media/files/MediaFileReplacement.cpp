@@ -221,6 +221,14 @@ bool replaceFileSafely(const QString& newPath, const QString& targetPath, Locali
     return true;
 }
 
+bool copyFileAtomically(const QString& source, const QString& destination)
+{
+    const QFileInfo target(destination);
+    if (target.isDir() && !target.isSymLink())
+        return false;
+    return copyOnce(source, destination) == CopyAttempt::Done;
+}
+
 bool copyFileWithRetry(const QString& source, const QString& destination, LocalizedText* error)
 {
     logFileLockDiagnosis(QStringLiteral("copy_entry_src"), source, false);

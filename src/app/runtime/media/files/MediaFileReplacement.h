@@ -29,6 +29,10 @@ bool replaceFileSafely(const QString& newPath, const QString& targetPath, Locali
 // source must be a regular file: a FIFO or a device fails at once.
 bool copyFileWithRetry(const QString& source, const QString& destination, LocalizedText* error);
 
+// One attempt of copyFileWithRetry's copy: true when the destination now holds
+// the source's bytes; on failure it is exactly as it was.
+bool copyFileAtomically(const QString& source, const QString& destination);
+
 // "where=<tag> path=<path> excl_open=… holders=…" on the runtime channel under
 // "diag/file_lock": forced at Error level, else at Debug only while runtime
 // debug output is on (nothing is probed otherwise).

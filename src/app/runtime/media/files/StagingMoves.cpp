@@ -16,10 +16,8 @@
 #include <system_error>
 
 namespace vorlane::media {
-namespace {
 
-// 0, or the errno of the failed move; EEXIST when something is at `to`.
-int moveWithoutReplacing(const QString& from, const QString& to)
+int renameWithoutReplacing(const QString& from, const QString& to)
 {
     if (const int fault = injectedMediaFileFault(MediaFileOp::Rename, from, to))
         return fault;
@@ -36,8 +34,6 @@ int moveWithoutReplacing(const QString& from, const QString& to)
     return ::rename(source.constData(), destination.constData()) == 0 ? 0 : errno;
 }
 
-} // namespace
-
 bool renameWithRetry(const QString& source, const QString& destination, const QString& logTag)
 {
     int attempts = 0;
@@ -45,7 +41,7 @@ bool renameWithRetry(const QString& source, const QString& destination, const QS
     bool generic = false;
     for (int attempt = 1; attempt <= kMediaFileAttempts; ++attempt) {
         attempts = attempt;
-        const int failure = moveWithoutReplacing(source, destination);
+        const int failure = renameWithoutReplacing(source, destination);
         if (failure == 0)
             return true;
         if (failure == EEXIST) {

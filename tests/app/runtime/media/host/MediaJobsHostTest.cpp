@@ -69,14 +69,14 @@ TEST_F(MediaJobsHostTest, StaleReportsOfAReusedRecordChangeNothingAndAnEditCance
     using Stage = vorlane::media::VideoCompressionStage;
 
     const MediaJobsHost::ChartSnapshot first
-        = records.beginJobRecord(record, LocalizedText(u"Run"_s), LocalizedText(u"one"_s), [] {});
+        = records.beginJobRecord(record, LocalizedText(u"Run"_s), LocalizedText(u"one"_s));
     const auto firstCallback = records.jobProgressCallback<int, Stage>(*record, first, handler);
     const std::shared_ptr<std::atomic_bool> firstFlag = record->cancelFlag;
     record->running = false;
     services.jobProgress.finish(record->progressToken);
 
     const MediaJobsHost::ChartSnapshot second
-        = records.beginJobRecord(record, LocalizedText(u"Run"_s), LocalizedText(u"two"_s), [] {});
+        = records.beginJobRecord(record, LocalizedText(u"Run"_s), LocalizedText(u"two"_s));
     const auto secondCallback = records.jobProgressCallback<int, Stage>(*record, second, handler);
     EXPECT_EQ(record->generation, 2u);
     EXPECT_NE(record->cancelFlag, firstFlag) << "every run gets a flag of its own";

@@ -1,0 +1,186 @@
+// The batch queue and the batch worker.
+
+#include "app/runtime/media/batch/PvBatchCompression.h"
+#include "app/runtime/media/batch/PvBatchCompressionWorker.h"
+
+#include "FfmpegTestTools.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::test::media;
+using vorlane::media::PvBatchCompressionJob;
+using vorlane::media::PvBatchCompressionWorker;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+QStringList names(const QList<PvBatchCompressionJob>& rows)
+{
+    QStringList out;
+    for (const PvBatchCompressionJob& row : rows)
+        out << row.displayName;
+    return out;
+}
+
+// What a worker emitted, in order.
+struct WorkerSignals {
+    QList<QPair<int, QString>> statuses;
+    QList<int> progress;
+    QStringList summaries;
+    QList<QList<QVariant>> finished;
+
+    void attach(PvBatchCompressionWorker& worker)
+    {
+        QObject::connect(&worker, &PvBatchCompressionWorker::rowStatus,
+            [this](int row, const vorlane::LocalizedText& text) { statuses.append({ row, text.toString() }); });
+        QObject::connect(&worker, &PvBatchCompressionWorker::progress, [this](int done) { progress << done; });
+        QObject::connect(&worker, &PvBatchCompressionWorker::summary,
+            [this](const vorlane::LocalizedText& text) { summaries << text.toString(); });
+        QObject::connect(&worker, &PvBatchCompressionWorker::finished,
+            [this](int ok, int failed, bool canceled, const vorlane::LocalizedText& fatal) {
+                finished.append({ ok, failed, canceled, fatal.toString() });
+            });
+    }
+};
+
+class PvBatch : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    vorlane::test::ScopedCatalogue english;
+    QTemporaryDir dir;
+};
+
+TEST_F(PvBatch, QueueOfAFolderAndItsImmediateSubfolders)
+{
+    const QString root = dir.filePath(u"charts"_s);
+    writeSized(root + u"/bg.mp4"_s, 10);
+    writeSized(root + u"/b/PV.MP4"_s, 20);
+    writeSized(root + u"/A/pv.mp4"_s, 30);
+    writeSized(root + u"/A/bg.mp4"_s, 40);
+    writeSized(root + u"/A/deeper/bg.mp4"_s, 50);
+    QDir().mkpath(root + u"/c"_s);
+    const QList<PvBatchCompressionJob> rows = vorlane::media::collectPvBatchJobs(root);
+    EXPECT_EQ(names(rows), (QStringList { u"charts"_s, u"A"_s, u"b"_s, u"c"_s }));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(0).videoPath, root + u"/bg.mp4"_s);
+    EXPECT_EQ(rows.at(1).videoPath, root + u"/A/bg.mp4"_s) << "bg.mp4 before pv.mp4";
+    EXPECT_EQ(rows.at(1).videoSize, 40);
+    EXPECT_EQ(rows.at(2).videoPath, root + u"/b/PV.MP4"_s) << "names compared ignoring case";
+    EXPECT_TRUE(rows.at(3).videoPath.isEmpty()) << "a folder without a video still gets a row";
+    EXPECT_EQ(rows.at(3).videoSize, 0);
+    EXPECT_TRUE(vorlane::media::collectPvBatchJobs(dir.filePath(u"missing"_s)).isEmpty());
+
+    QList<PvBatchCompressionJob> queue;
+    EXPECT_EQ(vorlane::media::mergePvBatchJobs(&queue, rows), 4);
+    EXPECT_EQ(vorlane::media::mergePvBatchJobs(&queue, vorlane::media::collectPvBatchJobs(root + u"/A/.."_s)), 0);
+    EXPECT_EQ(vorlane::media::mergePvBatchJobs(nullptr, rows), 0);
+}
+
+TEST_F(PvBatch, FoldersDifferingOnlyInCaseAreTwoRows)
+{
+    writeSized(dir.filePath(u"Song/bg.mp4"_s), 10);
+    writeSized(dir.filePath(u"song/bg.mp4"_s), 20);
+    QList<PvBatchCompressionJob> queue;
+    QList<PvBatchCompressionJob> first;
+    vorlane::media::addPvBatchFolderRow(dir.filePath(u"Song"_s), first);
+    QList<PvBatchCompressionJob> second;
+    vorlane::media::addPvBatchFolderRow(dir.filePath(u"song"_s), second);
+    EXPECT_EQ(vorlane::media::mergePvBatchJobs(&queue, first), 1);
+    EXPECT_EQ(vorlane::media::mergePvBatchJobs(&queue, second), 1);
+    EXPECT_EQ(names(queue), (QStringList { u"Song"_s, u"song"_s }));
+}
+
+TEST_F(PvBatch, MissingFfmpegFailsOnlyTheRowsThatNeedIt)
+{
+    writeSized(dir.filePath(u"small/bg.mp4"_s), 1000);
+    writeSized(dir.filePath(u"large/bg.mp4"_s), 20000000);
+    QDir().mkpath(dir.filePath(u"none"_s));
+    QList<PvBatchCompressionJob> rows;
+    for (const QString& name : { u"none"_s, u"small"_s, u"large"_s })
+        vorlane::media::addPvBatchFolderRow(dir.filePath(name), rows);
+    QTemporaryDir emptyPath;
+    ScopedEnv missing("VORLANE_FFMPEG_PATH", dir.filePath(u"no-ffmpeg"_s).toUtf8());
+    ScopedEnv path("PATH", emptyPath.path().toUtf8());
+    std::atomic_bool cancel { false };
+    PvBatchCompressionWorker worker(rows, &cancel);
+    WorkerSignals seen;
+    seen.attach(worker);
+    worker.run();
+    EXPECT_EQ(seen.statuses,
+        (QList<QPair<int, QString>> { { 0, u"No video"_s }, { 1, u"Already under 20 MB; not compressed"_s },
+            { 2, u"Compression failed: FFmpeg was not found."_s } }));
+    EXPECT_EQ(seen.progress, (QList<int> { 1, 2, 3 }));
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_EQ(seen.finished.first(), (QList<QVariant> { 0, 1, false, u"FFmpeg was not found."_s }));
+}
+
+TEST_F(PvBatch, CancelDuringAPassStopsTheBatchAtOnce)
+{
+    writeSized(dir.filePath(u"one/bg.mp4"_s), 20000000);
+    writeSized(dir.filePath(u"two/bg.mp4"_s), 20000000);
+    QList<PvBatchCompressionJob> rows;
+    vorlane::media::addPvBatchFolderRow(dir.filePath(u"one"_s), rows);
+    vorlane::media::addPvBatchFolderRow(dir.filePath(u"two"_s), rows);
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("Duration: 00:00:10.00\n"));
+    ScopedEnv passSleep("FAKE_FFMPEG_PASS_SLEEP_MS", QByteArray("30000"));
+    std::atomic_bool cancel { false };
+    PvBatchCompressionWorker worker(rows, &cancel);
+    WorkerSignals seen;
+    seen.attach(worker);
+    QElapsedTimer sinceCancel;
+    std::thread canceller([&] {
+        // The probe runs at once; the first pass sleeps, and the cancel lands there.
+        while (fakeFfmpegRuns(log).size() < 2)
+            QThread::msleep(20);
+        sinceCancel.start();
+        cancel = true;
+    });
+    worker.run();
+    canceller.join();
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(seen.statuses, (QList<QPair<int, QString>> { { 0, u"Compressing..."_s } }))
+        << "no failure status for the interrupted row, nothing for the next";
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_EQ(seen.finished.first(), (QList<QVariant> { 0, 0, true, QString() }));
+    EXPECT_FALSE(existsNoFollow(dir.filePath(u"one/.vorlane_video_batch_compress_tmp.mp4"_s)));
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"one/bg_bak.mp4"_s)).isFile());
+}
+
+TEST_F(PvBatch, OneRealRowIsCompressed)
+{
+    const QString video = dir.filePath(u"song/bg.mp4"_s);
+    QDir().mkpath(dir.filePath(u"song"_s));
+    makePaddedClip(video, 20000000);
+    const QByteArray before = sha256(video);
+    QList<PvBatchCompressionJob> rows;
+    vorlane::media::addPvBatchFolderRow(dir.filePath(u"song"_s), rows);
+    std::atomic_bool cancel { false };
+    PvBatchCompressionWorker worker(rows, &cancel);
+    WorkerSignals seen;
+    seen.attach(worker);
+    worker.run();
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_EQ(seen.finished.first().mid(0, 3), (QList<QVariant> { 1, 0, false }));
+    ASSERT_EQ(seen.statuses.size(), 2);
+    EXPECT_TRUE(seen.statuses.last().second.startsWith(u"Compression succeeded ("_s)) << seen.statuses.last().second.toStdString();
+    EXPECT_EQ(seen.summaries, QStringList { u"Compressing: song"_s });
+    EXPECT_LT(QFileInfo(video).size(), 20000000);
+    EXPECT_EQ(sha256(dir.filePath(u"song/bg_bak.mp4"_s)), before);
+    EXPECT_EQ(probeEntry(video, u"stream=codec_type"_s, u""_s), u"video"_s) << "one stream, no audio";
+    EXPECT_EQ(folderNames(dir.filePath(u"song"_s)), (QStringList { u"bg.mp4"_s, u"bg_bak.mp4"_s }));
+}
+
+} // namespace

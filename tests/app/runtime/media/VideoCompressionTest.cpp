@@ -1,0 +1,209 @@
+// The compression worker: attempts, cancel, and what each failing move leaves.
+
+#include "app/runtime/media/compression/VideoCompression.h"
+#include "app/runtime/media/files/MediaFileFaults.h"
+
+#include "FfmpegTestTools.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::test::media;
+using vorlane::media::MediaFileOp;
+using vorlane::media::VideoCompressionResult;
+using vorlane::media::VideoCompressionStatus;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+class VideoCompressionWorker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        video = dir.filePath(u"bg.mp4"_s);
+        log = dir.filePath(u"argv.log"_s);
+        writeSized(video, 25000000, 'v');
+    }
+    VideoCompressionResult compress()
+    {
+        ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+        ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00, start: 0.000000\n"));
+        return vorlane::media::compressVideoToTargetSize({ fakeFfmpeg(), video }, flag, {});
+    }
+    // The "-b:v" value of every second pass, in order.
+    QStringList secondPassBitrates() const
+    {
+        QStringList rates;
+        for (const QStringList& run : fakeFfmpegRuns(log)) {
+            const qsizetype pass = run.indexOf(u"-pass"_s);
+            if (pass >= 0 && run.value(pass + 1) == u"2"_s)
+                rates << run.value(run.indexOf(u"-b:v"_s) + 1);
+        }
+        return rates;
+    }
+    QStringList stagingFolders() const
+    {
+        return QDir(dir.path()).entryList({ u".vorlane_video_compress_*"_s }, QDir::Dirs | QDir::Hidden);
+    }
+
+    vorlane::test::ScopedCatalogue english;
+    QTemporaryDir dir;
+    QString video;
+    QString log;
+    std::shared_ptr<std::atomic_bool> flag = std::make_shared<std::atomic_bool>(false);
+};
+
+TEST_F(VideoCompressionWorker, AttemptRules)
+{
+    struct Case {
+        const char* name;
+        QByteArray sizes;
+        VideoCompressionStatus status;
+        QString message;
+        QStringList rates;
+    };
+    const QList<Case> cases = {
+        { "exactly 20,000,000 bytes tries again, shrunk", "20000000,5000", VideoCompressionStatus::Compressed, QString(),
+            { u"15600k"_s, u"14905k"_s } },
+        { "19,999,999 bytes is accepted at once", "19999999", VideoCompressionStatus::Compressed, QString(),
+            { u"15600k"_s } },
+        { "an empty output fails without a second attempt", "0", VideoCompressionStatus::Failed,
+            u"Compressed video was not smaller than the original file."_s, { u"15600k"_s } },
+        { "too large twice", "20000000,21000000", VideoCompressionStatus::Failed,
+            u"Compressed video is still larger than 20 MB."_s, { u"15600k"_s, u"14905k"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        QFile::remove(log + u".outputs"_s);
+        writeSized(video, 25000000, 'v');
+        ScopedEnv sizes("FAKE_FFMPEG_OUTPUT_SIZES", c.sizes);
+        const VideoCompressionResult result = compress();
+        EXPECT_EQ(result.status, c.status) << result.message.toString().toStdString();
+        EXPECT_EQ(result.message.toString(), c.message);
+        EXPECT_EQ(secondPassBitrates(), c.rates);
+        EXPECT_TRUE(stagingFolders().isEmpty());
+        EXPECT_TRUE(QFileInfo(dir.filePath(u"bg_bak.mp4"_s)).isFile());
+    }
+}
+
+TEST_F(VideoCompressionWorker, CancelDuringTheSecondPassLeavesTheVideoAndItsBackup)
+{
+    const QByteArray before = sha256(video);
+    ScopedEnv sleep("FAKE_FFMPEG_PASS2_SLEEP_MS", QByteArray("30000"));
+    ScopedEnv output("FAKE_FFMPEG_OUTPUT_SIZE", QByteArray("5000"));
+    QElapsedTimer sinceCancel;
+    std::thread canceller([&] {
+        while (secondPassBitrates().isEmpty())
+            QThread::msleep(20);
+        sinceCancel.start();
+        flag->store(true);
+    });
+    const VideoCompressionResult result = compress();
+    canceller.join();
+    EXPECT_LT(sinceCancel.elapsed(), 2200);
+    EXPECT_EQ(result.status, VideoCompressionStatus::Cancelled) << result.message.toString().toStdString();
+    EXPECT_EQ(result.stage, vorlane::media::VideoCompressionStage::Encode);
+    EXPECT_EQ(sha256(video), before);
+    EXPECT_EQ(sha256(dir.filePath(u"bg_bak.mp4"_s)), before);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+TEST_F(VideoCompressionWorker, SwapTable)
+{
+    struct Case {
+        const char* name;
+        QStringList failingDestinations; // names whose moves fail (EBUSY, every attempt)
+        VideoCompressionStatus status;
+        bool videoUnchanged;
+        bool sideFile;
+        QStringList kept; // what the kept staging folder holds; empty: removed
+        QString messageStart;
+    };
+    const QList<Case> cases = {
+        { "video cannot be moved aside", { u"original.mp4"_s }, VideoCompressionStatus::CompressedButReplaceFailed, true,
+            true, {}, u"Compression finished, but the original file could not be replaced"_s },
+        { "result cannot be moved in", { u"bg.mp4"_s }, VideoCompressionStatus::Failed, false, false,
+            { u"compressed.mp4"_s, u"original.mp4"_s }, u"Failed to replace file: "_s },
+        { "result cannot be kept beside", { u"original.mp4"_s, u"bg_compressed.mp4"_s }, VideoCompressionStatus::Failed,
+            true, false, { u"compressed.mp4"_s }, u"Failed to stage original file for replacement: "_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSized(video, 25000000, 'v');
+        const QByteArray before = sha256(video);
+        QFile::remove(dir.filePath(u"bg_compressed.mp4"_s));
+        QFile::remove(dir.filePath(u"bg_bak.mp4"_s)); // no earlier backup to go with a kept folder
+        ScopedEnv sizes("FAKE_FFMPEG_OUTPUT_SIZE", QByteArray("5000"));
+        const QStringList failing = c.failingDestinations;
+        vorlane::media::setMediaFileFaultHook([failing](MediaFileOp op, const QString&, const QString& to) {
+            return op == MediaFileOp::Rename && failing.contains(QFileInfo(to).fileName()) ? EBUSY : 0;
+        });
+        const VideoCompressionResult result = compress();
+        vorlane::media::setMediaFileFaultHook({});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.message.toString().startsWith(c.messageStart)) << result.message.toString().toStdString();
+        if (c.videoUnchanged)
+            EXPECT_EQ(sha256(video), before);
+        else
+            EXPECT_FALSE(QFileInfo::exists(video));
+        EXPECT_EQ(QFileInfo(dir.filePath(u"bg_compressed.mp4"_s)).size(), c.sideFile ? 5000 : 0);
+        EXPECT_EQ(sha256(dir.filePath(u"bg_bak.mp4"_s)), before);
+        const QStringList staging = stagingFolders();
+        if (c.kept.isEmpty()) {
+            EXPECT_TRUE(staging.isEmpty());
+        } else {
+            ASSERT_EQ(staging.size(), 1);
+            QStringList held = folderNames(dir.filePath(staging.first()));
+            held.removeIf([](const QString& name) { return name.startsWith(u"x264-attempt-"_s); });
+            EXPECT_EQ(held, c.kept);
+            EXPECT_TRUE(result.message.toString().contains(u"Files preserved for recovery: "_s + dir.filePath(staging.first())));
+            QDir(dir.filePath(staging.first())).removeRecursively();
+        }
+        if (!c.videoUnchanged)
+            writeSized(video, 25000000, 'v');
+    }
+}
+
+TEST_F(VideoCompressionWorker, BackupPathThatIsAFolderChangesNothing)
+{
+    QDir(dir.path()).mkdir(u"bg_bak.mp4"_s);
+    const QByteArray before = sha256(video);
+    const VideoCompressionResult result = compress();
+    EXPECT_EQ(result.status, VideoCompressionStatus::Failed);
+    EXPECT_TRUE(result.message.toString().startsWith(u"Failed to write file: "_s + dir.filePath(u"bg_bak.mp4"_s)));
+    EXPECT_EQ(sha256(video), before);
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"bg_bak.mp4"_s)).isDir());
+    EXPECT_TRUE(stagingFolders().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(log)) << "nothing ran";
+}
+
+TEST_F(VideoCompressionWorker, EarlierBackupThatCannotBeMovedBackStaysInTheKeptFolder)
+{
+    writeFile(dir.filePath(u"bg_bak.mp4"_s), "the earlier backup");
+    vorlane::media::setMediaFileFaultHook([](MediaFileOp op, const QString& from, const QString& to) {
+        const QString target = QFileInfo(to).fileName();
+        return op == MediaFileOp::Rename && target == u"bg_bak.mp4"_s ? EBUSY : 0;
+    });
+    const VideoCompressionResult result = compress();
+    vorlane::media::setMediaFileFaultHook({});
+    EXPECT_EQ(result.status, VideoCompressionStatus::Failed);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"bg_bak.mp4"_s)));
+    const QStringList staging = stagingFolders();
+    ASSERT_EQ(staging.size(), 1);
+    EXPECT_EQ(folderNames(dir.filePath(staging.first())), (QStringList { u"backup.mp4"_s, u"previous_backup.mp4"_s }));
+    EXPECT_EQ(readFile(dir.filePath(staging.first() + u"/previous_backup.mp4"_s)), "the earlier backup");
+    EXPECT_TRUE(result.message.toString().contains(u"Files preserved for recovery: "_s));
+}
+
+} // namespace

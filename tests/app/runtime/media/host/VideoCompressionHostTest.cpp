@@ -1,0 +1,158 @@
+// Compressing the chart's background video from the media tools, in a real session.
+
+#include "MediaHostFixture.h"
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::test::media;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+class VideoCompressionHost : public MediaHostFixture {
+protected:
+    // Waits until the compression job has ended.
+    void waitForIdle()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000) {
+            QTest::qWait(20);
+            if (!services.jobProgress.active() && !notices.isEmpty())
+                break;
+        }
+        QTest::qWait(50);
+    }
+    QStringList stagingFolders() const
+    {
+        return QDir(folder).entryList({ u".vorlane_video_compress_*"_s }, QDir::Dirs | QDir::Hidden);
+    }
+};
+
+TEST_F(VideoCompressionHost, TwentyMegabyteClipIsCompressedWithoutSoundOrMetadata)
+{
+    makePaddedClip(file(u"bg.mp4"_s), 20000000);
+    writeFile(file(u"bg.jpg"_s), "picture");
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    // A `video` field naming a picture: the background video is still bg.mp4.
+    openChart(chartText(u"&video=bg.jpg\n"_s));
+    host().compressBackgroundVideo();
+    ASSERT_EQ(confirmations().size(), 1);
+    EXPECT_EQ(confirmations().first().title, u"Compress Video"_s);
+    EXPECT_EQ(confirmations().first().text,
+        u"Compress bg.mp4 under 20 MB, remove its audio track, and create/replace backup bg_bak.mp4?"_s);
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"information"_s);
+    EXPECT_EQ(outcomeNotices().first().text,
+        u"Compressed bg.mp4 under 20 MB with its audio track removed (original backed up as bg_bak.mp4)."_s)
+        << outcomeNotices().first().text.toStdString();
+    const qint64 size = QFileInfo(file(u"bg.mp4"_s)).size();
+    EXPECT_LT(size, 20000000);
+    EXPECT_EQ(probeEntry(file(u"bg.mp4"_s), u"stream=codec_name"_s, QString()), u"h264"_s) << "one stream, no audio";
+    EXPECT_TRUE(probeEntry(file(u"bg.mp4"_s), u"format_tags=title"_s, QString()).isEmpty());
+    EXPECT_EQ(sha256(file(u"bg_bak.mp4"_s)), original);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+    EXPECT_FALSE(services.jobProgress.active());
+}
+
+TEST_F(VideoCompressionHost, AVideoAlreadyUnderTheLimitIsLeftAlone)
+{
+    makePaddedClip(file(u"bg.mp4"_s), 19999999);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    host().compressBackgroundVideo();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"information"_s);
+    EXPECT_EQ(outcomeNotices().first().text,
+        u"The current video is already under 20 MB (19.07 MiB); compression is not needed."_s);
+    EXPECT_TRUE(confirmations().isEmpty());
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s }));
+}
+
+TEST_F(VideoCompressionHost, NoVideoOfItsOwnMeansNoCompression)
+{
+    writeFile(file(u"bg.jpg"_s), "picture");
+    writeFile(dir.filePath(u"outside.mp4"_s), QByteArray(1000, 'o'));
+    for (const QString& field : { QString(), u"../outside.mp4"_s, dir.filePath(u"outside.mp4"_s) }) {
+        SCOPED_TRACE(field.toStdString());
+        notices.clear();
+        openChart(chartText(field.isEmpty() ? QString() : u"&video="_s + field + u"\n"_s));
+        host().compressBackgroundVideo();
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        EXPECT_EQ(outcomeNotices().first().severity, u"warning"_s);
+        EXPECT_EQ(outcomeNotices().first().text, u"No background .mp4 video was found next to the current chart."_s);
+    }
+    EXPECT_EQ(readFile(dir.filePath(u"outside.mp4"_s)), QByteArray(1000, 'o'));
+}
+
+TEST_F(VideoCompressionHost, EmptyVideoIsConfirmedThenRefused)
+{
+    writeFile(file(u"bg.mp4"_s), QByteArray());
+    openChart(chartText());
+    host().compressBackgroundVideo();
+    ASSERT_EQ(confirmations().size(), 1);
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"error"_s);
+    EXPECT_EQ(outcomeNotices().first().text, u"Invalid or empty video file"_s);
+}
+
+TEST_F(VideoCompressionHost, DeclinedOrEditedWhileAskingDoesNothing)
+{
+    writeFile(file(u"bg.mp4"_s), QByteArray(20000000, 'v'));
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    confirmAnswer = false;
+    host().compressBackgroundVideo();
+    QTest::qWait(100);
+    confirmAnswer.reset();
+    host().compressBackgroundVideo();
+    ASSERT_EQ(confirmations().size(), 2);
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(150){4}1,1,\nE"_s).applied);
+    services.uiRequests.submitNoticeResult(confirmations().last().id, true);
+    QTest::qWait(100);
+    EXPECT_TRUE(outcomeNotices().isEmpty());
+    EXPECT_FALSE(services.jobProgress.active());
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s }));
+}
+
+TEST_F(VideoCompressionHost, EditingDuringTheSecondPassCancelsWithoutNotice)
+{
+    writeFile(file(u"bg.mp4"_s), QByteArray(20000000, 'v'));
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00\n"));
+    ScopedEnv output("FAKE_FFMPEG_OUTPUT_SIZE", QByteArray("5000"));
+    ScopedEnv sleep("FAKE_FFMPEG_PASS2_SLEEP_MS", QByteArray("30000"));
+    host().compressBackgroundVideo();
+    QElapsedTimer timer;
+    timer.start();
+    const auto secondPassStarted = [&] {
+        for (const QStringList& run : fakeFfmpegRuns(log)) {
+            if (run.contains(u"-pass"_s) && run.value(run.indexOf(u"-pass"_s) + 1) == u"2"_s)
+                return true;
+        }
+        return false;
+    };
+    while (!secondPassStarted() && timer.elapsed() < 20000)
+        QTest::qWait(20);
+    ASSERT_TRUE(secondPassStarted());
+    ASSERT_TRUE(services.jobProgress.active());
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(150){4}1,1,\nE"_s).applied);
+    timer.restart();
+    while (services.jobProgress.active() && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    QTest::qWait(200);
+    EXPECT_FALSE(services.jobProgress.active()) << "the overlay ends";
+    EXPECT_TRUE(outcomeNotices().isEmpty()) << "no notice for an edited chart";
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+    EXPECT_EQ(sha256(file(u"bg_bak.mp4"_s)), original);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+} // namespace
