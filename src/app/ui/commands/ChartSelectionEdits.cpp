@@ -162,6 +162,8 @@ SelectionEditResult ChartSelectionEdits::applyNormalization(
         result.message = normalized.error;
         return result;
     }
+    // The normaliser takes whole steps: a range that cut one comes back grown.
+    range = { normalized.start, normalized.end };
     const QString replacement
         = chart_transform::fitReplacementIntoSurroundings(text, range.start, range.end, normalized.text);
     result.applied = true;

@@ -8,9 +8,9 @@ namespace vorlane::ui {
 namespace ct = chart_transform;
 
 QString ChartTransformLibrary::transformChartSelectionText(
-    const QString& text, ct::ChartTransformOp op, int* changed) const
+    const QString& text, const ct::SelectionContext& context, ct::ChartTransformOp op, int* changed) const
 {
-    return ct::transformChartSelectionText(text, op, changed);
+    return ct::transformChartSelectionText(text, context, op, changed);
 }
 
 QString ChartTransformLibrary::raiseSubdivisionForSelection(
@@ -43,24 +43,28 @@ ct::SubdivisionTransformResult ChartTransformLibrary::transformSubdivisionSelect
     return ct::transformSubdivisionSelection(selected, context, step);
 }
 
-QString ChartTransformLibrary::toggleBreakForSelection(const QString& text, int* changed) const
+QString ChartTransformLibrary::toggleBreakForSelection(
+    const QString& text, const ct::SelectionContext& context, int* changed) const
 {
-    return ct::toggleBreakForSelection(text, changed);
+    return ct::toggleBreakForSelection(text, context, changed);
 }
 
-QString ChartTransformLibrary::toggleExForSelection(const QString& text, int* changed) const
+QString ChartTransformLibrary::toggleExForSelection(
+    const QString& text, const ct::SelectionContext& context, int* changed) const
 {
-    return ct::toggleExForSelection(text, changed);
+    return ct::toggleExForSelection(text, context, changed);
 }
 
-QString ChartTransformLibrary::toggleFireworkForSelection(const QString& text, int* changed) const
+QString ChartTransformLibrary::toggleFireworkForSelection(
+    const QString& text, const ct::SelectionContext& context, int* changed) const
 {
-    return ct::toggleFireworkForSelection(text, changed);
+    return ct::toggleFireworkForSelection(text, context, changed);
 }
 
-QString ChartTransformLibrary::randomRotateForSelection(const QString& text, int* changed) const
+QString ChartTransformLibrary::randomRotateForSelection(
+    const QString& text, const ct::SelectionContext& context, int* changed) const
 {
-    return ct::randomRotateForSelection(text, changed);
+    return ct::randomRotateForSelection(text, context, changed);
 }
 
 QString ChartTransformLibrary::clearCompleteElements(const QString& text, int start, int end, int* changed) const

@@ -8,8 +8,8 @@ namespace vorlane::ui {
 // commands use. Stateless; every call goes straight to the free function.
 class ChartTransformLibrary final : public ChartTransformPort {
 public:
-    QString transformChartSelectionText(
-        const QString& text, chart_transform::ChartTransformOp op, int* changed) const override;
+    QString transformChartSelectionText(const QString& text, const chart_transform::SelectionContext& context,
+        chart_transform::ChartTransformOp op, int* changed) const override;
     QString raiseSubdivisionForSelection(
         const QString& text, const chart_transform::SelectionContext& context, int* changed) const override;
     QString lowerSubdivisionForSelection(
@@ -20,10 +20,14 @@ public:
         const QString& text, const chart_transform::SelectionContext& context, int* changed) const override;
     chart_transform::SubdivisionTransformResult transformSubdivisionSelection(const QString& selected,
         const chart_transform::SelectionContext& context, chart_transform::SubdivisionStep step) const override;
-    QString toggleBreakForSelection(const QString& text, int* changed) const override;
-    QString toggleExForSelection(const QString& text, int* changed) const override;
-    QString toggleFireworkForSelection(const QString& text, int* changed) const override;
-    QString randomRotateForSelection(const QString& text, int* changed) const override;
+    QString toggleBreakForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const override;
+    QString toggleExForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const override;
+    QString toggleFireworkForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const override;
+    QString randomRotateForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const override;
     QString clearCompleteElements(const QString& text, int start, int end, int* changed) const override;
     QString resetTapNotes(const QString& text, int start, int end, int* changed) const override;
     chart_transform::ChartNormalizationResult normalizeChartSelectionText(const QString& text, int start, int end,

@@ -14,8 +14,10 @@ class ChartTransformPort {
 public:
     virtual ~ChartTransformPort() = default;
 
-    virtual QString transformChartSelectionText(
-        const QString& text, chart_transform::ChartTransformOp op, int* changed) const = 0;
+    // The selection transforms read the selection in its place in the chart:
+    // context holds the text before and after it.
+    virtual QString transformChartSelectionText(const QString& text, const chart_transform::SelectionContext& context,
+        chart_transform::ChartTransformOp op, int* changed) const = 0;
     virtual QString raiseSubdivisionForSelection(
         const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
     virtual QString lowerSubdivisionForSelection(
@@ -26,11 +28,15 @@ public:
         const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
     virtual chart_transform::SubdivisionTransformResult transformSubdivisionSelection(const QString& selected,
         const chart_transform::SelectionContext& context, chart_transform::SubdivisionStep step) const = 0;
-    virtual QString toggleBreakForSelection(const QString& text, int* changed) const = 0;
-    virtual QString toggleExForSelection(const QString& text, int* changed) const = 0;
-    virtual QString toggleFireworkForSelection(const QString& text, int* changed) const = 0;
+    virtual QString toggleBreakForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
+    virtual QString toggleExForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
+    virtual QString toggleFireworkForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
     // With the default generator.
-    virtual QString randomRotateForSelection(const QString& text, int* changed) const = 0;
+    virtual QString randomRotateForSelection(
+        const QString& text, const chart_transform::SelectionContext& context, int* changed) const = 0;
     // Whole text in, whole text out, with [start, end) rewritten.
     virtual QString clearCompleteElements(const QString& text, int start, int end, int* changed) const = 0;
     virtual QString resetTapNotes(const QString& text, int start, int end, int* changed) const = 0;

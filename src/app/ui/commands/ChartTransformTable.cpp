@@ -12,8 +12,8 @@ using chart_transform::SubdivisionStep;
 
 ChartTransformSpec::Transform positional(ChartTransformOp op)
 {
-    return [op](const ChartTransformPort& t, const QString& text, const SelectionContext&, int* changed) {
-        return t.transformChartSelectionText(text, op, changed);
+    return [op](const ChartTransformPort& t, const QString& text, const SelectionContext& context, int* changed) {
+        return t.transformChartSelectionText(text, context, op, changed);
     };
 }
 
@@ -21,13 +21,6 @@ template <typename Member> ChartTransformSpec::Transform withContext(Member memb
 {
     return [member](const ChartTransformPort& t, const QString& text, const SelectionContext& context, int* changed) {
         return (t.*member)(text, context, changed);
-    };
-}
-
-template <typename Member> ChartTransformSpec::Transform withoutContext(Member member)
-{
-    return [member](const ChartTransformPort& t, const QString& text, const SelectionContext&, int* changed) {
-        return (t.*member)(text, changed);
     };
 }
 
@@ -63,14 +56,14 @@ QList<ChartTransformSpec> chartTransformSpecs()
             u"document.subdivision_minus_half"_s, SubdivisionStep::HalfDown),
         { u"transform.clear_complete_elements"_s, {}, u"menu.clear_elements"_s, 2, 0, false },
         { u"transform.reset_tap_notes"_s, {}, u"menu.reset_tap_notes"_s, 2, 0, false },
-        { u"transform.toggle_break"_s, withoutContext(&P::toggleBreakForSelection), u"action.transform.toggle_break"_s,
-            3, 0, false },
-        { u"transform.toggle_ex"_s, withoutContext(&P::toggleExForSelection), u"action.transform.toggle_ex"_s, 3, 0,
+        { u"transform.toggle_break"_s, withContext(&P::toggleBreakForSelection), u"action.transform.toggle_break"_s, 3,
+            0, false },
+        { u"transform.toggle_ex"_s, withContext(&P::toggleExForSelection), u"action.transform.toggle_ex"_s, 3, 0,
             false },
-        { u"transform.toggle_firework"_s, withoutContext(&P::toggleFireworkForSelection),
+        { u"transform.toggle_firework"_s, withContext(&P::toggleFireworkForSelection),
             u"action.transform.toggle_firework"_s, 3, 0, false },
-        { u"transform.random_rotate"_s, withoutContext(&P::randomRotateForSelection),
-            u"action.transform.random_rotate"_s, 3, 0, false },
+        { u"transform.random_rotate"_s, withContext(&P::randomRotateForSelection), u"action.transform.random_rotate"_s,
+            3, 0, false },
     };
 }
 

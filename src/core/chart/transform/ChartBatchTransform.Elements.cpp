@@ -63,6 +63,11 @@ bool processElement(const QString& text, qsizetype s, qsizetype c, QString& out,
     }
 
     QString notes;
+    // The tap of a reset stands on the comma's line: a line of notes without a
+    // comma would be an error. Its place is the first note character there, or
+    // just before the comma.
+    const qsizetype commaLine = text.lastIndexOf(u'\n', c) + 1;
+    bool tapWritten = false;
     qsizetype p = i;
     while (p < c) {
         const QChar ch = text.at(p);
@@ -78,12 +83,16 @@ bool processElement(const QString& text, qsizetype s, qsizetype c, QString& out,
             out.append(ch);
             ++p;
         } else {
-            if (edit == ElementEdit::Reset && notes.isEmpty())
+            if (edit == ElementEdit::Reset && !tapWritten && p >= commaLine) {
                 out.append(u'1');
+                tapWritten = true;
+            }
             notes.append(ch);
             ++p;
         }
     }
+    if (edit == ElementEdit::Reset && !tapWritten && !notes.isEmpty())
+        out.append(u'1');
     out.append(u',');
     if (notes.isEmpty())
         return false;

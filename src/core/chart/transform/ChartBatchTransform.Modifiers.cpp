@@ -37,10 +37,10 @@ int steps8(int k)
 
 enum class Modifier { Break, Ex, Firework };
 
-ToggleStats collectStats(const QString& text, Modifier modifier)
+ToggleStats collectStats(const QStringList& tokens, Modifier modifier)
 {
     ToggleStats stats;
-    forEachNoteToken(text, [&](const QString& token) {
+    for (const QString& token : tokens) {
         TapToken tap;
         SlideToken slide;
         TouchToken touch;
@@ -55,7 +55,7 @@ ToggleStats collectStats(const QString& text, Modifier modifier)
                 stats.withModifier += touch.firework ? 1 : 0;
             }
         } else if (modifier == Modifier::Firework) {
-            return;
+            continue;
         } else if (parseSlideToken(token, &slide)) {
             if (modifier == Modifier::Break) {
                 stats.total += 1 + static_cast<qint32>(slide.segments.size());
@@ -70,8 +70,15 @@ ToggleStats collectStats(const QString& text, Modifier modifier)
             ++stats.total;
             stats.withModifier += (modifier == Modifier::Break ? tap.isBreak : tap.ex) ? 1 : 0;
         }
-    });
+    }
     return stats;
+}
+
+ToggleStats collectStats(const QString& text, Modifier modifier)
+{
+    QStringList tokens;
+    forEachNoteToken(text, [&](const QString& token) { tokens.append(token); });
+    return collectStats(tokens, modifier);
 }
 
 // Each digit of a group with the letter, joined by "/" ("18" -> "1b/8b").
@@ -131,15 +138,19 @@ QString setModifier(const QString& token, Modifier modifier, bool on, int& count
     return token;
 }
 
-QString toggleSelection(const QString& text, Modifier modifier, int* changed)
+// Only the note tokens wholly inside the selection are counted and toggled.
+QString toggleSelection(const QString& text, const SelectionContext& context, Modifier modifier, int* changed)
 {
-    const SelectionSplit split = splitSelectionText(text);
-    const ToggleStats stats = collectStats(split.body, modifier);
+    QStringList tokens;
+    applyInPlace(text, context, walkNoteTokens, [&](const QString& token) {
+        tokens.append(token);
+        return token;
+    });
+    const ToggleStats stats = collectStats(tokens, modifier);
     const bool on = stats.total > 0 && stats.withModifier != stats.total;
     int count = 0;
-    const QString out = applyToSplit(split, [&](const QString& body) {
-        return mapNoteTokens(body, [&](const QString& token) { return setModifier(token, modifier, on, count); });
-    });
+    const QString out = applyInPlace(
+        text, context, walkNoteTokens, [&](const QString& token) { return setModifier(token, modifier, on, count); });
     if (changed)
         *changed = count;
     return out;
@@ -387,39 +398,62 @@ QChar rotateButtonChar(QChar c, int steps)
 
 QString toggleBreakForSelection(const QString& text, int* changed)
 {
-    return detail::toggleSelection(text, detail::Modifier::Break, changed);
+    return detail::toggleSelection(text, {}, detail::Modifier::Break, changed);
+}
+
+QString toggleBreakForSelection(const QString& text, const SelectionContext& context, int* changed)
+{
+    return detail::toggleSelection(text, context, detail::Modifier::Break, changed);
 }
 
 QString toggleExForSelection(const QString& text, int* changed)
 {
-    return detail::toggleSelection(text, detail::Modifier::Ex, changed);
+    return detail::toggleSelection(text, {}, detail::Modifier::Ex, changed);
+}
+
+QString toggleExForSelection(const QString& text, const SelectionContext& context, int* changed)
+{
+    return detail::toggleSelection(text, context, detail::Modifier::Ex, changed);
 }
 
 QString toggleFireworkForSelection(const QString& text, int* changed)
 {
-    return detail::toggleSelection(text, detail::Modifier::Firework, changed);
+    return detail::toggleSelection(text, {}, detail::Modifier::Firework, changed);
 }
 
-QString randomRotateForSelection(const QString& text, const RotationGenerator& generator, int* changed)
+QString toggleFireworkForSelection(const QString& text, const SelectionContext& context, int* changed)
+{
+    return detail::toggleSelection(text, context, detail::Modifier::Firework, changed);
+}
+
+QString randomRotateForSelection(
+    const QString& text, const SelectionContext& context, const RotationGenerator& generator, int* changed)
 {
     int count = 0;
-    const QString out = detail::applyToSelection(text, [&](const QString& body) {
-        if (!generator)
-            return body;
-        return detail::mapNoteTokens(
-            body, [&](const QString& token) { return detail::rotateToken(token, generator, count); });
-    });
+    const QString out = generator ? detail::applyInPlace(text, context, detail::walkNoteTokens,
+                            [&](const QString& token) { return detail::rotateToken(token, generator, count); })
+                                  : text;
     if (changed)
         *changed = count;
     return out;
 }
 
-QString randomRotateForSelection(const QString& text, int* changed)
+QString randomRotateForSelection(const QString& text, const RotationGenerator& generator, int* changed)
+{
+    return randomRotateForSelection(text, {}, generator, changed);
+}
+
+QString randomRotateForSelection(const QString& text, const SelectionContext& context, int* changed)
 {
     // Top three bits of one 32-bit draw: 0..7 steps.
     static const RotationGenerator generator
         = [] { return static_cast<int>(QRandomGenerator64::global()->QRandomGenerator::generate() >> 29); };
-    return randomRotateForSelection(text, generator, changed);
+    return randomRotateForSelection(text, context, generator, changed);
+}
+
+QString randomRotateForSelection(const QString& text, int* changed)
+{
+    return randomRotateForSelection(text, SelectionContext(), changed);
 }
 
 } // namespace vorlane::chart_transform

@@ -140,6 +140,13 @@ bool copyGroup(const QString& text, qsizetype& i, QString& out)
 // Shared walk of the down, half-down and three-halves rules. `flush` writes a
 // comma run (with whether only blanks follow and the last divisor);
 // `divisor` writes a divisor group.
+// The rest of the line from i holds a comma.
+bool lineHasCommaFrom(const QString& text, qsizetype i)
+{
+    const qsizetype lineEnd = text.indexOf(u'\n', i);
+    return QStringView(text).mid(i, lineEnd < 0 ? -1 : lineEnd - i).contains(u',');
+}
+
 template <typename Flush, typename Divisor>
 QString rewriteSegment(const QString& segment, Flush&& flush, Divisor&& divisor)
 {
@@ -149,12 +156,33 @@ QString rewriteSegment(const QString& segment, Flush&& flush, Divisor&& divisor)
     // Blanks and comments met inside a run; written after it, so that a run
     // broken over lines is scaled as one.
     QString pending;
+    int commasAfterBreak = 0; // of the run, after the last line break in pending
     qint32 current = 0;
+    // Writes the scaled run and what stood inside it. A line that had only the
+    // run's commas keeps one of them, unless the line before would lose its
+    // last one: a line with notes and no comma is an error.
+    const auto writeRun = [&](qsizetype next, bool nothingFollows) {
+        QString scaled;
+        flush(scaled, run, nothingFollows, current);
+        const bool moveOne = commasAfterBreak > 0 && scaled.endsWith(u',') && !lineHasCommaFrom(segment, next)
+            && (scaled.count(u',') > 1 || QStringView(out).mid(out.lastIndexOf(u'\n') + 1).contains(u','));
+        if (moveOne)
+            scaled.chop(1);
+        out.append(scaled);
+        out.append(pending);
+        if (moveOne)
+            out.append(u',');
+        pending.clear();
+        run = 0;
+        commasAfterBreak = 0;
+    };
     qsizetype i = 0;
     while (i < segment.size()) {
         const QChar c = segment.at(i);
         if (c == u',') {
             ++run;
+            if (pending.contains(u'\n'))
+                ++commasAfterBreak;
             ++i;
             continue;
         }
@@ -162,16 +190,14 @@ QString rewriteSegment(const QString& segment, Flush&& flush, Divisor&& divisor)
             const qsizetype end = c.isSpace() ? i + 1 : groupEnd(segment, i);
             if (end >= 0) {
                 pending.append(QStringView(segment).mid(i, end - i));
+                if (pending.endsWith(u'\n'))
+                    commasAfterBreak = 0;
                 i = end;
                 continue;
             }
         }
-        if (run > 0) {
-            flush(out, run, !hasContentFrom(segment, i), current);
-            out.append(pending);
-            pending.clear();
-            run = 0;
-        }
+        if (run > 0)
+            writeRun(i, !hasContentFrom(segment, i));
         if (c == u'{') {
             const qsizetype end = groupEnd(segment, i);
             if (end < 0) {
@@ -195,7 +221,7 @@ QString rewriteSegment(const QString& segment, Flush&& flush, Divisor&& divisor)
         }
     }
     if (run > 0)
-        flush(out, run, true, current);
+        writeRun(segment.size(), true);
     out.append(pending);
     return out;
 }
@@ -257,6 +283,35 @@ QString convertSegments(const QString& body, const std::function<bool(const QStr
 }
 
 } // namespace
+
+qsizetype trailingStepStart(const QString& body)
+{
+    qsizetype stepStart = 0;
+    bool notes = false;
+    qsizetype i = 0;
+    while (i < body.size()) {
+        const QChar c = body.at(i);
+        if (c == u',') {
+            stepStart = i + 1;
+            notes = false;
+            ++i;
+        } else if (c.isSpace()) {
+            ++i;
+        } else if (opensGroup(body, i) && c != u'[') {
+            const qsizetype end = groupEnd(body, i);
+            if (end < 0) {
+                // An unclosed comment holds no notes; an unclosed mark may.
+                notes = notes || !startsComment(body, i);
+                break;
+            }
+            i = end;
+        } else {
+            notes = true;
+            ++i;
+        }
+    }
+    return notes ? stepStart : body.size();
+}
 
 std::optional<qint32> parseDivisor(QStringView group)
 {
@@ -669,6 +724,10 @@ SubdivisionTransformResult runSubdivision(
         kept = firstBreak < 0 ? body : body.left(firstBreak + 1);
         body.remove(0, kept.size());
     }
+    // A last step whose comma lies after the selection is kept as written: its
+    // time depends on the divisor in force at its start, which is restored.
+    const QString trailing = body.mid(detail::trailingStepStart(body));
+    body.chop(trailing.size());
     // Notes that continue an absolute step of the text before keep it: the body
     // starts with a stand-in for that step, removed again after the mapping.
     const bool carriesAbsolute = detail::lastStepIsAbsolute(prefix);
@@ -700,8 +759,21 @@ SubdivisionTransformResult runSubdivision(
         result.skipReason = record->skipReason;
     }
     result.changedCount = count;
+    // The divisor written back goes in front of the kept last step and tail,
+    // which belong to the text after the selection, and in front of a comment
+    // that ends the selection (it would become comment text there).
+    QString following = trailing + split.tail;
+    if (trailing.isEmpty()) {
+        const qsizetype comment = rewritten.indexOf(u"||", rewritten.lastIndexOf(u'\n') + 1);
+        if (comment >= 0) {
+            following.prepend(rewritten.mid(comment));
+            rewritten.truncate(comment);
+        }
+    }
+    const QString converted = selected.left(selected.size() - following.size());
     result.text = detail::restoreDivisorAfter(
-        split.head + kept + rewritten + split.tail, selected, context.after, count, restoreValue);
+                      split.head + kept + rewritten, converted, following + context.after, count, restoreValue)
+        + following;
     return result;
 }
 

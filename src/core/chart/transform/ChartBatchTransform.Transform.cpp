@@ -99,67 +99,76 @@ QStringList splitSlidePieces(const QString& token)
 
 // Line scanner of the position transform: unlike the shared scanner, "]" at
 // depth 0, ")" and "}" end a token.
-QString transformLine(const QString& line, ChartTransformOp op, int* changed)
+void walkPositionTokens(QStringView line, const LinePieceVisitor& piece)
 {
-    QString out;
-    out.reserve(line.size());
-    QString pending;
+    qsizetype pending = -1;
     int depth = 0;
-    const auto flush = [&] {
-        if (!pending.isEmpty()) {
-            out.append(mapPositionToken(pending, op, changed));
-            pending.clear();
+    const auto flush = [&](qsizetype at) {
+        if (pending >= 0) {
+            piece(pending, at, true);
+            pending = -1;
         }
+    };
+    const auto addToToken = [&](qsizetype at) {
+        if (pending < 0)
+            pending = at;
     };
     qsizetype i = 0;
     while (i < line.size()) {
         const QChar c = line.at(i);
         if (c == u'|' && i + 1 < line.size() && line.at(i + 1) == u'|') {
-            flush();
-            out.append(QStringView(line).mid(i));
-            return out;
+            flush(i);
+            piece(i, line.size(), false);
+            return;
         }
         if (c == u'[') {
-            pending.append(c);
+            addToToken(i);
             ++depth;
             ++i;
             continue;
         }
         if (c == u']' && depth > 0) {
-            pending.append(c);
+            addToToken(i);
             --depth;
             ++i;
             continue;
         }
         if (c.isSpace() || c == u'/' || c == u'`' || c == u',' || c == u')' || c == u'}' || c == u']') {
-            flush();
-            out.append(c);
+            flush(i);
+            piece(i, i + 1, false);
             depth = 0;
             ++i;
             continue;
         }
-        const bool hiSpeed = c == u'<' && QStringView(line).mid(i, 4) == u"<HS*";
+        const bool hiSpeed = c == u'<' && line.mid(i, 4) == u"<HS*";
         if (c == u'(' || c == u'{' || hiSpeed) {
-            flush();
+            flush(i);
             const QChar closer = c == u'(' ? u')' : (c == u'{' ? u'}' : u'>');
             const qsizetype close = line.indexOf(closer, hiSpeed ? i + 4 : i + 1);
-            if (close < 0) {
-                out.append(QStringView(line).mid(i));
-                return out;
-            }
-            out.append(QStringView(line).mid(i, close + 1 - i));
+            const qsizetype end = close < 0 ? line.size() : close + 1;
+            piece(i, end, false);
             depth = 0;
-            i = close + 1;
+            i = end;
             continue;
         }
-        pending.append(c);
+        addToToken(i);
         ++i;
     }
-    flush();
-    return out;
+    flush(line.size());
 }
 
 } // namespace
+
+QString transformSelectionInPlace(
+    const QString& text, const SelectionContext& context, ChartTransformOp op, int* changed)
+{
+    int count = 0;
+    const QString out = applyInPlace(
+        text, context, walkPositionTokens, [&](const QString& token) { return mapPositionToken(token, op, &count); });
+    if (changed)
+        *changed = count;
+    return out;
+}
 
 int mapButton(ChartTransformOp op, int n)
 {
@@ -232,27 +241,32 @@ QString mapSlidePath(const QString& path, int start, int mappedStart, ChartTrans
             ++i;
             continue;
         }
-        const qsizetype digitsAt = i + shape.size();
+        // The buttons after the shape ("V" has two); marks such as a break
+        // "b" may stand before or between them and are copied.
         const int digitCount = shape == u"V" ? 2 : 1;
-        bool digitsPresent = digitsAt + digitCount <= path.size();
-        for (int d = 0; digitsPresent && d < digitCount; ++d)
-            digitsPresent = simai::isButtonDigit(path.at(digitsAt + d));
-        if (!digitsPresent) {
+        QList<qsizetype> digitsAt;
+        for (qsizetype j = i + shape.size(); j < path.size() && digitsAt.size() < digitCount; ++j) {
+            if (simai::isButtonDigit(path.at(j)))
+                digitsAt.append(j);
+            else if (isSlideShapeChar(path.at(j)))
+                break;
+        }
+        if (digitsAt.size() < digitCount) {
             out.append(QStringView(path).mid(i));
             break;
         }
         writeCounted(out, mappedShape(shape, source, mapped, op), shape, changed);
-        for (int d = 0; d < digitCount; ++d) {
-            const QChar c = path.at(digitsAt + d);
-            const int value = digitValue(c);
+        qsizetype copied = i + shape.size();
+        for (const qsizetype at : std::as_const(digitsAt)) {
+            out.append(QStringView(path).mid(copied, at - copied));
+            const int value = digitValue(path.at(at));
             const int written = mapButton(op, value);
-            writeCounted(out, QString(digitChar(written)), QStringView(path).mid(digitsAt + d, 1), changed);
-            if (d == digitCount - 1) {
-                source = value;
-                mapped = written;
-            }
+            writeCounted(out, QString(digitChar(written)), QStringView(path).mid(at, 1), changed);
+            source = value;
+            mapped = written;
+            copied = at + 1;
         }
-        i = digitsAt + digitCount;
+        i = copied;
     }
     return out;
 }
@@ -340,17 +354,8 @@ QString transformChartText(const QString& text, ChartTransformOp op, int* change
     logging::OperationScope scope("vorlane::chart_transform::transformChartText");
     scope.addNote(QStringLiteral("op=%1 input_len=%2").arg(static_cast<qint32>(op)).arg(text.size()));
     int count = 0;
-    QString out;
-    out.reserve(text.size());
-    qsizetype lineStart = 0;
-    while (true) {
-        const qsizetype lineEnd = text.indexOf(u'\n', lineStart);
-        out.append(detail::transformLine(text.mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart), op, &count));
-        if (lineEnd < 0)
-            break;
-        out.append(u'\n');
-        lineStart = lineEnd + 1;
-    }
+    const QString out = detail::mapTokensInPlace(text, {}, detail::walkPositionTokens,
+        [&](const QString& token) { return detail::mapPositionToken(token, op, &count); });
     if (changed)
         *changed = count;
     return out;
@@ -360,12 +365,15 @@ QString transformChartSelectionText(const QString& text, ChartTransformOp op, in
 {
     logging::OperationScope scope("vorlane::chart_transform::transformChartSelectionText");
     scope.addNote(QStringLiteral("op=%1 input_len=%2").arg(static_cast<qint32>(op)).arg(text.size()));
-    int count = 0;
-    const QString out = detail::applyToSelection(
-        text, [&](const QString& body) { return body.isEmpty() ? body : transformChartText(body, op, &count); });
-    if (changed)
-        *changed = count;
-    return out;
+    return detail::transformSelectionInPlace(text, {}, op, changed);
+}
+
+QString transformChartSelectionText(
+    const QString& text, const SelectionContext& context, ChartTransformOp op, int* changed)
+{
+    logging::OperationScope scope("vorlane::chart_transform::transformChartSelectionText");
+    scope.addNote(QStringLiteral("op=%1 input_len=%2").arg(static_cast<qint32>(op)).arg(text.size()));
+    return detail::transformSelectionInPlace(text, context, op, changed);
 }
 
 } // namespace vorlane::chart_transform

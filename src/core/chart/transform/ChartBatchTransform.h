@@ -29,17 +29,30 @@ QString transformChartText(const QString& text, ChartTransformOp op, int* change
 // The same on the rewritable body of a selection; partial groups at its ends stay.
 QString transformChartSelectionText(const QString& text, ChartTransformOp op, int* changed = nullptr);
 
+// The selection forms below read the selection in its place: a note token,
+// BPM mark, divisor, duration or comment that one of the selection's ends
+// cuts is kept as written (a "120" selected inside "(120)" is no note). The
+// forms without a context know only the partial groups at the ends.
+QString transformChartSelectionText(
+    const QString& text, const SelectionContext& context, ChartTransformOp op, int* changed = nullptr);
+
 // Switches the modifier on for every eligible note of the selection when one
 // lacks it, otherwise off for all.
 QString toggleBreakForSelection(const QString& text, int* changed = nullptr);
 QString toggleExForSelection(const QString& text, int* changed = nullptr);
 QString toggleFireworkForSelection(const QString& text, int* changed = nullptr);
+QString toggleBreakForSelection(const QString& text, const SelectionContext& context, int* changed = nullptr);
+QString toggleExForSelection(const QString& text, const SelectionContext& context, int* changed = nullptr);
+QString toggleFireworkForSelection(const QString& text, const SelectionContext& context, int* changed = nullptr);
 
 // Rotates every note by its own number of 45° steps drawn from `generator`;
 // an empty generator leaves the text as it is.
 QString randomRotateForSelection(const QString& text, const RotationGenerator& generator, int* changed = nullptr);
+QString randomRotateForSelection(
+    const QString& text, const SelectionContext& context, const RotationGenerator& generator, int* changed = nullptr);
 // With the process-wide random generator (0..7 per draw).
 QString randomRotateForSelection(const QString& text, int* changed = nullptr);
+QString randomRotateForSelection(const QString& text, const SelectionContext& context, int* changed = nullptr);
 
 // Rewrites the selection on a finer or coarser grid without moving any note;
 // parts that cannot be converted exactly are reported as skipped.

@@ -17,6 +17,10 @@ int mapButton(ChartTransformOp op, int n);
 QString mapPositionToken(const QString& token, ChartTransformOp op, int* changed);
 QString mapTouchToken(const QString& token, ChartTransformOp op, int* changed);
 QString mapSlideToken(const QString& token, ChartTransformOp op, int* changed);
+// The position transform of the selection's body, each note token moved only
+// when it lies wholly inside the selection.
+QString transformSelectionInPlace(
+    const QString& text, const SelectionContext& context, ChartTransformOp op, int* changed);
 // A slide path (no durations) whose head is `start`, written for the mapped head.
 QString mapSlidePath(const QString& path, int start, int mappedStart, ChartTransformOp op, int* changed);
 
@@ -86,6 +90,9 @@ qsizetype divisorInsertPosition(const QString& prefix, const QString& body);
 QString restoreDivisorAfter(
     const QString& result, const QString& selected, const QString& after, int changedCount, qint32 restoreValue);
 QStringList splitAtDivisors(const QString& text);
+// Start of the last step of the text when it holds notes but no comma of its
+// own (the text ends inside that step); the text's length otherwise.
+qsizetype trailingStepStart(const QString& body);
 bool hasContentFrom(const QString& text, qsizetype from);
 bool hasCommaRun(const QString& text, int length);
 bool canHalve(const QString& segment);

@@ -57,24 +57,20 @@ QStringList chartLines(const QString& text)
     return lines;
 }
 
-bool selectionHasEndMarker(const QString& selection)
-{
-    for (const QString& line : chartLines(selection)) {
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            if ((line[i] == u'E' || line[i] == u'e') && isEndMarkerAt(line, i))
-                return true;
-        }
-    }
-    return false;
-}
-
 // Whether the text after the selection relies on the divisor in force at its end.
 bool needsDivisorRestore(const QString& after)
 {
     qsizetype i = 0;
-    while (i < after.size() && after[i].isSpace())
+    // Comments hold no steps: notes on the lines after them still count.
+    while (i < after.size() && (after[i].isSpace() || startsComment(after, i))) {
+        if (startsComment(after, i)) {
+            i = after.indexOf(u'\n', i);
+            if (i < 0)
+                return false;
+        }
         ++i;
-    if (i == after.size() || after[i] == u'{' || startsComment(after, i))
+    }
+    if (i == after.size() || after[i] == u'{')
         return false;
     if (after[i] == u'E' || after[i] == u'e') {
         qsizetype j = i + 1;
@@ -84,6 +80,136 @@ bool needsDivisorRestore(const QString& after)
             return false;
     }
     return true;
+}
+
+bool meterWithinBounds(qint32 numerator, qint32 denominator)
+{
+    return numerator <= kMeterLimit && denominator <= kMeterLimit;
+}
+
+// Where a position lies in the step that holds it.
+struct StepPlace {
+    qsizetype stepStart = 0; // after the comma that ends the step before
+    bool notesBefore = false; // note text between stepStart and the position
+    qsizetype groupStart = -1; // the comment, mark or duration the position is inside
+    QChar group; // "|" for a comment, else the opening bracket
+};
+
+// Closer of the bracket group opening at i on its line, or -1.
+qsizetype groupCloser(const QString& text, qsizetype i, qsizetype lineEnd)
+{
+    const QChar c = text[i];
+    const QChar closer = c == u'(' ? u')' : (c == u'{' ? u'}' : (c == u'[' ? u']' : u'>'));
+    const qsizetype close = text.indexOf(closer, c == u'<' ? i + 4 : i + 1);
+    return close >= 0 && close < lineEnd ? close : -1;
+}
+
+qsizetype lineEndFrom(const QString& text, qsizetype i)
+{
+    const qsizetype end = text.indexOf(u'\n', i);
+    return end < 0 ? text.size() : end;
+}
+
+// Reads a text from its start and tells where positions, asked in
+// ascending order, lie in their steps; each character is read once.
+class StepScanner {
+public:
+    explicit StepScanner(const QString& text)
+        : m_text(text)
+    {
+    }
+
+    StepPlace placeOf(qsizetype position)
+    {
+        while (m_i < position) {
+            if (m_i > m_lineEnd) {
+                m_lineEnd = lineEndFrom(m_text, m_i);
+                // An end marker line holds no notes.
+                if (simai::isEndMarker(QStringView(m_text).mid(m_i, m_lineEnd - m_i))) {
+                    m_i = m_lineEnd + 1;
+                    continue;
+                }
+            }
+            const QChar c = m_text[m_i];
+            if (startsComment(m_text, m_i) || c == u'(' || c == u'{' || c == u'['
+                || (c == u'<' && startsDirective(m_text, m_i))) {
+                const qsizetype close = c == u'|' ? m_lineEnd - 1 : groupCloser(m_text, m_i, m_lineEnd);
+                const bool duration = c == u'[';
+                // The position inside: the group is read again by the next question.
+                if (close < 0 || close >= position)
+                    return { m_stepStart, m_notes || duration, m_i, c };
+                m_notes = m_notes || duration;
+                m_i = close + 1;
+            } else if (c == u',') {
+                m_stepStart = m_i + 1;
+                m_notes = false;
+                ++m_i;
+            } else {
+                m_notes = m_notes || !c.isSpace();
+                ++m_i;
+            }
+        }
+        return { m_stepStart, m_notes, -1, QChar() };
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_i = 0;
+    qsizetype m_lineEnd = -1;
+    qsizetype m_stepStart = 0;
+    bool m_notes = false;
+};
+
+// End of the step that holds `from`: just after its comma, found outside
+// comments and marks, or where an end marker or the end of the text ends a
+// step that has none.
+qsizetype stepEndFrom(const QString& text, qsizetype from)
+{
+    qsizetype lineStart = text.lastIndexOf(u'\n', from - 1) + 1;
+    qsizetype lineEnd = lineEndFrom(text, lineStart);
+    qsizetype i = from;
+    while (i < text.size()) {
+        if (i > lineEnd) {
+            lineStart = i;
+            lineEnd = lineEndFrom(text, i);
+            if (simai::isEndMarker(QStringView(text).mid(i, lineEnd - i)))
+                return i;
+        }
+        const QChar c = text[i];
+        if (c == u',')
+            return i + 1;
+        if (startsComment(text, i)) {
+            i = lineEnd;
+        } else if (c == u'(' || c == u'{' || c == u'[' || (c == u'<' && startsDirective(text, i))) {
+            const qsizetype close = groupCloser(text, i, lineEnd);
+            i = close < 0 ? lineEnd : close + 1;
+        } else if ((c == u'E' || c == u'e') && isEndMarkerAt(text.mid(lineStart, lineEnd - lineStart), i - lineStart)) {
+            return i;
+        } else {
+            ++i;
+        }
+    }
+    return text.size();
+}
+
+// Notes stand between i and the end of its line, but no comma.
+bool lineRestWithoutComma(const QString& text, qsizetype i)
+{
+    const qsizetype lineEnd = lineEndFrom(text, i);
+    bool notes = false;
+    while (i < lineEnd && !startsComment(text, i)) {
+        const QChar c = text[i];
+        if (c == u',')
+            return false;
+        if (c == u'(' || c == u'{' || (c == u'<' && startsDirective(text, i))) {
+            const qsizetype close = groupCloser(text, i, lineEnd);
+            i = close < 0 ? lineEnd : close + 1;
+            continue;
+        }
+        notes = notes || !c.isSpace();
+        ++i;
+    }
+    return notes;
 }
 
 ChartNormalizationResult failure(const QString& error)
@@ -109,6 +235,8 @@ public:
         m_current.meterNumerator = std::max(state.meterNumerator, 1);
         m_current.meterDenominator = std::max(state.meterDenominator, 1);
         m_current.startOffset = startAtNewMeasure ? Fraction() : state.position;
+        m_tooFine = !meterWithinBounds(m_current.meterNumerator, m_current.meterDenominator)
+            || m_current.startOffset.den > kGridDenominatorLimit;
         if (restartMeter) {
             m_current.tokens.append({ MeasureTokenKind::Meter,
                 QStringLiteral("|| %1/%2").arg(m_current.meterNumerator).arg(m_current.meterDenominator) });
@@ -117,8 +245,11 @@ public:
 
     void scan(const QString& selection)
     {
-        for (const QString& line : chartLines(selection))
+        for (const QString& line : chartLines(selection)) {
+            if (m_tooFine)
+                return;
             scanLine(line);
+        }
         flushStep();
         closeSegment(m_position);
         deactivateSegment();
@@ -126,7 +257,11 @@ public:
     }
 
     const QList<NormalizedMeasure>& measures() const { return m_measures; }
+    // An end marker was read (and not copied where it stood).
+    bool sawEndMarker() const { return m_sawEndMarker; }
     qint32 divisor() const { return m_divisor; }
+    // The selection's timing lies beyond the bounds; the records are incomplete.
+    bool tooFine() const { return m_tooFine; }
 
 private:
     void scanLine(const QString& line)
@@ -135,9 +270,10 @@ private:
             flushPart();
             closeSegment(m_position);
             deactivateSegment();
+            m_sawEndMarker = true;
             return;
         }
-        for (qsizetype i = 0; i < line.size(); ++i) {
+        for (qsizetype i = 0; i < line.size() && !m_tooFine; ++i) {
             const QChar c = line[i];
             if (startsComment(line, i)) {
                 flushNote();
@@ -174,6 +310,7 @@ private:
                     break;
                 qint32 divisor = 0;
                 if (readsAsPositiveInteger(line.mid(i + 1, close - i - 1).trimmed(), &divisor)) {
+                    m_tooFine = m_tooFine || divisor > kGridDenominatorLimit;
                     m_divisor = divisor;
                     closeSegment(m_position);
                     m_segment = { true, divisor, m_position, false };
@@ -199,6 +336,7 @@ private:
                 flushPart();
                 closeSegment(m_position);
                 deactivateSegment();
+                m_sawEndMarker = true;
                 break;
             } else {
                 m_note += c;
@@ -296,11 +434,22 @@ private:
         if (m_segment.active)
             m_segment.hasSteps = true;
         m_position = m_position + Fraction::of(1, m_divisor);
-        for (;;) {
-            const Fraction remaining
-                = measureLength(m_current.meterNumerator, m_current.meterDenominator) - m_current.startOffset;
-            if (m_position < remaining)
-                break;
+        if (m_position.den > kGridDenominatorLimit) {
+            m_tooFine = true;
+            return;
+        }
+        const Fraction length = measureLength(m_current.meterNumerator, m_current.meterDenominator);
+        Fraction remaining = length - m_current.startOffset;
+        if (m_position < remaining)
+            return;
+        // One record per measure the comma crosses: counted in one step first.
+        const qint64 crossed
+            = 1 + wholeMeasuresIn(m_position - remaining, m_current.meterNumerator, m_current.meterDenominator);
+        if (m_measures.size() + crossed > kMeasureLimit) {
+            m_tooFine = true;
+            return;
+        }
+        while (m_position >= remaining) {
             const Fraction overflow = m_position - remaining;
             if (m_segment.active && m_segment.start < remaining)
                 m_current.segments.append({ m_segment.divisor, m_segment.start, remaining, m_segment.hasSteps });
@@ -314,11 +463,16 @@ private:
                 m_segment.start = Fraction();
                 m_segment.hasSteps = !overflow.isZero();
             }
+            remaining = length; // the new record starts the measure
         }
     }
 
     void onMeterOrBpmToken(const MeasureToken& token, qint32 numerator, qint32 denominator)
     {
+        if (!meterWithinBounds(numerator, denominator)) {
+            m_tooFine = true;
+            return;
+        }
         flushStep();
         closeSegment(m_position);
         deactivateSegment();
@@ -357,7 +511,56 @@ private:
     QStringList m_part;
     QList<QStringList> m_step;
     ActiveSegment m_segment;
+    bool m_tooFine = false;
+    bool m_sawEndMarker = false;
 };
+
+bool hasTiming(const NormalizedMeasure& m)
+{
+    return !m.length.isZero() || !m.entries.isEmpty();
+}
+
+// Places the notes that follow the last comma of a step cut by a mark or
+// comment, or of the selection, so that none stands alone on a line (an
+// error) and none moves. Right after a measure line they end it. Otherwise,
+// with no timed record after them, their line gets the comma; with one, they
+// join its first step when only meter and comment lines stand between (a BPM
+// mark or hi-speed change there would change their duration or speed): false
+// then.
+bool placeStepsWithoutComma(QList<NormalizedMeasure>& measures, QList<bool>& closing)
+{
+    for (qsizetype k = 0; k < measures.size(); ++k) {
+        NormalizedMeasure& piece = measures[k];
+        if (!piece.length.isZero() || piece.entries.isEmpty())
+            continue;
+        if (piece.tokens.isEmpty() && k > 0 && hasTiming(measures[k - 1]))
+            continue;
+        qsizetype next = k + 1;
+        while (next < measures.size() && !hasTiming(measures[next]))
+            ++next;
+        if (next == measures.size()) {
+            closing[k] = true;
+            continue;
+        }
+        for (qsizetype j = k + 1; j <= next; ++j) {
+            for (const MeasureToken& token : measures[j].tokens) {
+                if (token.kind == MeasureTokenKind::Bpm
+                    || (token.kind == MeasureTokenKind::Raw && token.text.startsWith(u'<')))
+                    return false;
+            }
+        }
+        QList<QStringList> parts;
+        for (const StepEntry& e : std::as_const(piece.entries))
+            parts += e.parts;
+        QList<StepEntry>& entries = measures[next].entries;
+        if (!entries.isEmpty() && entries.first().position.isZero())
+            entries.first().parts = parts + entries.first().parts;
+        else
+            entries.prepend({ Fraction(), parts });
+        piece.entries.clear();
+    }
+    return true;
+}
 
 // A BPM mark next to a meter comment share one line, the BPM first.
 void appendTokenLines(const NormalizedMeasure& m, QStringList& lines)
@@ -401,7 +604,7 @@ qint32 lastWrittenDivisor(const QStringList& lines)
 }
 
 ChartNormalizationResult normalizeBody(const QString& selection, const NormalizationTimingState& state,
-    bool restartMeter, bool hasEndMarker, bool restoreDivisor, const simai::SimaiTimingMetadata& timing,
+    bool restartMeter, bool restoreDivisor, const simai::SimaiTimingMetadata& timing,
     const ChartNormalizationOptions& options)
 {
     const SimaiValidationReport report
@@ -416,6 +619,8 @@ ChartNormalizationResult normalizeBody(const QString& selection, const Normaliza
     clearNormalizationOverflow();
     MeasureBuilder builder(state, options.startAtNewMeasure, restartMeter);
     builder.scan(selection);
+    if (builder.tooFine())
+        return failure(QStringLiteral("This chart's timing is too fine to normalise"));
 
     qint32 groupSize = 0;
     if (!(!options.splitEveryFourMeasures && options.sectionMeasureCount == 4)) {
@@ -425,10 +630,19 @@ ChartNormalizationResult normalizeBody(const QString& selection, const Normaliza
             groupSize = 4;
     }
 
+    QList<NormalizedMeasure> measures = builder.measures();
+    QList<bool> closing(measures.size(), false);
+    if (!placeStepsWithoutComma(measures, closing)) {
+        return failure(QStringLiteral(
+            "Add the missing ',' after the note before the BPM mark or hi-speed change, then normalize again."));
+    }
+
     QStringList lines;
     quint32 measureCount = 0;
     qint32 groupCount = 0;
-    for (const NormalizedMeasure& m : builder.measures()) {
+    qsizetype lastMeasureLine = -1; // while only blank lines follow it
+    for (qsizetype k = 0; k < measures.size(); ++k) {
+        const NormalizedMeasure& m = measures[k];
         for (const MeasureToken& token : m.tokens) {
             if (token.kind != MeasureTokenKind::Raw) {
                 groupCount = 0;
@@ -436,9 +650,17 @@ ChartNormalizationResult normalizeBody(const QString& selection, const Normaliza
             }
         }
         appendTokenLines(m, lines);
+        if (!m.tokens.isEmpty())
+            lastMeasureLine = -1;
+        // Notes after the last comma end the measure line they follow: a line
+        // of notes without a comma would be an error.
+        if (m.length.isZero() && !m.entries.isEmpty() && lastMeasureLine >= 0) {
+            lines[lastMeasureLine] += renderMeasure(m, options);
+            continue;
+        }
         bool emptyLead = false;
         if (!m.length.isZero() || !m.entries.isEmpty()) {
-            const QString line = renderMeasure(m, options);
+            const QString line = renderMeasure(m, options) + (closing[k] ? QStringLiteral(",") : QString());
             if (normalizationOverflowed()) {
                 return failure(QStringLiteral("A measure needs a subdivision finer than {%1}; normalization skipped.")
                                    .arg(kExactGridLimit));
@@ -446,6 +668,7 @@ ChartNormalizationResult normalizeBody(const QString& selection, const Normaliza
             emptyLead = options.syntax == ChartNormalizationSyntax::CompactSingleLine
                 && line.trimmed() == QLatin1String("{1},");
             lines.append(line);
+            lastMeasureLine = lines.size() - 1;
             ++measureCount;
             ++groupCount;
         }
@@ -459,7 +682,8 @@ ChartNormalizationResult normalizeBody(const QString& selection, const Normaliza
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
 
-    if (hasEndMarker) {
+    // The end marker as the builder read it: an "e" that ends a comment is none.
+    if (builder.sawEndMarker()) {
         lines.append(QStringLiteral("E"));
     } else if (restoreDivisor) {
         const qint32 divisor = std::max(builder.divisor(), 1);
@@ -478,6 +702,36 @@ ChartNormalizationResult normalizeBody(const QString& selection, const Normaliza
 } // namespace
 
 namespace detail {
+
+SelectionRange wholeStepRange(const QString& text, int start, int end)
+{
+    if (start >= end)
+        return { start, end };
+    StepScanner scanner(text);
+    const StepPlace first = scanner.placeOf(start);
+    if (first.notesBefore)
+        start = int(first.stepStart);
+    else if (first.groupStart >= 0)
+        start = int(first.groupStart);
+
+    const StepPlace last = scanner.placeOf(end);
+    if (last.groupStart >= 0) {
+        const qsizetype lineEnd = lineEndFrom(text, last.groupStart);
+        const qsizetype close = last.group == u'|' ? -1 : groupCloser(text, last.groupStart, lineEnd);
+        end = int(close < 0 ? lineEnd : close + 1);
+    }
+    if (last.notesBefore || scanner.placeOf(end).notesBefore)
+        end = int(std::max<qsizetype>(stepEndFrom(text, end), end));
+    // The rest of the end's line goes to a line of its own behind the
+    // normalised text: notes there without a comma of their own come along.
+    while (lineRestWithoutComma(text, end)) {
+        const qsizetype next = stepEndFrom(text, end);
+        if (next <= end)
+            break;
+        end = int(next);
+    }
+    return { start, end };
+}
 
 bool isEndMarkerAt(const QString& line, qsizetype index)
 {
@@ -535,9 +789,11 @@ NormalizationTimingState timingStateBefore(const QString& text, const simai::Sim
                     break;
                 i = close;
             } else if (c == u',') {
+                // Whole measures at once: a comma can cross any number of them.
                 state.position = state.position + Fraction::of(1, state.divisor);
-                while (state.position >= length)
-                    state.position = state.position - length;
+                if (state.position >= length)
+                    state.position
+                        = positionModuloMeasure(state.position, state.meterNumerator, state.meterDenominator);
             } else if ((c == u'E' || c == u'e') && isEndMarkerAt(line, i)) {
                 break;
             }
@@ -559,6 +815,13 @@ ChartNormalizationResult normalizeChartSelectionText(const QString& text, int st
         return failure(QStringLiteral("Invalid selection range."));
     }
 
+    // A range that cuts a step, mark or comment grows to take it whole: the
+    // normalised text replaces whole steps only.
+    const SelectionRange range = wholeStepRange(text, start, end);
+    if (start != range.start || end != range.end)
+        scope.addNote(QStringLiteral("grown=%1..%2").arg(range.start).arg(range.end));
+    start = range.start;
+    end = range.end;
     NormalizationTimingState state = timingStateBefore(text.left(start), timing);
     bool restartMeter = false;
     if (options.startAtNewMeasure) {
@@ -566,9 +829,11 @@ ChartNormalizationResult normalizeChartSelectionText(const QString& text, int st
         state.position = Fraction();
     }
     const QString selection = text.mid(start, end - start);
-    const bool hasEndMarker = selectionHasEndMarker(selection);
-    const bool restoreDivisor = !hasEndMarker && needsDivisorRestore(text.mid(end));
-    return normalizeBody(selection, state, restartMeter, hasEndMarker, restoreDivisor, timing, options);
+    const bool restoreDivisor = needsDivisorRestore(text.mid(end));
+    ChartNormalizationResult result = normalizeBody(selection, state, restartMeter, restoreDivisor, timing, options);
+    result.start = start;
+    result.end = end;
+    return result;
 }
 
 QString spliceNormalizedSelection(const QString& text, int start, int end, const QString& normalized)

@@ -26,6 +26,18 @@ namespace detail {
 // The meter, measure position and divisor reached at the end of text.
 NormalizationTimingState timingStateBefore(const QString& text, const simai::SimaiTimingMetadata& timing);
 
+struct SelectionRange {
+    int start = 0;
+    int end = 0; // exclusive
+};
+
+// [start, end) grown so that it cuts no step: a start inside a step that
+// already holds notes moves back to the step's start, an end inside such a
+// step moves past the step's comma (or to where the step ends without one); a
+// start or end inside a BPM mark, divisor, directive, duration or comment
+// takes it whole. An empty range stays as it is.
+SelectionRange wholeStepRange(const QString& text, int start, int end);
+
 // True when the rest of line from index, cut before "||", is an end marker.
 bool isEndMarkerAt(const QString& line, qsizetype index);
 

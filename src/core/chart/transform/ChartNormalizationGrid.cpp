@@ -172,6 +172,15 @@ Fraction positionModuloMeasure(Fraction p, qint32 numerator, qint32 denominator)
     return reduced;
 }
 
+qint64 wholeMeasuresIn(const Fraction& p, qint32 numerator, qint32 denominator)
+{
+    const Fraction length = measureLength(numerator, denominator);
+    if (p < Fraction())
+        return 0;
+    const Wide q = (Wide(p.num) * length.den) / (Wide(p.den) * length.num);
+    return q > Wide(kMeasureLimit) ? kMeasureLimit + 1 : qint64(q);
+}
+
 bool isOnGrid384(const Fraction& f)
 {
     return f.timesIsInteger(384);
@@ -361,6 +370,10 @@ QString renderMeasureOnBeatGrid384(const NormalizedMeasure& m, bool rewriteDurat
 
         qint64 base = 0;
         bool first = true;
+        // Steps are placed from the chunk's start: a step that lies on the
+        // 1/384 grid must land on the chunk's grid exactly, also in a record
+        // that starts off the beat (after a comment inside a measure).
+        const Fraction chunkStart = Fraction::of(c, 384) - m.startOffset;
         for (qsizetype i = 0; i < m.entries.size(); ++i) {
             if (entryTicks[i] < c || entryTicks[i] >= t)
                 continue;
@@ -370,6 +383,9 @@ QString renderMeasureOnBeatGrid384(const NormalizedMeasure& m, bool rewriteDurat
                 continue;
             base = first ? snap.divisor : lcm64(base, snap.divisor);
             first = false;
+            const Fraction fromChunk = p - chunkStart;
+            if (base > 0 && fromChunk >= Fraction() && isOnGrid384(fromChunk))
+                base = lcm64(base, fromChunk.den);
             if (base <= 0 || base > 384) {
                 base = 384;
                 break;

@@ -15,6 +15,14 @@ namespace vorlane::chart_transform::detail {
 // Divisions of a whole note beyond which no exact grid is written.
 inline constexpr qint32 kExactGridLimit = 4096;
 
+// Bounds of the timing a normalisation takes on, far beyond real charts and
+// small enough that every step stays cheap: the numerator and denominator of
+// a meter, the denominator of any step position (the common grid of the
+// divisors and meters in use), and the measures of one selection.
+inline constexpr qint32 kMeterLimit = 4096;
+inline constexpr qint64 kGridDenominatorLimit = qint64(1) << 24;
+inline constexpr qint64 kMeasureLimit = qint64(1) << 16;
+
 // The overflow flag of the calling thread: set when a measure needs a grid
 // finer than kExactGridLimit or its arithmetic leaves 64 bits. Rendering goes
 // on after it is set; the caller discards the text.
@@ -29,6 +37,8 @@ qint64 lcm64(qint64 a, qint64 b);
 
 // p brought into [0, measure length of N/M).
 Fraction positionModuloMeasure(Fraction p, qint32 numerator, qint32 denominator);
+// Whole measures of N/M in p (p at least 0), at most kMeasureLimit + 1.
+qint64 wholeMeasuresIn(const Fraction& p, qint32 numerator, qint32 denominator);
 
 bool isOnGrid384(const Fraction& f);
 bool isWholeStepCount(const Fraction& f, qint64 n);

@@ -1,5 +1,7 @@
 #include "core/chart/transform/SelectionTokenScan.h"
 
+#include <algorithm>
+
 namespace vorlane::chart_transform::detail {
 
 namespace {
@@ -102,28 +104,23 @@ const QString& slideShapeChars()
     return chars;
 }
 
-bool startsHiSpeed(const QString& line, qsizetype i)
-{
-    return QStringView(line).mid(i, 4) == u"<HS*";
-}
+} // namespace
 
-// Shared walk of one line: `token` is called for every pending token at a
-// separator, `copy` for every run of text that is not a token.
-template <typename OnToken, typename OnCopy> void scanLine(const QString& line, OnToken&& token, OnCopy&& copy)
+void walkNoteTokens(QStringView line, const LinePieceVisitor& piece)
 {
-    QString pending;
-    const auto flush = [&] {
-        if (!pending.isEmpty()) {
-            token(pending);
-            pending.clear();
+    qsizetype pending = -1; // start of the token being read
+    const auto flush = [&](qsizetype at) {
+        if (pending >= 0) {
+            piece(pending, at, true);
+            pending = -1;
         }
     };
-    // Copies from i through the closer found from `searchFrom`; answers the
-    // index after it, or the line's end when there is no closer.
+    // The group from i through the closer found from `searchFrom`, or the
+    // rest of the line when there is none; answers the index after it.
     const auto copyGroup = [&](qsizetype i, qsizetype searchFrom, QChar closer) {
         const qsizetype close = line.indexOf(closer, searchFrom);
         const qsizetype end = close < 0 ? line.size() : close + 1;
-        copy(QStringView(line).mid(i, end - i));
+        piece(i, end, false);
         return end;
     };
 
@@ -131,29 +128,78 @@ template <typename OnToken, typename OnCopy> void scanLine(const QString& line, 
     while (i < line.size()) {
         const QChar c = line.at(i);
         if (c == u'|' && i + 1 < line.size() && line.at(i + 1) == u'|') {
-            flush();
-            copy(QStringView(line).mid(i));
+            flush(i);
+            piece(i, line.size(), false);
             return;
         }
         if (c.isSpace() || c == u'/' || c == u'`' || c == u',') {
-            flush();
-            copy(QStringView(line).mid(i, 1));
+            flush(i);
+            piece(i, i + 1, false);
             ++i;
         } else if (c == u'(' || c == u'{') {
-            flush();
+            flush(i);
             i = copyGroup(i, i + 1, c == u'(' ? u')' : u'}');
-        } else if (c == u'<' && startsHiSpeed(line, i)) {
-            flush();
+        } else if (c == u'<' && line.mid(i, 4) == u"<HS*") {
+            flush(i);
             i = copyGroup(i, i + 4, u'>');
         } else {
-            pending.append(c);
+            if (pending < 0)
+                pending = i;
             ++i;
         }
     }
-    flush();
+    flush(line.size());
 }
 
-} // namespace
+QString mapTokensInPlace(
+    const QString& selected, const SelectionContext& context, const LineWalker& walk, const TokenMapper& mapper)
+{
+    // Only the lines the selection shares with the text around it matter:
+    // tokens never cross a line break.
+    const QStringView lead = QStringView(context.before).mid(context.before.lastIndexOf(u'\n') + 1);
+    const qsizetype trailEnd = context.after.indexOf(u'\n');
+    const QStringView trail = QStringView(context.after).left(trailEnd < 0 ? context.after.size() : trailEnd);
+    const QString text = lead.toString() + selected + trail.toString();
+    const qsizetype low = lead.size();
+    const qsizetype high = low + selected.size();
+
+    QString out;
+    out.reserve(selected.size());
+    qsizetype lineStart = 0;
+    while (true) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        walk(QStringView(text).mid(lineStart, lineEnd - lineStart), [&](qsizetype from, qsizetype to, bool token) {
+            const qsizetype a = lineStart + from;
+            const qsizetype b = lineStart + to;
+            if (b <= low || a >= high)
+                return;
+            if (token && a >= low && b <= high) {
+                out.append(mapper ? mapper(text.mid(a, b - a)) : text.mid(a, b - a));
+                return;
+            }
+            const qsizetype keptFrom = std::max(a, low);
+            out.append(QStringView(text).mid(keptFrom, std::min(b, high) - keptFrom));
+        });
+        if (lineEnd == text.size())
+            break;
+        if (lineEnd >= low && lineEnd < high)
+            out.append(u'\n');
+        lineStart = lineEnd + 1;
+    }
+    return out;
+}
+
+QString applyInPlace(const QString& text, const SelectionContext& context, const LineWalker& walk,
+    const TokenMapper& mapper, SelectionSplit* split)
+{
+    const SelectionSplit parts = splitSelectionText(text);
+    if (split)
+        *split = parts;
+    const SelectionContext around { context.before + parts.head, parts.tail + context.after };
+    return parts.head + mapTokensInPlace(parts.body, around, walk, mapper) + parts.tail;
+}
 
 SelectionSplit splitSelectionText(const QString& text)
 {
@@ -185,36 +231,17 @@ QString applyToSelection(const QString& text, const TokenMapper& mapper)
 
 QString mapNoteTokens(const QString& text, const TokenMapper& mapper)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype lineStart = 0;
-    while (true) {
-        const qsizetype lineEnd = text.indexOf(u'\n', lineStart);
-        const QString line = text.mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart);
-        scanLine(
-            line, [&](const QString& token) { out.append(mapper ? mapper(token) : token); },
-            [&](QStringView copied) { out.append(copied); });
-        if (lineEnd < 0)
-            break;
-        out.append(u'\n');
-        lineStart = lineEnd + 1;
-    }
-    return out;
+    return mapTokensInPlace(text, {}, walkNoteTokens, mapper);
 }
 
 void forEachNoteToken(const QString& text, const TokenVisitor& visitor)
 {
     if (!visitor)
         return;
-    qsizetype lineStart = 0;
-    while (true) {
-        const qsizetype lineEnd = text.indexOf(u'\n', lineStart);
-        const QString line = text.mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart);
-        scanLine(line, visitor, [](QStringView) {});
-        if (lineEnd < 0)
-            break;
-        lineStart = lineEnd + 1;
-    }
+    mapTokensInPlace(text, {}, walkNoteTokens, [&](const QString& token) {
+        visitor(token);
+        return token;
+    });
 }
 
 bool isButtonDigitGroup(const QString& token)

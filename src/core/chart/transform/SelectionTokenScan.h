@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/chart/transform/selection/ChartTransformRecords.h"
+
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -21,7 +24,28 @@ struct SelectionSplit {
 using TokenMapper = std::function<QString(const QString&)>;
 using TokenVisitor = std::function<void(const QString&)>;
 
+// One piece of a line as a scanner reads it: [from, to), a note token or text
+// copied as it is (separators, comments, groups).
+using LinePieceVisitor = std::function<void(qsizetype from, qsizetype to, bool token)>;
+// Cuts one line (no "\n") into pieces, in text order.
+using LineWalker = std::function<void(QStringView line, const LinePieceVisitor& piece)>;
+
 SelectionSplit splitSelectionText(const QString& text);
+
+// The shared scanner of note tokens, one line at a time.
+void walkNoteTokens(QStringView line, const LinePieceVisitor& piece);
+
+// The selected text with every note token that lies wholly inside it replaced
+// by the mapper. The lines the selection shares with the text around it are
+// read with it, so a token, group or comment that one of its ends cuts is
+// kept as written.
+QString mapTokensInPlace(
+    const QString& selected, const SelectionContext& context, const LineWalker& walk, const TokenMapper& mapper);
+
+// mapTokensInPlace on the body of the selection's split; head and tail are
+// kept. `split` receives the split when not null.
+QString applyInPlace(const QString& text, const SelectionContext& context, const LineWalker& walk,
+    const TokenMapper& mapper, SelectionSplit* split = nullptr);
 
 // head + mapper(body) + tail of the text's split. The mapper is called once,
 // also on an empty body; an empty mapper leaves the text unchanged.

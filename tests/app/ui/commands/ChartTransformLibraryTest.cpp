@@ -78,6 +78,32 @@ TEST(ChartTransformLibrary, SubdivisionSkipsAndNormalisationGoThroughTheLibrary)
     const SelectionEditResult normalized = edits.applyNormalization(text, 0, 0, {});
     EXPECT_TRUE(normalized.applied) << normalized.message.toStdString();
     EXPECT_NE(normalized.message, QString::fromLatin1(ChartSelectionEdits::TransformsUnavailable));
+
+    // A selection that starts between a note and its comma: the whole step is replaced.
+    const SelectionEditResult grown = edits.applyNormalization(u"1,2,\n3,4,"_s, 1, 4, {});
+    EXPECT_TRUE(grown.applied) << grown.message.toStdString();
+    ASSERT_TRUE(grown.hasReplacement);
+    EXPECT_EQ(grown.replaceStart, 0);
+    EXPECT_EQ(grown.replaceEnd, 4);
+    EXPECT_EQ(grown.replacement, u"{16}1,,,, 2,,,,\n{4}"_s);
+}
+
+// The selection transforms see the text around the selection: a selection
+// inside a BPM mark, divisor or duration holds no note and stays.
+TEST(ChartTransformLibrary, SelectionInsideAGroupIsNoNote)
+{
+    vorlane::UiRequestService requests;
+    ChartSelectionEdits edits(&vorlane::ui::chartTransformLibrary(), &requests, {}, {});
+    const QString chart = u"(120){8}1h[4:1],2,"_s;
+    for (const QString& id : { u"transform.mirror_lr"_s, u"transform.rotate_180"_s, u"transform.toggle_break"_s,
+             u"transform.random_rotate"_s }) {
+        for (const int at : { 1, 6, 11 }) { // "1" of 120, "8" of {8}, "4" of [4:1]
+            SCOPED_TRACE(id.toStdString() + " at " + std::to_string(at));
+            const SelectionEditResult r = edits.applyChartTransform(chart, at, at + 1, id);
+            EXPECT_TRUE(r.applied);
+            EXPECT_FALSE(r.hasReplacement) << r.replacement.toStdString();
+        }
+    }
 }
 
 } // namespace

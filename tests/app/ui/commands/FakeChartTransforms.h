@@ -9,9 +9,10 @@ namespace vorlane::test {
 // Transforms with recognisable outputs, recording what they were given.
 class FakeChartTransforms : public ui::ChartTransformPort {
 public:
-    QString transformChartSelectionText(
-        const QString& text, chart_transform::ChartTransformOp op, int* changed) const override
+    QString transformChartSelectionText(const QString& text, const chart_transform::SelectionContext& context,
+        chart_transform::ChartTransformOp op, int* changed) const override
     {
+        lastContext = context;
         calls << QStringLiteral("op%1").arg(int(op));
         setChanged(changed);
         return QStringLiteral("<op%1:%2>").arg(int(op)).arg(text);
@@ -46,25 +47,29 @@ public:
             result.text = selected;
         return result;
     }
-    QString toggleBreakForSelection(const QString& text, int* changed) const override
+    QString toggleBreakForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int* changed) const override
     {
         calls << QStringLiteral("break");
         setChanged(changed);
         return text + QStringLiteral("b");
     }
-    QString toggleExForSelection(const QString& text, int* changed) const override
+    QString toggleExForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int* changed) const override
     {
         calls << QStringLiteral("ex");
         setChanged(changed);
         return text + QStringLiteral("x");
     }
-    QString toggleFireworkForSelection(const QString& text, int* changed) const override
+    QString toggleFireworkForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int* changed) const override
     {
         calls << QStringLiteral("firework");
         setChanged(changed);
         return text + QStringLiteral("f");
     }
-    QString randomRotateForSelection(const QString& text, int* changed) const override
+    QString randomRotateForSelection(
+        const QString& text, const chart_transform::SelectionContext&, int* changed) const override
     {
         calls << QStringLiteral("random");
         setChanged(changed);
@@ -92,6 +97,8 @@ public:
         chart_transform::ChartNormalizationResult result = normalizationResult;
         if (result.ok && result.text.isNull())
             result.text = text.mid(start, end - start);
+        result.start = start;
+        result.end = end;
         return result;
     }
 

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ElementEditTest,
         ElementCase { u"1,2h2,"_s, 3, -1, u"1,2h2,"_s, 0, u"1,2h2,"_s, 0 },
         ElementCase { u"(150)(160),"_s, 0, -1, u"(150)(160),"_s, 0, u"(150)(160),"_s, 0 },
         ElementCase { u""_s, 0, 0, u""_s, 0, u""_s, 0 }, ElementCase { u"1,2,"_s, 2, 2, u"1,2,"_s, 0, u"1,2,"_s, 0 },
+        // an element over two lines: the tap stands on the comma's line, which
+        // keeps its note and comma together
+        ElementCase { u"<HS*1.5>\n2b,3,"_s, 0, -1, u"\n,,"_s, 2, u"\n1,1,"_s, 2 },
+        ElementCase { u"2\n,"_s, 0, -1, u"\n,"_s, 1, u"\n1,"_s, 1 },
         // ranges are clamped
         ElementCase { u"1,2,"_s, -5, 99, u",,"_s, 2, u"1,1,"_s, 1 }));
 

@@ -71,6 +71,38 @@ INSTANTIATE_TEST_SUITE_P(Firework, ModifierToggleTest,
         ToggleCase { Toggle::Firework, u"C[2:1]"_s, u"C[2:1]"_s, 0 },
         ToggleCase { Toggle::Firework, u"Cf,E3f,1"_s, u"C,E3,1"_s, 2 }));
 
+// Read in its place, a selection inside a divisor, duration or note holds no
+// note to toggle, and only whole notes count towards on or off.
+TEST(ModifierToggleTest, SelectionInItsPlaceTogglesWholeNotesOnly)
+{
+    struct Case {
+        QString before;
+        QString selected;
+        QString after;
+        QString out;
+        int changed;
+    };
+    const Case cases[] = {
+        { u"{"_s, u"8"_s, u"}1,2,"_s, u"8"_s, 0 },
+        { u"(120){4}1h["_s, u"4"_s, u":1],2,"_s, u"4"_s, 0 },
+        // "2b" is cut, so the whole note "3" decides: break on
+        { u"1,2"_s, u"b,3,"_s, u"4,"_s, u"b,3b,"_s, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.before + u'|' + c.selected + u'|' + c.after).toStdString());
+        int changed = -1;
+        EXPECT_EQ(toggleBreakForSelection(c.selected, { c.before, c.after }, &changed), c.out);
+        EXPECT_EQ(changed, c.changed);
+    }
+    EXPECT_EQ(toggleExForSelection(u"8"_s, { u"{"_s, u"}1,"_s }), u"8"_s);
+    EXPECT_EQ(toggleFireworkForSelection(u"2"_s, { u"B"_s, u","_s }), u"2"_s);
+    int changed = -1;
+    EXPECT_EQ(randomRotateForSelection(
+                  u"8"_s, SelectionContext { u"{"_s, u"}1,"_s }, [] { return 1; }, &changed),
+        u"8"_s);
+    EXPECT_EQ(changed, 0);
+}
+
 TEST(ModifierStatsTest, CountsEligibleNotesPerModifier)
 {
     const QString text = u"18,1b-5b[8:1]*-3[8:1],A1b,C1f,2x,3bh[4:1],||4b"_s;

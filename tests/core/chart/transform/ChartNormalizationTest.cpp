@@ -1,6 +1,7 @@
 #include "core/chart/transform/ChartNormalization.h"
 #include "core/chart/parser/SimaiParser.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -87,6 +88,10 @@ TEST(ChartNormalization, MeasureTable)
         { "four-measure sections", u"{1}1,2,3,4,5,"_s, compactOptions(), u"{1}1,\n{1}2,\n{1}3,\n{1}4,\n\n{1}5,"_s },
         { "empty lead-in measure stands alone", u"{1},1,2,3,4,5,"_s, compactOptions(),
             u"{1},\n\n{1}1,\n{1}2,\n{1}3,\n{1}4,\n\n{1}5,"_s },
+        { "an e ending a comment is no end marker", u"{4}1,2,3,4, || take care\n5,6,7,8,"_s, compactOptions(),
+            u"{4}1,2,3,4,\n|| take care\n{4}5,6,7,8,"_s },
+        { "steps after a comment that starts off the beat", u"{12}1,,,,,,,,\n|| c\n{16}2,,3,,,,"_s, {},
+            u"{16}1,,,, ,,,, {48},,,,,,,,\n|| c\n{48}2,,,, {24},3,,,,,\n{48},,"_s },
     };
     for (const MeasureCase& c : cases) {
         const ChartNormalizationResult result = normalizeAll(c.in, c.options);
@@ -192,6 +197,8 @@ TEST(ChartNormalization, DivisorRestoredForTheTextAfterTheSelection)
         { "only a comment after", u"{4}1,2,3,4,\n|| end"_s, u"{4}1,2,3,4,\n"_s, {}, u"{16}1,,,, 2,,,, 3,,,, 4,,,,"_s },
         { "only the end marker after", u"{4}1,2,3,4,\nE\n"_s, u"{4}1,2,3,4,\n"_s, {},
             u"{16}1,,,, 2,,,, 3,,,, 4,,,,"_s },
+        { "a comment, then notes after", u"{4}1,2,3,4, || c\n5,6,"_s, u"{4}1,2,3,4,"_s, {},
+            u"{16}1,,,, 2,,,, 3,,,, 4,,,,\n{4}"_s },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.text.startsWith(c.selected)) << c.name;
@@ -206,34 +213,85 @@ TEST(ChartNormalization, DivisorRestoredForTheTextAfterTheSelection)
     }
 }
 
-// A selection that ends after the notes of a step but before its comma: the
-// step's notes are written without a comma (the comma after the selection
-// still closes the step), so no note of the chart moves.
-TEST(ChartNormalization, StepAfterTheLastCommaIsKept)
+// A range that cuts a step, mark or comment grows to take it whole, so that
+// the normalised text never parts a note from its comma.
+TEST(ChartNormalization, RangesThatCutAStepGrowToWholeSteps)
 {
-    const QString chart = u"(120){4}1,2,3,4,"_s;
-    const int end = int(chart.indexOf(u'3')) + 1;
     struct Case {
         const char* name;
-        ChartNormalizationOptions options;
-        QString out;
+        QString chart;
+        int start;
+        int end;
+        int grownStart;
+        int grownEnd;
     };
     const Case cases[] = {
-        { "beat grid", {}, u"(120)\n{16}1,,,, 2,,,,\n3\n{4}"_s },
-        { "compact", compactOptions(), u"(120)\n{4}1,2,\n3"_s },
-        { "aligned", alignedOptions(), u"(120)\n{16}1,,,, 2,,,,\n3\n{4}"_s },
+        { "start between a note and its comma", u"1,2,\n3,4,"_s, 1, 4, 0, 4 },
+        { "end between a note and its comma", u"(120){4}1,2,3,4,"_s, 0, 13, 0, 14 },
+        { "end inside a duration", u"(120){4}1h[4:1],2,"_s, 0, 12, 0, 16 },
+        { "start inside a BPM mark", u"1,(150)2,"_s, 4, 9, 2, 9 },
+        { "start inside a comment", u"1,|| take\n2,"_s, 5, 12, 2, 12 },
+        { "rest of the line without a comma", u"1,2,3\n4,"_s, 0, 4, 0, 8 },
+        { "step without a comma at the end", u"5,6,7,8"_s, 2, 5, 2, 7 },
+        { "step ended by the end marker", u"1,2\nE"_s, 0, 3, 0, 4 },
+        { "whole steps stay", u"1,2,3,4,"_s, 2, 6, 2, 6 },
+        { "empty range stays", u"1,2,3,"_s, 3, 3, 3, 3 },
     };
-    const QList<double> before = noteTimes(chart);
     for (const Case& c : cases) {
-        const ChartNormalizationResult result = normalizeChartSelectionText(chart, 0, end, {}, c.options);
-        ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
-        EXPECT_EQ(result.text, c.out) << c.name;
-        const QString replaced = spliceNormalizedSelection(chart, 0, end, result.text) + chart.mid(end);
-        const QList<double> after = noteTimes(replaced);
-        ASSERT_EQ(after.size(), before.size()) << c.name;
-        for (qsizetype i = 0; i < before.size(); ++i)
-            EXPECT_NEAR(after[i], before[i], 1e-9) << c.name << " note " << i;
+        const detail::SelectionRange range = detail::wholeStepRange(c.chart, c.start, c.end);
+        EXPECT_EQ(range.start, c.grownStart) << c.name;
+        EXPECT_EQ(range.end, c.grownEnd) << c.name;
     }
+
+    // The range [1, 4) of "1,2,\n3,4," once cut note 1 from its comma.
+    const QString chart = u"1,2,\n3,4,"_s;
+    const ChartNormalizationResult result = normalizeChartSelectionText(chart, 1, 4, {}, {});
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.start, 0);
+    EXPECT_EQ(result.end, 4);
+    EXPECT_EQ(result.text, u"{16}1,,,, 2,,,,\n{4}"_s);
+    const QString replaced = chart.left(result.start)
+        + spliceNormalizedSelection(chart, result.start, result.end, result.text) + chart.mid(result.end);
+    EXPECT_EQ(SimaiParser::buildValidationReport(replaced, SimaiValidationLocale::English).errorCount, 0);
+    EXPECT_EQ(noteTimes(replaced), noteTimes(chart));
+}
+
+// Notes after the last comma (of the chart, or before a mark that cuts their
+// step) keep their time and never stand alone on a line, which is an error.
+TEST(ChartNormalization, NotesAfterTheLastCommaKeepTheirLine)
+{
+    struct Case {
+        const char* name;
+        QString chart;
+        ChartNormalizationOptions options;
+        QString out; // empty: only checked against the parser
+    };
+    const Case cases[] = {
+        { "last line without its comma", u"(120){4}1,2,3,4,\n5,6,7,8"_s, {},
+            u"(120)\n{16}1,,,, 2,,,, 3,,,, 4,,,,\n{16}5,,,, 6,,,, 7,,,,8"_s },
+        { "compact", u"(120){4}1,2,3,4,\n5,6,7,8"_s, compactOptions(), u"(120)\n{4}1,2,3,4,\n{4}5,6,7,8"_s },
+        { "two notes", u"1,2"_s, {}, u"{16}1,,,,2"_s },
+        { "after a directive, nothing timed after", u"{4}1,<HS*1.5>8"_s, {}, u"{16}1,,,,\n<HS*1.5>\n8,"_s },
+        { "after a directive, before a meter", u"{4}1,<HS*1.5>8\n|| 3/4\n5,6,"_s, {}, {} },
+        { "before a comment inside the step", u"{4}1,2|| c\n,3,"_s, {}, {} },
+    };
+    for (const Case& c : cases) {
+        const ChartNormalizationResult result = normalizeAll(c.chart, c.options);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
+        if (!c.out.isEmpty()) {
+            EXPECT_EQ(result.text, c.out) << c.name;
+        }
+        EXPECT_LE(SimaiParser::buildValidationReport(result.text, SimaiValidationLocale::English).errorCount,
+            SimaiParser::buildValidationReport(c.chart, SimaiValidationLocale::English).errorCount)
+            << c.name << ": " << result.text.toStdString();
+        EXPECT_EQ(noteTimes(result.text), noteTimes(c.chart)) << c.name;
+    }
+    // A BPM mark or hi-speed change between them and the rest of their step
+    // would change their duration or speed: refused with the reason.
+    const ChartNormalizationResult refused = normalizeAll(u"{4}1,<HS*1.5>8h[4:1]\n(150)5,6,"_s);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error,
+        u"Add the missing ',' after the note before the BPM mark or hi-speed change, then normalize again."_s);
 }
 
 TEST(ChartNormalization, RefusalsLeaveNoText)
@@ -242,6 +300,7 @@ TEST(ChartNormalization, RefusalsLeaveNoText)
     const SimaiValidationReport empty = SimaiParser::buildValidationReport({}, SimaiValidationLocale::English);
     ASSERT_FALSE(empty.issues.isEmpty());
     const QString emptyError = empty.issues.first().displayText;
+    const QString tooFine = u"This chart's timing is too fine to normalise"_s;
 
     struct Case {
         const char* name;
@@ -261,6 +320,12 @@ TEST(ChartNormalization, RefusalsLeaveNoText)
             u"A measure needs a subdivision finer than {4096}; normalization skipped."_s },
         { "exact chunks finer than 4096", u"{5000}1,2,"_s, 0, 10, {},
             u"A measure needs a subdivision finer than {4096}; normalization skipped."_s },
+        // timing beyond what any chart uses is refused before any work
+        { "meter with a huge denominator", u"||1/100000000\n1,\n2,"_s, 0, 19, {}, tooFine },
+        { "meter with a huge numerator", u"||100000000/4\n1,\n2,"_s, 0, 19, {}, tooFine },
+        { "measures beyond the bound", u"||1/4096\n{1}"_s + QString(20, u','), 0, 31, {}, tooFine },
+        { "divisor beyond the common grid", u"{100000000}1,2,"_s, 0, 15, {}, tooFine },
+        { "huge meter before the selection", u"||1/100000000\n1,\n2,"_s, 17, 19, {}, tooFine },
     };
     for (const Case& c : cases) {
         const ChartNormalizationResult result = normalizeChartSelectionText(c.text, c.start, c.end, {}, c.options);
@@ -270,6 +335,19 @@ TEST(ChartNormalization, RefusalsLeaveNoText)
         EXPECT_EQ(result.measureCount, 0u) << c.name;
         EXPECT_EQ(result.changedMeasureCount, 0u) << c.name;
     }
+    // The bound costs the refusal no time: the meter once took 15 s and 4.5 GB.
+    QElapsedTimer clock;
+    clock.start();
+    for (const ChartNormalizationOptions& options : { ChartNormalizationOptions(), compactOptions(), alignedOptions() })
+        EXPECT_FALSE(normalizeAll(u"||1/100000000\n1,\n2,"_s, options).ok);
+    vorlane::simai::SimaiTimingMetadata fine;
+    fine.present = true;
+    fine.numerator = 1;
+    fine.denominator = 100000000;
+    EXPECT_EQ(normalizeAll(u"1,\n2,"_s, {}, fine).error, tooFine);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(normalizeAll(u"||1/2\n1,\n2,"_s).ok);
+
     // Aligned to 1/384 the fine steps are rounded instead of refused; two
     // rounding onto one slot follow each other there.
     const ChartNormalizationResult aligned = normalizeAll(u"{5000}1,2,"_s, alignedOptions());

@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Slides, PositionTransformTest,
         PositionCase { Lr, u"1V3"_s, u"8V3"_s, 1 },
         // a duration after every segment of a chain
         PositionCase { Lr, u"1-3[8:1]-5[8:1]"_s, u"8-6[8:1]-4[8:1]"_s, 3 },
-        PositionCase { Ud, u"2>2[4:7]-4[2:1]>2[1:2]"_s, u"3>3[4:7]-1[2:1]>3[1:2]"_s, 4 }));
+        PositionCase { Ud, u"2>2[4:7]-4[2:1]>2[1:2]"_s, u"3>3[4:7]-1[2:1]>3[1:2]"_s, 4 },
+        // marks between a shape and its buttons: every button still moves
+        PositionCase { Lr, u"1-b5[8:1]"_s, u"8-b4[8:1]"_s, 2 },
+        PositionCase { R180, u"1-b5[8:1]"_s, u"5-b1[8:1]"_s, 2 },
+        PositionCase { Lr, u"1pbx5[8:1]"_s, u"8qbx4[8:1]"_s, 3 },
+        PositionCase { Cw, u"1Vb3b5[8:1]"_s, u"2Vb4b6[8:1]"_s, 3 }));
 
 INSTANTIATE_TEST_SUITE_P(Passthrough, PositionTransformTest,
     testing::Values(PositionCase { Lr, u"<HS*0.5>(150){16}|| 1 2 3"_s, u"<HS*0.5>(150){16}|| 1 2 3"_s, 0 },
@@ -100,6 +105,38 @@ TEST(PositionTransformTest, SelectionKeepsPartialGroupsAndCountsTheBody)
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(transformChartSelectionText(u"4:1](1"_s, Cw, &changed), u"4:1](1"_s);
     EXPECT_EQ(changed, 0);
+}
+
+// The selection read in its place: what one of its ends cuts (a BPM mark,
+// divisor, duration, comment or note) is no note position and stays.
+TEST(PositionTransformTest, SelectionInItsPlaceKeepsWhatItsEndsCut)
+{
+    struct Case {
+        QString before;
+        QString selected;
+        QString after;
+        QString out;
+        int changed;
+    };
+    const Case cases[] = {
+        { u"("_s, u"120"_s, u"){4}1,"_s, u"120"_s, 0 },
+        { u"(120){"_s, u"8"_s, u"}1,2,"_s, u"8"_s, 0 },
+        { u"(120){4}1h["_s, u"4"_s, u":1],2,"_s, u"4"_s, 0 },
+        { u"<HS*"_s, u"1.5>1,"_s, u"2,"_s, u"1.5>8,"_s, 1 },
+        { u"1,|| notes "_s, u"5\n2,"_s, u""_s, u"5\n7,"_s, 1 },
+        // a note cut at either end is kept whole or not at all
+        { u"1-"_s, u"5[8:1],2,"_s, u""_s, u"5[8:1],7,"_s, 1 },
+        { u"{4}"_s, u"1,2-"_s, u"6[4:1],"_s, u"8,2-"_s, 1 },
+        { u"{4}1,"_s, u"2,3,"_s, u"4,"_s, u"7,6,"_s, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.before + u'|' + c.selected + u'|' + c.after).toStdString());
+        int changed = -1;
+        EXPECT_EQ(transformChartSelectionText(c.selected, { c.before, c.after }, Lr, &changed), c.out);
+        EXPECT_EQ(changed, c.changed);
+    }
+    // Without the text around it, the partial groups at the ends are all it knows.
+    EXPECT_EQ(transformChartSelectionText(u"4:1],1,2"_s, { u"1h["_s, {} }, Lr), u"4:1],8,7"_s);
 }
 
 TEST(PositionTransformTest, ButtonMapTable)

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace vorlane::chart_transform;
 using namespace Qt::StringLiterals;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -50,6 +57,14 @@ INSTANTIATE_TEST_SUITE_P(Up, SubdivisionTest,
         // the selection starts inside an element: the divisor goes after its comma
         SubdivisionCase { Up, u"h[4:1],2,"_s, u"{8}3"_s, u"1,"_s, u"h[4:1]{16},,2,,{8}"_s, 3, 0, 0 },
         SubdivisionCase { Up, u"{1073741824}1,"_s, {}, {}, u"{1073741824}1,,"_s, 1, 1, 2 },
+        // a selection ending inside a group or step: the divisor goes back in
+        // front of the cut part, which belongs to the text after it
+        SubdivisionCase { Up, u"{4}1,2,{"_s, {}, u"8}3,4,"_s, u"{8}1,,2,,{"_s, 3, 0, 0 },
+        SubdivisionCase { Up, u"1,2,(12"_s, u"{4}"_s, u"0)3,"_s, u"{8}1,,2,,{4}(12"_s, 3, 0, 0 },
+        SubdivisionCase { Up, u"1,2h"_s, u"{4}"_s, u"[4:1],3,"_s, u"{8}1,,{4}2h"_s, 2, 0, 0 },
+        SubdivisionCase { Up, u"1,2{16}3"_s, u"{4}"_s, u",4,"_s, u"{8}1,,{4}2{16}3"_s, 2, 0, 0 },
+        // and in front of a comment that ends the selection
+        SubdivisionCase { Up, u"1,2, || x"_s, u"{4}"_s, u"\n3,"_s, u"{8}1,,2,, {4}|| x"_s, 3, 0, 0 },
         // commas after an absolute step are seconds: copied and counted as skipped
         SubdivisionCase { Up, u"{#0.5}1,2,"_s, u"{4}"_s, {}, u"{#0.5}1,2,"_s, 0, 1, 1 },
         SubdivisionCase { Up, u"{8}1,2,{#0.5}3,4,"_s, {}, u"5,"_s, u"{16}1,,2,,{#0.5}3,4,"_s, 3, 1, 1 },
@@ -90,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(HalfSteps, SubdivisionTest,
         SubdivisionCase { HalfUp, u"{5}1,,2,,"_s, {}, {}, u"{15}1,,,,,,2,,,,,,"_s, 9, 0, 0 },
         SubdivisionCase { HalfUp, u"{4}1,,,"_s, {}, {}, u"{6}1,,,{4},"_s, 2, 0, 0 },
         SubdivisionCase { HalfUp, u"{4}1,\n,2,,"_s, {}, {}, u"{6}1,,,\n2,,,"_s, 3, 0, 0 },
+        // a line whose only comma belonged to the run keeps one (the last step,
+        // cut by the selection's end, keeps its divisor)
+        SubdivisionCase { HalfUp, u"{4}1,,\n,2"_s, {}, u",3,"_s, u"{6}1,,,{4}\n,{4}2"_s, 2, 0, 0 },
+        SubdivisionCase { Down, u"{8}1,,,\n,2"_s, {}, u",3,"_s, u"{4}1,\n,{8}2"_s, 3, 0, 0 },
         SubdivisionCase { HalfUp, u"{715827884}1,2,"_s, {}, {}, u"{715827884}1,2,"_s, 0, 1, 2 }));
 
 QList<double> noteTimes(const QString& chart)
@@ -114,6 +133,8 @@ TEST(SubdivisionTest, EveryStepKeepsTheNoteTimesOfTheWholeChart)
         { "(120){8}", "1,,2,,3,{16}4,,,,", "5,E" },
         { "(120){12}1,,,", "2,,,3,,4,", "{12}5,,,E" },
         { "(120){4}", "1,,\n2,,||comment,\n", "3,E" },
+        { "(120){4}", "1,,\n,2", ",3,E" },
+        { "(120){4}1,", "2,3h", "[4:1],4,E" },
     };
     for (const auto& chart : charts) {
         const QString before = QString::fromUtf8(chart.before);

@@ -55,6 +55,9 @@ struct ChartNormalizationResult {
     QString error;
     quint32 changedMeasureCount = 0;
     quint32 measureCount = 0;
+    // The range that text replaces: the one asked for, grown where it cut a step.
+    qint32 start = 0;
+    qint32 end = 0;
 };
 
 } // namespace vorlane::chart_transform

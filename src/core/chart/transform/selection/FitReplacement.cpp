@@ -21,7 +21,9 @@ QString fitReplacementIntoSurroundings(const QString& text, int start, int end, 
     QString fitted = replacement;
     if (start > 0 && !isLineBreak(text[start - 1]))
         fitted.prepend(QStringLiteral("\n\n"));
-    if (end < length && !isLineBreak(text[end]) && !(end > 0 && isLineBreak(text[end - 1])))
+    // Also when the range ended with a line break: the replacement ends
+    // without one, and the text after the range must not join its last line.
+    if (end < length && !isLineBreak(text[end]) && !fitted.endsWith(u'\n'))
         fitted.append(u'\n');
     return fitted;
 }

@@ -5,8 +5,8 @@
 namespace vorlane::chart_transform {
 
 // The replacement for text[start, end) fitted to what surrounds it: "\n\n" in
-// front when the range starts mid-line, and one line break behind when the
-// range ends before the end of the text away from any line break.
+// front when the range starts mid-line, and one line break behind when text
+// that does not begin with a line break follows the range.
 QString fitReplacementIntoSurroundings(const QString& text, int start, int end, const QString& replacement);
 
 } // namespace vorlane::chart_transform

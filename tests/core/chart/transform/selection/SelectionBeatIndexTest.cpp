@@ -131,7 +131,9 @@ TEST(FitReplacement, AddsLineBreaksWhereTheRangeCutsLines)
         { u"abcdef"_s, 0, 6, u"R"_s },
         { u"abcdef"_s, 2, 4, u"\n\nR\n"_s },
         { u"ab\ncd\nef"_s, 3, 5, u"R"_s }, // whole line: the break after it stays
-        { u"ab\ncd\nef"_s, 3, 6, u"R"_s }, // range ends just after a line break
+        // the range ends just after a line break, which it replaces: one follows R again
+        { u"ab\ncd\nef"_s, 3, 6, u"R\n"_s },
+        { u"ab\ncd\n\nef"_s, 3, 6, u"R"_s },
         { u"ab\ncdef"_s, 3, 5, u"R\n"_s }, // ends mid-line
         { u"abcd"_s, 2, 4, u"\n\nR"_s }, // ends at the end of the text
         { u"ab\r\ncd"_s, 4, 6, u"R"_s },
