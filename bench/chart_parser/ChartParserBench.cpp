@@ -1,11 +1,9 @@
 #include "chart_parser/GeneratedChart.h"
+#include "chart_parser/LargestCommunityChart.h"
 #include "core/chart/parser/SimaiParser.h"
-#include "core/chart/parser/document/SimaiDocument.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
 #include <QString>
 
 using namespace Qt::StringLiterals;
@@ -50,25 +48,9 @@ void buildReport(benchmark::State& state, const QString& text)
     state.counters["notes"] = double(notes);
 }
 
-// The community difficulty with the longest note text.
 const QString& largestCommunityDifficulty()
 {
-    static const QString largest = [] {
-        QString best;
-        const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
-        for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile file(root.filePath(name + u"/maidata.txt"_s));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
-            for (const auto& difficulty : document.difficulties) {
-                if (difficulty.chart.size() > best.size())
-                    best = difficulty.chart;
-            }
-        }
-        return best;
-    }();
-    return largest;
+    return vorlane::bench::largestCommunityDifficulty().chart;
 }
 
 const QString& mixed2000()
