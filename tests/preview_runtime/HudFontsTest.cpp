@@ -3,7 +3,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -117,16 +119,22 @@ TEST(HudFonts, AreaFontsAndFallbacks)
         EXPECT_EQ(font.weight(), QFont::Bold);
     }
 
-    // No files: both fallbacks resolve to the system's monospace font.
-    QProcess fc;
-    fc.start(u"fc-match"_s, { u"-f"_s, u"%{family}"_s, u"monospace"_s });
-    ASSERT_TRUE(fc.waitForFinished(10000));
-    const QString systemMonospace = QString::fromLocal8Bit(fc.readAllStandardOutput()).section(QLatin1Char(','), 0, 0).trimmed();
+    // No files: both fallbacks resolve to the installed monospace family with
+    // CJK coverage (fonts-noto-cjk), else to the system's monospace font.
+    QString expected = u"Noto Sans Mono CJK SC"_s;
+    if (!QFontDatabase::families().contains(expected)) {
+        QProcess fc;
+        fc.start(u"fc-match"_s, { u"-f"_s, u"%{family}"_s, u"monospace"_s });
+        ASSERT_TRUE(fc.waitForFinished(10000));
+        expected = QString::fromLocal8Bit(fc.readAllStandardOutput()).section(QLatin1Char(','), 0, 0).trimmed();
+    }
     for (const int area : { 0, 4 }) {
         const QFont font = hudFontForArea({}, area, 12, QFont::Normal);
         EXPECT_TRUE(font.fixedPitch()) << area;
         EXPECT_EQ(font.styleHint(), QFont::Monospace);
         EXPECT_EQ(font.pointSize(), 12);
-        EXPECT_EQ(QFontInfo(font).family(), systemMonospace) << "the missing embedded font falls to the system monospace font";
+        EXPECT_EQ(QFontInfo(font).family(), expected) << "the missing embedded font falls to the installed family";
+        if (expected.startsWith(u"Noto Sans Mono CJK"_s))
+            EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x6F22))) << "the fallback draws CJK text";
     }
 }

@@ -53,16 +53,29 @@ void applyMonospaceHints(QFont& font)
     font.setFixedPitch(true);
 }
 
+// The installed monospace family that also covers Chinese and Japanese,
+// chosen once: the setup installs fonts-noto-cjk. "monospace" when none is.
+QString installedMonospaceFamily()
+{
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& candidate :
+            { u"Noto Sans Mono CJK SC"_s, u"Noto Sans Mono CJK JP"_s, u"Noto Sans Mono CJK TC"_s }) {
+            if (installed.contains(candidate, Qt::CaseInsensitive))
+                return candidate;
+        }
+        return u"monospace"_s;
+    }();
+    return family;
+}
+
 QFont monospaceFallback(int pointSize, int weight)
 {
-    // The embedded font is not shipped; the name then resolves through the
-    // platform's font matching to its monospace font.
-    static const QString family
-        = registerEmbedded(u":/fonts/maple_mono_cn.ttf"_s, u"Maple Mono Normal NL CN"_s);
+    // The embedded font is not shipped; the name then resolves to the
+    // installed CJK monospace family.
+    static const QString family = registerEmbedded(u":/fonts/maple_mono_cn.ttf"_s, u"Maple Mono Normal NL CN"_s);
     QFont font(family);
-    // Without the embedded font the name is unknown; the platform's "monospace"
-    // alias then stands in.
-    font.setFamilies({ family, u"monospace"_s });
+    font.setFamilies({ family, installedMonospaceFamily(), u"monospace"_s });
     font.setPointSize(std::max(1, pointSize));
     font.setWeight(static_cast<QFont::Weight>(weight));
     applyMonospaceHints(font);
