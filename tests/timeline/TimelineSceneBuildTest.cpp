@@ -278,7 +278,19 @@ TEST(TimelineSceneBuildTest, WaveColumnsAndMarkers)
     EXPECT_FALSE(scene.playheadLine.visible);
     EXPECT_FALSE(scene.centerLine.visible) << "30 is not right of 32";
     EXPECT_TRUE(scene.cursorLine.visible);
-    EXPECT_FALSE(scene.cursorMark.visible);
+    EXPECT_FALSE(scene.cursorMark.visible) << "wholly right of the marker band";
+
+    // Astride the band's right end the triangle shows, clipped by its layer;
+    // wholly beyond it, it does not.
+    const double x0 = secondToContentX(scene, 0.0);
+    const double perSecond = secondToContentX(scene, 1.0) - x0;
+    const double bandRight = std::min(scene.viewportSize.width(), scene.headerMarkerRight);
+    input.cursorSecond = (bandRight + 2.0 - x0) / perSecond;
+    scene = buildSceneState(input, testPalette());
+    EXPECT_TRUE(scene.cursorMark.visible) << "astride the band's end";
+    input.cursorSecond = (bandRight + 7.0 - x0) / perSecond;
+    scene = buildSceneState(input, testPalette());
+    EXPECT_FALSE(scene.cursorMark.visible) << "past the band's end by more than its half width";
 }
 
 TEST(TimelineSceneBuildTest, LaneLabelsOnlyWhereTheyFit)
