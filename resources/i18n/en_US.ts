@@ -1560,8 +1560,8 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>Expected an extra field in the form &amp;key=value.</translation>
     </message>
     <message id="metadata.field.artist">
-        <source>artist</source>
-        <translation>artist</translation>
+        <source>Artist</source>
+        <translation>Artist</translation>
     </message>
     <message id="metadata.field.background_video">
         <source>PV</source>
@@ -1572,16 +1572,16 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>Cover</translation>
     </message>
     <message id="metadata.field.des">
-        <source>des</source>
-        <translation>des</translation>
+        <source>Designer</source>
+        <translation>Designer</translation>
     </message>
     <message id="metadata.field.first">
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
     <message id="metadata.field.title">
-        <source>title</source>
-        <translation>title</translation>
+        <source>Title</source>
+        <translation>Title</translation>
     </message>
     <message id="metadata.find">
         <source>Find</source>
@@ -1590,6 +1590,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="metadata.import">
         <source>Import</source>
         <translation>Import</translation>
+    </message>
+    <message id="metadata.list_separator">
+        <source>, </source>
+        <translation>, </translation>
     </message>
     <message id="metadata.load_audio_info">
         <source>Load audio info</source>

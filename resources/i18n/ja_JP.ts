@@ -1560,8 +1560,8 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
     </message>
     <message id="metadata.field.artist">
-        <source>artist</source>
-        <translation>artist</translation>
+        <source>Artist</source>
+        <translation>アーティスト</translation>
     </message>
     <message id="metadata.field.background_video">
         <source>PV</source>
@@ -1572,16 +1572,16 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>カバー</translation>
     </message>
     <message id="metadata.field.des">
-        <source>des</source>
-        <translation>des</translation>
+        <source>Designer</source>
+        <translation>譜面作者</translation>
     </message>
     <message id="metadata.field.first">
         <source>Offset</source>
         <translation>オフセット</translation>
     </message>
     <message id="metadata.field.title">
-        <source>title</source>
-        <translation>title</translation>
+        <source>Title</source>
+        <translation>タイトル</translation>
     </message>
     <message id="metadata.find">
         <source>Find</source>
@@ -1590,6 +1590,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="metadata.import">
         <source>Import</source>
         <translation>読み込む</translation>
+    </message>
+    <message id="metadata.list_separator">
+        <source>, </source>
+        <translation>、</translation>
     </message>
     <message id="metadata.load_audio_info">
         <source>Load audio info</source>

@@ -1560,8 +1560,8 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>附加字段应为 &amp;key=value 格式。</translation>
     </message>
     <message id="metadata.field.artist">
-        <source>artist</source>
-        <translation>artist</translation>
+        <source>Artist</source>
+        <translation>艺术家</translation>
     </message>
     <message id="metadata.field.background_video">
         <source>PV</source>
@@ -1572,16 +1572,16 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>封面</translation>
     </message>
     <message id="metadata.field.des">
-        <source>des</source>
-        <translation>des</translation>
+        <source>Designer</source>
+        <translation>谱师</translation>
     </message>
     <message id="metadata.field.first">
         <source>Offset</source>
         <translation>偏移</translation>
     </message>
     <message id="metadata.field.title">
-        <source>title</source>
-        <translation>title</translation>
+        <source>Title</source>
+        <translation>标题</translation>
     </message>
     <message id="metadata.find">
         <source>Find</source>
@@ -1590,6 +1590,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="metadata.import">
         <source>Import</source>
         <translation>导入</translation>
+    </message>
+    <message id="metadata.list_separator">
+        <source>, </source>
+        <translation>、</translation>
     </message>
     <message id="metadata.load_audio_info">
         <source>Load audio info</source>
@@ -1985,7 +1989,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
     </message>
     <message id="qml.offset">
         <source>Offset</source>
-        <translation>延迟</translation>
+        <translation>偏移</translation>
     </message>
     <message id="qml.one_field_equals_value_per_line">
         <source>&amp;field=value</source>

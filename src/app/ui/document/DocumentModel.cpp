@@ -495,7 +495,9 @@ QString DocumentModel::metadataAttentionText() const
 {
     const QStringList list = attentionList();
     return list.isEmpty() ? QString()
-                          : LocalizedText::translated("metadata.needs_attention").arg(list.join(u'\u3001')).toString();
+                          : LocalizedText::translated("metadata.needs_attention")
+                                .arg(list.join(trText("metadata.list_separator")))
+                                .toString();
 }
 
 // ---- field edits

@@ -316,9 +316,16 @@ TEST(DocumentModel, ViewsOfTheDocument)
     EXPECT_EQ(h.model->wholeBpmText(), u"150"_s);
     {
         vorlane::test::ScopedTranslations english({{u"metadata.needs_attention"_s, u"Attention required: %1."_s},
-            {u"metadata.field.title"_s, u"title"_s}, {u"metadata.field.artist"_s, u"artist"_s},
-            {u"metadata.field.cover"_s, u"Cover"_s}});
-        EXPECT_EQ(h.model->metadataAttentionText(), u"Attention required: title\u3001artist\u3001Cover."_s);
+            {u"metadata.field.title"_s, u"Title"_s}, {u"metadata.field.artist"_s, u"Artist"_s},
+            {u"metadata.field.cover"_s, u"Cover"_s}, {u"metadata.list_separator"_s, u", "_s}});
+        EXPECT_EQ(h.model->metadataAttentionText(), u"Attention required: Title, Artist, Cover."_s);
+    }
+    {
+        // Each language joins the list with its own separator.
+        vorlane::test::ScopedTranslations japanese({{u"metadata.needs_attention"_s, u"確認が必要です: %1。"_s},
+            {u"metadata.field.title"_s, u"タイトル"_s}, {u"metadata.field.artist"_s, u"アーティスト"_s},
+            {u"metadata.field.cover"_s, u"カバー"_s}, {u"metadata.list_separator"_s, u"\u3001"_s}});
+        EXPECT_EQ(h.model->metadataAttentionText(), u"確認が必要です: タイトル\u3001アーティスト\u3001カバー。"_s);
     }
     h.writeChart(u"v/bg.mp4"_s, u"video"_s);
     h.model->setMetadataArtist(u"A"_s);

@@ -286,6 +286,26 @@ TEST(TranslationCatalogueTest, EveryUsedTextIdIsTranslatedInEveryLanguage)
     }
 }
 
+// One field, one term per language: the labels that name the same field on
+// different pages read the same.
+TEST(TranslationCatalogueTest, OneFieldHasOneTermPerLanguage)
+{
+    const std::pair<const char16_t*, const char16_t*> sameField[] = {
+        { u"qml.offset", u"metadata.field.first" },
+        { u"net.designer", u"metadata.field.des" },
+        { u"net.title", u"metadata.field.title" },
+    };
+    for (const QString& language : { u"en_US"_s, u"ja_JP"_s, u"zh_CN"_s }) {
+        const Catalogue catalogue = readCatalogue(language);
+        for (const auto& [a, b] : sameField) {
+            const QString first = QString::fromUtf16(a), second = QString::fromUtf16(b);
+            ASSERT_TRUE(catalogue.contains(first) && catalogue.contains(second)) << first.toStdString();
+            EXPECT_EQ(catalogue[first].translation, catalogue[second].translation)
+                << language.toStdString() << ": " << first.toStdString() << " and " << second.toStdString();
+        }
+    }
+}
+
 TEST(TranslationCatalogueTest, LanguagesAgreeOnIdsSourcesAndPlaceholders)
 {
     const Catalogue english = readCatalogue(u"en_US"_s);
