@@ -1812,8 +1812,8 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>%1%</translation>
     </message>
     <message id="qml.1_errors_2_warnings">
-        <source>%1 errors, %2 warnings</source>
-        <translation>%1 个错误，%2 个警告</translation>
+        <source>%1, %2</source>
+        <translation>%1，%2</translation>
     </message>
     <message id="qml.1_has_not_yet_been_migrated_to_the_qml_interface">
         <source>%1 has not yet been migrated to the QML interface.</source>
@@ -1947,6 +1947,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Muri analysis</source>
         <translation>无理分析</translation>
     </message>
+    <message id="qml.n_errors">
+        <source>%1 errors</source>
+        <translation>%1 个错误</translation>
+    </message>
+    <message id="qml.n_warnings">
+        <source>%1 warnings</source>
+        <translation>%1 个警告</translation>
+    </message>
     <message id="qml.navigate_back">
         <source>Back</source>
         <translation>后退</translation>
@@ -1991,9 +1999,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Offset</source>
         <translation>偏移</translation>
     </message>
+    <message id="qml.one_error">
+        <source>1 error</source>
+        <translation>1 个错误</translation>
+    </message>
     <message id="qml.one_field_equals_value_per_line">
         <source>&amp;field=value</source>
         <translation>&amp;field=value</translation>
+    </message>
+    <message id="qml.one_warning">
+        <source>1 warning</source>
+        <translation>1 个警告</translation>
     </message>
     <message id="qml.open_bottom_panel">
         <source>Open bottom panel</source>
@@ -2376,8 +2392,8 @@ Error: %1</source>
         <translation>撞尾</translation>
     </message>
     <message id="validation.muri.summary">
-        <source>%1 muri, %2 warnings</source>
-        <translation>%1 个无理配置，%2 个警告</translation>
+        <source>%1 muri, %2</source>
+        <translation>%1 个无理配置，%2</translation>
     </message>
     <message id="validation.no_muri_issues_detected">
         <source>No muri issues detected.</source>

@@ -36,6 +36,8 @@ Item {
 
     signal analysisRowActivated(int difficultyId, var revision, int line, int column, int endColumn, double second)
 
+    // A count in its singular text for one, else in its plural text.
+    function countText(count, one, many) { return count === 1 ? one : many.arg(count) }
     function openGuideSettingsMenu() {
         if (guideSettingsAvailable)
             settingsMenu.openAt(brightnessButton)
@@ -282,8 +284,10 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: validationPage.pending ? qsTrId("qml.analyzing")
                                              : qsTrId("qml.1_errors_2_warnings")
-                                                   .arg(panel.documentSession ? panel.documentSession.syntaxErrorCount : 0)
-                                                   .arg(panel.documentSession ? panel.documentSession.syntaxWarningCount : 0)
+                                                   .arg(panel.countText(panel.documentSession ? panel.documentSession.syntaxErrorCount : 0,
+                                                                        qsTrId("qml.one_error"), qsTrId("qml.n_errors")))
+                                                   .arg(panel.countText(panel.documentSession ? panel.documentSession.syntaxWarningCount : 0,
+                                                                        qsTrId("qml.one_warning"), qsTrId("qml.n_warnings")))
                 textFormat: Text.PlainText
                 color: Theme.colors.text.secondary
                 font.family: Theme.uiFont
@@ -354,7 +358,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: muriPage.pending ? qsTrId("qml.analyzing")
                                        : qsTrId("validation.muri.summary").arg(panel.muriIssueCount)
-                                             .arg(panel.muriWarningCount)
+                                             .arg(panel.countText(panel.muriWarningCount, qsTrId("qml.one_warning"),
+                                                                  qsTrId("qml.n_warnings")))
                 textFormat: Text.PlainText
                 color: Theme.colors.text.secondary
                 font.family: Theme.uiFont

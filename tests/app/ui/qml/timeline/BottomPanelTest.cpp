@@ -389,7 +389,14 @@ TEST_F(BottomPanelTest, FindingsShowTheirHeadingsAndActivateTheirRows)
     documentModel->setProperty("syntaxErrorCount", 1);
     documentModel->setProperty("syntaxWarningCount", 2);
     qml.settle();
-    EXPECT_EQ(childProperty(panel, "validationSummary", "text").toString(), QStringLiteral("1 errors, 2 warnings"));
+    EXPECT_EQ(childProperty(panel, "validationSummary", "text").toString(), QStringLiteral("1 error, 2 warnings"));
+    documentModel->setProperty("syntaxErrorCount", 0);
+    documentModel->setProperty("syntaxWarningCount", 1);
+    qml.settle();
+    EXPECT_EQ(childProperty(panel, "validationSummary", "text").toString(), QStringLiteral("0 errors, 1 warning"));
+    documentModel->setProperty("syntaxErrorCount", 1);
+    documentModel->setProperty("syntaxWarningCount", 2);
+    qml.settle();
     QQuickItem* list = childItem(panel, "validationList");
     const struct {
         int index;
@@ -446,6 +453,11 @@ TEST_F(BottomPanelTest, FindingsShowTheirHeadingsAndActivateTheirRows)
     analysis->setProperty("muriIssueCount", 3);
     qml.settle();
     EXPECT_EQ(childProperty(panel, "muriSummary", "text").toString(), QStringLiteral("3 muri, 2 warnings"));
+    analysis->setProperty("muriWarningCount", 1);
+    qml.settle();
+    EXPECT_EQ(childProperty(panel, "muriSummary", "text").toString(), QStringLiteral("3 muri, 1 warning"));
+    analysis->setProperty("muriWarningCount", 2);
+    qml.settle();
     QQuickItem* muriItem = nullptr;
     QMetaObject::invokeMethod(childItem(panel, "muriList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, muriItem),
         Q_ARG(int, 0));
