@@ -166,6 +166,32 @@ TEST_F(ThemeTest, CatalogueHoldsEveryThemeCompleteInOrderWithItsTellingColours)
     EXPECT_EQ(noah.value(QStringLiteral("syntax")).toMap().value(QStringLiteral("beat")).toString(), u"#7ED8E8");
 }
 
+// The preview's texts (time, HUD) lie over the stage canvas, which is near
+// black in every theme: they keep a text contrast of at least 4.5 : 1.
+TEST_F(ThemeTest, PreviewTextsKeepTheirContrastOverTheStageInEveryTheme)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QVariantMap catalog = qml.evaluate("Theme.themeCatalog").toMap();
+    for (const auto& t : kTelling) {
+        SCOPED_TRACE(t.id);
+        const QVariantMap theme = catalog.value(QString::fromLatin1(t.id)).toMap();
+        const QColor stage(theme.value(QStringLiteral("native")).toMap().value(QStringLiteral("canvasBg")).toString());
+        const QColor text(theme.value(QStringLiteral("colors"))
+                              .toMap()
+                              .value(QStringLiteral("previewHud"))
+                              .toMap()
+                              .value(QStringLiteral("text"))
+                              .toString());
+        ASSERT_TRUE(stage.isValid() && text.isValid());
+        const double a = luminance(stage), b = luminance(text);
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+            << text.name().toStdString() << " over " << stage.name().toStdString();
+    }
+}
+
 TEST_F(ThemeTest, EmbeddedJsonIsTheSameCatalogueAsTheScriptLibrary)
 {
     QFile file(QStringLiteral(":/themes/palettes.json"));
