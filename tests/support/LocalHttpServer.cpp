@@ -1,39 +1,118 @@
 #include "support/LocalHttpServer.h"
 
-#include <QHostAddress>
+#include <QPointer>
+#include <QProcess>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 namespace vorlane::test {
 
+TestCertificate TestCertificate::make()
+{
+    TestCertificate made;
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        made.error = QStringLiteral("no temporary folder");
+        return made;
+    }
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"),
+            QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+            QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+            dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+            dir.filePath(QStringLiteral("cert.pem")) });
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        made.error = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return made;
+    }
+    QFile cert(dir.filePath(QStringLiteral("cert.pem")));
+    QFile key(dir.filePath(QStringLiteral("key.pem")));
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+        made.error = QStringLiteral("openssl wrote no certificate");
+        return made;
+    }
+    made.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+    made.key = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
+    if (made.certificate.isNull() || made.key.isNull())
+        made.error = QStringLiteral("the certificate or key does not load");
+    return made;
+}
+
 LocalHttpServer::LocalHttpServer(QObject* parent)
     : QObject(parent)
-    , m_server(new QTcpServer(this))
 {
-    connect(m_server, &QTcpServer::newConnection, this, [this]() {
-        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadyRead(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QObject::destroyed, this, [this, socket]() { m_buffers.remove(socket); });
-        }
-    });
+    m_clock.start();
 }
 
 LocalHttpServer::~LocalHttpServer() = default;
 
-bool LocalHttpServer::listen()
+void LocalHttpServer::accept(QTcpSocket* socket)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadyRead(socket); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QObject::destroyed, this, [this, socket]() { m_buffers.remove(socket); });
+}
+
+bool LocalHttpServer::listen(const QHostAddress& address, quint16 port)
+{
+    m_address = address;
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, [this]() {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            accept(socket);
+    });
+    return m_server->listen(address, port);
+}
+
+bool LocalHttpServer::listenTls(const TestCertificate& certificate, const QHostAddress& address)
+{
+    m_address = address;
+    m_tls = true;
+    auto* server = new QSslServer(this);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate.certificate);
+    configuration.setPrivateKey(certificate.key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    // A handshake that never reaches encryption is one the client refused.
+    connect(server, &QSslServer::startedEncryptionHandshake, this, [this](QSslSocket* socket) {
+        auto encrypted = std::make_shared<bool>(false);
+        connect(socket, &QSslSocket::encrypted, this, [encrypted] { *encrypted = true; });
+        connect(socket, &QObject::destroyed, this, [this, encrypted] {
+            if (!*encrypted)
+                ++m_failedHandshakes;
+        });
+    });
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, [this, server]() {
+        while (QTcpSocket* socket = server->nextPendingConnection()) {
+            accept(socket);
+            if (socket->bytesAvailable() > 0)
+                onReadyRead(socket);
+        }
+    });
+    m_server = server;
+    return server->listen(address, 0);
 }
 
 quint16 LocalHttpServer::port() const
 {
-    return m_server->serverPort();
+    return m_server ? m_server->serverPort() : 0;
 }
 
 QUrl LocalHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    return QUrl(QStringLiteral("%1://%2:%3%4")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"), m_address.toString())
+                    .arg(port())
+                    .arg(path));
 }
 
 void LocalHttpServer::setResponse(const QByteArray& path, Response response)
@@ -63,29 +142,125 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
     if (buffer.size() - (headerEnd + 4) < length)
         return;
     request.body = buffer.mid(headerEnd + 4, length);
+    request.arrivedAtMs = m_clock.elapsed();
     buffer.clear();
     m_requests.append(request);
 
-    const auto it = m_responses.constFind(request.path);
     Response response;
-    if (it == m_responses.constEnd()) {
-        response.status = 404;
-        response.body = "not found";
-        response.contentType = "text/plain";
-    } else {
-        response = it.value();
+    if (m_handler)
+        response = m_handler(request);
+    if (!m_handler || response.status == 0) {
+        const auto it = m_responses.constFind(request.path);
+        if (it == m_responses.constEnd()) {
+            response = Response();
+            response.status = 404;
+            response.body = "not found";
+            response.contentType = "text/plain";
+        } else {
+            response = it.value();
+        }
     }
+    answer(socket, response);
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
+{
     if (response.stall)
         return;
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
-    out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.delayMs > 0) {
+        Response later = response;
+        later.delayMs = 0;
+        const QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(response.delayMs, this, [this, guard, later] {
+            if (guard)
+                answer(guard, later);
+        });
+        return;
+    }
+    if (response.closeWithoutStatus) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+    if (!response.contentType.isEmpty())
+        head += "Content-Type: " + response.contentType + "\r\n";
+    if (!response.omitContentLength) {
+        const qint64 declared = response.declaredLength >= 0 ? response.declaredLength : response.body.size();
+        head += "Content-Length: " + QByteArray::number(declared) + "\r\n";
+    }
     for (const auto& header : response.headers)
-        out += header.first + ": " + header.second + "\r\n";
-    out += "Connection: close\r\n\r\n";
-    out += response.body;
-    socket->write(out);
-    socket->disconnectFromHost();
+        head += header.first + ": " + header.second + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    const QByteArray body
+        = response.closeAfterBytes >= 0 ? response.body.left(response.closeAfterBytes) : response.body;
+    socket->write(head);
+    if (response.chunkBytes <= 0) {
+        socket->write(body);
+        socket->disconnectFromHost();
+        return;
+    }
+    // The body in pieces, each after a pause, on this connection while it lasts.
+    auto offset = std::make_shared<qsizetype>(0);
+    const QPointer<QTcpSocket> guard(socket);
+    auto* timer = new QTimer(socket);
+    timer->setInterval(response.chunkDelayMs);
+    connect(timer, &QTimer::timeout, socket, [guard, timer, offset, body, chunk = response.chunkBytes] {
+        if (!guard)
+            return;
+        guard->write(body.mid(*offset, chunk));
+        *offset += chunk;
+        if (*offset >= body.size()) {
+            timer->stop();
+            guard->disconnectFromHost();
+        }
+    });
+    timer->start();
+}
+
+QList<LocalHttpServer::FormPart> LocalHttpServer::parseMultipart(const Request& request)
+{
+    QList<FormPart> parts;
+    const QByteArray type = request.headers.value("content-type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0)
+        return parts;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype position = request.body.indexOf(delimiter);
+    while (position >= 0) {
+        position += delimiter.size();
+        if (request.body.mid(position, 2) == "--")
+            break;
+        position += 2; // CRLF
+        const qsizetype headersEnd = request.body.indexOf("\r\n\r\n", position);
+        const qsizetype next = request.body.indexOf("\r\n" + delimiter, headersEnd);
+        if (headersEnd < 0 || next < 0)
+            break;
+        FormPart part;
+        for (const QByteArray& line : request.body.mid(position, headersEnd - position).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            const QByteArray lower = trimmed.toLower();
+            if (lower.startsWith("content-type:"))
+                part.contentType = trimmed.mid(13).trimmed();
+            if (!lower.startsWith("content-disposition:"))
+                continue;
+            const auto quoted = [&trimmed](const QByteArray& key) -> QByteArray {
+                const qsizetype start = trimmed.indexOf(key + "=\"");
+                if (start < 0)
+                    return {};
+                const qsizetype from = start + key.size() + 2;
+                return trimmed.mid(from, trimmed.indexOf('"', from) - from);
+            };
+            part.name = quoted("name");
+            part.fileName = quoted("filename");
+        }
+        part.body = request.body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts.append(part);
+        position = next + 2;
+    }
+    return parts;
 }
 
 } // namespace vorlane::test

@@ -97,7 +97,7 @@ bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
 {
     static const QRegularExpression fileName(
         u"\\.(txt|simai|json|log|wav|ogg|mp3|flac|png|jpe?g|svg|mp4|qml|qm|ext|so|[0-9]+)$"_s);
-    static const QStringList prefixes = { u"vorlane."_s, u"job."_s };
+    static const QStringList prefixes = { u"vorlane."_s, u"job."_s, u"upstream."_s };
     static const QSet<QString> tokens = {
         u"item.updated"_s, u"permission.denied"_s, u"request.invalid"_s, // job query answers
         u"document.stale"_s, u"file.read_failed"_s, // document load failures
@@ -106,6 +106,7 @@ bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
         u"capability.unavailable"_s, u"idempotency.conflict"_s, u"internal.contract_violation"_s, // Net API codes
         u"auth.invalid_token"_s, u"request.too_large"_s, u"query.expired"_s, u"credential_store.unavailable"_s,
         u"net.queries.suggest"_s, // the net service's own task, no catalogue operation
+        u"file.denied"_s, u"file.write_failed"_s, u"resource.incomplete"_s, // chart-sharing transport codes
     };
     if (fileName.match(literal).hasMatch() || tokens.contains(literal) || shortcutActions.contains(literal))
         return true;

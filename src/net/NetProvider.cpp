@@ -1,0 +1,204 @@
+#include "net/NetProvider.h"
+
+#include "net/NetEndpoints.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::net {
+
+namespace {
+
+QString freshReference(const QString& prefix)
+{
+    return prefix + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+const QStringList& supportedIds()
+{
+    static const QStringList ids { u"net.queries.create"_s, u"net.probes.create"_s, u"net.queries.results"_s,
+        u"net.providers.list"_s, u"net.downloads.create"_s, u"net.previews.prepare"_s, u"net.previews.release"_s,
+        u"net.uploads.scan"_s, u"net.uploads.create"_s, u"net.accounts.login"_s, u"net.accounts.list"_s,
+        u"net.accounts.logout"_s };
+    return ids;
+}
+
+} // namespace
+
+QJsonObject makeProviderError(const QString& code)
+{
+    return QJsonObject {
+        { u"code"_s, code },
+        { u"message"_s, code },
+        { u"retryable"_s, code == "upstream.network"_L1 },
+    };
+}
+
+NetProvider::NetProvider(NetTransportPort& transport, QObject* parent, QUrl baseUrl, Clock clock)
+    : QObject(parent)
+    , m_transport(transport)
+    , m_baseUrl(std::move(baseUrl))
+    , m_baseUsable(isSecureOrLoopbackUrl(m_baseUrl))
+    , m_clock(std::move(clock))
+{
+    m_elapsed.start();
+    // The base carries a password equivalent and the sign-in cookies: never in the clear.
+    if (!m_baseUsable)
+        qWarning("net: the chart-sharing base address is neither https nor loopback http; chart sharing is off");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(cache);
+    // Left behind only by a crash: a later start does not clear old preview folders.
+    m_previewRoot = std::make_unique<QTemporaryDir>(QDir(cache).filePath(u"net-preview-XXXXXX"_s));
+}
+
+NetProvider::~NetProvider()
+{
+    // The running operations go first, while the tables and the transport are still there.
+    const QObjectList operations = children();
+    qDeleteAll(operations);
+}
+
+qint64 NetProvider::nowMs() const
+{
+    return m_clock ? m_clock() : m_elapsed.elapsed();
+}
+
+bool NetProvider::supportsOperation(const QString& operation) const
+{
+    return supportedIds().contains(operation);
+}
+
+QJsonArray NetProvider::providerDescriptor()
+{
+    return QJsonArray { QJsonObject {
+        { u"providerId"_s, u"taviro"_s },
+        { u"protocolVersion"_s, u"api3"_s },
+        { u"available"_s, true },
+        { u"supportedOperations"_s,
+            QJsonArray { u"net.queries.create"_s, u"net.queries.results"_s, u"net.probes.create"_s,
+                u"net.downloads.create"_s, u"net.previews.prepare"_s, u"net.previews.release"_s,
+                u"net.accounts.login"_s, u"net.accounts.list"_s, u"net.accounts.logout"_s, u"net.uploads.scan"_s,
+                u"net.uploads.create"_s } },
+        { u"resources"_s, QJsonArray { u"chart"_s, u"track"_s, u"image"_s, u"video"_s } },
+        { u"requiresAccount"_s, false },
+        { u"limits"_s, QJsonObject { { u"queryResponseBytes"_s, u"16777216"_s } } },
+    } };
+}
+
+NetTaskCancelFunction NetProvider::deliverLater(NetTaskResultCallback onResult, const QString& code)
+{
+    QTimer::singleShot(0, this, [onResult = std::move(onResult), code] {
+        if (onResult)
+            onResult({ QJsonValue::Null, makeProviderError(code), false });
+    });
+    return {};
+}
+
+NetTaskCancelFunction NetProvider::execute(
+    NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult)
+{
+    if (!m_baseUsable)
+        return deliverLater(std::move(onResult), u"capability.unavailable"_s);
+    const QString& operation = request.operation;
+    if (operation == "net.accounts.login"_L1 || operation.startsWith("net.uploads."_L1))
+        return executeUploadOperation(std::move(request), std::move(onEvent), std::move(onResult));
+    if (operation == "net.downloads.create"_L1 || operation == "net.previews.prepare"_L1)
+        return executeResources(std::move(request), std::move(onEvent), std::move(onResult));
+    if (operation == "net.queries.create"_L1 || operation == "net.probes.create"_L1
+        || operation == "net.queries.suggest"_L1)
+        return executeQuery(std::move(request), std::move(onEvent), std::move(onResult));
+    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
+}
+
+// The sign-in, the upload scan and the upload are not part of this build yet.
+NetTaskCancelFunction NetProvider::executeUploadOperation(
+    NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
+{
+    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
+}
+
+// Downloads and preview preparations are not part of this build yet.
+NetTaskCancelFunction NetProvider::executeResources(
+    NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
+{
+    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
+}
+
+// Queries, probes and suggestions are not part of this build yet.
+NetTaskCancelFunction NetProvider::executeQuery(NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
+{
+    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
+}
+
+NetCallResult NetProvider::call(const QString& principal, const QString& operation, const QJsonObject& payload)
+{
+    if (!m_baseUsable)
+        return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
+    // The account handler and the result pages are not part of this build yet.
+    if (operation.startsWith("net.accounts."_L1))
+        return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
+    if (operation == "net.previews.release"_L1)
+        return releasePreview(principal, payload);
+    if (operation == "net.queries.results"_L1)
+        return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
+    if (operation == "net.providers.list"_L1)
+        return { providerDescriptor(), {} };
+    return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
+}
+
+NetCallResult NetProvider::releasePreview(const QString& principal, const QJsonObject& payload)
+{
+    const QString ref = payload.value("previewRef"_L1).toString();
+    const auto it = m_previews.constFind(ref);
+    // The expiry does not matter here: a stale entry is released like a live one.
+    if (it == m_previews.constEnd() || it->owner != principal)
+        return { QJsonValue::Null, makeProviderError(u"permission.denied"_s) };
+    m_previews.remove(ref);
+    return { QJsonObject { { u"released"_s, true } }, {} };
+}
+
+QString NetProvider::rememberPreview(PreviewEntry entry)
+{
+    const QString ref = freshReference(u"preview_"_s);
+    m_previews.insert(ref, std::move(entry));
+    return ref;
+}
+
+QString NetProvider::grantDirectory(const QString& principal, const QString& path)
+{
+    const QString folder = QDir::fromNativeSeparators(path.trimmed());
+    const QFileInfo info(folder);
+    if (principal.isEmpty() || folder.isEmpty() || info.isRelative() || !info.isDir())
+        return {};
+    const QString ref = freshReference(u"directory_"_s);
+    m_directories.insert(ref, { principal, info.canonicalFilePath() });
+    return ref;
+}
+
+// The resolve slots answer once the operations that fill their tables exist.
+QString NetProvider::resolvePreviewRef(const QString&, const QString&)
+{
+    return {};
+}
+
+QString NetProvider::resolveArtifactRef(const QString&, const QString&)
+{
+    return {};
+}
+
+QString NetProvider::resolvePlanItemPath(const QString&, const QString&, const QString&)
+{
+    return {};
+}
+
+void NetProvider::setAccountRemembered(const QString&, const QString&, bool)
+{
+}
+
+} // namespace vorlane::net

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/services/net/NetEnginePort.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace vorlane::net {
+
+class NetTransportPort;
+
+// {"code", "message": the code, "retryable": true only for "upstream.network"}.
+QJsonObject makeProviderError(const QString& code);
+
+// The one implementation of the engine port: runs the chart-sharing operations
+// against the service through the transport, and keeps the references it hands
+// out, each checked against its owner principal. GUI thread only.
+class NetProvider : public QObject, public NetEnginePort {
+public:
+    // Milliseconds on a monotonic clock; every expiry of the client is on it.
+    using Clock = std::function<qint64()>;
+
+    struct DirectoryGrant {
+        QString owner;
+        QString path; // canonical
+    };
+    struct PreviewEntry {
+        QString owner;
+        QString maidataPath;
+        QJsonObject handle;
+        qint64 expiresAt = 0;
+    };
+
+    // A base that is neither https nor http to a loopback host makes every
+    // operation answer "capability.unavailable". Without `clock`, the time since construction.
+    NetProvider(NetTransportPort& transport, QObject* parent, QUrl baseUrl, Clock clock = {});
+    ~NetProvider() override;
+
+    bool supportsOperation(const QString& operation) const override;
+    NetTaskCancelFunction execute(
+        NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult) override;
+    NetCallResult call(const QString& principal, const QString& operation, const QJsonObject& payload) override;
+    QString grantDirectory(const QString& principal, const QString& path) override;
+    QString resolvePreviewRef(const QString& principal, const QString& previewRef) override;
+    QString resolveArtifactRef(const QString& principal, const QString& artifactRef) override;
+    QString resolvePlanItemPath(const QString& principal, const QString& planRef, const QString& itemId) override;
+    void setAccountRemembered(const QString& principal, const QString& accountRef, bool remembered) override;
+
+    // The descriptor "net.providers.list" answers: an array of one provider.
+    static QJsonArray providerDescriptor();
+
+    qint64 nowMs() const;
+    const QUrl& baseUrl() const { return m_baseUrl; }
+    bool baseUsable() const { return m_baseUsable; }
+    // The folder that holds unpacked previews; invalid when it could not be made.
+    const QTemporaryDir& previewRoot() const { return *m_previewRoot; }
+    // A fresh "preview_…" reference to a prepared preview.
+    QString rememberPreview(PreviewEntry entry);
+    NetTransportPort& transport() const { return m_transport; }
+
+private:
+    NetTaskCancelFunction deliverLater(NetTaskResultCallback onResult, const QString& code);
+    NetTaskCancelFunction executeUploadOperation(
+        NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult);
+    NetTaskCancelFunction executeResources(
+        NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult);
+    NetTaskCancelFunction executeQuery(
+        NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult);
+    NetCallResult releasePreview(const QString& principal, const QJsonObject& payload);
+
+    QHash<QString, DirectoryGrant> m_directories;
+    QHash<QString, PreviewEntry> m_previews;
+    std::unique_ptr<QTemporaryDir> m_previewRoot;
+    NetTransportPort& m_transport;
+    QUrl m_baseUrl;
+    bool m_baseUsable = false;
+    QElapsedTimer m_elapsed;
+    Clock m_clock;
+};
+
+} // namespace vorlane::net

@@ -1,0 +1,442 @@
+#include "net/NetHttpTransport.h"
+#include "net/ReplyClassification.h"
+
+#include "NetTestSupport.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vorlane;
+using namespace vorlane::net;
+using namespace Qt::StringLiterals;
+using vorlane::test::LocalHttpServer;
+using vorlane::test::send;
+
+namespace {
+
+const bool proxiesCleared = [] {
+    test::clearProxyEnvironment();
+    return true;
+}();
+
+LocalHttpServer::Response reply(int status, const QByteArray& body, const QByteArray& type = "application/json")
+{
+    LocalHttpServer::Response r;
+    r.status = status;
+    r.body = body;
+    r.contentType = type;
+    return r;
+}
+
+class NetTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listen()); }
+
+    NetHttpRequest get(const QString& path) const
+    {
+        NetHttpRequest request;
+        request.url = server.url(path);
+        return request;
+    }
+
+    LocalHttpServer server;
+    NetHttpTransport transport;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(NetTransportTest, RepliesAreClassifiedByTheRulesInOrder)
+{
+    server.setResponse(
+        "/cf1015", reply(403, "<html><body>Cloudflare error 1015 rate limited</body></html>", "text/html"));
+    server.setResponse("/attention", reply(503, "<!DOCTYPE html><title>Attention Required!</title>", "text/plain"));
+    server.setResponse("/json503", reply(503, R"({"error": "down"})"));
+    server.setResponse("/page", reply(200, "<html><body>a page</body></html>", "text/html"));
+    server.setResponse("/empty", reply(200, ""));
+    server.setResponse("/auth", reply(401, "{}"));
+    server.setResponse("/big", reply(413, "{}"));
+    server.setResponse("/invalid", reply(422, "{}"));
+    server.setResponse("/slow", reply(429, "{}"));
+    server.setResponse("/forbidden", reply(403, "{}"));
+    server.setResponse("/teapot", reply(418, "{}"));
+    LocalHttpServer::Response moved = reply(302, "");
+    moved.headers.append(qMakePair(QByteArray("Location"), QByteArray("/page")));
+    server.setResponse("/moved", moved);
+
+    const QString file = dir.filePath(u"page.bin"_s);
+    test::writeFileBytes(file, "kept");
+    const struct {
+        const char* name;
+        const char* path;
+        QByteArray method;
+        QString downloadPath;
+        bool requireBody;
+        const char* code; // empty: success
+        int upstreamStatus; // 0: none
+    } cases[] = {
+        { "1015 before the Cloudflare page", "/cf1015", "GET", {}, true, "upstream.rate_limited", 403 },
+        { "a page that asks for attention", "/attention", "GET", {}, true, "upstream.blocked", 503 },
+        { "a JSON 503", "/json503", "GET", {}, true, "upstream.http_error", 503 },
+        { "an HTML page in memory", "/page", "GET", {}, true, "", 0 },
+        { "an HTML page for a file", "/page", "GET", file, true, "upstream.invalid_payload", 200 },
+        { "an empty body", "/empty", "GET", {}, true, "resource.incomplete", 200 },
+        { "an empty body nobody needs", "/empty", "GET", {}, false, "", 0 },
+        { "401", "/auth", "GET", {}, true, "upstream.auth_required", 401 },
+        { "413", "/big", "GET", {}, true, "upstream.payload_too_large", 413 },
+        { "422", "/invalid", "GET", {}, true, "upstream.validation", 422 },
+        { "429", "/slow", "GET", {}, true, "upstream.rate_limited", 429 },
+        { "403", "/forbidden", "GET", {}, true, "upstream.blocked", 403 },
+        { "another status", "/teapot", "GET", {}, true, "upstream.http_error", 418 },
+        { "a POST is never redirected", "/moved", "POST", {}, false, "upstream.http_error", 302 },
+    };
+    for (const auto& c : cases) {
+        NetHttpRequest request = get(QString::fromLatin1(c.path));
+        request.method = c.method;
+        request.downloadPath = c.downloadPath;
+        request.requireBody = c.requireBody;
+        const test::Outcome outcome = send(transport, request);
+        ASSERT_TRUE(outcome.response) << c.name;
+        const QJsonObject error = outcome.response->error;
+        EXPECT_EQ(error.value("code"_L1).toString(), QString::fromLatin1(c.code)) << c.name;
+        if (c.upstreamStatus) {
+            EXPECT_EQ(error.value("upstreamStatus"_L1).toInt(), c.upstreamStatus) << c.name;
+        } else {
+            EXPECT_FALSE(error.contains("upstreamStatus"_L1)) << c.name;
+        }
+        if (!error.isEmpty()) {
+            EXPECT_EQ(error.value("retryable"_L1), QJsonValue(false)) << c.name;
+        }
+        EXPECT_EQ(outcome.completions, 1) << c.name;
+    }
+    // A failed download leaves the target as it was.
+    EXPECT_EQ(test::readFileBytes(file), QByteArray("kept"));
+
+    // Nothing listens here: no status, a network failure worth a retry.
+    NetHttpRequest refused;
+    refused.url = QUrl(u"http://127.0.0.1:1/x"_s);
+    const test::Outcome down = send(transport, refused);
+    EXPECT_EQ(test::code(down), u"upstream.network"_s);
+    EXPECT_EQ(down.response->error.value("retryable"_L1), QJsonValue(true));
+    EXPECT_FALSE(down.response->error.contains("upstreamStatus"_L1));
+    EXPECT_FALSE(down.response->requestSent);
+}
+
+TEST_F(NetTransportTest, DeclaredLengthsAndEmptyRepliesAreChecked)
+{
+    LocalHttpServer::Response declaredEmpty = reply(200, "");
+    declaredEmpty.declaredLength = 0;
+    server.setResponse("/declared-empty", declaredEmpty);
+    LocalHttpServer::Response cut = reply(200, QByteArray(100, 'x'));
+    cut.declaredLength = 200;
+    cut.closeAfterBytes = 100;
+    server.setResponse("/cut", cut);
+    LocalHttpServer::Response silent = reply(200, "");
+    silent.closeWithoutStatus = true;
+    server.setResponse("/silent", silent);
+
+    NetHttpRequest allowed = get(u"/declared-empty"_s);
+    allowed.allowDeclaredEmpty = true;
+    const test::Outcome empty = send(transport, allowed);
+    EXPECT_TRUE(empty.response->error.isEmpty());
+    EXPECT_TRUE(empty.response->declaredEmpty);
+    EXPECT_EQ(test::code(send(transport, get(u"/declared-empty"_s))), u"resource.incomplete"_s);
+
+    // Qt reports a close in the middle of a declared body as a network error (rule 11).
+    const test::Outcome closed = send(transport, get(u"/cut"_s));
+    EXPECT_EQ(test::code(closed), u"upstream.network"_s);
+    EXPECT_EQ(test::code(send(transport, get(u"/silent"_s))), u"upstream.network"_s);
+
+    // Rule 14 on the function: a declared length that differs, unless the body was encoded.
+    ReplyFacts facts;
+    facts.status = 200;
+    facts.bytesReceived = 9;
+    facts.contentLengthParsed = true;
+    facts.contentLength = 10;
+    EXPECT_EQ(classifyReply(facts).value("code"_L1).toString(), u"resource.incomplete"_s);
+    facts.contentEncoding = true;
+    EXPECT_TRUE(classifyReply(facts).isEmpty());
+    facts.contentEncoding = false;
+    facts.bytesReceived = 10;
+    EXPECT_TRUE(classifyReply(facts).isEmpty());
+    EXPECT_EQ(makeTransportError(u"upstream.timeout"_s).value("retryable"_L1), QJsonValue(true));
+    EXPECT_EQ(makeTransportError(u"upstream.blocked"_s).value("message"_L1).toString(), u"upstream.blocked"_s);
+}
+
+TEST_F(NetTransportTest, RefusedDescriptorsAreAnsweredOnALaterTurn)
+{
+    const auto descriptor = [this](const std::function<void(NetHttpRequest&)>& change) {
+        NetHttpRequest request = get(u"/x"_s);
+        change(request);
+        return request;
+    };
+    const std::pair<const char*, NetHttpRequest> cases[] = {
+        { "timeout 0", descriptor([](auto& r) { r.timeoutMs = 0; }) },
+        { "timeout 90001", descriptor([](auto& r) { r.timeoutMs = 90001; }) },
+        { "first arming -1", descriptor([](auto& r) { r.initialTimeoutMs = -1; }) },
+        { "first arming 90001", descriptor([](auto& r) { r.initialTimeoutMs = 90001; }) },
+        { "maxBytes 0", descriptor([](auto& r) { r.maxBytes = 0; }) },
+        { "lower-case method", descriptor([](auto& r) { r.method = "get"; }) },
+        { "PUT", descriptor([](auto& r) { r.method = "PUT"; }) },
+        { "ftp", descriptor([](auto& r) { r.url = QUrl(u"ftp://127.0.0.1/x"_s); }) },
+        { "no host", descriptor([](auto& r) { r.url = QUrl(u"http:///x"_s); }) },
+        { "user info",
+            descriptor([this](auto& r) { r.url = QUrl(u"http://u:p@127.0.0.1:%1/x"_s.arg(server.port())); }) },
+    };
+    for (const auto& [name, request] : cases) {
+        bool called = false;
+        transport.request(request, [&called](NetHttpResponse) { called = true; }, {});
+        EXPECT_FALSE(called) << name;
+        const test::Outcome outcome = send(transport, request);
+        EXPECT_EQ(test::code(outcome), u"request.invalid"_s) << name;
+        EXPECT_EQ(outcome.response->status, 0) << name;
+        EXPECT_FALSE(outcome.response->requestSent) << name;
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    // Cancelled before its delivery: the cancel wins.
+    NetTransportPort::CancelFunction cancel;
+    std::optional<NetHttpResponse> answered;
+    cancel = transport.request(cases[0].second, [&answered](NetHttpResponse r) { answered = r; }, {});
+    cancel();
+    cancel();
+    while (!answered)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(answered->error.value("code"_L1).toString(), u"job.cancelled"_s);
+
+    server.setResponse("/ok", reply(200, "ok"));
+    NetHttpRequest longest = get(u"/ok"_s);
+    longest.timeoutMs = 90000;
+    longest.initialTimeoutMs = 90000;
+    EXPECT_TRUE(send(transport, longest).response->error.isEmpty());
+}
+
+TEST_F(NetTransportTest, DownloadsStreamIntoTheFileWithinTheirLimit)
+{
+    QByteArray body(20000, 'a');
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = char('a' + i % 26);
+    server.setResponse("/file", reply(200, body, "application/octet-stream"));
+    const QString target = dir.filePath(u"track.mp3"_s);
+    test::writeFileBytes(target, "old");
+
+    NetHttpRequest tooSmall = get(u"/file"_s);
+    tooSmall.downloadPath = target;
+    tooSmall.maxBytes = body.size() - 1;
+    const test::Outcome refused = send(transport, tooSmall);
+    EXPECT_EQ(test::code(refused), u"upstream.payload_too_large"_s);
+    EXPECT_EQ(refused.response->error.value("upstreamStatus"_L1).toInt(), 200);
+    EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
+
+    NetHttpRequest exact = tooSmall;
+    exact.maxBytes = body.size();
+    const test::Outcome stored = send(transport, exact);
+    ASSERT_TRUE(stored.response->error.isEmpty()) << qPrintable(test::code(stored));
+    EXPECT_EQ(test::readFileBytes(target), body);
+    EXPECT_EQ(stored.response->body, body.left(4096));
+    EXPECT_EQ(stored.response->bytesReceived, body.size());
+    ASSERT_FALSE(stored.progress.isEmpty());
+    EXPECT_EQ(stored.progress.last(), qMakePair(qint64(body.size()), qint64(body.size())));
+    EXPECT_FALSE(stored.progressAfterFinish);
+}
+
+TEST_F(NetTransportTest, DeadlinesRearmForStreamedDownloadsOnly)
+{
+    LocalHttpServer::Response trickle = reply(200, QByteArray(600, 'x'), "application/octet-stream");
+    trickle.chunkBytes = 100;
+    trickle.chunkDelayMs = 250;
+    server.setResponse("/trickle", trickle);
+    NetHttpRequest download = get(u"/trickle"_s);
+    download.downloadPath = dir.filePath(u"video.mp4"_s);
+    download.timeoutMs = 400;
+    const test::Outcome streamed = send(transport, download);
+    EXPECT_TRUE(streamed.response->error.isEmpty()) << qPrintable(test::code(streamed));
+    EXPECT_EQ(streamed.response->bytesReceived, 600);
+
+    // The same reply in memory must finish within its first arming.
+    NetHttpRequest inMemory = get(u"/trickle"_s);
+    inMemory.timeoutMs = 400;
+    EXPECT_EQ(test::code(send(transport, inMemory)), u"upstream.timeout"_s);
+
+    LocalHttpServer::Response stall;
+    stall.stall = true;
+    server.setResponse("/stall", stall);
+    NetHttpRequest post = get(u"/stall"_s);
+    post.method = "POST";
+    post.body = "x";
+    post.timeoutMs = 300;
+    const test::Outcome timedOut = send(transport, post);
+    EXPECT_EQ(test::code(timedOut), u"upstream.timeout"_s);
+    EXPECT_EQ(timedOut.response->error.value("retryable"_L1), QJsonValue(true));
+
+    // Redirected, then the deadline fires: no status counts.
+    LocalHttpServer::Response toStall = reply(302, "");
+    toStall.headers.append(qMakePair(QByteArray("Location"), QByteArray("/stall")));
+    server.setResponse("/to-stall", toStall);
+    NetHttpRequest chain = get(u"/to-stall"_s);
+    chain.timeoutMs = 300;
+    const test::Outcome redirected = send(transport, chain);
+    EXPECT_EQ(test::code(redirected), u"upstream.timeout"_s);
+    EXPECT_EQ(redirected.response->status, 0);
+    EXPECT_FALSE(redirected.response->error.contains("upstreamStatus"_L1));
+}
+
+TEST_F(NetTransportTest, CancellingAfterTheStatusStillReportsIt)
+{
+    LocalHttpServer::Response slow = reply(200, QByteArray(400, 'x'));
+    slow.chunkBytes = 100;
+    slow.chunkDelayMs = 300;
+    server.setResponse("/slow", slow);
+    auto outcome = std::make_shared<test::Outcome>();
+    NetTransportPort::CancelFunction cancel;
+    cancel = transport.request(
+        get(u"/slow"_s), [outcome](NetHttpResponse r) { outcome->response = r; },
+        [&cancel](qint64, qint64) {
+            if (cancel)
+                cancel();
+        });
+    while (!outcome->response)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(outcome->response->error.value("code"_L1).toString(), u"job.cancelled"_s);
+    EXPECT_EQ(outcome->response->error.value("upstreamStatus"_L1).toInt(), 200);
+    EXPECT_TRUE(outcome->response->cancelled);
+}
+
+TEST_F(NetTransportTest, SessionsKeepTheirCookiesUntilReleased)
+{
+    LocalHttpServer::Response setCookie = reply(200, "{}");
+    setCookie.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("login=secret; Path=/")));
+    server.setResponse("/login", setCookie);
+    server.setResponse("/me", reply(200, "{}"));
+    const auto withKey = [this](const QString& path, const QString& key) {
+        NetHttpRequest request = get(path);
+        request.sessionKey = key;
+        return request;
+    };
+    send(transport, withKey(u"/login"_s, u"account_1"_s));
+    send(transport, withKey(u"/me"_s, u"account_1"_s));
+    send(transport, withKey(u"/me"_s, QString()));
+    NetHttpRequest fresh = withKey(u"/me"_s, u"account_1"_s);
+    fresh.freshConnection = true;
+    send(transport, fresh);
+    transport.releaseSession(u"account_1"_s);
+    transport.releaseSession(u"never"_s);
+    QCoreApplication::processEvents();
+    send(transport, withKey(u"/me"_s, u"account_1"_s));
+
+    const QList<LocalHttpServer::Request>& requests = server.requests();
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_EQ(requests[1].headers.value("cookie"), QByteArray("login=secret"));
+    EXPECT_FALSE(requests[2].headers.contains("cookie"));
+    EXPECT_FALSE(requests[3].headers.contains("cookie"));
+    EXPECT_FALSE(requests[4].headers.contains("cookie"));
+    EXPECT_EQ(requests[1].headers.value("user-agent"), QByteArray("Vorlane/2 Net"));
+    EXPECT_EQ(requests[1].headers.value("accept"), QByteArray("*/*"));
+
+    NetHttpRequest own = get(u"/me"_s);
+    own.headers = { { "User-Agent", "Vorlane/net-downloader" }, { "Accept", "text/plain" } };
+    send(transport, own);
+    EXPECT_EQ(server.requests().last().headers.value("user-agent"), QByteArray("Vorlane/net-downloader"));
+    EXPECT_EQ(server.requests().last().headers.value("accept"), QByteArray("text/plain"));
+}
+
+TEST_F(NetTransportTest, RedirectsAreFollowedHopByHopWithinLimits)
+{
+    LocalHttpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress(u"127.0.0.2"_s)));
+    other.setResponse("/landing", reply(200, "{}"));
+    LocalHttpServer::Response away = reply(302, "");
+    away.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("login=secret; Path=/")));
+    away.headers.append(qMakePair(QByteArray("Location"), QByteArray(other.url(u"/landing"_s).toEncoded())));
+    server.setResponse("/away", away);
+    LocalHttpServer::Response loop = reply(302, "<html>moved</html>", "text/html");
+    loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
+    server.setResponse("/loop", loop);
+
+    NetHttpRequest request = get(u"/away"_s);
+    request.headers = { { "Authorization", "Bearer first-host-only" } };
+    const test::Outcome landed = send(transport, request);
+    ASSERT_TRUE(landed.response->error.isEmpty()) << qPrintable(test::code(landed));
+    ASSERT_EQ(other.requests().size(), 1);
+    EXPECT_FALSE(other.requests()[0].headers.contains("cookie"));
+    EXPECT_FALSE(other.requests()[0].headers.contains("authorization"));
+
+    const qsizetype before = server.requests().size();
+    const test::Outcome endless = send(transport, get(u"/loop"_s));
+    EXPECT_EQ(server.requests().size() - before, 6);
+    EXPECT_EQ(test::code(endless), u"upstream.http_error"_s);
+    EXPECT_EQ(endless.response->error.value("upstreamStatus"_L1).toInt(), 302);
+    // No redirect body reaches the caller.
+    EXPECT_TRUE(endless.response->body.isEmpty());
+    EXPECT_EQ(endless.response->bytesReceived, 0);
+    EXPECT_TRUE(endless.progress.isEmpty());
+}
+
+TEST_F(NetTransportTest, FormsAreSentAsMultipartAndAMissingFileIsRefused)
+{
+    server.setResponse("/upload", reply(200, R"({"success": true})"));
+    const QString chart = dir.filePath(u"maidata.txt"_s);
+    test::writeFileBytes(chart, "&title=x\n");
+    NetHttpRequest upload = get(u"/upload"_s);
+    upload.method = "POST";
+    upload.formParts
+        = { { "username", "bob", {}, {}, {} }, { "formfiles", {}, chart, u"maidata.txt"_s, "text/plain" } };
+    const test::Outcome sent = send(transport, upload);
+    ASSERT_TRUE(sent.response->error.isEmpty()) << qPrintable(test::code(sent));
+    EXPECT_TRUE(sent.response->requestSent);
+    ASSERT_FALSE(sent.progress.isEmpty());
+    EXPECT_NE(sent.progress.last(), qMakePair(qint64(0), qint64(0)));
+    const auto parts = LocalHttpServer::parseMultipart(server.requests().last());
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].name, QByteArray("username"));
+    EXPECT_EQ(parts[0].body, QByteArray("bob"));
+    EXPECT_TRUE(parts[0].contentType.isEmpty());
+    EXPECT_EQ(parts[1].name, QByteArray("formfiles"));
+    EXPECT_EQ(parts[1].fileName, QByteArray("maidata.txt"));
+    EXPECT_EQ(parts[1].contentType, QByteArray("text/plain"));
+    EXPECT_EQ(parts[1].body, QByteArray("&title=x\n"));
+
+    upload.formParts[1].filePath = dir.filePath(u"missing.txt"_s);
+    const qsizetype before = server.requests().size();
+    EXPECT_EQ(test::code(send(transport, upload)), u"file.denied"_s);
+    EXPECT_EQ(server.requests().size(), before);
+}
+
+TEST_F(NetTransportTest, AReleasedSessionEndsItsTransfersAndADestroyedTransportCallsNobody)
+{
+    LocalHttpServer::Response stall;
+    stall.stall = true;
+    server.setResponse("/stall", stall);
+    NetHttpRequest request = get(u"/stall"_s);
+    request.sessionKey = u"account_1"_s;
+    std::optional<NetHttpResponse> answered;
+    transport.request(request, [&answered](NetHttpResponse r) { answered = r; }, {});
+    while (server.requests().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    transport.releaseSession(u"account_1"_s);
+    // No event loop runs here to carry out the deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QDeadlineTimer deadline(10000);
+    while (!answered && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->error.value("code"_L1).toString(), u"upstream.network"_s);
+
+    int completions = 0;
+    {
+        NetHttpTransport doomed;
+        doomed.request(get(u"/stall"_s), [&completions](NetHttpResponse) { ++completions; }, {});
+        doomed.request(get(u"/stall"_s), [&completions](NetHttpResponse) { ++completions; }, {});
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(completions, 0);
+}
