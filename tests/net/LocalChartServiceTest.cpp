@@ -21,11 +21,6 @@ using vorlane::test::send;
 
 namespace {
 
-const bool proxiesCleared = [] {
-    test::clearProxyEnvironment();
-    return true;
-}();
-
 class LocalChartServiceTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -2,6 +2,8 @@
 
 #include "net/NetTransportPort.h"
 
+#include "support/LocalHttpServer.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,11 +15,24 @@ namespace vorlane::test {
 
 // Qt resolves the system proxy through libproxy, which reads the environment:
 // the local servers are reached directly. Called before any request.
-inline void clearProxyEnvironment()
+inline bool clearProxyEnvironment()
 {
     for (const char* name : { "http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY" })
         qunsetenv(name);
     qputenv("no_proxy", "127.0.0.1,127.0.0.2,localhost");
+    return true;
+}
+// Each test file's proxy environment is cleared before its first request.
+inline const bool proxiesCleared = clearProxyEnvironment();
+
+// A canned answer of the local server.
+inline LocalHttpServer::Response reply(int status, const QByteArray& body, const QByteArray& type = "application/json")
+{
+    LocalHttpServer::Response r;
+    r.status = status;
+    r.body = body;
+    r.contentType = type;
+    return r;
 }
 
 // One request's outcome, with what happened before it.

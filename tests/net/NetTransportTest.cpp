@@ -16,23 +16,10 @@ using namespace vorlane;
 using namespace vorlane::net;
 using namespace Qt::StringLiterals;
 using vorlane::test::LocalHttpServer;
+using vorlane::test::reply;
 using vorlane::test::send;
 
 namespace {
-
-const bool proxiesCleared = [] {
-    test::clearProxyEnvironment();
-    return true;
-}();
-
-LocalHttpServer::Response reply(int status, const QByteArray& body, const QByteArray& type = "application/json")
-{
-    LocalHttpServer::Response r;
-    r.status = status;
-    r.body = body;
-    r.contentType = type;
-    return r;
-}
 
 class NetTransportTest : public ::testing::Test {
 protected:

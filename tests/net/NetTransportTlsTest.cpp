@@ -18,11 +18,6 @@ using vorlane::test::send;
 
 namespace {
 
-const bool proxiesCleared = [] {
-    test::clearProxyEnvironment();
-    return true;
-}();
-
 class NetTransportTlsTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -22,36 +22,38 @@ namespace {
 
 constexpr int startTimeoutMs = 15000;
 
-bool nameHasOwner(GDBusConnection* connection, const char* name)
+// The bus daemon's answer about `name`, or null; the caller unrefs it.
+GVariant* askBus(GDBusConnection* connection, const char* method, const char* name, const char* replyType)
 {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
-    if (!reply) {
+        "org.freedesktop.DBus", method, g_variant_new("(s)", name), G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
+        1000, nullptr, &error);
+    if (!reply)
         g_error_free(error);
-        return false;
-    }
+    return reply;
+}
+
+bool nameHasOwner(GDBusConnection* connection, const char* name)
+{
+    GVariant* reply = askBus(connection, "NameHasOwner", name, "(b)");
     gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
+    if (reply) {
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+    }
     return owned;
 }
 
 // The process id of the bus connection that owns `name`, or 0.
 quint32 ownerProcessId(GDBusConnection* connection, const char* name)
 {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "GetConnectionUnixProcessID", g_variant_new("(s)", name), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
-    if (!reply) {
-        g_error_free(error);
-        return 0;
-    }
+    GVariant* reply = askBus(connection, "GetConnectionUnixProcessID", name, "(u)");
     guint32 pid = 0;
-    g_variant_get(reply, "(u)", &pid);
-    g_variant_unref(reply);
+    if (reply) {
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+    }
     return pid;
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vorlane::platform {
@@ -197,6 +198,38 @@ bool defaultCollectionUsable(GCancellable* cancellable)
     return service && !unlockedDefaultCollection(service.get(), cancellable).isEmpty();
 }
 
+// Calls `each` for the items of `schema` that have `attributes`; false when the
+// service cannot be asked.
+bool searchItems(const Schema& schema, const SecretAttributes& attributes, SecretSearchFlags flags,
+    GCancellable* cancellable, const std::function<void(SecretItem*)>& each)
+{
+    const GObjectPtr<SecretService> service = connectService(cancellable);
+    if (!service)
+        return false;
+    GHashTable* table = attributeTable(attributes);
+    ErrorSlot slot;
+    GList* items = secret_service_search_sync(service.get(), schema.get(), table, flags, cancellable, &slot.error);
+    g_hash_table_unref(table);
+    for (GList* it = items; it; it = it->next)
+        each(SECRET_ITEM(it->data));
+    g_list_free_full(items, g_object_unref);
+    return slot.error == nullptr;
+}
+
+// Removes the unlocked items of `schema` that have `attributes`; false when the service cannot be asked.
+bool clearItems(const Schema& schema, const SecretAttributes& attributes, GCancellable* cancellable)
+{
+    const GObjectPtr<SecretService> service = connectService(cancellable);
+    if (!service)
+        return false;
+    GHashTable* table = attributeTable(attributes);
+    ErrorSlot slot;
+    // False without an error just means that none matched.
+    secret_service_clear_sync(service.get(), schema.get(), table, cancellable, &slot.error);
+    g_hash_table_unref(table);
+    return slot.error == nullptr;
+}
+
 class SecretServiceStore final : public SecretStore {
 public:
     SecretServiceStore(const QString& schemaName, const QStringList& attributeNames)
@@ -234,13 +267,8 @@ public:
         };
         // An item stored after its caller gave up would be a secret nobody refers to.
         const auto abandon = [schema, attributes](bool& late) {
-            if (!late)
-                return;
-            if (const GObjectPtr<SecretService> service = connectService(nullptr)) {
-                GHashTable* table = attributeTable(attributes);
-                secret_service_clear_sync(service.get(), schema->get(), table, nullptr, nullptr);
-                g_hash_table_unref(table);
-            }
+            if (late)
+                clearItems(*schema, attributes, nullptr);
         };
         return runBounded<bool>(work, abandon).value_or(false);
     }
@@ -248,26 +276,20 @@ public:
     {
         const std::shared_ptr<Schema> schema = m_schema;
         const auto work = [schema, attributes](GCancellable* cancellable) -> std::optional<QByteArray> {
-            const GObjectPtr<SecretService> service = connectService(cancellable);
-            if (!service)
-                return std::nullopt;
-            GHashTable* table = attributeTable(attributes);
-            ErrorSlot slot;
-            // Loads the secrets of unlocked items only: nothing is unlocked and nothing prompts.
-            GList* items = secret_service_search_sync(
-                service.get(), schema->get(), table, SECRET_SEARCH_LOAD_SECRETS, cancellable, &slot.error);
-            g_hash_table_unref(table);
             std::optional<QByteArray> secret;
-            // A locked item comes back without its secret.
-            if (items) {
-                if (SecretValue* value = secret_item_get_secret(SECRET_ITEM(items->data))) {
+            bool first = true;
+            // Loads the secrets of unlocked items only: nothing is unlocked and nothing
+            // prompts, and a locked item comes back without its secret.
+            searchItems(*schema, attributes, SECRET_SEARCH_LOAD_SECRETS, cancellable, [&](SecretItem* item) {
+                if (!std::exchange(first, false))
+                    return;
+                if (SecretValue* value = secret_item_get_secret(item)) {
                     gsize length = 0;
                     const gchar* bytes = secret_value_get(value, &length);
                     secret = QByteArray(bytes, qsizetype(length));
                     secret_value_unref(value);
                 }
-            }
-            g_list_free_full(items, g_object_unref);
+            });
             return secret;
         };
         const auto abandon = [](std::optional<QByteArray>& late) {
@@ -284,20 +306,10 @@ public:
     {
         const std::shared_ptr<Schema> schema = m_schema;
         const auto work = [schema, attributes](GCancellable* cancellable) -> std::optional<QList<SecretAttributes>> {
-            const GObjectPtr<SecretService> service = connectService(cancellable);
-            if (!service)
-                return std::nullopt;
-            GHashTable* table = attributeTable(attributes);
-            ErrorSlot slot;
-            GList* items = secret_service_search_sync(
-                service.get(), schema->get(), table, SECRET_SEARCH_ALL, cancellable, &slot.error);
-            g_hash_table_unref(table);
-            if (slot.error)
-                return std::nullopt;
             QList<SecretAttributes> found;
-            for (GList* it = items; it; it = it->next)
-                found.append(attributesOf(SECRET_ITEM(it->data)));
-            g_list_free_full(items, g_object_unref);
+            if (!searchItems(*schema, attributes, SECRET_SEARCH_ALL, cancellable,
+                    [&found](SecretItem* item) { found.append(attributesOf(item)); }))
+                return std::nullopt;
             return found;
         };
         auto outcome = runBounded<std::optional<QList<SecretAttributes>>>(work);
@@ -309,18 +321,9 @@ public:
     bool removeItems(const SecretAttributes& attributes) override
     {
         const std::shared_ptr<Schema> schema = m_schema;
-        const auto work = [schema, attributes](GCancellable* cancellable) {
-            const GObjectPtr<SecretService> service = connectService(cancellable);
-            if (!service)
-                return false;
-            GHashTable* table = attributeTable(attributes);
-            ErrorSlot slot;
-            // Removes unlocked items only; false without an error just means none matched.
-            secret_service_clear_sync(service.get(), schema->get(), table, cancellable, &slot.error);
-            g_hash_table_unref(table);
-            return slot.error == nullptr;
-        };
-        return runBounded<bool>(work).value_or(false);
+        return runBounded<bool>([schema, attributes](GCancellable* cancellable) {
+            return clearItems(*schema, attributes, cancellable);
+        }).value_or(false);
     }
 
 private:

@@ -214,24 +214,8 @@ bool walkObject(
     if (object.size() < node.minProperties)
         return fail(failurePath, path);
 
-    if (normalising) {
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QString key = it.key();
-            const FieldPath memberPath { &path, &key };
-            const SchemaNode::Property* property = node.property(key);
-            if (!property) {
-                if (node.closed)
-                    return fail(failurePath, memberPath);
-                continue;
-            }
-            QJsonValue member = it.value();
-            if (!walkSchema(*property->schema, member, memberPath, true, failurePath, depth + 1))
-                return false;
-            it.value() = member;
-        }
-        value = object;
-        return true;
-    }
+    // Written back after the walk, so that no iterator of the object is disturbed.
+    QList<QPair<QString, QJsonValue>> normalised;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QString key = it.key();
         const FieldPath memberPath { &path, &key };
@@ -242,8 +226,15 @@ bool walkObject(
             continue;
         }
         QJsonValue member = it.value();
-        if (!walkSchema(*property->schema, member, memberPath, false, failurePath, depth + 1))
+        if (!walkSchema(*property->schema, member, memberPath, normalising, failurePath, depth + 1))
             return false;
+        if (normalising)
+            normalised.append({ key, member });
+    }
+    if (normalising) {
+        for (const auto& [key, member] : normalised)
+            object.insert(key, member);
+        value = object;
     }
     return true;
 }
