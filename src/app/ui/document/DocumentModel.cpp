@@ -1,5 +1,6 @@
 #include "app/ui/document/DocumentModel.h"
 
+#include "app/runtime/export/IntroBanner.h"
 #include "app/runtime/export/IntroTrackInfo.h"
 
 #include "app/services/ShellNotifications.h"
@@ -17,9 +18,7 @@
 #include "core/chart/parser/document/DifficultyNames.h"
 #include "core/chart/parser/document/SimaiProperties.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -340,10 +339,7 @@ QString DocumentModel::metadataVideoPath() const
 
 QVariantMap DocumentModel::difficultyCardTemplate() const
 {
-    QFile file(u":/intro/templates/darovu_banner.json"_s);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().toVariantMap();
+    return runtime::loadBannerTemplate();
 }
 
 QString DocumentModel::metadataClockCount() const

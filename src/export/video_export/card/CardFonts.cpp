@@ -9,17 +9,16 @@ namespace {
 
 QString fontUrl(const QString& path)
 {
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || !QFileInfo(trimmed).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
-    return QUrl::fromLocalFile(QFileInfo(trimmed).absoluteFilePath()).toString();
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
 }
 
 } // namespace
 
 void setCardFontUrls(QVariantMap& cardTemplate, const QString& displayFont, const QString& bodyFont)
 {
-    QVariantMap fonts;
+    QVariantMap fonts = cardTemplate.value(QStringLiteral("fonts")).toMap();
     if (const QString display = fontUrl(displayFont); !display.isEmpty())
         fonts.insert(QStringLiteral("display"), display);
     if (const QString body = fontUrl(bodyFont); !body.isEmpty())

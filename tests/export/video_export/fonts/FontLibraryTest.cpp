@@ -1,5 +1,6 @@
 #include "export/video_export/fonts/FontLibrary.h"
 
+#include "SystemFont.h"
 #include "support/LogTail.h"
 #include "support/TestSupport.h"
 
@@ -15,15 +16,15 @@ using namespace vorlane::video_export;
 
 namespace {
 
-// A real font from the Debian font packages the build already needs.
-const QString kSystemFont = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
-
 class FontLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFileInfo(kSystemFont).isFile()) << "the DejaVu fonts are missing";
+        systemFont = vorlane::test::systemTrueTypeFont();
+        ASSERT_FALSE(systemFont.isEmpty()) << "fontconfig names no TrueType sans-serif font";
+        family = fontLibraryFamily(systemFont);
+        ASSERT_FALSE(family.isEmpty());
         library = dir.filePath(u"library"_s);
         outside = dir.filePath(u"outside"_s);
         ASSERT_TRUE(QDir().mkpath(outside));
@@ -33,11 +34,13 @@ protected:
     {
         QDir().mkpath(folder);
         const QString path = QDir(folder).filePath(name);
-        EXPECT_TRUE(QFile::copy(kSystemFont, path)) << path.toStdString();
+        EXPECT_TRUE(QFile::copy(systemFont, path)) << path.toStdString();
         return path;
     }
 
     QTemporaryDir dir;
+    QString systemFont;
+    QString family;
     QString library;
     QString outside;
 };
@@ -51,7 +54,7 @@ TEST_F(FontLibraryTest, ImportGivesEveryFileAFreeNameAndReportsEachFailure)
     const FontImportResult third = importFontIntoLibrary(source, library);
     EXPECT_EQ(third.status, FontImportStatus::Imported);
     EXPECT_EQ(third.path, QDir(library).absoluteFilePath(u"Title_3.TTF"_s));
-    EXPECT_EQ(vorlane::test::readFileBytes(third.path), vorlane::test::readFileBytes(kSystemFont));
+    EXPECT_EQ(vorlane::test::readFileBytes(third.path), vorlane::test::readFileBytes(systemFont));
 
     // A font already in the library is used in place.
     const QString inside = QDir(library).absoluteFilePath(u"Title.TTF"_s);
@@ -61,7 +64,7 @@ TEST_F(FontLibraryTest, ImportGivesEveryFileAFreeNameAndReportsEachFailure)
     EXPECT_EQ(QDir(library).entryList(QDir::Files).size(), 3);
 
     const QString woff = QDir(outside).filePath(u"web.woff"_s);
-    QFile::copy(kSystemFont, woff);
+    QFile::copy(systemFont, woff);
     const QString broken = QDir(outside).filePath(u"broken.ttf"_s);
     vorlane::test::writeFileBytes(broken, "not a font");
     const QString folder = QDir(outside).filePath(u"folder.ttf"_s);
@@ -123,8 +126,8 @@ TEST_F(FontLibraryTest, ListingFollowsTheFolderAndServesAnUnchangedOneFromTheCac
     ASSERT_EQ(first.size(), 3);
     EXPECT_EQ(first.at(0), (FontLibraryOption { u"Standard"_s, QString(), QString() }));
     EXPECT_EQ(first.at(1).path, QFileInfo(a).absoluteFilePath());
-    EXPECT_EQ(first.at(1).family, u"DejaVu Sans"_s);
-    EXPECT_EQ(first.at(1).label, u"DejaVu Sans (A.otf)"_s);
+    EXPECT_EQ(first.at(1).family, family);
+    EXPECT_EQ(first.at(1).label, u"%1 (A.otf)"_s.arg(family));
     EXPECT_EQ(first.at(2).path, QFileInfo(b).absoluteFilePath());
 
     // Unchanged folder: the same shared list comes back.
@@ -136,9 +139,9 @@ TEST_F(FontLibraryTest, ListingFollowsTheFolderAndServesAnUnchangedOneFromTheCac
     copyFont(library, u"c.ttf"_s);
     const QList<FontLibraryOption> grown = listFontLibraryOptions(library, false, QString());
     ASSERT_EQ(grown.size(), 3);
-    EXPECT_EQ(grown.at(2).label, u"DejaVu Sans (c.ttf)"_s);
+    EXPECT_EQ(grown.at(2).label, u"%1 (c.ttf)"_s.arg(family));
 
-    EXPECT_EQ(fontLibraryFamily(b), u"DejaVu Sans"_s);
+    EXPECT_EQ(fontLibraryFamily(b), family);
     EXPECT_TRUE(fontLibraryFamily(QDir(library).filePath(u"bad.ttf"_s)).isEmpty());
 }
 
