@@ -1,5 +1,7 @@
 #include "app/entry/WindowlessMode.h"
 
+#include <QQuickWindow>
+
 #include <csignal>
 
 namespace vorlane::app::entry {
@@ -20,6 +22,12 @@ void prepareWindowlessProcess(const QStringList& arguments)
     std::signal(SIGPIPE, SIG_IGN);
     if (needsOffscreenPlatform(arguments))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    useRhiSceneGraph();
+}
+
+void useRhiSceneGraph()
+{
+    QQuickWindow::setSceneGraphBackend(QStringLiteral("rhi"));
 }
 
 } // namespace vorlane::app::entry

@@ -5,9 +5,16 @@
 namespace vorlane::app::entry {
 
 // Process set-up for the windowless modes, before the application object
-// exists: a closed pipe to a child or the host must not kill the process, and
-// without a display the offscreen platform is used unless one was chosen.
+// exists: a closed pipe to a child or the host must not kill the process,
+// without a display the offscreen platform is used unless one was chosen, and
+// Qt Quick keeps its RHI scene graph (see useRhiSceneGraph).
 void prepareWindowlessProcess(const QStringList& arguments);
+
+// Qt Quick's RHI scene graph for every window made from now on. Under the
+// offscreen platform Qt 6.4 would load its software adaptation, with which a
+// render control cannot initialise; the offscreen export renders through the
+// RHI on OpenGL (GLX, so an X display is still needed).
+void useRhiSceneGraph();
 
 // True when the offscreen platform should be chosen: no platform named on the
 // command line or in QT_QPA_PLATFORM, and neither DISPLAY nor WAYLAND_DISPLAY set.

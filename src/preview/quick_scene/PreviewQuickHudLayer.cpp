@@ -109,6 +109,14 @@ void PreviewQuickHudLayer::setFrameState(const vorlane::preview::scene::PreviewF
     update();
 }
 
+void PreviewQuickHudLayer::setFrameRevision(quint32 revision)
+{
+    if (revision == m_frameRevision)
+        return;
+    m_frameRevision = revision;
+    update();
+}
+
 void PreviewQuickHudLayer::setLayerFlags(int flags)
 {
     if (flags == m_layerFlags)

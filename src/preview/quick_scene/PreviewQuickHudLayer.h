@@ -96,6 +96,9 @@ public:
     void setRuntime(QObject* runtime);
     // The caller keeps the frame state alive while the item paints; drops the runtime.
     void setFrameState(const vorlane::preview::scene::PreviewFrameState* state);
+    // The caller's revision of that frame state: a new one schedules a repaint.
+    void setFrameRevision(quint32 revision);
+    quint32 frameRevision() const { return m_frameRevision; }
     void setLayerFlags(int flags);
     int layerFlags() const { return m_layerFlags; }
     QColor textColor() const { return m_textColor; }
@@ -123,6 +126,7 @@ private:
     QPointer<PreviewRuntime> m_runtime;
     QMetaObject::Connection m_runtimeConnection;
     const vorlane::preview::scene::PreviewFrameState* m_frameState = nullptr;
+    quint32 m_frameRevision = 0;
     int m_layerFlags = 0xFFFF;
     QColor m_textColor { 255, 255, 255 };
     QColor m_shadowColor { 0, 0, 0, 190 };

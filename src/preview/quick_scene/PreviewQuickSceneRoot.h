@@ -61,6 +61,9 @@ public:
 
     // A caller-owned frame state, kept alive and unchanged while set; null to drop it.
     void setFrameState(const vorlane::preview::scene::PreviewFrameState* state);
+    // The caller's revision of that frame state: a new one schedules an update.
+    void setFrameRevision(quint32 revision);
+    quint32 frameRevision() const { return m_frameRevision; }
     int layerMask() const { return m_layerMask; }
     void setLayerMask(int mask);
 
@@ -180,6 +183,7 @@ private:
     std::atomic<bool> m_renderThreadRegistered { false };
     QPointer<QQuickWindow> m_boundWindow;
     const vorlane::preview::scene::PreviewFrameState* m_externalFrameState = nullptr;
+    quint32 m_frameRevision = 0;
     int m_layerMask = kDefaultLayerMask;
     QList<vorlane::preview::scene::PreviewSceneLayerStats> m_layerProfiles;
     std::shared_ptr<PresentationFlags> m_presentationFlags;
