@@ -88,15 +88,22 @@ TouchPadEdit touchPadNoteEdit(const QString& text, int caret, const QString& pad
     const int length = int(text.size());
     const int pos = std::clamp(caret, 0, length);
     edit.beatStart = chart_transform::previousCodeComma(text, pos) + 1;
+    const int next = chart_transform::nextCodeComma(text, pos);
+    const int end = next < 0 ? length : next;
     if (separator == u',') {
-        edit.start = pos;
-        edit.replacement = key + u',';
+        // A new beat never splits a beat: with notes before the caret it goes
+        // after the caret's beat, past its comma.
+        bool notesBefore = false;
+        for (const TextRange& piece : chart_transform::collectNonCommentRanges(text, edit.beatStart, pos)) {
+            const int pieceEnd = trimSpaceBack(text, piece.start, piece.end);
+            notesBefore = notesBefore || skipBeatPrefixes(text, piece.start, pieceEnd) < pieceEnd;
+        }
+        edit.start = !notesBefore ? pos : next >= 0 ? next + 1 : length;
+        edit.replacement = (notesBefore && next < 0 ? u","_s : QString()) + key + u',';
         edit.valid = true;
         return edit;
     }
 
-    const int next = chart_transform::nextCodeComma(text, pos);
-    const int end = next < 0 ? length : next;
     QList<TextRange> pieces = chart_transform::collectNonCommentRanges(text, edit.beatStart, end);
     int lastEnd = edit.beatStart;
     bool empty = true;

@@ -19,6 +19,12 @@ TEST(TouchPadNotes, EditTable)
     };
     const QList<Case> cases = {
         { "new beat at the caret", u"1,@2,"_s, u" a1 "_s, u',', true, u"1,A1,2,"_s, 2 },
+        { "new beat after the caret's beat, never inside it", u"1,1/B2@,3,"_s, u"C"_s, u',', true, u"1,1/B2,C,3,"_s,
+            2 },
+        { "new beat after the caret's beat at the end of the text", u"1,1/B2@"_s, u"C"_s, u',', true, u"1,1/B2,C,"_s,
+            2 },
+        { "new beat after prefix groups only is at the caret", u"1,(120){4}@2,"_s, u"C"_s, u',', true,
+            u"1,(120){4}C,2,"_s, 2 },
         { "join after the last note", u"1,1/@2,3"_s, u"E4"_s, u'/', true, u"1,1/2/E4,3"_s, 2 },
         { "pseudo join", u"1/2@"_s, u"E4"_s, u'`', true, u"1/2`E4"_s, 0 },
         { "toggle off a later note", u"1,1/2/E4@,3"_s, u"e4"_s, u'/', true, u"1,1/2,3"_s, 2 },
