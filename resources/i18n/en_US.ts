@@ -1175,6 +1175,10 @@ File: </translation>
         <source>Auto-align Video to Track Audio</source>
         <translation>Auto-align Video to Track Audio</translation>
     </message>
+    <message id="media_tools.analyzing_audio_alignment">
+        <source>Analyzing audio alignment...</source>
+        <translation>Analyzing audio alignment...</translation>
+    </message>
     <message id="media_tools.audio_processing_track">
         <source>Audio Processing</source>
         <translation>Audio Processing</translation>
@@ -1470,6 +1474,26 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.track_mp3_was_not_found">
         <source>track.mp3 was not found next to the current chart.</source>
         <translation>track.mp3 was not found next to the current chart.</translation>
+    </message>
+    <message id="media_tools.video_aligned_to_track_1_2">
+        <source>Aligned %1 to track.mp3 with offset %2 s (original backed up as %3).</source>
+        <translation>Aligned %1 to track.mp3 with offset %2 s (original backed up as %3).</translation>
+    </message>
+    <message id="media_tools.video_alignment_already_aligned">
+        <source>The PV audio is already aligned with track.mp3 (offset %1 s); no changes were made.</source>
+        <translation>The PV audio is already aligned with track.mp3 (offset %1 s); no changes were made.</translation>
+    </message>
+    <message id="media_tools.video_alignment_cancelled">
+        <source>Audio alignment canceled.</source>
+        <translation>Audio alignment canceled.</translation>
+    </message>
+    <message id="media_tools.video_alignment_offset_failed">
+        <source>Could not find a reliable offset between track.mp3 and the PV audio.</source>
+        <translation>Could not find a reliable offset between track.mp3 and the PV audio.</translation>
+    </message>
+    <message id="media_tools.video_audio_missing">
+        <source>The background video has no audio stream and cannot be automatically aligned; no files were changed.</source>
+        <translation>The background video has no audio stream and cannot be automatically aligned; no files were changed.</translation>
     </message>
     <message id="media_tools.video_compression_canceled">
         <source>Video compression canceled.</source>

@@ -1175,6 +1175,10 @@ File: </source>
         <source>Auto-align Video to Track Audio</source>
         <translation>動画を音源に自動で合わせる</translation>
     </message>
+    <message id="media_tools.analyzing_audio_alignment">
+        <source>Analyzing audio alignment...</source>
+        <translation>音声のずれを解析しています...</translation>
+    </message>
     <message id="media_tools.audio_processing_track">
         <source>Audio Processing</source>
         <translation>オーディオ処理</translation>
@@ -1470,6 +1474,26 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.track_mp3_was_not_found">
         <source>track.mp3 was not found next to the current chart.</source>
         <translation>現在の譜面の隣に track.mp3 が見つかりません。</translation>
+    </message>
+    <message id="media_tools.video_aligned_to_track_1_2">
+        <source>Aligned %1 to track.mp3 with offset %2 s (original backed up as %3).</source>
+        <translation>%1 を track.mp3 に %2 秒のずれで合わせました（元のファイルは %3 にバックアップしました）。</translation>
+    </message>
+    <message id="media_tools.video_alignment_already_aligned">
+        <source>The PV audio is already aligned with track.mp3 (offset %1 s); no changes were made.</source>
+        <translation>PV の音声はすでに track.mp3 と合っています（ずれ %1 秒）。変更はしていません。</translation>
+    </message>
+    <message id="media_tools.video_alignment_cancelled">
+        <source>Audio alignment canceled.</source>
+        <translation>音声の位置合わせをキャンセルしました。</translation>
+    </message>
+    <message id="media_tools.video_alignment_offset_failed">
+        <source>Could not find a reliable offset between track.mp3 and the PV audio.</source>
+        <translation>track.mp3 と PV の音声の間に信頼できるずれを見つけられませんでした。</translation>
+    </message>
+    <message id="media_tools.video_audio_missing">
+        <source>The background video has no audio stream and cannot be automatically aligned; no files were changed.</source>
+        <translation>背景動画に音声トラックがないため自動で合わせられません。ファイルは変更していません。</translation>
     </message>
     <message id="media_tools.video_compression_canceled">
         <source>Video compression canceled.</source>

@@ -1175,6 +1175,10 @@ File: </source>
         <source>Auto-align Video to Track Audio</source>
         <translation>视频自动对齐音轨</translation>
     </message>
+    <message id="media_tools.analyzing_audio_alignment">
+        <source>Analyzing audio alignment...</source>
+        <translation>正在分析音频对齐...</translation>
+    </message>
     <message id="media_tools.audio_processing_track">
         <source>Audio Processing</source>
         <translation>音频处理</translation>
@@ -1470,6 +1474,26 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.track_mp3_was_not_found">
         <source>track.mp3 was not found next to the current chart.</source>
         <translation>当前谱面旁边没有找到 track.mp3。</translation>
+    </message>
+    <message id="media_tools.video_aligned_to_track_1_2">
+        <source>Aligned %1 to track.mp3 with offset %2 s (original backed up as %3).</source>
+        <translation>已按 %2 秒的偏移将 %1 与 track.mp3 对齐（原文件已备份为 %3）。</translation>
+    </message>
+    <message id="media_tools.video_alignment_already_aligned">
+        <source>The PV audio is already aligned with track.mp3 (offset %1 s); no changes were made.</source>
+        <translation>PV 音频已与 track.mp3 对齐（偏移 %1 秒）；未做任何更改。</translation>
+    </message>
+    <message id="media_tools.video_alignment_cancelled">
+        <source>Audio alignment canceled.</source>
+        <translation>已取消音频对齐。</translation>
+    </message>
+    <message id="media_tools.video_alignment_offset_failed">
+        <source>Could not find a reliable offset between track.mp3 and the PV audio.</source>
+        <translation>无法在 track.mp3 与 PV 音频之间找到可靠的偏移。</translation>
+    </message>
+    <message id="media_tools.video_audio_missing">
+        <source>The background video has no audio stream and cannot be automatically aligned; no files were changed.</source>
+        <translation>背景视频没有音轨，无法自动对齐；未更改任何文件。</translation>
     </message>
     <message id="media_tools.video_compression_canceled">
         <source>Video compression canceled.</source>

@@ -39,6 +39,7 @@ MediaJobsHost::~MediaJobsHost()
 {
     stopAllJobs();
     m_compressionJob.reset();
+    m_alignmentJob.reset();
     delete m_volumeBalanceJob;
     m_volumeBalanceJob = nullptr;
 }
@@ -53,9 +54,9 @@ void MediaJobsHost::compressBackgroundVideo()
     onCompressBackgroundVideo();
 }
 
-// The alignment arrives with its own tool.
 void MediaJobsHost::alignBackgroundVideoToTrack()
 {
+    onAlignBackgroundVideoToTrack();
 }
 
 QVariantMap MediaJobsHost::prependContext(bool isTrack)
@@ -91,6 +92,7 @@ void MediaJobsHost::stopAllJobs()
         if (progress && progress->active() && progress->token() == token)
             progress->finish(token);
     }
+    stopJobRecord(m_alignmentJob.get());
     stopJobRecord(m_compressionJob.get());
 }
 
@@ -113,7 +115,7 @@ bool MediaJobsHost::threadPoolJobBlocked() const
 {
     const JobProgressService* progress = m_session->jobProgressService();
     return m_shuttingDown || !m_session->uiRequestService() || !progress || progress->active()
-        || (m_compressionJob && m_compressionJob->running);
+        || (m_alignmentJob && m_alignmentJob->running) || (m_compressionJob && m_compressionJob->running);
 }
 
 QString MediaJobsHost::ffmpegOrNotice(const LocalizedText& title)

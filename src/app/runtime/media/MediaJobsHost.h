@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/media/alignment/VideoAlignment.h"
 #include "app/runtime/media/compression/VideoCompression.h"
 #include "app/runtime/media/tools/VolumeBalance.h"
 #include "app/runtime/playback/ports/MediaJobsShutdown.h"
@@ -87,6 +88,7 @@ public:
         int percent = 0;
     };
 
+    using AlignmentJob = JobRecord<media::VideoAudioAlignmentResult>;
     using CompressionJob = JobRecord<media::VideoCompressionResult>;
 
     // The running volume balance; its parent is the Session.
@@ -138,6 +140,8 @@ public:
     void onConvertTrackTo44100Hz();
     // Background video compression below 20 MB.
     void onCompressBackgroundVideo();
+    // Background video aligned to the track by its sound.
+    void onAlignBackgroundVideoToTrack();
 
     // Blank time in front of the track or the background video.
     QVariantMap prependMediaBlankContext(MediaBlankTarget target);
@@ -170,6 +174,14 @@ protected:
     template <typename Result>
     bool acceptJobReport(const JobRecord<Result>& record, const JobReport& report) const;
 
+    // The end of a run in its completion handler: the chart's media reload when
+    // the same document is still open (an edit does not count), the overlay is
+    // finished (after 100 for a success) while it is the run's, and the record
+    // stops running. True when the overlay was the run's.
+    template <typename Result>
+    bool closeJobRun(JobRecord<Result>& record, quint64 token, const ChartSnapshot& snapshot, bool succeeded,
+        const LocalizedText& label);
+
     // stopAllJobs for one record.
     template <typename Result>
     static void stopJobRecord(JobRecord<Result>* record);
@@ -194,6 +206,9 @@ private:
     void showCompressionProgress(const JobReport& report);
     void finishCompression(quint64 generation, quint64 token, const LocalizedText& title, const QString& videoPath,
         const QString& backupName, const ChartSnapshot& snapshot);
+    void showAlignmentProgress(const JobReport& report);
+    void finishAlignment(quint64 generation, quint64 token, const LocalizedText& title, const QString& videoPath,
+        const ChartSnapshot& snapshot);
     void runAudioVolumeBalance(const QString& ffmpegPath, const QString& trackPath, const QString& backupPath);
     void finishAudioVolumeBalance(VolumeBalanceJob* job, const ChartWorkspaceState& started);
     // The background video counts only as a regular .mp4 file inside the chart folder.
@@ -202,6 +217,7 @@ private:
 
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
     VolumeBalanceJob* m_volumeBalanceJob = nullptr;
+    std::unique_ptr<AlignmentJob> m_alignmentJob;
     std::unique_ptr<CompressionJob> m_compressionJob;
     bool m_shuttingDown = false;
     Session* m_session;
@@ -287,6 +303,24 @@ bool MediaJobsHost::acceptJobReport(const JobRecord<Result>& record, const JobRe
     if (report.cancelFlag)
         report.cancelFlag->store(true);
     return false;
+}
+
+template <typename Result>
+bool MediaJobsHost::closeJobRun(
+    JobRecord<Result>& record, quint64 token, const ChartSnapshot& snapshot, bool succeeded, const LocalizedText& label)
+{
+    JobProgressService* progress = record.progress;
+    const bool ours = progress && progress->active() && progress->token() == token;
+    const ChartWorkspaceState now = m_workspace->state();
+    if (now.generation == snapshot.state.generation && now.filePath == snapshot.state.filePath)
+        reloadAfterMediaChange(false);
+    if (ours) {
+        if (succeeded)
+            progress->setProgress(100, label);
+        progress->finish(token);
+    }
+    record.running = false;
+    return ours;
 }
 
 template <typename Result>

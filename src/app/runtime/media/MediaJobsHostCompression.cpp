@@ -109,18 +109,8 @@ void MediaJobsHost::finishCompression(quint64 generation, quint64 token, const L
     if (result.status == media::VideoCompressionStatus::Failed
         || result.status == media::VideoCompressionStatus::CompressedButReplaceFailed)
         media::logFileLockDiagnosis(QStringLiteral("video_compression_failed"), videoPath, true);
-    JobProgressService* progress = job->progress;
-    const bool ours = progress && progress->active() && progress->token() == token;
-    // An edit does not stop the reload; another chart does.
-    const ChartWorkspaceState now = workspace().state();
-    if (now.generation == snapshot.state.generation && now.filePath == snapshot.state.filePath)
-        reloadAfterMediaChange(false);
-    if (ours) {
-        if (result.status == media::VideoCompressionStatus::Compressed)
-            progress->setProgress(100, LocalizedText::translated("media_tools.compressing_video"));
-        progress->finish(token);
-    }
-    job->running = false;
+    const bool ours = closeJobRun(*job, token, snapshot, result.status == media::VideoCompressionStatus::Compressed,
+        LocalizedText::translated("media_tools.compressing_video"));
 
     UiRequestService* requests = session().uiRequestService();
     if (!ours || !snapshot.isCurrent() || !requests)

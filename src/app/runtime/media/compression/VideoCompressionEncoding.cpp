@@ -141,24 +141,11 @@ bool probeVideoDuration(const VideoCompressionRequest& request, const QString& p
     prepareMediaProcess(process, QFileInfo(path).absolutePath());
     if (!startMediaProcess(process, request.ffmpegProgram, arguments, control, error))
         return false;
-    QElapsedTimer timer;
-    timer.start();
     QString banner;
-    while (process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(kMediaProcessPollMs);
-        appendProcessErrorTail(banner, process.readAll());
-        if (control.isCancelled()) {
-            killAndWait(process);
-            return false;
-        }
-        if (timer.elapsed() > kProbeTimeoutMs) {
-            killAndWait(process);
-            error = LocalizedText::translated("media_tools.duration_probe_timeout");
-            return false;
-        }
-    }
-    appendProcessErrorTail(banner, process.readAll());
-    if (control.isCancelled())
+    const BannerRead read = readProcessBanner(process, control, banner, kProbeTimeoutMs, true);
+    if (read == BannerRead::TimedOut)
+        error = LocalizedText::translated("media_tools.duration_probe_timeout");
+    if (read != BannerRead::Finished)
         return false;
     const double duration = process.exitStatus() == QProcess::NormalExit ? parseFfmpegDuration(banner) : -1.0;
     if (duration >= 0.0) {

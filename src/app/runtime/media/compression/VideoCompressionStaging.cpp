@@ -2,7 +2,7 @@
 
 #include "app/runtime/media/files/MediaFileFaults.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
-#include "app/runtime/media/files/RegularFile.h"
+#include "app/runtime/media/files/ChunkedCopy.h"
 #include "app/runtime/media/files/StagingMoves.h"
 
 #include <QDir>
@@ -18,7 +18,6 @@ namespace vorlane::media {
 namespace {
 
 const QString kLogTag = QStringLiteral("media/video_compression");
-constexpr qint64 kCopyChunk = 1048576;
 
 bool existsNoFollow(const QString& path, struct stat* info = nullptr)
 {
@@ -43,51 +42,24 @@ bool copyFileWithProgress(const QString& sourcePath, const QString& destinationP
     control.reportStage(VideoCompressionStage::Backup, 0);
     if (control.isCancelled())
         return false;
-    // A regular file only: a FIFO named like the video must not block the job.
-    const int fd = openRegularFileForReading(sourcePath);
-    QFile source;
-    if (fd < 0 || !source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        QFile named(sourcePath);
-        named.open(QIODevice::ReadOnly);
-        error = LocalizedText(named.errorString());
+    const ChunkedCopyOutcome outcome
+        = copyFileInChunks(sourcePath, destinationPath, control, [&control](qint64 copied, qint64 total) {
+              if (total > 0)
+                  control.reportStage(
+                      VideoCompressionStage::Backup, int(qBound(qint64(0), copied * 99 / total, qint64(99))));
+          });
+    switch (outcome.failure) {
+    case ChunkedCopyOutcome::None:
+        return true;
+    case ChunkedCopyOutcome::Cancelled:
         return false;
-    }
-    QFile destination(destinationPath);
-    if (!destination.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    case ChunkedCopyOutcome::OpenDestination:
         error = LocalizedText::translated("media_tools.failed_to_write_file_1").arg(QDir::toNativeSeparators(destinationPath));
         return false;
-    }
-    const qint64 size = source.size();
-    qint64 copied = 0;
-    while (!source.atEnd()) {
-        if (control.isCancelled())
-            return false;
-        const QByteArray chunk = source.read(kCopyChunk);
-        if (chunk.isEmpty()) {
-            error = LocalizedText(source.errorString());
-            return false;
-        }
-        for (qint64 written = 0; written < chunk.size();) {
-            if (control.isCancelled())
-                return false;
-            const qint64 step = destination.write(chunk.constData() + written, chunk.size() - written);
-            if (step < 1) {
-                error = LocalizedText(destination.errorString());
-                return false;
-            }
-            written += step;
-        }
-        copied += chunk.size();
-        if (size > 0)
-            control.reportStage(VideoCompressionStage::Backup, int(qBound(qint64(0), copied * 99 / size, qint64(99))));
-    }
-    if (!destination.flush()) {
-        error = LocalizedText(destination.errorString());
+    default:
+        error = LocalizedText(outcome.errorString);
         return false;
     }
-    return !control.isCancelled();
 }
 
 bool installVideoBackup(const QString& stagedBackupPath, const QString& backupPath, QTemporaryDir& staging,

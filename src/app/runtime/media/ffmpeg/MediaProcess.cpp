@@ -1,6 +1,7 @@
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -55,6 +56,39 @@ bool startMediaProcess(QProcess& process, const QString& program, const QStringL
         return false;
     error = LocalizedText(process.errorString());
     return false;
+}
+
+BannerRead readProcessBanner(
+    QProcess& process, const MediaJobCancel& control, QString& banner, int timeoutMs, bool tailOnly)
+{
+    const auto append = [&] {
+        if (tailOnly)
+            appendProcessErrorTail(banner, process.readAll());
+        else
+            banner += QString::fromLocal8Bit(process.readAll());
+    };
+    const auto stop = [&process] {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(kMediaProcessKillWaitMs);
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(kMediaProcessPollMs);
+        append();
+        if (control.isCancelled()) {
+            stop();
+            return BannerRead::Cancelled;
+        }
+        if (timer.elapsed() > timeoutMs) {
+            stop();
+            return BannerRead::TimedOut;
+        }
+    }
+    append();
+    return control.isCancelled() ? BannerRead::Cancelled : BannerRead::Finished;
 }
 
 void appendProcessErrorTail(QString& tail, const QByteArray& bytes)

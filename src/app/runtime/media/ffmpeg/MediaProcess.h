@@ -33,6 +33,15 @@ QString mediaWorkingFolder(const QStringList& arguments);
 bool startMediaProcess(QProcess& process, const QString& program, const QStringList& arguments,
     const MediaJobCancel& control, LocalizedText& error);
 
+// How reading a child's input report ended.
+enum class BannerRead { Finished, Cancelled, TimedOut };
+
+// Reads the merged output of a running probe every 100 ms into `banner`
+// (only its last 8000 characters when `tailOnly`) until it ends; on a cancel
+// or after `timeoutMs` the child is killed (2000 ms wait).
+BannerRead readProcessBanner(
+    QProcess& process, const MediaJobCancel& control, QString& banner, int timeoutMs, bool tailOnly);
+
 // Appends the bytes (local 8-bit) to the tail and keeps its last 8000 characters.
 void appendProcessErrorTail(QString& tail, const QByteArray& bytes);
 

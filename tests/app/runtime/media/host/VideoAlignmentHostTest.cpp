@@ -1,0 +1,246 @@
+// Aligning the background video to the track in a real session, on clips
+// made here: a track of clicks at irregular times and a video whose sound is
+// the same clicks shifted.
+
+#include "MediaHostFixture.h"
+
+#include "support/LocalHttpServer.h"
+#include "support/LogTail.h"
+
+#include <QtEndian>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::test::media;
+using vorlane::test::ScopedEnv;
+
+namespace {
+
+// Irregular times (periodic clicks would give equal peaks), each 2 ms into a
+// 20 ms envelope window, so a shift of 10 ms keeps every click in its window.
+const QList<double> kClickTimes = { 0.622, 1.362, 2.042, 3.302, 4.122, 4.862, 6.022, 7.442, 8.002, 9.262, 10.582,
+    11.122, 12.922, 14.042, 15.362, 16.662, 18.202 };
+
+// A 16-bit mono WAV of `seconds` with 3 ms clicks at the times (plus `shift`).
+QByteArray clickWave(double seconds, double shift, int rate = 22050)
+{
+    const int frames = int(seconds * rate);
+    QByteArray samples(frames * 2, '\0');
+    for (const double time : kClickTimes) {
+        const int start = int((time + shift) * rate);
+        for (int i = 0; i < int(0.003 * rate) && start + i < frames; ++i) {
+            if (start + i < 0)
+                continue;
+            const qint16 value = qint16(20000.0 * std::sin(2.0 * M_PI * 1000.0 * i / rate) * (1.0 - i / (0.003 * rate)));
+            qToLittleEndian(value, samples.data() + 2 * (start + i));
+        }
+    }
+    QByteArray wave("RIFF");
+    char field[4];
+    const auto put32 = [&](quint32 v) {
+        qToLittleEndian(v, field);
+        wave.append(field, 4);
+    };
+    const auto put16 = [&](quint16 v) {
+        qToLittleEndian(v, field);
+        wave.append(field, 2);
+    };
+    put32(quint32(36 + samples.size()));
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(quint32(rate));
+    put32(quint32(rate * 2));
+    put16(2);
+    put16(16);
+    wave.append("data");
+    put32(quint32(samples.size()));
+    return wave + samples;
+}
+
+class VideoAlignmentHost : public MediaHostFixture {
+protected:
+    // track.wav and bg.mp4 (320 × 240 testsrc whose sound is the clicks `shift` seconds late).
+    void makeFixtures(double shift, double trackSeconds = 20.0)
+    {
+        writeFile(file(u"track.wav"_s), clickWave(trackSeconds, 0.0));
+        const QString sound = dir.filePath(u"video-sound.wav"_s);
+        writeFile(sound, clickWave(20.0, shift));
+        generateMedia({ u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=size=320x240:rate=25:duration=20"_s, u"-i"_s, sound,
+            u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s, u"-pix_fmt"_s, u"yuv420p"_s,
+            // FLAC has no encoder delay, so the sound starts exactly where it was put.
+            u"-c:a"_s, u"flac"_s, u"-strict"_s, u"-2"_s, u"-shortest"_s, file(u"bg.mp4"_s) });
+    }
+    void waitForIdle()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 90000) {
+            QTest::qWait(20);
+            if (!services.jobProgress.active() && !outcomeNotices().isEmpty())
+                break;
+        }
+        QTest::qWait(50);
+    }
+    QStringList stagingFolders() const
+    {
+        return QDir(folder).entryList({ u".vorlane_pv_align_*"_s }, QDir::Dirs | QDir::Hidden);
+    }
+};
+
+TEST_F(VideoAlignmentHost, LateVideoIsCutByTheMeasuredOffset)
+{
+    makeFixtures(1.5);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    const double before = probeDurationSeconds(file(u"bg.mp4"_s));
+    openChart(chartText());
+    QList<int> matchPercents;
+    QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [&] {
+        if (services.jobProgress.active() && !services.jobProgress.indeterminate())
+            matchPercents << services.jobProgress.percent();
+    });
+    host().alignBackgroundVideoToTrack();
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    const RecordedNotice done = outcomeNotices().first();
+    EXPECT_EQ(done.severity, u"information"_s) << done.text.toStdString();
+    EXPECT_EQ(done.title, u"Auto-align Video to Track Audio"_s);
+    ASSERT_TRUE(done.text.startsWith(u"Aligned bg.mp4 to track.mp3 with offset "_s)) << done.text.toStdString();
+    const double offset = done.text.section(u"offset "_s, 1).section(u' ', 0, 0).toDouble();
+    EXPECT_NEAR(offset, 1.5, 0.02);
+    EXPECT_TRUE(done.text.endsWith(u"s (original backed up as bg_bak.mp4)."_s));
+    EXPECT_NEAR(before - probeDurationSeconds(file(u"bg.mp4"_s)), 1.5, 0.05);
+    EXPECT_EQ(sha256(file(u"bg_bak.mp4"_s)), original);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+    EXPECT_TRUE(std::any_of(matchPercents.begin(), matchPercents.end(), [](int p) { return p > 0 && p < 100; }));
+}
+
+TEST_F(VideoAlignmentHost, AlmostAlignedVideoIsLeftAlone)
+{
+    makeFixtures(0.01);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    host().alignBackgroundVideoToTrack();
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    const QString text = outcomeNotices().first().text;
+    EXPECT_TRUE(text.startsWith(u"The PV audio is already aligned with track.mp3 (offset "_s)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u" s); no changes were made."_s));
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s, u"track.wav"_s }));
+}
+
+TEST_F(VideoAlignmentHost, VideoWithoutSoundAndShortTrack)
+{
+    writeFile(file(u"track.wav"_s), clickWave(20.0, 0.0));
+    generateVideo(file(u"bg.mp4"_s), 1.0);
+    openChart(chartText());
+    host().alignBackgroundVideoToTrack();
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"warning"_s);
+    EXPECT_EQ(outcomeNotices().first().text,
+        u"The background video has no audio stream and cannot be automatically aligned; no files were changed."_s);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+
+    notices.clear();
+    makeFixtures(1.5, 0.5);
+    host().alignBackgroundVideoToTrack();
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"warning"_s);
+    EXPECT_EQ(outcomeNotices().first().text, u"Could not find a reliable offset between track.mp3 and the PV audio."_s);
+}
+
+TEST_F(VideoAlignmentHost, FolderAtTheBackupNameFailsInFinalize)
+{
+    makeFixtures(1.5);
+    QDir(folder).mkdir(u"bg_bak.mp4"_s);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
+    host().alignBackgroundVideoToTrack();
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"error"_s);
+    EXPECT_TRUE(outcomeNotices().first().text.startsWith(u"Failed to write file: "_s + file(u"bg_bak.mp4"_s)));
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+    EXPECT_EQ(log.lines(u"where=audio_alignment_finalize_failed"_s).size(), 1);
+    EXPECT_EQ(log.lines(u"where=audio_alignment_backup_failed"_s).size(), 1);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+TEST_F(VideoAlignmentHost, CancelsDuringTheEncode)
+{
+    makeFixtures(1.5);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    const auto encoding = [this] {
+        return services.jobProgress.active() && services.jobProgress.label() == u"Processing pv.mp4..."_s;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+        QString notice; // empty: none
+    };
+    const QList<Case> cases = {
+        { "the user cancels", [this] { services.jobProgress.requestCancel(); }, u"Audio alignment canceled."_s },
+        { "the chart is edited",
+            [this] { ASSERT_TRUE(services.workspace.setSelectedChartText(u"(150){4}1,1,\nE"_s).applied); }, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        host().alignBackgroundVideoToTrack();
+        QElapsedTimer timer;
+        timer.start();
+        while (!encoding() && timer.elapsed() < 60000)
+            QTest::qWait(5);
+        ASSERT_TRUE(encoding());
+        c.interrupt();
+        timer.restart();
+        while (services.jobProgress.active() && timer.elapsed() < 10000)
+            QTest::qWait(20);
+        QTest::qWait(200);
+        EXPECT_FALSE(services.jobProgress.active());
+        if (c.notice.isEmpty()) {
+            EXPECT_TRUE(outcomeNotices().isEmpty());
+        } else {
+            ASSERT_EQ(outcomeNotices().size(), 1);
+            EXPECT_EQ(outcomeNotices().first().text, c.notice);
+        }
+        EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+        EXPECT_FALSE(QFileInfo::exists(file(u"bg_bak.mp4"_s)));
+        EXPECT_TRUE(stagingFolders().isEmpty());
+        EXPECT_EQ(session->runtimeContext().chartFilePath, chart) << "the same document stays open";
+    }
+}
+
+TEST_F(VideoAlignmentHost, PlaylistSavedAsTheVideoReadsNothingElse)
+{
+    writeFile(file(u"track.wav"_s), clickWave(20.0, 0.0));
+    vorlane::test::LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    const QString clip = dir.filePath(u"elsewhere/clip.mp4"_s);
+    QDir().mkpath(dir.filePath(u"elsewhere"_s));
+    generateVideo(clip, 1.0);
+    openChart(chartText());
+    for (const QByteArray& target : { QFile::encodeName(clip), server.url(u"/seg.ts"_s).toEncoded() }) {
+        SCOPED_TRACE(target.toStdString());
+        notices.clear();
+        const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + target + "\n#EXT-X-ENDLIST\n";
+        writeFile(file(u"bg.mp4"_s), playlist);
+        host().alignBackgroundVideoToTrack();
+        waitForIdle();
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        EXPECT_TRUE(outcomeNotices().first().text.contains(u"Format not on whitelist"_s))
+            << outcomeNotices().first().text.toStdString();
+        EXPECT_EQ(readFile(file(u"bg.mp4"_s)), playlist);
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+} // namespace
