@@ -26,8 +26,8 @@ ExportPerformanceProfile profile(int w, int h, int fps, double seconds, int rate
 QJsonObject sampleJson(int w, int h, int fps, double seconds, qint64 elapsed, const char* rate = "quality",
     const char* quality = "standard", const char* output = "mp4")
 {
-    return { { u"created_at_utc"_s, u"2024-01-01T00:00:00.000Z"_s }, { u"width"_s, w }, { u"height"_s, h }, { u"fps"_s, fps },
-        { u"duration_seconds"_s, seconds }, { u"rate_mode"_s, QString::fromLatin1(rate) },
+    return { { u"created_at_utc"_s, u"2024-01-01T00:00:00.000Z"_s }, { u"width"_s, w }, { u"height"_s, h },
+        { u"fps"_s, fps }, { u"duration_seconds"_s, seconds }, { u"rate_mode"_s, QString::fromLatin1(rate) },
         { u"quality_level"_s, QString::fromLatin1(quality) }, { u"output_mode"_s, QString::fromLatin1(output) },
         { u"elapsed_ms"_s, elapsed } };
 }
@@ -35,7 +35,8 @@ QJsonObject sampleJson(int w, int h, int fps, double seconds, qint64 elapsed, co
 void writeHistory(
     const QString& path, const QJsonArray& samples, const QString& schema = u"vorlane_export_performance_v2"_s)
 {
-    test::writeFileBytes(path, QJsonDocument(QJsonObject { { u"schema"_s, schema }, { u"samples"_s, samples } }).toJson());
+    test::writeFileBytes(
+        path, QJsonDocument(QJsonObject { { u"schema"_s, schema }, { u"samples"_s, samples } }).toJson());
 }
 
 // The history in the application's local data folder of the test's private XDG folders.

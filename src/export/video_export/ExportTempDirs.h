@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLockFile>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+// Every exporting process works in a root folder of its own in the system
+// temporary folder, "vorlane-video-export-<pid>", guarded by the lock file beside
+// it. Runs make their folders inside it; a quitting application removes the
+// registered ones and the process's exit removes the root. The first root a
+// process makes sweeps the roots that crashed processes left behind.
+namespace vorlane::video_export {
+
+// One per process; guarded by its mutex.
+struct ExportTempDirRegistry {
+    ExportTempDirRegistry() = default;
+    ~ExportTempDirRegistry(); // removes the root while it still holds the lock
+    ExportTempDirRegistry(const ExportTempDirRegistry&) = delete;
+    ExportTempDirRegistry& operator=(const ExportTempDirRegistry&) = delete;
+
+    bool rootReady = false;
+    QString rootPath;
+    std::unique_ptr<QLockFile> rootLock;
+    QSet<QString> activeDirs; // clean paths of the run folders in use
+    QMutex mutex;
+};
+
+ExportTempDirRegistry& exportTempDirRegistry();
+
+// True when the process root exists and is locked (made now or earlier). Refuses
+// a temporary folder that is empty or relative, and an existing root that is not
+// a real folder owned by this user and closed to everyone else. A failed attempt
+// is tried again by the next call.
+bool ensureExportProcessRoot(ExportTempDirRegistry& registry);
+
+// "<root>/<prefix>-XXXXXX" for a QTemporaryDir; empty when the root cannot be had.
+QString exportTempTemplate(const QString& prefix);
+
+void registerActiveExportDir(ExportTempDirRegistry& registry, const QString& path);
+void unregisterActiveExportDir(ExportTempDirRegistry& registry, const QString& path);
+
+// Removes the registered run folders; the application's aboutToQuit runs it.
+void cleanupActiveExportDirs(ExportTempDirRegistry& registry);
+
+// Registers a run folder of the process registry for its lifetime.
+class ActiveExportDirGuard {
+public:
+    explicit ActiveExportDirGuard(const QString& path);
+    ~ActiveExportDirGuard();
+    ActiveExportDirGuard(const ActiveExportDirGuard&) = delete;
+    ActiveExportDirGuard& operator=(const ActiveExportDirGuard&) = delete;
+
+private:
+    QString m_path;
+};
+
+// The file name of a process root.
+QString exportProcessRootName(qint64 processId);
+
+} // namespace vorlane::video_export
