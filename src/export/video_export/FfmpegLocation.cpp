@@ -11,16 +11,6 @@ namespace {
 
 const QString kFfprobeName = QStringLiteral("ffprobe");
 
-QString acceptedExecutable(const QString& candidate)
-{
-    if (candidate.isEmpty())
-        return {};
-    const QFileInfo info(candidate);
-    if (!info.exists() || !info.isFile() || !info.isExecutable())
-        return {};
-    return QDir::cleanPath(candidate);
-}
-
 } // namespace
 
 QString resolveFfmpegExecutable()
@@ -31,11 +21,11 @@ QString resolveFfmpegExecutable()
 QString resolveFfprobeExecutable(const QString& ffmpegPath)
 {
     if (!ffmpegPath.isEmpty()) {
-        const QString beside = acceptedExecutable(QFileInfo(ffmpegPath).dir().filePath(kFfprobeName));
+        const QString beside = media::acceptedExecutablePath(QFileInfo(ffmpegPath).dir().filePath(kFfprobeName));
         if (!beside.isEmpty())
             return beside;
     }
-    return acceptedExecutable(QStandardPaths::findExecutable(kFfprobeName));
+    return media::acceptedExecutablePath(QStandardPaths::findExecutable(kFfprobeName));
 }
 
 QString ffmpegExecutablePath()

@@ -11,16 +11,6 @@ namespace {
 
 const QString kExecutableName = QStringLiteral("ffmpeg");
 
-QString acceptedExecutable(const QString& candidate)
-{
-    if (candidate.isEmpty())
-        return {};
-    const QFileInfo info(candidate);
-    if (!info.exists() || !info.isFile() || !info.isExecutable())
-        return {};
-    return QDir::cleanPath(info.absoluteFilePath());
-}
-
 // Places beside the program, in search order; "%1" is the executable name.
 // Relative templates are joined to the program's folder.
 const QStringList& besideProgramTemplates()
@@ -49,10 +39,10 @@ QString findFfmpegExecutable()
 {
     // Only the first variable that is set counts, even when it names nothing usable.
     const char* variable = qEnvironmentVariableIsSet("VORLANE_FFMPEG_PATH") ? "VORLANE_FFMPEG_PATH"
-        : qEnvironmentVariableIsSet("VORLANE_FFMPEG")                         ? "VORLANE_FFMPEG"
-                                                                              : nullptr;
+        : qEnvironmentVariableIsSet("VORLANE_FFMPEG")                       ? "VORLANE_FFMPEG"
+                                                                            : nullptr;
     if (variable) {
-        const QString found = acceptedExecutable(qEnvironmentVariable(variable));
+        const QString found = acceptedExecutablePath(qEnvironmentVariable(variable));
         if (!found.isEmpty())
             return found;
     }
@@ -63,13 +53,23 @@ QString findFfmpegExecutable()
         const QString relative = pattern.arg(kExecutableName);
         if (!QDir::isAbsolutePath(relative) && programFolder.isEmpty())
             continue;
-        const QString found = acceptedExecutable(
+        const QString found = acceptedExecutablePath(
             QDir::isAbsolutePath(relative) ? relative : QDir(programFolder).filePath(relative));
         if (!found.isEmpty())
             return found;
     }
 
-    return acceptedExecutable(QStandardPaths::findExecutable(kExecutableName));
+    return acceptedExecutablePath(QStandardPaths::findExecutable(kExecutableName));
+}
+
+QString acceptedExecutablePath(const QString& candidate)
+{
+    if (candidate.isEmpty())
+        return {};
+    const QFileInfo info(candidate);
+    if (!info.exists() || !info.isFile() || !info.isExecutable())
+        return {};
+    return QDir::cleanPath(info.absoluteFilePath());
 }
 
 } // namespace vorlane::media

@@ -12,4 +12,8 @@ namespace vorlane::media {
 // afresh on every call.
 QString findFfmpegExecutable();
 
+// The candidate's clean absolute path when it names an existing, executable
+// regular file; empty otherwise (also for an empty candidate).
+QString acceptedExecutablePath(const QString& candidate);
+
 } // namespace vorlane::media
