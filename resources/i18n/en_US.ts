@@ -1707,13 +1707,37 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Touch</source>
         <translation>Touch</translation>
     </message>
+    <message id="pet.accessible_name">
+        <source>Vorlane desktop pet</source>
+        <translation>Vorlane desktop pet</translation>
+    </message>
+    <message id="pet.camera_mirror">
+        <source>Mirror Camera</source>
+        <translation>Mirror Camera</translation>
+    </message>
+    <message id="pet.enlarge">
+        <source>Enlarge Desktop Pet</source>
+        <translation>Enlarge Desktop Pet</translation>
+    </message>
     <message id="pet.hide">
         <source>Hide Desktop Pet</source>
         <translation>Hide Desktop Pet</translation>
     </message>
+    <message id="pet.reset_size">
+        <source>Reset Desktop Pet Size</source>
+        <translation>Reset Desktop Pet Size</translation>
+    </message>
     <message id="pet.show">
         <source>Show Desktop Pet</source>
         <translation>Show Desktop Pet</translation>
+    </message>
+    <message id="pet.shrink">
+        <source>Shrink Desktop Pet</source>
+        <translation>Shrink Desktop Pet</translation>
+    </message>
+    <message id="pet.window_title">
+        <source>Vorlane Desktop Pet</source>
+        <translation>Vorlane Desktop Pet</translation>
     </message>
     <message id="preferences.block_input_methods_and_correct_full_width">
         <source>Block input methods and correct full-width characters</source>

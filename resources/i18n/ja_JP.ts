@@ -1707,13 +1707,37 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Touch</source>
         <translation>タッチ</translation>
     </message>
+    <message id="pet.accessible_name">
+        <source>Vorlane desktop pet</source>
+        <translation>Vorlane デスクトップペット</translation>
+    </message>
+    <message id="pet.camera_mirror">
+        <source>Mirror Camera</source>
+        <translation>カメラを反転</translation>
+    </message>
+    <message id="pet.enlarge">
+        <source>Enlarge Desktop Pet</source>
+        <translation>デスクトップペットを拡大</translation>
+    </message>
     <message id="pet.hide">
         <source>Hide Desktop Pet</source>
         <translation>デスクトップペットを隠す</translation>
     </message>
+    <message id="pet.reset_size">
+        <source>Reset Desktop Pet Size</source>
+        <translation>デスクトップペットのサイズをリセット</translation>
+    </message>
     <message id="pet.show">
         <source>Show Desktop Pet</source>
         <translation>デスクトップペットを表示</translation>
+    </message>
+    <message id="pet.shrink">
+        <source>Shrink Desktop Pet</source>
+        <translation>デスクトップペットを縮小</translation>
+    </message>
+    <message id="pet.window_title">
+        <source>Vorlane Desktop Pet</source>
+        <translation>Vorlane デスクトップペット</translation>
     </message>
     <message id="preferences.block_input_methods_and_correct_full_width">
         <source>Block input methods and correct full-width characters</source>

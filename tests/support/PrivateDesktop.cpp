@@ -54,7 +54,9 @@ PrivateDesktop* PrivateDesktop::current()
 
 bool PrivateDesktop::start(int timeoutMs)
 {
-    m_server = std::make_unique<PrivateXServer>();
+    // A test folder may ask for another screen size ("1920x1080x24").
+    const QString size = qEnvironmentVariable("VORLANE_TEST_SCREEN_SIZE", QStringLiteral("1600x1000x24"));
+    m_server = std::make_unique<PrivateXServer>(size);
     if (!m_server->isRunning()) {
         m_error = QStringLiteral("Xvfb could not be started (is the xvfb package installed?)");
         return false;

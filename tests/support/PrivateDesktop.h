@@ -20,7 +20,8 @@ public:
     PrivateDesktop& operator=(const PrivateDesktop&) = delete;
 
     // False, with error() set, when the server or the window manager did not
-    // come up within `timeoutMs`.
+    // come up within `timeoutMs`. The screen is 1600 × 1000 unless
+    // VORLANE_TEST_SCREEN_SIZE names another ("1920x1080x24").
     bool start(int timeoutMs = 20000);
     QString display() const { return m_server ? m_server->display() : QString(); }
     QString error() const { return m_error; }

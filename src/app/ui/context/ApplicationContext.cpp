@@ -31,6 +31,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_audioSettings(&services.previewSurface, previewAuditionRuntimeFactory(), this)
     , m_latency(&services.latencyEngine, this)
     , m_appBackground(&services.uiRequests, {}, {}, this)
+    , m_pet(this)
 {
     applyEditorFontMetrics();
     connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);

@@ -5,6 +5,7 @@
 #include "app/ui/commands/CommandService.h"
 #include "app/ui/document/DocumentModel.h"
 #include "app/ui/images/ImageResourceModel.h"
+#include "app/ui/pet/PetOverlayController.h"
 #include "app/ui/editor/EditorController.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
 #include "app/ui/appearance/AppBackgroundModel.h"
@@ -89,10 +90,10 @@ public:
     QObject* previewSettings() { return &m_previewSettings; }
     QObject* latency() { return &m_latency; }
     QObject* appBackground() { return &m_appBackground; }
+    QObject* pet() { return &m_pet; }
 
     // Not part of this build yet: they read null until their view models exist.
     QObject* mediaTools() const { return nullptr; }
-    QObject* pet() const { return nullptr; }
     QObject* net() const { return nullptr; }
     QObject* netUpload() const { return nullptr; }
 
@@ -134,6 +135,7 @@ private:
     AudioSettingsModel m_audioSettings;
     LatencyModel m_latency;
     AppBackgroundModel m_appBackground;
+    PetOverlayController m_pet;
     QPointer<WindowChrome> m_windowChrome;
     QPointer<QObject> m_chartDropBridge;
 };

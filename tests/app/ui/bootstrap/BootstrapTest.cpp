@@ -106,7 +106,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         { "editor", true }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
         { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", true }, { "audioSettings", true },
-        { "previewSettings", true }, { "latency", true }, { "pet", false }, { "update", true }, { "net", false },
+        { "previewSettings", true }, { "latency", true }, { "pet", true }, { "update", true }, { "net", false },
         { "netUpload", false } };
     const QMetaObject* meta = bootstrap.context()->metaObject();
     ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 27);

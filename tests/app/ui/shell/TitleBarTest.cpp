@@ -51,7 +51,7 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
         { "previewAudioSettings", "", true, true },
         { "extrasGuide", "", true, true },
         { "networkDownload", "", true, true },
-        { "extrasPet", "", false, false }, // no pet controller in this build
+        { "extrasPet", "", true, true },
     };
     auto enabledOf = [&](QObject* r) {
         auto* action = r->property("action").value<QObject*>();
