@@ -12,6 +12,14 @@ PetMenuWindow::PetMenuWindow(QWindow* parent)
     connect(this, &QWindow::activeChanged, this, &PetMenuWindow::closeOnDeactivation);
 }
 
+void PetMenuWindow::popupAt(QWindow* owner, int x, int y)
+{
+    setTransientParent(owner);
+    setPosition(x, y);
+    show();
+    requestActivate();
+}
+
 void PetMenuWindow::exposeEvent(QExposeEvent* event)
 {
     QQuickWindow::exposeEvent(event);

@@ -14,6 +14,9 @@ class PetMenuWindow : public QQuickWindow {
 public:
     explicit PetMenuWindow(QWindow* parent = nullptr);
 
+    // Shows the menu with its top-left corner at (x, y), over `owner`, and activates it.
+    Q_INVOKABLE void popupAt(QWindow* owner, int x, int y);
+
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void hideEvent(QHideEvent* event) override;

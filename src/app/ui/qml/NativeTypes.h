@@ -6,6 +6,11 @@
 #include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 #include "app/ui/editor/input/EditorInputContext.h"
 #include "app/ui/library/ChartLibraryModel.h"
+#include "app/ui/pet/FoxMesh.h"
+#include "app/ui/pet/PetMenuWindow.h"
+#include "app/ui/pet/PetMesh.h"
+#include "app/ui/pet/PetModelNode.h"
+#include "app/ui/pet/PetScene.h"
 #include "app/ui/tabs/EditorTabLayout.h"
 #include "timeline/TimelineThemeBridge.h"
 
@@ -29,6 +34,36 @@ struct EditorTabLayoutForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::EditorTabLayout)
     QML_NAMED_ELEMENT(EditorTabLayout)
+};
+
+struct FoxMeshForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::FoxMesh)
+    QML_NAMED_ELEMENT(FoxMesh)
+};
+
+struct PetMenuWindowForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::PetMenuWindow)
+    QML_NAMED_ELEMENT(PetMenuWindow)
+};
+
+struct PetMeshForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::PetMesh)
+    QML_NAMED_ELEMENT(PetMesh)
+};
+
+struct PetModelNodeForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::PetModelNode)
+    QML_NAMED_ELEMENT(PetModelNode)
+};
+
+struct PetSceneForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::PetScene)
+    QML_NAMED_ELEMENT(PetScene)
 };
 
 struct ScintillaEditorForeign {

@@ -97,7 +97,8 @@ bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
 {
     static const QRegularExpression fileName(
         u"\\.(txt|simai|json|log|wav|ogg|mp3|flac|png|jpe?g|svg|mp4|qml|qm|ext|so|[0-9]+)$"_s);
-    static const QStringList prefixes = { u"vorlane."_s, u"job."_s, u"upstream."_s };
+    // "animation." names the desktop pet's clips.
+    static const QStringList prefixes = { u"vorlane."_s, u"job."_s, u"upstream."_s, u"animation."_s };
     static const QSet<QString> tokens = {
         u"item.updated"_s, u"permission.denied"_s, u"request.invalid"_s, // job query answers
         u"document.stale"_s, u"file.read_failed"_s, // document load failures
