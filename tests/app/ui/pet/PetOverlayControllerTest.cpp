@@ -2,7 +2,7 @@
 // has its own configuration folder).
 
 #include "app/ui/pet/PetOverlayController.h"
-#include "app/ui/settings/PreferencesDocument.h"
+#include "PetPreferences.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -14,22 +14,9 @@
 
 using namespace Qt::StringLiterals;
 using vorlane::ui::PetOverlayController;
-namespace prefs = vorlane::app_preferences;
+using vorlane::test::storedUi;
+using vorlane::test::storeUi;
 
-namespace {
-
-QJsonObject storedUi()
-{
-    return prefs::readPreferencesDocument().value("ui"_L1).toObject();
-}
-
-// Replaces the "ui" object, keeping the rest of the document.
-void storeUi(const QJsonObject& ui)
-{
-    prefs::updatePreferencesDocument([&](QJsonObject& document) { document.insert("ui"_L1, ui); });
-}
-
-} // namespace
 
 TEST(PetOverlayControllerTest, DefaultsAndStoredValuesAreReadStrictly)
 {

@@ -5,7 +5,7 @@
 #include "app/ui/pet/PetOverlayController.h"
 #include "app/ui/pet/PetMenuWindow.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
-#include "app/ui/settings/PreferencesDocument.h"
+#include "PetPreferences.h"
 #include "support/PrivateDesktop.h"
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
@@ -30,19 +30,10 @@
 using namespace Qt::StringLiterals;
 using vorlane::test::XcbTestClient;
 using vorlane::ui::PetOverlayController;
-namespace prefs = vorlane::app_preferences;
+using vorlane::test::storedUi;
+using vorlane::test::storeUi;
 
 namespace {
-
-QJsonObject storedUi()
-{
-    return prefs::readPreferencesDocument().value("ui"_L1).toObject();
-}
-
-void storeUi(const QJsonObject& ui)
-{
-    prefs::updatePreferencesDocument([&](QJsonObject& document) { document.insert("ui"_L1, ui); });
-}
 
 bool xdotool(const QStringList& arguments)
 {

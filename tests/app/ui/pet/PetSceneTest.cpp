@@ -77,6 +77,19 @@ void appendFacingSquare(PetMesh& mesh, float distance, QVector2D uv)
     mesh.setIndexes(indexes);
 }
 
+// `count` copies of `box` as the whole of `mesh`.
+void fillWithBoxes(PetMesh& mesh, const PetBox& box, int count)
+{
+    QList<QVector3D> positions;
+    QList<QVector2D> uvs;
+    QList<int> indexes;
+    for (int i = 0; i < count; ++i)
+        appendPetBox(positions, uvs, indexes, box);
+    mesh.setPositions(positions);
+    mesh.setUv0s(uvs);
+    mesh.setIndexes(indexes);
+}
+
 class SceneWindow {
 public:
     explicit SceneWindow(const QString& skin, QSize size = QSize(200, 200))
@@ -182,13 +195,7 @@ TEST_F(PetSceneTest, TheMirroredCameraLooksFromTheOtherSide)
     skin.fillFace(cube, 1, blue); // x0
     SceneWindow window(skin.save());
     auto* mesh = new PetMesh(&window.root);
-    QList<QVector3D> positions;
-    QList<QVector2D> uvs;
-    QList<int> indexes;
-    appendPetBox(positions, uvs, indexes, cube);
-    mesh->setPositions(positions);
-    mesh->setUv0s(uvs);
-    mesh->setIndexes(indexes);
+    fillWithBoxes(*mesh, cube, 1);
     window.root.setGeometry(mesh);
 
     // The eye sits at −x: the x0 face shows, the x1 face does not.
@@ -214,13 +221,7 @@ TEST_F(PetSceneTest, AWideItemWidensTheViewAndKeepsTheHeight)
     for (int i = 0; i < 2; ++i) {
         SceneWindow window(path, sizes[i]);
         auto* mesh = new PetMesh(&window.root);
-        QList<QVector3D> positions;
-        QList<QVector2D> uvs;
-        QList<int> indexes;
-        appendPetBox(positions, uvs, indexes, cube);
-        mesh->setPositions(positions);
-        mesh->setUv0s(uvs);
-        mesh->setIndexes(indexes);
+        fillWithBoxes(*mesh, cube, 1);
         window.root.setGeometry(mesh);
         bounds[i] = opaqueBounds(window.frame());
         ASSERT_FALSE(bounds[i].isEmpty());
@@ -255,16 +256,8 @@ TEST_F(PetSceneTest, TheVertexBufferGrowsToTheExactSizeAndNeverShrinks)
     SceneWindow window(skin.save());
     const PetBox box{ 0.0f, 0.0f, 0.0f, 2, 2, 2, 0, 0 };
     PetMesh awake, asleep;
-    for (PetMesh* mesh : { &awake, &asleep }) {
-        QList<QVector3D> positions;
-        QList<QVector2D> uvs;
-        QList<int> indexes;
-        for (int i = 0; i < (mesh == &awake ? 10 : 6); ++i)
-            appendPetBox(positions, uvs, indexes, box);
-        mesh->setPositions(positions);
-        mesh->setUv0s(uvs);
-        mesh->setIndexes(indexes);
-    }
+    fillWithBoxes(awake, box, 10);
+    fillWithBoxes(asleep, box, 6);
     // Each synchronisation reports the frame drawn before it.
     const auto drawn = [&] {
         window.frame();
