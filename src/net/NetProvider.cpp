@@ -1,24 +1,21 @@
 #include "net/NetProvider.h"
 
+#include "app/services/jobs/JobIds.h"
 #include "net/NetEndpoints.h"
+#include "net/NetQueryOperation.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
 
 namespace {
-
-QString freshReference(const QString& prefix)
-{
-    return prefix + QUuid::createUuid().toString(QUuid::Id128);
-}
 
 const QStringList& supportedIds()
 {
@@ -46,6 +43,7 @@ NetProvider::NetProvider(NetTransportPort& transport, QObject* parent, QUrl base
     , m_baseUrl(std::move(baseUrl))
     , m_baseUsable(isSecureOrLoopbackUrl(m_baseUrl))
     , m_clock(std::move(clock))
+    , m_chartListCache([this] { return nowMs(); })
 {
     m_elapsed.start();
     // The base carries a password equivalent and the sign-in cookies: never in the clear.
@@ -123,30 +121,28 @@ NetTaskCancelFunction NetProvider::executeUploadOperation(
     return deliverLater(std::move(onResult), u"capability.unavailable"_s);
 }
 
-// Downloads and preview preparations are not part of this build yet.
-NetTaskCancelFunction NetProvider::executeResources(
-    NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
+NetTaskCancelFunction NetProvider::executeQuery(
+    NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult)
 {
-    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
-}
-
-// Queries, probes and suggestions are not part of this build yet.
-NetTaskCancelFunction NetProvider::executeQuery(NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
-{
-    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
+    auto* operation = new NetQueryOperation(this, std::move(request), std::move(onEvent), std::move(onResult));
+    QTimer::singleShot(0, operation, [operation] { operation->start(); });
+    return [guard = QPointer<NetQueryOperation>(operation)] {
+        if (guard)
+            guard->cancel();
+    };
 }
 
 NetCallResult NetProvider::call(const QString& principal, const QString& operation, const QJsonObject& payload)
 {
     if (!m_baseUsable)
         return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
-    // The account handler and the result pages are not part of this build yet.
+    // The account handler is not part of this build yet.
     if (operation.startsWith("net.accounts."_L1))
         return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
     if (operation == "net.previews.release"_L1)
         return releasePreview(principal, payload);
     if (operation == "net.queries.results"_L1)
-        return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
+        return queryResultsPage(principal, payload);
     if (operation == "net.providers.list"_L1)
         return { providerDescriptor(), {} };
     return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
@@ -165,7 +161,7 @@ NetCallResult NetProvider::releasePreview(const QString& principal, const QJsonO
 
 QString NetProvider::rememberPreview(PreviewEntry entry)
 {
-    const QString ref = freshReference(u"preview_"_s);
+    const QString ref = makePrefixedId(u"preview_"_s);
     m_previews.insert(ref, std::move(entry));
     return ref;
 }
@@ -176,9 +172,16 @@ QString NetProvider::grantDirectory(const QString& principal, const QString& pat
     const QFileInfo info(folder);
     if (principal.isEmpty() || folder.isEmpty() || info.isRelative() || !info.isDir())
         return {};
-    const QString ref = freshReference(u"directory_"_s);
+    const QString ref = makePrefixedId(u"directory_"_s);
     m_directories.insert(ref, { principal, info.canonicalFilePath() });
     return ref;
+}
+
+// Downloads and preview preparations are not part of this build yet.
+NetTaskCancelFunction NetProvider::executeResources(
+    NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
+{
+    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
 }
 
 // The resolve slots answer once the operations that fill their tables exist.

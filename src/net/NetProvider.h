@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/services/net/NetEnginePort.h"
+#include "net/chartlist/ChartListCache.h"
+#include "net/chartlist/NetChartListItem.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -32,6 +34,20 @@ public:
         QString owner;
         QString path; // canonical
     };
+    // A finished query's rows, read in pages until it expires.
+    struct QuerySnapshot {
+        QString owner;
+        QJsonArray rows; // chart summaries in the query's order
+        qint64 expiresAtMs = 0;
+    };
+    struct QueryCursor {
+        QString queryRef;
+        qsizetype offset = 0;
+    };
+    static constexpr qint64 kSnapshotLifetimeMs = 900000;
+    static constexpr qsizetype kMaxSnapshots = 100;
+    static constexpr qsizetype kMaxCursors = 10000;
+
     struct PreviewEntry {
         QString owner;
         QString maidataPath;
@@ -66,6 +82,18 @@ public:
     QString rememberPreview(PreviewEntry entry);
     NetTransportPort& transport() const { return m_transport; }
 
+    // Merged chart list records of recent queries, on the provider clock.
+    ChartListCache& chartListCache() { return m_chartListCache; }
+    // Stores the records as a new snapshot of `principal` (after purging expired
+    // snapshots and their cursors, and evicting one at the limit); the query handle.
+    QJsonObject registerQueryResults(const QString& principal, const NetChartList& records, int skippedRows);
+    // The same for rows already made by `chartSummaryJson`.
+    QJsonObject registerQueryRows(const QString& principal, QJsonArray rows, int skippedRows);
+    // "net.queries.results": one page of up to `limit` rows and the cursor of the next.
+    NetCallResult queryResultsPage(const QString& principal, const QJsonObject& payload);
+    qsizetype querySnapshotCount() const { return m_querySnapshots.size(); }
+    qsizetype queryCursorCount() const { return m_queryCursors.size(); }
+
 private:
     NetTaskCancelFunction deliverLater(NetTaskResultCallback onResult, const QString& code);
     NetTaskCancelFunction executeUploadOperation(
@@ -74,6 +102,7 @@ private:
         NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult);
     NetTaskCancelFunction executeQuery(
         NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult);
+    void purgeQuerySnapshots(qint64 now);
     NetCallResult releasePreview(const QString& principal, const QJsonObject& payload);
 
     QHash<QString, DirectoryGrant> m_directories;
@@ -84,6 +113,9 @@ private:
     bool m_baseUsable = false;
     QElapsedTimer m_elapsed;
     Clock m_clock;
+    ChartListCache m_chartListCache;
+    QHash<QString, QuerySnapshot> m_querySnapshots;
+    QHash<QString, QueryCursor> m_queryCursors;
 };
 
 } // namespace vorlane::net

@@ -94,6 +94,11 @@ void LocalChartService::addAccount(const QString& username, const QString& passw
     m_passwordDigests.insert(username, QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+void LocalChartService::scriptPathOnce(const QByteArray& prefix, LocalHttpServer::Response response)
+{
+    m_onceScripts.append({ prefix, std::move(response) });
+}
+
 void LocalChartService::scriptPath(const QByteArray& prefix, LocalHttpServer::Response response)
 {
     m_scripts.append({ prefix, std::move(response) });
@@ -104,6 +109,10 @@ LocalHttpServer::Response LocalChartService::handle(const LocalHttpServer::Reque
     if (!request.path.startsWith(apiPath))
         return notFound();
     const QByteArray path = request.path.mid(apiPath.size());
+    for (qsizetype i = 0; i < m_onceScripts.size(); ++i) {
+        if (path.startsWith(m_onceScripts[i].first))
+            return m_onceScripts.takeAt(i).second;
+    }
     for (const auto& [prefix, scripted] : m_scripts) {
         if (path.startsWith(prefix))
             return scripted;
@@ -124,14 +133,22 @@ LocalHttpServer::Response LocalChartService::handle(const LocalHttpServer::Reque
 LocalHttpServer::Response LocalChartService::list(const QUrl& url) const
 {
     const QUrlQuery query(url);
-    // Our own rule: every search word must occur in the title, artist, designer or uploader.
-    const QStringList words = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded)
-                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Our own rule: "uploader:" and "tag:" match a whole uploader or tag exactly;
+    // otherwise every search word must occur in the title, artist, designer or uploader.
+    const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+    const QStringList words = search.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QList<Chart> matched;
     for (const Chart& chart : m_charts) {
-        const QString text = chart.title + u' ' + chart.artist + u' ' + chart.designer + u' ' + chart.uploader;
-        const bool all = std::all_of(words.begin(), words.end(),
-            [&text](const QString& word) { return text.contains(word, Qt::CaseInsensitive); });
+        bool all = false;
+        if (search.startsWith(QStringLiteral("uploader:"))) {
+            all = chart.uploader == search.mid(9);
+        } else if (search.startsWith(QStringLiteral("tag:"))) {
+            all = chart.tags.contains(search.mid(4));
+        } else {
+            const QString text = chart.title + u' ' + chart.artist + u' ' + chart.designer + u' ' + chart.uploader;
+            all = std::all_of(words.begin(), words.end(),
+                [&text](const QString& word) { return text.contains(word, Qt::CaseInsensitive); });
+        }
         if (all)
             matched.append(chart);
     }

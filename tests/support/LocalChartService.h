@@ -39,6 +39,7 @@ public:
     bool start(const QHostAddress& address = QHostAddress::LocalHost);
     QUrl baseUrl() const; // ends in "/api3/api"
     LocalHttpServer& server() { return m_server; }
+    const LocalHttpServer& server() const { return m_server; }
 
     // A chart with generated resources: a chart text naming its title, a few
     // bytes that begin like an MP3, an image and, when asked, a video.
@@ -47,7 +48,16 @@ public:
     void addAccount(const QString& username, const QString& password);
     // Answers every request whose path (below "/api3/api", query included) starts with `prefix`.
     void scriptPath(const QByteArray& prefix, LocalHttpServer::Response response);
-    void clearScripts() { m_scripts.clear(); }
+    // Answers the next request whose path starts with `prefix`, once; one-shot
+    // answers are used in the order they were given, before the lasting ones.
+    void scriptPathOnce(const QByteArray& prefix, LocalHttpServer::Response response);
+    void clearScripts()
+    {
+        m_scripts.clear();
+        m_onceScripts.clear();
+    }
+    // Every request that reached the service, with its headers and arrival time.
+    const QList<LocalHttpServer::Request>& requests() const { return m_server.requests(); }
     // Charts per list page.
     void setPageSize(int size) { m_pageSize = size; }
     const QList<Upload>& uploads() const { return m_uploads; }
@@ -64,6 +74,7 @@ private:
     QHash<QString, QByteArray> m_passwordDigests; // user name -> lower-case hex MD5
     QHash<QByteArray, QString> m_sessions; // cookie value -> user name
     QList<QPair<QByteArray, LocalHttpServer::Response>> m_scripts;
+    QList<QPair<QByteArray, LocalHttpServer::Response>> m_onceScripts;
     QList<Upload> m_uploads;
     int m_pageSize = 30;
 };

@@ -1,0 +1,149 @@
+#include "net/chartlist/ChartListParser.h"
+#include "net/chartlist/ChartSummary.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "support/QStringPrinting.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorlane::net;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray listOf(const QJsonArray& elements)
+{
+    return QJsonDocument(elements).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject chart(const QString& id, const QString& stamp = u"2024-05-01T12:00:00Z"_s)
+{
+    return QJsonObject { { u"id"_s, id }, { u"title"_s, u"T"_s }, { u"timestamp"_s, stamp } };
+}
+
+} // namespace
+
+TEST(ChartListParser, ReadsFieldsByTheStringRule)
+{
+    QJsonObject first = chart(u"c1"_s, u"2024-05-01T12:00:00.123+08:00"_s);
+    first.insert(u"artist"_s, QJsonValue::Null);
+    first.insert(u"designer"_s, 7);
+    first.insert(u"uploader"_s, u" Bob "_s);
+    first.insert(u"hash"_s, u"abc"_s);
+    first.insert(u"levels"_s, QJsonArray { u"1"_s, 2, u"13+"_s });
+    first.insert(u"publicTags"_s, QJsonArray { u"A"_s, u"A"_s });
+    first.insert(u"tags"_s, QJsonArray { u" a "_s, u"B"_s, u""_s });
+    first.insert(u"contestTag"_s, u"b"_s);
+    first.insert(u"tag"_s, u"C"_s);
+    first.insert(u"Title"_s, u"ignored"_s);
+    QString message;
+    const NetChartList records = parseNetChartList(listOf({ first, chart(u"c2"_s) }), &message);
+    EXPECT_TRUE(message.isEmpty());
+    ASSERT_EQ(records.size(), 2);
+    const NetChartListItem& r = records[0];
+    EXPECT_EQ(r.id, u"c1"_s);
+    EXPECT_EQ(r.title, u"T"_s);
+    EXPECT_EQ(r.artist, QString());
+    EXPECT_EQ(r.designer, QString());
+    EXPECT_EQ(r.uploader, u" Bob "_s);
+    EXPECT_EQ(r.levels, (QStringList { u"1"_s, QString(), u"13+"_s }));
+    EXPECT_EQ(r.tags, (QStringList { u"A"_s, u"A"_s, u"B"_s, u"C"_s }));
+    EXPECT_EQ(r.timestamp.timeSpec(), Qt::UTC);
+    EXPECT_EQ(r.timestamp.toString(Qt::ISODateWithMs), u"2024-05-01T04:00:00.123Z"_s);
+    EXPECT_EQ(records[1].timestamp.toString(Qt::ISODateWithMs), u"2024-05-01T12:00:00.000Z"_s);
+
+    const QJsonObject summary = chartSummaryJson(r);
+    EXPECT_EQ(summary.value("uploadedAtUtc"_L1).toString(), u"2024-05-01T04:00:00.123Z"_s);
+    EXPECT_EQ(summary.value("remoteVersion"_L1).toString(), u"abc"_s);
+    EXPECT_EQ(summary.value("providerId"_L1).toString(), u"taviro"_s);
+    EXPECT_EQ(summary.value("levels"_L1).toArray().at(1).toString(), QString());
+    EXPECT_TRUE(chartSummaryJson(records[1]).value("remoteVersion"_L1).isNull());
+    NetChartListItem tokyo = records[1];
+    tokyo.timestamp = QDateTime::fromString(u"2024-05-10T20:00:00+09:00"_s, Qt::ISODate);
+    EXPECT_EQ(chartSummaryJson(tokyo).value("uploadedAtUtc"_L1).toString(), u"2024-05-10T11:00:00.000Z"_s);
+}
+
+TEST(ChartListParser, RefusesWholeRepliesOnlyWhenTheyAreNoArray)
+{
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const struct {
+        QByteArray body;
+        bool refused;
+    } cases[] = {
+        { "[]", false },
+        { R"({"error": "x"})", true },
+        { R"([{"id": "a", "timestamp": "2024-05-01T00:00:00Z"})", true },
+        { "", true },
+        { "\"text\"", true },
+        { deep, true },
+        { R"([1, "two", null, [], {"id": "ok", "timestamp": "2024-05-01T00:00:00Z"}])", false },
+    };
+    for (const auto& c : cases) {
+        QString message = u"untouched"_s;
+        qsizetype elements = -1;
+        const NetChartList records = parseNetChartList(c.body, &message, &elements);
+        EXPECT_EQ(message, c.refused ? u"Net returned an invalid chart list."_s : u"untouched"_s)
+            << c.body.left(40).constData();
+        if (c.refused) {
+            EXPECT_TRUE(records.isEmpty());
+            EXPECT_EQ(elements, 0);
+        }
+    }
+    qsizetype elements = 0;
+    const NetChartList mixed = parseNetChartList(
+        R"([1, "two", null, [], {"id": "ok", "timestamp": "2024-05-01T00:00:00Z"}])", nullptr, &elements);
+    EXPECT_EQ(elements, 5);
+    ASSERT_EQ(mixed.size(), 1);
+    EXPECT_EQ(mixed[0].id, u"ok"_s);
+}
+
+// A row a summary could not hold would fail every page of its query: dropped and counted instead.
+TEST(ChartListParser, DropsMalformedAndHostileRows)
+{
+    const auto with = [](QJsonObject object, const QString& key, const QJsonValue& value) {
+        object.insert(key, value);
+        return object;
+    };
+    QJsonArray tooManyLevels;
+    for (int i = 0; i < 65; ++i)
+        tooManyLevels.append(u"1"_s);
+    QJsonArray tooManyTags;
+    for (int i = 0; i < 257; ++i)
+        tooManyTags.append(QString::number(i));
+    const struct {
+        const char* name;
+        QJsonObject element;
+        bool kept;
+    } cases[] = {
+        { "plain", chart(u"abc"_s), true },
+        { "id with every allowed sign", chart(u"A0_.:-z"_s), true },
+        { "id of 128", chart(QString(128, u'x')), true },
+        { "numeric id", with(chart(u"x"_s), u"id"_s, 42), false },
+        { "empty id", chart(QString()), false },
+        { "id with a slash", chart(u"a/b"_s), false },
+        { "id of 129", chart(QString(129, u'x')), false },
+        { "id starting with a dot", chart(u".abc"_s), false },
+        { "id with a line feed", chart(u"abc\n"_s), false },
+        { "no timestamp", with(chart(u"x"_s), u"timestamp"_s, QJsonValue()), false },
+        { "numeric timestamp", with(chart(u"x"_s), u"timestamp"_s, 1714521600), false },
+        { "no date-time", chart(u"x"_s, u"yesterday"_s), false },
+        { "year 1 in UTC", chart(u"x"_s, u"0001-01-01T01:00:00+01:00"_s), true },
+        { "before year 1 in UTC", chart(u"x"_s, u"0001-01-01T00:30:00+01:00"_s), false },
+        { "title of 4096", with(chart(u"x"_s), u"title"_s, QString(4096, u't')), true },
+        { "title of 4096 astral characters", with(chart(u"x"_s), u"title"_s, QString(4096, u't').replace(u't', u"😀"_s)),
+            true },
+        { "title of 4097", with(chart(u"x"_s), u"title"_s, QString(4097, u't')), false },
+        { "uploader of 4097", with(chart(u"x"_s), u"uploader"_s, QString(4097, u'u')), false },
+        { "65 levels", with(chart(u"x"_s), u"levels"_s, tooManyLevels), false },
+        { "a level of 33", with(chart(u"x"_s), u"levels"_s, QJsonArray { QString(33, u'1') }), false },
+        { "257 tags", with(chart(u"x"_s), u"tags"_s, tooManyTags), false },
+        { "a tag of 257", with(chart(u"x"_s), u"publicTags"_s, QJsonArray { QString(257, u'g') }), false },
+    };
+    for (const auto& c : cases) {
+        const NetChartList records = parseNetChartList(listOf({ c.element }));
+        EXPECT_EQ(records.size(), c.kept ? 1 : 0) << c.name;
+    }
+}
