@@ -1,7 +1,7 @@
 #include "net/download/ChartDownloadHelpers.h"
 
 #include "app/runtime/media/zip/SanitizeFileName.h"
-#include "net/download/RegularFileZipSource.h"
+#include "app/runtime/media/zip/ZipArchiveWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,27 +29,9 @@ void appendDownloadChunk(DownloadSink& sink)
         *sink.receivedBytes += written;
 }
 
-bool addFileToZip(zip_t* archive, const QString& archiveName, const QString& path, int levelAndFlags)
+bool addFileToZip(media::ZipArchiveWriter& archive, const QString& archiveName, const QString& path, int levelAndFlags)
 {
-    // libzip reads the file when the archive is closed; a file that cannot be
-    // opened now is refused at once.
-    if (!archive || archiveName.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = createRegularFileZipSource(path, &error);
-    zip_error_fini(&error);
-    if (!source)
-        return false;
-    const zip_int64_t index = zip_file_add(archive, archiveName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        return false;
-    }
-    const int level = levelAndFlags & 0x0F;
-    return zip_set_file_compression(
-               archive, static_cast<zip_uint64_t>(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, qMin(level, 9))
-        == 0;
+    return archive.addFile(archiveName, path, qMin(levelAndFlags & 0x0F, 9));
 }
 
 void appendUniqueTag(QStringList& tags, const QString& text)

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <zip.h>
-
 class QIODevice;
 class QSaveFile;
+
+namespace vorlane::media {
+class ZipArchiveWriter;
+}
 
 namespace vorlane::net {
 
@@ -30,9 +32,11 @@ inline constexpr qsizetype kDownloadHeadBytes = 4096;
 // -1 to the count, which the client's later length check turns into a failure.
 void appendDownloadChunk(DownloadSink& sink);
 
-// Adds the file (read when the archive is closed; a regular file only) under
-// `archiveName`: level 0 stores, 1 to 9 deflate at that level. True when added.
-bool addFileToZip(zip_t* archive, const QString& archiveName, const QString& path, int levelAndFlags);
+// Adds the file under `archiveName`: level 0 stores, 1 to 9 deflate at that
+// level (the low four bits of `levelAndFlags`, above 9 read as 9). It is read
+// when the archive is committed; a path that does not open as a regular file
+// now is refused at once. True when added.
+bool addFileToZip(media::ZipArchiveWriter& archive, const QString& archiveName, const QString& path, int levelAndFlags);
 
 // Appends the trimmed text unless it is empty or already listed ignoring case;
 // the first form seen stays.

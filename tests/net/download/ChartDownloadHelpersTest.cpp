@@ -2,7 +2,10 @@
 
 #include "net/download/ChartDownloadHelpers.h"
 
+#include "app/runtime/media/zip/ZipArchiveWriter.h"
+
 #include "support/LocalHttpServer.h"
+#include "support/ZipReadBack.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -133,27 +136,23 @@ TEST(ChartDownloadZip, AddsFilesStoredOrDeflated)
     const QString fifo = dir.filePath(u"pv.mp4"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString zipPath = dir.filePath(u"chart.zip"_s);
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
+    vorlane::media::ZipArchiveWriter archive;
+    ASSERT_TRUE(archive.open(zipPath));
     EXPECT_TRUE(vorlane::net::addFileToZip(archive, u"track.mp3"_s, track, 0));
     EXPECT_TRUE(vorlane::net::addFileToZip(archive, u"maidata.txt"_s, text, 9));
     EXPECT_FALSE(vorlane::net::addFileToZip(archive, u"bg.jpg"_s, dir.filePath(u"missing.jpg"_s), 0));
     EXPECT_FALSE(vorlane::net::addFileToZip(archive, u"pv.mp4"_s, fifo, 0)) << "a FIFO is not a file";
-    ASSERT_EQ(zip_close(archive), 0);
+    const vorlane::media::ZipArchiveWriter::CommitResult result = archive.commit();
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.written, (QStringList { u"track.mp3"_s, u"maidata.txt"_s }));
 
-    archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
-    ASSERT_NE(archive, nullptr);
-    ASSERT_EQ(zip_get_num_entries(archive, 0), 2);
-    zip_stat_t st;
-    ASSERT_EQ(zip_stat_index(archive, 0, 0, &st), 0);
-    EXPECT_STREQ(st.name, "track.mp3");
-    EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
-    ASSERT_EQ(zip_stat_index(archive, 1, 0, &st), 0);
-    EXPECT_STREQ(st.name, "maidata.txt");
-    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
-    EXPECT_LT(st.comp_size, 200u);
-    zip_close(archive);
+    const vorlane::test::ZipReadBack back = vorlane::test::readZipArchive(zipPath);
+    ASSERT_TRUE(back.opened);
+    ASSERT_EQ(back.names(), (QStringList { u"track.mp3"_s, u"maidata.txt"_s }));
+    EXPECT_EQ(back.entries.at(0).method, vorlane::test::kZipStored);
+    EXPECT_EQ(back.entries.at(1).method, vorlane::test::kZipDeflated);
+    EXPECT_EQ(back.entries.at(1).data, QByteArray(5000, 'm'));
+    EXPECT_LT(back.entries.at(1).compressedSize, 200u);
 }
 
 } // namespace

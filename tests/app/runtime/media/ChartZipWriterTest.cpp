@@ -5,14 +5,14 @@
 
 #include "MediaTestFiles.h"
 #include "support/LogTail.h"
+#include "support/ZipReadBack.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <zip.h>
-#include <zlib.h>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
@@ -22,65 +22,27 @@ using vorlane::media::writeChartZip;
 
 namespace {
 
-struct ArchiveEntry {
-    QString name;
-    quint16 method = 0;
-    QByteArray data;
-    bool crcMatches = false;
-    bool strictNameMatches = false; // the name reads the same when only flagged UTF-8 counts
-};
+using vorlane::test::readZipArchive;
+using vorlane::test::ZipReadBackEntry;
 
-// Reads the archive back with libzip.
-QList<ArchiveEntry> readArchive(const QString& path)
+QList<ZipReadBackEntry> readArchive(const QString& path)
 {
-    QList<ArchiveEntry> entries;
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive) {
-        ADD_FAILURE() << "cannot open " << path.toStdString() << " error " << error;
-        return entries;
-    }
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
-        ArchiveEntry entry;
-        entry.name = QString::fromUtf8(st.name);
-        entry.method = st.comp_method;
-        entry.strictNameMatches
-            = QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT)) == entry.name;
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        entry.data.resize(static_cast<qsizetype>(st.size));
-        if (file) {
-            zip_fread(file, entry.data.data(), st.size);
-            zip_fclose(file);
-        }
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(entry.data.constData()), uInt(entry.data.size()));
-        entry.crcMatches = crc == st.crc;
-        entries.append(entry);
-    }
-    zip_close(archive);
-    return entries;
+    const vorlane::test::ZipReadBack archive = readZipArchive(path);
+    EXPECT_TRUE(archive.opened) << "cannot open " << path.toStdString();
+    return archive.entries;
 }
 
-// The general purpose flags of every central directory header, read from the raw bytes.
-QList<quint16> centralDirectoryFlags(const QString& path)
-{
-    const QByteArray bytes = readFile(path);
-    QList<quint16> flags;
-    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0 && at + 10 <= bytes.size();
-         at = bytes.indexOf("PK\x01\x02", at + 4))
-        flags << quint16(uchar(bytes.at(at + 8)) | (uchar(bytes.at(at + 9)) << 8));
-    return flags;
-}
-
-QStringList names(const QList<ArchiveEntry>& entries)
+QStringList names(const QList<ZipReadBackEntry>& entries)
 {
     QStringList out;
-    for (const ArchiveEntry& entry : entries)
+    for (const ZipReadBackEntry& entry : entries)
         out << entry.name;
     return out;
+}
+
+bool isAscii(const QString& name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 class ChartZip : public ::testing::Test {
@@ -127,21 +89,17 @@ TEST_F(ChartZip, PacksUnsavedTextTrackImageAndOwnVideoInOrder)
     EXPECT_EQ(result.entries, expected);
     EXPECT_EQ(indexes, (QList<int> { 1, 2, 3, 4 }));
 
-    const QList<ArchiveEntry> archive = readArchive(output);
+    const QList<ZipReadBackEntry> archive = readArchive(output);
     ASSERT_EQ(names(archive), expected);
-    EXPECT_EQ(archive.at(0).method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(archive.at(0).method, vorlane::test::kZipDeflated);
     EXPECT_EQ(archive.at(0).data, chartText.toUtf8()) << "the text in memory, not the saved file";
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(archive.at(i).method, ZIP_CM_STORE) << archive.at(i).name.toStdString();
+        EXPECT_EQ(archive.at(i).method, vorlane::test::kZipStored) << archive.at(i).name.toStdString();
     EXPECT_EQ(archive.at(3).data, QByteArray(5000, 'c'));
-    for (const ArchiveEntry& entry : archive) {
+    for (const ZipReadBackEntry& entry : archive) {
         EXPECT_TRUE(entry.crcMatches) << entry.name.toStdString();
         EXPECT_TRUE(entry.strictNameMatches) << entry.name.toStdString();
     }
-    const QList<quint16> flags = centralDirectoryFlags(output);
-    ASSERT_EQ(flags.size(), 4);
-    for (const quint16 flag : flags)
-        EXPECT_TRUE(flag & 0x0800) << "every name is flagged UTF-8";
 }
 
 TEST_F(ChartZip, ConfiguredVideoOfTheFolderWithNonAsciiNameIsFlaggedUtf8)
@@ -151,9 +109,14 @@ TEST_F(ChartZip, ConfiguredVideoOfTheFolderWithNonAsciiNameIsFlaggedUtf8)
     const ChartZipResult result = writeChartZip(request(u"ムービー.mp4"_s), {});
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.entries, (QStringList { u"maidata.txt"_s, u"ムービー.mp4"_s })) << "only the video the resolver picks";
-    const QList<ArchiveEntry> archive = readArchive(output);
+    const QList<ZipReadBackEntry> archive = readArchive(output);
     ASSERT_EQ(archive.size(), 2);
     EXPECT_TRUE(archive.at(1).strictNameMatches) << "a non-ASCII name must carry the UTF-8 flag";
+    // libzip sets the flag on every name that is not plain ASCII; ASCII reads the same in every encoding.
+    const QList<quint16> flags = vorlane::test::zipCentralDirectoryFlags(output);
+    ASSERT_EQ(flags.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(bool(flags.at(i) & 0x0800), !isAscii(archive.at(i).name)) << archive.at(i).name.toStdString();
 }
 
 TEST_F(ChartZip, CancelKeepsAnEarlierArchiveByteIdenticalAndLeavesNoTemporaryFile)

@@ -2,7 +2,7 @@
 
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/media/zip/SanitizeFileName.h"
-#include "app/runtime/media/zip/FlatZipWriter.h"
+#include "app/runtime/media/zip/ZipArchiveWriter.h"
 #include "app/services/workspace/ChartFileLookup.h"
 #include "common/Logging.h"
 
@@ -98,30 +98,33 @@ ChartZipResult writeChartZip(const ChartZipRequest& request, const ChartZipProgr
     }
     const QList<ChartZipEntry> entries = planEntries(request);
 
-    // Until commit everything goes to a temporary file; the output is untouched.
-    FlatZipWriter writer;
+    // Until the commit everything goes to a temporary file; the output is untouched.
+    ZipArchiveWriter writer;
     if (!writer.open(QDir::toNativeSeparators(request.outputPath))) {
         result.error = QStringLiteral("Could not create the .zip file:\n%1").arg(request.outputPath);
         return result;
     }
-    const int total = int(entries.size());
-    for (int i = 0; i < total; ++i) {
-        const ChartZipEntry& entry = entries.at(i);
-        if (progress && !progress(i + 1, total, entry.archiveName)) {
-            result.canceled = true;
-            return result;
-        }
+    for (const ChartZipEntry& entry : entries) {
         const bool added = entry.inMemory
-            ? writer.addDeflated(entry.archiveName, entry.data, QDateTime::currentDateTime())
-            : writer.addStoredFile(entry.archiveName, QDir::toNativeSeparators(entry.sourcePath));
+            ? writer.addData(entry.archiveName, entry.data, 9, QDateTime::currentDateTime())
+            : writer.addFile(entry.archiveName, QDir::toNativeSeparators(entry.sourcePath), 0);
         if (!added) {
             result.error = QStringLiteral("Failed to add to the archive:\n%1").arg(entry.archiveName);
             return result;
         }
-        result.entries.append(entry.archiveName);
     }
-    if (!writer.commit()) {
-        result.error = QStringLiteral("Failed to finalize the .zip archive.");
+    // libzip reads the entries while committing; the callback runs right before each.
+    writer.setEntryStart(progress);
+    const ZipArchiveWriter::CommitResult commit = writer.commit();
+    result.entries = commit.written;
+    if (commit.canceled) {
+        result.canceled = true;
+        return result;
+    }
+    if (!commit.ok) {
+        result.error = commit.failedEntry >= 0
+            ? QStringLiteral("Failed to add to the archive:\n%1").arg(entries.at(commit.failedEntry).archiveName)
+            : QStringLiteral("Failed to finalize the .zip archive.");
         return result;
     }
     result.ok = true;
