@@ -17,8 +17,8 @@ double finiteOr0(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
-void appendSfxEvent(QList<SfxEvent>* events, double time, const QString& key, qint32 order = 1, qint32 span = -1,
-    bool tail = false)
+void appendSfxEvent(
+    QList<SfxEvent>* events, double time, const QString& key, qint32 order = 1, qint32 span = -1, bool tail = false)
 {
     if (!(time >= 0.0) || key.isEmpty())
         return;
@@ -49,7 +49,7 @@ bool sfxEventLess(const SfxEvent& a, const SfxEvent& b)
     return a.key < b.key;
 }
 
-void buildSfxEvents(const QList<TimelineNoteMarker>& notes, const PreviewTimingSettings& timing,
+void buildSfxEvents(const QList<TimelineNoteMarker>& notes, const vorlane::TimingOffsets& timing,
     QList<SfxEvent>* events, QList<TouchHoldSpan>* spans, bool mineSoundsEnabled)
 {
     if (events == nullptr || spans == nullptr)

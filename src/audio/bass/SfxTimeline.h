@@ -1,14 +1,19 @@
 #pragma once
 
-#include "audio/bass/PreviewAudioCommand.h"
+#include "app/ui/settings/TimingOffsets.h"
+#include "audio/bass/PreviewAudioSettings.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
 
 #include <QList>
 #include <QString>
 
 // The hit-sound timeline: which sounds the chart's notes make and when. Free
-// functions, so that the offline export mix builds the same events.
+// functions in a target of their own, so that the offline export mix builds
+// the same events as the live preview.
 
 namespace vorlane::preview_audio {
+
+using PreviewTimingSettings = vorlane::TimingOffsets;
 
 // One sound at one chart second (never negative).
 struct SfxEvent {

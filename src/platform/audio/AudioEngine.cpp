@@ -213,6 +213,55 @@ std::uint64_t framesToBytes(const Channel* channel, double frames)
     return std::uint64_t(std::llround(std::max(0.0, frames))) * channel->bytesPerFrame();
 }
 
+// Decoded samples by the bytes they came from, while a stream holds them: an
+// offline mix makes a stream per hit sound from one file's bytes, and decoding
+// those once keeps its memory and time to one copy. The bytes are kept to
+// compare, since callers may free and reuse theirs.
+class DecodeShare {
+public:
+    std::shared_ptr<const SharedPcm> find(const std::uint8_t* bytes, size_t size)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto range = m_entries.equal_range(keyOf(bytes, size));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (std::shared_ptr<const SharedPcm> pcm = it->second.pcm.lock()) {
+                if (size_t(it->second.bytes.size()) == size
+                    && std::memcmp(it->second.bytes.constData(), bytes, size) == 0)
+                    return pcm;
+            }
+        }
+        return nullptr;
+    }
+
+    void insert(const std::uint8_t* bytes, size_t size, const std::shared_ptr<const SharedPcm>& pcm)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end();)
+            it = it->second.pcm.expired() ? m_entries.erase(it) : std::next(it);
+        m_entries.emplace(
+            keyOf(bytes, size), Entry { QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size)), pcm });
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        std::weak_ptr<const SharedPcm> pcm;
+    };
+    static size_t keyOf(const std::uint8_t* bytes, size_t size)
+    {
+        return qHash(QByteArrayView(reinterpret_cast<const char*>(bytes), qsizetype(size)));
+    }
+
+    std::mutex m_mutex;
+    std::unordered_multimap<size_t, Entry> m_entries;
+};
+
+DecodeShare& decodeShare()
+{
+    static DecodeShare* share = new DecodeShare();
+    return *share;
+}
+
 } // namespace
 
 // --- Devices and configuration ------------------------------------------------
@@ -480,16 +529,25 @@ Handle BASS_StreamCreateFile(
             return fail(kErrorNotInitialised, Handle(0));
         return succeed(registerChannel(std::make_unique<PcmStream>(takeHandle(), device, frames, freq, chans, flags)));
     }
-    DecodedPcm pcm;
-    const DecodeStatus status = decodeWholeFile(bytes, size_t(length), kMaxDecodedSeconds, &pcm);
-    if (status == DecodeStatus::TooLong)
-        return fail(kErrorTooLong, Handle(0));
-    if (status != DecodeStatus::Ok)
-        return fail(kErrorFormat, Handle(0));
+    std::shared_ptr<const SharedPcm> shared = decodeShare().find(bytes, size_t(length));
+    if (!shared) {
+        DecodedPcm pcm;
+        const DecodeStatus status = decodeWholeFile(bytes, size_t(length), kMaxDecodedSeconds, &pcm);
+        if (status == DecodeStatus::TooLong)
+            return fail(kErrorTooLong, Handle(0));
+        if (status != DecodeStatus::Ok)
+            return fail(kErrorFormat, Handle(0));
+        auto made = std::make_shared<SharedPcm>();
+        made->samples = std::move(pcm.samples);
+        made->freq = pcm.freq;
+        made->chans = pcm.chans;
+        shared = made;
+        decodeShare().insert(bytes, size_t(length), shared);
+    }
     const std::lock_guard lock(e.mutex);
     if (initialisedDevice(device) == nullptr)
         return fail(kErrorNotInitialised, Handle(0));
-    return succeed(registerChannel(std::make_unique<PcmStream>(takeHandle(), device, std::move(pcm), flags)));
+    return succeed(registerChannel(std::make_unique<PcmStream>(takeHandle(), device, std::move(shared), flags)));
 }
 
 bool BASS_StreamFree(Handle handle)
@@ -530,6 +588,53 @@ bool BASS_Mixer_StreamAddChannel(Handle mixerHandle, Handle channelHandle, std::
     }
     if (!mixer->addSource(channel, flags & BASS_MIXER_CHAN_PAUSE))
         return fail(kErrorNoRoom, false);
+    return succeed(true);
+}
+
+bool BASS_Mixer_StreamAddChannelEx(
+    Handle mixerHandle, Handle channelHandle, std::uint32_t flags, std::uint64_t start, std::uint64_t length)
+{
+    Engine& e = engine();
+    const std::lock_guard lock(e.mutex);
+    Mixer* mixer = findMixer(mixerHandle);
+    Channel* channel = findChannel(channelHandle);
+    if (mixer == nullptr || channel == nullptr || channel == mixer)
+        return fail(kErrorHandle, false);
+    if (!channel->isDecode() || channel->owner != nullptr || channel->wrapper != nullptr)
+        return fail(kErrorNotAvailable, false);
+    for (const Channel* up = mixer; up != nullptr; up = up->owner) {
+        if (up == channel)
+            return fail(kErrorNotAvailable, false);
+    }
+    const std::uint32_t frameBytes = mixer->bytesPerFrame();
+    if (!mixer->addTimedSource(channel, flags & BASS_MIXER_CHAN_PAUSE, start / frameBytes, length / frameBytes))
+        return fail(kErrorNoRoom, false);
+    return succeed(true);
+}
+
+bool BASS_Mixer_ChannelSetEnvelope(Handle handle, std::uint32_t type, const BASS_MIXER_NODE* nodes, std::uint32_t count)
+{
+    Engine& e = engine();
+    const std::lock_guard lock(e.mutex);
+    Channel* channel = findChannel(handle);
+    if (channel == nullptr)
+        return fail(kErrorHandle, false);
+    if (channel->owner == nullptr)
+        return fail(kErrorNotAvailable, false);
+    if (type != BASS_MIXER_ENV_VOL || (count > 0 && nodes == nullptr))
+        return fail(kErrorParameter, false);
+    const std::uint32_t frameBytes = channel->owner->bytesPerFrame();
+    std::vector<EnvelopeNode> envelope;
+    envelope.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(nodes[i].value))
+            return fail(kErrorParameter, false);
+        envelope.push_back(EnvelopeNode { nodes[i].pos / frameBytes, nodes[i].value });
+    }
+    std::stable_sort(envelope.begin(), envelope.end(),
+        [](const EnvelopeNode& a, const EnvelopeNode& b) { return a.frame < b.frame; });
+    channel->entry->envelope = std::move(envelope);
+    channel->entry->envelopeHint = 0;
     return succeed(true);
 }
 
@@ -601,7 +706,8 @@ std::uint32_t BASS_Mixer_ChannelIsActive(Handle handle)
         return fail(kErrorNotAvailable, BASS_ACTIVE_STOPPED);
     if (channel->entry->flags & BASS_MIXER_CHAN_PAUSE)
         return succeed(BASS_ACTIVE_PAUSED);
-    if (channel->entry->sourceEnded && channel->entry->readIndex >= channel->entry->realFrames)
+    if (channel->entry->finished
+        || (channel->entry->sourceEnded && channel->entry->readIndex >= channel->entry->realFrames))
         return succeed(BASS_ACTIVE_STOPPED);
     return succeed(BASS_ACTIVE_PLAYING);
 }

@@ -93,6 +93,9 @@ inline constexpr std::uint32_t BASS_SYNC_POS = 0;
 inline constexpr std::uint32_t BASS_SYNC_MIXTIME = 0x40000000;
 inline constexpr std::uint32_t BASS_SYNC_ONETIME = 0x80000000u;
 
+// BASS_Mixer_ChannelSetEnvelope: the volume envelope.
+inline constexpr std::uint32_t BASS_MIXER_ENV_VOL = 2;
+
 // BASS_ChannelGetData length flags.
 inline constexpr std::uint32_t BASS_DATA_AVAILABLE = 0;
 inline constexpr std::uint32_t BASS_DATA_FLOAT = 0x40000000;
@@ -117,6 +120,13 @@ struct ChannelInfo {
     std::uint32_t freq = 0;
     std::uint32_t chans = 0;
     std::uint32_t flags = 0;
+};
+
+// One envelope node: a position in mixer bytes counted from the source's start
+// in the mix, and the value there; values between nodes are linear.
+struct BASS_MIXER_NODE {
+    std::uint64_t pos = 0;
+    float value = 1.0f;
 };
 
 struct EngineInfo {
@@ -151,13 +161,23 @@ Handle BASS_PluginLoad(const char* file, std::uint32_t flags);
 bool BASS_PluginFree(Handle plugin);
 
 // A stream over the caller's bytes (memory streams only), decoded whole at
-// creation at the file's own rate.
+// creation at the file's own rate. Streams made from equal bytes while an
+// earlier one lives share its decoded samples (each keeps its own position).
 Handle BASS_StreamCreateFile(
     bool memory, const void* file, std::uint64_t offset, std::uint64_t length, std::uint32_t flags);
 bool BASS_StreamFree(Handle handle);
 
 Handle BASS_Mixer_StreamCreate(std::uint32_t freq, std::uint32_t chans, std::uint32_t flags);
 bool BASS_Mixer_StreamAddChannel(Handle mixer, Handle channel, std::uint32_t flags);
+// As BASS_Mixer_StreamAddChannel, the source entering `start` mixer bytes after
+// the mixer's current position and contributing at most `length` mixer bytes
+// (0: no limit); nothing is pulled from it before or after.
+bool BASS_Mixer_StreamAddChannelEx(
+    Handle mixer, Handle channel, std::uint32_t flags, std::uint64_t start, std::uint64_t length);
+// Sets (or, with no nodes, removes) the volume envelope of a mixer source. Before
+// the first node the first value holds, after the last the last.
+bool BASS_Mixer_ChannelSetEnvelope(
+    Handle channel, std::uint32_t type, const BASS_MIXER_NODE* nodes, std::uint32_t count);
 bool BASS_Mixer_ChannelRemove(Handle channel);
 std::uint32_t BASS_Mixer_ChannelFlags(Handle channel, std::uint32_t flags, std::uint32_t mask);
 bool BASS_Mixer_ChannelSetPosition(Handle channel, std::uint64_t position, std::uint32_t mode);

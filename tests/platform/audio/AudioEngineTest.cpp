@@ -250,7 +250,8 @@ protected:
     }
     std::int64_t heardFrames() const
     {
-        return std::int64_t(BASS_ChannelGetPosition(master, BASS_POS_BYTE) / (BASS_ChannelSeconds2Bytes(master, 1.0) / kRate));
+        return std::int64_t(
+            BASS_ChannelGetPosition(master, BASS_POS_BYTE) / (BASS_ChannelSeconds2Bytes(master, 1.0) / kRate));
     }
     // Frames the clock has moved on since the device started.
     std::int64_t clockFrames() const { return elapsedUs * kRate / 1'000'000; }
@@ -371,3 +372,96 @@ TEST(EngineDevices, SelectionAndErrorsArePerThread)
 }
 
 } // namespace
+
+// The offline export's mix: a decoding, non-stop float mixer that the caller
+// pulls, with sources that enter late, stop after a length and follow a volume
+// envelope.
+class DecodingMix : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setOutputDeviceLister([] { return QList<OutputDeviceDescription>(); });
+        ASSERT_TRUE(BASS_Init(0, kRate, BASS_DEVICE_NOSPEAKER)) << BASS_ErrorGetCode();
+        mixer = BASS_Mixer_StreamCreate(kRate, 2, BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | 0x4000 | BASS_SAMPLE_FLOAT);
+        ASSERT_NE(mixer, 0u);
+    }
+    void TearDown() override
+    {
+        BASS_SetDevice(0);
+        BASS_Free();
+    }
+
+    Handle stream(const QByteArray& wav)
+    {
+        const Handle handle = BASS_StreamCreateFile(
+            true, wav.constData(), 0, std::uint64_t(wav.size()), BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+        EXPECT_NE(handle, 0u) << BASS_ErrorGetCode();
+        return handle;
+    }
+    std::vector<float> pull(std::uint32_t frames)
+    {
+        std::vector<float> out(size_t(frames) * 2, -9.0f);
+        for (std::uint32_t done = 0; done < frames;) {
+            const std::uint32_t count = std::min<std::uint32_t>(4096, frames - done);
+            const std::uint32_t got
+                = BASS_ChannelGetData(mixer, out.data() + size_t(done) * 2, (count * 8) | BASS_DATA_FLOAT);
+            EXPECT_EQ(got, count * 8);
+            done += count;
+        }
+        return out;
+    }
+
+    Handle mixer = 0;
+};
+
+TEST_F(DecodingMix, LateSourcesSoundOnlyWithinTheirWindow)
+{
+    const QByteArray constant = floatWaveBytes(std::vector<float>(20000, 0.25f), 1, int(kRate));
+    const Handle a = stream(constant);
+    const Handle b = stream(constant);
+    // 1000 frames late, 500 frames long; and one from the start without a limit.
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannelEx(mixer, a, 0x1000, 1000 * 8, 500 * 8));
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannelEx(mixer, b, 0x1000, 3000 * 8, 0));
+    const std::vector<float> out = pull(30000);
+    for (std::uint32_t i = 0; i < 30000; ++i) {
+        const float expected = (i >= 1000 && i < 1500 ? 0.25f : 0.0f) + (i >= 3000 && i < 23000 ? 0.25f : 0.0f);
+        ASSERT_NEAR(out[2 * i], expected, 1e-6) << i;
+        ASSERT_NEAR(out[2 * i + 1], expected, 1e-6) << i;
+    }
+    // The late source was not pulled before it entered: it starts at its first frame.
+    EXPECT_EQ(BASS_Mixer_ChannelIsActive(a), BASS_ACTIVE_STOPPED);
+    // Equal bytes decode once; each stream keeps its own position.
+    EXPECT_EQ(BASS_ChannelGetLength(a, BASS_POS_BYTE), BASS_ChannelGetLength(b, BASS_POS_BYTE));
+}
+
+TEST_F(DecodingMix, EnvelopeIsLinearBetweenNodesFromTheSourcesStart)
+{
+    const Handle source = stream(floatWaveBytes(std::vector<float>(4000, 0.5f), 1, int(kRate)));
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannelEx(mixer, source, 0, 100 * 8, 0));
+    const BASS_MIXER_NODE nodes[] = { { 0, 0.0f }, { 200 * 8, 1.0f }, { 1000 * 8, 1.0f }, { 1400 * 8, 0.0f } };
+    ASSERT_TRUE(BASS_Mixer_ChannelSetEnvelope(source, BASS_MIXER_ENV_VOL, nodes, 4));
+    const std::vector<float> out = pull(2000);
+    EXPECT_EQ(out[2 * 99], 0.0f);
+    EXPECT_NEAR(out[2 * 100], 0.0f, 1e-6);
+    EXPECT_NEAR(out[2 * 200], 0.25f, 1e-6); // halfway up: 0.5 x 0.5
+    EXPECT_NEAR(out[2 * 300], 0.5f, 1e-6);
+    EXPECT_NEAR(out[2 * 1300], 0.25f, 1e-6); // halfway down
+    EXPECT_NEAR(out[2 * 1600], 0.0f, 1e-6); // after the last node its value holds
+    EXPECT_FALSE(BASS_Mixer_ChannelSetEnvelope(source, 7, nodes, 4));
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_TRUE(BASS_Mixer_ChannelSetEnvelope(source, BASS_MIXER_ENV_VOL, nullptr, 0));
+}
+
+TEST_F(DecodingMix, ManyTimedSourcesFitADecodingMixer)
+{
+    const QByteArray impulse = floatWaveBytes({ 1.0f, 0.0f, 0.0f, 0.0f }, 1, int(kRate));
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(BASS_Mixer_StreamAddChannelEx(mixer, stream(impulse), 0, std::uint64_t(i) * 100 * 8, 0)) << i;
+    const std::vector<float> out = pull(50000);
+    int impulses = 0;
+    for (std::uint32_t i = 0; i < 50000; ++i)
+        impulses += out[2 * i] > 0.5f ? 1 : 0;
+    EXPECT_EQ(impulses, 500);
+    EXPECT_EQ(out[2 * 100], 1.0f);
+    EXPECT_EQ(out[2 * 101], 0.0f);
+}

@@ -36,11 +36,11 @@ void Channel::runDsps(float* block, std::uint32_t frames)
 
 // --- PcmStream --------------------------------------------------------------
 
-PcmStream::PcmStream(Handle handle, std::uint32_t device, DecodedPcm pcm, std::uint32_t flags)
-    : Channel(handle, device, pcm.freq, pcm.chans, flags)
-    , m_samples(std::move(pcm.samples))
+PcmStream::PcmStream(Handle handle, std::uint32_t device, std::shared_ptr<const SharedPcm> pcm, std::uint32_t flags)
+    : Channel(handle, device, pcm->freq, pcm->chans, flags)
+    , m_pcm(std::move(pcm))
 {
-    m_length = chans == 0 ? 0 : m_samples.size() / chans;
+    m_length = chans == 0 ? 0 : m_pcm->samples.size() / chans;
 }
 
 PcmStream::PcmStream(Handle handle, std::uint32_t device, std::uint64_t lengthFrames, std::uint32_t freq,
@@ -52,7 +52,7 @@ PcmStream::PcmStream(Handle handle, std::uint32_t device, std::uint64_t lengthFr
 
 std::uint32_t PcmStream::read(float* out, std::uint32_t frames)
 {
-    if (m_samples.empty())
+    if (!m_pcm || m_pcm->samples.empty())
         return 0; // a length-only stream yields nothing
     std::uint32_t produced = 0;
     while (produced < frames) {
@@ -63,7 +63,7 @@ std::uint32_t PcmStream::read(float* out, std::uint32_t frames)
         }
         const std::uint64_t left = m_length - m_position;
         const std::uint32_t count = std::uint32_t(std::min<std::uint64_t>(left, frames - produced));
-        std::memcpy(out + size_t(produced) * chans, m_samples.data() + size_t(m_position) * chans,
+        std::memcpy(out + size_t(produced) * chans, m_pcm->samples.data() + size_t(m_position) * chans,
             size_t(count) * chans * sizeof(float));
         m_position += count;
         produced += count;
@@ -81,7 +81,7 @@ bool PcmStream::setPosition(std::uint64_t frame)
 
 bool PcmStream::atEnd() const
 {
-    if (m_samples.empty())
+    if (!m_pcm || m_pcm->samples.empty())
         return true;
     return (flags & BASS_SAMPLE_LOOP) == 0 && m_position >= m_length;
 }
@@ -302,6 +302,7 @@ Mixer::Mixer(Handle handle, std::uint32_t device, std::uint32_t freq, std::uint3
     : Channel(handle, device, freq, chans, flags | BASS_SAMPLE_FLOAT)
 {
     m_entries.reserve(kMaxSources);
+    m_plain.reserve(kMaxSources);
 }
 
 Mixer::~Mixer()
@@ -321,7 +322,7 @@ bool Mixer::atEnd() const
 
 bool Mixer::addSource(Channel* channel, std::uint32_t entryFlags)
 {
-    if (int(m_entries.size()) >= kMaxSources)
+    if (int(m_entries.size()) >= (isDecode() ? kMaxDecodeSources : kMaxSources))
         return false;
     auto entry = std::make_unique<MixerEntry>();
     entry->channel = channel;
@@ -331,6 +332,28 @@ bool Mixer::addSource(Channel* channel, std::uint32_t entryFlags)
     entry->restartHistory(m_decodeFrames, double(channel->position()));
     channel->owner = this;
     channel->entry = entry.get();
+    m_plain.push_back(entry.get());
+    m_entries.push_back(std::move(entry));
+    return true;
+}
+
+bool Mixer::addTimedSource(
+    Channel* channel, std::uint32_t entryFlags, std::uint64_t delayFrames, std::uint64_t limitFrames)
+{
+    if (int(m_entries.size()) >= (isDecode() ? kMaxDecodeSources : kMaxSources))
+        return false;
+    auto entry = std::make_unique<MixerEntry>();
+    entry->channel = channel;
+    entry->flags = entryFlags;
+    entry->capacityFrames = kEntryBufferFrames;
+    entry->timed = true;
+    entry->startFrame = m_decodeFrames + delayFrames;
+    entry->limitFrames = limitFrames;
+    entry->restartHistory(entry->startFrame, double(channel->position()));
+    channel->owner = this;
+    channel->entry = entry.get();
+    m_pending.push_back(entry.get());
+    m_pendingSorted = false;
     m_entries.push_back(std::move(entry));
     return true;
 }
@@ -339,6 +362,10 @@ void Mixer::removeSource(Channel* channel)
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if ((*it)->channel == channel) {
+            MixerEntry* entry = it->get();
+            std::erase(m_plain, entry);
+            std::erase(m_pending, entry);
+            std::erase(m_active, entry);
             channel->owner = nullptr;
             channel->entry = nullptr;
             m_entries.erase(it);
@@ -353,6 +380,9 @@ void Mixer::detachAllSources()
         entry->channel->owner = nullptr;
         entry->channel->entry = nullptr;
     }
+    m_plain.clear();
+    m_pending.clear();
+    m_active.clear();
     m_entries.clear();
 }
 
@@ -482,12 +512,82 @@ std::uint64_t Mixer::nextSyncFrame() const
 void Mixer::mixSegment(float* out, std::uint32_t frames)
 {
     std::fill(out, out + size_t(frames) * chans, 0.0f);
-    for (const auto& entry : m_entries) {
+    if (!m_pending.empty()) {
+        if (!m_pendingSorted) {
+            std::stable_sort(m_pending.begin(), m_pending.end(),
+                [](const MixerEntry* a, const MixerEntry* b) { return a->startFrame > b->startFrame; });
+            m_pendingSorted = true;
+        }
+        const std::uint64_t segmentEnd = m_decodeFrames + frames;
+        while (!m_pending.empty() && m_pending.back()->startFrame < segmentEnd) {
+            m_active.push_back(m_pending.back());
+            m_pending.pop_back();
+        }
+    }
+    if (!m_active.empty()) {
+        for (MixerEntry* entry : m_active)
+            mixTimedEntry(*entry, out, frames);
+        std::erase_if(m_active, [](const MixerEntry* entry) { return entry->finished; });
+    }
+    for (MixerEntry* entry : m_plain) {
         const double start = entry->consumedPosition();
-        if ((entry->flags & BASS_MIXER_CHAN_PAUSE) == 0)
+        if ((entry->flags & BASS_MIXER_CHAN_PAUSE) == 0) {
             mixEntry(*entry, out, frames);
+            entry->mixedFrames += frames;
+        }
         entry->recordSegment(m_decodeFrames, start, entry->consumedPosition(), frames);
     }
+}
+
+void Mixer::mixTimedEntry(MixerEntry& entry, float* out, std::uint32_t frames)
+{
+    const std::uint64_t segmentEnd = m_decodeFrames + frames;
+    if (entry.finished || entry.startFrame >= segmentEnd)
+        return; // over, or not yet: nothing is pulled from the source
+    const std::uint32_t lead
+        = entry.startFrame > m_decodeFrames ? std::uint32_t(entry.startFrame - m_decodeFrames) : 0u;
+    std::uint32_t count = frames - lead;
+    if (entry.limitFrames > 0)
+        count = std::uint32_t(std::min<std::uint64_t>(count, entry.limitFrames - entry.mixedFrames));
+    // Offline mixes only: the buffer is made when the source enters and freed when it is done.
+    if (entry.buffer.empty())
+        entry.buffer.assign(size_t(entry.capacityFrames + 4) * entry.channel->chans, 0.0f);
+    const double start = entry.consumedPosition();
+    if ((entry.flags & BASS_MIXER_CHAN_PAUSE) == 0 && count > 0) {
+        mixEntry(entry, out + size_t(lead) * chans, count);
+        entry.mixedFrames += count;
+    }
+    entry.recordSegment(m_decodeFrames + lead, start, entry.consumedPosition(), count);
+    const bool limitReached = entry.limitFrames > 0 && entry.mixedFrames >= entry.limitFrames;
+    const bool drained = entry.sourceEnded && entry.readIndex >= entry.realFrames;
+    if (limitReached || drained) {
+        entry.finished = true;
+        std::vector<float>().swap(entry.buffer);
+        entry.bufferedFrames = 0;
+        entry.realFrames = 0;
+        entry.readIndex = 0;
+    }
+}
+
+float Mixer::envelopeGain(MixerEntry& entry, std::uint64_t frame) const
+{
+    const std::vector<EnvelopeNode>& nodes = entry.envelope;
+    if (frame <= nodes.front().frame)
+        return nodes.front().value;
+    if (frame >= nodes.back().frame)
+        return nodes.back().value;
+    std::size_t k = std::min(entry.envelopeHint, nodes.size() - 2);
+    if (nodes[k].frame > frame)
+        k = 0;
+    while (k + 1 < nodes.size() - 1 && nodes[k + 1].frame <= frame)
+        ++k;
+    entry.envelopeHint = k;
+    const EnvelopeNode& a = nodes[k];
+    const EnvelopeNode& b = nodes[k + 1];
+    if (b.frame <= a.frame)
+        return b.value;
+    const double t = double(frame - a.frame) / double(b.frame - a.frame);
+    return float(double(a.value) + (double(b.value) - double(a.value)) * t);
 }
 
 bool Mixer::ensureBuffered(MixerEntry& entry, std::uint32_t frames)
@@ -539,7 +639,9 @@ void Mixer::mixEntry(MixerEntry& entry, float* out, std::uint32_t frames)
     const double ratio = rate / double(nativeFreq);
     if (!(ratio > 0.0) || !std::isfinite(ratio))
         return;
-    const float gain = source->volume;
+    const float volume = source->volume;
+    const bool enveloped = !entry.envelope.empty();
+    const std::uint64_t envelopeBase = entry.mixedFrames;
     const std::uint32_t cc = source->chans;
     std::uint32_t done = 0;
     while (done < frames) {
@@ -558,7 +660,27 @@ void Mixer::mixEntry(MixerEntry& entry, float* out, std::uint32_t frames)
         float* target = out + size_t(done) * chans;
         std::uint32_t index = entry.readIndex;
         double phase = entry.phase;
+        if (ratio == 1.0 && phase == 0.0 && !enveloped && chans == 2) {
+            // A source at the mixer's own rate: frames are added as they stand.
+            const float* a = buffer + size_t(index) * cc;
+            if (cc == 1) {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    const float value = a[i] * volume;
+                    target[2 * i] += value;
+                    target[2 * i + 1] += value;
+                }
+            } else {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    target[2 * i] += a[size_t(i) * cc] * volume;
+                    target[2 * i + 1] += a[size_t(i) * cc + 1] * volume;
+                }
+            }
+            entry.readIndex = index + count;
+            done += count;
+            continue;
+        }
         for (std::uint32_t i = 0; i < count; ++i) {
+            const float gain = enveloped ? volume * envelopeGain(entry, envelopeBase + done + i) : volume;
             const float* a = buffer + size_t(index) * cc;
             float left = a[0];
             float right = cc > 1 ? a[1] : a[0];

@@ -65,10 +65,17 @@ public:
     std::vector<DspSlot> dsps;
 };
 
+// Samples decoded once and shared, read-only, by every stream made from the same bytes.
+struct SharedPcm {
+    std::vector<float> samples;
+    std::uint32_t freq = 0;
+    std::uint32_t chans = 0;
+};
+
 // Decoded samples held in memory, or only the length (BASS_STREAM_LENGTH_ONLY).
 class PcmStream final : public Channel {
 public:
-    PcmStream(Handle handle, std::uint32_t device, DecodedPcm pcm, std::uint32_t flags);
+    PcmStream(Handle handle, std::uint32_t device, std::shared_ptr<const SharedPcm> pcm, std::uint32_t flags);
     PcmStream(Handle handle, std::uint32_t device, std::uint64_t lengthFrames, std::uint32_t freq, std::uint32_t chans,
         std::uint32_t flags);
 
@@ -79,7 +86,7 @@ public:
     bool atEnd() const override;
 
 private:
-    std::vector<float> m_samples;
+    std::shared_ptr<const SharedPcm> m_pcm; // null for a length-only stream
     std::uint64_t m_length = 0;
     std::uint64_t m_position = 0;
 };
@@ -117,6 +124,13 @@ private:
     std::vector<float> m_input;
 };
 
+// A volume node of a source's envelope, at a mixer frame counted from the
+// source's start in the mix.
+struct EnvelopeNode {
+    std::uint64_t frame = 0;
+    float value = 1.0f;
+};
+
 // One source of a mixer with its resampler and the record of where it was.
 struct MixerEntry {
     struct Checkpoint {
@@ -138,6 +152,16 @@ struct MixerEntry {
     std::array<Checkpoint, kHistory> history {};
     int historyStart = 0;
     int historyCount = 0;
+    // A timed source (added with a start delay or a length limit) enters at
+    // startFrame, contributes at most limitFrames (0: no limit) and is finished
+    // afterwards; its buffer exists only while it sounds.
+    bool timed = false;
+    bool finished = false;
+    std::uint64_t startFrame = 0;
+    std::uint64_t limitFrames = 0;
+    std::uint64_t mixedFrames = 0; // mixer frames contributed since its start
+    std::vector<EnvelopeNode> envelope; // ascending; empty: none
+    std::size_t envelopeHint = 0;
 
     // Source frames consumed so far, counting the interpolation's phase.
     double consumedPosition() const;
@@ -162,6 +186,8 @@ class Mixer final : public Channel {
 public:
     static constexpr int kMaxSyncs = 64;
     static constexpr int kMaxSources = 64;
+    // A decoding mixer pulled by the program (an offline mix) takes many timed sources.
+    static constexpr int kMaxDecodeSources = 1 << 16;
 
     Mixer(Handle handle, std::uint32_t device, std::uint32_t freq, std::uint32_t chans, std::uint32_t flags);
     ~Mixer() override;
@@ -174,6 +200,10 @@ public:
     bool isMixer() const override { return true; }
 
     bool addSource(Channel* channel, std::uint32_t entryFlags);
+    // Enters `delayFrames` after the current mix position and contributes at
+    // most `limitFrames` (0: no limit).
+    bool addTimedSource(
+        Channel* channel, std::uint32_t entryFlags, std::uint64_t delayFrames, std::uint64_t limitFrames);
     void removeSource(Channel* channel);
     void detachAllSources();
     void resetSource(MixerEntry* entry, std::uint64_t frame);
@@ -195,9 +225,16 @@ private:
     std::uint64_t nextSyncFrame() const;
     void mixSegment(float* out, std::uint32_t frames);
     void mixEntry(MixerEntry& entry, float* out, std::uint32_t frames);
+    void mixTimedEntry(MixerEntry& entry, float* out, std::uint32_t frames);
+    float envelopeGain(MixerEntry& entry, std::uint64_t frame) const;
     bool ensureBuffered(MixerEntry& entry, std::uint32_t frames);
 
-    std::vector<std::unique_ptr<MixerEntry>> m_entries;
+    std::vector<std::unique_ptr<MixerEntry>> m_entries; // owns every source
+    std::vector<MixerEntry*> m_plain; // untimed sources, in the order they were added
+    // Timed sources not entered yet (latest start first once sorted), and those sounding.
+    std::vector<MixerEntry*> m_pending;
+    std::vector<MixerEntry*> m_active;
+    bool m_pendingSorted = true;
     std::array<SyncSlot, kMaxSyncs> m_syncs {};
     std::uint64_t m_decodeFrames = 0;
     std::uint64_t m_outputFrames = 0;
