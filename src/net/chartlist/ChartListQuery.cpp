@@ -1,10 +1,10 @@
 #include "net/chartlist/ChartListQuery.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 #include <vector>
 
@@ -210,17 +210,37 @@ void sortChartList(NetChartList& records, const QString& sortKey)
 
 double chartLevelValue(const NetChartListItem& record)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"([0-9]+(?:\\.[0-9]+)?)(\\+)?"_s));
     double best = -1;
     for (const QString& entry : record.levels) {
-        const QRegularExpressionMatch match = pattern.match(entry.trimmed());
-        if (!match.hasMatch())
+        // The whole trimmed text must read [0-9]+(\.[0-9]+)?\+? : scanned by hand, the sort asks for
+        // this once per record and level, and a regular expression costs a microsecond each time.
+        const QStringView text = QStringView(entry).trimmed();
+        const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        qsizetype at = 0;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        if (at == 0)
             continue;
-        bool ok = false;
-        double value = QLocale::c().toDouble(match.capturedView(1), &ok);
-        if (!ok)
+        if (at < text.size() && text[at] == u'.') {
+            const qsizetype fraction = at + 1;
+            at = fraction;
+            while (at < text.size() && isDigit(text[at]))
+                ++at;
+            if (at == fraction)
+                continue;
+        }
+        const QStringView number = text.first(at);
+        const bool plus = at < text.size() && text[at] == u'+';
+        if (at + (plus ? 1 : 0) != text.size())
             continue;
-        if (match.capturedLength(2) > 0)
+        // Only ASCII digits and a point here, so the C locale's reading is from_chars's.
+        QVarLengthArray<char, 32> latin(number.size());
+        for (qsizetype i = 0; i < number.size(); ++i)
+            latin[i] = char(number[i].unicode());
+        double value = 0;
+        if (std::from_chars(latin.data(), latin.data() + latin.size(), value).ec != std::errc())
+            continue;
+        if (plus)
             value += 0.5;
         best = std::max(best, value);
     }

@@ -224,6 +224,9 @@ TEST(ChartListQuery, SortOrders)
     EXPECT_EQ(chartLevelValue(record(u"a"_s, {}, { u"7"_s, u"13.7"_s })), 13.7);
     EXPECT_EQ(chartLevelValue(record(u"a"_s, {}, { u"13++"_s, u"+1"_s, u"1.5.2"_s, u".5"_s })), -1);
     EXPECT_EQ(chartLevelValue(record(u"a"_s, {})), -1);
+    // The whole trimmed text must be a level: a bare point, a trailing word or full-width digits are not.
+    EXPECT_EQ(chartLevelValue(record(u"a"_s, {}, { u" 12.5+ "_s, u"3"_s })), 13.0);
+    EXPECT_EQ(chartLevelValue(record(u"a"_s, {}, { u"13."_s, u"13+a"_s, u"13 +"_s, u"\uFF11\uFF13"_s, u"?"_s })), -1);
 }
 
 TEST(ChartListQuery, UploaderPageIsFullyEncoded)
