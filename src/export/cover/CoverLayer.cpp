@@ -1,5 +1,6 @@
 #include "export/cover/CoverLayer.h"
 
+#include "export/cover/internal/CoverFuzzy.h"
 #include "export/cover/internal/CoverJson.h"
 
 #include <QColor>
@@ -15,12 +16,7 @@ namespace vorlane::cover_export {
 
 namespace {
 
-// Qt's relative comparison of doubles, without qFuzzyCompare's special cases:
-// zero equals only zero.
-bool fuzzyEqual(double a, double b)
-{
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
+using internal::fuzzyEqual;
 
 // Clamps a finite value and stores it unless fuzzy-equal to the field; false
 // when nothing was stored (a non-finite value included).

@@ -6,6 +6,7 @@
 // (probes) FAKE_FFMPEG_PROBE_<NAME>, for these names:
 //   STDOUT    text written to standard output; "@@" splits it into chunks
 //             written CHUNK_MS apart (default 300 ms)
+//   STDOUT_FILE  a file whose bytes are written to standard output after STDOUT
 //   STDERR    text written to standard error after the output
 //   SLEEP_MS  pause before exiting
 //   EXIT      exit code (default 0)
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +106,13 @@ int main(int argc, char** argv)
         if (i > 0)
             sleepMs(chunkMs);
         std::fwrite(chunks[i].data(), 1, chunks[i].size(), stdout);
+        std::fflush(stdout);
+    }
+    const std::string outputFile = variable(prefix, "STDOUT_FILE");
+    if (!outputFile.empty()) {
+        std::ifstream in(outputFile, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
         std::fflush(stdout);
     }
     const std::string errors = variable(prefix, "STDERR");
