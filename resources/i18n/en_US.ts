@@ -2067,9 +2067,9 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Open metadata, or add a difficulty</source>
         <translation>Open metadata, or add a difficulty</translation>
     </message>
-    <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
-        <source>Open metadata or a difficulty from the sidebar</source>
-        <translation>Open metadata or a difficulty from the sidebar</translation>
+    <message id="qml.open_metadata_a_difficulty_or_the_chart_again">
+        <source>Open metadata or a difficulty from the sidebar, or open this chart again from File ▸ Open recent</source>
+        <translation>Open metadata or a difficulty from the sidebar, or open this chart again from File ▸ Open recent</translation>
     </message>
     <message id="qml.open_playback_speed_presets">
         <source>Open playback-speed presets</source>

@@ -2067,9 +2067,9 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Open metadata, or add a difficulty</source>
         <translation>打开元数据，或添加难度</translation>
     </message>
-    <message id="qml.open_metadata_or_a_difficulty_from_the_sidebar">
-        <source>Open metadata or a difficulty from the sidebar</source>
-        <translation>从侧边栏打开元数据或难度</translation>
+    <message id="qml.open_metadata_a_difficulty_or_the_chart_again">
+        <source>Open metadata or a difficulty from the sidebar, or open this chart again from File ▸ Open recent</source>
+        <translation>从侧边栏打开元数据或难度，或从 文件 ▸ 最近打开 再次打开此谱面</translation>
     </message>
     <message id="qml.open_playback_speed_presets">
         <source>Open playback-speed presets</source>

@@ -42,16 +42,17 @@ void CommandService::whenDocumentMayBeLeft(std::function<void()> action)
 
 bool CommandService::isCurrentDocument(const QUrl& fileUrl) const
 {
-    const QString canonical = QFileInfo(fileUrl.toLocalFile()).canonicalFilePath();
-    if (canonical.isEmpty() || !m_document)
-        return false;
-    return canonical == QFileInfo(m_document->currentFilePath()).canonicalFilePath();
+    return m_document && namesOpenFile(fileUrl.toLocalFile(), m_document->currentFilePath());
 }
 
 void CommandService::openDocument(const QUrl& fileUrl)
 {
-    if (!m_document || isCurrentDocument(fileUrl))
+    if (!m_document)
         return;
+    if (isCurrentDocument(fileUrl)) {
+        m_document->showCurrentDocument();
+        return;
+    }
     whenDocumentMayBeLeft([this, fileUrl] { m_document->openFileWithDifficulty(fileUrl, 0); });
 }
 
@@ -87,8 +88,10 @@ void CommandService::openRecentDocument(const QString& path)
     if (!m_document || path.trimmed().isEmpty())
         return;
     const QUrl url = QUrl::fromLocalFile(path);
-    if (isCurrentDocument(url))
+    if (isCurrentDocument(url)) {
+        m_document->showCurrentDocument();
         return;
+    }
     whenDocumentMayBeLeft([this, url] { m_document->openFile(url); });
 }
 

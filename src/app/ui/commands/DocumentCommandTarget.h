@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
 
 namespace vorlane::ui {
+
+// Whether `path` names the existing file `openPath` names (canonical paths,
+// so links and ".." parts do not matter); false when either does not exist.
+inline bool namesOpenFile(const QString& path, const QString& openPath)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(openPath).canonicalFilePath();
+}
 
 // The document model's operations that the command service starts.
 class DocumentCommandTarget {
@@ -22,6 +31,8 @@ public:
 
     virtual bool openFileWithDifficulty(const QUrl& fileUrl, int preferredDifficultyId) = 0;
     virtual bool openFile(const QUrl& fileUrl) = 0;
+    // The open chart was asked for again: its editor comes back, nothing is reloaded.
+    virtual void showCurrentDocument() = 0;
     virtual void closeDocument() = 0;
     virtual void createDocumentFromPickedAudio() = 0;
     virtual void restoreBackup(const QString& path) = 0;

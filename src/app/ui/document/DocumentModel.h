@@ -182,6 +182,9 @@ public:
     Q_INVOKABLE QVariantMap fileDialogLocation(bool saveMode) const;
     Q_INVOKABLE QStringList openFileNameFilters() const;
     Q_INVOKABLE bool openFile(const QUrl& fileUrl) override;
+    // Emits currentDocumentShown with the current difficulty (0 for none)
+    // while a document is open and no unsaved-changes prompt is up.
+    void showCurrentDocument() override;
     Q_INVOKABLE bool save() override;
     Q_INVOKABLE bool saveWholeDocument() override;
     Q_INVOKABLE bool saveAs(const QUrl& fileUrl) override;
@@ -309,6 +312,9 @@ signals:
     void dirtyEditorKeysChanged();
     void documentStateChanged();
     void documentReplaced();
+    // The open chart was opened again (recent list, Open dialog, drop): the
+    // workbench shows the editor of `difficultyId`, or the metadata for 0.
+    void currentDocumentShown(int difficultyId);
     void bookmarksChanged();
 
 private:

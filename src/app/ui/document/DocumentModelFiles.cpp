@@ -133,6 +133,12 @@ bool DocumentModel::openFile(const QUrl& fileUrl)
     return openChartFile(fileUrl, 0, 0);
 }
 
+void DocumentModel::showCurrentDocument()
+{
+    if (hasDocument() && !leavePromptPending())
+        emit currentDocumentShown(currentDifficultyId());
+}
+
 bool DocumentModel::openFileWithDifficulty(const QUrl& fileUrl, int preferredDifficultyId)
 {
     return openChartFile(fileUrl, 0, preferredDifficultyId);

@@ -39,6 +39,7 @@ public:
         calls << u"open %1"_s.arg(url.toLocalFile());
         return true;
     }
+    void showCurrentDocument() override { calls << u"show"_s; }
     void closeDocument() override { calls << u"close"_s; }
     void createDocumentFromPickedAudio() override { calls << u"new"_s; }
     void restoreBackup(const QString& p) override { calls << u"restore %1"_s.arg(p); }
@@ -121,13 +122,14 @@ protected:
     QStringList openedFolders;
 };
 
-TEST_F(CommandServiceTest, OpeningTheOpenFileDoesNothing)
+// Opening the open file again shows it, without a leave question or a reload.
+TEST_F(CommandServiceTest, OpeningTheOpenFileShowsIt)
 {
     const auto service = makeService();
     service->openDocument(QUrl::fromLocalFile(dir.filePath(u"song/../song/maidata.txt"_s)));
     service->openRecentDocument(chart);
     EXPECT_EQ(leaveRequests, 0);
-    EXPECT_TRUE(document.calls.isEmpty());
+    EXPECT_EQ(document.calls, (QStringList { u"show"_s, u"show"_s }));
 }
 
 TEST_F(CommandServiceTest, CommandsWaitForTheLeaveAnswer)

@@ -237,6 +237,6 @@ TEST(SelectionEdits, OptionListsAndTransformMenuAreQmlMembers)
         invokableCount += method.methodType() == QMetaMethod::Method;
     }
     EXPECT_EQ(meta->propertyCount() - meta->propertyOffset(), 48);
-    EXPECT_EQ(signalCount, 19);
+    EXPECT_EQ(signalCount, 20);
     EXPECT_EQ(invokableCount, 39);
 }

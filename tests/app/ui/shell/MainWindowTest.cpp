@@ -1,6 +1,10 @@
 // The main window on the offscreen screen.
 #include "MainWindowFixture.h"
 
+#include <QMimeData>
+
+#include <functional>
+
 using namespace vorlane;
 using namespace vorlane::ui;
 using namespace Qt::StringLiterals;
@@ -374,6 +378,64 @@ TEST_F(MainWindowTest, TheLatencyPageFollowsAReplacedDocument)
     ASSERT_TRUE(replaced);
     EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(latency->property("bpm").toDouble() - 150.0) < 1e-6; }, 5000))
         << latency->property("bpm").toDouble();
+}
+
+// Closing the last tab is no dead end: opening the open chart again (recent
+// list, Open dialog, drop) brings its difficulty's editor back without a
+// reload, and Close with no tab left closes the document.
+TEST_F(MainWindowTest, AfterTheLastTabClosesTheOpenChartComesBack)
+{
+    const QString chart = demoChartCopy();
+    QQuickWindow* window = start(chart);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    QObject* state = window->findChild<QObject*>(u"viewState"_s);
+    ASSERT_NE(state, nullptr);
+    const QString difficulty = state->property("activeEditorKey").toString();
+    ASSERT_TRUE(difficulty.startsWith(u"difficulty:"_s));
+    QObject* commands = m_bootstrap->context()->commands();
+    QSignalSpy replaced(document(), SIGNAL(documentReplaced()));
+    const auto closeTab = [&] {
+        key(Qt::Key_W, Qt::ControlModifier);
+        return QTest::qWaitFor([&] { return state->property("activeEditorKey").toString().isEmpty(); }, 3000);
+    };
+    const auto dropChart = [&] {
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(chart) });
+        const QPoint at(window->width() / 2, window->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+    };
+    const struct {
+        const char* way;
+        std::function<void()> reopen;
+    } ways[] = {
+        { "recent list", [&] { QMetaObject::invokeMethod(commands, "openRecentDocument", Q_ARG(QString, chart)); } },
+        { "open dialog",
+            [&] { QMetaObject::invokeMethod(commands, "openDocument", Q_ARG(QUrl, QUrl::fromLocalFile(chart))); } },
+        { "drop", dropChart },
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        ASSERT_TRUE(closeTab());
+        QQuickItem* hint = item("emptyEditorHint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_FALSE(hint->property("truncated").toBool());
+        w.reopen();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state->property("activeEditorKey").toString() == difficulty; }, 3000))
+            << state->property("activeEditorKey").toString().toStdString();
+        EXPECT_FALSE(hint->isVisible());
+        EXPECT_TRUE(item("sourceEditor")->isVisible());
+    }
+    EXPECT_EQ(replaced.count(), 0) << "the open chart was reloaded";
+
+    // Close with no tab left closes the document.
+    ASSERT_TRUE(closeTab());
+    key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document()->property("hasDocument").toBool(); }, 3000));
 }
 
 // A cancelled close keeps every unsaved edit guarded, whatever was edited

@@ -736,10 +736,15 @@ Item {
     Label {
         objectName: "emptyEditorHint"
         anchors.centerIn: parent
+        // At its one-line width while the pane has room, wrapped in a narrower pane.
+        width: Math.min(implicitWidth, Math.max(0, root.width - 2 * Theme.dialogPadding))
         visible: !!root.documentSession && root.documentSession.hasDocument && !root.hasActiveEditor
         text: root.documentSession && root.documentSession.difficulties && root.documentSession.difficulties.length > 0
-              ? qsTrId("qml.open_metadata_or_a_difficulty_from_the_sidebar")
+              ? qsTrId("qml.open_metadata_a_difficulty_or_the_chart_again")
               : qsTrId("qml.open_chart_info_or_add_a_difficulty")
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
         color: Theme.colors.text.secondary
         font.family: Theme.uiFont
         font.pixelSize: Theme.uiFontSize

@@ -135,6 +135,12 @@ Item {
             state.resetEditorTabs(root.documentSession.currentDifficultyId)
             root.syncEditors()
         }
+        function onCurrentDocumentShown(difficultyId) {
+            if (difficultyId > 0)
+                state.openDifficultyEditor(difficultyId)
+            else
+                state.openMetadataEditor()
+        }
         function onDifficultiesChanged() { root.syncEditors() }
         function onCurrentDifficultyChanged() {
             if (root.documentSession.currentDifficultyId <= 0)
@@ -504,12 +510,21 @@ Item {
         dismissChoiceId: "ok"
     }
 
-    // The standard Close key closes the active editor tab.
+    // The standard Close key closes the active editor tab; with no tab left
+    // it closes the document, as the File menu's row for that key says.
     Shortcut {
+        objectName: "closeEditorShortcut"
         sequences: [StandardKey.Close]
-        enabled: root.editorActive && !(root.platform && root.platform.nativeMenuBar)
+        enabled: (root.editorActive || (root.hasDocument && !state.hasActiveEditor && !root.overlayPageActive
+                                        && !root.beginnerGuideActive))
+                 && !(root.platform && root.platform.nativeMenuBar)
         context: Qt.WindowShortcut
-        onActivated: splitView.requestCloseActiveEditor()
+        onActivated: {
+            if (state.hasActiveEditor)
+                splitView.requestCloseActiveEditor()
+            else if (root.commands)
+                root.commands.closeDocument()
+        }
     }
 
     Rectangle {
