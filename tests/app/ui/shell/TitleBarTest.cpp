@@ -199,3 +199,106 @@ TEST_F(TitleBarTest, CaptionButtonsFollowTheWindowState)
     EXPECT_EQ(middle->property("accessibleName").toString(), u"Restore"_s);
     EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
 }
+
+// Every row of every menu shows its whole label and key text: a menu is as
+// wide as its widest row, within the window.
+TEST_F(TitleBarTest, MenusAreAsWideAsTheirWidestRow)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    window->resize(1600, 900);
+    QTest::qWait(50);
+    QObject* bar = mainMenu();
+    const char* menus[] = { "fileMenu", "editMenu", "adjustMenu", "toolsMenu", "previewMenu", "networkMenu", "extrasMenu" };
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(menus[i]);
+        QObject* menu = menuObject(menus[i]);
+        ASSERT_NE(menu, nullptr);
+        QQuickItem* entry = findItem(window->contentItem(), u"mainMenuEntry_%1"_s.arg(i));
+        QTest::mouseClick(window, Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000));
+        QTest::qWait(30);
+        const int count = menu->property("count").toInt();
+        for (int r = 0; r < count; ++r) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, r));
+            if (!row || !row->isVisible())
+                continue;
+            QQuickItem* label = findItem(row, u"menuItemLabel"_s);
+            if (!label)
+                continue;
+            EXPECT_FALSE(label->property("truncated").toBool())
+                << label->property("text").toString().toStdString() << " row " << row->width() << " implicit "
+                << row->implicitWidth() << " label " << label->width() << "/" << label->implicitWidth() << " menu "
+                << menu->property("width").toDouble() << " implicit " << menu->property("implicitWidth").toDouble();
+        }
+        QMetaObject::invokeMethod(bar, "closeActiveMenu");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 2000));
+    }
+}
+
+// No tip covers a menu: a button's tip stays hidden while the menu it opened
+// is up, and a menu row's tip stands beside the menu, clear of its rows.
+TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    window->resize(1600, 900);
+    QTest::qWait(50);
+    auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
+    auto popupRect = [](QObject* popup) {
+        auto* content = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* frame = content ? content->parentItem() : nullptr;
+        return frame ? frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())) : QRectF();
+    };
+
+    // The More button, hovered while the overflow it opened is up.
+    QObject* bar = mainMenu();
+    bar->setProperty("availableWidth", 10.0);
+    QQuickItem* more = findItem(window->contentItem(), u"mainMenuMore"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 2000));
+    QObject* moreTip = more->findChild<QObject*>(u"tooltip"_s);
+    ASSERT_NE(moreTip, nullptr);
+    QTest::mouseMove(window, QPoint(5, 400));
+    QTest::mouseMove(window, centre(more));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTip->property("opened").toBool(); }, 2000))
+        << "no tip at all; hovered " << more->property("hovered").toBool() << " at " << centre(more).x() << ","
+        << centre(more).y();
+    QObject* overflow = menuObject("mainMenuOverflow");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(more));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overflow->property("opened").toBool(); }, 2000));
+    QTest::qWait(800);
+    EXPECT_FALSE(moreTip->property("visible").toBool()) << "the tip covers the overflow menu";
+    QMetaObject::invokeMethod(bar, "closeActiveMenu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overflow->property("visible").toBool(); }, 2000));
+    bar->setProperty("availableWidth", 1600.0);
+
+    // A recent chart's row: its tip (the chart's path) stands beside the menu.
+    QObject* recent = menuObject("recentMenu");
+    ASSERT_NE(recent, nullptr);
+    QObject* file = menuObject("fileMenu");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(findItem(window->contentItem(), u"mainMenuEntry_0"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->property("opened").toBool(); }, 2000));
+    QQuickItem* recentRow = nullptr;
+    for (int r = 0; r < file->property("count").toInt() && !recentRow; ++r) {
+        QQuickItem* candidate = nullptr;
+        QMetaObject::invokeMethod(file, "itemAt", Q_RETURN_ARG(QQuickItem*, candidate), Q_ARG(int, r));
+        if (candidate && candidate->property("subMenu").value<QObject*>() == recent)
+            recentRow = candidate;
+    }
+    ASSERT_NE(recentRow, nullptr);
+    QTest::mouseMove(window, centre(recentRow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, 2000));
+    auto* first = qobject_cast<QQuickItem*>(row("recentDocument"));
+    ASSERT_NE(first, nullptr);
+    QObject* rowTip = first->findChild<QObject*>(u"menuItemTooltip"_s);
+    ASSERT_NE(rowTip, nullptr);
+    QTest::mouseMove(window, centre(first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowTip->property("opened").toBool(); }, 2000));
+    const QRectF tip = popupRect(rowTip);
+    const QRectF menu = popupRect(recent);
+    ASSERT_FALSE(tip.isEmpty());
+    EXPECT_FALSE(tip.intersects(menu)) << "tip " << tip.x() << "," << tip.y() << " " << tip.width() << "x"
+                                       << tip.height() << " menu " << menu.x() << "," << menu.y() << " "
+                                       << menu.width() << "x" << menu.height();
+}

@@ -87,6 +87,7 @@ Item {
         iconHeight: 12
         tooltip: qsTrId("net.ui.choose_date")
         active: calendar.visible
+        popupOpen: calendar.visible
         onClicked: {
             if (calendar.visible) {
                 calendar.close()

@@ -118,6 +118,7 @@ AbstractButton {
 
     Tooltip {
         text: control.tooltip
-        visible: control.hovered && control.tooltip !== ""
+        // Never over the list the button opens.
+        visible: control.hovered && control.tooltip !== "" && !control.expanded
     }
 }

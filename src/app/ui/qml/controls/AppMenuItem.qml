@@ -26,8 +26,10 @@ MenuItem {
     hoverEnabled: true
     implicitHeight: compact ? Theme.compactControlHeight : Theme.menuRowHeight
     height: visible ? implicitHeight : 0
-    implicitWidth: Math.ceil(labelMetrics.advanceWidth + chromeWidth
-                             + (shownShortcutText !== "" ? keyText.implicitWidth + 10 : 0))
+    // Each part is rounded up on its own: the row layout hands out whole
+    // pixels, and a label short of its width by a fraction is elided.
+    implicitWidth: Math.ceil(chromeWidth) + Math.ceil(Math.max(labelMetrics.advanceWidth, label.implicitWidth))
+                   + (shownShortcutText !== "" ? Math.ceil(keyText.implicitWidth) + 10 : 0)
     topPadding: 3
     bottomPadding: 3
     leftPadding: subMenu && rightToLeft ? 40 : 12
@@ -51,6 +53,7 @@ MenuItem {
         }
 
         MnemonicLabel {
+            id: label
             objectName: "menuItemLabel"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
@@ -119,6 +122,10 @@ MenuItem {
     }
 
     Tooltip {
+        objectName: "menuItemTooltip"
+        besideParent: true
+        // Past the menu's own padding, so it never covers the menu.
+        sideGap: Theme.menuPadding + 6
         text: control.tooltip
         visible: control.hovered && control.tooltip !== ""
     }

@@ -22,6 +22,11 @@ AbstractButton {
     property alias backgroundFillsWidth: chrome.fillWidth
     property var stateColors: Theme.colors.buttonState
     property Item keyForwardTarget: null
+    // A popup opened from the button: its tip stays hidden meanwhile, so that
+    // it never covers the popup's rows.
+    property bool popupOpen: false
+    // A press hides the tip until the pointer leaves.
+    property bool tipDismissed: false
     readonly property real horizontalInset: chrome.horizontalInset
     readonly property real contentImplicitWidth: glyph !== ""
                                                  ? glyphLabel.implicitWidth
@@ -39,6 +44,8 @@ AbstractButton {
                                        (glyph !== "" ? glyphLabel.implicitHeight : iconHeight)
                                        + 2 * (Theme.chromePadding + Theme.chromeInsetY))
     hoverEnabled: true
+    onPressedChanged: if (pressed) tipDismissed = true
+    onHoveredChanged: if (!hovered) tipDismissed = false
 
     Accessible.name: tooltip
     Keys.priority: Keys.BeforeItem
@@ -108,6 +115,6 @@ AbstractButton {
     Tooltip {
         objectName: "tooltip"
         text: control.tooltip
-        visible: control.hovered && control.tooltip !== ""
+        visible: control.hovered && control.tooltip !== "" && !control.tipDismissed && !control.popupOpen
     }
 }

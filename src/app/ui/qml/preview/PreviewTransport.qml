@@ -272,6 +272,7 @@ Item {
             Layout.preferredHeight: implicitHeight
             visible: !bar.exportPageActive
             active: canvasMenu.active
+            popupOpen: canvasMenu.visible
             iconSource: "../icons/preview-settings.svg"
             filledIconSource: "../icons/preview-settings-fill.svg"
             tooltip: qsTrId("preview.canvas.menu_tooltip")

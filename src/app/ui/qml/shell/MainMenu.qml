@@ -210,6 +210,7 @@ Item {
             filledIconSource: "../icons/more-fill.svg"
             tooltip: qsTrId("qml.more")
             active: overflowMenu.active
+            popupOpen: overflowMenu.visible
             visible: bar.visibleCount < 7
             onClicked: bar.toggleAnchoredMenu(overflowMenu, moreButton)
             onHoveredChanged: if (hovered) bar.hoverAnchoredMenu(overflowMenu, moreButton)

@@ -240,6 +240,7 @@ Item {
         tooltip: qsTrId("qml.timeline_settings")
         Accessible.description: qsTrId("qml.open_timeline_settings")
         active: settingsMenu.active
+        popupOpen: settingsMenu.visible
         x: panel.width - tabs.edgePadding - width + horizontalInset
         y: timelineItem.y + Math.max(0, (timelineItem.timelineTop - height) / 2)
         onClicked: settingsMenu.active ? settingsMenu.close() : settingsMenu.openAt(brightnessButton)
