@@ -1167,6 +1167,10 @@ File: </translation>
         <source>Could not open the chart folder.</source>
         <translation>Could not open the chart folder.</translation>
     </message>
+    <message id="library.open_chart_folder_failed_at">
+        <source>Could not open the chart folder: %1</source>
+        <translation>Could not open the chart folder: %1</translation>
+    </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>
         <translation>%1 was not found next to the current chart.</translation>

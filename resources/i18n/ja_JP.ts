@@ -1167,6 +1167,10 @@ File: </source>
         <source>Could not open the chart folder.</source>
         <translation>譜面フォルダーを開けませんでした。</translation>
     </message>
+    <message id="library.open_chart_folder_failed_at">
+        <source>Could not open the chart folder: %1</source>
+        <translation>譜面フォルダーを開けませんでした: %1</translation>
+    </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>
         <translation>現在の譜面の隣に %1 が見つかりません。</translation>

@@ -1167,6 +1167,10 @@ File: </source>
         <source>Could not open the chart folder.</source>
         <translation>无法打开谱面文件夹。</translation>
     </message>
+    <message id="library.open_chart_folder_failed_at">
+        <source>Could not open the chart folder: %1</source>
+        <translation>无法打开谱面文件夹：%1</translation>
+    </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>
         <translation>当前谱面旁边没有找到 %1。</translation>

@@ -136,13 +136,19 @@ bool CommandService::openCurrentFolder()
 bool CommandService::openChartFolder(const QUrl& fileUrl)
 {
     const QString path = fileUrl.toLocalFile();
+    QString folderPath;
     if (!path.isEmpty()) {
         const QDir folder = QFileInfo(path).absoluteDir();
-        if (folder.exists() && m_folderOpener(QUrl::fromLocalFile(folder.absolutePath())))
+        folderPath = folder.absolutePath();
+        if (folder.exists() && m_folderOpener(QUrl::fromLocalFile(folderPath)))
             return true;
     }
+    // The folder is named, so that it can be found by hand.
     if (m_requests)
-        m_requests->showToast(UiRequestService::Error, LocalizedText::translated("library.open_chart_folder_failed"));
+        m_requests->showToast(UiRequestService::Error,
+            folderPath.isEmpty() ? LocalizedText::translated("library.open_chart_folder_failed")
+                                 : LocalizedText::translated("library.open_chart_folder_failed_at")
+                                       .arg(QDir::toNativeSeparators(folderPath)));
     return false;
 }
 

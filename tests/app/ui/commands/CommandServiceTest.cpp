@@ -1,9 +1,11 @@
 #include "app/ui/commands/CommandService.h"
 
 #include "app/services/requests/UiRequestService.h"
+#include "app/ui/settings/LocaleService.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -259,9 +261,29 @@ TEST_F(CommandServiceTest, ChartFolderOpening)
     EXPECT_EQ(toasts.first().at(0).toString(), u"error"_s);
     EXPECT_EQ(toasts.first().at(1).toString(), u"library.open_chart_folder_failed"_s);
 
+    // A folder that would not open is named in the toast, in the UI language.
+    vorlane::LocaleService::instance()->setLanguage(u"en"_s);
+    const QString song = QDir::toNativeSeparators(QFileInfo(chart).absolutePath());
+    const struct {
+        QUrl url;
+        QString toast;
+    } named[] = {
+        { QUrl::fromLocalFile(chart), u"Could not open the chart folder: "_s + song },
+        { QUrl::fromLocalFile(dir.filePath(u"gone/maidata.txt"_s)),
+            u"Could not open the chart folder: "_s + QDir::toNativeSeparators(dir.filePath(u"gone"_s)) },
+        { QUrl(), u"Could not open the chart folder."_s },
+    };
+    for (const auto& c : named) {
+        toasts.clear();
+        EXPECT_FALSE(service->openChartFolder(c.url));
+        ASSERT_EQ(toasts.size(), 1);
+        EXPECT_EQ(toasts.first().at(1).toString(), c.toast);
+    }
+
     document.path.clear();
+    toasts.clear();
     EXPECT_FALSE(service->openCurrentFolder());
-    EXPECT_EQ(toasts.size(), 3);
+    EXPECT_EQ(toasts.size(), 0);
 }
 
 TEST_F(CommandServiceTest, ForwardedOperationsPassResultsThrough)
