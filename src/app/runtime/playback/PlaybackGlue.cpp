@@ -514,6 +514,9 @@ void PlaybackCoordinator::setCurrentFilePath(const QString& path, bool skipRefre
         m_context.chartFilePath, m_context.trackPath, m_services.workspace.document().video, m_clock.position);
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setPlayheadSeconds(m_clock.position, true);
+    // A new path moved the clock to its start: the timeline shows the same second.
+    if (TimelineBridgePort* bridge = m_context.timeline.bridge; bridge != nullptr && pathChanged)
+        bridge->setPlayheadSecond(m_clock.position, true);
     if (m_context.sfxRuntime != nullptr && pathChanged) {
         m_context.sfxAssetsLoaded = false;
         m_context.sfxReloadRequestGeneration = 0;
@@ -742,8 +745,12 @@ void PlaybackCoordinator::refreshTimelineFromChart()
         return;
     // An unchanged text needs no new parse, unless the applied one is not this
     // chart's (another difficulty with the same text).
-    if (m_context.timeline.bridge != nullptr && !switchTimelineSnapshot() && isTimelineCurrent())
+    if (m_context.timeline.bridge != nullptr && !switchTimelineSnapshot() && isTimelineCurrent()) {
+        // A page change dropped the note counts; the parse they are built from still holds.
+        if (!m_context.progressStatsCache)
+            rebuildProgressStatsCache(m_context.timeline.appliedNotes);
         return;
+    }
     m_context.timeline.chartRevision += 1;
     expectChartParse();
 }

@@ -1,5 +1,6 @@
 // The main window on the offscreen screen.
 #include "MainWindowFixture.h"
+#include "timeline/TimelineQuickStateBridge.h"
 
 #include <QMimeData>
 
@@ -355,6 +356,96 @@ TEST_F(MainWindowTest, TabsSwitchBetweenTheDifficultyAndThePageEditors)
         QTest::qWait(50);
         EXPECT_EQ(state->property("activeEditorKey").toString().toStdString(), key.toStdString()) << "the pick stays";
         EXPECT_EQ(pages->property("activePageId").toString() == u"latency"_s, key == latency);
+    }
+}
+
+// Back from the latency page, the difficulty's note counts and length show at
+// once, as before it was left, without waiting for an edit.
+TEST_F(MainWindowTest, StatisticsAndLengthComeBackWithTheDifficulty)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    QObject* state = window->findChild<QObject*>(u"viewState"_s);
+    QObject* preview = m_bootstrap->context()->preview();
+    QObject* pages = m_bootstrap->context()->pages();
+    const QString difficulty = state->property("activeEditorKey").toString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->property("statisticsAvailable").toBool(); }, 5000));
+    const QVariantList counts = preview->property("statistics").toList();
+    const double length = preview->property("durationSeconds").toDouble();
+    ASSERT_GT(length, 0.0);
+
+    bool opened = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(pages, "openLatencyPage", Q_RETURN_ARG(bool, opened)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->property("activePageId").toString() == u"latency"_s; }, 5000));
+    QTest::qWait(100);
+    QMetaObject::invokeMethod(state, "activateEditor", Q_ARG(QVariant, difficulty), Q_ARG(QVariant, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->property("activePageId").toString() != u"latency"_s; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return preview->property("statisticsAvailable").toBool()
+                && preview->property("statistics").toList() == counts
+                && qAbs(preview->property("durationSeconds").toDouble() - length) < 1e-6;
+        },
+        3000))
+        << "available " << preview->property("statisticsAvailable").toBool() << " length "
+        << preview->property("durationSeconds").toDouble() << " was " << length;
+}
+
+// With no program to open folders with, Open Current Folder says so in the
+// window and names the folder.
+TEST_F(MainWindowTest, OpenCurrentFolderWithoutALauncherNamesTheFolder)
+{
+    const QString chart = demoChartCopy();
+    QQuickWindow* window = start(chart);
+    ASSERT_NE(window, nullptr);
+    QQuickItem* button = item("openCurrentFolderButton");
+    ASSERT_NE(button, nullptr);
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    QTest::mouseClick(window, Qt::LeftButton, {},
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    qputenv("PATH", path);
+    QQuickItem* toast = item("uiRequestToast");
+    ASSERT_NE(toast, nullptr);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(chart).absolutePath());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return toast->isVisible() && toast->property("message").toString().contains(folder); }, 3000))
+        << "toast '" << toast->property("message").toString().toStdString() << "'";
+}
+
+// After every replacement of the document (another chart opened, Save As),
+// the timeline's playhead shows the preview's second.
+TEST_F(MainWindowTest, TheTimelineFollowsAReplacedDocument)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    QObject* preview = m_bootstrap->context()->preview();
+    auto* bridge = qobject_cast<timeline::TimelineQuickStateBridge*>(
+        m_bootstrap->context()->timeline()->property("stateBridge").value<QObject*>());
+    ASSERT_NE(bridge, nullptr);
+    const QString other = m_charts.filePath(u"other/maidata.txt"_s);
+    QDir().mkpath(m_charts.filePath(u"other"_s));
+    test::writeFileBytes(other, test::readFileBytes(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt")));
+    const QString savedAs = m_charts.filePath(u"saved/maidata.txt"_s);
+    QDir().mkpath(m_charts.filePath(u"saved"_s));
+    const struct {
+        const char* way;
+        const char* method;
+        QString path;
+    } ways[] = { { "open another chart", "openFile", other }, { "save as", "saveAs", savedAs } };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        preview->setProperty("positionSeconds", 15.0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return qAbs(bridge->playheadSecond() - 15.0) < 0.05; }, 3000))
+            << bridge->playheadSecond();
+        bool done = false;
+        ASSERT_TRUE(QMetaObject::invokeMethod(
+            document(), w.method, Q_RETURN_ARG(bool, done), Q_ARG(QUrl, QUrl::fromLocalFile(w.path))));
+        ASSERT_TRUE(done);
+        QTest::qWait(300);
+        const double shown = preview->property("positionSeconds").toDouble();
+        EXPECT_NEAR(bridge->playheadSecond(), shown, 0.05) << "preview at " << shown;
     }
 }
 
