@@ -116,6 +116,11 @@ bool BassPreviewAudioBackend::isReady() const
     return m_engineReady && m_masterMixer != 0;
 }
 
+bool BassPreviewAudioBackend::playsSilently() const
+{
+    return isReady() && m_outputDeviceIndex == 0;
+}
+
 void BassPreviewAudioBackend::setPlaybackTransactionId(quint64 transactionId)
 {
     m_transactionId = transactionId;

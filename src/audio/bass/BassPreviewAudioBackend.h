@@ -130,6 +130,7 @@ public:
     void setWarmupResolvedPaths(const QString& chartPath, const QString& trackPath, const QString& sfxDirectory) override;
     void reloadAssets(const PreviewAudioSettings& levels) override;
     bool isReady() const override;
+    bool playsSilently() const override;
     void setChartPath(const QString& chartPath) override;
     void setBackgroundTrackOffset(double seconds) override;
     void setBackgroundTrackPlaybackRate(double rate) override;

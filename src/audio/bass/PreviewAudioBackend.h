@@ -24,6 +24,8 @@ public:
         = 0;
     virtual void reloadAssets(const PreviewAudioSettings& levels) = 0;
     virtual bool isReady() const = 0;
+    // Ready, but on the no-sound device: no output could be opened, nothing is heard.
+    virtual bool playsSilently() const = 0;
     virtual void setChartPath(const QString& chartPath) = 0;
     virtual void setBackgroundTrackOffset(double seconds) = 0;
     virtual void setBackgroundTrackPlaybackRate(double rate) = 0;

@@ -656,6 +656,7 @@ void PreviewAudioWorker::executeCommand(const PreviewAudioCommand& command, Prev
         deliverAlone(StatusSuperseded, u"asset generation was superseded during execution"_s);
         return;
     }
+    completion.silentOutput = m_backend->playsSilently();
     const PreviewAudioBackendStatus sample = sampleBackendStatus();
     completion.executionNs = since(startNs);
     finishCommand(completion, sample, std::nullopt, traits.assetGenerationGuarded);

@@ -156,6 +156,17 @@ struct OfflineBackend : ::testing::Test {
     }
 };
 
+// With no output listed the engine still runs, on the no-sound device, and
+// says that nothing is heard.
+TEST_F(OfflineBackend, WithNoOutputTheEngineRunsAndTellsThatItPlaysSilently)
+{
+    load(std::nullopt);
+    EXPECT_TRUE(backend->playsSilently());
+    backend.reset();
+    BassPreviewAudioBackend idle;
+    EXPECT_FALSE(idle.playsSilently()) << "an engine not started is not ready, so not silent either";
+}
+
 TEST_F(OfflineBackend, EveryHitStartsOnItsFrameAtEachRate)
 {
     load(std::vector<float>(kRate * 20, 0.0f));

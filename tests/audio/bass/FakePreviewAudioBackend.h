@@ -19,6 +19,7 @@ public:
         bool ready = true;
         bool readyAfterReload = true;
         bool readyAfterPrepare = true;
+        bool silent = false; // ready on the no-sound device
         bool auditionAccepted = true;
         double preparedSecond = -1.0; // the answer of prepare; -1 echoes the start second
         QString throwOn; // operation name that throws std::runtime_error("boom <name>")
@@ -52,6 +53,7 @@ public:
         m_ready = m_script->readyAfterReload;
     }
     bool isReady() const override { return m_ready; }
+    bool playsSilently() const override { return m_ready && m_script->silent; }
     void setChartPath(const QString& path) override { call(QStringLiteral("setChartPath ") + path); }
     void setBackgroundTrackOffset(double) override { call(QStringLiteral("setBackgroundTrackOffset")); }
     void setBackgroundTrackPlaybackRate(double) override { call(QStringLiteral("setBackgroundTrackPlaybackRate")); }

@@ -151,11 +151,14 @@ TEST_F(PreviewAudioWorkerTest, EachOutcomeCompletesWithItsStatusAndMessage)
         const char* message;
         bool engineUnavailable;
         double resultSecond;
+        bool silentOutput = false;
     };
     const Row rows[] = {
         { "executed", [](auto&) {}, 10, StatusNone, "", false, 0.0 },
         { "prepare lands on the backend's second", [](auto& s) { s.preparedSecond = 4.25; }, 14, StatusNone, "", false,
             4.25 },
+        { "prepare on the no-sound device", [](auto& s) { s.silent = true; s.preparedSecond = 1.5; }, 14, StatusNone,
+            "", false, 1.5, true },
         { "engine gone after prepare", [](auto& s) { s.readyAfterPrepare = false; s.preparedSecond = 2.0; }, 14,
             StatusFailed, "audio engine unavailable after prepare", true, 2.0 },
         { "audition refused", [](auto& s) { s.auditionAccepted = false; }, 31, StatusFailed,
@@ -181,6 +184,7 @@ TEST_F(PreviewAudioWorkerTest, EachOutcomeCompletesWithItsStatusAndMessage)
         EXPECT_EQ(done->ok, row.status == StatusNone);
         EXPECT_EQ(done->message, QString::fromLatin1(row.message));
         EXPECT_EQ(done->engineUnavailable, row.engineUnavailable);
+        EXPECT_EQ(done->silentOutput, row.silentOutput);
         EXPECT_DOUBLE_EQ(done->resultSecond, row.resultSecond);
         worker->shutdownAndJoin();
         worker.reset();

@@ -474,7 +474,8 @@ void PlaybackCoordinator::onAudioStartupCompletion(const preview_audio::PreviewA
                 flag(completion.engineUnavailable))
             .arg(completion.errorCode));
     tryCommitStart();
-    if (completion.engineUnavailable)
+    // Without an output, or with none but the no-sound device, nothing is heard.
+    if (completion.engineUnavailable || completion.silentOutput)
         showAudioUnavailable(completion.errorCode);
 }
 

@@ -77,6 +77,7 @@ struct PreviewAudioCompletion {
     QString message;
     qint32 errorCode = 0; // the audio library's own error code
     bool engineUnavailable = false; // the output device failed to open: playback runs silently
+    bool silentOutput = false; // the engine runs, on the no-sound device: nothing is heard
     quint64 workerThreadToken = 0;
     qint64 queueLatencyNs = 0;
     qint64 executionNs = 0;
@@ -112,7 +113,7 @@ inline QDebug operator<<(QDebug debug, const PreviewAudioCompletion& c)
     debug.nospace() << "PreviewAudioCompletion(kind=" << c.kind << " sequence=" << c.sequence
                     << " generation=" << c.playbackGeneration << " txn=" << c.transactionId << " token=" << c.pauseToken
                     << " status=" << c.status << " ok=" << c.ok << " second=" << c.resultSecond
-                    << " unavailable=" << c.engineUnavailable << ')';
+                    << " unavailable=" << c.engineUnavailable << " silent=" << c.silentOutput << ')';
     return debug;
 }
 

@@ -156,6 +156,38 @@ TEST_F(StartTransaction, WithoutAudioTheStartCommitsSilentlyAndTheNoticeShowsOnc
     EXPECT_FALSE(notice.value(QStringLiteral("details")).toString().isEmpty()) << "the error code is shown";
 }
 
+// A start the engine made on its no-sound device (no output to open) is heard
+// by no one: it tells the same notice, once, and lands where the engine said.
+TEST_F(StartTransaction, AStartOnTheNoSoundDeviceTellsTheNoticeOnce)
+{
+    resetAudioUnavailableNotice();
+    QSignalSpy notices(&services.uiRequests, &UiRequestService::noticeRequested);
+    openChart();
+    attach(false, false);
+    startFrom(3.0);
+    Completion heard = audio->lastIssued(14);
+    deliver(heard);
+    EXPECT_TRUE(clock().playing);
+    EXPECT_EQ(notices.count(), 0) << "a start that is heard tells nothing";
+    coordinator->stop();
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        startFrom(3.0);
+        Completion silent = audio->lastIssued(14);
+        silent.silentOutput = true;
+        silent.resultSecond = 3.25;
+        deliver(silent);
+        EXPECT_TRUE(clock().playing);
+        EXPECT_DOUBLE_EQ(clock().pausedSecond, 3.25) << "the engine's own second";
+        coordinator->stop();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(notices.count(), 1);
+    const QVariantMap notice = notices.first().at(1).toMap();
+    EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("preview.audio_unavailable.title"));
+    EXPECT_EQ(notice.value(QStringLiteral("text")).toString(), QStringLiteral("preview.audio_unavailable.message"));
+}
+
 TEST_F(StartTransaction, WithACanvasTheCommitWaitsForAPresentedFrame)
 {
     openChart();
