@@ -955,6 +955,18 @@ File: </translation>
         <source>Export selected range as GIF</source>
         <translation>Export selected range as GIF</translation>
     </message>
+    <message id="export_page.export_cover">
+        <source>Export Cover</source>
+        <translation>Export Cover</translation>
+    </message>
+    <message id="export_page.export_video">
+        <source>Export Video</source>
+        <translation>Export Video</translation>
+    </message>
+    <message id="export_page.pack_as_zip">
+        <source>Pack as ZIP</source>
+        <translation>Pack as ZIP</translation>
+    </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>Font files (*.ttf *.otf)</translation>
@@ -1170,6 +1182,10 @@ File: </translation>
     <message id="library.open_chart_folder_failed_at">
         <source>Could not open the chart folder: %1</source>
         <translation>Could not open the chart folder: %1</translation>
+    </message>
+    <message id="library.title">
+        <source>Chart library</source>
+        <translation>Chart library</translation>
     </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>
@@ -1671,6 +1687,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>Choose date</translation>
     </message>
+    <message id="net.ui.didade">
+        <source>Network</source>
+        <translation>Network</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>Chart download</translation>
@@ -1871,6 +1891,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 has not yet been migrated to the QML interface.</translation>
     </message>
+    <message id="qml.1_line_2">
+        <source>%1, line %2</source>
+        <translation>%1, line %2</translation>
+    </message>
     <message id="qml.1x">
         <source>%1x</source>
         <translation>%1x</translation>
@@ -1903,6 +1927,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Cancelling…</source>
         <translation>Cancelling…</translation>
     </message>
+    <message id="qml.chart">
+        <source>Chart</source>
+        <translation>Chart</translation>
+    </message>
     <message id="qml.chart_designer_1">
         <source>Chart Designer: %1</source>
         <translation>Chart Designer: %1</translation>
@@ -1927,6 +1955,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Close sidebar</source>
         <translation>Close sidebar</translation>
     </message>
+    <message id="qml.collapse_bookmarks">
+        <source>Collapse bookmarks</source>
+        <translation>Collapse bookmarks</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>Create bookmark</translation>
@@ -1938,6 +1970,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.errors">
         <source>Errors</source>
         <translation>Errors</translation>
+    </message>
+    <message id="qml.expand_bookmarks">
+        <source>Expand bookmarks</source>
+        <translation>Expand bookmarks</translation>
     </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
@@ -2135,6 +2171,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Smooth slide rendering</source>
         <translation>Smooth slide rendering</translation>
     </message>
+    <message id="qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d">
+        <source>The current difficulty and its source will be removed from the document.</source>
+        <translation>The current difficulty and its source will be removed from the document.</translation>
+    </message>
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>This entry will remain here and become available when the feature is complete.</translation>
@@ -2147,9 +2187,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Timeline zoom</source>
         <translation>Timeline zoom</translation>
     </message>
+    <message id="qml.tools">
+        <source>Tools</source>
+        <translation>Tools</translation>
+    </message>
     <message id="qml.undo">
         <source>Undo</source>
         <translation>Undo</translation>
+    </message>
+    <message id="qml.view_settings">
+        <source>View settings</source>
+        <translation>View settings</translation>
     </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
@@ -2266,6 +2314,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>+ Add Diff.</translation>
+    </message>
+    <message id="sidebar.export">
+        <source>Export</source>
+        <translation>Export</translation>
     </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>

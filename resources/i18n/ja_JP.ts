@@ -955,6 +955,18 @@ File: </source>
         <source>Export selected range as GIF</source>
         <translation>選択範囲を GIF としてエクスポート</translation>
     </message>
+    <message id="export_page.export_cover">
+        <source>Export Cover</source>
+        <translation>カバーをエクスポート</translation>
+    </message>
+    <message id="export_page.export_video">
+        <source>Export Video</source>
+        <translation>動画をエクスポート</translation>
+    </message>
+    <message id="export_page.pack_as_zip">
+        <source>Pack as ZIP</source>
+        <translation>ZIP にまとめる</translation>
+    </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>フォントファイル (*.ttf *.otf)</translation>
@@ -1170,6 +1182,10 @@ File: </source>
     <message id="library.open_chart_folder_failed_at">
         <source>Could not open the chart folder: %1</source>
         <translation>譜面フォルダーを開けませんでした: %1</translation>
+    </message>
+    <message id="library.title">
+        <source>Chart library</source>
+        <translation>譜面ライブラリ</translation>
     </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>
@@ -1671,6 +1687,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>日付を選択</translation>
     </message>
+    <message id="net.ui.didade">
+        <source>Network</source>
+        <translation>ネットワーク</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>譜面ダウンロード</translation>
@@ -1871,6 +1891,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 はまだ QML インターフェースに移行されていません。</translation>
     </message>
+    <message id="qml.1_line_2">
+        <source>%1, line %2</source>
+        <translation>%1、%2 行目</translation>
+    </message>
     <message id="qml.1x">
         <source>%1x</source>
         <translation>%1x</translation>
@@ -1903,6 +1927,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Cancelling…</source>
         <translation>キャンセル中…</translation>
     </message>
+    <message id="qml.chart">
+        <source>Chart</source>
+        <translation>譜面</translation>
+    </message>
     <message id="qml.chart_designer_1">
         <source>Chart Designer: %1</source>
         <translation>譜面作者: %1</translation>
@@ -1927,6 +1955,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Close sidebar</source>
         <translation>サイドバーを閉じる</translation>
     </message>
+    <message id="qml.collapse_bookmarks">
+        <source>Collapse bookmarks</source>
+        <translation>ブックマークを折りたたむ</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>ブックマークを作成</translation>
@@ -1938,6 +1970,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.errors">
         <source>Errors</source>
         <translation>エラー</translation>
+    </message>
+    <message id="qml.expand_bookmarks">
+        <source>Expand bookmarks</source>
+        <translation>ブックマークを展開</translation>
     </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
@@ -2135,6 +2171,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Smooth slide rendering</source>
         <translation>スライドを滑らかに描画</translation>
     </message>
+    <message id="qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d">
+        <source>The current difficulty and its source will be removed from the document.</source>
+        <translation>現在の難易度とその譜面がドキュメントから削除されます。</translation>
+    </message>
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>この項目はここに残り、機能が完成すると利用できるようになります。</translation>
@@ -2147,9 +2187,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Timeline zoom</source>
         <translation>タイムラインのズーム</translation>
     </message>
+    <message id="qml.tools">
+        <source>Tools</source>
+        <translation>ツール</translation>
+    </message>
     <message id="qml.undo">
         <source>Undo</source>
         <translation>元に戻す</translation>
+    </message>
+    <message id="qml.view_settings">
+        <source>View settings</source>
+        <translation>表示設定</translation>
     </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
@@ -2266,6 +2314,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>＋ 難易度を追加</translation>
+    </message>
+    <message id="sidebar.export">
+        <source>Export</source>
+        <translation>エクスポート</translation>
     </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>

@@ -955,6 +955,18 @@ File: </source>
         <source>Export selected range as GIF</source>
         <translation>将选区导出为 GIF</translation>
     </message>
+    <message id="export_page.export_cover">
+        <source>Export Cover</source>
+        <translation>导出封面</translation>
+    </message>
+    <message id="export_page.export_video">
+        <source>Export Video</source>
+        <translation>导出视频</translation>
+    </message>
+    <message id="export_page.pack_as_zip">
+        <source>Pack as ZIP</source>
+        <translation>打包为 ZIP</translation>
+    </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>字体文件 (*.ttf *.otf)</translation>
@@ -1170,6 +1182,10 @@ File: </source>
     <message id="library.open_chart_folder_failed_at">
         <source>Could not open the chart folder: %1</source>
         <translation>无法打开谱面文件夹：%1</translation>
+    </message>
+    <message id="library.title">
+        <source>Chart library</source>
+        <translation>谱面库</translation>
     </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>
@@ -1671,6 +1687,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>选择日期</translation>
     </message>
+    <message id="net.ui.didade">
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>谱面下载</translation>
@@ -1871,6 +1891,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>%1 has not yet been migrated to the QML interface.</source>
         <translation>%1 尚未迁移到 QML 界面。</translation>
     </message>
+    <message id="qml.1_line_2">
+        <source>%1, line %2</source>
+        <translation>%1，第 %2 行</translation>
+    </message>
     <message id="qml.1x">
         <source>%1x</source>
         <translation>%1x</translation>
@@ -1903,6 +1927,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Cancelling…</source>
         <translation>正在取消…</translation>
     </message>
+    <message id="qml.chart">
+        <source>Chart</source>
+        <translation>谱面</translation>
+    </message>
     <message id="qml.chart_designer_1">
         <source>Chart Designer: %1</source>
         <translation>谱师：%1</translation>
@@ -1927,6 +1955,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Close sidebar</source>
         <translation>关闭侧边栏</translation>
     </message>
+    <message id="qml.collapse_bookmarks">
+        <source>Collapse bookmarks</source>
+        <translation>折叠书签</translation>
+    </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
         <translation>创建书签</translation>
@@ -1938,6 +1970,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.errors">
         <source>Errors</source>
         <translation>错误</translation>
+    </message>
+    <message id="qml.expand_bookmarks">
+        <source>Expand bookmarks</source>
+        <translation>展开书签</translation>
     </message>
     <message id="qml.export_selection">
         <source>Export selection</source>
@@ -2135,6 +2171,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Smooth slide rendering</source>
         <translation>平滑绘制星星滑动</translation>
     </message>
+    <message id="qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d">
+        <source>The current difficulty and its source will be removed from the document.</source>
+        <translation>当前难度及其谱面将从文档中移除。</translation>
+    </message>
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>此条目将保留在这里，功能完成后即可使用。</translation>
@@ -2147,9 +2187,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Timeline zoom</source>
         <translation>时间轴缩放</translation>
     </message>
+    <message id="qml.tools">
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
     <message id="qml.undo">
         <source>Undo</source>
         <translation>撤销</translation>
+    </message>
+    <message id="qml.view_settings">
+        <source>View settings</source>
+        <translation>视图设置</translation>
     </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
@@ -2266,6 +2314,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>＋ 添加难度</translation>
+    </message>
+    <message id="sidebar.export">
+        <source>Export</source>
+        <translation>导出</translation>
     </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>

@@ -285,4 +285,15 @@ QVariant childProperty(QObject* root, const char* objectName, const char* proper
     return object ? object->property(property) : QVariant();
 }
 
+QString accessibleName(QObject* item)
+{
+    if (!item)
+        return {};
+    for (QObject* child : item->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return child->property("name").toString();
+    }
+    return {};
+}
+
 } // namespace vorlane::test

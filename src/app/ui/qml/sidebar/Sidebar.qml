@@ -1,9 +1,9 @@
 import QtQuick
 import Vorlane.UI
 
-// The workbench's left edge in its least form: the activity bar and a plain
-// panel whose content is laid out at the expanded width and clipped to the
-// width the split view gives it.
+// The workbench's left edge in its least form: the activity bar and a panel
+// whose page follows the active sidebar view, laid out at the expanded width
+// and clipped to the width the split view gives it.
 Item {
     id: root
 
@@ -18,12 +18,18 @@ Item {
     property bool contentRevealed: true
 
     readonly property bool efficientMode: !!preferences && !!preferences.efficientSidebarEnabled
-    readonly property real activityBarWidth: efficientMode ? 0 : Theme.activityButtonSize
+    readonly property bool hasDocument: !!documentSession && !!documentSession.hasDocument
+    readonly property string activeView: viewState ? String(viewState.activeSidebarView) : ""
+    readonly property real activityBarWidth: efficientMode ? 0 : activityBar.implicitWidth
     readonly property Item libraryHost: libraryArea
-    readonly property bool libraryActive: !!viewState && viewState.activeSidebarView === "library"
-    readonly property Item cornerSourceItem: panel
+    readonly property bool libraryActive: activeView === "library"
+    readonly property Item cornerSourceItem: activeView === "export" ? exportSidebar.cornerSourceItem
+                                           : activeView === "network" ? networkSidebar.cornerSourceItem
+                                           : activeView === "tools" ? toolsSidebar.cornerSourceItem
+                                           : chartSidebar.cornerSourceItem
     readonly property Item navigationItem: activityBar
-    readonly property Item chartSidebarItem: panel
+    readonly property Item chartSidebarItem: chartSidebar.navigationContentItem
+    readonly property bool popupActive: activityBar.toolsMenuActive
 
     signal settingsRequested()
     signal mediaToolRequested(string toolId)
@@ -46,28 +52,84 @@ Item {
 
     clip: true
 
-    Rectangle {
+    ActivityBar {
         id: activityBar
         objectName: "sidebarActivityBar"
+        z: 2
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         width: root.activityBarWidth
-        height: parent.height
-        visible: width > 0
-        color: Theme.chromeSurfaceColor(Theme.colors.background.activityBar, false)
+        visible: !root.efficientMode
+        activeView: root.activeView
+        documentAvailable: root.hasDocument
+        toolsAvailable: true
+        onViewRequested: function(viewId) {
+            if (root.viewState)
+                root.viewState.activeSidebarView = viewId
+        }
+        onToolRequested: function(toolId) {
+            if (root.hasDocument && toolId.indexOf("media.") === 0)
+                root.mediaToolRequested(toolId.substring(6))
+        }
+        onSettingsRequested: root.settingsRequested()
     }
 
     Rectangle {
         id: panel
         objectName: "sidebarPanel"
-        x: root.activityBarWidth + root.width - root.activityBarWidth - width
+        x: root.width - width
         width: Math.max(0, root.expandedContentWidth)
         height: parent.height
         visible: root.contentRevealed
-        color: Theme.surfaceColor(Theme.colors.background.panel)
+        // The pages paint their own surface; only the efficient mode's empty panel needs one.
+        color: root.efficientMode ? Theme.surfaceColor(Theme.colors.background.panel) : "transparent"
 
         Item {
             id: libraryArea
             objectName: "sidebarLibraryHost"
             anchors.fill: parent
+        }
+
+        ChartFieldSidebar {
+            id: chartSidebar
+            objectName: "chartSidebar"
+            anchors.fill: parent
+            visible: !root.efficientMode && root.activeView === "chart"
+            viewState: root.viewState
+            documentSession: root.documentSession
+            commands: root.commands
+            pages: root.pages
+        }
+
+        ExportSidebarPage {
+            id: exportSidebar
+            objectName: "exportSidebar"
+            anchors.fill: parent
+            visible: !root.efficientMode && root.activeView === "export"
+            pages: root.pages
+            documentAvailable: root.hasDocument
+        }
+
+        UtilitySidebarPage {
+            id: networkSidebar
+            objectName: "networkSidebar"
+            anchors.fill: parent
+            visible: !root.efficientMode && root.activeView === "network"
+            mode: "network"
+            pages: root.pages
+            documentAvailable: root.hasDocument
+        }
+
+        UtilitySidebarPage {
+            id: toolsSidebar
+            objectName: "toolsSidebar"
+            anchors.fill: parent
+            visible: !root.efficientMode && root.activeView === "tools"
+            mode: "tools"
+            pages: root.pages
+            documentAvailable: root.hasDocument
+            onToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
         }
     }
 }
