@@ -77,6 +77,16 @@ QmlHarness::QmlHarness(QSize windowSize)
 
 QmlHarness::~QmlHarness()
 {
+    // The cases' items go first, while the window and its delivery agent still
+    // exist: an item that is hovered or holds a grab when the window goes would
+    // reach into the destroyed agent.
+    if (m_window) {
+        const QList<QQuickItem*> items = m_window->contentItem()->childItems();
+        for (QQuickItem* item : items) {
+            if (!item->inherits("QQuickOverlay"))
+                delete item;
+        }
+    }
     m_window.reset();
     m_engine.reset();
     qInstallMessageHandler(g_previousHandler);
