@@ -2319,6 +2319,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Export</source>
         <translation>Export</translation>
     </message>
+    <message id="sidebar.menu">
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>No display found: set DISPLAY or run under xvfb-run</translation>

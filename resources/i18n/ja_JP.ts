@@ -2319,6 +2319,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Export</source>
         <translation>エクスポート</translation>
     </message>
+    <message id="sidebar.menu">
+        <source>Menu</source>
+        <translation>メニュー</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>ディスプレイが見つかりません。DISPLAY を設定するか、xvfb-run で実行してください</translation>

@@ -2319,6 +2319,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Export</source>
         <translation>导出</translation>
     </message>
+    <message id="sidebar.menu">
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>未找到显示器：请设置 DISPLAY 或在 xvfb-run 下运行</translation>

@@ -75,3 +75,41 @@ TEST_F(MainWindowTest, ATypedBookmarkAppearsInTheSidebarAndLeadsBackToItsLine)
     EXPECT_EQ(state->property("activeEditorKey").toString(), key);
     EXPECT_TRUE(editor->hasActiveFocus());
 }
+
+// Through the real page host: the network page's download row puts the chart
+// download page in front; the chart button then brings back the difficulty
+// editor instead of folding, and asked again it folds the sidebar and stores it.
+TEST_F(MainWindowTest, TheChartButtonReturnsFromAChartSharingPageThenFolds)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    QObject* state = window->findChild<QObject*>(u"viewState"_s);
+    QObject* pages = m_bootstrap->context()->pages();
+    QQuickItem* sidebar = item("sidebar");
+    ASSERT_TRUE(state && pages && sidebar);
+    const QString key = state->property("activeEditorKey").toString();
+    ASSERT_TRUE(key.startsWith(u"difficulty:"_s));
+
+    const auto click = [&](const char* name) {
+        QQuickItem* button = findItem(sidebar, QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(window, centre);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::qWait(50);
+    };
+    click("didadeActivityButton");
+    EXPECT_EQ(state->property("activeSidebarView").toString(), u"network"_s);
+    click("netDownloadRow");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->property("activePageId").toString() == u"net-download"_s; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->property("netEditorActive").toBool(); }, 5000));
+
+    click("chartActivityButton");
+    EXPECT_EQ(state->property("activeSidebarView").toString(), u"chart"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state->property("activeEditorKey").toString() == key; }, 5000));
+    EXPECT_TRUE(state->property("sidebarVisible").toBool()) << "leaving the page is no repeated request";
+
+    click("chartActivityButton");
+    EXPECT_FALSE(state->property("sidebarVisible").toBool());
+    EXPECT_FALSE(m_bootstrap->context()->workbenchSettings().sidebarVisible()) << "and stored";
+}

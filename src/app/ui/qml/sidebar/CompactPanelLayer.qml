@@ -1,80 +1,323 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Vorlane.UI
 
-// The layer over the split view that shows the sidebar as a drawer in the
-// narrow layout, in its least form: a plain panel with the library host.
+// The sidebar as a frosted drawer sliding in from the window's left edge: the
+// only sidebar of the narrow layout, and the hover peek of a folded classic
+// sidebar, whose edge pill docks it for good. Opens on a rest at the edge or on
+// command and closes a moment after the pointer has left it.
 Item {
     id: root
 
-    property var viewState: null
-    property var documentSession: null
-    property var preferences: null
-    property var commands: null
-    property var pages: null
+    required property var viewState
+    required property var documentSession
+    required property var preferences
+    required property var commands
+    required property var pages
     property bool compact: false
     property bool peekEnabled: false
     property bool canDock: false
     property bool libraryPopupActive: false
 
-    readonly property bool peekOpen: !!viewState && viewState.compactPanel === "sidebar" && (compact || peekEnabled)
-    readonly property bool drawerActive: drawer.visible
-    readonly property bool hasBlockingPopup: libraryPopupActive
-    readonly property Item libraryHost: libraryArea
+    property bool peekOpen: false
+    property bool awaitingPointerEntry: false
+    property bool pendingMediaToolsMenu: false
+    property bool suppressExitAnimation: false
+
+    readonly property bool drawerActive: sidebarDrawer.visible || sidebarDrawer.position > 0.001
+    readonly property bool windowActive: !!Window.window && Window.window.active
+    readonly property Item activeFocusItem: Window.window ? Window.window.activeFocusItem : null
+    readonly property bool hasActiveDrawerTextInput: {
+        const item = activeFocusItem
+        if (!item || item.cursorPosition === undefined || item.readOnly === undefined || item.readOnly)
+            return false
+        for (let p = item; p; p = p.parent) {
+            if (p === drawerContent)
+                return true
+        }
+        return false
+    }
+    readonly property bool hasBlockingPopup: compactSidebar.popupActive || libraryPopupActive
+                                             || hasActiveDrawerTextInput
+    readonly property bool pillHeld: canDock && (peekExpandPill.hovered || peekExpandPill.pressed)
+    readonly property bool peekHoldOpen: drawerHover.hovered || drawerPress.active || edgePeekHover.hovered
+                                         || pillHeld || awaitingPointerEntry || hasBlockingPopup
+    readonly property alias libraryHost: compactSidebar.libraryHost
+    readonly property real drawerWidth: {
+        const minimum = preferences ? preferences.sidebarMinimumContentWidth : 0
+        const preferred = (preferences ? preferences.sidebarWidth : 0)
+            + (compact && !(preferences && preferences.efficientSidebarEnabled) ? Theme.activityButtonSize : 0)
+        const maximum = Math.max(minimum, width - 36)
+        return Math.max(minimum, Math.min(preferred, maximum))
+    }
 
     signal settingsRequested()
     signal mediaToolRequested(string toolId)
     signal dockRequested()
 
-    function openPeek() {
-        if (viewState)
-            viewState.compactPanel = "sidebar"
+    function openPeek(waitForPointerEntry) {
+        if (!peekEnabled)
+            return
+        peekOpenTimer.stop()
+        peekCloseTimer.stop()
+        awaitingPointerEntry = !!waitForPointerEntry
+        peekOpen = true
+        syncTimers()
     }
 
-    function closePeek() {
-        if (viewState)
-            viewState.compactPanel = ""
+    function dismissPeek(immediate) {
+        peekOpenTimer.stop()
+        peekCloseTimer.stop()
+        awaitingPointerEntry = false
+        if (!peekOpen)
+            return
+        if (immediate) {
+            suppressExitAnimation = true
+            peekOpen = false
+            Qt.callLater(function() { root.suppressExitAnimation = false })
+        } else {
+            peekOpen = false
+        }
+    }
+
+    function handleWorkspacePress() {
+        if (!peekOpen || hasBlockingPopup)
+            return
+        if (drawerHover.hovered || pillHeld)
+            return
+        dismissPeek(false)
     }
 
     function toggleCompactDrawer() {
         if (!compact)
             return
         if (peekOpen)
-            closePeek()
+            dismissPeek(false)
         else
-            openPeek()
+            openPeek(true)
     }
 
     function dockFromPeek() {
-        closePeek()
+        dismissPeek(true)
         dockRequested()
     }
 
     function showMediaToolsMenu() {
-        if (!peekOpen)
-            openPeek()
-        if (viewState)
-            viewState.activeSidebarView = "tools"
+        if (sidebarDrawer.opened) {
+            compactSidebar.showMediaToolsMenu()
+            return
+        }
+        pendingMediaToolsMenu = true
+        openPeek(true)
     }
 
-    function handleWorkspacePress() {
+    // Each timer runs while its conditions hold together and starts afresh when they come back.
+    readonly property bool openTimerWanted: peekEnabled && !peekOpen && edgePeekHover.hovered && windowActive
+    readonly property bool closeTimerWanted: peekOpen && !peekHoldOpen
+    function syncTimers() {
+        if (!openTimerWanted)
+            peekOpenTimer.stop()
+        else if (!peekOpenTimer.running)
+            peekOpenTimer.start()
+        if (!closeTimerWanted)
+            peekCloseTimer.stop()
+        else if (!peekCloseTimer.running)
+            peekCloseTimer.start()
+    }
+    onOpenTimerWantedChanged: syncTimers()
+    onCloseTimerWantedChanged: syncTimers()
+
+    onPeekOpenChanged: {
+        if (compact && viewState)
+            viewState.compactPanel = peekOpen ? "sidebar" : ""
+    }
+    onCompactChanged: {
+        dismissPeek(true)
+        if (!compact && viewState && viewState.compactPanel === "sidebar")
+            viewState.compactPanel = ""
+    }
+    onPeekEnabledChanged: if (!peekEnabled) dismissPeek(true)
+    onWindowActiveChanged: {
+        if (windowActive)
+            return
+        peekOpenTimer.stop()
         if (peekOpen && !hasBlockingPopup)
-            closePeek()
+            dismissPeek(false)
     }
 
-    Rectangle {
-        id: drawer
-        objectName: "compactDrawer"
-        width: Math.min(root.width, root.preferences ? root.preferences.sidebarWidth : 240)
-        height: root.height
-        visible: root.peekOpen
-        color: Theme.overlayColor(Theme.colors.background.elevated, Theme.popupOpacity)
-        border.width: 1
-        border.color: Theme.separatorColor
+    Connections {
+        target: root.viewState
+        ignoreUnknownSignals: true
 
-        Item {
-            id: libraryArea
-            objectName: "compactLibraryHost"
+        function onCompactPanelChanged() {
+            if (!root.compact)
+                return
+            if (root.viewState.compactPanel === "sidebar") {
+                if (!root.peekOpen)
+                    root.openPeek(true)
+            } else if (root.peekOpen) {
+                root.dismissPeek(false)
+            }
+        }
+    }
+
+    Item {
+        id: edgePeekZone
+        objectName: "edgePeekZone"
+        width: 10
+        height: parent.height
+        visible: root.peekEnabled
+
+        HoverHandler { id: edgePeekHover }
+    }
+
+    Timer {
+        id: peekOpenTimer
+        interval: 180
+        onTriggered: {
+            if (root.peekEnabled && edgePeekHover.hovered && root.windowActive)
+                root.openPeek(false)
+        }
+    }
+
+    Timer {
+        id: peekCloseTimer
+        interval: 380
+        onTriggered: {
+            if (root.peekOpen && !root.peekHoldOpen)
+                root.peekOpen = false
+        }
+    }
+
+    Drawer {
+        id: sidebarDrawer
+        objectName: "compactDrawer"
+        parent: T.Overlay.overlay
+        edge: Qt.LeftEdge
+        padding: 0
+        modal: false
+        dim: false
+        focus: false
+        // Qt 6.4 ignores the Escape policy of a drawer that cannot be dragged; the content closes it.
+        interactive: false
+        closePolicy: Popup.CloseOnEscape
+        visible: root.peekEnabled && root.peekOpen
+        width: root.drawerWidth
+        height: root.height
+        y: 0
+
+        function placeVertically() {
+            if (!parent)
+                return
+            y = root.mapToItem(parent, 0, 0).y
+        }
+
+        enter: Transition {
+            NumberAnimation { property: "position"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
+        }
+        exit: Transition {
+            NumberAnimation {
+                property: "position"
+                to: 0
+                duration: root.suppressExitAnimation ? 0 : 160
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        background: FloatingCard {
+            popup: sidebarDrawer
+            tintColor: Theme.popupTintColor
+            blurRadius: Theme.popupBlurRadius
+            shadowOpacity: Theme.dialogShadowOpacity
+        }
+
+        onAboutToShow: placeVertically()
+        onOpened: {
+            if (root.pendingMediaToolsMenu) {
+                root.pendingMediaToolsMenu = false
+                compactSidebar.showMediaToolsMenu()
+            }
+        }
+        onClosed: {
+            root.pendingMediaToolsMenu = false
+            root.awaitingPointerEntry = false
+            if (root.peekOpen)
+                root.peekOpen = false
+        }
+
+        contentItem: Item {
+            id: drawerContent
+            objectName: "compactDrawerContent"
+
+            Keys.onEscapePressed: sidebarDrawer.close()
+
+            // Presses and wheel turns on empty or disabled parts never reach the workspace.
+            MouseArea {
+                objectName: "drawerInputAbsorber"
+                anchors.fill: parent
+                z: -1
+                acceptedButtons: Qt.AllButtons
+                hoverEnabled: false
+                onPressed: mouse => mouse.accepted = true
+                onWheel: wheel => wheel.accepted = true
+            }
+
+            HoverHandler {
+                id: drawerHover
+                onHoveredChanged: if (hovered && root.awaitingPointerEntry) root.awaitingPointerEntry = false
+            }
+
+            PointHandler {
+                id: drawerPress
+                acceptedButtons: Qt.AllButtons
+            }
+
+            Sidebar {
+                id: compactSidebar
+                objectName: "compactSidebar"
+                anchors.fill: parent
+                compact: true
+                viewState: root.viewState
+                documentSession: root.documentSession
+                preferences: root.preferences
+                commands: root.commands
+                pages: root.pages
+                onSettingsRequested: root.settingsRequested()
+                onMediaToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
+            }
+        }
+    }
+
+    // The layer's place in the overlay follows the layer itself.
+    onHeightChanged: sidebarDrawer.placeVertically()
+    onYChanged: sidebarDrawer.placeVertically()
+    Connections {
+        target: root.parent
+        ignoreUnknownSignals: true
+        function onYChanged() { sidebarDrawer.placeVertically() }
+    }
+
+    Item {
+        id: peekExpandPillHost
+        objectName: "peekExpandPillHost"
+        parent: T.Overlay.overlay
+        z: sidebarDrawer.z + 1
+        width: peekExpandPill.implicitWidth
+        height: peekExpandPill.implicitHeight
+        x: sidebarDrawer.position * sidebarDrawer.width - width / 2
+        y: Math.round(sidebarDrawer.y + (sidebarDrawer.height - height) / 2)
+        opacity: sidebarDrawer.position
+        visible: root.canDock && !root.suppressExitAnimation && sidebarDrawer.position > 0.01
+
+        SidebarEdgePill {
+            id: peekExpandPill
             anchors.fill: parent
+            buttonObjectName: "efficientPeekExpandButton"
+            iconSource: Qt.resolvedUrl("../icons/chevron-right.svg")
+            tooltip: qsTrId("qml.open_sidebar")
+            interactive: root.canDock && root.peekOpen && sidebarDrawer.position > 0.5
+            onClicked: root.dockFromPeek()
         }
     }
 }

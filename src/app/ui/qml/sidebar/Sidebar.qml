@@ -1,9 +1,11 @@
 import QtQuick
 import Vorlane.UI
 
-// The workbench's left edge in its least form: the activity bar and a panel
-// whose page follows the active sidebar view, laid out at the expanded width
-// and clipped to the width the split view gives it.
+// The workbench's left edge. In the standard mode the activity bar chooses the
+// page beside it; in the classic (efficient) mode one column holds everything
+// under a Menu / Chart library switch. Decides what a navigation request does:
+// switch the page, fold or unfold the docked sidebar, close the drawer, and
+// leave an overlay page first where the switch needs it.
 Item {
     id: root
 
@@ -15,42 +17,141 @@ Item {
 
     property bool compact: false
     property real expandedContentWidth: 0
-    property bool contentRevealed: true
+    property bool contentRevealed: compact || (!!viewState && viewState.sidebarVisible)
+    // A request waiting for the page host to leave its overlay page.
+    property bool pendingLibrary: false
+    property string pendingChartEditor: ""
 
     readonly property bool efficientMode: !!preferences && !!preferences.efficientSidebarEnabled
     readonly property bool hasDocument: !!documentSession && !!documentSession.hasDocument
     readonly property string activeView: viewState ? String(viewState.activeSidebarView) : ""
-    readonly property real activityBarWidth: efficientMode ? 0 : activityBar.implicitWidth
-    readonly property Item libraryHost: libraryArea
+    readonly property bool overlayActive: !!pages && !!pages.overlayActive
     readonly property bool libraryActive: activeView === "library"
-    readonly property Item cornerSourceItem: activeView === "export" ? exportSidebar.cornerSourceItem
+    readonly property bool primarySidebarVisible: compact || contentRevealed
+    readonly property bool popupActive: activityBar.toolsMenuActive || efficientSidebar.popupActive
+    readonly property alias libraryHost: libraryContent
+    readonly property Item navigationItem: efficientMode ? (libraryActive ? libraryContent : efficientSidebar)
+                                                         : activityBar
+    readonly property Item chartSidebarItem: efficientMode ? efficientSidebar.navigationContentItem
+                                                           : chartSidebar.navigationContentItem
+    readonly property real activityBarWidth: efficientMode ? 0 : activityBar.implicitWidth
+    readonly property Item cornerSourceItem: efficientMode ? efficientHeader
+                                           : libraryActive ? libraryContent
+                                           : activeView === "export" ? exportSidebar.cornerSourceItem
                                            : activeView === "network" ? networkSidebar.cornerSourceItem
                                            : activeView === "tools" ? toolsSidebar.cornerSourceItem
                                            : chartSidebar.cornerSourceItem
-    readonly property Item navigationItem: activityBar
-    readonly property Item chartSidebarItem: chartSidebar.navigationContentItem
-    readonly property bool popupActive: activityBar.toolsMenuActive
+    readonly property color pageColor: compact ? "transparent" : Theme.surfaceColor(Theme.colors.background.panel)
+    readonly property var pageRowColors: compact ? Theme.colors.popupState : Theme.colors.listState
 
     signal settingsRequested()
     signal mediaToolRequested(string toolId)
 
-    function dock() {
-        if (compact)
-            return
-        if (viewState)
-            viewState.sidebarVisible = true
+    function setDockedVisible(visible) {
+        viewState.sidebarVisible = visible
         if (preferences)
-            preferences.sidebarVisible = true
+            preferences.sidebarVisible = visible
+    }
+
+    // The active view asked for again: the drawer closes, the docked sidebar folds or unfolds.
+    function repeatRequest() {
+        if (compact)
+            viewState.compactPanel = ""
+        else
+            setDockedVisible(!viewState.sidebarVisible)
+    }
+
+    function activateView(viewId) {
+        if (!viewState)
+            return
+        if (viewId === "library") {
+            if (pages && pages.navigationPending)
+                return
+            if (!efficientMode && activeView === "library" && !overlayActive) {
+                repeatRequest()
+                return
+            }
+            if (overlayActive) {
+                pendingLibrary = true
+                if (!pages.leaveOverlayPage())
+                    pendingLibrary = false
+                return
+            }
+            showLibrary()
+            return
+        }
+        const pageInFront = viewId === "export" ? !!pages && pages.activePageId === "export"
+                          : viewId === "chart" ? !overlayActive && !viewState.netEditorActive
+                          : true
+        if (activeView === viewId && pageInFront) {
+            repeatRequest()
+            return
+        }
+        if (viewId === "chart" && hasDocument) {
+            const last = viewState.lastChartEditor()
+            if (overlayActive) {
+                pendingChartEditor = last
+                pages.rememberEditorReturnTarget(last)
+                if (!pages.leaveOverlayPage())
+                    pendingChartEditor = ""
+            } else if (last !== "") {
+                viewState.activateEditor(last)
+            }
+        }
+        viewState.activeSidebarView = viewId
+        if (!compact && !viewState.sidebarVisible)
+            setDockedVisible(true)
+        if (viewId === "export" && hasDocument && pages) {
+            pages.rememberEditorReturnTarget(viewState.activeEditorKey)
+            pages.openVideoExportPage()
+        }
+    }
+
+    function showLibrary() {
+        if (!viewState)
+            return
+        if (!compact)
+            setDockedVisible(true)
+        viewState.activeSidebarView = "library"
+        const last = viewState.lastChartEditor()
+        if (hasDocument && !viewState.difficultyEditorActive && last !== "")
+            viewState.activateEditor(last)
     }
 
     function showMediaToolsMenu() {
         if (!viewState)
             return
         viewState.activeSidebarView = efficientMode ? "chart" : "tools"
-        dock()
+        if (!compact)
+            setDockedVisible(true)
+        if (efficientMode)
+            Qt.callLater(efficientSidebar.showTools)
     }
 
     clip: true
+
+    Connections {
+        // Only a page host with the departure signals is listened to.
+        target: root.pages && root.pages.overlayPageLeft !== undefined ? root.pages : null
+        ignoreUnknownSignals: true
+
+        function onOverlayPageLeft() {
+            if (root.pendingLibrary) {
+                root.pendingLibrary = false
+                root.showLibrary()
+                return
+            }
+            const key = root.pendingChartEditor
+            root.pendingChartEditor = ""
+            if (key !== "" && root.viewState && root.viewState.containsEditor(key))
+                root.viewState.activateEditor(key)
+        }
+
+        function onNavigationRejected() {
+            root.pendingLibrary = false
+            root.pendingChartEditor = ""
+        }
+    }
 
     ActivityBar {
         id: activityBar
@@ -61,13 +162,13 @@ Item {
         anchors.bottom: parent.bottom
         width: root.activityBarWidth
         visible: !root.efficientMode
+        // The bar keeps its plain surface docked; in the drawer the card shows through.
+        color: root.compact ? "transparent" : Theme.chromeSurfaceColor(Theme.colors.background.activityBar, false)
+        buttonStateColors: root.compact ? Theme.colors.popupState : Theme.chromeStateColors
         activeView: root.activeView
         documentAvailable: root.hasDocument
         toolsAvailable: true
-        onViewRequested: function(viewId) {
-            if (root.viewState)
-                root.viewState.activeSidebarView = viewId
-        }
+        onViewRequested: function(viewId) { root.activateView(viewId) }
         onToolRequested: function(toolId) {
             if (root.hasDocument && toolId.indexOf("media.") === 0)
                 root.mediaToolRequested(toolId.substring(6))
@@ -75,61 +176,144 @@ Item {
         onSettingsRequested: root.settingsRequested()
     }
 
-    Rectangle {
-        id: panel
+    Item {
+        id: pageHostClip
         objectName: "sidebarPanel"
-        x: root.width - width
-        width: Math.max(0, root.expandedContentWidth)
-        height: parent.height
-        visible: root.contentRevealed
-        // The pages paint their own surface; only the efficient mode's empty panel needs one.
-        color: root.efficientMode ? Theme.surfaceColor(Theme.colors.background.panel) : "transparent"
+        anchors.left: activityBar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        clip: true
+        visible: root.primarySidebarVisible && width > 0.5
 
         Item {
-            id: libraryArea
-            objectName: "sidebarLibraryHost"
-            anchors.fill: parent
-        }
+            id: pageHost
+            objectName: "sidebarPageHost"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: root.compact || root.expandedContentWidth <= 0 ? pageHostClip.width
+                                                                  : Math.max(pageHostClip.width,
+                                                                             root.expandedContentWidth)
 
-        ChartFieldSidebar {
-            id: chartSidebar
-            objectName: "chartSidebar"
-            anchors.fill: parent
-            visible: !root.efficientMode && root.activeView === "chart"
-            viewState: root.viewState
-            documentSession: root.documentSession
-            commands: root.commands
-            pages: root.pages
-        }
+            Rectangle {
+                id: efficientHeader
+                objectName: "efficientHeader"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                visible: root.efficientMode
+                height: visible ? Theme.workspaceHeaderHeight + 8 : 0
+                color: root.compact ? "transparent"
+                                    : Theme.chromeSurfaceColor(Theme.colors.background.panel,
+                                                               Theme.nativeMaterialActive)
 
-        ExportSidebarPage {
-            id: exportSidebar
-            objectName: "exportSidebar"
-            anchors.fill: parent
-            visible: !root.efficientMode && root.activeView === "export"
-            pages: root.pages
-            documentAvailable: root.hasDocument
-        }
+                AppSegmentedControl {
+                    objectName: "efficientModeSwitch"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 10
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    nativeMaterialActive: !root.compact && Theme.nativeMaterialActive
+                    tabs: [
+                        { id: "menu", label: qsTrId("sidebar.menu"), objectName: "efficientMenuTab" },
+                        { id: "library", label: qsTrId("library.title"), objectName: "efficientLibraryTab" }
+                    ]
+                    selectedId: root.libraryActive ? "library" : "menu"
+                    onTabSelected: function(tabId) {
+                        if (tabId === "library")
+                            root.activateView("library")
+                        else if (root.viewState)
+                            root.viewState.activeSidebarView = "chart"
+                    }
+                }
+            }
 
-        UtilitySidebarPage {
-            id: networkSidebar
-            objectName: "networkSidebar"
-            anchors.fill: parent
-            visible: !root.efficientMode && root.activeView === "network"
-            mode: "network"
-            pages: root.pages
-            documentAvailable: root.hasDocument
-        }
+            Rectangle {
+                id: libraryContent
+                objectName: "sidebarLibraryHost"
+                anchors.top: efficientHeader.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: root.libraryActive
+                color: root.compact ? "transparent"
+                                    : root.efficientMode ? Theme.chromeSurfaceColor(Theme.colors.background.panel,
+                                                                                    Theme.nativeMaterialActive)
+                                                         : Theme.surfaceColor(Theme.colors.background.panel)
+            }
 
-        UtilitySidebarPage {
-            id: toolsSidebar
-            objectName: "toolsSidebar"
-            anchors.fill: parent
-            visible: !root.efficientMode && root.activeView === "tools"
-            mode: "tools"
-            pages: root.pages
-            documentAvailable: root.hasDocument
-            onToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
+            ChartFieldSidebar {
+                id: chartSidebar
+                objectName: "chartSidebar"
+                anchors.fill: parent
+                visible: !root.efficientMode && root.activeView === "chart"
+                color: root.pageColor
+                rowStateColors: root.pageRowColors
+                viewState: root.viewState
+                documentSession: root.documentSession
+                commands: root.commands
+                pages: root.pages
+            }
+
+            EfficientSidebar {
+                id: efficientSidebar
+                objectName: "efficientSidebar"
+                anchors.top: efficientHeader.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: root.efficientMode && !root.libraryActive
+                compact: root.compact
+                nativeMaterialActive: Theme.nativeMaterialActive && !root.compact
+                color: root.compact ? "transparent"
+                                    : Theme.chromeSurfaceColor(Theme.colors.background.panel,
+                                                               Theme.nativeMaterialActive)
+                toolsMenuActive: activityBar.toolsMenuActive
+                viewState: root.viewState
+                documentSession: root.documentSession
+                commands: root.commands
+                pages: root.pages
+                onToolsRequested: activityBar.showMediaToolsMenu(efficientSidebar.toolsItem)
+                onSettingsRequested: root.settingsRequested()
+            }
+
+            UtilitySidebarPage {
+                id: networkSidebar
+                objectName: "networkSidebar"
+                anchors.fill: parent
+                visible: !root.efficientMode && root.activeView === "network"
+                mode: "network"
+                color: root.pageColor
+                rowStateColors: root.pageRowColors
+                pages: root.pages
+                documentAvailable: root.hasDocument
+            }
+
+            UtilitySidebarPage {
+                id: toolsSidebar
+                objectName: "toolsSidebar"
+                anchors.fill: parent
+                visible: !root.efficientMode && root.activeView === "tools"
+                mode: "tools"
+                color: root.pageColor
+                rowStateColors: root.pageRowColors
+                pages: root.pages
+                documentAvailable: root.hasDocument
+                onToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
+            }
+
+            ExportSidebarPage {
+                id: exportSidebar
+                objectName: "exportSidebar"
+                anchors.fill: parent
+                visible: !root.efficientMode && root.activeView === "export"
+                color: root.pageColor
+                rowStateColors: root.pageRowColors
+                pages: root.pages
+                documentAvailable: root.hasDocument
+            }
         }
     }
 }

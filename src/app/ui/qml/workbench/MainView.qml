@@ -653,9 +653,11 @@ Item {
             pages: root.pages
             compact: root.compact
             libraryPopupActive: splitView.libraryPopupActive
-            peekEnabled: !root.compact && !!root.preferences && root.preferences.efficientSidebarEnabled
-                         && !state.sidebarVisible && !splitView.sidebarAnimating
-            canDock: !root.compact && !splitView.sidebarAnimating
+            peekEnabled: (root.compact || (!!root.preferences && root.preferences.efficientSidebarEnabled
+                                           && !state.sidebarVisible && !splitView.sidebarAnimating))
+                         && !beginnerGuide.visible && !setupWizard.visible
+            canDock: !root.compact && !!root.preferences && root.preferences.efficientSidebarEnabled
+                     && !state.sidebarVisible && !splitView.sidebarAnimating
             onSettingsRequested: preferencesDialog.open()
             onMediaToolRequested: function(toolId) { root.runMediaTool(toolId) }
             onDockRequested: splitView.dockSidebarWithoutAnimation()

@@ -1,0 +1,268 @@
+#include "QmlHarness.h"
+#include "sidebar/RecordingPageHost.h"
+
+#include "app/ui/commands/CommandService.h"
+#include "app/ui/workbench/WorkbenchSettings.h"
+#include "ui/document/DocumentModelHarness.h"
+
+#include <QElapsedTimer>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::childItem;
+using vorlane::test::QmlTest;
+
+namespace {
+
+// The drawer layer over a plain workspace, with the real document model,
+// command service, view state and workbench settings, and a recording page
+// host; the pointer moves through the window.
+class CompactPanelLayerTest : public QmlTest {
+protected:
+    void SetUp() override
+    {
+        qml.window().resize(1000, 600);
+        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
+        qml.engine().rootContext()->setContextProperty(u"testCommands"_s, &commands);
+        qml.engine().rootContext()->setContextProperty(u"testSettings"_s, &settings);
+        settings.setEfficientSidebarEnabled(false);
+        settings.setSidebarWidth(240);
+        settings.setSidebarVisible(true);
+    }
+
+    void create(bool compact)
+    {
+        holder = qml.create("Item { anchors.fill: parent\n"
+                            "  property alias state: state\n  property alias panelLayer: layer\n"
+                            "  property alias workspace: workspace\n  property int docks: 0\n"
+                            "  ViewState { id: state }\n"
+            + QByteArray(vorlane::test::kRecordingPageHost)
+            + "Rectangle { id: workspace; anchors.fill: parent; color: \"#202020\" }\n"
+              "CompactPanelLayer { id: layer; y: 30; width: parent.width; height: parent.height - 30\n"
+              "  viewState: state; documentSession: testDocument; preferences: testSettings\n"
+              "  commands: testCommands; pages: pages; compact: "
+            + QByteArray(compact ? "true" : "false")
+            + "\n  peekEnabled: true; canDock: !compact\n  onDockRequested: docks += 1 } }");
+        ASSERT_TRUE(holder);
+        state = holder->property("state").value<QObject*>();
+        layer = holder->property("panelLayer").value<QQuickItem*>();
+        workspace = holder->property("workspace").value<QQuickItem*>();
+        drawer = layer->findChild<QObject*>(u"compactDrawer"_s);
+        ASSERT_TRUE(drawer);
+        qml.settle(20);
+    }
+
+    bool peekOpen() const { return layer->property("peekOpen").toBool(); }
+    bool drawerOpened() const { return drawer->property("opened").toBool(); }
+    QQuickItem* drawerItem() const { return drawer->property("contentItem").value<QQuickItem*>(); }
+    QQuickItem* compactSidebar() const { return childItem(drawerItem(), "compactSidebar"); }
+    void moveTo(QPoint p)
+    {
+        QTest::mouseMove(&qml.window(), p);
+        QCoreApplication::processEvents();
+    }
+    // Rests the pointer on the edge strip and returns how long the peek took to open (-1: it did not).
+    qint64 restOnEdge(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        moveTo(QPoint(600, 300));
+        clock.start();
+        moveTo(QPoint(4, 300));
+        if (!qml.waitUntil([&] { return peekOpen(); }, timeoutMs))
+            return -1;
+        return clock.elapsed();
+    }
+
+    vorlane::test::DocumentModelHarness document { false };
+    vorlane::ui::CommandService commands { document.model.get(),
+        [](std::function<void(bool)> answer) {
+            answer(true);
+            return true;
+        },
+        &document.requests };
+    vorlane::ui::WorkbenchSettings settings;
+    QQuickItem* holder = nullptr;
+    QObject* state = nullptr;
+    QQuickItem* layer = nullptr;
+    QQuickItem* workspace = nullptr;
+    QObject* drawer = nullptr;
+};
+
+} // namespace
+
+TEST_F(CompactPanelLayerTest, DrawerWidthLeavesRoomOnTheRightAboveTheMinimum)
+{
+    create(true);
+    struct Case {
+        bool efficient;
+        double layerWidth;
+        double width;
+    };
+    for (const Case c :
+        { Case { false, 1000, 288 }, Case { false, 300, 264 }, Case { false, 140, 120 }, Case { true, 1000, 240 } }) {
+        SCOPED_TRACE(c.layerWidth);
+        settings.setEfficientSidebarEnabled(c.efficient);
+        layer->setWidth(c.layerWidth);
+        EXPECT_DOUBLE_EQ(layer->property("drawerWidth").toDouble(), c.width);
+        EXPECT_DOUBLE_EQ(drawer->property("width").toDouble(), c.width);
+    }
+}
+
+TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater)
+{
+    create(true);
+    // A short touch of the edge opens nothing.
+    moveTo(QPoint(600, 300));
+    moveTo(QPoint(4, 300));
+    qml.settle(120);
+    EXPECT_FALSE(peekOpen());
+    moveTo(QPoint(600, 300));
+    qml.settle(200);
+    EXPECT_FALSE(peekOpen());
+
+    const qint64 opened = restOnEdge(1000);
+    ASSERT_GE(opened, 0);
+    EXPECT_GE(opened, 180 - 5);
+    EXPECT_LE(opened, 180 + 60) << "opens 180 ms after the pointer came to rest";
+    EXPECT_EQ(state->property("compactPanel").toString(), u"sidebar"_s);
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    // The drawer covers the layer's extent and holds the drawer sidebar with its activity bar.
+    QQuickItem* popupItem = drawerItem()->parentItem();
+    EXPECT_DOUBLE_EQ(popupItem->mapToScene(QPointF()).y(), 30);
+    EXPECT_DOUBLE_EQ(popupItem->height(), 570);
+    EXPECT_TRUE(childItem(compactSidebar(), "sidebarActivityBar")->isVisible());
+
+    // In and out of the drawer; leaving closes it 380 ms later.
+    moveTo(QPoint(100, 300));
+    qml.settle(50);
+    QElapsedTimer clock;
+    moveTo(QPoint(800, 300));
+    clock.start();
+    qml.settle(320);
+    EXPECT_TRUE(peekOpen()) << "not before 380 ms";
+    moveTo(QPoint(100, 300)); // back in time: it stays
+    qml.settle(500);
+    EXPECT_TRUE(peekOpen());
+    moveTo(QPoint(800, 300));
+    clock.restart();
+    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
+    EXPECT_GE(clock.elapsed(), 380 - 5);
+    EXPECT_LE(clock.elapsed(), 380 + 60);
+    EXPECT_EQ(state->property("compactPanel").toString(), QString());
+}
+
+TEST_F(CompactPanelLayerTest, ACommandPeekWaitsForThePointerAndAFocusedSearchFieldHoldsIt)
+{
+    create(true);
+    moveTo(QPoint(800, 300));
+    QMetaObject::invokeMethod(layer, "toggleCompactDrawer");
+    EXPECT_TRUE(layer->property("awaitingPointerEntry").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    qml.settle(600);
+    EXPECT_TRUE(peekOpen()) << "a command peek waits for the pointer";
+
+    // A focused editable field in the drawer keeps it open and ignores workspace presses.
+    state->setProperty("activeSidebarView", u"library"_s);
+    QQuickItem* host = compactSidebar()->property("libraryHost").value<QQuickItem*>();
+    QObject* field = qml.createObject("TextField { width: 120; height: 30 }");
+    QObject* readOnly = qml.createObject("TextField { width: 120; height: 30; y: 40; readOnly: true }");
+    qobject_cast<QQuickItem*>(field)->setParentItem(host);
+    qobject_cast<QQuickItem*>(readOnly)->setParentItem(host);
+    qml.settle(20);
+    moveTo(QPoint(100, 300));
+    qml.settle(20);
+    EXPECT_FALSE(layer->property("awaitingPointerEntry").toBool()) << "the pointer entered";
+    qobject_cast<QQuickItem*>(field)->forceActiveFocus();
+    EXPECT_TRUE(layer->property("hasActiveDrawerTextInput").toBool());
+    moveTo(QPoint(800, 300));
+    qml.settle(600);
+    EXPECT_TRUE(peekOpen()) << "typing focus holds the drawer";
+    QMetaObject::invokeMethod(layer, "handleWorkspacePress");
+    EXPECT_TRUE(peekOpen());
+
+    qobject_cast<QQuickItem*>(readOnly)->forceActiveFocus();
+    EXPECT_FALSE(layer->property("hasActiveDrawerTextInput").toBool()) << "a read-only field holds nothing";
+    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 1000));
+
+    // A workspace press closes a plain peek.
+    QMetaObject::invokeMethod(layer, "toggleCompactDrawer");
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    workspace->forceActiveFocus();
+    QMetaObject::invokeMethod(layer, "handleWorkspacePress");
+    EXPECT_FALSE(peekOpen());
+    delete field;
+    delete readOnly;
+}
+
+TEST_F(CompactPanelLayerTest, MediaToolsWaitForTheSlideAndEscapeDropsThem)
+{
+    create(true);
+    moveTo(QPoint(800, 300));
+    state->setProperty("activeSidebarView", u"chart"_s);
+    QMetaObject::invokeMethod(layer, "showMediaToolsMenu");
+    EXPECT_TRUE(layer->property("pendingMediaToolsMenu").toBool());
+    EXPECT_EQ(state->property("activeSidebarView").toString(), u"chart"_s) << "not before the slide ends";
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    EXPECT_EQ(state->property("activeSidebarView").toString(), u"tools"_s);
+    EXPECT_FALSE(layer->property("pendingMediaToolsMenu").toBool());
+
+    // Escape with the keyboard focus in the drawer closes it.
+    compactSidebar()->forceActiveFocus();
+    qml.key(Qt::Key_Escape);
+    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
+    state->setProperty("activeSidebarView", u"chart"_s);
+    // Escape during the opening slide: the request goes with the drawer.
+    QMetaObject::invokeMethod(layer, "showMediaToolsMenu");
+    compactSidebar()->forceActiveFocus();
+    QTest::keyClick(&qml.window(), Qt::Key_Escape);
+    ASSERT_TRUE(qml.waitUntil([&] { return !drawer->property("visible").toBool(); }, 2000));
+    qml.settle(300);
+    EXPECT_FALSE(peekOpen());
+    EXPECT_FALSE(layer->property("pendingMediaToolsMenu").toBool());
+    EXPECT_FALSE(layer->property("awaitingPointerEntry").toBool());
+    EXPECT_EQ(state->property("compactPanel").toString(), QString());
+    EXPECT_EQ(state->property("activeSidebarView").toString(), u"chart"_s);
+
+    // The view state's request opens it, and leaving the compact layout closes it at once.
+    state->setProperty("compactPanel", u"sidebar"_s);
+    EXPECT_TRUE(peekOpen());
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    layer->setProperty("compact", false);
+    EXPECT_FALSE(peekOpen());
+    EXPECT_EQ(state->property("compactPanel").toString(), QString());
+    qml.settle(30);
+    EXPECT_FALSE(layer->property("drawerActive").toBool()) << "no exit slide";
+}
+
+TEST_F(CompactPanelLayerTest, ThePillOnTheEdgeDocksAtOnce)
+{
+    settings.setEfficientSidebarEnabled(true);
+    create(false);
+    QQuickItem* pillHost = nullptr;
+    for (QQuickItem* item : qml.window().contentItem()->findChildren<QQuickItem*>()) {
+        if (item->objectName() == u"peekExpandPillHost"_s)
+            pillHost = item;
+    }
+    ASSERT_TRUE(pillHost);
+    EXPECT_FALSE(pillHost->isVisible());
+    const qint64 opened = restOnEdge(1000);
+    ASSERT_GE(opened, 0);
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    EXPECT_TRUE(pillHost->isVisible());
+    EXPECT_DOUBLE_EQ(pillHost->opacity(), 1);
+    const double edge = drawer->property("width").toDouble();
+    EXPECT_DOUBLE_EQ(pillHost->x() + pillHost->width() / 2, edge) << "centred on the drawer's edge";
+    EXPECT_NEAR(pillHost->mapToScene(QPointF(0, pillHost->height() / 2)).y(), 30 + 570 / 2.0, 1);
+    EXPECT_EQ(state->property("compactPanel").toString(), QString()) << "untouched at desktop width";
+
+    QQuickItem* button = childItem(pillHost, "efficientPeekExpandButton");
+    ASSERT_TRUE(button);
+    qml.click(button);
+    EXPECT_EQ(holder->property("docks").toInt(), 1);
+    EXPECT_FALSE(peekOpen());
+    EXPECT_FALSE(pillHost->isVisible()) << "the pill goes at once";
+    qml.settle(30);
+    EXPECT_FALSE(layer->property("drawerActive").toBool()) << "closed without its slide";
+}
