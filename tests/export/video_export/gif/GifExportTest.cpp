@@ -1,0 +1,190 @@
+// The GIF export end to end: the built-in skin drawn by Mesa's llvmpipe on a
+// private X screen, Debian's ffmpeg for the three runs and ffprobe to check.
+#include "export/video_export/gif/GifExport.h"
+
+#include "app/entry/WindowlessMode.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "core/chart/parser/SimaiParser.h"
+#include "export/video_export/FfmpegLocation.h"
+#include "support/AudioFixtures.h"
+#include "support/QStringPrinting.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
+Q_IMPORT_QML_PLUGIN(Vorlane_IntroPlugin)
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using namespace vorlane::video_export;
+
+namespace {
+
+class GifExportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        app::entry::useRhiSceneGraph();
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
+    void SetUp() override
+    {
+        ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+        // What the export page would hand over for a 1080p video.
+        task.outputPath = dir.filePath(u"clip.gif"_s);
+        task.skinDirectory = QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD");
+        task.notes = SimaiParser::parseForTimeline(u"(120){4}1,3,5,7,2,4,6,8,E"_s).notes;
+        task.outputWidth = 1920;
+        task.outputHeight = 1080;
+        task.fps = 60;
+        task.startSeconds = 0.0;
+        task.durationSeconds = 2.0;
+        task.intro.enabled = true;
+    }
+    // A 4 s background clip beside the chart.
+    QString backgroundClip()
+    {
+        const QString file = dir.filePath(u"bg.mp4"_s);
+        QString error;
+        EXPECT_TRUE(test::runFfmpeg({ u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=s=320x180:r=24:d=4"_s, u"-c:v"_s,
+                                        u"libx264"_s, u"-preset"_s, u"ultrafast"_s, u"-pix_fmt"_s, u"yuv420p"_s, file },
+            &error))
+            << error.toStdString();
+        return file;
+    }
+    int countedFrames(const QString& file)
+    {
+        QProcess ffprobe;
+        ffprobe.start(resolveFfprobeExecutable(ffmpegExecutablePath()),
+            { u"-v"_s, u"error"_s, u"-count_frames"_s, u"-select_streams"_s, u"v:0"_s, u"-show_entries"_s,
+                u"stream=nb_read_frames,width,height"_s, u"-of"_s, u"default=nw=1"_s, file });
+        EXPECT_TRUE(ffprobe.waitForFinished(30000));
+        const QString out = QString::fromUtf8(ffprobe.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(u"width=480"_s) && out.contains(u"height=270"_s)) << out.toStdString();
+        return out.section(u"nb_read_frames="_s, 1).trimmed().toInt();
+    }
+    QString script(const QString& name, const QByteArray& body)
+    {
+        const QString file = dir.filePath(name);
+        test::writeFileBytes(file, "#!/bin/sh\n" + body);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return file;
+    }
+
+    QTemporaryDir dir;
+    VideoExportTask task;
+};
+
+// The delay of the last frame in hundredths of a second: the last graphic control extension.
+int lastFrameDelay(const QByteArray& gif)
+{
+    const qsizetype at = gif.lastIndexOf(QByteArray("\x21\xF9\x04", 3));
+    if (at < 0 || at + 6 > gif.size())
+        return -1;
+    return uchar(gif[at + 4]) | (uchar(gif[at + 5]) << 8);
+}
+
+} // namespace
+
+TEST_F(GifExportTest, AVideoTaskBecomesALoopingClip)
+{
+    task.mediaPath = backgroundClip();
+    QStringList stages;
+    const VideoExportResult result = exportGifTask(task, [&](int value, const QString& text) {
+        const QString stage = u"%1 %2"_s.arg(value).arg(text);
+        if (stages.isEmpty() || stages.last() != stage)
+            stages << stage;
+        return false;
+    });
+    ASSERT_TRUE(result.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+    EXPECT_EQ(result.error, u"ok"_s);
+    EXPECT_EQ(countedFrames(task.outputPath), 48);
+    const QByteArray gif = test::readFileBytes(task.outputPath);
+    const qsizetype loop = gif.indexOf("NETSCAPE2.0");
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(gif.mid(loop + 11, 4), QByteArray("\x03\x01\x00\x00", 4)) << "loops for ever";
+    EXPECT_EQ(lastFrameDelay(gif), 4);
+
+    // The stages in order, each frame's report once. The waits report only while
+    // ffmpeg still runs, so the frames run's finish may pass unreported.
+    stages.removeAll(u"70 Finalizing encoded video stream..."_s);
+    ASSERT_EQ(stages.size(), 2 + 48 + 3) << stages.join(u" | "_s).toStdString();
+    EXPECT_EQ(stages[0], u"2 Preparing export..."_s);
+    EXPECT_EQ(stages[1], u"3 Starting ffmpeg..."_s);
+    for (int i = 0; i < 48; ++i)
+        EXPECT_EQ(stages[2 + i], u"%1 Rendering frames and encoding... %2/48"_s.arg(5 + 65 * i / 48).arg(i + 1));
+    EXPECT_EQ(stages.mid(50),
+        QStringList({ u"72 Preparing GIF palette..."_s, u"82 Encoding GIF..."_s, u"98 Collecting export summary..."_s }));
+    // No temporary folder is left behind.
+    EXPECT_TRUE(QDir(QFileInfo(task.outputPath).path()).entryList({ u"*.vorlane_backup"_s }, QDir::Files).isEmpty());
+
+    // Frames 0, 24 and 47 as pictures, for the eye.
+    const QString pictures = QCoreApplication::applicationDirPath() + u"/gif_pictures"_s;
+    QDir().mkpath(pictures);
+    for (const int frame : { 0, 24, 47 }) {
+        QString error;
+        EXPECT_TRUE(test::runFfmpeg({ u"-i"_s, task.outputPath, u"-vf"_s, u"select=eq(n\\,%1)"_s.arg(frame),
+                                        u"-frames:v"_s, u"1"_s, pictures + u"/frame-%1.png"_s.arg(frame) },
+            &error))
+            << error.toStdString();
+    }
+}
+
+TEST_F(GifExportTest, ShortClipsInvalidTasksAndCancels)
+{
+    task.durationSeconds = 0.01;
+    VideoExportResult result = exportGifTask(task, {});
+    ASSERT_TRUE(result.success) << result.details.toStdString();
+    EXPECT_EQ(countedFrames(task.outputPath), 1);
+
+    // An earlier GIF survives a cancel at the first report.
+    const QByteArray earlier = test::readFileBytes(task.outputPath);
+    task.durationSeconds = 2.0;
+    result = exportGifTask(task, [](int, const QString& text) { return text == u"Preparing export..."_s; });
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"canceled"_s);
+    EXPECT_EQ(test::readFileBytes(task.outputPath), earlier);
+
+    // Parameters are checked before ffmpeg is looked for.
+    test::ScopedEnv path("PATH", QByteArray("/nonexistent"));
+    test::ScopedEnv forced("VORLANE_FFMPEG_PATH", std::nullopt);
+    test::ScopedEnv other("VORLANE_FFMPEG", std::nullopt);
+    const struct {
+        double start, duration;
+        const char* output;
+    } invalid[] = { { -1.0, 2.0, "x.gif" }, { 0.0, std::nan(""), "x.gif" }, { 0.0, 0.0, "x.gif" },
+        { std::nan(""), 1.0, "x.gif" }, { 0.0, 1e18, "x.gif" }, { 0.0, 1.0, "" } };
+    for (const auto& c : invalid) {
+        VideoExportTask bad = task;
+        bad.startSeconds = c.start;
+        bad.durationSeconds = c.duration;
+        bad.outputPath = *c.output ? dir.filePath(QLatin1String(c.output)) : QString();
+        result = exportGifTask(bad, {});
+        EXPECT_EQ(result.error, u"Export parameters are invalid."_s) << c.start << " " << c.duration;
+    }
+    EXPECT_EQ(exportGifTask(task, {}).error, u"ffmpeg executable was not found."_s);
+}
+
+TEST_F(GifExportTest, AnFfmpegThatDiesMidStream)
+{
+    test::writeFileBytes(task.outputPath, "the earlier gif");
+    // Takes a few frames, complains and leaves.
+    const QString dying = script(u"ffmpeg"_s, "head -c 100000 > /dev/null\necho 'Conversion failed!' >&2\nexit 1\n");
+    test::ScopedEnv forced("VORLANE_FFMPEG_PATH", QFile::encodeName(dying));
+    const VideoExportResult result = exportGifTask(task, {});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"Render frame failed."_s);
+    EXPECT_TRUE(result.details.contains(u"Conversion failed!"_s)) << result.details.toStdString();
+    EXPECT_TRUE(result.details.contains(u"Export log: "_s));
+    EXPECT_EQ(test::readFileBytes(task.outputPath), QByteArray("the earlier gif"));
+}
