@@ -86,13 +86,12 @@ void BM_PlainFifoWriter(benchmark::State& state)
         vorlane::platform::connectFifoWriter(fifo, 10000, 20, abort, &fd, nullptr);
         vorlane::platform::setFifoBufferBytes(fd, 2 * bytes);
         for (int n = 0; n < kFrames; ++n)
-            vorlane::platform::writeFifo(
-                fd, reinterpret_cast<const char*>(image.constBits()), bytes, 1048576, nullptr);
+            vorlane::platform::writeFifo(fd, reinterpret_cast<const char*>(image.constBits()), bytes, 1048576, nullptr);
         vorlane::platform::closeFifo(&fd);
         ffmpeg.waitForFinished(60000);
     }
-    state.counters["frames_per_s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"]
+        = benchmark::Counter(double(kFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainFifoWriter)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -119,8 +118,8 @@ void BM_RawPipePump(benchmark::State& state)
         finalizeRawPipe(&pump, kFrames, nullptr);
         ffmpeg.waitForFinished(60000);
     }
-    state.counters["frames_per_s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"]
+        = benchmark::Counter(double(kFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocations_per_frame"]
         = double(steadyAllocations) / double(state.iterations() * (kFrames - kWarmFrames));
 }

@@ -572,20 +572,32 @@ Handle BASS_Mixer_StreamCreate(std::uint32_t freq, std::uint32_t chans, std::uin
     return succeed(registerChannel(std::make_unique<Mixer>(takeHandle(), tlsDevice, freq, chans, flags)));
 }
 
+namespace {
+
+// Why the channel cannot join the mixer, or 0 when it can; the engine's lock is held.
+int refusedMixerSource(Mixer* mixer, Channel* channel)
+{
+    if (mixer == nullptr || channel == nullptr || channel == mixer)
+        return kErrorHandle;
+    if (!channel->isDecode() || channel->owner != nullptr || channel->wrapper != nullptr)
+        return kErrorNotAvailable;
+    for (const Channel* up = mixer; up != nullptr; up = up->owner) {
+        if (up == channel)
+            return kErrorNotAvailable; // a mixer cannot feed itself
+    }
+    return 0;
+}
+
+} // namespace
+
 bool BASS_Mixer_StreamAddChannel(Handle mixerHandle, Handle channelHandle, std::uint32_t flags)
 {
     Engine& e = engine();
     const std::lock_guard lock(e.mutex);
     Mixer* mixer = findMixer(mixerHandle);
     Channel* channel = findChannel(channelHandle);
-    if (mixer == nullptr || channel == nullptr || channel == mixer)
-        return fail(kErrorHandle, false);
-    if (!channel->isDecode() || channel->owner != nullptr || channel->wrapper != nullptr)
-        return fail(kErrorNotAvailable, false);
-    for (const Channel* up = mixer; up != nullptr; up = up->owner) {
-        if (up == channel)
-            return fail(kErrorNotAvailable, false); // a mixer cannot feed itself
-    }
+    if (const int refused = refusedMixerSource(mixer, channel))
+        return fail(refused, false);
     if (!mixer->addSource(channel, flags & BASS_MIXER_CHAN_PAUSE))
         return fail(kErrorNoRoom, false);
     return succeed(true);
@@ -598,14 +610,8 @@ bool BASS_Mixer_StreamAddChannelEx(
     const std::lock_guard lock(e.mutex);
     Mixer* mixer = findMixer(mixerHandle);
     Channel* channel = findChannel(channelHandle);
-    if (mixer == nullptr || channel == nullptr || channel == mixer)
-        return fail(kErrorHandle, false);
-    if (!channel->isDecode() || channel->owner != nullptr || channel->wrapper != nullptr)
-        return fail(kErrorNotAvailable, false);
-    for (const Channel* up = mixer; up != nullptr; up = up->owner) {
-        if (up == channel)
-            return fail(kErrorNotAvailable, false);
-    }
+    if (const int refused = refusedMixerSource(mixer, channel))
+        return fail(refused, false);
     const std::uint32_t frameBytes = mixer->bytesPerFrame();
     if (!mixer->addTimedSource(channel, flags & BASS_MIXER_CHAN_PAUSE, start / frameBytes, length / frameBytes))
         return fail(kErrorNoRoom, false);

@@ -35,8 +35,7 @@ void dropPendingBrokenPipe()
     sigemptyset(&set);
     sigaddset(&set, SIGPIPE);
     const timespec none { 0, 0 };
-    while (sigtimedwait(&set, nullptr, &none) == SIGPIPE) {
-    }
+    while (sigtimedwait(&set, nullptr, &none) == SIGPIPE) { }
 }
 
 std::int64_t systemMaximumPipeBytes()

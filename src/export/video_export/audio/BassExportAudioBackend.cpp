@@ -356,7 +356,8 @@ bool BassExportAudioBackend::writeWave(RenderState& state, double renderSeconds,
             const std::uint32_t piece = std::min(kConvertSamples, samples - done);
             for (std::uint32_t i = 0; i < piece; ++i) {
                 const double value = std::clamp(double(block[done + i]), -1.0, 1.0) * 32767.0;
-                pcm[i] = qToLittleEndian(std::int16_t(value < 0.0 ? value - 0.5 : value + 0.5)); // halves away from zero
+                pcm[i]
+                    = qToLittleEndian(std::int16_t(value < 0.0 ? value - 0.5 : value + 0.5)); // halves away from zero
             }
             const qint64 bytes = qint64(piece) * 2;
             if (!file.isOpen() || file.write(reinterpret_cast<const char*>(pcm.data()), bytes) != bytes)

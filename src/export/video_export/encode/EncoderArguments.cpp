@@ -63,13 +63,10 @@ std::optional<QStringList> bitrateArguments(EncoderFamilyKind kind, const Export
             return QStringList { u"-rc"_s, u"cbr"_s, u"-enforce_hrd"_s, u"1"_s } + buffer;
         return QStringList { u"-rc"_s, u"vbr_peak"_s } + buffer;
     case EncoderFamilyKind::mf:
-        return QStringList {
-            u"-rate_control"_s, capped ? u"cbr"_s : u"pc_vbr"_s, u"-b:v"_s, kbpsArgument(plan.videoKbps)
-        };
+        return QStringList { u"-rate_control"_s, capped ? u"cbr"_s : u"pc_vbr"_s, u"-b:v"_s,
+            kbpsArgument(plan.videoKbps) };
     case EncoderFamilyKind::videotoolbox:
-        return QStringList {
-            u"-b:v"_s, kbpsArgument(plan.videoKbps), u"-maxrate"_s, kbpsArgument(plan.maxRateKbps)
-        };
+        return QStringList { u"-b:v"_s, kbpsArgument(plan.videoKbps), u"-maxrate"_s, kbpsArgument(plan.maxRateKbps) };
     case EncoderFamilyKind::vaapi:
         return QStringList { u"-rc_mode"_s, capped ? u"CBR"_s : u"VBR"_s } + buffer;
     case EncoderFamilyKind::libopenh264:

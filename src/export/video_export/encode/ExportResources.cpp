@@ -20,7 +20,8 @@ QString describeMemorySnapshot(const MemorySnapshot& snapshot)
 {
     if (!snapshot.valid)
         return u"memory_snapshot unavailable"_s;
-    return u"memory_snapshot totalMiB=%1 availMiB=%2"_s.arg(snapshot.totalBytes >> 20).arg(snapshot.availableBytes >> 20);
+    return u"memory_snapshot totalMiB=%1 availMiB=%2"_s.arg(snapshot.totalBytes >> 20)
+        .arg(snapshot.availableBytes >> 20);
 }
 
 ExportThreadPlan planExportThreads(
@@ -31,8 +32,8 @@ ExportThreadPlan planExportThreads(
     plan.encoderThreads = std::clamp(overrides.encoderThreads > 0 ? overrides.encoderThreads : plan.ideal, 1, 32);
     const int half = std::max(1, plan.ideal / 2);
     const int defaultFilters = selection.hardware ? std::clamp(half, 2, 4) : std::clamp(half, 1, 8);
-    plan.filterThreads = std::clamp(overrides.filterThreads > 0 ? overrides.filterThreads : defaultFilters, 1,
-        selection.hardware ? 4 : 16);
+    plan.filterThreads = std::clamp(
+        overrides.filterThreads > 0 ? overrides.filterThreads : defaultFilters, 1, selection.hardware ? 4 : 16);
     return plan;
 }
 
@@ -41,13 +42,13 @@ QString describeThreadPlan(
 {
     return u"ideal=%1 encoderThreads=%2 effectiveEncoderThreads=%3 filterThreads=%4 encoder=%5 hw=%6 availMiB=%7 "
            u"rate=%8"_s.arg(plan.ideal)
-        .arg(plan.encoderThreads)
-        .arg(plan.encoderThreads)
-        .arg(plan.filterThreads)
-        .arg(selection.codec)
-        .arg(selection.hardware ? 1 : 0)
-        .arg(memory.valid ? QString::number(memory.availableBytes >> 20) : u"na"_s)
-        .arg(rateControlToken(selection.rateControl));
+               .arg(plan.encoderThreads)
+               .arg(plan.encoderThreads)
+               .arg(plan.filterThreads)
+               .arg(selection.codec)
+               .arg(selection.hardware ? 1 : 0)
+               .arg(memory.valid ? QString::number(memory.availableBytes >> 20) : u"na"_s)
+               .arg(rateControlToken(selection.rateControl));
 }
 
 } // namespace vorlane::video_export

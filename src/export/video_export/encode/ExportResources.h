@@ -31,8 +31,8 @@ struct ExportThreadPlan {
 
 // From the ideal thread count (at least 1) and the two overrides (ignored when
 // not above 0), clamped by the kind of encoder.
-ExportThreadPlan planExportThreads(int idealThreads, const EncoderSelection& selection,
-    const ExportEnvironmentOverrides& overrides);
+ExportThreadPlan planExportThreads(
+    int idealThreads, const EncoderSelection& selection, const ExportEnvironmentOverrides& overrides);
 
 // The "thread_plan" detail.
 QString describeThreadPlan(

@@ -84,9 +84,8 @@ void runWriter(RawPipePump* pump)
         RawPipeItem item;
         {
             std::unique_lock lock(pump->mutex);
-            pump->itemReady.wait(lock, [pump] {
-                return !pump->queue.empty() || pump->stopRequested || pump->abortRequested.load();
-            });
+            pump->itemReady.wait(
+                lock, [pump] { return !pump->queue.empty() || pump->stopRequested || pump->abortRequested.load(); });
             if (pump->abortRequested.load() || pump->queue.empty())
                 break;
             item = std::move(pump->queue.front());
@@ -120,8 +119,8 @@ void runWriter(RawPipePump* pump)
     pump->spaceReady.notify_all();
 }
 
-bool enqueueItem(RawPipePump* pump, RawPipeItem item, int frameIndex, std::int64_t* waitNs, int* queuedFrames,
-    QString* error)
+bool enqueueItem(
+    RawPipePump* pump, RawPipeItem item, int frameIndex, std::int64_t* waitNs, int* queuedFrames, QString* error)
 {
     if (waitNs)
         *waitNs = 0;
@@ -129,8 +128,8 @@ bool enqueueItem(RawPipePump* pump, RawPipeItem item, int frameIndex, std::int64
         *queuedFrames = 0;
     std::unique_lock lock(pump->mutex);
     if (pump->error.isEmpty() && frameIndex != pump->nextFrameIndex)
-        pump->error = u"raw pipe frame sequence violation: expected=%1 frame=%2"_s.arg(pump->nextFrameIndex)
-                          .arg(frameIndex);
+        pump->error
+            = u"raw pipe frame sequence violation: expected=%1 frame=%2"_s.arg(pump->nextFrameIndex).arg(frameIndex);
     if (!pump->error.isEmpty()) {
         say(error, pump->error);
         return false;
@@ -267,8 +266,7 @@ bool createRawVideoPipe(RawPipePump* pump, const QString& directory, const RawPi
     pump->pipe.bufferBytes = 0;
     const QString path = directory.isEmpty()
         ? QString()
-        : QDir(directory).filePath(
-              u"vorlane-export-%1.fifo"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        : QDir(directory).filePath(u"vorlane-export-%1.fifo"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     if (!platform::createFifoNode(path, error))
         return false;
     pump->pipe.path = path;
@@ -290,8 +288,8 @@ bool startRawPipeWriter(RawPipePump* pump, QString* error)
     return true;
 }
 
-bool enqueueRawPipeBytes(RawPipePump* pump, const QByteArray& bytes, int frameIndex, std::int64_t* waitNs,
-    int* queuedFrames, QString* error)
+bool enqueueRawPipeBytes(
+    RawPipePump* pump, const QByteArray& bytes, int frameIndex, std::int64_t* waitNs, int* queuedFrames, QString* error)
 {
     if (pump == nullptr) {
         say(error, u"invalid raw pipe pump enqueue"_s);
@@ -302,8 +300,8 @@ bool enqueueRawPipeBytes(RawPipePump* pump, const QByteArray& bytes, int frameIn
     return enqueueItem(pump, std::move(item), frameIndex, waitNs, queuedFrames, error);
 }
 
-bool enqueueRawPipeImage(RawPipePump* pump, const QImage& image, int frameIndex, std::int64_t* waitNs,
-    int* queuedFrames, QString* error)
+bool enqueueRawPipeImage(
+    RawPipePump* pump, const QImage& image, int frameIndex, std::int64_t* waitNs, int* queuedFrames, QString* error)
 {
     if (pump == nullptr) {
         say(error, u"invalid raw pipe pump enqueue"_s);
@@ -394,20 +392,19 @@ QString rawPipeSummaryDetail(RawPipePump& pump, int plannedFrames)
 {
     const std::lock_guard lock(pump.mutex);
     const std::int64_t buffer = pump.pipe.bufferBytes > 0 ? pump.pipe.bufferBytes : pump.plan.pipeBufferBytes;
-    const auto average = [plannedFrames](std::int64_t total) {
-        return plannedFrames < 1 ? ms(0) : ms(total / plannedFrames);
-    };
+    const auto average
+        = [plannedFrames](std::int64_t total) { return plannedFrames < 1 ? ms(0) : ms(total / plannedFrames); };
     return u"transport=%1 frameMiB=%2 bufferMiB=%3 maxBufferedFrames=%4 peakQueuedFrames=%5 connectMs=%6 "
            u"totalProducerWaitMs=%7 avgProducerWaitMs=%8 maxProducerWaitMs=%9@%10 totalPipeWriteMs=%11 "
            u"avgPipeWriteMs=%12 maxPipeWriteMs=%13@%14"_s
-        .arg(rawPipeTransportName(pump.pipe.kind), mib(pump.plan.frameBytes), mib(buffer))
-        .arg(pump.plan.maxBufferedFrames)
-        .arg(pump.peakQueuedFrames)
-        .arg(pump.connectMs)
-        .arg(ms(pump.producerWaitTotalNs), average(pump.producerWaitTotalNs), ms(pump.producerWaitMaxNs))
-        .arg(pump.producerWaitMaxFrame)
-        .arg(ms(pump.pipeWriteTotalNs), average(pump.pipeWriteTotalNs), ms(pump.pipeWriteMaxNs))
-        .arg(pump.pipeWriteMaxFrame);
+               .arg(rawPipeTransportName(pump.pipe.kind), mib(pump.plan.frameBytes), mib(buffer))
+               .arg(pump.plan.maxBufferedFrames)
+               .arg(pump.peakQueuedFrames)
+               .arg(pump.connectMs)
+               .arg(ms(pump.producerWaitTotalNs), average(pump.producerWaitTotalNs), ms(pump.producerWaitMaxNs))
+               .arg(pump.producerWaitMaxFrame)
+               .arg(ms(pump.pipeWriteTotalNs), average(pump.pipeWriteTotalNs), ms(pump.pipeWriteMaxNs))
+               .arg(pump.pipeWriteMaxFrame);
 }
 
 QString rawPipeConservationDetail(RawPipePump& pump, int plannedFrames)

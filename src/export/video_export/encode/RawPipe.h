@@ -115,8 +115,8 @@ bool startRawPipeWriter(RawPipePump* pump, QString* error);
 bool enqueueRawPipeBytes(RawPipePump* pump, const QByteArray& bytes, int frameIndex, std::int64_t* waitNs,
     int* queuedFrames, QString* error);
 // Queues a view on a packed image's pixels, keeping the image alive.
-bool enqueueRawPipeImage(RawPipePump* pump, const QImage& image, int frameIndex, std::int64_t* waitNs,
-    int* queuedFrames, QString* error);
+bool enqueueRawPipeImage(
+    RawPipePump* pump, const QImage& image, int frameIndex, std::int64_t* waitNs, int* queuedFrames, QString* error);
 // Drains, joins the writer and checks that every planned frame was queued and written.
 bool finalizeRawPipe(RawPipePump* pump, int plannedFrames, QString* error);
 // Stops at once and joins the writer; harmless when repeated or after finalisation.

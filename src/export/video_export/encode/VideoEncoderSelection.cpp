@@ -70,8 +70,7 @@ bool queryEncoderList(const QString& ffmpegPath, QString* list, QString* summary
 
 bool isEncoderListed(const QString& listText, const QString& name)
 {
-    const QRegularExpression pattern(
-        u"(?m)^\\s*\\S{6}\\s+%1(?:\\s|$)"_s.arg(QRegularExpression::escape(name)));
+    const QRegularExpression pattern(u"(?m)^\\s*\\S{6}\\s+%1(?:\\s|$)"_s.arg(QRegularExpression::escape(name)));
     return pattern.match(listText).hasMatch();
 }
 

@@ -30,9 +30,8 @@ constexpr int kStartMs = 5000;
 constexpr int kKillMs = 2000;
 constexpr int kOutputLimit = 2000;
 
-const QStringList kCommonArguments
-    = { u"-y"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-filter_complex_threads"_s, u"2"_s,
-          u"-filter_threads"_s, u"2"_s };
+const QStringList kCommonArguments = { u"-y"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s,
+    u"-filter_complex_threads"_s, u"2"_s, u"-filter_threads"_s, u"2"_s };
 
 // One GIF run's state: the result, the progress callback and ffmpeg.
 class GifRun {
@@ -197,12 +196,11 @@ VideoExportResult exportGifTask(const VideoExportTask& original, const ExportPro
         request.frameIndex = int(i);
         request.chartSeconds = task.startSeconds + double(i) / double(kFps);
         request.outputSeconds = double(i) / double(kFps);
-        const QImage image
-            = renderFrameImage(&context, true, size, request).convertToFormat(QImage::Format_RGBA8888);
+        const QImage image = renderFrameImage(&context, true, size, request).convertToFormat(QImage::Format_RGBA8888);
         QString writeError;
         if (image.isNull() || image.bytesPerLine() != kWidth * 4
-            || !writeToProcessChunked(&run.ffmpeg(), reinterpret_cast<const char*>(image.constBits()),
-                image.sizeInBytes(), &writeError)) {
+            || !writeToProcessChunked(
+                &run.ffmpeg(), reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes(), &writeError)) {
             const QString output = collectProcessOutput(run.ffmpeg(), kOutputLimit);
             return run.fail(u"Render frame failed."_s, writeError + output);
         }

@@ -323,8 +323,8 @@ QImage backgroundVideoFrameAt(BackgroundVideoDecoder* d, double time, QString* e
     const double last = d->lastRequestedTime;
     if ((last < 0.0 && time > kFirstSeek)
         || (last >= 0.0 && (time < last - kStepSlack || time > last + kForwardJump))) {
-        const int result = av_seek_frame(
-            d->format, d->streamIndex, roundAway((d->startOffset + time) / tick), AVSEEK_FLAG_BACKWARD);
+        const int result
+            = av_seek_frame(d->format, d->streamIndex, roundAway((d->startOffset + time) / tick), AVSEEK_FLAG_BACKWARD);
         if (result < 0) {
             say(error, formatFfmpegError("seek export video", result));
             return {};

@@ -163,7 +163,8 @@ bool ExportRenderContext::initializeRenderer(const QSurfaceFormat& format, QOpen
         if (initializeActiveBackend(format, shareContext, error))
             return true;
         const QString reason = error && !error->isEmpty() ? *error : u"init_failed"_s;
-        logExportEvent(u"render_backend_fallback"_s, u"fallback_from=d3d11_qrhi fallback_to=opengl reason=%1"_s.arg(reason));
+        logExportEvent(
+            u"render_backend_fallback"_s, u"fallback_from=d3d11_qrhi fallback_to=opengl reason=%1"_s.arg(reason));
         teardownRenderers();
         m_activeBackend = ExportRenderBackendKind::OpenGL;
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -251,7 +252,7 @@ bool ExportRenderContext::setupIntroOverlay(const runtime::IntroTrackInfo& intro
 {
     const QUrl url(u"qrc:/intro/qml/IntroOverlay.qml"_s);
     const bool loaded = m_activeBackend == ExportRenderBackendKind::OpenGL ? m_gl.loadIntroOverlay(url, error)
-                                                                          : m_d3d11.loadIntroOverlay(url, error);
+                                                                           : m_d3d11.loadIntroOverlay(url, error);
     if (!loaded)
         return false;
     const QVariantMap banner = runtime::introTrackInfoToVariantMap(intro);
@@ -326,7 +327,8 @@ bool ExportRenderContext::prepareStageMedia(QString* error, double chartSeconds)
     return true;
 }
 
-void ExportRenderContext::applyPlayhead(bool showTimestamp, bool showObjectStats, double chartSeconds, double holdSeconds)
+void ExportRenderContext::applyPlayhead(
+    bool showTimestamp, bool showObjectStats, double chartSeconds, double holdSeconds)
 {
     if (m_activeBackend == ExportRenderBackendKind::OpenGL)
         m_gl.setPlayhead(showTimestamp, showObjectStats, chartSeconds, holdSeconds);

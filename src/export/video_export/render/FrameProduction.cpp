@@ -230,7 +230,8 @@ void drawLeadInPauseOverlay(QImage* image)
     painter.drawRect(QRectF(left + b + g, top, b, barHeight));
 }
 
-QImage renderFrameImage(ExportFrameRenderer* renderer, bool offscreen, QSize frameSize, const FrameRenderRequest& request)
+QImage renderFrameImage(
+    ExportFrameRenderer* renderer, bool offscreen, QSize frameSize, const FrameRenderRequest& request)
 {
     Q_UNUSED(offscreen);
     if (renderer == nullptr)

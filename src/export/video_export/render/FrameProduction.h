@@ -97,7 +97,8 @@ void drawLeadInPauseOverlay(QImage* image);
 double leadInPauseBadgeDiameter(QSize size);
 
 // One synchronous render.
-QImage renderFrameImage(ExportFrameRenderer* renderer, bool offscreen, QSize frameSize, const FrameRenderRequest& request);
+QImage renderFrameImage(
+    ExportFrameRenderer* renderer, bool offscreen, QSize frameSize, const FrameRenderRequest& request);
 
 // Notes joined by "; ".
 void appendFrameNote(QString* notes, const QString& note);

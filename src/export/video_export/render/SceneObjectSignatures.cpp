@@ -196,8 +196,8 @@ QList<SceneObjectKey> buildSceneObjectKeys(
                     const QList<QPointF>& path = note.laneSamplePoints[k];
                     if (path.isEmpty())
                         continue;
-                    const QList<double> angles = k < note.laneSampleAngles.size() ? note.laneSampleAngles[k]
-                                                                                  : QList<double>();
+                    const QList<double> angles
+                        = k < note.laneSampleAngles.size() ? note.laneSampleAngles[k] : QList<double>();
                     const QPointF at = interpolatePathPoint(path, fraction);
                     add(base + u":lane%1"_s.arg(k), u"wifi_star"_s, QPointF(kCentre + at.x(), kCentre + at.y()),
                         laneText + u",angle=%1"_s.arg(interpolatePathAngle(angles, fraction), 0, 'f', 2));

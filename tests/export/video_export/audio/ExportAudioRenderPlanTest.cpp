@@ -13,8 +13,6 @@ using namespace vorlane::video_export;
 
 namespace {
 
-constexpr double F = 1.0 / 60.0;
-
 TimelineNoteMarker note(const char* kind, double time, double end = -1.0)
 {
     TimelineNoteMarker n;

@@ -67,7 +67,8 @@ TEST(EncoderArguments, CandidatesOfEachFamily)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.control)));
-        const std::optional<EncoderSelection> candidate = buildEncoderCandidate(QLatin1String(c.name), c.control, c.plan);
+        const std::optional<EncoderSelection> candidate
+            = buildEncoderCandidate(QLatin1String(c.name), c.control, c.plan);
         if (c.pixelFormat == nullptr) {
             EXPECT_FALSE(candidate.has_value());
             continue;

@@ -78,9 +78,9 @@ protected:
     test::ScopedEnv m_noNode { "VORLANE_EXPORT_VAAPI_DEVICE", QByteArray("/nonexistent/renderD128") };
 };
 
-const QStringList kAllHardware = { u"h264_videotoolbox"_s, u"h264_vaapi"_s, u"h264_nvenc"_s, u"h264_qsv"_s,
-    u"h264_amf"_s, u"h264_mf"_s, u"hevc_videotoolbox"_s, u"hevc_vaapi"_s, u"hevc_nvenc"_s, u"hevc_qsv"_s,
-    u"hevc_amf"_s, u"hevc_mf"_s };
+const QStringList kAllHardware
+    = { u"h264_videotoolbox"_s, u"h264_vaapi"_s, u"h264_nvenc"_s, u"h264_qsv"_s, u"h264_amf"_s, u"h264_mf"_s,
+          u"hevc_videotoolbox"_s, u"hevc_vaapi"_s, u"hevc_nvenc"_s, u"hevc_qsv"_s, u"hevc_amf"_s, u"hevc_mf"_s };
 
 } // namespace
 
@@ -142,8 +142,9 @@ TEST_F(EncoderSelectionTest, ProbeOutcomes)
     EXPECT_TRUE(detail.startsWith(u"start_failed:"_s)) << detail.toStdString();
 
     // Long output is cut at 280 characters.
-    const QString noisy = script(u"ffmpeg-noisy"_s, "i=0; while [ $i -lt 100 ]; do printf 'error line %s ' $i; "
-                                                    "i=$((i+1)); done; exit 3\n");
+    const QString noisy = script(u"ffmpeg-noisy"_s,
+        "i=0; while [ $i -lt 100 ]; do printf 'error line %s ' $i; "
+        "i=$((i+1)); done; exit 3\n");
     EXPECT_FALSE(probeEncoderRuntime(noisy, x264, 320, 240, 30, &detail));
     EXPECT_TRUE(detail.startsWith(u"probe=320x240 frames=6 status=0 code=3 output=error line 0 "_s));
     EXPECT_TRUE(detail.endsWith(u" ...<truncated>"_s));
@@ -277,7 +278,8 @@ TEST_F(EncoderSelectionTest, OrderPreferenceAndTheCache)
     // A software pick leaves it.
     const QString softwareOnly = listing({ u"mpeg4"_s });
     EXPECT_EQ(selectVideoEncoder(softwareOnly, qualityPlan(), 1280, 720, 30, overrides, &summary).codec, u"mpeg4"_s);
-    EXPECT_EQ(summary, u"encoder_probe selected=mpeg4 hw=0 rate=cq selection=software_fallback size=1280x720 runtime="_s);
+    EXPECT_EQ(
+        summary, u"encoder_probe selected=mpeg4 hw=0 rate=cq selection=software_fallback size=1280x720 runtime="_s);
     EXPECT_EQ(runtime::SettingsEncoderProbeCache().preferredHardwareEncoder(), u"h264_mf"_s);
 }
 

@@ -1,5 +1,5 @@
-#include "export/video_export/encode/ExportEnvironmentOverrides.h"
 #include "export/video_export/encode/ExportResources.h"
+#include "export/video_export/encode/ExportEnvironmentOverrides.h"
 
 #include "platform/SystemMemory.h"
 #include "support/QStringPrinting.h"
@@ -22,10 +22,9 @@ const char* const kVariables[] = { "VORLANE_EXPORT_FORCE_ENCODER", "VORLANE_EXPO
     "VORLANE_EXPORT_ENCODER_THREADS", "VORLANE_EXPORT_FILTER_THREADS", "VORLANE_EXPORT_ENABLE_GPU_RENDER",
     "VORLANE_EXPORT_ENABLE_OFFSCREEN_PBO", "VORLANE_EXPORT_DISABLE_OFFSCREEN_PBO", "VORLANE_EXPORT_DIAG_REPEAT",
     "VORLANE_EXPORT_DIAG_CROP_BOTTOM", "VORLANE_EXPORT_DIAG_MAX_LINES", "VORLANE_EXPORT_DIAG_LOG_ALL_REPEATS",
-    "VORLANE_EXPORT_DIAG_OBJECT_HASH", "VORLANE_EXPORT_DIAG_OBJECT_TRACE",
-    "VORLANE_EXPORT_DIAG_OBJECT_TRACE_MAX_LINES", "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD",
-    "VORLANE_EXPORT_DIAG_COMPARE_RENDER_PATHS", "VORLANE_EXPORT_DIAG_PIPE_HASH",
-    "VORLANE_EXPORT_DIAG_PIPE_HASH_MAX_LINES", "VORLANE_EXPORT_DIAG_RAW_DUMP_PATH" };
+    "VORLANE_EXPORT_DIAG_OBJECT_HASH", "VORLANE_EXPORT_DIAG_OBJECT_TRACE", "VORLANE_EXPORT_DIAG_OBJECT_TRACE_MAX_LINES",
+    "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD", "VORLANE_EXPORT_DIAG_COMPARE_RENDER_PATHS",
+    "VORLANE_EXPORT_DIAG_PIPE_HASH", "VORLANE_EXPORT_DIAG_PIPE_HASH_MAX_LINES", "VORLANE_EXPORT_DIAG_RAW_DUMP_PATH" };
 
 // The overrides read with only the given variables set.
 ExportEnvironmentOverrides readWith(const std::vector<std::pair<const char*, const char*>>& values)
@@ -54,34 +53,50 @@ TEST(ExportEnvironmentOverrides, DefaultsAndRules)
         std::function<bool(const O&)> holds;
         const char* what;
     } cases[] = {
-        { { { "VORLANE_EXPORT_FORCE_ENCODER", "  h264_nvenc\t" } }, [](const O& o) { return o.forceEncoder == u"h264_nvenc"_s; }, "force trimmed" },
-        { { { "VORLANE_EXPORT_SKIP_ENCODER_RUNTIME_PROBE", " Yes " } }, [](const O& o) { return o.skipEncoderRuntimeProbe; }, "skip truthy" },
+        { { { "VORLANE_EXPORT_FORCE_ENCODER", "  h264_nvenc\t" } },
+            [](const O& o) { return o.forceEncoder == u"h264_nvenc"_s; }, "force trimmed" },
+        { { { "VORLANE_EXPORT_SKIP_ENCODER_RUNTIME_PROBE", " Yes " } },
+            [](const O& o) { return o.skipEncoderRuntimeProbe; }, "skip truthy" },
         { { { "VORLANE_EXPORT_ENCODER_THREADS", "six" }, { "VORLANE_EXPORT_FILTER_THREADS", " 3 " } },
             [](const O& o) { return o.encoderThreads == -1 && o.filterThreads == 3; }, "threads" },
         { { { "VORLANE_EXPORT_ENABLE_GPU_RENDER", "off" }, { "VORLANE_EXPORT_ENABLE_OFFSCREEN_PBO", "1" } },
             [](const O& o) { return o.gpuRenderRequested && o.offscreenPbo; }, "pbo forces gpu" },
-        { { { "VORLANE_EXPORT_ENABLE_GPU_RENDER", "off" } }, [](const O& o) { return !o.gpuRenderRequested; }, "gpu off" },
-        { { { "VORLANE_EXPORT_ENABLE_GPU_RENDER", "maybe" } }, [](const O& o) { return o.gpuRenderRequested; }, "gpu neither" },
+        { { { "VORLANE_EXPORT_ENABLE_GPU_RENDER", "off" } }, [](const O& o) { return !o.gpuRenderRequested; },
+            "gpu off" },
+        { { { "VORLANE_EXPORT_ENABLE_GPU_RENDER", "maybe" } }, [](const O& o) { return o.gpuRenderRequested; },
+            "gpu neither" },
         { { { "VORLANE_EXPORT_ENABLE_OFFSCREEN_PBO", "1" }, { "VORLANE_EXPORT_DISABLE_OFFSCREEN_PBO", "true" } },
             [](const O& o) { return !o.offscreenPbo && o.gpuRenderRequested; }, "disable wins" },
         { { { "VORLANE_EXPORT_ENABLE_OFFSCREEN_PBO", "no" } }, [](const O& o) { return !o.offscreenPbo; }, "pbo off" },
         { { { "VORLANE_EXPORT_DIAG_CROP_BOTTOM", "-7" }, { "VORLANE_EXPORT_DIAG_MAX_LINES", "-1" } },
-            [](const O& o) { return o.diagCropBottom == 0 && o.diagMaxLines == 0 && o.diagPipeHashMaxLines == 0
-                                 && o.diagObjectTraceMaxLines == 5000; }, "negatives" },
+            [](const O& o) {
+                return o.diagCropBottom == 0 && o.diagMaxLines == 0 && o.diagPipeHashMaxLines == 0
+                    && o.diagObjectTraceMaxLines == 5000;
+            },
+            "negatives" },
         { { { "VORLANE_EXPORT_DIAG_MAX_LINES", "9000" } },
-            [](const O& o) { return o.diagObjectTraceMaxLines == 9000 && o.diagPipeHashMaxLines == 9000; }, "line limits follow" },
-        { { { "VORLANE_EXPORT_DIAG_OBJECT_TRACE_MAX_LINES", "-2" }, { "VORLANE_EXPORT_DIAG_PIPE_HASH_MAX_LINES", "12" } },
+            [](const O& o) { return o.diagObjectTraceMaxLines == 9000 && o.diagPipeHashMaxLines == 9000; },
+            "line limits follow" },
+        { { { "VORLANE_EXPORT_DIAG_OBJECT_TRACE_MAX_LINES", "-2" },
+              { "VORLANE_EXPORT_DIAG_PIPE_HASH_MAX_LINES", "12" } },
             [](const O& o) { return o.diagObjectTraceMaxLines == 0 && o.diagPipeHashMaxLines == 12; }, "own limits" },
-        { { { "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD", "5000" } }, [](const O& o) { return o.diagObjectDiffThreshold == 1020; }, "threshold high" },
-        { { { "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD", "-3" } }, [](const O& o) { return o.diagObjectDiffThreshold == 0; }, "threshold low" },
-        { { { "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD", "many" } }, [](const O& o) { return o.diagObjectDiffThreshold == 8; }, "threshold text" },
+        { { { "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD", "5000" } },
+            [](const O& o) { return o.diagObjectDiffThreshold == 1020; }, "threshold high" },
+        { { { "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD", "-3" } },
+            [](const O& o) { return o.diagObjectDiffThreshold == 0; }, "threshold low" },
+        { { { "VORLANE_EXPORT_DIAG_OBJECT_DIFF_THRESHOLD", "many" } },
+            [](const O& o) { return o.diagObjectDiffThreshold == 8; }, "threshold text" },
         { { { "VORLANE_EXPORT_DIAG_OBJECT_HASH", "off" } }, [](const O& o) { return !o.diagObjectHash; }, "hash off" },
-        { { { "VORLANE_EXPORT_DIAG_OBJECT_HASH", "sure" } }, [](const O& o) { return o.diagObjectHash; }, "hash neither" },
+        { { { "VORLANE_EXPORT_DIAG_OBJECT_HASH", "sure" } }, [](const O& o) { return o.diagObjectHash; },
+            "hash neither" },
         { { { "VORLANE_EXPORT_DIAG_REPEAT", "ON" }, { "VORLANE_EXPORT_DIAG_LOG_ALL_REPEATS", "1" },
               { "VORLANE_EXPORT_DIAG_OBJECT_TRACE", "true" }, { "VORLANE_EXPORT_DIAG_COMPARE_RENDER_PATHS", "yes" },
               { "VORLANE_EXPORT_DIAG_PIPE_HASH", "on" }, { "VORLANE_EXPORT_DIAG_RAW_DUMP_PATH", " /tmp/raw " } },
-            [](const O& o) { return o.diagRepeat && o.diagLogAllRepeats && o.diagObjectTrace && o.diagCompareRenderPaths
-                                 && o.diagPipeHash && o.diagRawDumpPath == u"/tmp/raw"_s; }, "switches" },
+            [](const O& o) {
+                return o.diagRepeat && o.diagLogAllRepeats && o.diagObjectTrace && o.diagCompareRenderPaths
+                    && o.diagPipeHash && o.diagRawDumpPath == u"/tmp/raw"_s;
+            },
+            "switches" },
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.holds(readWith(c.values))) << c.what;
@@ -126,9 +141,18 @@ TEST(ExportResources, ThreadPlans)
         bool hw;
         int encoderThreads, filterThreads;
     } cases[] = {
-        { 8, -1, -1, true, 8, 4 }, { 8, -1, -1, false, 8, 4 }, { 2, -1, -1, true, 2, 2 }, { 2, -1, -1, false, 2, 1 },
-        { 64, -1, -1, true, 32, 4 }, { 64, -1, -1, false, 32, 8 }, { 8, -1, 12, true, 8, 4 }, { 8, -1, 12, false, 8, 12 },
-        { 8, 0, -4, false, 8, 4 }, { 8, -4, 40, false, 8, 16 }, { 8, 48, -1, false, 32, 4 }, { 0, -1, -1, false, 1, 1 },
+        { 8, -1, -1, true, 8, 4 },
+        { 8, -1, -1, false, 8, 4 },
+        { 2, -1, -1, true, 2, 2 },
+        { 2, -1, -1, false, 2, 1 },
+        { 64, -1, -1, true, 32, 4 },
+        { 64, -1, -1, false, 32, 8 },
+        { 8, -1, 12, true, 8, 4 },
+        { 8, -1, 12, false, 8, 12 },
+        { 8, 0, -4, false, 8, 4 },
+        { 8, -4, 40, false, 8, 16 },
+        { 8, 48, -1, false, 32, 4 },
+        { 0, -1, -1, false, 1, 1 },
         { 1, -1, -1, true, 1, 2 },
     };
     for (const auto& c : cases) {

@@ -72,8 +72,9 @@ protected:
     QByteArray decoded(const QString& file)
     {
         QProcess ffmpeg;
-        ffmpeg.start(m_ffmpeg, { u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, file, u"-f"_s,
-                                   u"rawvideo"_s, u"-pix_fmt"_s, u"rgba"_s, u"-"_s });
+        ffmpeg.start(m_ffmpeg,
+            { u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, file, u"-f"_s, u"rawvideo"_s, u"-pix_fmt"_s,
+                u"rgba"_s, u"-"_s });
         EXPECT_TRUE(ffmpeg.waitForFinished(30000));
         return ffmpeg.readAllStandardOutput();
     }
@@ -130,7 +131,7 @@ TEST(RawPipePlan, SizesByFrame)
 TEST_F(RawPipeTest, FramesReachFfmpegWhole)
 {
     ASSERT_TRUE(create(planRawPipe(QSize(kWidth, kHeight))));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(m_pump.pipe.path).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -124,7 +124,8 @@ TEST_F(GifExportTest, AVideoTaskBecomesALoopingClip)
     for (int i = 0; i < 48; ++i)
         EXPECT_EQ(stages[2 + i], u"%1 Rendering frames and encoding... %2/48"_s.arg(5 + 65 * i / 48).arg(i + 1));
     EXPECT_EQ(stages.mid(50),
-        QStringList({ u"72 Preparing GIF palette..."_s, u"82 Encoding GIF..."_s, u"98 Collecting export summary..."_s }));
+        QStringList(
+            { u"72 Preparing GIF palette..."_s, u"82 Encoding GIF..."_s, u"98 Collecting export summary..."_s }));
     // No temporary folder is left behind.
     EXPECT_TRUE(QDir(QFileInfo(task.outputPath).path()).entryList({ u"*.vorlane_backup"_s }, QDir::Files).isEmpty());
 

@@ -48,10 +48,10 @@ protected:
         const QString file = dir.filePath(u"bg.mp4"_s);
         if (!QFile::exists(file)) {
             QString error;
-            EXPECT_TRUE(test::runFfmpeg({ u"-f"_s, u"lavfi"_s, u"-i"_s,
-                                            u"color=c=blue:s=160x90:r=10:d=2,drawbox=x=0:y=0:w=80:h=90:color=red:t=fill"_s,
-                                            u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s, u"-pix_fmt"_s,
-                                            u"yuv420p"_s, file },
+            EXPECT_TRUE(test::runFfmpeg(
+                { u"-f"_s, u"lavfi"_s, u"-i"_s,
+                    u"color=c=blue:s=160x90:r=10:d=2,drawbox=x=0:y=0:w=80:h=90:color=red:t=fill"_s, u"-c:v"_s,
+                    u"libx264"_s, u"-preset"_s, u"ultrafast"_s, u"-pix_fmt"_s, u"yuv420p"_s, file },
                 &error))
                 << error.toStdString();
         }

@@ -46,7 +46,10 @@ public:
         ++resets;
         inFlight.clear();
     }
-    void setIntroOverlayState(int introFrame, bool shown, double) override { introStates.push_back({ introFrame, shown }); }
+    void setIntroOverlayState(int introFrame, bool shown, double) override
+    {
+        introStates.push_back({ introFrame, shown });
+    }
     std::array<std::int64_t, 6> lastStageTimings() const override { return { 6, 5, 4, 3, 2, 1 }; }
 
     static QImage picture(double seconds)
@@ -95,8 +98,8 @@ TEST(FrameProduction, AsynchronousFramesComeBackInOrder)
     QList<int> indexes;
     for (int i = 0; i < 6; ++i) {
         QString notes;
-        const int result = produceExportFrame(&renderer, &offscreen, &async, &queue, &size, request(i), keysOf(i), &out,
-            &notes);
+        const int result
+            = produceExportFrame(&renderer, &offscreen, &async, &queue, &size, request(i), keysOf(i), &out, &notes);
         EXPECT_EQ(result, i < 2 ? FrameNotReady : FrameProduced) << i;
         EXPECT_TRUE(notes.isEmpty());
         for (const RenderedFrame& frame : out) {
@@ -136,8 +139,8 @@ TEST(FrameProduction, AFailureSwitchesToSynchronousWithoutLosingFrames)
     for (int i = 0; i < 7; ++i) {
         notes.clear();
         // Frames 3 and 4 run under the intro overlay.
-        const int result = produceExportFrame(&renderer, &offscreen, &async, &queue, &size, request(i, i >= 3 && i <= 5),
-            keysOf(i), &out, &notes);
+        const int result = produceExportFrame(
+            &renderer, &offscreen, &async, &queue, &size, request(i, i >= 3 && i <= 5), keysOf(i), &out, &notes);
         EXPECT_NE(result, FrameFailed) << i;
         for (const RenderedFrame& frame : out)
             indexes << frame.frameIndex;
@@ -161,7 +164,8 @@ TEST(FrameProduction, AFailureSwitchesToSynchronousWithoutLosingFrames)
     // A synchronous failure, and a failed redraw.
     renderer.failSync = true;
     notes.clear();
-    EXPECT_EQ(produceExportFrame(&renderer, &offscreen, &async, &queue, &size, request(7), {}, &out, &notes), FrameFailed);
+    EXPECT_EQ(
+        produceExportFrame(&renderer, &offscreen, &async, &queue, &size, request(7), {}, &out, &notes), FrameFailed);
     EXPECT_EQ(notes, u"frame=7 reason=quick_render_failed"_s);
     RingRenderer failing;
     failing.failAsyncAt = request(2).chartSeconds;
@@ -170,8 +174,10 @@ TEST(FrameProduction, AFailureSwitchesToSynchronousWithoutLosingFrames)
     notes.clear();
     for (int i = 0; i < 3; ++i)
         produceExportFrame(&failing, &offscreen, &async, &queue, &size, request(i), {}, &out, &notes);
-    EXPECT_EQ(notes, u"frame=2 reason=offscreen_pbo_failed error=fence lost; frame=0 reason=pending_frame_redraw_failed"_s);
-    EXPECT_EQ(produceExportFrame(nullptr, &offscreen, &async, &queue, &size, request(0), {}, &out, &notes), FrameFailed);
+    EXPECT_EQ(
+        notes, u"frame=2 reason=offscreen_pbo_failed error=fence lost; frame=0 reason=pending_frame_redraw_failed"_s);
+    EXPECT_EQ(
+        produceExportFrame(nullptr, &offscreen, &async, &queue, &size, request(0), {}, &out, &notes), FrameFailed);
 }
 
 TEST(FrameProduction, PackingAndTheBadge)

@@ -33,8 +33,8 @@ TEST(SceneObjectSignatures, GeometryHelpers)
     const struct {
         int lane;
         double x, y;
-    } lanes[] = { { 1, 0.38268, -0.92388 }, { 3, 0.92388, 0.38268 }, { 5, -0.38268, 0.92388 }, { 8, -0.38268, -0.92388 },
-        { 0, 0, 0 }, { 9, 0, 0 } };
+    } lanes[] = { { 1, 0.38268, -0.92388 }, { 3, 0.92388, 0.38268 }, { 5, -0.38268, 0.92388 },
+        { 8, -0.38268, -0.92388 }, { 0, 0, 0 }, { 9, 0, 0 } };
     for (const auto& l : lanes) {
         EXPECT_NEAR(laneUnitVector(l.lane).x(), l.x, 1e-5) << l.lane;
         EXPECT_NEAR(laneUnitVector(l.lane).y(), l.y, 1e-5) << l.lane;
