@@ -177,24 +177,7 @@ QString NetProvider::grantDirectory(const QString& principal, const QString& pat
     return ref;
 }
 
-// Downloads and preview preparations are not part of this build yet.
-NetTaskCancelFunction NetProvider::executeResources(
-    NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
-{
-    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
-}
-
 // The resolve slots answer once the operations that fill their tables exist.
-QString NetProvider::resolvePreviewRef(const QString&, const QString&)
-{
-    return {};
-}
-
-QString NetProvider::resolveArtifactRef(const QString&, const QString&)
-{
-    return {};
-}
-
 QString NetProvider::resolvePlanItemPath(const QString&, const QString&, const QString&)
 {
     return {};

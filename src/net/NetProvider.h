@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorlane::net {
 
@@ -54,6 +55,12 @@ public:
         QJsonObject handle;
         qint64 expiresAt = 0;
     };
+    struct ArtifactEntry {
+        QString owner;
+        QString path;
+        bool isDirectory = false; // a chart folder; else a zip file
+    };
+    static constexpr qint64 kPreviewLifetimeMs = 3600000;
 
     // A base that is neither https nor http to a loopback host makes every
     // operation answer "capability.unavailable". Without `clock`, the time since construction.
@@ -80,6 +87,18 @@ public:
     const QTemporaryDir& previewRoot() const { return *m_previewRoot; }
     // A fresh "preview_…" reference to a prepared preview.
     QString rememberPreview(PreviewEntry entry);
+    // Registers a prepared preview under its cache key; the preview handle.
+    QJsonObject registerPreview(
+        const QString& principal, const QString& key, const QString& maidataPath, const QJsonObject& manifest);
+    // The stored handle of the preview last prepared under `key`, when it is
+    // unexpired and its files are intact (never with `forceRefresh`).
+    std::optional<QJsonObject> cachedPreview(const QString& key, bool forceRefresh) const;
+    // A fresh "artifact_…" reference to a published folder or zip; its descriptor.
+    QJsonObject registerArtifact(const QString& principal, const QString& path, bool isDirectory);
+    const DirectoryGrant* directoryGrant(const QString& ref) const;
+    // The principal's query row for the chart (expired snapshots too), else
+    // {"chartId": id, "title": id, "remoteVersion": null}.
+    QJsonObject chartDescriptor(const QString& principal, const QString& chartId) const;
     NetTransportPort& transport() const { return m_transport; }
 
     // Merged chart list records of recent queries, on the provider clock.
@@ -103,10 +122,16 @@ private:
     NetTaskCancelFunction executeQuery(
         NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult);
     void purgeQuerySnapshots(qint64 now);
+    // Runs the next queued resource task on a later turn, unless one runs.
+    void startNextResourceTask();
     NetCallResult releasePreview(const QString& principal, const QJsonObject& payload);
 
+    QList<std::function<void()>> m_resourceQueue;
+    bool m_resourceBusy = false;
     QHash<QString, DirectoryGrant> m_directories;
+    QHash<QString, ArtifactEntry> m_artifacts;
     QHash<QString, PreviewEntry> m_previews;
+    QHash<QString, QString> m_previewsByChart;
     std::unique_ptr<QTemporaryDir> m_previewRoot;
     NetTransportPort& m_transport;
     QUrl m_baseUrl;

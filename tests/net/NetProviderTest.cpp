@@ -66,7 +66,7 @@ TEST(NetProvider, ServesExactlyTheTwelveOperations)
     EXPECT_EQ(taviro.value("requiresAccount"_L1), QJsonValue(false));
 
     // What is not built yet, or not served, answers on a later turn, with an empty cancel.
-    for (const QString& id : { u"net.queries.results"_s, u"net.downloads.create"_s,
+    for (const QString& id : { u"net.queries.results"_s,
              u"net.accounts.login"_s, u"net.uploads.whatever"_s }) {
         bool cancelEmpty = false;
         const std::optional<NetTaskResult> result = executeAndWait(provider, id, &cancelEmpty);

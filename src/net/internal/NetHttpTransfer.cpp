@@ -209,6 +209,7 @@ void NetHttpTransfer::readAvailable()
         m_reply->readAll();
         return;
     }
+    const qint64 before = m_bytesReceived;
     while (m_reply && m_reply->bytesAvailable() > 0) {
         const QByteArray chunk = m_reply->read(readChunkBytes);
         if (chunk.isEmpty())
@@ -228,11 +229,13 @@ void NetHttpTransfer::readAvailable()
             m_body += chunk;
         }
         m_bytesReceived += chunk.size();
-        if (m_request.method == "GET" && m_onProgress) {
-            const std::optional<qint64> length = contentLength(m_reply);
-            const bool encoded = m_reply->hasRawHeader("Content-Encoding");
-            m_onProgress(m_bytesReceived, length && !encoded ? *length : -1);
-        }
+    }
+    // One report per batch of reads: at loopback speed a report per 64 KiB block
+    // costs the GUI thread more than the reading does.
+    if (m_reply && m_bytesReceived > before && m_request.method == "GET" && m_onProgress) {
+        const std::optional<qint64> length = contentLength(m_reply);
+        const bool encoded = m_reply->hasRawHeader("Content-Encoding");
+        m_onProgress(m_bytesReceived, length && !encoded ? *length : -1);
     }
 }
 

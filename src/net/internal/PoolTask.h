@@ -12,7 +12,8 @@ namespace vorlane::net {
 
 // Runs `work` on the global pool and hands its value to `done` on `context`'s
 // thread; nothing runs once `context` is gone. The work shares nothing with
-// `context` but what it captured. Returns the future, for a caller that waits.
+// `context` but what it captured. Returns the future, for a caller that waits; only
+// until `done` ran: taking the value resets the future to one that never finishes.
 template <typename Work, typename Done>
 QFuture<std::invoke_result_t<Work>> runOnPool(QObject* context, Work work, Done done)
 {

@@ -96,7 +96,7 @@ QList<TextIdUse> dottedLiterals(const QString& text, const QString& fileName)
 bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
 {
     static const QRegularExpression fileName(
-        u"\\.(txt|simai|json|log|wav|ogg|mp3|flac|png|jpe?g|svg|mp4|mkv|gif|qml|qm|ext|so|[0-9]+)$"_s);
+        u"\\.(txt|simai|json|log|wav|ogg|mp3|flac|png|jpe?g|svg|mp4|mkv|gif|zip|qml|qm|ext|so|[0-9]+)$"_s);
     // "animation." names the desktop pet's clips.
     static const QStringList prefixes = { u"vorlane."_s, u"job."_s, u"upstream."_s, u"animation."_s };
     static const QSet<QString> tokens = {
@@ -108,6 +108,7 @@ bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
         u"auth.invalid_token"_s, u"request.too_large"_s, u"query.expired"_s, u"credential_store.unavailable"_s,
         u"net.queries.suggest"_s, // the net service's own task, no catalogue operation
         u"file.denied"_s, u"file.write_failed"_s, u"resource.incomplete"_s, // chart-sharing transport codes
+        u"file.conflict"_s, // chart-sharing publication code
     };
     if (fileName.match(literal).hasMatch() || tokens.contains(literal) || shortcutActions.contains(literal))
         return true;
