@@ -11,6 +11,7 @@
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 
@@ -125,6 +126,71 @@ void print(const QString& where, const QStringList& lines)
         std::printf("%s %s\n", where.toUtf8().constData(), line.toUtf8().constData());
 }
 
+
+template <typename T> QString listText(const QList<T>& list);
+
+QString valueText(double v) { return number(v); }
+QString valueText(qint32 v) { return QString::number(v); }
+QString valueText(const QString& v) { return v; }
+QString valueText(const QPointF& p) { return number(p.x()) + u',' + number(p.y()); }
+QString valueText(const SlidePadEnterTime& p) { return p.area + u'@' + number(p.t); }
+template <typename T> QString valueText(const QList<T>& list) { return listText(list); }
+
+template <typename T> QString listText(const QList<T>& list)
+{
+    QString text = u"["_s;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        text += (i ? u" "_s : QString()) + valueText(list.at(i));
+    return text + u']';
+}
+
+// Every field of every note, for comparing two builds of the parser.
+void dumpNotes(const QString& where, const SimaiParseResult& result)
+{
+    QStringList out;
+    out << u"parse ok="_s + QString::number(result.ok) + u" end="_s + number(result.endTime) + u" bars="_s
+            + listText(result.barTimes);
+    for (const SimaiBeatMark& m : result.beatMarks)
+        out << u"beat "_s + number(m.time) + u' ' + QString::number(m.marked) + u' ' + QString::number(m.line)
+                + u':' + QString::number(m.column);
+    for (const auto* list : { &result.errors, &result.warnings }) {
+        for (const SimaiParseDiagnostic& d : *list) {
+            QString line;
+            QDebug(&line) << d;
+            out << (list == &result.errors ? u"error "_s : u"warning "_s) + line;
+        }
+    }
+    for (const TimelineNoteMarker& n : result.notes) {
+        QString line = u"note "_s;
+        line += n.kind + u' ' + number(n.time) + u' ' + number(n.endTime) + u' ' + number(n.slideStartTime) + u' '
+            + number(n.headTime) + u' ' + QString::number(n.insertionIndex) + u' ' + QString::number(n.groupId)
+            + u' ' + QString::number(n.sourceLine) + u':' + QString::number(n.sourceColumn) + u' '
+            + QString::number(n.startPosition) + u'-' + QString::number(n.endPosition) + u" |"_s + n.slideText
+            + u'|' + n.shapeKey + u'|' + n.touchArea + u"| "_s + number(n.wifiCriticalProportion) + u' '
+            + number(n.arrowCount) + u' ' + number(n.judgeAreaCount) + u' ' + number(n.touchX) + u' '
+            + number(n.touchY) + u' ' + number(n.hiSpeed) + u" flags="_s;
+        for (const bool flag : { n.tapStar, n.tapStarSpin, n.each, n.isBreak, n.isEx, n.firework, n.mine,
+                 n.nearSlidePath, n.atSlideStart, n.holdEndAtSlideStart, n.slideEach, n.sharedStarHead,
+                 n.endAtSlideStart, n.startAtSlideEnd, n.headEach, n.breakHead, n.exHead, n.tapHead, n.breakBody,
+                 n.mineBody, n.mineHead, n.hasStarHead, n.headlessNoFade })
+            line += flag ? u'1' : u'0';
+        out << line;
+        out << u" keys "_s + listText(n.segmentShapeKeys) + u" starts "_s + listText(n.segmentStartTimes)
+                + u" durations "_s + listText(n.segmentDurations) + u" critical "_s
+                + listText(n.segmentCriticalProportions);
+        out << u" pads "_s + listText(n.segmentPadEnterTimes) + u" wifi pads "_s + listText(n.wifiPadEnterTimes);
+        out << u" samples "_s + listText(n.segmentSamplePoints) + listText(n.segmentSampleAngles);
+        out << u" lanes "_s + listText(n.laneSamplePoints) + listText(n.laneSampleAngles);
+        out << u" arrows "_s + listText(n.segmentArrowPoints) + listText(n.segmentArrowRotations);
+        out << u" track "_s + listText(n.segmentTrackThresholds) + listText(n.segmentTrackCheckpoints)
+                + listText(n.segmentTrackCutIndices);
+        out << u" wifi "_s + listText(n.wifiArrowPoints) + listText(n.wifiArrowRotations)
+                + listText(n.wifiArrowImageIndices) + listText(n.wifiTrackThresholds)
+                + listText(n.wifiTrackCheckpoints);
+    }
+    print(where, out);
+}
+
 void analyse(const QString& where, const QList<TimelineNoteMarker>& notes)
 {
     QList<muri::MuriStaticReferencePair> pairs;
@@ -138,15 +204,19 @@ int main(int argc, char** argv)
 {
     // --charts-only leaves out the generated charts; --long adds a 20,000-note
     // one, whose passes run side by side; --one-thread keeps every pass on
-    // the calling thread.
+    // the calling thread; --notes prints the lenient and the strict parse of
+    // every difficulty, field by field, in place of the analysis.
     bool generated = true;
     bool withLong = false;
+    bool notesOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--charts-only")
             generated = false;
         else if (option == "--long")
             withLong = true;
+        else if (option == "--notes")
+            notesOnly = true;
         else if (option == "--one-thread")
             vorlane::muri::internal::setSpread(vorlane::muri::internal::Spread::Never);
     }
@@ -158,10 +228,27 @@ int main(int argc, char** argv)
         const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
         const auto timing = vorlane::simai::timingMetadataFromDocument(document);
         for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+            if (notesOnly) {
+                const QString where = folder + u"/"_s + QString::number(it.key());
+                dumpNotes(where, SimaiParser::parseForTimeline(it.value().chart, timing));
+                dumpNotes(where + u"/strict"_s, SimaiParser::validateSyntax(it.value().chart, timing));
+                continue;
+            }
             const SimaiTimelineNotes notes
                 = vorlane::simai::buildTimelineNotes(SimaiParser::parseForTimeline(it.value().chart, timing), 0.0);
             analyse(folder + u"/"_s + QString::number(it.key()), notes.notes);
         }
+    }
+    if (notesOnly) {
+        if (generated) {
+            for (const auto& [name, text] : { std::pair { u"mixed"_s, vorlane::bench::mixedDifficulty(2000) },
+                     std::pair { u"slides"_s, vorlane::bench::slideDifficulty(2000) },
+                     std::pair { u"chained"_s, vorlane::bench::chainedSlideDifficulty(2000) } }) {
+                dumpNotes(u"generated/"_s + name, SimaiParser::parseForTimeline(text));
+                dumpNotes(u"generated/"_s + name + u"/strict"_s, SimaiParser::validateSyntax(text));
+            }
+        }
+        return 0;
     }
     if (generated) {
         for (const bool slides : { false, true }) {

@@ -151,6 +151,19 @@ struct AreaMap {
         const int index = indexOf(area);
         return index >= 0 ? known[size_t(index)] : others[area.toUpper()];
     }
+    // The lists of an area that holds a touch; null for any other area.
+    AreaLists* withTouches(const QString& area)
+    {
+        const int index = indexOf(area);
+        AreaLists* lists = nullptr;
+        if (index >= 0) {
+            lists = &known[size_t(index)];
+        } else if (!others.isEmpty()) {
+            const auto found = others.find(area.toUpper());
+            lists = found == others.end() ? nullptr : &found.value();
+        }
+        return lists && !lists->touches.empty() ? lists : nullptr;
+    }
     template <typename F> void forEach(F&& f)
     {
         for (AreaLists& lists : known)
@@ -286,6 +299,17 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     ButtonMap& slideEnds = scratch.slideEnds;
     AreaMap& areas = scratch.areas;
     static const QString startAreaNames[8] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s };
+    // Slide starts and pad passages are only compared with touches: an area
+    // without one keeps no list of them.
+    bool anyTouch = false;
+    for (qint32 k = 0; k < notes.size(); ++k) {
+        pollCancellation();
+        const TimelineNoteMarker& note = notes.at(k);
+        if (isKind(note.kind, u"touch") && !note.touchArea.isEmpty()) {
+            areas[note.touchArea].touches.push_back({ k, note.time });
+            anyTouch = true;
+        }
+    }
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
@@ -295,21 +319,22 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
             if (note.endTime >= 0.0)
                 holdEnds[note.startPosition].push_back({ k, note.endTime });
         } else if (isKind(note.kind, u"touch")) {
-            if (!note.touchArea.isEmpty())
-                areas[note.touchArea].touches.push_back({ k, note.time });
+            continue;
         } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
             const bool wifi = isKind(note.kind, u"wifi");
             moments.push_back({ note.groupId, qint64(std::llround(note.slideStartTime * 1e6)), k });
             slideStarts[note.startPosition].push_back({ k, note.slideStartTime });
             if (note.hasStarHead)
                 taps[note.startPosition].push_back({ k, note.time });
-            if (note.startPosition >= 1 && note.startPosition <= 8) {
-                AreaLists& lists = areas[startAreaNames[note.startPosition - 1]];
-                (wifi ? lists.areaWifiStarts : lists.areaSlideStarts).push_back({ k, note.slideStartTime });
+            if (anyTouch && note.startPosition >= 1 && note.startPosition <= 8) {
+                if (AreaLists* lists = areas.withTouches(startAreaNames[note.startPosition - 1]))
+                    (wifi ? lists->areaWifiStarts : lists->areaSlideStarts).push_back({ k, note.slideStartTime });
             }
             if (note.endTime >= note.slideStartTime)
                 slideEnds[note.endPosition].push_back({ k, note.endTime });
-            if (!wifi) {
+            if (!anyTouch) {
+                continue;
+            } else if (!wifi) {
                 const qsizetype segments = std::min(
                     { note.segmentStartTimes.size(), note.segmentDurations.size(), note.segmentPadEnterTimes.size() });
                 for (qsizetype s = 0; s < segments; ++s) {
@@ -317,16 +342,19 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                         pollCancellation();
                         if (pad.area.isEmpty())
                             continue;
-                        areas[pad.area].areaPadPassages.push_back(
-                            { k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s) });
+                        if (AreaLists* lists = areas.withTouches(pad.area))
+                            lists->areaPadPassages.push_back(
+                                { k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s) });
                     }
                 }
             } else if (note.endTime >= note.slideStartTime) {
                 const double span = note.endTime - note.slideStartTime;
                 for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes) {
                     pollCancellation();
-                    if (!pad.area.isEmpty())
-                        areas[pad.area].areaPadPassages.push_back({ k, note.slideStartTime + pad.t * span });
+                    if (pad.area.isEmpty())
+                        continue;
+                    if (AreaLists* lists = areas.withTouches(pad.area))
+                        lists->areaPadPassages.push_back({ k, note.slideStartTime + pad.t * span });
                 }
             }
         }

@@ -225,31 +225,47 @@ void SimaiParser::parseSlide(
             return;
         }
         if (chain.ok) {
-            for (QString& key : chain.keys)
-                key = simai::canonicalSlideKey(key);
+            // Each segment's catalogue entry was found while reading the chain;
+            // a "^" key is recorded as the "<" or ">" key of the same path.
+            QVarLengthArray<const simai::SlideSegmentEntry*, 8> segments;
+            for (qsizetype i = 0; i < chain.keys.size(); ++i) {
+                const simai::SlideSegmentEntry* entry = chain.entries.at(i);
+                if (entry && entry->canonical != entry)
+                    chain.keys[i] = entry->canonicalKey;
+                segments.append(entry ? entry->canonical : nullptr);
+            }
             const QList<QString>& keys = chain.keys;
             note.slideStartTime = note.time + std::max(chain.wait, 0.0);
             note.shapeKey = keys.first();
             note.segmentShapeKeys = keys;
             note.segmentDurations = chain.movements;
             double u = note.slideStartTime;
+            double arrows = 0.0;
+            double areas = 0.0;
+            bool anyAreas = false;
             note.segmentStartTimes.reserve(keys.size());
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 pollCancellation();
-                const std::shared_ptr<const TimelineNoteMarker> geometry
-                    = simai::sharedSlideGeometry(keys.at(i), note.kind);
-                if (!geometry) {
+                const simai::SlideSegmentEntry* segment = segments.at(i);
+                if (!segment || !segment->geometry) {
                     state.addError(line, column,
                         messages::invalidNotePrefix() + vorlane::textExcerpt(text) + u" unknown shape "_s + keys.at(i));
                     return;
                 }
+                const TimelineNoteMarker& geometry = *segment->geometry;
                 note.segmentStartTimes.append(u);
-                note.endPosition = geometry->endPosition;
-                appendSegmentGeometry(note, *geometry, keys.size());
+                note.endPosition = geometry.endPosition;
+                appendSegmentGeometry(note, geometry, keys.size());
                 u += std::max(chain.movements.value(i, kMinimumSegmentSeconds), kMinimumSegmentSeconds);
+                arrows += segment->arrows;
+                if (segment->judgeAreas >= 0) {
+                    anyAreas = true;
+                    areas += segment->judgeAreas;
+                }
             }
             note.endTime = u;
-            simai::computeSlideJudgeCounts(note);
+            note.arrowCount = arrows;
+            note.judgeAreaCount = anyAreas ? areas : arrows;
             draft.commit(groupIndices);
             return;
         }

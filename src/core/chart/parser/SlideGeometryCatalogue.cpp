@@ -72,7 +72,16 @@ struct CatalogueSlot {
     const SlideCatalogueEntry* entry = nullptr;
     std::shared_ptr<const TimelineNoteMarker> geometry; // null for an entry without geometry
     double pathLength = 0.0;
+    SlideSegmentEntry segment; // slides only
 };
+
+double arrowsOf(const TimelineNoteMarker& geometry)
+{
+    double arrows = 1.0;
+    for (const QList<QPointF>& group : geometry.segmentArrowPoints.value(0))
+        arrows += double(group.size());
+    return arrows;
+}
 
 // Every entry of the typed catalogue with its template, by section and key.
 struct GeometryIndex {
@@ -100,6 +109,23 @@ const GeometryIndex& geometryIndex()
             if (!entry.wifi)
                 slot.pathLength = pathLengthOf(entry.samplePoints);
             (entry.wifi ? built.wifi : built.slides).insert(entry.key, std::move(slot));
+        }
+        // Segment entries point into the finished hash, which is never changed again.
+        for (auto it = built.slides.begin(); it != built.slides.end(); ++it) {
+            CatalogueSlot& slot = it.value();
+            SlideSegmentEntry& segment = slot.segment;
+            segment.key = slot.entry->key;
+            segment.pathLength = slot.pathLength;
+            segment.geometry = slot.geometry;
+            segment.judgeAreas = slot.entry->judgeAreas;
+            segment.arrows = slot.geometry ? arrowsOf(*slot.geometry) : 1.0;
+            const bool caret = segment.key.size() == 3 && segment.key.contains(u'^');
+            segment.canonicalKey = caret ? slot.entry->canonicalKey : segment.key;
+        }
+        for (auto it = built.slides.begin(); it != built.slides.end(); ++it) {
+            SlideSegmentEntry& segment = it.value().segment;
+            const auto canonical = built.slides.constFind(segment.canonicalKey);
+            segment.canonical = canonical == built.slides.cend() ? nullptr : &canonical.value().segment;
         }
         return built;
     }();
@@ -161,35 +187,33 @@ QString canonicalCatalogueKey(const QString& key)
     return slot ? slot->entry->canonicalKey : key;
 }
 
-QString catalogueKeyText(QChar start, QStringView rest)
+const SlideSegmentEntry* slideSegmentEntry(QChar start, QStringView rest)
 {
+    const GeometryIndex& index = geometryIndex();
     // Catalogue keys are a few characters long; the probe lives on the stack.
     constexpr qsizetype kProbeSize = 8;
-    if (rest.size() + 1 > kProbeSize) {
-        QString key(start);
-        key.append(rest);
-        return key;
-    }
     QChar probe[kProbeSize];
-    probe[0] = start;
-    std::copy(rest.begin(), rest.end(), probe + 1);
-    const QString view = QString::fromRawData(probe, rest.size() + 1);
-    const GeometryIndex& index = geometryIndex();
-    const auto found = index.slides.constFind(view);
-    if (found != index.slides.cend())
-        return found->entry->key;
-    return QString(probe, rest.size() + 1);
+    QString key;
+    if (rest.size() + 1 > kProbeSize) {
+        key = start;
+        key.append(rest);
+    } else {
+        probe[0] = start;
+        std::copy(rest.begin(), rest.end(), probe + 1);
+        key = QString::fromRawData(probe, rest.size() + 1);
+    }
+    const auto found = index.slides.constFind(key);
+    return found == index.slides.cend() ? nullptr : &found.value().segment;
 }
 
-bool splitDurationByPathLength(const QList<QString>& keys, double total, QList<double>& durations)
+bool splitDurationByPathLength(
+    const SlideSegmentEntry* const* entries, qsizetype count, double total, QList<double>& durations)
 {
-    const GeometryIndex& index = geometryIndex();
     QVarLengthArray<double, 8> weights;
     double sum = 0.0;
-    for (const QString& key : keys) {
+    for (qsizetype i = 0; i < count; ++i) {
         pollCancellation();
-        const auto found = index.slides.constFind(key);
-        const double length = found == index.slides.cend() ? 0.0 : found->pathLength;
+        const double length = entries[i] ? entries[i]->pathLength : 0.0;
         const double weight = std::max(length, 1.0);
         weights.append(weight);
         sum += weight;

@@ -29,12 +29,28 @@ qint32 slideJudgeAreas(const QString& key);
 // key; any other key unchanged.
 QString canonicalCatalogueKey(const QString& key);
 
-// The key start + rest; the catalogue's own text when it has a slide entry of
-// that name, so parses share it instead of building one per segment.
-QString catalogueKeyText(QChar start, QStringView rest);
+// A slide entry of the catalogue as one segment of a chain reads it, so that
+// a segment looks its key up once.
+struct SlideSegmentEntry {
+    QString key; // the catalogue's own text
+    double pathLength = 0.0;
+    // The key a chain records: the "<" or ">" key of a three-character "^" key, else key.
+    QString canonicalKey;
+    // The entry of canonicalKey with its template and judge counts; null when
+    // that key has no slide entry.
+    const SlideSegmentEntry* canonical = nullptr;
+    std::shared_ptr<const TimelineNoteMarker> geometry; // null for an entry without geometry
+    qint32 judgeAreas = 1;
+    double arrows = 0.0; // 1 plus the arrows of the template's segment
+};
 
-// Appends one movement time per key, dividing total in proportion to the
-// keys' path lengths (at least 1 each); false when keys is empty.
-bool splitDurationByPathLength(const QList<QString>& keys, double total, QList<double>& durations);
+// The slide entry named start + rest; null when the catalogue has none.
+const SlideSegmentEntry* slideSegmentEntry(QChar start, QStringView rest);
+
+// Appends one movement time per segment, dividing total in proportion to the
+// entries' path lengths (at least 1 each; 1 for a null entry); false when
+// there is no segment.
+bool splitDurationByPathLength(
+    const SlideSegmentEntry* const* entries, qsizetype count, double total, QList<double>& durations);
 
 } // namespace vorlane::simai

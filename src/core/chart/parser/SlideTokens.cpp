@@ -231,7 +231,16 @@ SlideChain parseSlideChain(const QString& body, double bpm)
             take = 2;
         if (i + take >= body.size())
             return {};
-        chain.keys.append(catalogueKeyText(start, QStringView(body).sliced(i, take + 1)));
+        const QStringView rest = QStringView(body).sliced(i, take + 1);
+        const SlideSegmentEntry* entry = slideSegmentEntry(start, rest);
+        if (entry) {
+            chain.keys.append(entry->key);
+        } else {
+            QString key(start);
+            key.append(rest);
+            chain.keys.append(std::move(key));
+        }
+        chain.entries.append(entry);
         start = body.at(i + take);
         waiting = true;
         i += take + 1;
@@ -248,10 +257,11 @@ SlideChain parseSlideChain(const QString& body, double bpm)
             double total = 0.0;
             for (const SlideDuration& duration : durations)
                 total += std::max(duration.movement, 0.0);
-            if (!splitDurationByPathLength(chain.keys, total, chain.movements))
+            if (!splitDurationByPathLength(chain.entries.data(), chain.entries.size(), total, chain.movements))
                 return {};
         }
-    } else if (!splitDurationByPathLength(chain.keys, durations.first().movement, chain.movements)) {
+    } else if (!splitDurationByPathLength(
+                   chain.entries.data(), chain.entries.size(), durations.first().movement, chain.movements)) {
         return {};
     }
     chain.ok = true;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 // Readers and strict checks for slide tokens: head modifiers, durations,
 // segment chains, catalogue keys and judge counts.
@@ -33,9 +34,13 @@ struct SlideDuration {
 // number must be finite and the movement must come out greater than 0.
 SlideDuration parseSlideDuration(QStringView text, double bpm);
 
+struct SlideSegmentEntry;
+
 struct SlideChain {
     bool ok = false;
     QList<QString> keys;
+    // One per key: its slide entry in the catalogue, null when it has none.
+    QVarLengthArray<const SlideSegmentEntry*, 8> entries;
     double wait = 0.0;
     QList<double> movements; // one per key
 };
