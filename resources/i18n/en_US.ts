@@ -11,6 +11,10 @@
         <source>Release Platform</source>
         <translation>Release Platform</translation>
     </message>
+    <message id="about.version">
+        <source>Version: %1</source>
+        <translation>Version: %1</translation>
+    </message>
     <message id="action.about">
         <source>About</source>
         <translation>About</translation>
@@ -279,13 +283,85 @@
         <source>Stretch</source>
         <translation>Stretch</translation>
     </message>
+    <message id="dialog.preferences.background_group">
+        <source>Background</source>
+        <translation>Background</translation>
+    </message>
+    <message id="dialog.preferences.editor_font_size">
+        <source>Text Font Size</source>
+        <translation>Text Font Size</translation>
+    </message>
+    <message id="dialog.preferences.editor_group">
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message id="dialog.preferences.editor_line_spacing">
+        <source>Line Spacing</source>
+        <translation>Line Spacing</translation>
+    </message>
     <message id="dialog.preferences.font.default">
         <source>Default font</source>
         <translation>Default font</translation>
     </message>
+    <message id="dialog.preferences.font.family">
+        <source>Chart text font</source>
+        <translation>Chart text font</translation>
+    </message>
     <message id="dialog.preferences.font.monospace">
-        <source>monospace</source>
-        <translation>monospace</translation>
+        <source>Monospace</source>
+        <translation>Monospace</translation>
+    </message>
+    <message id="dialog.preferences.font.reset">
+        <source>Restore default</source>
+        <translation>Restore default</translation>
+    </message>
+    <message id="dialog.preferences.font.sample">
+        <source>Example chart comment</source>
+        <translation>Example chart comment</translation>
+    </message>
+    <message id="dialog.preferences.font.search">
+        <source>Search installed fonts…</source>
+        <translation>Search installed fonts…</translation>
+    </message>
+    <message id="dialog.preferences.group.appearance">
+        <source>Appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message id="dialog.preferences.group.chart_transforms">
+        <source>Chart transforms</source>
+        <translation>Chart transforms</translation>
+    </message>
+    <message id="dialog.preferences.group.editing_aids">
+        <source>Editing aids</source>
+        <translation>Editing aids</translation>
+    </message>
+    <message id="dialog.preferences.group.input">
+        <source>Input</source>
+        <translation>Input</translation>
+    </message>
+    <message id="dialog.preferences.group.playback">
+        <source>Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message id="dialog.preferences.group.timeline">
+        <source>Timeline</source>
+        <translation>Timeline</translation>
+    </message>
+    <message id="dialog.preferences.group.typography">
+        <source>Typography</source>
+        <translation>Typography</translation>
+    </message>
+    <message id="dialog.preferences.group.workspace">
+        <source>Workspace</source>
+        <translation>Workspace</translation>
+    </message>
+    <message id="dialog.preferences.interface_layout">
+        <source>Interface layout</source>
+        <translation>Interface layout</translation>
+    </message>
+    <message id="dialog.preferences.language">
+        <source>Language</source>
+        <translation>Language</translation>
     </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
@@ -303,9 +379,29 @@
         <source>Follow System</source>
         <translation>Follow System</translation>
     </message>
+    <message id="dialog.preferences.layout.editor_preview">
+        <source>Editor | Preview</source>
+        <translation>Editor | Preview</translation>
+    </message>
+    <message id="dialog.preferences.layout.preview_editor">
+        <source>Preview | Editor</source>
+        <translation>Preview | Editor</translation>
+    </message>
+    <message id="dialog.preferences.performance_group">
+        <source>Performance</source>
+        <translation>Performance</translation>
+    </message>
+    <message id="dialog.preferences.shortcuts_group">
+        <source>Shortcuts</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode">
+        <source>Navigation mode</source>
+        <translation>Navigation mode</translation>
+    </message>
     <message id="dialog.preferences.sidebar_mode.efficient">
-        <source>Efficient</source>
-        <translation>Efficient</translation>
+        <source>Classic (1.x)</source>
+        <translation>Classic (1.x)</translation>
     </message>
     <message id="dialog.preferences.sidebar_mode.standard">
         <source>Standard</source>
@@ -359,6 +455,10 @@
         <source>Midnight</source>
         <translation>Midnight</translation>
     </message>
+    <message id="dialog.preferences.theme.mode">
+        <source>Appearance</source>
+        <translation>Appearance</translation>
+    </message>
     <message id="dialog.preferences.theme.noah">
         <source>Noa</source>
         <translation>Noa</translation>
@@ -376,8 +476,8 @@
         <translation>Sky Blue</translation>
     </message>
     <message id="dialog.preferences.theme.system">
-        <source>Follow system</source>
-        <translation>Follow system</translation>
+        <source>Follow System</source>
+        <translation>Follow System</translation>
     </message>
     <message id="dialog.preferences.theme.tokyo_night">
         <source>Tokyo Night</source>
@@ -390,6 +490,10 @@
     <message id="dialog.preferences.title">
         <source>Preferences</source>
         <translation>Preferences</translation>
+    </message>
+    <message id="dialog.preferences.ui_scale">
+        <source>Interface zoom</source>
+        <translation>Interface zoom</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -1763,9 +1867,13 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Vorlane Desktop Pet</source>
         <translation>Vorlane Desktop Pet</translation>
     </message>
+    <message id="preferences.auto_completion">
+        <source>Auto-completion</source>
+        <translation>Auto-completion</translation>
+    </message>
     <message id="preferences.block_input_methods_and_correct_full_width">
-        <source>Block input methods and correct full-width characters</source>
-        <translation>Block input methods and correct full-width characters</translation>
+        <source>Turn off input methods + correct full-width characters</source>
+        <translation>Turn off input methods + correct full-width characters</translation>
     </message>
     <message id="preferences.completion.customize">
         <source>Custom candidates</source>
@@ -1791,9 +1899,29 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Correct full-width characters only</source>
         <translation>Correct full-width characters only</translation>
     </message>
+    <message id="preferences.editor_auto_wrap">
+        <source>Word wrap</source>
+        <translation>Word wrap</translation>
+    </message>
+    <message id="preferences.editor_overview_ruler">
+        <source>Overview ruler</source>
+        <translation>Overview ruler</translation>
+    </message>
+    <message id="preferences.editor_scroll_past_end">
+        <source>Scroll to top of final line</source>
+        <translation>Scroll to top of final line</translation>
+    </message>
+    <message id="preferences.editor_selection_beat_display">
+        <source>Show selection beat count</source>
+        <translation>Show selection beat count</translation>
+    </message>
+    <message id="preferences.input_handling">
+        <source>Input methods and character correction</source>
+        <translation>Input methods and character correction</translation>
+    </message>
     <message id="preferences.leave_input_unchanged">
-        <source>Leave input unchanged</source>
-        <translation>Leave input unchanged</translation>
+        <source>Leave unchanged</source>
+        <translation>Leave unchanged</translation>
     </message>
     <message id="preferences.off">
         <source>Off</source>
@@ -1991,6 +2119,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Hand radius</source>
         <translation>Hand radius</translation>
     </message>
+    <message id="qml.interface">
+        <source>Interface</source>
+        <translation>Interface</translation>
+    </message>
     <message id="qml.jump_to_this_line">
         <source>Jump to this line</source>
         <translation>Jump to this line</translation>
@@ -2158,6 +2290,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>Select current line</translation>
+    </message>
+    <message id="qml.shortcut_moved">
+        <source>Moved shortcut %1 from %2 to %3.</source>
+        <translation>Moved shortcut %1 from %2 to %3.</translation>
     </message>
     <message id="qml.show_all_open_editors">
         <source>Show all open editors</source>

@@ -11,6 +11,10 @@
         <source>Release Platform</source>
         <translation>リリースプラットフォーム</translation>
     </message>
+    <message id="about.version">
+        <source>Version: %1</source>
+        <translation>バージョン: %1</translation>
+    </message>
     <message id="action.about">
         <source>About</source>
         <translation>バージョン情報</translation>
@@ -279,13 +283,85 @@
         <source>Stretch</source>
         <translation>引き伸ばし</translation>
     </message>
+    <message id="dialog.preferences.background_group">
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message id="dialog.preferences.editor_font_size">
+        <source>Text Font Size</source>
+        <translation>文字サイズ</translation>
+    </message>
+    <message id="dialog.preferences.editor_group">
+        <source>Editor</source>
+        <translation>エディター</translation>
+    </message>
+    <message id="dialog.preferences.editor_line_spacing">
+        <source>Line Spacing</source>
+        <translation>行間</translation>
+    </message>
     <message id="dialog.preferences.font.default">
         <source>Default font</source>
         <translation>既定のフォント</translation>
     </message>
+    <message id="dialog.preferences.font.family">
+        <source>Chart text font</source>
+        <translation>譜面テキストのフォント</translation>
+    </message>
     <message id="dialog.preferences.font.monospace">
-        <source>monospace</source>
+        <source>Monospace</source>
         <translation>等幅</translation>
+    </message>
+    <message id="dialog.preferences.font.reset">
+        <source>Restore default</source>
+        <translation>既定に戻す</translation>
+    </message>
+    <message id="dialog.preferences.font.sample">
+        <source>Example chart comment</source>
+        <translation>譜面コメントの例</translation>
+    </message>
+    <message id="dialog.preferences.font.search">
+        <source>Search installed fonts…</source>
+        <translation>インストール済みフォントを検索…</translation>
+    </message>
+    <message id="dialog.preferences.group.appearance">
+        <source>Appearance</source>
+        <translation>外観</translation>
+    </message>
+    <message id="dialog.preferences.group.chart_transforms">
+        <source>Chart transforms</source>
+        <translation>譜面変換</translation>
+    </message>
+    <message id="dialog.preferences.group.editing_aids">
+        <source>Editing aids</source>
+        <translation>編集の補助</translation>
+    </message>
+    <message id="dialog.preferences.group.input">
+        <source>Input</source>
+        <translation>入力</translation>
+    </message>
+    <message id="dialog.preferences.group.playback">
+        <source>Playback</source>
+        <translation>再生</translation>
+    </message>
+    <message id="dialog.preferences.group.timeline">
+        <source>Timeline</source>
+        <translation>タイムライン</translation>
+    </message>
+    <message id="dialog.preferences.group.typography">
+        <source>Typography</source>
+        <translation>文字</translation>
+    </message>
+    <message id="dialog.preferences.group.workspace">
+        <source>Workspace</source>
+        <translation>ワークスペース</translation>
+    </message>
+    <message id="dialog.preferences.interface_layout">
+        <source>Interface layout</source>
+        <translation>画面レイアウト</translation>
+    </message>
+    <message id="dialog.preferences.language">
+        <source>Language</source>
+        <translation>言語</translation>
     </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
@@ -303,9 +379,29 @@
         <source>Follow System</source>
         <translation>システムに従う</translation>
     </message>
+    <message id="dialog.preferences.layout.editor_preview">
+        <source>Editor | Preview</source>
+        <translation>エディター | プレビュー</translation>
+    </message>
+    <message id="dialog.preferences.layout.preview_editor">
+        <source>Preview | Editor</source>
+        <translation>プレビュー | エディター</translation>
+    </message>
+    <message id="dialog.preferences.performance_group">
+        <source>Performance</source>
+        <translation>パフォーマンス</translation>
+    </message>
+    <message id="dialog.preferences.shortcuts_group">
+        <source>Shortcuts</source>
+        <translation>ショートカット</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode">
+        <source>Navigation mode</source>
+        <translation>ナビゲーションモード</translation>
+    </message>
     <message id="dialog.preferences.sidebar_mode.efficient">
-        <source>Efficient</source>
-        <translation>効率</translation>
+        <source>Classic (1.x)</source>
+        <translation>クラシック (1.x)</translation>
     </message>
     <message id="dialog.preferences.sidebar_mode.standard">
         <source>Standard</source>
@@ -359,6 +455,10 @@
         <source>Midnight</source>
         <translation>ミッドナイト</translation>
     </message>
+    <message id="dialog.preferences.theme.mode">
+        <source>Appearance</source>
+        <translation>外観</translation>
+    </message>
     <message id="dialog.preferences.theme.noah">
         <source>Noa</source>
         <translation>Noa</translation>
@@ -376,7 +476,7 @@
         <translation>スカイブルー</translation>
     </message>
     <message id="dialog.preferences.theme.system">
-        <source>Follow system</source>
+        <source>Follow System</source>
         <translation>システムに従う</translation>
     </message>
     <message id="dialog.preferences.theme.tokyo_night">
@@ -390,6 +490,10 @@
     <message id="dialog.preferences.title">
         <source>Preferences</source>
         <translation>環境設定</translation>
+    </message>
+    <message id="dialog.preferences.ui_scale">
+        <source>Interface zoom</source>
+        <translation>インターフェースの拡大率</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -1763,8 +1867,12 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Vorlane Desktop Pet</source>
         <translation>Vorlane デスクトップペット</translation>
     </message>
+    <message id="preferences.auto_completion">
+        <source>Auto-completion</source>
+        <translation>自動補完</translation>
+    </message>
     <message id="preferences.block_input_methods_and_correct_full_width">
-        <source>Block input methods and correct full-width characters</source>
+        <source>Turn off input methods + correct full-width characters</source>
         <translation>入力メソッドを無効にして全角文字を補正</translation>
     </message>
     <message id="preferences.completion.customize">
@@ -1791,8 +1899,28 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Correct full-width characters only</source>
         <translation>全角文字の補正のみ</translation>
     </message>
+    <message id="preferences.editor_auto_wrap">
+        <source>Word wrap</source>
+        <translation>折り返し</translation>
+    </message>
+    <message id="preferences.editor_overview_ruler">
+        <source>Overview ruler</source>
+        <translation>概要ルーラー</translation>
+    </message>
+    <message id="preferences.editor_scroll_past_end">
+        <source>Scroll to top of final line</source>
+        <translation>最終行を先頭までスクロール</translation>
+    </message>
+    <message id="preferences.editor_selection_beat_display">
+        <source>Show selection beat count</source>
+        <translation>選択範囲の拍数を表示</translation>
+    </message>
+    <message id="preferences.input_handling">
+        <source>Input methods and character correction</source>
+        <translation>入力メソッドと文字の補正</translation>
+    </message>
     <message id="preferences.leave_input_unchanged">
-        <source>Leave input unchanged</source>
+        <source>Leave unchanged</source>
         <translation>入力をそのままにする</translation>
     </message>
     <message id="preferences.off">
@@ -1991,6 +2119,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Hand radius</source>
         <translation>手の半径</translation>
     </message>
+    <message id="qml.interface">
+        <source>Interface</source>
+        <translation>インターフェース</translation>
+    </message>
     <message id="qml.jump_to_this_line">
         <source>Jump to this line</source>
         <translation>この行へ移動</translation>
@@ -2158,6 +2290,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>現在の行を選択</translation>
+    </message>
+    <message id="qml.shortcut_moved">
+        <source>Moved shortcut %1 from %2 to %3.</source>
+        <translation>ショートカット %1 を %2 から %3 に移しました。</translation>
     </message>
     <message id="qml.show_all_open_editors">
         <source>Show all open editors</source>

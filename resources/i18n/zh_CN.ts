@@ -11,6 +11,10 @@
         <source>Release Platform</source>
         <translation>发布平台</translation>
     </message>
+    <message id="about.version">
+        <source>Version: %1</source>
+        <translation>版本：%1</translation>
+    </message>
     <message id="action.about">
         <source>About</source>
         <translation>关于</translation>
@@ -279,13 +283,85 @@
         <source>Stretch</source>
         <translation>拉伸</translation>
     </message>
+    <message id="dialog.preferences.background_group">
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message id="dialog.preferences.editor_font_size">
+        <source>Text Font Size</source>
+        <translation>文字大小</translation>
+    </message>
+    <message id="dialog.preferences.editor_group">
+        <source>Editor</source>
+        <translation>编辑器</translation>
+    </message>
+    <message id="dialog.preferences.editor_line_spacing">
+        <source>Line Spacing</source>
+        <translation>行距</translation>
+    </message>
     <message id="dialog.preferences.font.default">
         <source>Default font</source>
         <translation>默认字体</translation>
     </message>
+    <message id="dialog.preferences.font.family">
+        <source>Chart text font</source>
+        <translation>谱面文本字体</translation>
+    </message>
     <message id="dialog.preferences.font.monospace">
-        <source>monospace</source>
+        <source>Monospace</source>
         <translation>等宽</translation>
+    </message>
+    <message id="dialog.preferences.font.reset">
+        <source>Restore default</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message id="dialog.preferences.font.sample">
+        <source>Example chart comment</source>
+        <translation>谱面注释示例</translation>
+    </message>
+    <message id="dialog.preferences.font.search">
+        <source>Search installed fonts…</source>
+        <translation>搜索已安装的字体…</translation>
+    </message>
+    <message id="dialog.preferences.group.appearance">
+        <source>Appearance</source>
+        <translation>外观</translation>
+    </message>
+    <message id="dialog.preferences.group.chart_transforms">
+        <source>Chart transforms</source>
+        <translation>谱面变换</translation>
+    </message>
+    <message id="dialog.preferences.group.editing_aids">
+        <source>Editing aids</source>
+        <translation>编辑辅助</translation>
+    </message>
+    <message id="dialog.preferences.group.input">
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message id="dialog.preferences.group.playback">
+        <source>Playback</source>
+        <translation>播放</translation>
+    </message>
+    <message id="dialog.preferences.group.timeline">
+        <source>Timeline</source>
+        <translation>时间轴</translation>
+    </message>
+    <message id="dialog.preferences.group.typography">
+        <source>Typography</source>
+        <translation>字体排印</translation>
+    </message>
+    <message id="dialog.preferences.group.workspace">
+        <source>Workspace</source>
+        <translation>工作区</translation>
+    </message>
+    <message id="dialog.preferences.interface_layout">
+        <source>Interface layout</source>
+        <translation>界面布局</translation>
+    </message>
+    <message id="dialog.preferences.language">
+        <source>Language</source>
+        <translation>语言</translation>
     </message>
     <message id="dialog.preferences.language.chinese">
         <source>Simplified Chinese</source>
@@ -303,9 +379,29 @@
         <source>Follow System</source>
         <translation>跟随系统</translation>
     </message>
+    <message id="dialog.preferences.layout.editor_preview">
+        <source>Editor | Preview</source>
+        <translation>编辑器 | 预览</translation>
+    </message>
+    <message id="dialog.preferences.layout.preview_editor">
+        <source>Preview | Editor</source>
+        <translation>预览 | 编辑器</translation>
+    </message>
+    <message id="dialog.preferences.performance_group">
+        <source>Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message id="dialog.preferences.shortcuts_group">
+        <source>Shortcuts</source>
+        <translation>快捷键</translation>
+    </message>
+    <message id="dialog.preferences.sidebar_mode">
+        <source>Navigation mode</source>
+        <translation>导航模式</translation>
+    </message>
     <message id="dialog.preferences.sidebar_mode.efficient">
-        <source>Efficient</source>
-        <translation>高效</translation>
+        <source>Classic (1.x)</source>
+        <translation>经典 (1.x)</translation>
     </message>
     <message id="dialog.preferences.sidebar_mode.standard">
         <source>Standard</source>
@@ -359,6 +455,10 @@
         <source>Midnight</source>
         <translation>午夜</translation>
     </message>
+    <message id="dialog.preferences.theme.mode">
+        <source>Appearance</source>
+        <translation>外观</translation>
+    </message>
     <message id="dialog.preferences.theme.noah">
         <source>Noa</source>
         <translation>Noa</translation>
@@ -376,7 +476,7 @@
         <translation>天蓝</translation>
     </message>
     <message id="dialog.preferences.theme.system">
-        <source>Follow system</source>
+        <source>Follow System</source>
         <translation>跟随系统</translation>
     </message>
     <message id="dialog.preferences.theme.tokyo_night">
@@ -390,6 +490,10 @@
     <message id="dialog.preferences.title">
         <source>Preferences</source>
         <translation>偏好设置</translation>
+    </message>
+    <message id="dialog.preferences.ui_scale">
+        <source>Interface zoom</source>
+        <translation>界面缩放</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -1763,8 +1867,12 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Vorlane Desktop Pet</source>
         <translation>Vorlane 桌面宠物</translation>
     </message>
+    <message id="preferences.auto_completion">
+        <source>Auto-completion</source>
+        <translation>自动补全</translation>
+    </message>
     <message id="preferences.block_input_methods_and_correct_full_width">
-        <source>Block input methods and correct full-width characters</source>
+        <source>Turn off input methods + correct full-width characters</source>
         <translation>禁用输入法并纠正全角字符</translation>
     </message>
     <message id="preferences.completion.customize">
@@ -1791,8 +1899,28 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Correct full-width characters only</source>
         <translation>仅纠正全角字符</translation>
     </message>
+    <message id="preferences.editor_auto_wrap">
+        <source>Word wrap</source>
+        <translation>自动换行</translation>
+    </message>
+    <message id="preferences.editor_overview_ruler">
+        <source>Overview ruler</source>
+        <translation>概览标尺</translation>
+    </message>
+    <message id="preferences.editor_scroll_past_end">
+        <source>Scroll to top of final line</source>
+        <translation>可滚动至末行置顶</translation>
+    </message>
+    <message id="preferences.editor_selection_beat_display">
+        <source>Show selection beat count</source>
+        <translation>显示选区拍数</translation>
+    </message>
+    <message id="preferences.input_handling">
+        <source>Input methods and character correction</source>
+        <translation>输入法与字符校正</translation>
+    </message>
     <message id="preferences.leave_input_unchanged">
-        <source>Leave input unchanged</source>
+        <source>Leave unchanged</source>
         <translation>保持输入不变</translation>
     </message>
     <message id="preferences.off">
@@ -1991,6 +2119,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Hand radius</source>
         <translation>手部半径</translation>
     </message>
+    <message id="qml.interface">
+        <source>Interface</source>
+        <translation>界面</translation>
+    </message>
     <message id="qml.jump_to_this_line">
         <source>Jump to this line</source>
         <translation>跳转到此行</translation>
@@ -2158,6 +2290,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>选择当前行</translation>
+    </message>
+    <message id="qml.shortcut_moved">
+        <source>Moved shortcut %1 from %2 to %3.</source>
+        <translation>已将快捷键 %1 从 %2 移至 %3。</translation>
     </message>
     <message id="qml.show_all_open_editors">
         <source>Show all open editors</source>

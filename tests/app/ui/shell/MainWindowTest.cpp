@@ -669,3 +669,39 @@ TEST_F(MainWindowTest, TimelineGesturesAndZoomKeysGoToTheBridgeOnceThereIsOne)
     EXPECT_EQ(pushes().size(), pushed);
     shortcuts.resetShortcut(u"timeline.zoom_out"_s);
 }
+
+// The completion popup's settings button opens Preferences on the Editor page,
+// and closing it gives the keys back to the chart text.
+TEST_F(MainWindowTest, CompletionSettingsOpenPreferencesAndReturnToTheEditor)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    QQuickItem* area = item("sourceArea");
+    ASSERT_NE(area, nullptr);
+    area->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasActiveFocus(); }, 2000));
+    const QString text = area->property("text").toString();
+    const qsizetype start = text.indexOf(u"\n1,"_s);
+    ASSERT_GE(start, 0) << text.toStdString();
+    area->setProperty("cursorPosition", int(start + 3));
+    QTest::keyClick(window, '1');
+    QTest::keyClick(window, 'h');
+    key(Qt::Key_Escape, Qt::NoModifier);
+    QTest::keyClick(window, '[');
+    QQuickItem* settingsButton = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settingsButton = item("completionSettingsButton");
+        return settingsButton && settingsButton->isVisible();
+    }, 5000));
+    QObject* dialog = window->findChild<QObject*>(u"shellPreferencesDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+        settingsButton->mapToScene(QPointF(settingsButton->width() / 2, settingsButton->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(dialog->property("currentPageIndex").toInt(), 1);
+    EXPECT_FALSE(area->hasActiveFocus());
+
+    key(Qt::Key_Escape, Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->hasActiveFocus(); }, 2000));
+}

@@ -33,7 +33,9 @@ RowLayout {
 
     Text {
         objectName: "comboLabel"
+        // The label column keeps its width when a long option makes the box wide.
         Layout.preferredWidth: row.labelWidth
+        Layout.minimumWidth: row.labelWidth
         text: row.label
         textFormat: Text.PlainText
         font.family: Theme.uiFont
@@ -49,6 +51,8 @@ RowLayout {
         textRole: "label"
         fontFamilyRole: row.fontFamilyRole
         Accessible.name: row.label
+        // A new list resets the box to its first entry, even when the value's index stays the same.
+        onModelChanged: currentIndex = row.indexOfValue(row.currentValue)
         onActivated: function(index) {
             const list = row.options || []
             if (index >= 0 && index < list.length)

@@ -33,6 +33,7 @@ RowLayout {
     Text {
         objectName: "sliderLabel"
         Layout.preferredWidth: row.labelWidth
+        Layout.minimumWidth: row.labelWidth
         text: row.label
         textFormat: Text.PlainText
         font.family: Theme.uiFont

@@ -7,6 +7,7 @@
 #include "app/ui/workbench/WorkbenchSettings.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,10 @@ PreferencesModel::PreferencesModel(PreferencesStore* const* storeSlot, Workbench
         connect(m_workbench, &WorkbenchSettings::uiScalePercentChanged, this, &PreferencesModel::interfaceChanged);
     }
     connect(LocaleService::instance(), &LocaleService::languageChanged, this, &PreferencesModel::retranslate);
+    // Fonts added or removed while the program runs; the sort order follows the locale.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::fontDatabaseChanged, this, [this] { m_fontFamiliesRead = false; });
+    connect(LocaleService::instance(), &LocaleService::languageChanged, this, [this] { m_fontFamiliesRead = false; });
 }
 
 QVariantList PreferencesModel::languageOptions() const
@@ -479,13 +484,9 @@ void PreferencesModel::setTimelineFrameRateMode(int mode)
 QVariantList PreferencesModel::editorFontOptions(const QString& filter) const
 {
     QVariantList rows { makeValueLabelOption(QString(), qtTrId("dialog.preferences.font.default")) };
-    QStringList families = QFontDatabase::families();
-    std::sort(families.begin(), families.end(),
-        [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
-    QList<bool> fixed;
-    fixed.reserve(families.size());
-    for (const QString& family : std::as_const(families))
-        fixed.append(QFontDatabase::isFixedPitch(family));
+    ensureFontFamilies();
+    const QStringList& families = m_fontFamilies;
+    const QList<bool>& fixed = m_fontFixedPitch;
     const QString needle = filter.trimmed();
     const QString current = editorFontFamily();
     const QString monospace = qtTrId("dialog.preferences.font.monospace");
@@ -504,6 +505,20 @@ QVariantList PreferencesModel::editorFontOptions(const QString& filter) const
         }
     }
     return rows;
+}
+
+void PreferencesModel::ensureFontFamilies() const
+{
+    if (m_fontFamiliesRead)
+        return;
+    m_fontFamilies = QFontDatabase::families();
+    std::sort(m_fontFamilies.begin(), m_fontFamilies.end(),
+        [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    m_fontFixedPitch.clear();
+    m_fontFixedPitch.reserve(m_fontFamilies.size());
+    for (const QString& family : std::as_const(m_fontFamilies))
+        m_fontFixedPitch.append(QFontDatabase::isFixedPitch(family));
+    m_fontFamiliesRead = true;
 }
 
 void PreferencesModel::finishCompletionEditing()

@@ -162,12 +162,18 @@ private:
     void reloadEditorState();
     void retranslate();
     void setFullWidthCorrection(bool on);
+    void ensureFontFamilies() const;
 
     PreferencesStore* const* m_storeSlot;
     WorkbenchSettings* m_workbench;
     CompletionCandidateModel m_completionDurations;
     CompletionCandidateModel m_completionDivisions;
     bool m_restartRequired = false;
+    // The installed families in locale order with their pitch, read once per change
+    // of the font database: the font search lists them at every keystroke.
+    mutable QStringList m_fontFamilies;
+    mutable QList<bool> m_fontFixedPitch;
+    mutable bool m_fontFamiliesRead = false;
 };
 
 } // namespace vorlane::ui
