@@ -77,6 +77,7 @@ VideoExportTask gifTask(double seconds)
 void BM_BackgroundDecoder(benchmark::State& state)
 {
     const QSize bound(int(state.range(0)), int(state.range(1)));
+    material(); // the clip is made before the timing
     for (auto _ : state) {
         BackgroundVideoDecoderPtr decoder;
         QString error;
@@ -95,6 +96,7 @@ BENCHMARK(BM_BackgroundDecoder)
 // ffmpeg decoding and scaling the same clip to the size our decoder converts to.
 void BM_FfmpegDecodeAndScale(benchmark::State& state)
 {
+    material();
     const QString scale
         = QStringLiteral("scale=%1:%2:flags=bilinear,format=rgba").arg(state.range(0)).arg(state.range(1));
     for (auto _ : state) {

@@ -502,7 +502,10 @@ bool ExportRenderContext::copySceneInputsFrom(const ExportRenderContext& other, 
     const quint32 revision = other.m_gl.scene().frameRevision();
     m_gl.setFrameRevision(revision);
     m_d3d11.setFrameRevision(revision);
-    applySceneAssets();
+    // This repository has loaded no skin: taking its empty textures would draw the
+    // reference without notes, so the copied ones stay until it has its own.
+    if (m_repository.hasCoreAssets())
+        applySceneAssets();
     pushStateToInitializedSessions();
     return true;
 }

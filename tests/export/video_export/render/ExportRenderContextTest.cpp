@@ -6,12 +6,15 @@
 #include "app/entry/WindowlessMode.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "export/video_export/render/ExportIntroOverlay.h"
 #include "export/video_export/render/ExportRenderContext.h"
+#include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "support/AudioFixtures.h"
 #include "support/QStringPrinting.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -226,4 +229,41 @@ TEST_F(ExportRenderContextTest, AsynchronousFramesAndTheLookOfAFrame)
     const QColor right = frame.pixelColor(1880, 540);
     EXPECT_GT(left.red(), left.blue());
     EXPECT_GT(right.blue(), right.red());
+}
+
+TEST_F(ExportRenderContextTest, IntroSetUpAndACopiedContext)
+{
+    task.intro.enabled = true;
+    task.intro.title = u"Context Title"_s;
+    task.intro.pvPreview = true;
+    task.intro.pvPreviewStartSeconds = 0.5;
+    ExportRenderContext context;
+    start(context, clip(), QSize(480, 270));
+    QString error;
+    ASSERT_TRUE(context.setupIntroOverlay(task.intro, true, &error)) << error.toStdString();
+    QQuickItem* intro = context.openGlSession().scene().intro().root();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->property("bannerTrack").toMap().value(u"title"_s).toString(), u"Context Title"_s);
+    EXPECT_EQ(intro->property("logoImage").toUrl(), QUrl(u"qrc:/icons/app-original.png"_s));
+    EXPECT_FALSE(intro->property("bannerTemplateData").toMap().isEmpty());
+
+    // While the PV intro holds, the chart under it is hidden; from frame 510 it shows.
+    context.setIntroOverlayState(120, true, 2.0);
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_EQ(intro->property("frame").toInt(), 120);
+    EXPECT_FALSE(context.openGlSession().scene().sceneRoot()->isVisible());
+    context.setIntroOverlayState(510, true, 8.5);
+    EXPECT_TRUE(context.openGlSession().scene().sceneRoot()->isVisible());
+    context.setIntroOverlayState(600, false, 10.0);
+    EXPECT_FALSE(intro->isVisible());
+
+    // A copy draws the same frame as the context it copied, notes included.
+    ExportRenderContext copy;
+    ASSERT_TRUE(copy.copySceneInputsFrom(context, &error)) << error.toStdString();
+    EXPECT_EQ(copy.workingState().notes, context.workingState().notes);
+    ASSERT_TRUE(copy.initializeActiveBackend(QSurfaceFormat(), nullptr, &error)) << error.toStdString();
+    const QImage ours = context.renderFrame(QSize(480, 270), true, false, 1.25, std::nan(""));
+    const QImage theirs = copy.renderFrame(QSize(480, 270), true, false, 1.25, std::nan(""));
+    ASSERT_FALSE(ours.isNull());
+    EXPECT_EQ(test::differingPixels(ours, theirs, 2), 0);
 }
