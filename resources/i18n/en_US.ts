@@ -1071,6 +1071,50 @@ File: </translation>
         <source>Pack as ZIP</source>
         <translation>Pack as ZIP</translation>
     </message>
+    <message id="file_dialog.empty_folder">
+        <source>Nothing to show in this folder</source>
+        <translation>Nothing to show in this folder</translation>
+    </message>
+    <message id="file_dialog.file_name">
+        <source>File name</source>
+        <translation>File name</translation>
+    </message>
+    <message id="file_dialog.file_type">
+        <source>File type</source>
+        <translation>File type</translation>
+    </message>
+    <message id="file_dialog.folder_not_made">
+        <source>The new folder could not be made here.</source>
+        <translation>The new folder could not be made here.</translation>
+    </message>
+    <message id="file_dialog.missing_file">
+        <source>%1 was not found.</source>
+        <translation>%1 was not found.</translation>
+    </message>
+    <message id="file_dialog.missing_folder">
+        <source>The folder %1 does not exist.</source>
+        <translation>The folder %1 does not exist.</translation>
+    </message>
+    <message id="file_dialog.new_folder">
+        <source>New folder</source>
+        <translation>New folder</translation>
+    </message>
+    <message id="file_dialog.replace">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="file_dialog.replace_message">
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 already exists. Replace it?</translation>
+    </message>
+    <message id="file_dialog.replace_title">
+        <source>Replace File?</source>
+        <translation>Replace File?</translation>
+    </message>
+    <message id="file_dialog.up">
+        <source>Up one folder</source>
+        <translation>Up one folder</translation>
+    </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>Font files (*.ttf *.otf)</translation>

@@ -1071,6 +1071,50 @@ File: </source>
         <source>Pack as ZIP</source>
         <translation>ZIP にまとめる</translation>
     </message>
+    <message id="file_dialog.empty_folder">
+        <source>Nothing to show in this folder</source>
+        <translation>このフォルダーに表示できるものはありません</translation>
+    </message>
+    <message id="file_dialog.file_name">
+        <source>File name</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message id="file_dialog.file_type">
+        <source>File type</source>
+        <translation>ファイルの種類</translation>
+    </message>
+    <message id="file_dialog.folder_not_made">
+        <source>The new folder could not be made here.</source>
+        <translation>ここに新しいフォルダーを作れませんでした。</translation>
+    </message>
+    <message id="file_dialog.missing_file">
+        <source>%1 was not found.</source>
+        <translation>%1 が見つかりません。</translation>
+    </message>
+    <message id="file_dialog.missing_folder">
+        <source>The folder %1 does not exist.</source>
+        <translation>フォルダー %1 はありません。</translation>
+    </message>
+    <message id="file_dialog.new_folder">
+        <source>New folder</source>
+        <translation>新しいフォルダー</translation>
+    </message>
+    <message id="file_dialog.replace">
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
+    <message id="file_dialog.replace_message">
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 はすでにあります。置き換えますか？</translation>
+    </message>
+    <message id="file_dialog.replace_title">
+        <source>Replace File?</source>
+        <translation>ファイルを置き換えますか？</translation>
+    </message>
+    <message id="file_dialog.up">
+        <source>Up one folder</source>
+        <translation>一つ上のフォルダー</translation>
+    </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>フォントファイル (*.ttf *.otf)</translation>

@@ -1071,6 +1071,50 @@ File: </source>
         <source>Pack as ZIP</source>
         <translation>打包为 ZIP</translation>
     </message>
+    <message id="file_dialog.empty_folder">
+        <source>Nothing to show in this folder</source>
+        <translation>此文件夹中没有可显示的内容</translation>
+    </message>
+    <message id="file_dialog.file_name">
+        <source>File name</source>
+        <translation>文件名</translation>
+    </message>
+    <message id="file_dialog.file_type">
+        <source>File type</source>
+        <translation>文件类型</translation>
+    </message>
+    <message id="file_dialog.folder_not_made">
+        <source>The new folder could not be made here.</source>
+        <translation>无法在此处新建文件夹。</translation>
+    </message>
+    <message id="file_dialog.missing_file">
+        <source>%1 was not found.</source>
+        <translation>找不到 %1。</translation>
+    </message>
+    <message id="file_dialog.missing_folder">
+        <source>The folder %1 does not exist.</source>
+        <translation>文件夹 %1 不存在。</translation>
+    </message>
+    <message id="file_dialog.new_folder">
+        <source>New folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message id="file_dialog.replace">
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message id="file_dialog.replace_message">
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 已存在。要替换它吗？</translation>
+    </message>
+    <message id="file_dialog.replace_title">
+        <source>Replace File?</source>
+        <translation>替换文件？</translation>
+    </message>
+    <message id="file_dialog.up">
+        <source>Up one folder</source>
+        <translation>上一级文件夹</translation>
+    </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>字体文件 (*.ttf *.otf)</translation>

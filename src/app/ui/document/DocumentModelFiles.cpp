@@ -12,7 +12,6 @@
 #include "common/Logging.h"
 #include "core/chart/parser/document/DifficultyNames.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -508,11 +507,14 @@ QVariantMap DocumentModel::fileDialogLocation(bool saveMode) const
         if (folder.isEmpty())
             folder = QDir::homePath();
     } else {
-        QStringList candidates{lastOpen};
+        // The open chart's folder, the last folder a chart was opened from,
+        // then the documents or home folder: never the program's own folder.
+        QStringList candidates;
         if (!preview && !fileFolder.isEmpty())
             candidates.append(fileFolder);
-        candidates.append(QCoreApplication::applicationDirPath());
-        candidates.append(QDir::currentPath());
+        candidates.append(lastOpen);
+        candidates.append(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        candidates.append(QDir::homePath());
         for (const QString& candidate : candidates) {
             folder = existingAbsoluteDirectory(candidate);
             if (!folder.isEmpty())

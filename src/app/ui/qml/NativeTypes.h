@@ -5,6 +5,7 @@
 
 #include "app/ui/editor/bridge/ScintillaEditorBridge.h"
 #include "app/ui/editor/input/EditorInputContext.h"
+#include "app/ui/files/FileChooserFolder.h"
 #include "app/ui/library/ChartLibraryModel.h"
 #include "app/ui/pet/FoxMesh.h"
 #include "app/ui/pet/PetMenuWindow.h"
@@ -34,6 +35,12 @@ struct EditorTabLayoutForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::EditorTabLayout)
     QML_NAMED_ELEMENT(EditorTabLayout)
+};
+
+struct FileChooserFolderForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::FileChooserFolder)
+    QML_NAMED_ELEMENT(FileChooserFolder)
 };
 
 struct FoxMeshForeign {

@@ -3,6 +3,7 @@
 #include "timeline/TimelineQuickStateBridge.h"
 
 #include <QMimeData>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -201,21 +202,33 @@ TEST_F(MainWindowTest, FileRequestsOpenTheWindowsDialogAndAnswerThroughItsSignal
     ASSERT_TRUE(picked.has_value());
     EXPECT_TRUE(picked->isEmpty());
 
-    // A save pick accepted with a name.
-    picked.reset();
+    // A save pick goes to the program's own save dialog: a typed name gets
+    // the filter's suffix; closing it without a name answers empty.
+    QObject* saveDialog = host->findChild<QObject*>(u"uiRequestSaveDialog"_s);
+    ASSERT_NE(saveDialog, nullptr);
     request.saveMode = true;
     request.nameFilters = { u"Charts (*.txt)"_s };
-    requests.requestFile(request, [&](const QString& path) { picked = path; });
-    QTest::qWait(100);
-    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList { u"Charts (*.txt)"_s });
-    const QString target = m_charts.filePath(u"new chart.txt"_s);
-    dialog->setProperty("selectedFile", QUrl::fromLocalFile(target));
-    EXPECT_EQ(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(target));
-    // What the dialog reports when the user confirms the name.
-    QMetaObject::invokeMethod(dialog, "accepted");
-    QTest::qWait(50);
-    ASSERT_TRUE(picked.has_value());
-    EXPECT_EQ(*picked, target);
+    for (const bool confirm : { false, true }) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        picked.reset();
+        requests.requestFile(request, [&](const QString& path) { picked = path; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saveDialog->property("opened").toBool(); }, 3000));
+        EXPECT_EQ(saveDialog->property("title").toString(), u"Open chart"_s);
+        EXPECT_EQ(saveDialog->property("nameFilters").toStringList(), QStringList { u"Charts (*.txt)"_s });
+        EXPECT_EQ(saveDialog->property("defaultSuffix").toString(), u"txt"_s);
+        if (confirm) {
+            QQuickItem* content = saveDialog->property("contentItem").value<QQuickItem*>();
+            QQuickItem* name = findItem(content->parentItem(), u"fileDialogName"_s);
+            ASSERT_NE(name, nullptr);
+            name->setProperty("text", u"new chart"_s);
+            QMetaObject::invokeMethod(saveDialog, "confirm");
+        } else {
+            QMetaObject::invokeMethod(saveDialog, "close");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 3000));
+        EXPECT_EQ(*picked, confirm ? m_charts.filePath(u"new chart.txt"_s) : QString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !saveDialog->property("visible").toBool(); }, 3000));
+    }
 }
 
 TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
@@ -447,6 +460,132 @@ TEST_F(MainWindowTest, TheTimelineFollowsAReplacedDocument)
         const double shown = preview->property("positionSeconds").toDouble();
         EXPECT_NEAR(bridge->playheadSecond(), shown, 0.05) << "preview at " << shown;
     }
+}
+
+// With no chart open and no folder remembered, the file dialogs start in the
+// documents or home folder, never in the program's own folder.
+TEST_F(MainWindowTest, AFreshProfileStartsTheFileDialogsAtHome)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    for (const bool saveMode : { false, true }) {
+        QVariantMap location;
+        QMetaObject::invokeMethod(
+            document(), "fileDialogLocation", Q_RETURN_ARG(QVariantMap, location), Q_ARG(bool, saveMode));
+        const QString folder = location.value(u"folder"_s).toUrl().toLocalFile();
+        EXPECT_EQ(QDir::cleanPath(folder), QDir::cleanPath(expected)) << saveMode;
+        EXPECT_NE(QDir::cleanPath(folder), QDir::cleanPath(QCoreApplication::applicationDirPath()));
+    }
+}
+
+// Save As and Open in the program's own dialog: it starts in the chart's
+// folder, a click on a folder enters it, a typed name (with or without a
+// path or a suffix) is saved as such, a missing folder is said, and a file is
+// replaced only after the question.
+TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
+{
+    const QString chart = demoChartCopy();
+    const QString folder = QFileInfo(chart).absolutePath();
+    QDir(folder).mkpath(u"sub"_s);
+    QDir(folder).mkpath(u"other"_s);
+    test::writeFileBytes(folder + u"/other/maidata.txt"_s, "&title=Other\n&inote_5=1,2,\nE\n");
+    QQuickWindow* window = start(chart);
+    ASSERT_NE(window, nullptr);
+    QObject* view = item("mainView");
+    QObject* save = window->findChild<QObject*>(u"saveFileDialog"_s);
+    ASSERT_NE(save, nullptr);
+    const auto part = [](QObject* dialog, const char* name) {
+        QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+        return content && content->parentItem() ? findItem(content->parentItem(), QLatin1String(name)) : nullptr;
+    };
+    const auto click = [&](QQuickItem* target, bool twice = false) {
+        ASSERT_NE(target, nullptr);
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        if (twice)
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::qWait(30);
+    };
+    const auto type = [&](QObject* dialog, const QString& text) {
+        QQuickItem* field = part(dialog, "fileDialogName");
+        field->forceActiveFocus();
+        QMetaObject::invokeMethod(field, "selectAll");
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        QTest::qWait(20);
+    };
+    const auto path = [&](QObject* dialog) { return part(dialog, "fileDialogPath")->property("text").toString(); };
+    const auto openSave = [&] {
+        QMetaObject::invokeMethod(view, "showSaveFileDialog");
+        return QTest::qWaitFor([&] { return save->property("opened").toBool(); }, 3000);
+    };
+    const auto saved = [&] { return QDir::cleanPath(document()->property("currentFilePath").toString()); };
+
+    ASSERT_TRUE(openSave());
+    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder)) << "starts in the chart's folder";
+    EXPECT_EQ(part(save, "fileDialogName")->property("text").toString(), u"maidata.txt"_s);
+    EXPECT_EQ(part(save, "dialogFooterAccept")->property("text").toString(), u"Save"_s);
+    // A folder is entered, its name is not taken for the file.
+    click(part(save, "fileDialogEntry_sub"));
+    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder + u"/sub"_s));
+    EXPECT_EQ(part(save, "fileDialogName")->property("text").toString(), u"maidata.txt"_s);
+    click(part(save, "fileDialogUp"));
+    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder));
+
+    // A missing folder is said, and nothing is saved.
+    type(save, u"nowhere/x"_s);
+    click(part(save, "dialogFooterAccept"));
+    EXPECT_TRUE(part(save, "fileDialogProblem")->isVisible());
+    EXPECT_TRUE(part(save, "fileDialogProblem")->property("text").toString().contains(u"nowhere"_s));
+    EXPECT_TRUE(save->property("opened").toBool());
+    EXPECT_EQ(saved(), chart);
+
+    // An existing file: the question; Cancel keeps the dialog and the file.
+    QObject* question = save->findChild<QObject*>(u"fileDialogReplaceQuestion"_s);
+    ASSERT_NE(question, nullptr);
+    type(save, u"maidata"_s);
+    click(part(save, "dialogFooterAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 3000));
+    EXPECT_TRUE(question->property("message").toString().contains(QDir::toNativeSeparators(chart)));
+    QMetaObject::invokeMethod(question, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !question->property("visible").toBool(); }, 3000));
+    EXPECT_TRUE(save->property("opened").toBool());
+    EXPECT_EQ(saved(), chart);
+
+    // A typed path without a suffix is saved there as a chart file.
+    type(save, u"sub/renamed"_s);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved() == folder + u"/sub/renamed.txt"_s; }, 5000)) << saved().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/sub/renamed.txt"_s));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !save->property("visible").toBool(); }, 3000));
+
+    // Replace after the question; a new folder can be made on the way.
+    ASSERT_TRUE(openSave());
+    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder + u"/sub"_s));
+    click(part(save, "fileDialogNewFolder"));
+    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder + u"/sub/New folder"_s));
+    EXPECT_TRUE(QFileInfo(folder + u"/sub/New folder"_s).isDir());
+    type(save, u"../../maidata.txt"_s);
+    click(part(save, "dialogFooterAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 3000));
+    QMetaObject::invokeMethod(question, "resolve", Q_ARG(QVariant, QVariant(u"replace"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved() == chart; }, 5000)) << saved().toStdString();
+
+    // Open: from the chart's folder, into a folder, a double click on a chart.
+    QObject* open = window->findChild<QObject*>(u"openFileDialog"_s);
+    ASSERT_NE(open, nullptr);
+    QMetaObject::invokeMethod(view, "showOpenFileDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(path(open), QDir::toNativeSeparators(folder));
+    EXPECT_EQ(part(open, "dialogFooterAccept")->property("text").toString(), u"Open"_s);
+    EXPECT_FALSE(part(open, "fileDialogNewFolder")->isVisible());
+    click(part(open, "fileDialogEntry_other"));
+    click(part(open, "fileDialogEntry_maidata.txt"), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved() == folder + u"/other/maidata.txt"_s; }, 5000))
+        << saved().toStdString();
 }
 
 // An open latency page reads the chart that replaced the one it was opened on.

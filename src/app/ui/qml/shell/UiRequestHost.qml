@@ -43,6 +43,19 @@ Item {
         }
         activeFileRequestId = requestId
         fileRequest = request
+        if (request.saveMode) {
+            // The program's own save dialog: a Save button, a typed name and a
+            // question before a file is replaced.
+            const filters = request.nameFilters && request.nameFilters.length > 0 ? request.nameFilters
+                                                                                    : [qsTrId("qml.all_files")]
+            const suffix = /\(\*\.([A-Za-z0-9]+)[ )]/.exec(String(filters[0]))
+            const file = request.startFile !== undefined ? String(request.startFile) : ""
+            saveChooser.nameFilters = filters
+            saveChooser.defaultSuffix = suffix ? suffix[1] : ""
+            saveChooser.openAt(request.startFolder !== undefined ? request.startFolder : "",
+                               file.length > 0 ? decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)) : "")
+            return
+        }
         fileDialog.fileMode = request.saveMode ? FileDialog.SaveFile
                                                : request.selectMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
         // An open dialog refuses an empty or missing file; the save dialog takes any name.
@@ -121,6 +134,30 @@ Item {
             const id = host.activeFileRequestId
             host.activeFileRequestId = ""
             if (host.requests)
+                host.requests.cancelFileRequest(id)
+        }
+    }
+
+    FileChooserDialog {
+        id: saveChooser
+        objectName: "uiRequestSaveDialog"
+        title: host.textOf(host.fileRequest, "title")
+        saveMode: true
+        property bool chosen: false
+        onAboutToShow: chosen = false
+        onFileChosen: function(fileUrl) {
+            chosen = true
+            const id = host.activeFileRequestId
+            host.activeFileRequestId = ""
+            if (host.requests)
+                host.requests.submitFileResult(id, fileUrl)
+        }
+        onClosed: {
+            if (chosen)
+                return
+            const id = host.activeFileRequestId
+            host.activeFileRequestId = ""
+            if (id.length > 0 && host.requests)
                 host.requests.cancelFileRequest(id)
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Vorlane.UI
 
 // The root of the workbench: short names for the context's view models, the
@@ -388,26 +387,16 @@ Item {
         if (!documentSession)
             return
         const location = documentSession.fileDialogLocation(false)
-        openFileDialog.currentFolder = location.folder
         openFileDialog.nameFilters = documentSession.openFileNameFilters()
-        openFileDialog.open()
+        openFileDialog.openAt(location.folder, "")
     }
 
     function showSaveFileDialog() {
         if (!documentSession)
             return
         const location = documentSession.fileDialogLocation(true)
-        saveFileDialog.currentFolder = location.folder
-        saveFileDialog.selectedFile = location.file
-        saveFileDialog.open()
-    }
-
-    // A name typed without a suffix gets ".txt": the Quick dialog of Qt 6.4
-    // does not apply its default suffix.
-    function withChartSuffix(fileUrl) {
-        const text = String(fileUrl)
-        const name = text.substring(text.lastIndexOf("/") + 1)
-        return name.indexOf(".") >= 0 ? fileUrl : text + ".txt"
+        const file = String(location.file)
+        saveFileDialog.openAt(location.folder, decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)))
     }
 
     function saveDocument() {
@@ -479,24 +468,21 @@ Item {
         }
     }
 
-    FileDialog {
+    FileChooserDialog {
         id: openFileDialog
         objectName: "openFileDialog"
-        parentWindow: root.hostWindow
         title: qsTrId("action.open")
-        fileMode: FileDialog.OpenFile
-        onAccepted: root.requestOpenFile(selectedFile)
+        onFileChosen: function(fileUrl) { root.requestOpenFile(fileUrl) }
     }
 
-    FileDialog {
+    FileChooserDialog {
         id: saveFileDialog
         objectName: "saveFileDialog"
-        parentWindow: root.hostWindow
         title: qsTrId("qml.save_simai_file")
-        fileMode: FileDialog.SaveFile
+        saveMode: true
         defaultSuffix: "txt"
         nameFilters: [qsTrId("qml.simai_files_txt_simai"), qsTrId("qml.all_files_2")]
-        onAccepted: if (root.commands) root.commands.saveDocumentAs(root.withChartSuffix(selectedFile))
+        onFileChosen: function(fileUrl) { if (root.commands) root.commands.saveDocumentAs(fileUrl) }
     }
 
     ChoiceDialog {

@@ -1,0 +1,230 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Vorlane.UI
+
+// The program's own open and save dialog: the folder's path over its
+// sub-folders and files, a file name field and the file type. A click on a
+// folder enters it, a click on a file takes its name, a double click (or
+// Return) confirms. A save dialog adds a new folder, gives a name without a
+// suffix `defaultSuffix` and asks before a file is replaced.
+AppDialog {
+    id: dialog
+
+    property bool saveMode: false
+    property var nameFilters: []
+    property string defaultSuffix: ""
+    property string problem: ""
+    readonly property alias folderModel: folderModel
+
+    // `fileUrl` is the chosen file (in a save dialog maybe one to be replaced).
+    signal fileChosen(url fileUrl)
+
+    // Opens in `folder`, with `fileName` (a save dialog's suggestion) typed.
+    function openAt(folder, fileName) {
+        problem = ""
+        folderModel.folder = folder
+        folderModel.refresh()
+        nameField.text = fileName !== undefined ? String(fileName) : ""
+        open()
+        nameField.forceActiveFocus()
+        nameField.selectAll()
+    }
+
+    function confirm() {
+        const answer = folderModel.resolveName(nameField.text, saveMode, defaultSuffix)
+        problem = ""
+        if (answer.kind === "empty")
+            return
+        if (answer.kind === "folder") {
+            folderModel.folder = answer.url
+            nameField.text = ""
+            return
+        }
+        if (answer.kind === "missingFolder") {
+            problem = qsTrId("file_dialog.missing_folder").arg(answer.path)
+            return
+        }
+        if (answer.kind === "missingFile") {
+            problem = qsTrId("file_dialog.missing_file").arg(answer.path)
+            return
+        }
+        if (saveMode && answer.exists) {
+            replaceQuestion.target = answer.url
+            replaceQuestion.message = qsTrId("file_dialog.replace_message").arg(answer.path)
+            replaceQuestion.open()
+            return
+        }
+        finish(answer.url)
+    }
+
+    function finish(fileUrl) {
+        fileChosen(fileUrl)
+        close()
+    }
+
+    function pick(entry, confirmNow) {
+        problem = ""
+        if (entry.folder) {
+            folderModel.folder = entry.url
+            return
+        }
+        nameField.text = entry.name
+        if (confirmNow)
+            confirm()
+    }
+
+    preferredWidth: 640
+    preferredHeight: 520
+    fillBody: true
+
+    FileChooserFolder {
+        id: folderModel
+        nameFilter: dialog.nameFilters.length > 0 ? String(dialog.nameFilters[Math.max(0, typeBox.currentIndex)]) : ""
+    }
+
+    body: ColumnLayout {
+        spacing: Theme.panelPadding
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            IconButton {
+                objectName: "fileDialogUp"
+                iconSource: "../icons/chevron-up.svg"
+                tooltip: qsTrId("file_dialog.up")
+                enabled: folderModel.canGoUp
+                onClicked: folderModel.goUp()
+            }
+
+            AppTextField {
+                objectName: "fileDialogPath"
+                Layout.fillWidth: true
+                text: folderModel.folderPath
+                readOnly: true
+                color: Theme.colors.text.active
+                backgroundColor: Theme.colors.background.control
+            }
+
+            IconButton {
+                objectName: "fileDialogNewFolder"
+                visible: dialog.saveMode
+                iconSource: "../icons/add.svg"
+                tooltip: qsTrId("file_dialog.new_folder")
+                onClicked: {
+                    const made = folderModel.createFolder(qsTrId("file_dialog.new_folder"))
+                    if (made.length === 0)
+                        dialog.problem = qsTrId("file_dialog.folder_not_made")
+                    else
+                        folderModel.folder = folderModel.resolveName(made, false, "").url
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "fileDialogEntries"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 120
+            clip: true
+            model: folderModel.entries
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: AppScrollBar {}
+
+            delegate: ChromeRow {
+                id: row
+                required property var modelData
+                required property int index
+                objectName: "fileDialogEntry_" + modelData.name
+                width: ListView.view ? ListView.view.width : implicitWidth
+                text: modelData.folder ? modelData.name + "/" : modelData.name
+                selected: !modelData.folder && nameField.text === modelData.name
+                onClicked: dialog.pick(modelData, false)
+                onDoubleClicked: dialog.pick(modelData, true)
+            }
+
+            Text {
+                anchors.centerIn: parent
+                visible: list.count === 0
+                text: qsTrId("file_dialog.empty_folder")
+                textFormat: Text.PlainText
+                color: Theme.colors.text.secondary
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.uiFontSize
+            }
+        }
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: 2
+            columnSpacing: Theme.panelPadding
+            rowSpacing: 4
+
+            Label {
+                text: qsTrId("file_dialog.file_name")
+                color: Theme.colors.text.primary
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.uiFontSize
+            }
+
+            AppTextField {
+                id: nameField
+                objectName: "fileDialogName"
+                Layout.fillWidth: true
+                onAccepted: dialog.confirm()
+                onTextEdited: dialog.problem = ""
+            }
+
+            Label {
+                text: qsTrId("file_dialog.file_type")
+                color: Theme.colors.text.primary
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.uiFontSize
+            }
+
+            AppComboBox {
+                id: typeBox
+                objectName: "fileDialogType"
+                Layout.fillWidth: true
+                model: dialog.nameFilters
+            }
+        }
+
+        Text {
+            objectName: "fileDialogProblem"
+            Layout.fillWidth: true
+            visible: dialog.problem.length > 0
+            text: dialog.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.syntax.error
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.uiFontSize
+        }
+    }
+
+    footer: DialogFooter {
+        acceptText: dialog.saveMode ? qsTrId("action.save") : qsTrId("action.open")
+        cancelText: qsTrId("action.cancel")
+        acceptEnabled: nameField.text.trim().length > 0
+        onAccepted: dialog.confirm()
+        onRejected: dialog.close()
+    }
+
+    ChoiceDialog {
+        id: replaceQuestion
+        objectName: "fileDialogReplaceQuestion"
+        property url target
+        title: qsTrId("file_dialog.replace_title")
+        choices: [{ id: "reject", label: qsTrId("action.cancel") },
+                  { id: "replace", label: qsTrId("file_dialog.replace"), role: "destructive" }]
+        dismissChoiceId: "reject"
+        onChosen: function(choiceId) {
+            if (choiceId === "replace")
+                dialog.finish(replaceQuestion.target)
+        }
+    }
+}
