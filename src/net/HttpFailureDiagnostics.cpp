@@ -52,6 +52,17 @@ bool isCloudflareChallenge(const QString& text)
     return false;
 }
 
+QDateTime parseHttpDate(const QString& text)
+{
+    QDateTime at = QDateTime::fromString(text.trimmed(), Qt::RFC2822Date);
+    if (!at.isValid()) {
+        // Qt 6.4 refuses the IMF-fixdate form of HTTP ("Wed, 21 Oct 2015 07:28:00 GMT").
+        at = QLocale::c().toDateTime(text.trimmed(), u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
+        at.setTimeZone(QTimeZone::utc());
+    }
+    return at;
+}
+
 int parseRetryAfter(const QString& header, const QDateTime& now)
 {
     const QString text = header.trimmed();
@@ -59,12 +70,7 @@ int parseRetryAfter(const QString& header, const QDateTime& now)
     const qlonglong seconds = text.toLongLong(&isNumber, 10);
     if (isNumber)
         return int(std::clamp<qlonglong>(seconds, 1, 3600));
-    QDateTime at = QDateTime::fromString(text, Qt::RFC2822Date);
-    if (!at.isValid()) {
-        // Qt 6.4 refuses the IMF-fixdate form of HTTP ("Wed, 21 Oct 2015 07:28:00 GMT").
-        at = QLocale::c().toDateTime(text, u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
-        at.setTimeZone(QTimeZone::utc());
-    }
+    const QDateTime at = parseHttpDate(text);
     if (!at.isValid())
         return 0;
     return int(std::clamp<qint64>(now.secsTo(at), 0, 3600));

@@ -46,6 +46,8 @@ bool isCloudflareChallenge(const QString& text);
 QString errorBodyMessage(const QJsonObject& object);
 // A string trimmed, an object or array as compact JSON, a boolean or number as text; empty for null.
 QString jsonValueText(const QJsonValue& value);
+// An HTTP date: RFC 2822, else "ddd, dd MMM yyyy HH:mm:ss GMT" in the C locale as UTC; invalid otherwise.
+QDateTime parseHttpDate(const QString& text);
 // Seconds to wait: whole seconds (1 to 3600), or an HTTP date from `now` (0 to 3600); 0 when unreadable.
 int parseRetryAfter(const QString& header, const QDateTime& now);
 

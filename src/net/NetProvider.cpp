@@ -1,6 +1,7 @@
 #include "net/NetProvider.h"
 
 #include "app/services/jobs/JobIds.h"
+#include "net/NetAccountOperation.h"
 #include "net/NetEndpoints.h"
 #include "net/NetQueryOperation.h"
 
@@ -114,10 +115,18 @@ NetTaskCancelFunction NetProvider::execute(
     return deliverLater(std::move(onResult), u"capability.unavailable"_s);
 }
 
-// The sign-in, the upload scan and the upload are not part of this build yet.
+// The upload scan and the upload are not part of this build yet.
 NetTaskCancelFunction NetProvider::executeUploadOperation(
-    NetTaskRequest, NetTaskEventCallback, NetTaskResultCallback onResult)
+    NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult)
 {
+    if (request.operation == "net.accounts.login"_L1) {
+        auto* operation = new NetAccountOperation(this, std::move(request), std::move(onEvent), std::move(onResult));
+        QTimer::singleShot(0, operation, [operation] { operation->start(); });
+        return [guard = QPointer<NetAccountOperation>(operation)] {
+            if (guard)
+                guard->cancel();
+        };
+    }
     return deliverLater(std::move(onResult), u"capability.unavailable"_s);
 }
 
@@ -136,9 +145,8 @@ NetCallResult NetProvider::call(const QString& principal, const QString& operati
 {
     if (!m_baseUsable)
         return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
-    // The account handler is not part of this build yet.
     if (operation.startsWith("net.accounts."_L1))
-        return { QJsonValue::Null, makeProviderError(u"capability.unavailable"_s) };
+        return handleAccountCall(principal, operation, payload);
     if (operation == "net.previews.release"_L1)
         return releasePreview(principal, payload);
     if (operation == "net.queries.results"_L1)
@@ -183,8 +191,5 @@ QString NetProvider::resolvePlanItemPath(const QString&, const QString&, const Q
     return {};
 }
 
-void NetProvider::setAccountRemembered(const QString&, const QString&, bool)
-{
-}
 
 } // namespace vorlane::net

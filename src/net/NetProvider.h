@@ -101,6 +101,24 @@ public:
     QJsonObject chartDescriptor(const QString& principal, const QString& chartId) const;
     NetTransportPort& transport() const { return m_transport; }
 
+    // Signed-in accounts: reference -> owner and descriptor.
+    struct AccountEntry {
+        QString owner;
+        QJsonObject descriptor;
+    };
+    void registerAccount(const QString& ref, const QString& owner, const QJsonObject& descriptor);
+    const AccountEntry* account(const QString& ref) const;
+    // Forgets the account and discards its session.
+    void forgetAccount(const QString& ref);
+    // The cancel of the sign-in or upload running for an account.
+    void setAccountTask(const QString& ref, std::function<void()> cancel);
+    void clearAccountTask(const QString& ref);
+    // Until when, on the provider clock, the service asked for no requests.
+    qint64 rateLimitedUntilMs() const { return m_rateLimitedUntilMs; }
+    void setRateLimitedUntilMs(qint64 until) { m_rateLimitedUntilMs = until; }
+    // "net.accounts.list" and the logout.
+    NetCallResult handleAccountCall(const QString& principal, const QString& operation, const QJsonObject& payload);
+
     // Merged chart list records of recent queries, on the provider clock.
     ChartListCache& chartListCache() { return m_chartListCache; }
     // Stores the records as a new snapshot of `principal` (after purging expired
@@ -126,6 +144,9 @@ private:
     void startNextResourceTask();
     NetCallResult releasePreview(const QString& principal, const QJsonObject& payload);
 
+    QHash<QString, AccountEntry> m_accounts;
+    QHash<QString, std::function<void()>> m_accountTasks;
+    qint64 m_rateLimitedUntilMs = 0;
     QList<std::function<void()>> m_resourceQueue;
     bool m_resourceBusy = false;
     QHash<QString, DirectoryGrant> m_directories;

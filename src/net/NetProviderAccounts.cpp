@@ -1,0 +1,70 @@
+// The provider's accounts: the table a sign-in fills, the list, logout and the remembered flag.
+#include "net/NetProvider.h"
+
+#include "net/NetAccountOperation.h"
+#include "net/NetTransportPort.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::net {
+
+void NetProvider::registerAccount(const QString& ref, const QString& owner, const QJsonObject& descriptor)
+{
+    m_accounts.insert(ref, { owner, descriptor });
+}
+
+const NetProvider::AccountEntry* NetProvider::account(const QString& ref) const
+{
+    const auto it = m_accounts.constFind(ref);
+    return it == m_accounts.constEnd() ? nullptr : &*it;
+}
+
+void NetProvider::forgetAccount(const QString& ref)
+{
+    m_accounts.remove(ref);
+    m_transport.releaseSession(ref);
+}
+
+void NetProvider::setAccountTask(const QString& ref, std::function<void()> cancel)
+{
+    m_accountTasks.insert(ref, std::move(cancel));
+}
+
+void NetProvider::clearAccountTask(const QString& ref)
+{
+    m_accountTasks.remove(ref);
+}
+
+NetCallResult NetProvider::handleAccountCall(
+    const QString& principal, const QString& operation, const QJsonObject& payload)
+{
+    if (operation == "net.accounts.list"_L1) {
+        QJsonArray accounts;
+        for (const AccountEntry& entry : std::as_const(m_accounts)) {
+            if (entry.owner == principal)
+                accounts.append(entry.descriptor);
+        }
+        return { accounts, {} };
+    }
+    const QString ref = payload.value("accountRef"_L1).toString();
+    const AccountEntry* entry = account(ref);
+    if (!entry || entry->owner != principal)
+        return { QJsonValue::Null, makeUploadError(u"permission.denied"_s) };
+    const std::function<void()> task = m_accountTasks.value(ref);
+    m_accounts.remove(ref);
+    if (task)
+        task();
+    m_transport.releaseSession(ref);
+    return { QJsonObject { { u"released"_s, true } }, {} };
+}
+
+void NetProvider::setAccountRemembered(const QString& principal, const QString& accountRef, bool remembered)
+{
+    const auto it = m_accounts.find(accountRef);
+    if (it != m_accounts.end() && it->owner == principal)
+        it->descriptor.insert(u"remembered"_s, remembered);
+}
+
+} // namespace vorlane::net
