@@ -4,6 +4,7 @@
 #include "net/NetAccountOperation.h"
 #include "net/NetEndpoints.h"
 #include "net/NetQueryOperation.h"
+#include "net/NetScanOperation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,10 +116,18 @@ NetTaskCancelFunction NetProvider::execute(
     return deliverLater(std::move(onResult), u"capability.unavailable"_s);
 }
 
-// The upload scan and the upload are not part of this build yet.
+// The upload itself is not part of this build yet.
 NetTaskCancelFunction NetProvider::executeUploadOperation(
     NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult)
 {
+    if (request.operation == "net.uploads.scan"_L1) {
+        auto* operation = new NetScanOperation(this, std::move(request), std::move(onResult));
+        QTimer::singleShot(0, operation, [operation] { operation->start(); });
+        return [guard = QPointer<NetScanOperation>(operation)] {
+            if (guard)
+                guard->cancel();
+        };
+    }
     if (request.operation == "net.accounts.login"_L1) {
         auto* operation = new NetAccountOperation(this, std::move(request), std::move(onEvent), std::move(onResult));
         QTimer::singleShot(0, operation, [operation] { operation->start(); });
@@ -185,11 +194,6 @@ QString NetProvider::grantDirectory(const QString& principal, const QString& pat
     return ref;
 }
 
-// The resolve slots answer once the operations that fill their tables exist.
-QString NetProvider::resolvePlanItemPath(const QString&, const QString&, const QString&)
-{
-    return {};
-}
 
 
 } // namespace vorlane::net

@@ -3,6 +3,7 @@
 #include "app/services/net/NetEnginePort.h"
 #include "net/chartlist/ChartListCache.h"
 #include "net/chartlist/NetChartListItem.h"
+#include "net/UploadPlan.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -116,6 +117,16 @@ public:
     // Until when, on the provider clock, the service asked for no requests.
     qint64 rateLimitedUntilMs() const { return m_rateLimitedUntilMs; }
     void setRateLimitedUntilMs(qint64 until) { m_rateLimitedUntilMs = until; }
+    // Upload plans: reference -> owner, items and expiry on the provider clock.
+    struct UploadPlan {
+        QString owner;
+        QList<UploadPlanItem> items;
+        qint64 expiresAtMs = 0;
+    };
+    static constexpr qint64 kPlanLifetimeMs = 3600000;
+    const UploadPlan* uploadPlan(const QString& ref) const;
+    // A fresh "plan_…" reference to the items, for an hour.
+    QString registerUploadPlan(const QString& owner, const QList<UploadPlanItem>& items);
     // "net.accounts.list" and the logout.
     NetCallResult handleAccountCall(const QString& principal, const QString& operation, const QJsonObject& payload);
 
@@ -145,6 +156,7 @@ private:
     NetCallResult releasePreview(const QString& principal, const QJsonObject& payload);
 
     QHash<QString, AccountEntry> m_accounts;
+    QHash<QString, UploadPlan> m_uploadPlans;
     QHash<QString, std::function<void()>> m_accountTasks;
     qint64 m_rateLimitedUntilMs = 0;
     QList<std::function<void()>> m_resourceQueue;

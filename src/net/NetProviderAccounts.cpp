@@ -1,6 +1,8 @@
-// The provider's accounts: the table a sign-in fills, the list, logout and the remembered flag.
+// The provider's accounts (the table a sign-in fills, the list, logout, the
+// remembered flag) and upload plans.
 #include "net/NetProvider.h"
 
+#include "app/services/jobs/JobIds.h"
 #include "net/NetAccountOperation.h"
 #include "net/NetTransportPort.h"
 
@@ -65,6 +67,31 @@ void NetProvider::setAccountRemembered(const QString& principal, const QString& 
     const auto it = m_accounts.find(accountRef);
     if (it != m_accounts.end() && it->owner == principal)
         it->descriptor.insert(u"remembered"_s, remembered);
+}
+
+const NetProvider::UploadPlan* NetProvider::uploadPlan(const QString& ref) const
+{
+    const auto it = m_uploadPlans.constFind(ref);
+    return it == m_uploadPlans.constEnd() ? nullptr : &*it;
+}
+
+QString NetProvider::registerUploadPlan(const QString& owner, const QList<UploadPlanItem>& items)
+{
+    const QString ref = makePrefixedId(u"plan_"_s);
+    m_uploadPlans.insert(ref, { owner, items, nowMs() + kPlanLifetimeMs });
+    return ref;
+}
+
+QString NetProvider::resolvePlanItemPath(const QString& principal, const QString& planRef, const QString& itemId)
+{
+    const UploadPlan* plan = uploadPlan(planRef);
+    if (!plan || plan->owner != principal || nowMs() >= plan->expiresAtMs)
+        return {};
+    for (const UploadPlanItem& item : plan->items) {
+        if (item.item.value("itemId"_L1).toString() == itemId)
+            return item.entry.folderPath;
+    }
+    return {};
 }
 
 } // namespace vorlane::net

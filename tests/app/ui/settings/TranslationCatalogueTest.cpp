@@ -109,7 +109,7 @@ bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
         u"net.queries.suggest"_s, // the net service's own task, no catalogue operation
         u"file.denied"_s, u"file.write_failed"_s, u"resource.incomplete"_s, // chart-sharing transport codes
         u"file.conflict"_s, // chart-sharing publication code
-        u"file.missing"_s, u"file.unreadable"_s, // chart folder lookup reasons
+        u"file.missing"_s, u"file.unreadable"_s, u"file.changed"_s, // chart folder and upload scan reasons
     };
     if (fileName.match(literal).hasMatch() || tokens.contains(literal) || shortcutActions.contains(literal))
         return true;
