@@ -23,6 +23,10 @@
         <source>Audio Settings</source>
         <translation>Audio Settings</translation>
     </message>
+    <message id="action.browse">
+        <source>Browse...</source>
+        <translation>Browse...</translation>
+    </message>
     <message id="action.cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -1367,6 +1371,10 @@ File: </translation>
         <source>Batch Compress Videos</source>
         <translation>Batch Compress Videos</translation>
     </message>
+    <message id="media_tools.batch_pv_added_1_total_2">
+        <source>Added %1 folder(s); %2 folder(s) in the list.</source>
+        <translation>Added %1 folder(s); %2 folder(s) in the list.</translation>
+    </message>
     <message id="media_tools.batch_pv_already_small">
         <source>Already under 20 MB; not compressed</source>
         <translation>Already under 20 MB; not compressed</translation>
@@ -1374,6 +1382,22 @@ File: </translation>
     <message id="media_tools.batch_pv_backup_failed">
         <source>Could not create or replace the video backup.</source>
         <translation>Could not create or replace the video backup.</translation>
+    </message>
+    <message id="media_tools.batch_pv_canceled">
+        <source>Batch compression canceled.</source>
+        <translation>Batch compression canceled.</translation>
+    </message>
+    <message id="media_tools.batch_pv_choose_folder">
+        <source>Choose a Folder to Scan for Videos</source>
+        <translation>Choose a Folder to Scan for Videos</translation>
+    </message>
+    <message id="media_tools.batch_pv_clear_queue">
+        <source>Clear Queue</source>
+        <translation>Clear Queue</translation>
+    </message>
+    <message id="media_tools.batch_pv_complete_1_2">
+        <source>Batch compression complete: %1 succeeded, %2 failed.</source>
+        <translation>Batch compression complete: %1 succeeded, %2 failed.</translation>
     </message>
     <message id="media_tools.batch_pv_compressing">
         <source>Compressing...</source>
@@ -1390,6 +1414,10 @@ File: </translation>
     <message id="media_tools.batch_pv_duration_failed">
         <source>Could not read the video duration.</source>
         <translation>Could not read the video duration.</translation>
+    </message>
+    <message id="media_tools.batch_pv_empty">
+        <source>The video compression list is empty.</source>
+        <translation>The video compression list is empty.</translation>
     </message>
     <message id="media_tools.batch_pv_failed_1">
         <source>Compression failed: %1</source>
@@ -1414,6 +1442,10 @@ File: </translation>
     <message id="media_tools.batch_pv_output_invalid">
         <source>Output was not smaller than the original and under 20 MB.</source>
         <translation>Output was not smaller than the original and under 20 MB.</translation>
+    </message>
+    <message id="media_tools.batch_pv_queue_total_1">
+        <source>%1 folder(s) in the compression list.</source>
+        <translation>%1 folder(s) in the compression list.</translation>
     </message>
     <message id="media_tools.batch_pv_replace_failed_1">
         <source>Compressed, but replacement failed; output kept at %1</source>
@@ -2075,6 +2107,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>About Vorlane</source>
         <translation>About Vorlane</translation>
     </message>
+    <message id="qml.add">
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>All files (*)</translation>
@@ -2086,6 +2122,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.analyzing">
         <source>Analyzing…</source>
         <translation>Analyzing…</translation>
+    </message>
+    <message id="qml.back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="qml.batch_compress_videos">
+        <source>Batch-compress videos</source>
+        <translation>Batch-compress videos</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2106,6 +2150,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.chart_designer_1">
         <source>Chart Designer: %1</source>
         <translation>Chart Designer: %1</translation>
+    </message>
+    <message id="qml.choose_a_folder_to_scan">
+        <source>Choose a folder to scan</source>
+        <translation>Choose a folder to scan</translation>
     </message>
     <message id="qml.close_1">
         <source>Close %1</source>
@@ -2139,6 +2187,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Delete current difficulty</source>
         <translation>Delete current difficulty</translation>
     </message>
+    <message id="qml.detect">
+        <source>Detect</source>
+        <translation>Detect</translation>
+    </message>
     <message id="qml.errors">
         <source>Errors</source>
         <translation>Errors</translation>
@@ -2162,6 +2214,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.hand_radius">
         <source>Hand radius</source>
         <translation>Hand radius</translation>
+    </message>
+    <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
+        <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
+        <translation>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</translation>
+    </message>
+    <message id="qml.insert_2_beats_of_silence_bpm_3_about_4_seconds_at_the_beginning">
+        <source>Insert %2 beats of silence (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
+        <translation>Insert %2 beats of silence (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</translation>
     </message>
     <message id="qml.interface">
         <source>Interface</source>
@@ -2319,9 +2379,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Previous</source>
         <translation>Previous</translation>
     </message>
+    <message id="qml.remove">
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
     <message id="qml.restore_backup">
         <source>Restore backup</source>
         <translation>Restore backup</translation>
+    </message>
+    <message id="qml.restore_backup_1">
+        <source>Restore backup (%1)</source>
+        <translation>Restore backup (%1)</translation>
     </message>
     <message id="qml.save_entire_document">
         <source>Save entire document</source>
@@ -2350,6 +2418,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.smooth_star_clear_animation">
         <source>Smooth slide rendering</source>
         <translation>Smooth slide rendering</translation>
+    </message>
+    <message id="qml.start_compression">
+        <source>Start compression</source>
+        <translation>Start compression</translation>
     </message>
     <message id="qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d">
         <source>The current difficulty and its source will be removed from the document.</source>

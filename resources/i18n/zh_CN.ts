@@ -23,6 +23,10 @@
         <source>Audio Settings</source>
         <translation>音频设置</translation>
     </message>
+    <message id="action.browse">
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
     <message id="action.cancel">
         <source>Cancel</source>
         <translation>取消</translation>
@@ -1367,6 +1371,10 @@ File: </source>
         <source>Batch Compress Videos</source>
         <translation>批量压缩视频</translation>
     </message>
+    <message id="media_tools.batch_pv_added_1_total_2">
+        <source>Added %1 folder(s); %2 folder(s) in the list.</source>
+        <translation>已添加 %1 个文件夹；列表中共有 %2 个文件夹。</translation>
+    </message>
     <message id="media_tools.batch_pv_already_small">
         <source>Already under 20 MB; not compressed</source>
         <translation>已小于 20 MB，未压缩</translation>
@@ -1374,6 +1382,22 @@ File: </source>
     <message id="media_tools.batch_pv_backup_failed">
         <source>Could not create or replace the video backup.</source>
         <translation>无法创建或替换视频备份。</translation>
+    </message>
+    <message id="media_tools.batch_pv_canceled">
+        <source>Batch compression canceled.</source>
+        <translation>已取消批量压缩。</translation>
+    </message>
+    <message id="media_tools.batch_pv_choose_folder">
+        <source>Choose a Folder to Scan for Videos</source>
+        <translation>选择要扫描视频的文件夹</translation>
+    </message>
+    <message id="media_tools.batch_pv_clear_queue">
+        <source>Clear Queue</source>
+        <translation>清空队列</translation>
+    </message>
+    <message id="media_tools.batch_pv_complete_1_2">
+        <source>Batch compression complete: %1 succeeded, %2 failed.</source>
+        <translation>批量压缩完成：成功 %1 个，失败 %2 个。</translation>
     </message>
     <message id="media_tools.batch_pv_compressing">
         <source>Compressing...</source>
@@ -1390,6 +1414,10 @@ File: </source>
     <message id="media_tools.batch_pv_duration_failed">
         <source>Could not read the video duration.</source>
         <translation>无法读取视频时长。</translation>
+    </message>
+    <message id="media_tools.batch_pv_empty">
+        <source>The video compression list is empty.</source>
+        <translation>视频压缩列表为空。</translation>
     </message>
     <message id="media_tools.batch_pv_failed_1">
         <source>Compression failed: %1</source>
@@ -1414,6 +1442,10 @@ File: </source>
     <message id="media_tools.batch_pv_output_invalid">
         <source>Output was not smaller than the original and under 20 MB.</source>
         <translation>输出未能比原文件小且低于 20 MB。</translation>
+    </message>
+    <message id="media_tools.batch_pv_queue_total_1">
+        <source>%1 folder(s) in the compression list.</source>
+        <translation>压缩列表中有 %1 个文件夹。</translation>
     </message>
     <message id="media_tools.batch_pv_replace_failed_1">
         <source>Compressed, but replacement failed; output kept at %1</source>
@@ -2075,6 +2107,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>About Vorlane</source>
         <translation>关于 Vorlane</translation>
     </message>
+    <message id="qml.add">
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
@@ -2086,6 +2122,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.analyzing">
         <source>Analyzing…</source>
         <translation>分析中…</translation>
+    </message>
+    <message id="qml.back">
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message id="qml.batch_compress_videos">
+        <source>Batch-compress videos</source>
+        <translation>批量压缩视频</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2106,6 +2150,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.chart_designer_1">
         <source>Chart Designer: %1</source>
         <translation>谱师：%1</translation>
+    </message>
+    <message id="qml.choose_a_folder_to_scan">
+        <source>Choose a folder to scan</source>
+        <translation>选择要扫描的文件夹</translation>
     </message>
     <message id="qml.close_1">
         <source>Close %1</source>
@@ -2139,6 +2187,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Delete current difficulty</source>
         <translation>删除当前难度</translation>
     </message>
+    <message id="qml.detect">
+        <source>Detect</source>
+        <translation>检测</translation>
+    </message>
     <message id="qml.errors">
         <source>Errors</source>
         <translation>错误</translation>
@@ -2162,6 +2214,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.hand_radius">
         <source>Hand radius</source>
         <translation>手部半径</translation>
+    </message>
+    <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
+        <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
+        <translation>在 %1 的开头插入 %2 拍的黑屏（BPM %3，约 %4 秒）。原文件会被备份。</translation>
+    </message>
+    <message id="qml.insert_2_beats_of_silence_bpm_3_about_4_seconds_at_the_beginning">
+        <source>Insert %2 beats of silence (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
+        <translation>在 %1 的开头插入 %2 拍的静音（BPM %3，约 %4 秒）。原文件会被备份。</translation>
     </message>
     <message id="qml.interface">
         <source>Interface</source>
@@ -2319,9 +2379,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Previous</source>
         <translation>上一个</translation>
     </message>
+    <message id="qml.remove">
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
     <message id="qml.restore_backup">
         <source>Restore backup</source>
         <translation>恢复备份</translation>
+    </message>
+    <message id="qml.restore_backup_1">
+        <source>Restore backup (%1)</source>
+        <translation>恢复备份（%1）</translation>
     </message>
     <message id="qml.save_entire_document">
         <source>Save entire document</source>
@@ -2350,6 +2418,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.smooth_star_clear_animation">
         <source>Smooth slide rendering</source>
         <translation>平滑绘制星星滑动</translation>
+    </message>
+    <message id="qml.start_compression">
+        <source>Start compression</source>
+        <translation>开始压缩</translation>
     </message>
     <message id="qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d">
         <source>The current difficulty and its source will be removed from the document.</source>

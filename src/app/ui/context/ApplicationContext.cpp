@@ -30,6 +30,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
           &services.shell, &services.uiRequests, &services.previewAppearance, &services.previewSurface, this)
     , m_audioSettings(&services.previewSurface, previewAuditionRuntimeFactory(), this)
     , m_latency(&services.latencyEngine, this)
+    , m_mediaTools(&services.uiRequests, &services.jobProgress, &services.mediaToolsEngine, this)
     , m_appBackground(&services.uiRequests, {}, {}, this)
     , m_pet(this)
 {

@@ -11,6 +11,7 @@
 #include "app/ui/appearance/AppBackgroundModel.h"
 #include "app/ui/tools/AudioSettingsModel.h"
 #include "app/ui/tools/LatencyModel.h"
+#include "app/ui/tools/MediaToolsModel.h"
 #include "app/ui/tools/PreviewSettingsModel.h"
 #include "app/ui/workbench/PageHost.h"
 #include "app/ui/workbench/PreviewModel.h"
@@ -91,9 +92,9 @@ public:
     QObject* latency() { return &m_latency; }
     QObject* appBackground() { return &m_appBackground; }
     QObject* pet() { return &m_pet; }
+    QObject* mediaTools() { return &m_mediaTools; }
 
     // Not part of this build yet: they read null until their view models exist.
-    QObject* mediaTools() const { return nullptr; }
     QObject* net() const { return nullptr; }
     QObject* netUpload() const { return nullptr; }
 
@@ -134,6 +135,7 @@ private:
     PreviewSettingsModel m_previewSettings;
     AudioSettingsModel m_audioSettings;
     LatencyModel m_latency;
+    MediaToolsModel m_mediaTools;
     AppBackgroundModel m_appBackground;
     PetOverlayController m_pet;
     QPointer<WindowChrome> m_windowChrome;

@@ -105,7 +105,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         { "preview", true }, { "commands", true }, { "shell", true }, { "timeline", true }, { "pages", true },
         { "editor", true }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
-        { "imageResources", true }, { "mediaTools", false }, { "preferencesModel", true }, { "audioSettings", true },
+        { "imageResources", true }, { "mediaTools", true }, { "preferencesModel", true }, { "audioSettings", true },
         { "previewSettings", true }, { "latency", true }, { "pet", true }, { "update", true }, { "net", false },
         { "netUpload", false } };
     const QMetaObject* meta = bootstrap.context()->metaObject();
