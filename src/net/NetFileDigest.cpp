@@ -4,24 +4,52 @@
 
 #include <openssl/evp.h>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
+
+struct Sha256::Context {
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    bool valid = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1;
+    ~Context() { EVP_MD_CTX_free(context); }
+};
+
+Sha256::Sha256()
+    : d(std::make_unique<Context>())
+{
+}
+
+Sha256::~Sha256() = default;
+
+bool Sha256::isValid() const
+{
+    return d->valid;
+}
+
+void Sha256::addData(QByteArrayView bytes)
+{
+    if (d->valid)
+        EVP_DigestUpdate(d->context, bytes.data(), size_t(bytes.size()));
+}
+
+QString Sha256::hexResult()
+{
+    if (!d->valid)
+        return {};
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    d->valid = false;
+    if (EVP_DigestFinal_ex(d->context, value, &length) != 1)
+        return {};
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(value), int(length)).toHex());
+}
 
 FileDigest sha256OfFile(const QString& path, const std::atomic<bool>* cancelled)
 {
     FileDigest digest;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        digest.error = u"file.read_failed"_s;
-        return digest;
-    }
-    // OpenSSL's digest uses the processor's SHA instructions where it has them,
-    // several times faster than Qt's own over a video of gigabytes.
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!hash || EVP_DigestInit_ex(hash.get(), EVP_sha256(), nullptr) != 1) {
+    Sha256 hash;
+    if (!hash.isValid() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         digest.error = u"file.read_failed"_s;
         return digest;
     }
@@ -38,13 +66,10 @@ FileDigest sha256OfFile(const QString& path, const std::atomic<bool>* cancelled)
         }
         if (count == 0)
             break;
-        EVP_DigestUpdate(hash.get(), block.constData(), size_t(count));
+        hash.addData(QByteArrayView(block.constData(), count));
         digest.bytes += count;
     }
-    unsigned char value[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(hash.get(), value, &length);
-    digest.sha256 = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(value), int(length)).toHex());
+    digest.sha256 = hash.hexResult();
     return digest;
 }
 

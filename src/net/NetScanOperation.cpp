@@ -4,6 +4,7 @@
 #include "net/NetAccountOperation.h"
 #include "net/NetFileDigest.h"
 #include "net/NetProvider.h"
+#include "net/chartlist/ChartSummary.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,15 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
-
-namespace {
-
-QString isoMs(const QDateTime& time)
-{
-    return time.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s);
-}
-
-} // namespace
 
 QList<QPair<QString, QString>> uploadMaterials(const UploadPlanItem& item)
 {
@@ -114,7 +106,7 @@ NetScanOperation::ScanResult NetScanOperation::scanFolder(
                 { u"kind"_s, kind },
                 { u"displayName"_s, before.fileName() },
                 { u"bytes"_s, QString::number(before.size()) },
-                { u"modifiedAt"_s, isoMs(before.lastModified()) },
+                { u"modifiedAt"_s, utcMillisecondText(before.lastModified()) },
                 { u"sha256"_s, digest.sha256 },
             });
         }
@@ -160,7 +152,7 @@ void NetScanOperation::onScanFinished()
                { u"uploadPlanRef"_s, planRef },
                { u"items"_s, items },
                { u"rejectedEntries"_s, scanned.rejectedEntries },
-               { u"expiresAt"_s, isoMs(QDateTime::currentDateTimeUtc().addSecs(3600)) },
+               { u"expiresAt"_s, utcMillisecondText(QDateTime::currentDateTimeUtc().addSecs(3600)) },
            },
         {});
 }

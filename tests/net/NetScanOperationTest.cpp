@@ -4,6 +4,7 @@
 #include "net/NetScanOperation.h"
 
 #include "NetTaskRunner.h"
+#include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,21 +23,13 @@ namespace {
 
 const QString principal = u"host_a"_s;
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 void chartFolder(const QString& folder, bool video = false)
 {
-    write(folder + "/maidata.txt"_L1, "&title=x\n");
-    write(folder + "/BG.PNG"_L1, "0123456789");
-    write(folder + "/track.mp3"_L1, QByteArray(3000, 't'));
+    writeFileBytes(folder + "/maidata.txt"_L1, "&title=x\n");
+    writeFileBytes(folder + "/BG.PNG"_L1, "0123456789");
+    writeFileBytes(folder + "/track.mp3"_L1, QByteArray(3000, 't'));
     if (video)
-        write(folder + "/bg.mp4"_L1, QByteArray(5000, 'v'));
+        writeFileBytes(folder + "/bg.mp4"_L1, QByteArray(5000, 'v'));
 }
 
 struct Fixture {
@@ -81,11 +74,11 @@ TEST(NetScanOperation, PlansTheChartFoldersWithTheirFiles)
     Fixture f;
     for (const QString& name : { u"Chart 10"_s, u"Chart 2"_s, u"a"_s })
         chartFolder(f.root + u'/' + name, name == "a"_L1);
-    write(f.root + "/b/pv.mp4"_L1, "only a video");
+    writeFileBytes(f.root + "/b/pv.mp4"_L1, "only a video");
     // A chart text linked to a file outside the grant.
     chartFolder(f.root + "/linked"_L1);
     QFile::remove(f.root + "/linked/maidata.txt"_L1);
-    write(f.dir.filePath(u"outside.txt"_s), "&title=elsewhere\n");
+    writeFileBytes(f.dir.filePath(u"outside.txt"_s), "&title=elsewhere\n");
     ASSERT_TRUE(QFile::link(f.dir.filePath(u"outside.txt"_s), f.root + "/linked/maidata.txt"_L1));
 
     const TaskRun run = f.scan();

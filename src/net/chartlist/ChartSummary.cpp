@@ -6,6 +6,11 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
 
+QString utcMillisecondText(const QDateTime& time)
+{
+    return time.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s);
+}
+
 QJsonObject chartSummaryJson(const NetChartListItem& record)
 {
     return QJsonObject {
@@ -17,7 +22,7 @@ QJsonObject chartSummaryJson(const NetChartListItem& record)
         { u"uploader"_s, record.uploader },
         { u"levels"_s, QJsonArray::fromStringList(record.levels) },
         { u"tags"_s, QJsonArray::fromStringList(record.tags) },
-        { u"uploadedAtUtc"_s, record.timestamp.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s) },
+        { u"uploadedAtUtc"_s, utcMillisecondText(record.timestamp) },
         { u"remoteVersion"_s, record.hash.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(record.hash) },
     };
 }

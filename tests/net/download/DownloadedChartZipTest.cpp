@@ -4,6 +4,7 @@
 #include "net/download/DownloadedChartZip.h"
 #include "net/download/LocalDownloadIndex.h"
 
+#include "support/TestSupport.h"
 #include "support/ZipReadBack.h"
 
 #include <QDir>
@@ -16,25 +17,18 @@
 #include <utime.h>
 
 using namespace Qt::StringLiterals;
+using vorlane::test::writeFileBytes;
 using namespace vorlane::net;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 void chartFolder(const QString& folder, bool video = false)
 {
-    write(folder + "/track.mp3"_L1, QByteArray(3000, 't'));
-    write(folder + "/bg.jpg"_L1, QByteArray(2000, 'i'));
-    write(folder + "/maidata.txt"_L1, QByteArray("&title=x\n").repeated(100));
+    writeFileBytes(folder + "/track.mp3"_L1, QByteArray(3000, 't'));
+    writeFileBytes(folder + "/bg.jpg"_L1, QByteArray(2000, 'i'));
+    writeFileBytes(folder + "/maidata.txt"_L1, QByteArray("&title=x\n").repeated(100));
     if (video)
-        write(folder + "/pv.mp4"_L1, QByteArray(5000, 'v'));
+        writeFileBytes(folder + "/pv.mp4"_L1, QByteArray(5000, 'v'));
 }
 
 void touch(const QString& path, int secondsAgo)
@@ -92,7 +86,7 @@ TEST(DownloadedChartZip, FailuresLeaveNothingAndKeepAnEarlierArchive)
     EXPECT_EQ(entries, QStringList { u"untouched"_s });
 
     const QString earlier = dir.filePath(u"earlier.zip"_s);
-    write(earlier, "an earlier archive");
+    writeFileBytes(earlier, "an earlier archive");
     // "maidata.txt" that cannot be read: a folder of that name.
     QDir(folder).remove(u"maidata.txt"_s);
     QDir(folder).mkdir(u"maidata.txt"_s);
@@ -110,7 +104,7 @@ TEST(DownloadedChartZip, FailuresLeaveNothingAndKeepAnEarlierArchive)
 
     QDir(folder).rmdir(u"maidata.txt"_s);
     chartFolder(folder);
-    write(dir.filePath(u"blocker"_s), "a file where a folder should be");
+    writeFileBytes(dir.filePath(u"blocker"_s), "a file where a folder should be");
     EXPECT_FALSE(packDownloadedChartZip(folder, dir.filePath(u"blocker/x.zip"_s), nullptr, &message, true));
     EXPECT_EQ(message, u"Could not create the .zip file:\n%1"_s.arg(dir.filePath(u"blocker/x.zip"_s)));
 }
@@ -119,9 +113,9 @@ TEST(DownloadedChartZip, UniqueNamesAreSanitizedAndCounted)
 {
     QTemporaryDir dir;
     EXPECT_EQ(uniqueZipPath(dir.path(), u"a/b:c"_s), dir.filePath(u"a_b_c.zip"_s));
-    write(dir.filePath(u"Song.zip"_s), "x");
+    writeFileBytes(dir.filePath(u"Song.zip"_s), "x");
     EXPECT_EQ(uniqueZipPath(dir.path(), u"Song"_s), dir.filePath(u"Song (2).zip"_s));
-    write(dir.filePath(u"Song (2).zip"_s), "x");
+    writeFileBytes(dir.filePath(u"Song (2).zip"_s), "x");
     EXPECT_EQ(uniqueZipPath(dir.path(), u"Song"_s), dir.filePath(u"Song (3).zip"_s));
 }
 
@@ -130,7 +124,7 @@ TEST(LocalDownloadIndex, Table)
     QTemporaryDir dir;
     const QString root = dir.path();
     const auto manifest = [&root](const QString& folder, const QByteArray& text) {
-        write(root + u'/' + folder + "/manifest.json"_L1, text);
+        writeFileBytes(root + u'/' + folder + "/manifest.json"_L1, text);
     };
     // A valid manifest for a wanted chart but no bg.jpg.
     chartFolder(root + "/incomplete"_L1);
