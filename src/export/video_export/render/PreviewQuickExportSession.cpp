@@ -24,12 +24,6 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-QString glString(QOpenGLFunctions* functions, GLenum name)
-{
-    const GLubyte* text = functions->glGetString(name);
-    return text ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : QStringLiteral("(null)");
-}
-
 } // namespace
 
 PreviewQuickExportSession::PreviewQuickExportSession()
@@ -45,7 +39,7 @@ PreviewQuickExportSession::~PreviewQuickExportSession()
 
 bool PreviewQuickExportSession::isInitialized() const
 {
-    return m_renderControl != nullptr && m_window != nullptr && m_context != nullptr && m_surface != nullptr;
+    return m_gl.isCreated();
 }
 
 void PreviewQuickExportSession::resetState()
@@ -68,49 +62,20 @@ bool PreviewQuickExportSession::initialize(const QSurfaceFormat& format, QOpenGL
     m_shareContext = shareContext;
     resetState();
 
-    QSurfaceFormat effective = m_format;
-    const bool share = m_shareContext != nullptr && m_shareContext->isValid();
-    if (share)
-        effective = m_shareContext->format();
-    if (effective.renderableType() == QSurfaceFormat::DefaultRenderableType)
-        effective = QSurfaceFormat::defaultFormat();
-
     const auto failed = [this, error](const QString& text) {
         invalidate();
         setError(error, text);
         return false;
     };
-    m_surface = new QOffscreenSurface(nullptr);
-    m_surface->setFormat(effective);
-    m_surface->create();
-    if (!m_surface->isValid())
-        return failed(QStringLiteral("failed to create Quick export offscreen surface"));
-    m_context = new QOpenGLContext;
-    m_context->setFormat(m_surface->format());
-    if (share)
-        m_context->setShareContext(m_shareContext);
-    if (!m_context->create())
-        return failed(QStringLiteral("failed to create Quick export OpenGL context"));
-    if (!m_context->makeCurrent(m_surface))
-        return failed(QStringLiteral("failed to make Quick export OpenGL context current"));
-    if (QOpenGLFunctions* functions = m_context->functions()) {
-        m_glRendererText = glString(functions, GL_RENDERER);
-        logging::writeLogLine(logging::LogChannel::Export, QStringLiteral("export_gl_renderer"),
-            QStringLiteral("rhi_api=OpenGL gl_vendor=\"%1\" gl_renderer=\"%2\" gl_version=\"%3\" "
-                           "note=renderer_string_only_adapter_not_guaranteed")
-                .arg(glString(functions, GL_VENDOR), m_glRendererText, glString(functions, GL_VERSION)));
-    }
+    QString createError;
+    if (!m_gl.create(m_format, m_shareContext, &createError))
+        return failed(createError);
+    logging::writeLogLine(logging::LogChannel::Export, QStringLiteral("export_gl_renderer"),
+        QStringLiteral("rhi_api=OpenGL gl_vendor=\"%1\" gl_renderer=\"%2\" gl_version=\"%3\" "
+                       "note=renderer_string_only_adapter_not_guaranteed")
+            .arg(m_gl.glVendorText(), m_gl.glRendererText(), m_gl.glVersionText()));
 
-    m_renderControl = new QQuickRenderControl;
-    m_window = new QQuickWindow(m_renderControl);
-    m_window->setColor(Qt::transparent);
-    m_window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(m_context));
-    if (!m_renderControl->initialize()) {
-        m_context->doneCurrent();
-        return failed(QStringLiteral("failed to initialize Quick export render control"));
-    }
-
-    m_scene.create(m_window, m_frameSize);
+    m_scene.create(m_gl.window(), m_frameSize);
     layoutItems();
     applyFrameState();
     QString framebufferError;
@@ -124,48 +89,31 @@ bool PreviewQuickExportSession::initialize(const QSurfaceFormat& format, QOpenGL
 bool PreviewQuickExportSession::contextUsable() const
 {
     // Qt aborts the process when a context is made current on a thread it does not belong to.
-    return m_context != nullptr && m_surface != nullptr && m_context->thread() == QThread::currentThread();
+    return m_gl.contextUsable();
 }
 
 void PreviewQuickExportSession::invalidate()
 {
-    const bool current = m_context != nullptr && QOpenGLContext::currentContext() == m_context;
-    const bool canBeCurrent = current || (contextUsable() && m_context->makeCurrent(m_surface));
-    if (canBeCurrent) {
+    if (m_gl.makeCurrentForTeardown()) {
         releasePixelPackBuffers();
-        releaseFramebuffer();
-        if (m_window)
-            m_window->releaseResources();
-        if (m_renderControl)
-            m_renderControl->invalidate();
-        m_context->doneCurrent();
+        m_gl.releaseFramebuffer();
+        m_gl.releaseQuick();
         m_scene.forget();
-        delete m_window;
-        m_window = nullptr;
-        delete m_renderControl;
-        m_renderControl = nullptr;
-        delete m_context;
-        m_context = nullptr;
-        delete m_surface;
-        m_surface = nullptr;
-    } else if (m_framebuffer != nullptr || m_window != nullptr || m_renderControl != nullptr || m_pboNames[0] != 0
-        || m_pboNames[1] != 0) {
+        m_gl.destroy();
+    } else if (m_gl.holdsQuickObjects() || m_pboNames[0] != 0 || m_pboNames[1] != 0) {
         const auto bit = [](bool on) { return on ? 1 : 0; };
         logging::writeLogLine(logging::LogChannel::Export, QStringLiteral("export_context_not_current_on_teardown"),
             QStringLiteral("trigger=invalidate makeCurrent=0 hasContext=%1 hasSurface=%2 hasFramebuffer=%3 "
                            "hasQuickWindow=%4 hasRenderControl=%5 skipExplicitGlCleanup=1")
-                .arg(bit(m_context != nullptr))
-                .arg(bit(m_surface != nullptr))
-                .arg(bit(m_framebuffer != nullptr))
-                .arg(bit(m_window != nullptr))
-                .arg(bit(m_renderControl != nullptr)));
+                .arg(bit(m_gl.context() != nullptr))
+                .arg(bit(m_gl.surface() != nullptr))
+                .arg(bit(m_gl.framebuffer() != nullptr))
+                .arg(bit(m_gl.window() != nullptr))
+                .arg(bit(m_gl.renderControl() != nullptr)));
         abandonObjects();
     } else {
         // Nothing of OpenGL exists: a failed start before the render control.
-        delete m_context;
-        m_context = nullptr;
-        delete m_surface;
-        m_surface = nullptr;
+        m_gl.destroy();
     }
     resetState();
 }
@@ -174,68 +122,32 @@ void PreviewQuickExportSession::abandonObjects()
 {
     forgetPixelPackBuffers();
     m_scene.forget();
-    m_framebuffer = nullptr;
-    m_window = nullptr;
-    m_renderControl = nullptr;
-    m_surface = nullptr;
-    m_context = nullptr;
+    m_gl.abandon();
 }
 
 bool PreviewQuickExportSession::makeContextCurrent(QString* error)
 {
-    if (!isInitialized()) {
-        setError(error, QStringLiteral("Quick export session is not initialized"));
-        return false;
-    }
-    if (!contextUsable() || !m_context->makeCurrent(m_surface)) {
-        setError(error, QStringLiteral("failed to make Quick export context current for rendering"));
-        return false;
-    }
-    return true;
+    return m_gl.makeCurrent(error);
 }
 
 void PreviewQuickExportSession::doneCurrent()
 {
-    if (m_context != nullptr && QOpenGLContext::currentContext() == m_context)
-        m_context->doneCurrent();
+    m_gl.doneCurrent();
 }
 
 bool PreviewQuickExportSession::ensureFramebuffer(QString* error)
 {
-    if (!isInitialized()) {
-        setError(error, QStringLiteral("Quick export session is not initialized"));
-        return false;
-    }
-    const QSize size(std::max(1, m_frameSize.width()), std::max(1, m_frameSize.height()));
-    if (m_framebuffer != nullptr && m_framebuffer->size() == size)
-        return true;
-    releaseFramebuffer();
-    m_framebuffer = new QOpenGLFramebufferObject(
-        size, QOpenGLFramebufferObject::CombinedDepthStencil, GL_TEXTURE_2D, 0x8058 /* GL_RGBA8 */);
-    if (!m_framebuffer->isValid()) {
-        releaseFramebuffer();
-        setError(error, QStringLiteral("failed to allocate Quick export framebuffer"));
-        return false;
-    }
-    QQuickRenderTarget target = QQuickRenderTarget::fromOpenGLTexture(m_framebuffer->texture(), size, 1);
-    target.setDevicePixelRatio(1.0);
-    m_window->setRenderTarget(target);
-    return true;
+    return m_gl.ensureFramebuffer(m_frameSize, error);
 }
 
 void PreviewQuickExportSession::releaseFramebuffer()
 {
-    if (m_framebuffer == nullptr)
-        return;
-    if (m_window)
-        m_window->setRenderTarget(QQuickRenderTarget());
-    delete m_framebuffer;
-    m_framebuffer = nullptr;
+    m_gl.releaseFramebuffer();
 }
 
 void PreviewQuickExportSession::layoutItems()
 {
-    if (m_window != nullptr)
+    if (m_gl.window() != nullptr)
         m_scene.layoutItems(m_frameSize);
 }
 
@@ -251,7 +163,7 @@ void PreviewQuickExportSession::setFrameSize(QSize size)
         return;
     m_frameSize = size;
     layoutItems();
-    const bool made = m_framebuffer != nullptr && makeContextCurrent(nullptr);
+    const bool made = m_gl.framebuffer() != nullptr && makeContextCurrent(nullptr);
     releaseFramebuffer();
     if (made)
         doneCurrent();
@@ -294,39 +206,13 @@ bool PreviewQuickExportSession::renderFrame(QString* error)
     applyFrameState();
     m_timings.prepareNs = timer.nsecsElapsed();
 
-    if (!m_framebuffer->bind()) {
-        setError(error, QStringLiteral("failed to bind Quick export framebuffer"));
+    OffscreenQuickContext::FrameTimings frame;
+    if (!m_gl.renderFrame(&frame, error))
         return false;
-    }
-    QOpenGLFunctions* functions = m_context->functions();
-    if (functions == nullptr) {
-        m_framebuffer->release();
-        setError(error, QStringLiteral("Quick export OpenGL functions are unavailable"));
-        return false;
-    }
-    functions->glViewport(0, 0, m_framebuffer->width(), m_framebuffer->height());
-    functions->glClearColor(0, 0, 0, 0);
-    functions->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    m_framebuffer->release();
-
-    QElapsedTimer total;
-    total.start();
-    m_renderControl->polishItems();
-    const qint64 polished = total.nsecsElapsed();
-    m_renderControl->beginFrame();
-    m_renderControl->sync();
-    const qint64 synced = total.nsecsElapsed();
-    m_renderControl->render();
-    m_renderControl->endFrame();
-    functions->glFlush();
-    const qint64 rendered = total.nsecsElapsed();
-    m_timings.polishNs = polished;
-    m_timings.syncNs = synced - polished;
-    m_timings.renderNs = rendered - synced;
-    m_timings.totalNs = rendered;
-    // Qt Quick draws through a framebuffer of its own around the same texture;
-    // reading goes through ours.
-    m_framebuffer->bind();
+    m_timings.polishNs = frame.polishNs;
+    m_timings.syncNs = frame.syncNs;
+    m_timings.renderNs = frame.renderNs;
+    m_timings.totalNs = frame.totalNs;
     return true;
 }
 
@@ -338,33 +224,15 @@ QImage PreviewQuickExportSession::readbackDirect(QString* error)
         doneCurrent();
         return {};
     }
-    const QSize size = m_framebuffer->size();
-    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
-    if (m_directReadbackBytes.size() != bytes)
-        m_directReadbackBytes.resize(bytes);
-    if (m_directReadbackBytes.size() != bytes) {
-        m_directReadbackBytes.clear();
-        m_framebuffer->release();
-        doneCurrent();
-        setError(error, QStringLiteral("failed to allocate Quick export direct readback buffer"));
-        return {};
-    }
-    QOpenGLFunctions* functions = m_context->functions();
-    if (functions == nullptr) {
-        m_framebuffer->release();
-        doneCurrent();
-        setError(error, QStringLiteral("Quick export OpenGL functions are unavailable for direct readback"));
-        return {};
-    }
+    const QSize size = m_gl.framebuffer()->size();
     QElapsedTimer timer;
     timer.start();
-    GLint alignment = 4;
-    functions->glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    functions->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    functions->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, m_directReadbackBytes.data());
-    functions->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    m_framebuffer->release();
-
+    const bool read = m_gl.readPixels(&m_directReadbackBytes, error);
+    m_gl.framebuffer()->release();
+    if (!read) {
+        doneCurrent();
+        return {};
+    }
     QImage* slot = m_outputRing.nextSlot();
     const bool converted = convertReadbackToImage(reinterpret_cast<const uchar*>(m_directReadbackBytes.constData()),
         qsizetype(size.width()) * 4, size, slot, error);
@@ -383,7 +251,7 @@ bool PreviewQuickExportSession::convertReadbackToImage(
 
 bool PreviewQuickExportSession::loadIntroOverlay(const QUrl& url, QString* error)
 {
-    if (m_window == nullptr) {
+    if (m_gl.window() == nullptr) {
         setError(error, QStringLiteral("export session not initialized before intro setup"));
         return false;
     }

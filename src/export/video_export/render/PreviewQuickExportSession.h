@@ -2,6 +2,7 @@
 
 #include "export/video_export/render/ExportQuickScene.h"
 #include "export/video_export/render/ExportReadback.h"
+#include "export/video_export/render/OffscreenQuickContext.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -72,11 +73,11 @@ public:
         const QUrl& logo, const QVariantMap& style);
     void setIntroOverlayFrame(int frame, bool shown);
 
-    QString glRendererText() const { return m_glRendererText; }
+    QString glRendererText() const { return m_gl.glRendererText(); }
     const ExportStageTimings& stageTimings() const { return m_timings; }
     const ExportQuickScene& scene() const { return m_scene; }
-    QQuickWindow* window() const { return m_window; }
-    QOpenGLContext* context() const { return m_context; }
+    QQuickWindow* window() const { return m_gl.window(); }
+    QOpenGLContext* context() const { return m_gl.context(); }
 
     // RGBA readback rows (bottom row first) into an image, by the session's alpha mode.
     bool convertReadbackToImage(
@@ -108,16 +109,11 @@ private:
     QSize m_frameSize { 1, 1 };
     QSurfaceFormat m_format;
     QOpenGLContext* m_shareContext = nullptr;
-    QQuickRenderControl* m_renderControl = nullptr;
-    QQuickWindow* m_window = nullptr;
-    QOffscreenSurface* m_surface = nullptr;
-    QOpenGLContext* m_context = nullptr;
-    QOpenGLFramebufferObject* m_framebuffer = nullptr;
+    OffscreenQuickContext m_gl { QStringLiteral("Quick export") };
     QByteArray m_directReadbackBytes;
     bool m_premultipliedOutput = false;
     ExportOutputRing m_outputRing;
     ExportStageTimings m_timings;
-    QString m_glRendererText;
 
     // Pixel-pack readback.
     std::array<std::uint32_t, 2> m_pboNames {};

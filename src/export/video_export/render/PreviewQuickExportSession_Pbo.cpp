@@ -45,7 +45,7 @@ void PreviewQuickExportSession::forgetPixelPackBuffers()
 void PreviewQuickExportSession::releasePixelPackBuffers()
 {
     QOpenGLExtraFunctions* extra
-        = m_context != nullptr && QOpenGLContext::currentContext() == m_context ? m_context->extraFunctions() : nullptr;
+        = m_gl.context() != nullptr && QOpenGLContext::currentContext() == m_gl.context() ? m_gl.context()->extraFunctions() : nullptr;
     if (extra != nullptr) {
         for (GLsync& fence : m_pboFences) {
             if (fence != nullptr)
@@ -64,7 +64,7 @@ bool PreviewQuickExportSession::ensurePixelPackBuffers(QSize size, QString* erro
         return true;
     if (!probePboCapability(error))
         return false;
-    QOpenGLExtraFunctions* extra = m_context->extraFunctions();
+    QOpenGLExtraFunctions* extra = m_gl.context()->extraFunctions();
     if (extra == nullptr) {
         setError(error, QStringLiteral("OpenGL extra functions are unavailable for PBO readback"));
         return false;
@@ -114,11 +114,11 @@ bool PreviewQuickExportSession::renderWithPboReadback(QImage* image, bool* ready
     m_timings = {};
     if (!makeContextCurrent(error))
         return false;
-    if (!ensureFramebuffer(error) || !ensurePixelPackBuffers(m_framebuffer->size(), error)) {
+    if (!ensureFramebuffer(error) || !ensurePixelPackBuffers(m_gl.framebuffer()->size(), error)) {
         doneCurrent();
         return false;
     }
-    const QSize size = m_framebuffer->size();
+    const QSize size = m_gl.framebuffer()->size();
     QElapsedTimer timer;
     timer.start();
 
@@ -154,10 +154,10 @@ bool PreviewQuickExportSession::renderWithPboReadback(QImage* image, bool* ready
         doneCurrent();
         return false;
     }
-    QOpenGLFunctions* functions = m_context->functions();
-    QOpenGLExtraFunctions* extra = m_context->extraFunctions();
+    QOpenGLFunctions* functions = m_gl.context()->functions();
+    QOpenGLExtraFunctions* extra = m_gl.context()->extraFunctions();
     if (functions == nullptr || extra == nullptr) {
-        m_framebuffer->release();
+        m_gl.framebuffer()->release();
         doneCurrent();
         setError(error, QStringLiteral("OpenGL functions are unavailable for PBO readback"));
         return false;
@@ -170,7 +170,7 @@ bool PreviewQuickExportSession::renderWithPboReadback(QImage* image, bool* ready
     functions->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     extra->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     functions->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    m_framebuffer->release();
+    m_gl.framebuffer()->release();
     if (m_pboFences[std::size_t(index)] != nullptr)
         extra->glDeleteSync(m_pboFences[std::size_t(index)]);
     m_pboFences[std::size_t(index)] = extra->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -190,7 +190,7 @@ bool PreviewQuickExportSession::mapPixelPackBuffer(int index, QSize size, QStrin
         setError(error, QStringLiteral("invalid Quick export readback PBO index"));
         return false;
     }
-    QOpenGLExtraFunctions* extra = m_context->extraFunctions();
+    QOpenGLExtraFunctions* extra = m_gl.context()->extraFunctions();
     if (extra == nullptr) {
         setError(error, QStringLiteral("OpenGL extra functions are unavailable while mapping PBO"));
         return false;
@@ -315,26 +315,26 @@ bool PreviewQuickExportSession::probePboCapability(QString* error)
     const QString unknown = QStringLiteral(
         "version=unknown extra=0 pixelPack=0 mapRange=0 mapProc=0 extPbo=0 extMapRange=0 smoke=skipped result=disable "
         "reason=%1");
-    if (m_context == nullptr || m_surface == nullptr) {
+    if (m_gl.context() == nullptr || m_gl.surface() == nullptr) {
         return recordPboProbe(unknown.arg(QStringLiteral("context_unavailable")),
             QStringLiteral("Quick export OpenGL context is unavailable"), error);
     }
-    const bool wasCurrent = QOpenGLContext::currentContext() == m_context;
-    if (!wasCurrent && (!contextUsable() || !m_context->makeCurrent(m_surface))) {
+    const bool wasCurrent = QOpenGLContext::currentContext() == m_gl.context();
+    if (!wasCurrent && (!contextUsable() || !m_gl.context()->makeCurrent(m_gl.surface()))) {
         return recordPboProbe(unknown.arg(QStringLiteral("makeCurrent_failed")),
             QStringLiteral("failed to make Quick export context current for PBO detection"), error);
     }
 
-    const QSurfaceFormat format = m_context->format();
+    const QSurfaceFormat format = m_gl.context()->format();
     const bool gl3 = format.version() >= qMakePair(3, 0);
-    const bool extPbo = m_context->hasExtension(QByteArrayLiteral("GL_ARB_pixel_buffer_object"));
-    const bool extMapRange = m_context->hasExtension(QByteArrayLiteral("GL_ARB_map_buffer_range"));
+    const bool extPbo = m_gl.context()->hasExtension(QByteArrayLiteral("GL_ARB_pixel_buffer_object"));
+    const bool extMapRange = m_gl.context()->hasExtension(QByteArrayLiteral("GL_ARB_map_buffer_range"));
     const bool pixelPack = gl3 || extPbo;
     const bool mapRange = gl3 || extMapRange;
-    const bool mapProc = m_context->getProcAddress("glMapBufferRange") != nullptr
-        || m_context->getProcAddress("glMapBufferRangeARB") != nullptr;
-    QOpenGLFunctions* functions = m_context->functions();
-    QOpenGLExtraFunctions* extra = m_context->extraFunctions();
+    const bool mapProc = m_gl.context()->getProcAddress("glMapBufferRange") != nullptr
+        || m_gl.context()->getProcAddress("glMapBufferRangeARB") != nullptr;
+    QOpenGLFunctions* functions = m_gl.context()->functions();
+    QOpenGLExtraFunctions* extra = m_gl.context()->extraFunctions();
     QString smoke = QStringLiteral("skipped");
     QString reason;
     if (functions == nullptr)
@@ -400,20 +400,20 @@ bool PreviewQuickExportSession::probePboCapability(QString* error)
               .arg(reason.isEmpty() ? QStringLiteral("enable") : QStringLiteral("disable"),
                   reason.isEmpty() ? QStringLiteral("ok") : reason);
     if (!wasCurrent)
-        m_context->doneCurrent();
+        m_gl.context()->doneCurrent();
     return recordPboProbe(detail, reason, error);
 }
 
 void PreviewQuickExportSession::resetPboReadback()
 {
-    const bool current = m_context != nullptr && QOpenGLContext::currentContext() == m_context;
+    const bool current = m_gl.context() != nullptr && QOpenGLContext::currentContext() == m_gl.context();
     if (current) {
         releasePixelPackBuffers();
         return;
     }
-    if (contextUsable() && m_context->makeCurrent(m_surface)) {
+    if (contextUsable() && m_gl.context()->makeCurrent(m_gl.surface())) {
         releasePixelPackBuffers();
-        m_context->doneCurrent();
+        m_gl.context()->doneCurrent();
         return;
     }
     if (m_pboNames[0] != 0 || m_pboNames[1] != 0) {
