@@ -1,9 +1,9 @@
 #include "export/cover/SceneFrameRenderer.h"
 
-#include "app/ui/settings/PreviewOptionTokens.h"
 #include "export/cover/CoverLayoutModel.h"
 #include "export/video_export/VideoExportTask.h"
 #include "export/video_export/render/ExportReadback.h"
+#include "export/video_export/render/ExportRenderContext.h"
 #include "export/video_export/render/OffscreenQuickContext.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "preview/runtime/stats/PreviewProgressStats.h"
@@ -30,8 +30,6 @@ void setError(QString* error, const QString& text)
     if (error)
         *error = text;
 }
-
-double flowSpeed(double value) { return std::clamp(std::isfinite(value) ? value : 1.0, 1.0, 10.0); }
 
 } // namespace
 
@@ -65,18 +63,7 @@ bool SceneFrameRenderer::bootstrap(const video_export::VideoExportTask& task, QS
     m_frameState.notesGeneration = ++m_bootstrapCount;
     m_frameState.externalStageMediaActive = false;
 
-    m_frameState.brightnessOuter = task.backgroundBrightnessOuter;
-    m_frameState.brightnessInner = task.backgroundBrightnessInner;
-    m_frameState.layoutSquareScale = runtime::normalizeLayoutSquareScale(task.layoutSquareScale);
-    m_frameState.fireworkBrightness = task.fireworkBrightness;
-    m_frameState.fireworkStyle = task.fireworkStyle;
-    m_frameState.smoothBrightness = task.smoothBrightness;
-    m_frameState.scaleMode = task.backgroundScaleMode;
-    m_frameState.tapFlowSpeed = flowSpeed(task.tapFlowSpeed);
-    m_frameState.touchFlowSpeed = flowSpeed(task.touchFlowSpeed);
-    m_frameState.slideEarlierOnTop = task.slideEarlierSecondAndTextOnTop;
-    m_frameState.tapJudgeTextDistance = task.tapJudgeTextDistance;
-    m_frameState.judgeEffectStyle = task.judgeEffectStyle;
+    video_export::applyTaskStageSettings(m_frameState, task);
 
     m_frameState.showTimestamp = false;
     m_frameState.showObjectStatsHud = false;

@@ -54,6 +54,22 @@ std::shared_ptr<const preview::scene::PreviewProgressStatsCache> statsCacheOf(co
 
 } // namespace
 
+void applyTaskStageSettings(preview::scene::PreviewFrameState& state, const VideoExportTask& task)
+{
+    state.brightnessOuter = task.backgroundBrightnessOuter;
+    state.brightnessInner = task.backgroundBrightnessInner;
+    state.layoutSquareScale = runtime::normalizeLayoutSquareScale(task.layoutSquareScale);
+    state.fireworkBrightness = task.fireworkBrightness;
+    state.fireworkStyle = task.fireworkStyle;
+    state.smoothBrightness = task.smoothBrightness;
+    state.scaleMode = task.backgroundScaleMode;
+    state.tapFlowSpeed = clampFlowSpeed(task.tapFlowSpeed);
+    state.touchFlowSpeed = clampFlowSpeed(task.touchFlowSpeed);
+    state.slideEarlierOnTop = task.slideEarlierSecondAndTextOnTop;
+    state.tapJudgeTextDistance = task.tapJudgeTextDistance;
+    state.judgeEffectStyle = task.judgeEffectStyle;
+}
+
 ExportRenderContext::ExportRenderContext()
     : m_decoder(createBackgroundVideoDecoder())
 {
@@ -105,18 +121,7 @@ bool ExportRenderContext::loadSceneInputs(const VideoExportTask& task, const QSt
     // Stage media is there when a path is: its kind is known once the decoder opened it.
     state.stageMediaType = stageMediaPath.isEmpty() ? 0 : (isBackgroundStillImage(m_decoder.get()) ? 1 : 2);
     state.externalStageMediaActive = !stageMediaPath.isEmpty();
-    state.brightnessOuter = task.backgroundBrightnessOuter;
-    state.brightnessInner = task.backgroundBrightnessInner;
-    state.layoutSquareScale = runtime::normalizeLayoutSquareScale(task.layoutSquareScale);
-    state.fireworkBrightness = task.fireworkBrightness;
-    state.fireworkStyle = task.fireworkStyle;
-    state.smoothBrightness = task.smoothBrightness;
-    state.scaleMode = task.backgroundScaleMode;
-    state.tapFlowSpeed = clampFlowSpeed(task.tapFlowSpeed);
-    state.touchFlowSpeed = clampFlowSpeed(task.touchFlowSpeed);
-    state.slideEarlierOnTop = task.slideEarlierSecondAndTextOnTop;
-    state.tapJudgeTextDistance = task.tapJudgeTextDistance;
-    state.judgeEffectStyle = task.judgeEffectStyle;
+    applyTaskStageSettings(state, task);
     state.showDebugInfo = false;
     state.showTimestamp = task.showTimestamp;
     state.showObjectStatsHud = task.showObjectStatsHud;

@@ -28,6 +28,10 @@ enum class ExportRenderBackendKind : int {
     Direct3D11 = 1,
 };
 
+// The stage's look from the task: background brightness, layout scale,
+// fireworks, flow speeds (1..10), slide order, judge text and judge effects.
+void applyTaskStageSettings(preview::scene::PreviewFrameState& state, const VideoExportTask& task);
+
 class ExportRenderContext final : public ExportFrameRenderer {
 public:
     ExportRenderContext();
