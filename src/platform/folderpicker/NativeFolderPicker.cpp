@@ -8,6 +8,9 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDBusMetaType>
+#include <QFile>
+#include <QRegularExpression>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -56,6 +59,62 @@ public slots:
 
 } // namespace
 
+// The portal's filter: (name, [(0 for a glob, pattern)]).
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalFileFilter& filter)
+{
+    argument.beginStructure();
+    argument << filter.name;
+    argument.beginArray(qMetaTypeId<PortalFilterPattern>());
+    for (const QString& pattern : filter.patterns)
+        argument << PortalFilterPattern { 0, pattern };
+    argument.endArray();
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalFileFilter& filter)
+{
+    argument.beginStructure();
+    argument >> filter.name;
+    filter.patterns.clear();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        PortalFilterPattern pattern;
+        argument >> pattern;
+        filter.patterns.append(pattern.pattern);
+    }
+    argument.endArray();
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalFilterPattern& pattern)
+{
+    argument.beginStructure();
+    argument << pattern.kind << pattern.pattern;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalFilterPattern& pattern)
+{
+    argument.beginStructure();
+    argument >> pattern.kind >> pattern.pattern;
+    argument.endStructure();
+    return argument;
+}
+
+void registerPortalFilterTypes()
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<PortalFilterPattern>();
+        qDBusRegisterMetaType<PortalFileFilter>();
+        qDBusRegisterMetaType<QList<PortalFileFilter>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 bool nativeFolderPickerAvailable()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -68,13 +127,17 @@ bool nativeFolderPickerAvailable()
     return activatable.isValid() && activatable.value().contains(portalService);
 }
 
-void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
-    FolderPickCompletion completion)
+namespace {
+
+// One request to the portal's file chooser: `method` ("OpenFile" or
+// "SaveFile") with `options`, answered through its Request object.
+void runChooser(QObject* context, QObject* parentWindow, const QString& method, const QString& title,
+    QVariantMap options, const FolderPickCompletion& completion)
 {
     const QPointer<QObject> guard(context);
-    auto finish = [&](const QList<QUrl>& folders, const QString& error) {
+    auto finish = [&](const QList<QUrl>& urls, const QString& error) {
         if (guard && completion)
-            completion(folders, error);
+            completion(urls, error);
     };
 
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -94,16 +157,9 @@ void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& t
     bus.connect(
         portalService, requestPath, requestInterface, u"Response"_s, &response, SLOT(onResponse(uint, QVariantMap)));
 
-    QVariantMap options {
-        { u"handle_token"_s, token },
-        { u"modal"_s, true },
-        { u"multiple"_s, true },
-        { u"directory"_s, true },
-    };
-    if (startFolder.isLocalFile())
-        options.insert(u"current_folder"_s, QByteArray(startFolder.toLocalFile().toUtf8() + '\0'));
-
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, chooserInterface, u"OpenFile"_s);
+    options.insert(u"handle_token"_s, token);
+    options.insert(u"modal"_s, true);
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, chooserInterface, method);
     call << parentWindowHandle(parentWindow) << title << options;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -144,6 +200,62 @@ void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& t
         finish({}, {});
     else
         finish({}, u"xdg-desktop-portal: response %1"_s.arg(response.code));
+}
+
+// A folder as the portal takes it: the path's bytes with a closing zero.
+QByteArray portalFolder(const QUrl& folder)
+{
+    return QByteArray(QFile::encodeName(folder.toLocalFile()) + '\0');
+}
+
+} // namespace
+
+void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
+    FolderPickCompletion completion)
+{
+    QVariantMap options {
+        { u"multiple"_s, true },
+        { u"directory"_s, true },
+    };
+    if (startFolder.isLocalFile())
+        options.insert(u"current_folder"_s, portalFolder(startFolder));
+    runChooser(context, parentWindow, u"OpenFile"_s, title, options, completion);
+}
+
+QList<PortalFileFilter> portalFileFilters(const QStringList& labels)
+{
+    static const QRegularExpression inParentheses(u"\\(([^()]*)\\)\\s*$"_s);
+    QList<PortalFileFilter> filters;
+    for (const QString& label : labels) {
+        const QRegularExpressionMatch match = inParentheses.match(label);
+        PortalFileFilter filter { label, {} };
+        for (const QString& pattern : (match.hasMatch() ? match.captured(1) : label).split(u' ', Qt::SkipEmptyParts))
+            filter.patterns.append(pattern == u"*.*"_s ? u"*"_s : pattern);
+        if (!filter.patterns.isEmpty())
+            filters.append(filter);
+    }
+    return filters;
+}
+
+void pickNativeFile(QObject* context, QObject* parentWindow, const NativeFileChoice& choice,
+    FilePickCompletion completion)
+{
+    registerPortalFilterTypes();
+    QVariantMap options;
+    if (choice.startFolder.isLocalFile())
+        options.insert(u"current_folder"_s, portalFolder(choice.startFolder));
+    if (choice.saveMode && !choice.currentName.isEmpty())
+        options.insert(u"current_name"_s, choice.currentName);
+    const QList<PortalFileFilter> filters = portalFileFilters(choice.nameFilters);
+    if (!filters.isEmpty()) {
+        options.insert(u"filters"_s, QVariant::fromValue(filters));
+        options.insert(u"current_filter"_s, QVariant::fromValue(filters.constFirst()));
+    }
+    runChooser(context, parentWindow, choice.saveMode ? u"SaveFile"_s : u"OpenFile"_s, choice.title, options,
+        [completion](const QList<QUrl>& files, const QString& error) {
+            if (completion)
+                completion(files.isEmpty() ? QUrl() : files.constFirst(), error);
+        });
 }
 
 } // namespace vorlane::platform

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDBusArgument>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -23,4 +26,38 @@ bool nativeFolderPickerAvailable();
 void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
     FolderPickCompletion completion);
 
+// One file to open or to save as, picked in the portal's file chooser.
+struct NativeFileChoice {
+    QString title;
+    bool saveMode = false;
+    QUrl startFolder;
+    QString currentName; // the name a save dialog suggests
+    QStringList nameFilters; // labels such as "Simai files (*.txt *.simai)"; the first is selected
+};
+using FilePickCompletion = std::function<void(const QUrl& file, const QString& errorText)>;
+
+// As pickNativeFolders, for one file: the file (an empty URL when cancelled)
+// or a description of the failure. The portal asks before a file is replaced.
+void pickNativeFile(QObject* context, QObject* parentWindow, const NativeFileChoice& choice,
+    FilePickCompletion completion);
+
+// A filter as the portal's file chooser takes it; "*.*" is sent as "*".
+struct PortalFilterPattern {
+    uint kind = 0; // 0: a glob pattern
+    QString pattern;
+};
+struct PortalFileFilter {
+    QString name;
+    QStringList patterns;
+};
+QList<PortalFileFilter> portalFileFilters(const QStringList& labels);
+void registerPortalFilterTypes();
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalFileFilter& filter);
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalFileFilter& filter);
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalFilterPattern& pattern);
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalFilterPattern& pattern);
+
 } // namespace vorlane::platform
+
+Q_DECLARE_METATYPE(vorlane::platform::PortalFilterPattern)
+Q_DECLARE_METATYPE(vorlane::platform::PortalFileFilter)

@@ -56,6 +56,11 @@ void UiRequestService::setNativeFolderPicker(NativeFolderPicker picker)
     nativeFolderPicker = std::move(picker);
 }
 
+void UiRequestService::setNativeFilePicker(NativeFilePicker picker)
+{
+    nativeFilePicker = std::move(picker);
+}
+
 void UiRequestService::setDefaultStartFolderProvider(StartFolderProvider provider)
 {
     defaultStartFolderProvider = std::move(provider);
@@ -176,6 +181,43 @@ void UiRequestService::finishNativeFolderPick(
             LocalizedText::translated("file_picker.native_failed"), LocalizedText(errorText), {}, QString(), false);
     }
     submitFileResults(requestId, folders);
+}
+
+void UiRequestService::openNativeFile(const QString& requestId, QObject* parentWindow)
+{
+    const QVariantMap rendered = renderRequestMap(fileRequests.value(requestId));
+    if (!nativeFilePicker || !fileCallbacks.contains(requestId) || nativePickerContexts.contains(requestId))
+        return;
+    if (rendered.value(u"selectFolder"_s).toBool() || rendered.value(u"selectMultiple"_s).toBool())
+        return;
+    auto* context = new QObject(this);
+    nativePickerContexts.insert(requestId, context);
+    const QPointer<QObject> window(parentWindow);
+    const QPointer<UiRequestService> self(this);
+    // Copy: the picker runs a modal loop in which the installed picker may be replaced.
+    const NativeFilePicker picker = nativeFilePicker;
+    QTimer::singleShot(0, context, [self, picker, context, window, requestId, rendered] {
+        picker(context, window.data(), rendered, [self, requestId](const QUrl& file, const QString& errorText) {
+            if (self)
+                self->finishNativeFilePick(requestId, file, errorText);
+        });
+    });
+}
+
+void UiRequestService::finishNativeFilePick(const QString& requestId, const QUrl& file, const QString& errorText)
+{
+    if (!fileCallbacks.contains(requestId))
+        return; // answered or cancelled meanwhile
+    if (errorText.isEmpty()) {
+        submitFileResult(requestId, file);
+        return;
+    }
+    // The desktop's chooser failed: the program's own dialog takes the request.
+    if (QObject* context = nativePickerContexts.take(requestId))
+        context->deleteLater();
+    QVariantMap& stored = fileRequests[requestId];
+    stored.insert(u"nativeFailed"_s, true);
+    emit fileRequested(requestId, renderRequestMap(stored));
 }
 
 } // namespace vorlane

@@ -38,6 +38,12 @@ public:
     // is destroyed meanwhile it closes the dialog and does not call it.
     using NativeFolderPicker = std::function<void(QObject* context, QObject* parentWindow, const QString& title,
         const QUrl& startFolder, FolderPickCompletion completion)>;
+    using FilePickCompletion = std::function<void(const QUrl& file, const QString& errorText)>;
+    // The desktop's own chooser for one file to open or save as, given the
+    // rendered request (title, saveMode, startFolder, startFile, nameFilters).
+    // Runs modally; an empty file and no error mean cancelled.
+    using NativeFilePicker = std::function<void(
+        QObject* context, QObject* parentWindow, const QVariantMap& request, FilePickCompletion completion)>;
     using StartFolderProvider = std::function<QString()>;
 
     explicit UiRequestService(QObject* parent = nullptr);
@@ -63,6 +69,7 @@ public:
     // Several items unless saving; the continuation gets all usable paths.
     QString requestFiles(FileRequest request, FilesCallback callback);
     void setNativeFolderPicker(NativeFolderPicker picker);
+    void setNativeFilePicker(NativeFilePicker picker);
     void setDefaultStartFolderProvider(StartFolderProvider provider);
 
     static QString severityName(Severity severity);
@@ -71,6 +78,13 @@ public:
     Q_INVOKABLE void submitFileResults(const QString& requestId, const QList<QUrl>& fileUrls);
     Q_INVOKABLE void cancelFileRequest(const QString& requestId);
     Q_INVOKABLE void openNativeFolders(const QString& requestId, QObject* parentWindow);
+    // Whether one file is picked in the desktop's chooser rather than in the
+    // program's own dialog.
+    Q_INVOKABLE bool nativeFilePickerAvailable() const { return bool(nativeFilePicker); }
+    // Opens the desktop's chooser for a pending request of one file. When it
+    // fails the request comes again, marked "nativeFailed", for the program's
+    // own dialog.
+    Q_INVOKABLE void openNativeFile(const QString& requestId, QObject* parentWindow);
     Q_INVOKABLE void submitNoticeResult(const QString& requestId, bool actionChosen);
     Q_INVOKABLE void submitChoiceResult(const QString& requestId, const QString& choiceId);
 
@@ -99,11 +113,13 @@ private:
     void runNativeFolderPicker(
         QObject* context, QPointer<QObject> parentWindow, const QString& requestId, const QVariantMap& rendered);
     void finishNativeFolderPick(const QString& requestId, const QList<QUrl>& folders, const QString& errorText);
+    void finishNativeFilePick(const QString& requestId, const QUrl& file, const QString& errorText);
 
     QHash<QString, QVariantMap> fileRequests;
     QHash<QString, QVariantMap> notices;
     QHash<QString, FilesCallback> fileCallbacks;
     NativeFolderPicker nativeFolderPicker;
+    NativeFilePicker nativeFilePicker;
     StartFolderProvider defaultStartFolderProvider;
     QHash<QString, QPointer<QObject>> nativePickerContexts;
     QHash<QString, NoticeCallback> noticeCallbacks;

@@ -181,6 +181,11 @@ public:
     Q_INVOKABLE void requestCloseDifficulty(int difficultyId);
     Q_INVOKABLE QVariantMap fileDialogLocation(bool saveMode) const;
     Q_INVOKABLE QStringList openFileNameFilters() const;
+    // Open and Save As through the request service, for the desktop's own
+    // chooser: the picked chart opens after the leave question (the open
+    // chart is shown again), the picked path is saved to.
+    Q_INVOKABLE void chooseChartToOpen();
+    Q_INVOKABLE void chooseSaveAsPath();
     Q_INVOKABLE bool openFile(const QUrl& fileUrl) override;
     // Emits currentDocumentShown with the current difficulty (0 for none)
     // while a document is open and no unsaved-changes prompt is up.
@@ -241,6 +246,7 @@ public:
     bool saveToPath(const QString& path);
     // The continuation always receives exactly one answer.
     void saveOrRequestPath(int scope, BoolContinuation continuation);
+    void requestSaveAsPath(int scope, BoolContinuation continuation);
     bool commitPendingChanges();
     void reportSaveFailure(const WorkspaceSaveResult& result);
     // difficultyId 0: the whole document.

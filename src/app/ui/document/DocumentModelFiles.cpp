@@ -299,6 +299,43 @@ void DocumentModel::saveOrRequestPath(int scope, BoolContinuation continuation)
         answer(result.ok);
         return;
     }
+    requestSaveAsPath(scope, std::move(continuation));
+}
+
+void DocumentModel::chooseSaveAsPath()
+{
+    if (hasDocument() && finishPendingEdits() && m_fileService && m_workspace)
+        requestSaveAsPath(0, {});
+}
+
+void DocumentModel::chooseChartToOpen()
+{
+    if (!m_uiRequests)
+        return;
+    FileRequest request;
+    request.title = LocalizedText::translated("action.open");
+    request.startPath = fileDialogLocation(false).value(u"folder"_s).toUrl().toLocalFile();
+    request.nameFilters = { LocalizedText::translated("qml.simai_files_txt_simai") };
+    m_uiRequests->requestFile(request, [this](const QString& path) {
+        if (path.isEmpty())
+            return;
+        if (namesOpenFile(path, currentFilePath())) {
+            showCurrentDocument();
+            return;
+        }
+        requestLeave([this, path](bool mayLeave) {
+            if (mayLeave)
+                openFile(QUrl::fromLocalFile(path));
+        });
+    });
+}
+
+void DocumentModel::requestSaveAsPath(int scope, BoolContinuation continuation)
+{
+    const auto answer = [&continuation](bool value) {
+        if (continuation)
+            continuation(value);
+    };
     if (!m_uiRequests) {
         answer(false);
         return;

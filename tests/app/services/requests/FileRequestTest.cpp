@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using vorlane::FileRequest;
 using vorlane::LocalizedText;
@@ -302,4 +304,77 @@ TEST(NativeFolderPick, CompletionAfterServiceIsGoneIsHarmless)
     }
     ASSERT_TRUE(bool(kept));
     kept({ localUrl(u"/x"_s) }, u"e"_s);
+}
+
+// One file goes to the desktop's chooser with what the request names; its
+// answer reaches the caller, and a failed chooser hands the request on to
+// the program's own dialog instead of dropping it.
+TEST(NativeFilePick, PickerOutcomes)
+{
+    const struct {
+        const char* name;
+        QUrl file;
+        QString error;
+        std::optional<QString> delivered; // none: still pending, re-posted
+    } cases[] = {
+        { "picked", localUrl(u"/song/new.txt"_s), {}, u"/song/new.txt"_s },
+        { "cancelled", {}, {}, QString() },
+        { "failed", {}, u"portal: gone"_s, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRequestService service;
+        EXPECT_FALSE(service.nativeFilePickerAvailable());
+        int calls = 0;
+        QVariantMap seen;
+        service.setNativeFilePicker(
+            [&](QObject* context, QObject* window, const QVariantMap& request, UiRequestService::FilePickCompletion done) {
+                ++calls;
+                EXPECT_NE(context, nullptr);
+                EXPECT_EQ(window, &service);
+                seen = request;
+                done(c.file, c.error);
+            });
+        EXPECT_TRUE(service.nativeFilePickerAvailable());
+        QSignalSpy posted(&service, &UiRequestService::fileRequested);
+        std::optional<QString> answer;
+        FileRequest request;
+        request.title = u"Save Simai file"_s;
+        request.saveMode = true;
+        request.startPath = u"/song/maidata.txt"_s;
+        request.nameFilters = { u"Simai files (*.txt *.simai)"_s };
+        const QString id = service.requestFile(request, [&](const QString& path) { answer = path; });
+        service.openNativeFile(id, &service);
+        service.openNativeFile(id, &service); // already running for this id
+        turnEventLoop();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(seen.value(u"title"_s).toString(), u"Save Simai file"_s);
+        EXPECT_TRUE(seen.value(u"saveMode"_s).toBool());
+        EXPECT_EQ(seen.value(u"startFolder"_s).toUrl(), localUrl(u"/song"_s));
+        EXPECT_EQ(seen.value(u"startFile"_s).toUrl(), localUrl(u"/song/maidata.txt"_s));
+        EXPECT_EQ(seen.value(u"nameFilters"_s).toStringList(), QStringList { u"Simai files (*.txt *.simai)"_s });
+        EXPECT_EQ(answer, c.delivered);
+        if (!c.delivered) {
+            ASSERT_EQ(posted.count(), 2);
+            EXPECT_TRUE(posted.at(1).at(1).toMap().value(u"nativeFailed"_s).toBool());
+            service.submitFileResult(id, localUrl(u"/song/own.txt"_s));
+            EXPECT_EQ(answer, std::optional<QString>(u"/song/own.txt"_s)) << "the own dialog answers it";
+        }
+    }
+}
+
+TEST(NativeFilePick, OnlyForOnePendingFile)
+{
+    UiRequestService service;
+    int calls = 0;
+    service.setNativeFilePicker(
+        [&](QObject*, QObject*, const QVariantMap&, UiRequestService::FilePickCompletion) { ++calls; });
+    const QString several = service.requestFiles(FileRequest {}, [](const QStringList&) {});
+    const QString folders = service.requestFiles(folderRequest(), [](const QStringList&) {});
+    const QString cancelled = service.requestFile(FileRequest {}, [](const QString&) {});
+    service.cancelFileRequest(cancelled);
+    for (const QString& id : { several, folders, cancelled, u"file-99"_s })
+        service.openNativeFile(id, nullptr);
+    turnEventLoop();
+    EXPECT_EQ(calls, 0);
 }

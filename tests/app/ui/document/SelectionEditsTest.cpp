@@ -238,5 +238,5 @@ TEST(SelectionEdits, OptionListsAndTransformMenuAreQmlMembers)
     }
     EXPECT_EQ(meta->propertyCount() - meta->propertyOffset(), 48);
     EXPECT_EQ(signalCount, 20);
-    EXPECT_EQ(invokableCount, 39);
+    EXPECT_EQ(invokableCount, 41);
 }

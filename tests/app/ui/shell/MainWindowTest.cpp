@@ -588,6 +588,66 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
         << saved().toStdString();
 }
 
+// On a desktop with its own file chooser, Open and Save As go through it, and
+// when it fails the program's own save dialog takes over.
+TEST_F(MainWindowTest, ADesktopChooserServesOpenAndSaveAs)
+{
+    const QString chart = demoChartCopy();
+    const QString folder = QFileInfo(chart).absolutePath();
+    QDir(folder).mkpath(u"other"_s);
+    test::writeFileBytes(folder + u"/other/maidata.txt"_s, "&title=Other\n&inote_5=1,2,\nE\n");
+    QQuickWindow* window = start(chart);
+    ASSERT_NE(window, nullptr);
+    UiRequestService& requests = m_bootstrap->services()->uiRequests;
+    QList<QVariantMap> asked;
+    QUrl answer;
+    QString failure;
+    requests.setNativeFilePicker(
+        [&](QObject*, QObject*, const QVariantMap& request, UiRequestService::FilePickCompletion done) {
+            asked.append(request);
+            done(answer, failure);
+        });
+    QObject* view = item("mainView");
+    QObject* ownSave = window->findChild<QObject*>(u"saveFileDialog"_s);
+    QObject* ownOpen = window->findChild<QObject*>(u"openFileDialog"_s);
+    const auto current = [&] { return QDir::cleanPath(document()->property("currentFilePath").toString()); };
+    const struct {
+        const char* way;
+        const char* function;
+        QString picked;
+        bool saveMode;
+        QString suggested;
+    } ways[] = {
+        { "save as", "showSaveFileDialog", folder + u"/saved.txt"_s, true, u"maidata.txt"_s },
+        { "open", "showOpenFileDialog", folder + u"/other/maidata.txt"_s, false, QString() },
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        answer = QUrl::fromLocalFile(w.picked);
+        asked.clear();
+        QMetaObject::invokeMethod(view, w.function);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return current() == w.picked; }, 5000)) << current().toStdString();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].value(u"saveMode"_s).toBool(), w.saveMode);
+        EXPECT_EQ(asked[0].value(u"startFolder"_s).toUrl(), QUrl::fromLocalFile(folder));
+        EXPECT_EQ(QFileInfo(asked[0].value(u"startFile"_s).toUrl().toLocalFile()).fileName(), w.suggested);
+        EXPECT_FALSE(ownSave->property("visible").toBool());
+        EXPECT_FALSE(ownOpen->property("visible").toBool());
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/saved.txt"_s));
+
+    // A chooser that fails leaves the question to the program's own dialog.
+    failure = u"portal: gone"_s;
+    answer = QUrl();
+    QMetaObject::invokeMethod(view, "showSaveFileDialog");
+    QObject* fallback = window->findChild<QObject*>(u"uiRequestSaveDialog"_s);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fallback->property("opened").toBool(); }, 3000));
+    QMetaObject::invokeMethod(fallback, "close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fallback->property("visible").toBool(); }, 3000));
+    requests.setNativeFilePicker({});
+}
+
 // An open latency page reads the chart that replaced the one it was opened on.
 TEST_F(MainWindowTest, TheLatencyPageFollowsAReplacedDocument)
 {

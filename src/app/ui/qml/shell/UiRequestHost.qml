@@ -41,6 +41,11 @@ Item {
             folderDialog.open()
             return
         }
+        // One file, on a desktop that offers its own chooser: that one.
+        if (!request.selectMultiple && !request.nativeFailed && requests && requests.nativeFilePickerAvailable()) {
+            requests.openNativeFile(requestId, host.hostWindow)
+            return
+        }
         activeFileRequestId = requestId
         fileRequest = request
         if (request.saveMode) {

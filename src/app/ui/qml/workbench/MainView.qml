@@ -383,9 +383,19 @@ Item {
         unavailableFeatureDialog.open()
     }
 
+    // The desktop's own file chooser when it offers one, else the program's dialogs.
+    function desktopFileChooser() {
+        return !!applicationContext && !!applicationContext.uiRequests
+               && applicationContext.uiRequests.nativeFilePickerAvailable()
+    }
+
     function showOpenFileDialog() {
         if (!documentSession)
             return
+        if (desktopFileChooser()) {
+            documentSession.chooseChartToOpen()
+            return
+        }
         const location = documentSession.fileDialogLocation(false)
         openFileDialog.nameFilters = documentSession.openFileNameFilters()
         openFileDialog.openAt(location.folder, "")
@@ -394,6 +404,10 @@ Item {
     function showSaveFileDialog() {
         if (!documentSession)
             return
+        if (desktopFileChooser()) {
+            documentSession.chooseSaveAsPath()
+            return
+        }
         const location = documentSession.fileDialogLocation(true)
         const file = String(location.file)
         saveFileDialog.openAt(location.folder, decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)))

@@ -1,0 +1,193 @@
+// The portal file chooser against a portal of ours on a private session bus.
+#include "platform/folderpicker/NativeFolderPicker.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane::platform;
+
+namespace {
+
+// Answers OpenFile and SaveFile like the desktop portal: the request path at
+// once, then the Response signal with the prepared answer.
+class FakeChooser : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+
+public:
+    QString method;
+    QString title;
+    QVariantMap options;
+    uint code = 0;
+    QStringList uris;
+
+public slots:
+    QDBusObjectPath OpenFile(const QString&, const QString& t, const QVariantMap& o, const QDBusMessage& m)
+    {
+        return answer(u"OpenFile"_s, t, o, m);
+    }
+    QDBusObjectPath SaveFile(const QString&, const QString& t, const QVariantMap& o, const QDBusMessage& m)
+    {
+        return answer(u"SaveFile"_s, t, o, m);
+    }
+
+private:
+    QDBusObjectPath answer(const QString& name, const QString& t, const QVariantMap& o, const QDBusMessage& message)
+    {
+        method = name;
+        title = t;
+        options = o;
+        QString sender = message.service();
+        sender.remove(0, 1).replace(u'.', u'_');
+        const QString path
+            = u"/org/freedesktop/portal/desktop/request/"_s + sender + u'/' + o.value(u"handle_token"_s).toString();
+        QTimer::singleShot(20, this, [this, path] {
+            QDBusMessage response
+                = QDBusMessage::createSignal(path, u"org.freedesktop.portal.Request"_s, u"Response"_s);
+            response << code << QVariantMap { { u"uris"_s, uris } };
+            QDBusConnection(u"fake-portal"_s).send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+};
+
+class NativeFilePicker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        daemon.start(u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address"_s });
+        if (!daemon.waitForStarted(3000))
+            GTEST_SKIP() << "no dbus-daemon";
+        ASSERT_TRUE(daemon.waitForReadyRead(5000));
+        const QByteArray address = daemon.readLine().trimmed();
+        // The picker uses the session bus: this process's first use of it.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        thread.start();
+        fake = new FakeChooser;
+        fake->moveToThread(&thread);
+        bool registered = false;
+        QMetaObject::invokeMethod(
+            fake,
+            [&] {
+                QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), u"fake-portal"_s);
+                registered = bus.registerObject(u"/org/freedesktop/portal/desktop"_s, fake,
+                                 QDBusConnection::ExportAllSlots)
+                    && bus.registerService(u"org.freedesktop.portal.Desktop"_s);
+            },
+            Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(registered);
+    }
+
+    void TearDown() override
+    {
+        if (fake) {
+            QMetaObject::invokeMethod(
+                fake,
+                [this] {
+                    QDBusConnection::disconnectFromBus(u"fake-portal"_s);
+                    delete fake;
+                },
+                Qt::BlockingQueuedConnection);
+        }
+        thread.quit();
+        thread.wait();
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+
+    std::pair<QUrl, QString> pick(const NativeFileChoice& choice)
+    {
+        QObject context;
+        int calls = 0;
+        std::pair<QUrl, QString> result;
+        pickNativeFile(&context, nullptr, choice, [&](const QUrl& file, const QString& error) {
+            ++calls;
+            result = { file, error };
+        });
+        EXPECT_EQ(calls, 1);
+        return result;
+    }
+
+    QProcess daemon;
+    QThread thread;
+    FakeChooser* fake = nullptr;
+};
+
+// What the chooser is asked and what the picker makes of each answer.
+TEST_F(NativeFilePicker, AsksTheChooserAndPassesItsAnswerOn)
+{
+    ASSERT_TRUE(nativeFolderPickerAvailable());
+    const struct {
+        const char* name;
+        bool save;
+        uint code;
+        QStringList uris;
+        QUrl file;
+        bool error;
+    } cases[] = {
+        { "saved", true, 0, { u"file:///tmp/song/new.txt"_s }, QUrl(u"file:///tmp/song/new.txt"_s), false },
+        { "opened", false, 0, { u"file:///tmp/song/maidata.txt"_s }, QUrl(u"file:///tmp/song/maidata.txt"_s), false },
+        { "cancelled", true, 1, {}, QUrl(), false },
+        { "failed", false, 2, {}, QUrl(), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake->code = c.code;
+        fake->uris = c.uris;
+        NativeFileChoice choice;
+        choice.title = u"Save Simai file"_s;
+        choice.saveMode = c.save;
+        choice.startFolder = QUrl::fromLocalFile(u"/tmp/song"_s);
+        choice.currentName = u"maidata.txt"_s;
+        choice.nameFilters = { u"Simai files (*.txt *.simai)"_s, u"All files (*.*)"_s };
+        const auto [file, error] = pick(choice);
+        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(!error.isEmpty(), c.error) << error.toStdString();
+        EXPECT_EQ(fake->method, c.save ? u"SaveFile"_s : u"OpenFile"_s);
+        EXPECT_EQ(fake->title, u"Save Simai file"_s);
+        EXPECT_EQ(fake->options.value(u"current_folder"_s).toByteArray(), QByteArray("/tmp/song\0", 10));
+        EXPECT_EQ(fake->options.value(u"current_name"_s).toString(), c.save ? u"maidata.txt"_s : QString());
+        EXPECT_TRUE(fake->options.value(u"modal"_s).toBool());
+        EXPECT_FALSE(fake->options.contains(u"multiple"_s));
+        const QList<PortalFileFilter> filters = qdbus_cast<QList<PortalFileFilter>>(fake->options.value(u"filters"_s));
+        ASSERT_EQ(filters.size(), 2);
+        EXPECT_EQ(filters[0].name, u"Simai files (*.txt *.simai)"_s);
+        EXPECT_EQ(filters[0].patterns, (QStringList { u"*.txt"_s, u"*.simai"_s }));
+        EXPECT_EQ(filters[1].patterns, QStringList { u"*"_s });
+    }
+}
+
+// Several folders go through the same chooser, in directory mode.
+TEST_F(NativeFilePicker, SeveralFoldersComeBackInTheirOrder)
+{
+    fake->uris = { u"file:///tmp/b"_s, u"file:///tmp/a"_s };
+    QObject context;
+    QList<QUrl> folders;
+    QString error = u"unset"_s;
+    pickNativeFolders(&context, nullptr, u"Pick"_s, QUrl::fromLocalFile(u"/tmp"_s),
+        [&](const QList<QUrl>& f, const QString& e) {
+            folders = f;
+            error = e;
+        });
+    EXPECT_EQ(folders, (QList<QUrl> { QUrl(u"file:///tmp/b"_s), QUrl(u"file:///tmp/a"_s) }));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(fake->method, u"OpenFile"_s);
+    EXPECT_TRUE(fake->options.value(u"directory"_s).toBool());
+    EXPECT_TRUE(fake->options.value(u"multiple"_s).toBool());
+    EXPECT_EQ(fake->options.value(u"current_folder"_s).toByteArray(), QByteArray("/tmp\0", 5));
+}
+
+} // namespace
+
+#include "NativeFilePickerTest.moc"
