@@ -235,6 +235,41 @@ TEST_F(TitleBarTest, MenusAreAsWideAsTheirWidestRow)
         QMetaObject::invokeMethod(bar, "closeActiveMenu");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 2000));
     }
+
+    // The Modify menu's More submenu ("Toggle Firework"…), enabled by a selection.
+    QQuickItem* area = findItem(window->contentItem(), u"sourceArea"_s);
+    ASSERT_NE(area, nullptr);
+    area->forceActiveFocus();
+    QMetaObject::invokeMethod(area, "select", Q_ARG(int, 0), Q_ARG(int, int(area->property("text").toString().size())));
+    QObject* modify = menuObject("adjustMenu");
+    QObject* more = menuObject("adjustMoreMenu");
+    ASSERT_TRUE(modify && more);
+    QQuickItem* entry = findItem(window->contentItem(), u"mainMenuEntry_2"_s);
+    QTest::mouseClick(window, Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modify->property("opened").toBool(); }, 2000));
+    QQuickItem* moreRow = nullptr;
+    for (int r = 0; r < modify->property("count").toInt() && !moreRow; ++r) {
+        QQuickItem* candidate = nullptr;
+        QMetaObject::invokeMethod(modify, "itemAt", Q_RETURN_ARG(QQuickItem*, candidate), Q_ARG(int, r));
+        if (candidate && candidate->property("subMenu").value<QObject*>() == more)
+            moreRow = candidate;
+    }
+    ASSERT_NE(moreRow, nullptr);
+    ASSERT_TRUE(moreRow->isEnabled());
+    QTest::mouseMove(window, moreRow->mapToScene(QPointF(moreRow->width() / 2, moreRow->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return more->property("opened").toBool(); }, 2000));
+    QTest::qWait(30);
+    int checked = 0;
+    for (int r = 0; r < more->property("count").toInt(); ++r) {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(more, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, r));
+        QQuickItem* label = row ? findItem(row, u"menuItemLabel"_s) : nullptr;
+        if (!label || !row->isVisible())
+            continue;
+        ++checked;
+        EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // No tip covers a menu: a button's tip stays hidden while the menu it opened
