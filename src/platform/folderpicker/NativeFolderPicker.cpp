@@ -1,5 +1,7 @@
 #include "platform/folderpicker/NativeFolderPicker.h"
 
+#include "common/NameFilterLabel.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -10,7 +12,6 @@
 #include <QDBusVariant>
 #include <QDBusMetaType>
 #include <QFile>
-#include <QRegularExpression>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -224,12 +225,10 @@ void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& t
 
 QList<PortalFileFilter> portalFileFilters(const QStringList& labels)
 {
-    static const QRegularExpression inParentheses(u"\\(([^()]*)\\)\\s*$"_s);
     QList<PortalFileFilter> filters;
     for (const QString& label : labels) {
-        const QRegularExpressionMatch match = inParentheses.match(label);
         PortalFileFilter filter { label, {} };
-        for (const QString& pattern : (match.hasMatch() ? match.captured(1) : label).split(u' ', Qt::SkipEmptyParts))
+        for (const QString& pattern : nameFilterLabelPatterns(label))
             filter.patterns.append(pattern == u"*.*"_s ? u"*"_s : pattern);
         if (!filter.patterns.isEmpty())
             filters.append(filter);

@@ -1,8 +1,9 @@
 #include "app/ui/files/FileChooserFolder.h"
 
+#include "common/NameFilterLabel.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -70,14 +71,10 @@ void FileChooserFolder::setNameFilter(const QString& filter)
 
 QStringList FileChooserFolder::filterPatterns(const QString& filter)
 {
-    static const QRegularExpression inParentheses(u"\\(([^()]*)\\)\\s*$"_s);
-    const QRegularExpressionMatch match = inParentheses.match(filter);
-    const QString list = match.hasMatch() ? match.captured(1) : filter;
-    QStringList patterns;
-    for (const QString& pattern : list.split(u' ', Qt::SkipEmptyParts)) {
+    const QStringList patterns = nameFilterLabelPatterns(filter);
+    for (const QString& pattern : patterns) {
         if (pattern == u"*"_s || pattern == u"*.*"_s)
             return {};
-        patterns.append(pattern);
     }
     return patterns;
 }

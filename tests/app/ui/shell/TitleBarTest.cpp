@@ -19,6 +19,17 @@ protected:
     QObject* menuObject(const char* name) { return titleBar()->findChild<QObject*>(QLatin1String(name)); }
     // The row named `name` below any menu of the title bar.
     QObject* row(const char* name) { return titleBar()->findChild<QObject*>(QLatin1String(name)); }
+    // The row of an open `menu` that opens `subMenu`.
+    static QQuickItem* subMenuRow(QObject* menu, QObject* subMenu)
+    {
+        for (int r = 0; r < menu->property("count").toInt(); ++r) {
+            QQuickItem* candidate = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, candidate), Q_ARG(int, r));
+            if (candidate && candidate->property("subMenu").value<QObject*>() == subMenu)
+                return candidate;
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -247,13 +258,7 @@ TEST_F(TitleBarTest, MenusAreAsWideAsTheirWidestRow)
     QQuickItem* entry = findItem(window->contentItem(), u"mainMenuEntry_2"_s);
     QTest::mouseClick(window, Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return modify->property("opened").toBool(); }, 2000));
-    QQuickItem* moreRow = nullptr;
-    for (int r = 0; r < modify->property("count").toInt() && !moreRow; ++r) {
-        QQuickItem* candidate = nullptr;
-        QMetaObject::invokeMethod(modify, "itemAt", Q_RETURN_ARG(QQuickItem*, candidate), Q_ARG(int, r));
-        if (candidate && candidate->property("subMenu").value<QObject*>() == more)
-            moreRow = candidate;
-    }
+    QQuickItem* moreRow = subMenuRow(modify, more);
     ASSERT_NE(moreRow, nullptr);
     ASSERT_TRUE(moreRow->isEnabled());
     QTest::mouseMove(window, moreRow->mapToScene(QPointF(moreRow->width() / 2, moreRow->height() / 2)).toPoint());
@@ -314,13 +319,7 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     QObject* file = menuObject("fileMenu");
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(findItem(window->contentItem(), u"mainMenuEntry_0"_s)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return file->property("opened").toBool(); }, 2000));
-    QQuickItem* recentRow = nullptr;
-    for (int r = 0; r < file->property("count").toInt() && !recentRow; ++r) {
-        QQuickItem* candidate = nullptr;
-        QMetaObject::invokeMethod(file, "itemAt", Q_RETURN_ARG(QQuickItem*, candidate), Q_ARG(int, r));
-        if (candidate && candidate->property("subMenu").value<QObject*>() == recent)
-            recentRow = candidate;
-    }
+    QQuickItem* recentRow = subMenuRow(file, recent);
     ASSERT_NE(recentRow, nullptr);
     QTest::mouseMove(window, centre(recentRow));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, 2000));
