@@ -175,6 +175,10 @@
         <source>Pick color</source>
         <translation>Pick color</translation>
     </message>
+    <message id="cover.choose_image">
+        <source>Choose image</source>
+        <translation>Choose image</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>Difficulty card</translation>
@@ -219,6 +223,10 @@
         <source>Choose...</source>
         <translation>Choose...</translation>
     </message>
+    <message id="dialog.preferences.background.clear">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
     <message id="dialog.preferences.background.file_picker_unavailable">
         <source>The image picker is unavailable.</source>
         <translation>The image picker is unavailable.</translation>
@@ -230,6 +238,10 @@
     <message id="dialog.preferences.background.image_filter">
         <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
         <translation>Images (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="dialog.preferences.background.position">
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
     <message id="dialog.preferences.background.position.bottom">
         <source>Bottom</source>
@@ -291,6 +303,10 @@
         <source>Background</source>
         <translation>Background</translation>
     </message>
+    <message id="dialog.preferences.blur_materials">
+        <source>Blur materials</source>
+        <translation>Blur materials</translation>
+    </message>
     <message id="dialog.preferences.editor_font_size">
         <source>Text Font Size</source>
         <translation>Text Font Size</translation>
@@ -331,6 +347,10 @@
         <source>Appearance</source>
         <translation>Appearance</translation>
     </message>
+    <message id="dialog.preferences.group.background_image">
+        <source>Background image</source>
+        <translation>Background image</translation>
+    </message>
     <message id="dialog.preferences.group.chart_transforms">
         <source>Chart transforms</source>
         <translation>Chart transforms</translation>
@@ -347,6 +367,14 @@
         <source>Playback</source>
         <translation>Playback</translation>
     </message>
+    <message id="dialog.preferences.group.presentation">
+        <source>Presentation</source>
+        <translation>Presentation</translation>
+    </message>
+    <message id="dialog.preferences.group.rendering">
+        <source>Rendering</source>
+        <translation>Rendering</translation>
+    </message>
     <message id="dialog.preferences.group.timeline">
         <source>Timeline</source>
         <translation>Timeline</translation>
@@ -354,6 +382,10 @@
     <message id="dialog.preferences.group.typography">
         <source>Typography</source>
         <translation>Typography</translation>
+    </message>
+    <message id="dialog.preferences.group.video">
+        <source>Video</source>
+        <translation>Video</translation>
     </message>
     <message id="dialog.preferences.group.workspace">
         <source>Workspace</source>
@@ -423,6 +455,10 @@
         <source>Dark</source>
         <translation>Dark</translation>
     </message>
+    <message id="dialog.preferences.theme.dark_palette">
+        <source>Dark theme</source>
+        <translation>Dark theme</translation>
+    </message>
     <message id="dialog.preferences.theme.default_dark">
         <source>Default Dark</source>
         <translation>Default Dark</translation>
@@ -454,6 +490,10 @@
     <message id="dialog.preferences.theme.light">
         <source>Light</source>
         <translation>Light</translation>
+    </message>
+    <message id="dialog.preferences.theme.light_palette">
+        <source>Light theme</source>
+        <translation>Light theme</translation>
     </message>
     <message id="dialog.preferences.theme.midnight">
         <source>Midnight</source>
@@ -498,6 +538,34 @@
     <message id="dialog.preferences.ui_scale">
         <source>Interface zoom</source>
         <translation>Interface zoom</translation>
+    </message>
+    <message id="dialog.preferences.update.auto_check">
+        <source>Check for updates at startup</source>
+        <translation>Check for updates at startup</translation>
+    </message>
+    <message id="dialog.preferences.update.check_now">
+        <source>Check now</source>
+        <translation>Check now</translation>
+    </message>
+    <message id="dialog.preferences.update.failed">
+        <source>Check failed. Try again later.</source>
+        <translation>Check failed. Try again later.</translation>
+    </message>
+    <message id="dialog.preferences.update.last_check">
+        <source>Last checked: %1</source>
+        <translation>Last checked: %1</translation>
+    </message>
+    <message id="dialog.preferences.update.no_package">
+        <source>No update package for this platform</source>
+        <translation>No update package for this platform</translation>
+    </message>
+    <message id="dialog.preferences.update.up_to_date">
+        <source>You are up to date</source>
+        <translation>You are up to date</translation>
+    </message>
+    <message id="dialog.preferences.updates_group">
+        <source>Updates</source>
+        <translation>Updates</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -664,8 +732,8 @@
         <translation>60 FPS</translation>
     </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.display">
-        <source>Display refresh rate</source>
-        <translation>Display refresh rate</translation>
+        <source>Display Refresh Rate</source>
+        <translation>Display Refresh Rate</translation>
     </message>
     <message id="dialog.render_settings.preview.debug">
         <source>Show debug information</source>
@@ -2127,9 +2195,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Back</source>
         <translation>Back</translation>
     </message>
+    <message id="qml.background_mask_opacity">
+        <source>Background mask opacity</source>
+        <translation>Background mask opacity</translation>
+    </message>
     <message id="qml.batch_compress_videos">
         <source>Batch-compress videos</source>
         <translation>Batch-compress videos</translation>
+    </message>
+    <message id="qml.blur_radius">
+        <source>Blur radius</source>
+        <translation>Blur radius</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2142,6 +2218,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.cancelling">
         <source>Cancelling…</source>
         <translation>Cancelling…</translation>
+    </message>
+    <message id="qml.canvas_frame_rate">
+        <source>Canvas frame rate</source>
+        <translation>Canvas frame rate</translation>
     </message>
     <message id="qml.chart">
         <source>Chart</source>
@@ -2191,6 +2271,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Detect</source>
         <translation>Detect</translation>
     </message>
+    <message id="qml.enable_application_background">
+        <source>Enable application background</source>
+        <translation>Enable application background</translation>
+    </message>
     <message id="qml.errors">
         <source>Errors</source>
         <translation>Errors</translation>
@@ -2214,6 +2298,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.hand_radius">
         <source>Hand radius</source>
         <translation>Hand radius</translation>
+    </message>
+    <message id="qml.hardware_decoding">
+        <source>Hardware decoding</source>
+        <translation>Hardware decoding</translation>
+    </message>
+    <message id="qml.image_opacity">
+        <source>Image opacity</source>
+        <translation>Image opacity</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
         <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
@@ -2290,6 +2382,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.next">
         <source>Next</source>
         <translation>Next</translation>
+    </message>
+    <message id="qml.no_background_image_selected">
+        <source>No background image selected</source>
+        <translation>No background image selected</translation>
     </message>
     <message id="qml.no_backups">
         <source>No backups</source>
@@ -2379,9 +2475,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Previous</source>
         <translation>Previous</translation>
     </message>
+    <message id="qml.pv_frame_rate">
+        <source>PV frame rate</source>
+        <translation>PV frame rate</translation>
+    </message>
+    <message id="qml.recording">
+        <source>Recording…</source>
+        <translation>Recording…</translation>
+    </message>
     <message id="qml.remove">
         <source>Remove</source>
         <translation>Remove</translation>
+    </message>
+    <message id="qml.restore_all_defaults">
+        <source>Restore all defaults</source>
+        <translation>Restore all defaults</translation>
     </message>
     <message id="qml.restore_backup">
         <source>Restore backup</source>
@@ -2391,6 +2499,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Restore backup (%1)</source>
         <translation>Restore backup (%1)</translation>
     </message>
+    <message id="qml.restore_defaults">
+        <source>Restore defaults</source>
+        <translation>Restore defaults</translation>
+    </message>
     <message id="qml.save_entire_document">
         <source>Save entire document</source>
         <translation>Save entire document</translation>
@@ -2399,6 +2511,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Save Simai file</source>
         <translation>Save Simai file</translation>
     </message>
+    <message id="qml.scale_mode">
+        <source>Scale mode</source>
+        <translation>Scale mode</translation>
+    </message>
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>Select current line</translation>
@@ -2406,6 +2522,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.shortcut_moved">
         <source>Moved shortcut %1 from %2 to %3.</source>
         <translation>Moved shortcut %1 from %2 to %3.</translation>
+    </message>
+    <message id="qml.shortcut_reserved">
+        <source>Shortcut %1 is used by %2 and can't be assigned to %3.</source>
+        <translation>Shortcut %1 is used by %2 and can't be assigned to %3.</translation>
+    </message>
+    <message id="qml.shortcut_unassigned">
+        <source>Not set</source>
+        <translation>Not set</translation>
     </message>
     <message id="qml.show_all_open_editors">
         <source>Show all open editors</source>
@@ -2419,6 +2543,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Smooth slide rendering</source>
         <translation>Smooth slide rendering</translation>
     </message>
+    <message id="qml.software_decoding">
+        <source>Software decoding</source>
+        <translation>Software decoding</translation>
+    </message>
     <message id="qml.start_compression">
         <source>Start compression</source>
         <translation>Start compression</translation>
@@ -2430,6 +2558,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>This entry will remain here and become available when the feature is complete.</translation>
+    </message>
+    <message id="qml.timeline_frame_rate">
+        <source>Timeline frame rate</source>
+        <translation>Timeline frame rate</translation>
     </message>
     <message id="qml.timeline_settings">
         <source>Timeline settings</source>
@@ -2447,6 +2579,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Undo</source>
         <translation>Undo</translation>
     </message>
+    <message id="qml.video_decoding">
+        <source>Video decoding</source>
+        <translation>Video decoding</translation>
+    </message>
     <message id="qml.view_settings">
         <source>View settings</source>
         <translation>View settings</translation>
@@ -2462,6 +2598,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.zoom_out">
         <source>Zoom out</source>
         <translation>Zoom out</translation>
+    </message>
+    <message id="setup.completion_hint">
+        <source>Customize completion candidates in Preferences.</source>
+        <translation>Customize completion candidates in Preferences.</translation>
     </message>
     <message id="setup.configure">
         <source>Set up appearance, layout, navigation and the editor. You can change these later in Preferences.</source>
@@ -2479,9 +2619,19 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</source>
         <translation>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</translation>
     </message>
+    <message id="setup.navigation_hint">
+        <source>Standard mode: Sidebar tabs are grouped by function.
+Classic mode: All functions are on one page, similar to the layout in earlier versions.</source>
+        <translation>Standard mode: Sidebar tabs are grouped by function.
+Classic mode: All functions are on one page, similar to the layout in earlier versions.</translation>
+    </message>
     <message id="setup.save_failed">
         <source>Settings could not be saved. Check configuration directory permissions and try again.</source>
         <translation>Settings could not be saved. Check configuration directory permissions and try again.</translation>
+    </message>
+    <message id="setup.skip">
+        <source>Skip</source>
+        <translation>Skip</translation>
     </message>
     <message id="setup.welcome">
         <source>Welcome to Vorlane</source>

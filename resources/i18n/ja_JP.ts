@@ -175,6 +175,10 @@
         <source>Pick color</source>
         <translation>色を選択</translation>
     </message>
+    <message id="cover.choose_image">
+        <source>Choose image</source>
+        <translation>画像を選択</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>難易度カード</translation>
@@ -219,6 +223,10 @@
         <source>Choose...</source>
         <translation>選択...</translation>
     </message>
+    <message id="dialog.preferences.background.clear">
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
     <message id="dialog.preferences.background.file_picker_unavailable">
         <source>The image picker is unavailable.</source>
         <translation>画像の選択ダイアログを開けません。</translation>
@@ -230,6 +238,10 @@
     <message id="dialog.preferences.background.image_filter">
         <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
         <translation>画像 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="dialog.preferences.background.position">
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
     <message id="dialog.preferences.background.position.bottom">
         <source>Bottom</source>
@@ -291,6 +303,10 @@
         <source>Background</source>
         <translation>背景</translation>
     </message>
+    <message id="dialog.preferences.blur_materials">
+        <source>Blur materials</source>
+        <translation>ぼかし効果</translation>
+    </message>
     <message id="dialog.preferences.editor_font_size">
         <source>Text Font Size</source>
         <translation>文字サイズ</translation>
@@ -331,6 +347,10 @@
         <source>Appearance</source>
         <translation>外観</translation>
     </message>
+    <message id="dialog.preferences.group.background_image">
+        <source>Background image</source>
+        <translation>背景画像</translation>
+    </message>
     <message id="dialog.preferences.group.chart_transforms">
         <source>Chart transforms</source>
         <translation>譜面変換</translation>
@@ -347,6 +367,14 @@
         <source>Playback</source>
         <translation>再生</translation>
     </message>
+    <message id="dialog.preferences.group.presentation">
+        <source>Presentation</source>
+        <translation>表示</translation>
+    </message>
+    <message id="dialog.preferences.group.rendering">
+        <source>Rendering</source>
+        <translation>描画</translation>
+    </message>
     <message id="dialog.preferences.group.timeline">
         <source>Timeline</source>
         <translation>タイムライン</translation>
@@ -354,6 +382,10 @@
     <message id="dialog.preferences.group.typography">
         <source>Typography</source>
         <translation>文字</translation>
+    </message>
+    <message id="dialog.preferences.group.video">
+        <source>Video</source>
+        <translation>動画</translation>
     </message>
     <message id="dialog.preferences.group.workspace">
         <source>Workspace</source>
@@ -423,6 +455,10 @@
         <source>Dark</source>
         <translation>ダーク</translation>
     </message>
+    <message id="dialog.preferences.theme.dark_palette">
+        <source>Dark theme</source>
+        <translation>ダークテーマ</translation>
+    </message>
     <message id="dialog.preferences.theme.default_dark">
         <source>Default Dark</source>
         <translation>デフォルト ダーク</translation>
@@ -454,6 +490,10 @@
     <message id="dialog.preferences.theme.light">
         <source>Light</source>
         <translation>ライト</translation>
+    </message>
+    <message id="dialog.preferences.theme.light_palette">
+        <source>Light theme</source>
+        <translation>ライトテーマ</translation>
     </message>
     <message id="dialog.preferences.theme.midnight">
         <source>Midnight</source>
@@ -498,6 +538,34 @@
     <message id="dialog.preferences.ui_scale">
         <source>Interface zoom</source>
         <translation>インターフェースの拡大率</translation>
+    </message>
+    <message id="dialog.preferences.update.auto_check">
+        <source>Check for updates at startup</source>
+        <translation>起動時に更新を確認</translation>
+    </message>
+    <message id="dialog.preferences.update.check_now">
+        <source>Check now</source>
+        <translation>今すぐ確認</translation>
+    </message>
+    <message id="dialog.preferences.update.failed">
+        <source>Check failed. Try again later.</source>
+        <translation>確認できませんでした。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message id="dialog.preferences.update.last_check">
+        <source>Last checked: %1</source>
+        <translation>最終確認: %1</translation>
+    </message>
+    <message id="dialog.preferences.update.no_package">
+        <source>No update package for this platform</source>
+        <translation>このプラットフォーム向けの更新パッケージはありません</translation>
+    </message>
+    <message id="dialog.preferences.update.up_to_date">
+        <source>You are up to date</source>
+        <translation>最新の状態です</translation>
+    </message>
+    <message id="dialog.preferences.updates_group">
+        <source>Updates</source>
+        <translation>更新</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -664,7 +732,7 @@
         <translation>60 FPS</translation>
     </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.display">
-        <source>Display refresh rate</source>
+        <source>Display Refresh Rate</source>
         <translation>ディスプレイのリフレッシュレート</translation>
     </message>
     <message id="dialog.render_settings.preview.debug">
@@ -2127,9 +2195,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Back</source>
         <translation>戻る</translation>
     </message>
+    <message id="qml.background_mask_opacity">
+        <source>Background mask opacity</source>
+        <translation>背景マスクの不透明度</translation>
+    </message>
     <message id="qml.batch_compress_videos">
         <source>Batch-compress videos</source>
         <translation>動画を一括圧縮</translation>
+    </message>
+    <message id="qml.blur_radius">
+        <source>Blur radius</source>
+        <translation>ぼかし半径</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2142,6 +2218,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.cancelling">
         <source>Cancelling…</source>
         <translation>キャンセル中…</translation>
+    </message>
+    <message id="qml.canvas_frame_rate">
+        <source>Canvas frame rate</source>
+        <translation>キャンバスのフレームレート</translation>
     </message>
     <message id="qml.chart">
         <source>Chart</source>
@@ -2191,6 +2271,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Detect</source>
         <translation>検出</translation>
     </message>
+    <message id="qml.enable_application_background">
+        <source>Enable application background</source>
+        <translation>アプリの背景を有効にする</translation>
+    </message>
     <message id="qml.errors">
         <source>Errors</source>
         <translation>エラー</translation>
@@ -2214,6 +2298,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.hand_radius">
         <source>Hand radius</source>
         <translation>手の半径</translation>
+    </message>
+    <message id="qml.hardware_decoding">
+        <source>Hardware decoding</source>
+        <translation>ハードウェアデコード</translation>
+    </message>
+    <message id="qml.image_opacity">
+        <source>Image opacity</source>
+        <translation>画像の不透明度</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
         <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
@@ -2290,6 +2382,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.next">
         <source>Next</source>
         <translation>次へ</translation>
+    </message>
+    <message id="qml.no_background_image_selected">
+        <source>No background image selected</source>
+        <translation>背景画像が選択されていません</translation>
     </message>
     <message id="qml.no_backups">
         <source>No backups</source>
@@ -2379,9 +2475,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Previous</source>
         <translation>前へ</translation>
     </message>
+    <message id="qml.pv_frame_rate">
+        <source>PV frame rate</source>
+        <translation>PV のフレームレート</translation>
+    </message>
+    <message id="qml.recording">
+        <source>Recording…</source>
+        <translation>記録中…</translation>
+    </message>
     <message id="qml.remove">
         <source>Remove</source>
         <translation>削除</translation>
+    </message>
+    <message id="qml.restore_all_defaults">
+        <source>Restore all defaults</source>
+        <translation>すべて既定に戻す</translation>
     </message>
     <message id="qml.restore_backup">
         <source>Restore backup</source>
@@ -2391,6 +2499,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Restore backup (%1)</source>
         <translation>バックアップを復元（%1）</translation>
     </message>
+    <message id="qml.restore_defaults">
+        <source>Restore defaults</source>
+        <translation>既定に戻す</translation>
+    </message>
     <message id="qml.save_entire_document">
         <source>Save entire document</source>
         <translation>ドキュメント全体を保存</translation>
@@ -2399,6 +2511,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Save Simai file</source>
         <translation>Simai ファイルを保存</translation>
     </message>
+    <message id="qml.scale_mode">
+        <source>Scale mode</source>
+        <translation>拡大縮小の方法</translation>
+    </message>
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>現在の行を選択</translation>
@@ -2406,6 +2522,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.shortcut_moved">
         <source>Moved shortcut %1 from %2 to %3.</source>
         <translation>ショートカット %1 を %2 から %3 に移しました。</translation>
+    </message>
+    <message id="qml.shortcut_reserved">
+        <source>Shortcut %1 is used by %2 and can't be assigned to %3.</source>
+        <translation>ショートカット %1 は %2 が使っているため、%3 には割り当てられません。</translation>
+    </message>
+    <message id="qml.shortcut_unassigned">
+        <source>Not set</source>
+        <translation>未設定</translation>
     </message>
     <message id="qml.show_all_open_editors">
         <source>Show all open editors</source>
@@ -2419,6 +2543,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Smooth slide rendering</source>
         <translation>スライドを滑らかに描画</translation>
     </message>
+    <message id="qml.software_decoding">
+        <source>Software decoding</source>
+        <translation>ソフトウェアデコード</translation>
+    </message>
     <message id="qml.start_compression">
         <source>Start compression</source>
         <translation>圧縮を開始</translation>
@@ -2430,6 +2558,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>この項目はここに残り、機能が完成すると利用できるようになります。</translation>
+    </message>
+    <message id="qml.timeline_frame_rate">
+        <source>Timeline frame rate</source>
+        <translation>タイムラインのフレームレート</translation>
     </message>
     <message id="qml.timeline_settings">
         <source>Timeline settings</source>
@@ -2447,6 +2579,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Undo</source>
         <translation>元に戻す</translation>
     </message>
+    <message id="qml.video_decoding">
+        <source>Video decoding</source>
+        <translation>動画のデコード</translation>
+    </message>
     <message id="qml.view_settings">
         <source>View settings</source>
         <translation>表示設定</translation>
@@ -2462,6 +2598,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.zoom_out">
         <source>Zoom out</source>
         <translation>縮小</translation>
+    </message>
+    <message id="setup.completion_hint">
+        <source>Customize completion candidates in Preferences.</source>
+        <translation>補完候補は環境設定で変更できます。</translation>
     </message>
     <message id="setup.configure">
         <source>Set up appearance, layout, navigation and the editor. You can change these later in Preferences.</source>
@@ -2479,9 +2619,19 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</source>
         <translation>以前のバージョンの設定を引き継ぎました。外観、レイアウト、ナビゲーション、エディターを確認してください。後から環境設定で変更できます。</translation>
     </message>
+    <message id="setup.navigation_hint">
+        <source>Standard mode: Sidebar tabs are grouped by function.
+Classic mode: All functions are on one page, similar to the layout in earlier versions.</source>
+        <translation>標準モード: サイドバーのタブが機能ごとにまとまります。
+クラシックモード: すべての機能が 1 ページにまとまり、以前のバージョンに近い配置です。</translation>
+    </message>
     <message id="setup.save_failed">
         <source>Settings could not be saved. Check configuration directory permissions and try again.</source>
         <translation>設定を保存できませんでした。設定ディレクトリの権限を確認して、もう一度お試しください。</translation>
+    </message>
+    <message id="setup.skip">
+        <source>Skip</source>
+        <translation>スキップ</translation>
     </message>
     <message id="setup.welcome">
         <source>Welcome to Vorlane</source>

@@ -175,6 +175,10 @@
         <source>Pick color</source>
         <translation>选择颜色</translation>
     </message>
+    <message id="cover.choose_image">
+        <source>Choose image</source>
+        <translation>选择图片</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>难度卡片</translation>
@@ -219,6 +223,10 @@
         <source>Choose...</source>
         <translation>选择...</translation>
     </message>
+    <message id="dialog.preferences.background.clear">
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
     <message id="dialog.preferences.background.file_picker_unavailable">
         <source>The image picker is unavailable.</source>
         <translation>无法打开图片选择器。</translation>
@@ -230,6 +238,10 @@
     <message id="dialog.preferences.background.image_filter">
         <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
         <translation>图片 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="dialog.preferences.background.position">
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
     <message id="dialog.preferences.background.position.bottom">
         <source>Bottom</source>
@@ -291,6 +303,10 @@
         <source>Background</source>
         <translation>背景</translation>
     </message>
+    <message id="dialog.preferences.blur_materials">
+        <source>Blur materials</source>
+        <translation>模糊材质</translation>
+    </message>
     <message id="dialog.preferences.editor_font_size">
         <source>Text Font Size</source>
         <translation>文字大小</translation>
@@ -331,6 +347,10 @@
         <source>Appearance</source>
         <translation>外观</translation>
     </message>
+    <message id="dialog.preferences.group.background_image">
+        <source>Background image</source>
+        <translation>背景图片</translation>
+    </message>
     <message id="dialog.preferences.group.chart_transforms">
         <source>Chart transforms</source>
         <translation>谱面变换</translation>
@@ -347,6 +367,14 @@
         <source>Playback</source>
         <translation>播放</translation>
     </message>
+    <message id="dialog.preferences.group.presentation">
+        <source>Presentation</source>
+        <translation>显示方式</translation>
+    </message>
+    <message id="dialog.preferences.group.rendering">
+        <source>Rendering</source>
+        <translation>渲染</translation>
+    </message>
     <message id="dialog.preferences.group.timeline">
         <source>Timeline</source>
         <translation>时间轴</translation>
@@ -354,6 +382,10 @@
     <message id="dialog.preferences.group.typography">
         <source>Typography</source>
         <translation>字体排印</translation>
+    </message>
+    <message id="dialog.preferences.group.video">
+        <source>Video</source>
+        <translation>视频</translation>
     </message>
     <message id="dialog.preferences.group.workspace">
         <source>Workspace</source>
@@ -423,6 +455,10 @@
         <source>Dark</source>
         <translation>深色</translation>
     </message>
+    <message id="dialog.preferences.theme.dark_palette">
+        <source>Dark theme</source>
+        <translation>深色主题</translation>
+    </message>
     <message id="dialog.preferences.theme.default_dark">
         <source>Default Dark</source>
         <translation>默认深色</translation>
@@ -454,6 +490,10 @@
     <message id="dialog.preferences.theme.light">
         <source>Light</source>
         <translation>浅色</translation>
+    </message>
+    <message id="dialog.preferences.theme.light_palette">
+        <source>Light theme</source>
+        <translation>浅色主题</translation>
     </message>
     <message id="dialog.preferences.theme.midnight">
         <source>Midnight</source>
@@ -498,6 +538,34 @@
     <message id="dialog.preferences.ui_scale">
         <source>Interface zoom</source>
         <translation>界面缩放</translation>
+    </message>
+    <message id="dialog.preferences.update.auto_check">
+        <source>Check for updates at startup</source>
+        <translation>启动时检查更新</translation>
+    </message>
+    <message id="dialog.preferences.update.check_now">
+        <source>Check now</source>
+        <translation>立即检查</translation>
+    </message>
+    <message id="dialog.preferences.update.failed">
+        <source>Check failed. Try again later.</source>
+        <translation>检查失败，请稍后再试。</translation>
+    </message>
+    <message id="dialog.preferences.update.last_check">
+        <source>Last checked: %1</source>
+        <translation>上次检查：%1</translation>
+    </message>
+    <message id="dialog.preferences.update.no_package">
+        <source>No update package for this platform</source>
+        <translation>没有适用于此平台的更新包</translation>
+    </message>
+    <message id="dialog.preferences.update.up_to_date">
+        <source>You are up to date</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message id="dialog.preferences.updates_group">
+        <source>Updates</source>
+        <translation>更新</translation>
     </message>
     <message id="dialog.render_settings.audio.answer">
         <source>Answer Sound</source>
@@ -664,7 +732,7 @@
         <translation>60 FPS</translation>
     </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.display">
-        <source>Display refresh rate</source>
+        <source>Display Refresh Rate</source>
         <translation>显示器刷新率</translation>
     </message>
     <message id="dialog.render_settings.preview.debug">
@@ -2127,9 +2195,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Back</source>
         <translation>返回</translation>
     </message>
+    <message id="qml.background_mask_opacity">
+        <source>Background mask opacity</source>
+        <translation>背景遮罩不透明度</translation>
+    </message>
     <message id="qml.batch_compress_videos">
         <source>Batch-compress videos</source>
         <translation>批量压缩视频</translation>
+    </message>
+    <message id="qml.blur_radius">
+        <source>Blur radius</source>
+        <translation>模糊半径</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2142,6 +2218,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.cancelling">
         <source>Cancelling…</source>
         <translation>正在取消…</translation>
+    </message>
+    <message id="qml.canvas_frame_rate">
+        <source>Canvas frame rate</source>
+        <translation>画布帧率</translation>
     </message>
     <message id="qml.chart">
         <source>Chart</source>
@@ -2191,6 +2271,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Detect</source>
         <translation>检测</translation>
     </message>
+    <message id="qml.enable_application_background">
+        <source>Enable application background</source>
+        <translation>启用应用背景</translation>
+    </message>
     <message id="qml.errors">
         <source>Errors</source>
         <translation>错误</translation>
@@ -2214,6 +2298,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.hand_radius">
         <source>Hand radius</source>
         <translation>手部半径</translation>
+    </message>
+    <message id="qml.hardware_decoding">
+        <source>Hardware decoding</source>
+        <translation>硬件解码</translation>
+    </message>
+    <message id="qml.image_opacity">
+        <source>Image opacity</source>
+        <translation>图片不透明度</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
         <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
@@ -2290,6 +2382,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.next">
         <source>Next</source>
         <translation>下一个</translation>
+    </message>
+    <message id="qml.no_background_image_selected">
+        <source>No background image selected</source>
+        <translation>未选择背景图片</translation>
     </message>
     <message id="qml.no_backups">
         <source>No backups</source>
@@ -2379,9 +2475,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Previous</source>
         <translation>上一个</translation>
     </message>
+    <message id="qml.pv_frame_rate">
+        <source>PV frame rate</source>
+        <translation>PV 帧率</translation>
+    </message>
+    <message id="qml.recording">
+        <source>Recording…</source>
+        <translation>正在录制…</translation>
+    </message>
     <message id="qml.remove">
         <source>Remove</source>
         <translation>移除</translation>
+    </message>
+    <message id="qml.restore_all_defaults">
+        <source>Restore all defaults</source>
+        <translation>全部恢复默认</translation>
     </message>
     <message id="qml.restore_backup">
         <source>Restore backup</source>
@@ -2391,6 +2499,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Restore backup (%1)</source>
         <translation>恢复备份（%1）</translation>
     </message>
+    <message id="qml.restore_defaults">
+        <source>Restore defaults</source>
+        <translation>恢复默认</translation>
+    </message>
     <message id="qml.save_entire_document">
         <source>Save entire document</source>
         <translation>保存整个文档</translation>
@@ -2399,6 +2511,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Save Simai file</source>
         <translation>保存 Simai 文件</translation>
     </message>
+    <message id="qml.scale_mode">
+        <source>Scale mode</source>
+        <translation>缩放方式</translation>
+    </message>
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>选择当前行</translation>
@@ -2406,6 +2522,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.shortcut_moved">
         <source>Moved shortcut %1 from %2 to %3.</source>
         <translation>已将快捷键 %1 从 %2 移至 %3。</translation>
+    </message>
+    <message id="qml.shortcut_reserved">
+        <source>Shortcut %1 is used by %2 and can't be assigned to %3.</source>
+        <translation>快捷键 %1 已被 %2 使用，无法分配给 %3。</translation>
+    </message>
+    <message id="qml.shortcut_unassigned">
+        <source>Not set</source>
+        <translation>未设置</translation>
     </message>
     <message id="qml.show_all_open_editors">
         <source>Show all open editors</source>
@@ -2419,6 +2543,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Smooth slide rendering</source>
         <translation>平滑绘制星星滑动</translation>
     </message>
+    <message id="qml.software_decoding">
+        <source>Software decoding</source>
+        <translation>软件解码</translation>
+    </message>
     <message id="qml.start_compression">
         <source>Start compression</source>
         <translation>开始压缩</translation>
@@ -2430,6 +2558,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.this_entry_will_remain_here_and_become_available_when_the_featur">
         <source>This entry will remain here and become available when the feature is complete.</source>
         <translation>此条目将保留在这里，功能完成后即可使用。</translation>
+    </message>
+    <message id="qml.timeline_frame_rate">
+        <source>Timeline frame rate</source>
+        <translation>时间轴帧率</translation>
     </message>
     <message id="qml.timeline_settings">
         <source>Timeline settings</source>
@@ -2447,6 +2579,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Undo</source>
         <translation>撤销</translation>
     </message>
+    <message id="qml.video_decoding">
+        <source>Video decoding</source>
+        <translation>视频解码</translation>
+    </message>
     <message id="qml.view_settings">
         <source>View settings</source>
         <translation>视图设置</translation>
@@ -2462,6 +2598,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.zoom_out">
         <source>Zoom out</source>
         <translation>缩小</translation>
+    </message>
+    <message id="setup.completion_hint">
+        <source>Customize completion candidates in Preferences.</source>
+        <translation>可在偏好设置中自定义补全候选项。</translation>
     </message>
     <message id="setup.configure">
         <source>Set up appearance, layout, navigation and the editor. You can change these later in Preferences.</source>
@@ -2479,9 +2619,19 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Settings from the previous version are in place. Confirm appearance, layout, navigation and the editor; you can change them later in Preferences.</source>
         <translation>已沿用旧版本的设置。请确认外观、布局、导航和编辑器；之后可以在偏好设置中更改。</translation>
     </message>
+    <message id="setup.navigation_hint">
+        <source>Standard mode: Sidebar tabs are grouped by function.
+Classic mode: All functions are on one page, similar to the layout in earlier versions.</source>
+        <translation>标准模式：侧边栏标签按功能分组。
+经典模式：所有功能位于同一页面，与早期版本的布局相近。</translation>
+    </message>
     <message id="setup.save_failed">
         <source>Settings could not be saved. Check configuration directory permissions and try again.</source>
         <translation>无法保存设置。请检查配置目录的权限后重试。</translation>
+    </message>
+    <message id="setup.skip">
+        <source>Skip</source>
+        <translation>跳过</translation>
     </message>
     <message id="setup.welcome">
         <source>Welcome to Vorlane</source>

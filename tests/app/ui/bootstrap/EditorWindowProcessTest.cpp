@@ -308,20 +308,20 @@ TEST_F(EditorWindowProcessTest, FirstStartShowsTheSetupWizardThenTheGuideAndNeve
     ASSERT_TRUE(dimmed(pixel(shot, editorSpot), surface)) << pixel(shot, editorSpot).name().toStdString();
     ASSERT_TRUE(dimmed(pixel(shot, toolbarSpot), toolbar));
 
-    // Finish setup, bottom right in the 660 × 360 dialog centred in the window.
-    // A loaded machine may still be fading the dialog in, so a click that
-    // reached nothing is tried again.
+    // Next four times, then Finish setup in its place: the rightmost button, bottom
+    // right in the 660 × 360 dialog centred in the window. A loaded machine may
+    // still be fading the dialog in, so a click that reached nothing is tried again.
     const QPoint finish = origin + QPoint(geometry.width() / 2 + 330 - 16 - 50, geometry.height() / 2 + 180 - 16 - 15);
     const auto guideShown = [&](const QImage& image) {
         return pixel(image, toolbarSpot) == toolbar && dimmed(pixel(image, editorSpot), surface);
     };
     bool shown = false;
-    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+    for (int attempt = 0; attempt < 12 && !shown; ++attempt) {
         ASSERT_TRUE(xdotool({ u"mousemove"_s, QString::number(finish.x()), QString::number(finish.y()) }));
         QTest::qWait(300);
         ASSERT_TRUE(xdotool({ u"click"_s, u"1"_s }));
         // The guide's first step spotlights the file buttons; the rest stays dimmed.
-        shot = grabUntil(guideShown, 5000);
+        shot = grabUntil(guideShown, attempt < 4 ? 600 : 5000);
         shown = guideShown(shot);
     }
     EXPECT_EQ(pixel(shot, toolbarSpot), toolbar) << "the spotlight on the file buttons";

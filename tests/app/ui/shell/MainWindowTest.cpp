@@ -904,3 +904,36 @@ TEST_F(MainWindowTest, CompletionSettingsOpenPreferencesAndReturnToTheEditor)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return area->hasActiveFocus(); }, 2000));
 }
+
+// A first start shows the setup wizard; Skip stores that setup is done and opens
+// the beginner guide, and the next start shows neither.
+TEST_F(MainWindowTest, AFirstStartWalksThroughTheWizardOnce)
+{
+    app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+        QJsonObject ui = document.value("ui"_L1).toObject();
+        ui.remove("setup_completed"_L1);
+        document.insert("ui"_L1, ui);
+    });
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QObject* wizard = window->findChild<QObject*>(u"setupWizard"_s);
+    QObject* guide = window->findChild<QObject*>(u"beginnerGuideOverlay"_s);
+    ASSERT_TRUE(wizard && guide);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+    EXPECT_FALSE(flag("windowCommandsEnabled"));
+    QQuickItem* skip = item("setupSkip");
+    ASSERT_NE(skip, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+        skip->mapToScene(QPointF(skip->width() / 2, skip->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guide->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(settings().setupCompleted());
+
+    m_bootstrap.reset();
+    window = start();
+    ASSERT_NE(window, nullptr);
+    wizard = window->findChild<QObject*>(u"setupWizard"_s);
+    ASSERT_NE(wizard, nullptr);
+    QTest::qWait(300);
+    EXPECT_FALSE(wizard->property("visible").toBool());
+}

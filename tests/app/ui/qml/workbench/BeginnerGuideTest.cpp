@@ -315,7 +315,7 @@ TEST_F(SetupWizardTest, ShowsItsWelcomeAndFinishesOnlyOnceTheMarkIsStored)
         function completeSetup() { calls += 1; return saves }
     }
     property alias settings: settings
-    SetupWizard { id: wizard; preferences: settings; onFinished: finishedCount += 1 }
+    SetupWizard { id: wizard; preferences: settings; preferencesModel: null; onFinished: finishedCount += 1 }
 })");
     ASSERT_NE(root, nullptr);
     auto* wizard = root->property("wizard").value<QObject*>();
@@ -329,13 +329,15 @@ TEST_F(SetupWizardTest, ShowsItsWelcomeAndFinishesOnlyOnceTheMarkIsStored)
     QQuickItem* title = childItem(dialogItem, "dialogTitle");
     QQuickItem* text = childItem(dialogItem, "setupWelcomeText");
     QQuickItem* error = childItem(dialogItem, "setupSaveError");
-    QQuickItem* button = childItem(dialogItem, "setupNext");
-    ASSERT_TRUE(title && text && error && button);
+    QQuickItem* next = childItem(dialogItem, "setupNext");
+    QQuickItem* button = childItem(dialogItem, "setupSkip");
+    ASSERT_TRUE(title && text && error && next && button);
     EXPECT_EQ(title->property("text").toString(), u"Welcome to Vorlane"_s);
     EXPECT_EQ(text->property("text").toString(),
         u"Set up appearance, layout, navigation and the editor. You can change these later in Preferences."_s);
-    EXPECT_EQ(button->property("text").toString(), u"Finish setup"_s);
-    EXPECT_TRUE(button->hasActiveFocus());
+    EXPECT_EQ(next->property("text").toString(), u"Next"_s);
+    EXPECT_EQ(button->property("text").toString(), u"Skip"_s);
+    EXPECT_TRUE(next->hasActiveFocus());
     EXPECT_FALSE(error->isVisible());
     // Laid out in the dialog: 660 × 360 in the middle, text above the button,
     // both inside the card.

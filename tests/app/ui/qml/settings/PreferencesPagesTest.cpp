@@ -1,0 +1,463 @@
+#include "PreferencesFixture.h"
+
+#include "app/ui/settings/host/SettingsHost.h"
+#include "app/ui/update/NetworkUpdateFetcher.h"
+#include "app/ui/update/PreferenceUpdateStateStore.h"
+#include "app/ui/update/UpdateService.h"
+#include "support/LocalHttpServer.h"
+
+#include <QImage>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::childItem;
+using vorlane::test::LocalHttpServer;
+using vorlane::test::toColor;
+
+namespace {
+
+QVariantList listOf(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant().toList()
+                                                                 : value.toList();
+}
+
+QStringList labelsOf(const QVariant& options)
+{
+    QStringList labels;
+    for (const QVariant& option : listOf(options))
+        labels.append(option.toMap().value(u"label"_s).toString());
+    return labels;
+}
+
+// The dialog over the real models, with an update service of its own that asks
+// the local server, and a screen whose refresh rate the case sets.
+class PreferencesPagesTest : public vorlane::test::PreferencesQmlTest {
+protected:
+    void SetUp() override
+    {
+        PreferencesQmlTest::SetUp();
+        ASSERT_TRUE(server.listen());
+        if (auto* host = dynamic_cast<vorlane::runtime::SettingsHost*>(services.preferencesStore)) {
+            vorlane::runtime::SettingsHost::Hooks hooks;
+            hooks.displayRefreshRate = [this] { return refreshRate; };
+            host->setHooks(std::move(hooks));
+        }
+        fetcher = std::make_unique<vorlane::update::NetworkUpdateFetcher>(nullptr, 2000);
+        updates = std::make_unique<vorlane::update::UpdateService>(*fetcher, updateState,
+            vorlane::update::UpdateBuildInfo { u"2.1.0"_s, 2, u"linux-x64"_s, u"en_US"_s },
+            server.url(QString()).toString());
+        qml.engine().rootContext()->setContextProperty(u"testUpdates"_s, updates.get());
+        qml.window().resize(1100, 800);
+        qml.settle();
+    }
+
+    void createDialog(bool withUpdates = true)
+    {
+        QByteArray scene = R"(Item {
+    property alias dialog: dialog
+    property int updateRequests: 0
+    PreferencesDialog {
+        id: dialog
+        preferencesModel: testPreferencesModel
+        previewSettings: testPreviewSettings
+        shortcuts: testShortcuts
+        preferences: testWorkbench
+        appBackground: testBackground
+        updateService: UPDATES
+        onUpdateRequested: updateRequests += 1
+    }
+})";
+        scene.replace("UPDATES", withUpdates ? "testUpdates" : "null");
+        root = createScene(scene);
+        ASSERT_NE(root, nullptr);
+        dialog = root->property("dialog").value<QObject*>();
+    }
+
+    void open(const QString& page)
+    {
+        QMetaObject::invokeMethod(dialog, "openPage", Q_ARG(QVariant, page));
+        ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opened").toBool(); }));
+        qml.settle(20);
+    }
+    void close()
+    {
+        QMetaObject::invokeMethod(dialog, "reject");
+        ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }));
+        qml.settle(20);
+    }
+    QQuickItem* part(const char* name) { return childItem(dialog->property("contentItem").value<QQuickItem*>(), name); }
+    QString text(const char* name) { return part(name)->property("text").toString(); }
+    void pick(const char* row, const QString& label)
+    {
+        const int index = int(labelsOf(part(row)->property("options")).indexOf(label));
+        ASSERT_GE(index, 0) << label.toStdString();
+        QMetaObject::invokeMethod(part(row)->property("combo").value<QObject*>(), "activated", Q_ARG(int, index));
+        qml.settle();
+    }
+    void moveSlider(const char* name, double value)
+    {
+        QMetaObject::invokeMethod(part(name), "moved", Q_ARG(double, value));
+        qml.settle();
+    }
+    LocalHttpServer server;
+    double refreshRate = 60.0;
+    vorlane::update::PreferenceUpdateStateStore updateState;
+    std::unique_ptr<vorlane::update::NetworkUpdateFetcher> fetcher;
+    std::unique_ptr<vorlane::update::UpdateService> updates;
+    QQuickItem* root = nullptr;
+    QObject* dialog = nullptr;
+};
+
+QByteArray manifestFor(const char* version)
+{
+    return QByteArray("{\"schema\":1,\"major\":2,\"version\":\"") + version
+        + "\",\"platforms\":{\"linux-x64\":{\"file\":\"f\",\"url\":\"https://example.invalid/dl\",\"bytes\":2048}}}";
+}
+
+} // namespace
+
+TEST_F(PreferencesPagesTest, BackgroundPageShowsThePathAndWritesEachField)
+{
+    createDialog();
+    open(u"background"_s);
+    auto color = [&](const char* role) { return toColor(qml.evaluate(QByteArray("Theme.colors.text.") + role)); };
+    EXPECT_EQ(text("preferencesBackgroundPath"), u"No background image selected"_s);
+    EXPECT_EQ(toColor(part("preferencesBackgroundPath")->property("color")), color("secondary"));
+    EXPECT_FALSE(part("preferencesBackgroundClearButton")->isEnabled());
+    EXPECT_FALSE(part("preferencesBackgroundError")->isVisible());
+
+    // An unreadable file is refused with the message; a readable one is taken and clears it.
+    const QString missing = shortcutFolder.filePath(u"gone.png"_s);
+    background->setImagePath(missing);
+    qml.settle();
+    EXPECT_EQ(text("preferencesBackgroundPath"), u"No background image selected"_s);
+    ASSERT_TRUE(part("preferencesBackgroundError")->isVisible());
+    EXPECT_EQ(text("preferencesBackgroundError"), u"The selected image cannot be read."_s);
+    const QString picture = shortcutFolder.filePath(u"wall.png"_s);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    background->setImagePath(picture);
+    qml.settle();
+    EXPECT_EQ(text("preferencesBackgroundPath"), picture);
+    EXPECT_EQ(toColor(part("preferencesBackgroundPath")->property("color")), color("primary"));
+    EXPECT_FALSE(part("preferencesBackgroundError")->isVisible());
+    EXPECT_TRUE(part("preferencesBackgroundClearButton")->isEnabled());
+    // Deleted since it was chosen: the path stays, greyed.
+    ASSERT_TRUE(QFile::remove(picture));
+    background->reload();
+    qml.settle();
+    EXPECT_EQ(text("preferencesBackgroundPath"), picture);
+    EXPECT_EQ(toColor(part("preferencesBackgroundPath")->property("color")), color("secondary"));
+    qml.click(part("preferencesBackgroundClearButton"));
+    EXPECT_EQ(background->imagePath(), QString());
+
+    // Sliders: what they store and what they read out.
+    const struct {
+        const char* slider;
+        double moved;
+        const char* readout;
+        double stored;
+    } sliders[] = { { "preferencesBackgroundOpacitySlider", 0.456, "46%", 0.456 },
+        { "preferencesBackgroundOpacitySlider", 0.95, "80%", 0.8 },
+        { "preferencesBackgroundMaskSlider", 0.5, "50%", 128 }, { "preferencesBackgroundMaskSlider", 1.0, "100%", 255 },
+        { "preferencesBackgroundBlurSlider", 12.6, "13", 13 } };
+    for (const auto& s : sliders) {
+        SCOPED_TRACE(std::string(s.slider) + " " + std::to_string(s.moved));
+        moveSlider(s.slider, s.moved);
+        EXPECT_EQ(part(s.slider)->property("readout").toString(), QString::fromUtf8(s.readout));
+    }
+    EXPECT_DOUBLE_EQ(background->opacity(), 0.8);
+    EXPECT_EQ(background->panelAlpha(), 255);
+    EXPECT_EQ(background->blur(), 13);
+    moveSlider("preferencesBackgroundMaskSlider", 0.5);
+    EXPECT_EQ(background->panelAlpha(), 128);
+
+    // The switch and the two combos reach the stored record.
+    part("preferencesBackgroundSwitch")->forceActiveFocus();
+    const bool enabledBefore = background->enabled();
+    qml.key(Qt::Key_Space);
+    EXPECT_EQ(background->enabled(), !enabledBefore);
+    pick("preferencesBackgroundScaleCombo", u"Repeat"_s);
+    pick("preferencesBackgroundPositionCombo", u"Right Bottom"_s);
+    EXPECT_EQ(background->sizeMode(), u"repeat"_s);
+    EXPECT_EQ(background->position(), u"right_bottom"_s);
+    EXPECT_EQ(labelsOf(part("preferencesBackgroundScaleCombo")->property("options")),
+        (QStringList { u"Cover"_s, u"Contain"_s, u"Stretch"_s, u"Center"_s, u"Repeat"_s }));
+}
+
+TEST_F(PreferencesPagesTest, FrameRateOptionsFollowTheScreenAndKeepAStoredModeWithoutOption)
+{
+    const struct {
+        double hz;
+        QStringList labels;
+    } screens[] = {
+        { 60.0, { u"Display Refresh Rate (60.0 Hz)"_s, u"30 FPS"_s, u"60 FPS"_s } },
+        { 144.0, { u"Display Refresh Rate (144 Hz)"_s, u"30 FPS"_s, u"60 FPS"_s, u"120 FPS"_s } },
+        { 0.0, { u"Display Refresh Rate"_s, u"30 FPS"_s, u"60 FPS"_s } },
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.hz);
+        refreshRate = screen.hz;
+        createDialog();
+        open(u"performance"_s);
+        for (const char* combo :
+            { "preferencesPvFrameRateCombo", "preferencesCanvasFrameRateCombo", "preferencesTimelineFrameRateCombo" })
+            EXPECT_EQ(labelsOf(part(combo)->property("options")), screen.labels) << combo;
+        if (screen.hz == 144.0) {
+            pick("preferencesTimelineFrameRateCombo", u"120 FPS"_s);
+            EXPECT_EQ(preferencesModel->timelineFrameRateMode(), 2);
+        }
+        close();
+    }
+    // Back on a 60 Hz screen the stored 120 FPS has no option: the first shows, the value stays.
+    refreshRate = 60.0;
+    createDialog();
+    open(u"performance"_s);
+    QObject* timeline = part("preferencesTimelineFrameRateCombo")->property("combo").value<QObject*>();
+    EXPECT_EQ(timeline->property("displayText").toString(), u"Display Refresh Rate (60.0 Hz)"_s);
+    EXPECT_EQ(preferencesModel->timelineFrameRateMode(), 2);
+
+    pick("preferencesVideoDecodeCombo", u"Software decoding"_s);
+    EXPECT_TRUE(preferencesModel->videoDecodePrefersSoftware());
+    pick("preferencesPvFrameRateCombo", u"30 FPS"_s);
+    EXPECT_EQ(preferencesModel->stageMediaFrameRateMode(), 0);
+    pick("preferencesCanvasFrameRateCombo", u"60 FPS"_s);
+    EXPECT_EQ(preferencesModel->canvasFrameRateMode(), 1);
+    const bool blur = preferencesModel->blurMaterialsEnabled();
+    part("preferencesBlurMaterialsSwitch")->forceActiveFocus();
+    qml.key(Qt::Key_Space);
+    EXPECT_EQ(workbench->blurMaterialsEnabled(), !blur);
+}
+
+TEST_F(PreferencesPagesTest, TenVersionClicksInOneOpeningTurnTheBrandOn)
+{
+    createDialog(false);
+    open(u"about"_s);
+    EXPECT_EQ(text("aboutVersion"), u"v"_s + workbench->aboutInfo().value(u"version"_s).toString());
+    EXPECT_EQ(text("aboutPlatform"), u"Linux / x64"_s);
+    EXPECT_EQ(text("aboutBuildType"), workbench->aboutInfo().value(u"buildType"_s).toString());
+    EXPECT_TRUE(part("aboutPlatform")->property("selectByMouse").toBool());
+    // Without an update service: switch off and inert, no hint, no last check, no manual check.
+    EXPECT_FALSE(part("aboutUpdateHint")->isVisible());
+    EXPECT_FALSE(part("preferencesUpdateLastCheck")->isVisible());
+    EXPECT_FALSE(part("preferencesUpdateCheckNowButton")->isEnabled());
+    QQuickItem* autoCheck = part("preferencesUpdateCheckSwitch");
+    EXPECT_FALSE(autoCheck->property("checked").toBool());
+    autoCheck->forceActiveFocus();
+    qml.key(Qt::Key_Space);
+    EXPECT_FALSE(autoCheck->property("checked").toBool());
+
+    for (int i = 0; i < 9; ++i)
+        qml.click(part("aboutVersion"));
+    EXPECT_EQ(dialog->property("versionTapCount").toInt(), 9);
+    close();
+    open(u"about"_s);
+    qml.click(part("aboutVersion"));
+    EXPECT_FALSE(qml.evaluate("Theme.vorVorlane").toBool());
+    EXPECT_EQ(text("aboutBrand"), u"Vorlane"_s);
+    for (int i = 0; i < 9; ++i)
+        qml.click(part("aboutVersion"));
+    EXPECT_TRUE(qml.evaluate("Theme.vorVorlane").toBool());
+    EXPECT_TRUE(text("aboutBrand").contains(u"<font color="_s));
+    qml.evaluate("Theme.vorVorlane = false");
+}
+
+TEST_F(PreferencesPagesTest, ManualChecksAgainstTheServerReportTheirOutcome)
+{
+    createDialog();
+    open(u"about"_s);
+    QQuickItem* checkNow = part("preferencesUpdateCheckNowButton");
+    ASSERT_TRUE(checkNow->isEnabled());
+    const struct {
+        int status;
+        QByteArray body;
+        bool stall;
+        const char* result;
+        int requests; // updateRequested() so far
+        bool hint;
+    } cases[] = {
+        { 500, "oops", false, "Check failed. Try again later.", 0, false },
+        { 200, "not json", false, "Check failed. Try again later.", 0, false },
+        { 200, manifestFor("2.1.0"), false, "You are up to date", 0, false },
+        { 200, manifestFor("2.3.0"), false, "", 1, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        LocalHttpServer::Response reply;
+        reply.status = c.status;
+        reply.body = c.body;
+        server.setResponse("/update/2/latest.json", reply);
+        qml.click(checkNow);
+        ASSERT_TRUE(qml.waitUntil([&] { return !updates->checkInFlight(); }, 5000));
+        qml.settle();
+        EXPECT_EQ(text("preferencesUpdateManualResultText"), QString::fromUtf8(c.result));
+        EXPECT_EQ(root->property("updateRequests").toInt(), c.requests);
+        EXPECT_EQ(part("aboutUpdateHint")->isVisible(), c.hint);
+    }
+    EXPECT_EQ(text("aboutUpdateHint"), u"Version 2.3.0 available"_s);
+    EXPECT_TRUE(part("preferencesUpdateLastCheck")->isVisible());
+    EXPECT_TRUE(text("preferencesUpdateLastCheck").startsWith(u"Last checked: "_s));
+    qml.click(part("aboutUpdateHint"));
+    EXPECT_EQ(root->property("updateRequests").toInt(), 2);
+
+    // A held reply keeps "Check now" disabled; the result stays across a reopening.
+    LocalHttpServer::Response held;
+    held.stall = true;
+    server.setResponse("/update/2/latest.json", held);
+    LocalHttpServer::Response upToDate;
+    upToDate.body = manifestFor("2.1.0");
+    qml.click(checkNow);
+    qml.settle();
+    EXPECT_TRUE(updates->checkInFlight());
+    EXPECT_FALSE(checkNow->isEnabled());
+    ASSERT_TRUE(qml.waitUntil([&] { return !updates->checkInFlight(); }, 8000));
+    qml.settle();
+    EXPECT_TRUE(checkNow->isEnabled());
+    server.setResponse("/update/2/latest.json", upToDate);
+    qml.click(checkNow);
+    ASSERT_TRUE(qml.waitUntil([&] { return !updates->checkInFlight(); }, 5000));
+    close();
+    open(u"about"_s);
+    EXPECT_EQ(text("preferencesUpdateManualResultText"), u"You are up to date"_s);
+
+    // The automatic check switch writes the service's setting.
+    const bool enabled = updates->checkEnabled();
+    part("preferencesUpdateCheckSwitch")->forceActiveFocus();
+    qml.key(Qt::Key_Space);
+    EXPECT_EQ(updates->checkEnabled(), !enabled);
+}
+
+namespace {
+
+// The Shortcuts page of a dialog over a registry of its own, keys through the window.
+class ShortcutsPageTest : public PreferencesPagesTest {
+protected:
+    QQuickItem* row(const QString& id, const char* part) { return childItem(capture(id), part); }
+    QQuickItem* capture(const QString& id)
+    {
+        return childItem(this->part("shortcutList"), (u"shortcutCapture_"_s + id).toUtf8().constData());
+    }
+    QString binding(const QString& id) { return row(id, "shortcutBinding")->property("text").toString(); }
+    QString notice() { return text("preferencesShortcutNotice"); }
+    // What a fresh registry reads back from the user's file.
+    QString stored(const QString& id)
+    {
+        vorlane::ShortcutRegistry fresh(shortcutFolder.path());
+        vorlane::ui::ShortcutModel model(fresh);
+        return model.sequence(id);
+    }
+};
+
+} // namespace
+
+TEST_F(ShortcutsPageTest, RecordingMovesRefusesAndResetsBindings)
+{
+    createDialog();
+    open(u"shortcuts"_s);
+    const QString toggleBreak = u"transform.toggle_break"_s;
+    const QString mirrorUpDown = u"transform.mirror_ud"_s;
+    ASSERT_NE(capture(toggleBreak), nullptr);
+    EXPECT_EQ(binding(mirrorUpDown), u"Ctrl+K"_s);
+    EXPECT_EQ(toColor(row(mirrorUpDown, "shortcutBinding")->property("color")),
+        toColor(qml.evaluate("Theme.colors.text.secondary")));
+
+    // Ctrl+K held by Mirror Up/Down moves to Toggle Break.
+    qml.click(capture(toggleBreak));
+    EXPECT_EQ(dialog->property("capturingId").toString(), toggleBreak);
+    EXPECT_TRUE(shortcuts->captureActive());
+    EXPECT_TRUE(part("shortcutList")->property("reservesPlainSpace").toBool());
+    EXPECT_EQ(binding(toggleBreak), u"Recording…"_s);
+    qml.key(Qt::Key_Control, Qt::ControlModifier); // a modifier alone is ignored
+    EXPECT_EQ(dialog->property("capturingId").toString(), toggleBreak);
+    qml.key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(dialog->property("capturingId").toString(), QString());
+    EXPECT_FALSE(shortcuts->captureActive());
+    EXPECT_EQ(notice(), u"Moved shortcut Ctrl+K from Mirror Up/Down to Toggle Break."_s);
+    EXPECT_EQ(binding(toggleBreak), u"Ctrl+K"_s);
+    EXPECT_EQ(binding(mirrorUpDown), u"Not set"_s);
+    EXPECT_EQ(toColor(row(mirrorUpDown, "shortcutBinding")->property("color")),
+        toColor(qml.evaluate("Theme.colors.accent.primary")));
+    ASSERT_TRUE(qml.waitUntil([&] { return stored(toggleBreak) == u"Ctrl+K"_s; }, 3000));
+    EXPECT_EQ(stored(mirrorUpDown), QString());
+
+    // A standard command's key is refused and the recording goes on; Escape ends it,
+    // a second Escape closes the dialog.
+    qml.click(capture(mirrorUpDown));
+    EXPECT_EQ(notice(), QString());
+    qml.key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(notice(), u"Shortcut Ctrl+S is used by Save and can't be assigned to Mirror Up/Down."_s);
+    EXPECT_EQ(dialog->property("capturingId").toString(), mirrorUpDown);
+    EXPECT_EQ(binding(mirrorUpDown), u"Recording…"_s);
+    qml.key(Qt::Key_Escape);
+    EXPECT_EQ(dialog->property("capturingId").toString(), QString());
+    EXPECT_EQ(notice(), QString());
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(binding(mirrorUpDown), u"Not set"_s);
+
+    // Resetting Mirror Up/Down takes its default back from Toggle Break and says so.
+    QQuickItem* reset = childItem(part("shortcutList"), "shortcutReset_transform.mirror_ud");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->isEnabled());
+    qml.click(reset);
+    EXPECT_EQ(notice(), u"Moved shortcut Ctrl+K from Toggle Break to Mirror Up/Down."_s);
+    EXPECT_EQ(binding(mirrorUpDown), u"Ctrl+K"_s);
+    EXPECT_EQ(binding(toggleBreak), u"Not set"_s);
+    EXPECT_FALSE(reset->isEnabled());
+
+    // A key nobody holds: no notice. Then every row back to its default, without a notice.
+    qml.click(capture(toggleBreak));
+    qml.key(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(binding(toggleBreak), u"Ctrl+Shift+J"_s);
+    EXPECT_EQ(notice(), QString());
+    qml.click(part("preferencesResetShortcutsButton"));
+    EXPECT_EQ(notice(), QString());
+    EXPECT_EQ(binding(toggleBreak), u"Ctrl+B"_s);
+    EXPECT_EQ(binding(mirrorUpDown), u"Ctrl+K"_s);
+
+    qml.key(Qt::Key_Escape);
+    ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }));
+}
+
+TEST_F(ShortcutsPageTest, RowsAreGroupedUnderHeadingsInTheModelsOrder)
+{
+    createDialog();
+    open(u"shortcuts"_s);
+    const QVariantList rows = listOf(dialog->property("shortcutRows"));
+    ASSERT_FALSE(rows.isEmpty());
+    QStringList sections;
+    for (const QVariant& row : rows) {
+        const QString group = row.toMap().value(u"group"_s).toString();
+        if (sections.isEmpty() || sections.last() != group)
+            sections.append(group);
+    }
+    EXPECT_EQ(sections,
+        (QStringList { u"Chart transforms"_s, u"Editor"_s, u"Playback"_s, u"Timeline"_s, u"Interface"_s, u"Editor"_s }));
+    const struct {
+        const char* id;
+        const char* group;
+    } groups[] = { { "ui.zoom_in", "Interface" }, { "transform.mirror_lr", "Chart transforms" },
+        { "preview.play_pause", "Playback" }, { "timeline.zoom_in", "Timeline" }, { "editor.format", "Editor" },
+        { "other.thing", "Shortcuts" } };
+    for (const auto& g : groups) {
+        QVariant group;
+        QMetaObject::invokeMethod(dialog, "shortcutGroup", Q_RETURN_ARG(QVariant, group),
+            Q_ARG(QVariant, QString::fromUtf8(g.id)));
+        EXPECT_EQ(group.toString(), QString::fromUtf8(g.group)) << g.id;
+    }
+    // The list keeps its place when the rows are read again.
+    auto* list = part("shortcutList");
+    list->setProperty("contentY", 120.0);
+    QMetaObject::invokeMethod(dialog, "refreshShortcuts");
+    qml.settle();
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 120.0);
+
+    // In Japanese the labels and headings follow.
+    pick("preferencesLanguageCombo", u"Japanese"_s);
+    const QVariantList translated = listOf(dialog->property("shortcutRows"));
+    EXPECT_NE(translated.first().toMap().value(u"group"_s).toString(), u"Chart transforms"_s);
+}
