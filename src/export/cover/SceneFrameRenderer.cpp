@@ -159,25 +159,27 @@ QImage SceneFrameRenderer::renderFrame(int size, QString* error, double seconds)
         return {};
     }
     QString detail;
-    QImage image;
+    bool read = false;
     if (m_capture->makeCurrent(&detail) && m_capture->ensureFramebuffer(QSize(side, side), &detail)) {
-        QByteArray bytes;
-        if (m_capture->renderFrame(nullptr, &detail) && m_capture->readPixels(&bytes, &detail)) {
+        if (m_capture->renderFrame(nullptr, &detail) && m_capture->readPixels(&m_readbackBytes, &detail)) {
             const QSize got = m_capture->framebuffer()->size();
             m_capture->framebuffer()->release();
-            video_export::convertRgbaReadback(reinterpret_cast<const uchar*>(bytes.constData()),
-                qsizetype(got.width()) * 4, got, false, true, &image, &detail, video_export::kOpenGlReadbackTexts);
+            read = video_export::convertRgbaReadback(reinterpret_cast<const uchar*>(m_readbackBytes.constData()),
+                qsizetype(got.width()) * 4, got, false, true, &m_readbackImage, &detail,
+                video_export::kOpenGlReadbackTexts);
         }
     }
     m_capture->doneCurrent();
-    if (image.isNull()) {
+    if (!read || m_readbackImage.isNull()) {
         setError(error, u"grabWindow returned an empty image"_s);
         return {};
     }
+    QImage image = m_readbackImage.convertToFormat(QImage::Format_ARGB32);
     image.setDevicePixelRatio(1.0);
     if (image.size() != QSize(side, side))
-        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32);
+        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(
+            QImage::Format_ARGB32);
+    return image;
 }
 
 bool SceneFrameRenderer::isCaptureReady() const { return captureReadinessError().isEmpty(); }

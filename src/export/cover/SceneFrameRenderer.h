@@ -3,6 +3,7 @@
 #include "preview/runtime/assets/PreviewSceneAssetRepository.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QMetaObject>
@@ -66,6 +67,9 @@ private:
     double m_durationSeconds = 0.0;
     quint64 m_bootstrapCount = 0;
     quint32 m_frameRevision = 40174;
+    // Read-back buffers kept from one still to the next.
+    QByteArray m_readbackBytes;
+    QImage m_readbackImage;
 };
 
 // What an export renders of the chart frames: each visible chart frame's key
