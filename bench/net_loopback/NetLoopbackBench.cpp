@@ -1,7 +1,9 @@
 // A 1 GiB video from a local server on its own thread: a bare manager GET into
 // a file, one transport download, and a whole chart download through the
-// provider (four resources, digests, manifest, publication). The counters give
-// the throughput and the GUI thread's CPU time as a share of the wall time.
+// provider (four resources, digests, manifest, publication); and a 256 MiB
+// multipart upload through the transport next to a bare manager POST of the
+// same form. The counters give the throughput and the GUI thread's CPU time as
+// a share of the wall time.
 #include "net/NetHttpTransport.h"
 #include "net/NetProvider.h"
 
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -64,7 +67,10 @@ struct Server {
                 const LocalHttpServer::Response track = response(QByteArray(1 << 20, 't'), "audio/mpeg");
                 const LocalHttpServer::Response image = response(QByteArray(1 << 16, 'i'), "image/jpeg");
                 const LocalHttpServer::Response chart = response(QByteArray("&title=big\n").repeated(400), "text/plain");
+                const LocalHttpServer::Response accepted = response(R"({"success":true})", "application/json");
                 http->setHandler([=](const LocalHttpServer::Request& request) {
+                    if (request.path.endsWith("/upload"))
+                        return accepted;
                     if (request.path.endsWith("/track"))
                         return track;
                     if (request.path.contains("/image"))
@@ -200,6 +206,97 @@ void BM_ChartDownloadThroughTheProvider(benchmark::State& state)
     report(state, kVideoBytes * state.iterations(), wall, gui);
 }
 BENCHMARK(BM_ChartDownloadThroughTheProvider)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+constexpr qint64 kUploadBytes = qint64(256) << 20;
+
+const QString& uploadFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(u"pv.mp4"_s);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        const QByteArray block(1 << 20, 'v');
+        for (qint64 i = 0; i < kUploadBytes; i += block.size())
+            out.write(block);
+        return file;
+    }();
+    return path;
+}
+
+void BM_BareManagerMultipartPost(benchmark::State& state)
+{
+    QNetworkAccessManager manager;
+    qint64 wall = 0;
+    qint64 gui = 0;
+    for (auto _ : state) {
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+            QByteArray("form-data; name=\"formfiles\"; filename=\"pv.mp4\""));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+        auto* file = new QFile(uploadFile(), form);
+        file->open(QIODevice::ReadOnly);
+        part.setBodyDevice(file);
+        form->append(part);
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 cpu = threadCpuNs();
+        QNetworkReply* reply = manager.post(QNetworkRequest(server().http->url(u"/raw/upload"_s)), form);
+        form->setParent(reply);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        gui += threadCpuNs() - cpu;
+        wall += clock.nsecsElapsed();
+        if (reply->error() != QNetworkReply::NoError)
+            state.SkipWithError("post failed");
+        reply->deleteLater();
+    }
+    report(state, kUploadBytes * state.iterations(), wall, gui);
+}
+BENCHMARK(BM_BareManagerMultipartPost)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_TransportMultipartUpload(benchmark::State& state)
+{
+    NetHttpTransport transport;
+    qint64 wall = 0;
+    qint64 gui = 0;
+    for (auto _ : state) {
+        NetHttpRequest request;
+        request.url = server().http->url(u"/raw/upload"_s);
+        request.method = "POST";
+        request.timeoutMs = 90000;
+        request.requireBody = false;
+        NetHttpFormPart part;
+        part.name = "formfiles";
+        part.filePath = uploadFile();
+        part.fileName = u"pv.mp4"_s;
+        part.contentType = "application/octet-stream";
+        request.formParts = { part };
+        std::optional<NetHttpResponse> response;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 cpu = threadCpuNs();
+        QEventLoop loop;
+        transport.request(
+            std::move(request),
+            [&response, &loop](NetHttpResponse r) {
+                response = std::move(r);
+                loop.quit();
+            },
+            {});
+        if (!response)
+            loop.exec();
+        gui += threadCpuNs() - cpu;
+        wall += clock.nsecsElapsed();
+        if (!response->error.isEmpty())
+            state.SkipWithError("upload failed");
+    }
+    report(state, kUploadBytes * state.iterations(), wall, gui);
+}
+BENCHMARK(BM_TransportMultipartUpload)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "net/NetEndpoints.h"
 #include "net/NetQueryOperation.h"
 #include "net/NetScanOperation.h"
+#include "net/NetUploadOperation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,7 +117,6 @@ NetTaskCancelFunction NetProvider::execute(
     return deliverLater(std::move(onResult), u"capability.unavailable"_s);
 }
 
-// The upload itself is not part of this build yet.
 NetTaskCancelFunction NetProvider::executeUploadOperation(
     NetTaskRequest request, NetTaskEventCallback onEvent, NetTaskResultCallback onResult)
 {
@@ -136,7 +136,12 @@ NetTaskCancelFunction NetProvider::executeUploadOperation(
                 guard->cancel();
         };
     }
-    return deliverLater(std::move(onResult), u"capability.unavailable"_s);
+    auto* operation = new NetUploadOperation(this, std::move(request), std::move(onEvent), std::move(onResult));
+    QTimer::singleShot(0, operation, [operation] { operation->start(); });
+    return [guard = QPointer<NetUploadOperation>(operation)] {
+        if (guard)
+            guard->cancel();
+    };
 }
 
 NetTaskCancelFunction NetProvider::executeQuery(

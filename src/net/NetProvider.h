@@ -114,6 +114,12 @@ public:
     // The cancel of the sign-in or upload running for an account.
     void setAccountTask(const QString& ref, std::function<void()> cancel);
     void clearAccountTask(const QString& ref);
+    bool hasAccountTask(const QString& ref) const { return m_accountTasks.contains(ref); }
+    // One upload batch per provider; no upload request before `nextUploadAtMs`.
+    bool uploadActive() const { return m_uploadActive; }
+    void setUploadActive(bool active) { m_uploadActive = active; }
+    qint64 nextUploadAtMs() const { return m_nextUploadAtMs; }
+    void setNextUploadAtMs(qint64 at) { m_nextUploadAtMs = at; }
     // Until when, on the provider clock, the service asked for no requests.
     qint64 rateLimitedUntilMs() const { return m_rateLimitedUntilMs; }
     void setRateLimitedUntilMs(qint64 until) { m_rateLimitedUntilMs = until; }
@@ -159,6 +165,8 @@ private:
     QHash<QString, UploadPlan> m_uploadPlans;
     QHash<QString, std::function<void()>> m_accountTasks;
     qint64 m_rateLimitedUntilMs = 0;
+    qint64 m_nextUploadAtMs = 0;
+    bool m_uploadActive = false;
     QList<std::function<void()>> m_resourceQueue;
     bool m_resourceBusy = false;
     QHash<QString, DirectoryGrant> m_directories;

@@ -64,15 +64,7 @@ struct Fixture {
         EXPECT_TRUE(run.wait(timeoutMs));
         return run;
     }
-    QList<LocalHttpServer::Request> logins() const
-    {
-        QList<LocalHttpServer::Request> found;
-        for (const LocalHttpServer::Request& r : service.requests()) {
-            if (r.path.endsWith("/account/Login"))
-                found << r;
-        }
-        return found;
-    }
+    QList<LocalHttpServer::Request> logins() const { return service.requestsTo("/account/Login"); }
     QJsonArray accounts(const QString& who = principal) const
     {
         return provider->call(who, u"net.accounts.list"_s, {}).result.toArray();

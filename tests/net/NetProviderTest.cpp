@@ -67,7 +67,7 @@ TEST(NetProvider, ServesExactlyTheTwelveOperations)
 
     // What is not built yet, or not served, answers on a later turn, with an empty cancel.
     for (const QString& id : { u"net.queries.results"_s,
-             u"net.uploads.whatever"_s }) {
+             u"net.previews.release"_s }) {
         bool cancelEmpty = false;
         const std::optional<NetTaskResult> result = executeAndWait(provider, id, &cancelEmpty);
         ASSERT_TRUE(result.has_value()) << qPrintable(id);

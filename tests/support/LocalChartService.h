@@ -58,6 +58,16 @@ public:
     }
     // Every request that reached the service, with its headers and arrival time.
     const QList<LocalHttpServer::Request>& requests() const { return m_server.requests(); }
+    // The requests whose path ends with `suffix`, in arrival order.
+    QList<LocalHttpServer::Request> requestsTo(const QByteArray& suffix) const
+    {
+        QList<LocalHttpServer::Request> found;
+        for (const LocalHttpServer::Request& r : requests()) {
+            if (r.path.endsWith(suffix))
+                found << r;
+        }
+        return found;
+    }
     // Charts per list page.
     void setPageSize(int size) { m_pageSize = size; }
     const QList<Upload>& uploads() const { return m_uploads; }

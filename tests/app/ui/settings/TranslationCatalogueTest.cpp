@@ -110,6 +110,7 @@ bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
         u"file.denied"_s, u"file.write_failed"_s, u"resource.incomplete"_s, // chart-sharing transport codes
         u"file.conflict"_s, // chart-sharing publication code
         u"file.missing"_s, u"file.unreadable"_s, u"file.changed"_s, // chart folder and upload scan reasons
+        u"diagnostic.unavailable"_s, u"upload.outcome_unknown"_s, // chart upload batch codes
     };
     if (fileName.match(literal).hasMatch() || tokens.contains(literal) || shortcutActions.contains(literal))
         return true;
