@@ -21,7 +21,7 @@ packages=(
   libzip-dev libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libxcb1-dev openbox xdotool x11-utils
-  qml6-module-qt-labs-folderlistmodel fonts-noto-cjk fonts-dejavu-core
+  qml6-module-qt-labs-folderlistmodel fonts-noto-cjk fonts-dejavu-core xdg-utils
   ibus ibus-libpinyin
   libsecret-1-dev gnome-keyring openssl libssl-dev
 )

@@ -47,6 +47,10 @@
         <source>Discard</source>
         <translation>Discard</translation>
     </message>
+    <message id="action.filter">
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
     <message id="action.later">
         <source>Later</source>
         <translation>Later</translation>
@@ -1395,6 +1399,54 @@ File: </translation>
         <source>Track audio missing</source>
         <translation>Track audio missing</translation>
     </message>
+    <message id="library.choose_folder">
+        <source>Choose folder</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message id="library.current_editing">
+        <source>Currently editing</source>
+        <translation>Currently editing</translation>
+    </message>
+    <message id="library.difficulty.1">
+        <source>Easy</source>
+        <translation>Easy</translation>
+    </message>
+    <message id="library.difficulty.2">
+        <source>Basic</source>
+        <translation>Basic</translation>
+    </message>
+    <message id="library.difficulty.3">
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message id="library.difficulty.4">
+        <source>Expert</source>
+        <translation>Expert</translation>
+    </message>
+    <message id="library.difficulty.5">
+        <source>Master</source>
+        <translation>Master</translation>
+    </message>
+    <message id="library.difficulty.6">
+        <source>Re:Master</source>
+        <translation>Re:Master</translation>
+    </message>
+    <message id="library.difficulty.7">
+        <source>Utage</source>
+        <translation>Utage</translation>
+    </message>
+    <message id="library.empty">
+        <source>No charts found</source>
+        <translation>No charts found</translation>
+    </message>
+    <message id="library.missing_folder">
+        <source>Library folder unavailable</source>
+        <translation>Library folder unavailable</translation>
+    </message>
+    <message id="library.no_directory">
+        <source>No library folder selected</source>
+        <translation>No library folder selected</translation>
+    </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>
         <translation>Could not open the chart folder.</translation>
@@ -1402,6 +1454,22 @@ File: </translation>
     <message id="library.open_chart_folder_failed_at">
         <source>Could not open the chart folder: %1</source>
         <translation>Could not open the chart folder: %1</translation>
+    </message>
+    <message id="library.refresh">
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message id="library.result_count">
+        <source>%1 / %2 songs</source>
+        <translation>%1 / %2 songs</translation>
+    </message>
+    <message id="library.scanning">
+        <source>Scanning chart library…</source>
+        <translation>Scanning chart library…</translation>
+    </message>
+    <message id="library.search">
+        <source>Search</source>
+        <translation>Search</translation>
     </message>
     <message id="library.title">
         <source>Chart library</source>

@@ -47,6 +47,10 @@
         <source>Discard</source>
         <translation>破棄</translation>
     </message>
+    <message id="action.filter">
+        <source>Filter</source>
+        <translation>フィルター</translation>
+    </message>
     <message id="action.later">
         <source>Later</source>
         <translation>後で</translation>
@@ -1395,6 +1399,54 @@ File: </source>
         <source>Track audio missing</source>
         <translation>楽曲の音声がありません</translation>
     </message>
+    <message id="library.choose_folder">
+        <source>Choose folder</source>
+        <translation>フォルダーを選択</translation>
+    </message>
+    <message id="library.current_editing">
+        <source>Currently editing</source>
+        <translation>編集中</translation>
+    </message>
+    <message id="library.difficulty.1">
+        <source>Easy</source>
+        <translation>Easy</translation>
+    </message>
+    <message id="library.difficulty.2">
+        <source>Basic</source>
+        <translation>Basic</translation>
+    </message>
+    <message id="library.difficulty.3">
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message id="library.difficulty.4">
+        <source>Expert</source>
+        <translation>Expert</translation>
+    </message>
+    <message id="library.difficulty.5">
+        <source>Master</source>
+        <translation>Master</translation>
+    </message>
+    <message id="library.difficulty.6">
+        <source>Re:Master</source>
+        <translation>Re:Master</translation>
+    </message>
+    <message id="library.difficulty.7">
+        <source>Utage</source>
+        <translation>宴</translation>
+    </message>
+    <message id="library.empty">
+        <source>No charts found</source>
+        <translation>譜面が見つかりません</translation>
+    </message>
+    <message id="library.missing_folder">
+        <source>Library folder unavailable</source>
+        <translation>ライブラリフォルダーを利用できません</translation>
+    </message>
+    <message id="library.no_directory">
+        <source>No library folder selected</source>
+        <translation>ライブラリフォルダーが選択されていません</translation>
+    </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>
         <translation>譜面フォルダーを開けませんでした。</translation>
@@ -1402,6 +1454,22 @@ File: </source>
     <message id="library.open_chart_folder_failed_at">
         <source>Could not open the chart folder: %1</source>
         <translation>譜面フォルダーを開けませんでした: %1</translation>
+    </message>
+    <message id="library.refresh">
+        <source>Refresh</source>
+        <translation>再読み込み</translation>
+    </message>
+    <message id="library.result_count">
+        <source>%1 / %2 songs</source>
+        <translation>%1 / %2 曲</translation>
+    </message>
+    <message id="library.scanning">
+        <source>Scanning chart library…</source>
+        <translation>譜面ライブラリをスキャン中…</translation>
+    </message>
+    <message id="library.search">
+        <source>Search</source>
+        <translation>検索</translation>
     </message>
     <message id="library.title">
         <source>Chart library</source>

@@ -47,6 +47,10 @@
         <source>Discard</source>
         <translation>放弃</translation>
     </message>
+    <message id="action.filter">
+        <source>Filter</source>
+        <translation>筛选</translation>
+    </message>
     <message id="action.later">
         <source>Later</source>
         <translation>稍后</translation>
@@ -1395,6 +1399,54 @@ File: </source>
         <source>Track audio missing</source>
         <translation>缺少曲目音频</translation>
     </message>
+    <message id="library.choose_folder">
+        <source>Choose folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message id="library.current_editing">
+        <source>Currently editing</source>
+        <translation>正在编辑</translation>
+    </message>
+    <message id="library.difficulty.1">
+        <source>Easy</source>
+        <translation>Easy</translation>
+    </message>
+    <message id="library.difficulty.2">
+        <source>Basic</source>
+        <translation>Basic</translation>
+    </message>
+    <message id="library.difficulty.3">
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message id="library.difficulty.4">
+        <source>Expert</source>
+        <translation>Expert</translation>
+    </message>
+    <message id="library.difficulty.5">
+        <source>Master</source>
+        <translation>Master</translation>
+    </message>
+    <message id="library.difficulty.6">
+        <source>Re:Master</source>
+        <translation>Re:Master</translation>
+    </message>
+    <message id="library.difficulty.7">
+        <source>Utage</source>
+        <translation>宴</translation>
+    </message>
+    <message id="library.empty">
+        <source>No charts found</source>
+        <translation>未找到谱面</translation>
+    </message>
+    <message id="library.missing_folder">
+        <source>Library folder unavailable</source>
+        <translation>谱面库文件夹不可用</translation>
+    </message>
+    <message id="library.no_directory">
+        <source>No library folder selected</source>
+        <translation>未选择谱面库文件夹</translation>
+    </message>
     <message id="library.open_chart_folder_failed">
         <source>Could not open the chart folder.</source>
         <translation>无法打开谱面文件夹。</translation>
@@ -1402,6 +1454,22 @@ File: </source>
     <message id="library.open_chart_folder_failed_at">
         <source>Could not open the chart folder: %1</source>
         <translation>无法打开谱面文件夹：%1</translation>
+    </message>
+    <message id="library.refresh">
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message id="library.result_count">
+        <source>%1 / %2 songs</source>
+        <translation>%1 / %2 首</translation>
+    </message>
+    <message id="library.scanning">
+        <source>Scanning chart library…</source>
+        <translation>正在扫描谱面库…</translation>
+    </message>
+    <message id="library.search">
+        <source>Search</source>
+        <translation>搜索</translation>
     </message>
     <message id="library.title">
         <source>Chart library</source>

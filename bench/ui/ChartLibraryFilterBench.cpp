@@ -1,0 +1,113 @@
+// One keystroke in the chart library's search field over 10,000 generated
+// songs: the page's filter runs again and the list takes the new rows. The
+// library folder is written once into a temporary folder and scanned by the
+// real model before timing starts.
+#include "app/ui/library/ChartLibraryCoverProvider.h"
+#include "app/ui/qml/VorlaneQmlImports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSongs = 10000;
+
+QGuiApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "vorlane_ui_library_filter_bench";
+    static char* argv[] = { name, nullptr };
+    static QGuiApplication* app = [] {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+struct Library {
+    QTemporaryDir folder;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* page = nullptr;
+    QObject* search = nullptr;
+    QObject* model = nullptr;
+
+    Library()
+    {
+        const QString root = folder.filePath(QStringLiteral("library"));
+        for (int i = 0; i < kSongs; ++i) {
+            const QString dir = QStringLiteral("%1/song%2").arg(root).arg(i, 5, 10, QLatin1Char('0'));
+            QDir().mkpath(dir);
+            QFile file(dir + QStringLiteral("/maidata.txt"));
+            if (!file.open(QIODevice::WriteOnly))
+                continue;
+            file.write(QStringLiteral("&title=Generated Song %1\n&artist=Artist %2\n&shortid=%1\n"
+                                      "&lv_3=%3\n&inote_3=1,\nE\n&lv_5=%4\n&inote_5=1,\nE\n")
+                           .arg(i)
+                           .arg(i % 97)
+                           .arg(1 + i % 12)
+                           .arg(8 + i % 7)
+                           .toUtf8());
+        }
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        vorlane::ui::registerChartLibraryCoverProvider(engine);
+        window = std::make_unique<QQuickWindow>();
+        window->resize(320, 900);
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral("import QtQuick\nimport Vorlane.UI\n"
+                                            "ChartLibraryPage { width: 320; height: 900; activeChartPath: \"\" }"),
+            QUrl(QStringLiteral("qrc:/bench/Library.qml")));
+        page = qobject_cast<QQuickItem*>(component.create());
+        if (!page)
+            return;
+        page->setParentItem(window->contentItem());
+        for (QObject* child : page->children()) {
+            if (QByteArray(child->metaObject()->className()).contains("ChartLibraryModel"))
+                model = child;
+        }
+        search = page->findChild<QObject*>(QStringLiteral("chartLibrarySearch"));
+        if (model)
+            QMetaObject::invokeMethod(model, "setDirectory", Q_ARG(QUrl, QUrl::fromLocalFile(root)));
+        while (model && (model->property("scanning").toBool() || model->property("songs").toList().size() < kSongs))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+void BM_LibrarySearchKeystroke(benchmark::State& state)
+{
+    application();
+    Library library;
+    if (!library.page || !library.search) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    const QString queries[] = { QStringLiteral("song 1"), QStringLiteral("song 12") };
+    int turn = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        library.search->setProperty("text", queries[turn++ % 2]);
+        shown = library.page->property("filteredSongs").toList().size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["songs"] = kSongs;
+    state.counters["shown"] = shown;
+}
+BENCHMARK(BM_LibrarySearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
