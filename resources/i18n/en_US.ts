@@ -215,6 +215,10 @@
         <source>Select Chart Folders</source>
         <translation>Select Chart Folders</translation>
     </message>
+    <message id="dialog.normalize.apply">
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
     <message id="dialog.normalize.compact_single_line">
         <source>Compact format</source>
         <translation>Compact format</translation>
@@ -935,6 +939,10 @@ Restore the backup from %1?</translation>
         <source>Show timestamp</source>
         <translation>Show timestamp</translation>
     </message>
+    <message id="document.all_difficulties_share_this_designer">
+        <source>All difficulties share this designer</source>
+        <translation>All difficulties share this designer</translation>
+    </message>
     <message id="document.audio_files_filter">
         <source>Audio files (%1)</source>
         <translation>Audio files (%1)</translation>
@@ -977,9 +985,17 @@ Restore the backup from %1?</translation>
         <source>Continuous</source>
         <translation>Continuous</translation>
     </message>
+    <message id="document.chart_sectioning">
+        <source>Blank-line grouping</source>
+        <translation>Blank-line grouping</translation>
+    </message>
     <message id="document.choose_audio">
         <source>Choose audio</source>
         <translation>Choose audio</translation>
+    </message>
+    <message id="document.clear_all">
+        <source>Clear all</source>
+        <translation>Clear all</translation>
     </message>
     <message id="document.designer_management">
         <source>Designer management</source>
@@ -1001,9 +1017,17 @@ Restore the backup from %1?</translation>
         <source>Manage</source>
         <translation>Manage</translation>
     </message>
+    <message id="document.multiple_distinct_designer_names_were_detected">
+        <source>Multiple distinct designer names were detected. Pick one to use everywhere, or choose &quot;Clear all&quot; to empty every field.</source>
+        <translation>Multiple distinct designer names were detected. Pick one to use everywhere, or choose &quot;Clear all&quot; to empty every field.</translation>
+    </message>
     <message id="document.new_failed">
         <source>New document failed</source>
         <translation>New document failed</translation>
+    </message>
+    <message id="document.no_chart_yet_records_des">
+        <source>No chart yet — records &amp;des_%1 only.</source>
+        <translation>No chart yet — records &amp;des_%1 only.</translation>
     </message>
     <message id="document.open_failed">
         <source>Open failed</source>
@@ -1036,6 +1060,10 @@ Restore the backup from %1?</translation>
     <message id="document.open_failed.unknown">
         <source>The reason is unknown.</source>
         <translation>The reason is unknown.</translation>
+    </message>
+    <message id="document.pick_the_canonical_designer">
+        <source>Pick the canonical designer</source>
+        <translation>Pick the canonical designer</translation>
     </message>
     <message id="document.replace_existing_confirm">
         <source>%1 already exists. Replace it with "%2"?</source>
@@ -2247,6 +2275,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Add</source>
         <translation>Add</translation>
     </message>
+    <message id="qml.align_to_the_1_384_grid">
+        <source>Align to 1/384 of a measure</source>
+        <translation>Align to 1/384 of a measure</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>All files (*)</translation>
@@ -2362,6 +2394,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.follow_current_chart_source_position">
         <source>Follow current chart-source position</source>
         <translation>Follow current chart-source position</translation>
+    </message>
+    <message id="qml.format_syntax">
+        <source>Output format</source>
+        <translation>Output format</translation>
     </message>
     <message id="qml.hand_radius">
         <source>Hand radius</source>

@@ -215,6 +215,10 @@
         <source>Select Chart Folders</source>
         <translation>譜面フォルダーを選択</translation>
     </message>
+    <message id="dialog.normalize.apply">
+        <source>Format</source>
+        <translation>整形</translation>
+    </message>
     <message id="dialog.normalize.compact_single_line">
         <source>Compact format</source>
         <translation>コンパクト形式</translation>
@@ -935,6 +939,10 @@ Restore the backup from %1?</source>
         <source>Show timestamp</source>
         <translation>タイムスタンプを表示</translation>
     </message>
+    <message id="document.all_difficulties_share_this_designer">
+        <source>All difficulties share this designer</source>
+        <translation>すべての難易度で同じ譜面作者を使う</translation>
+    </message>
     <message id="document.audio_files_filter">
         <source>Audio files (%1)</source>
         <translation>音声ファイル (%1)</translation>
@@ -977,9 +985,17 @@ Restore the backup from %1?</source>
         <source>Continuous</source>
         <translation>続けて書く</translation>
     </message>
+    <message id="document.chart_sectioning">
+        <source>Blank-line grouping</source>
+        <translation>空行での区切り</translation>
+    </message>
     <message id="document.choose_audio">
         <source>Choose audio</source>
         <translation>音声を選択</translation>
+    </message>
+    <message id="document.clear_all">
+        <source>Clear all</source>
+        <translation>すべてクリア</translation>
     </message>
     <message id="document.designer_management">
         <source>Designer management</source>
@@ -1001,9 +1017,17 @@ Restore the backup from %1?</source>
         <source>Manage</source>
         <translation>管理</translation>
     </message>
+    <message id="document.multiple_distinct_designer_names_were_detected">
+        <source>Multiple distinct designer names were detected. Pick one to use everywhere, or choose &quot;Clear all&quot; to empty every field.</source>
+        <translation>異なる譜面作者名が複数見つかりました。すべてに使う名前を選ぶか、「すべてクリア」を選んですべての欄を空にしてください。</translation>
+    </message>
     <message id="document.new_failed">
         <source>New document failed</source>
         <translation>新規ドキュメントの作成に失敗しました</translation>
+    </message>
+    <message id="document.no_chart_yet_records_des">
+        <source>No chart yet — records &amp;des_%1 only.</source>
+        <translation>譜面はまだありません — &amp;des_%1 だけを記録します。</translation>
     </message>
     <message id="document.open_failed">
         <source>Open failed</source>
@@ -1036,6 +1060,10 @@ Restore the backup from %1?</source>
     <message id="document.open_failed.unknown">
         <source>The reason is unknown.</source>
         <translation>原因は不明です。</translation>
+    </message>
+    <message id="document.pick_the_canonical_designer">
+        <source>Pick the canonical designer</source>
+        <translation>代表の譜面作者を選択</translation>
     </message>
     <message id="document.replace_existing_confirm">
         <source>%1 already exists. Replace it with "%2"?</source>
@@ -2247,6 +2275,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Add</source>
         <translation>追加</translation>
     </message>
+    <message id="qml.align_to_the_1_384_grid">
+        <source>Align to 1/384 of a measure</source>
+        <translation>1/384 小節グリッドに揃える</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>すべてのファイル (*)</translation>
@@ -2362,6 +2394,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.follow_current_chart_source_position">
         <source>Follow current chart-source position</source>
         <translation>譜面ソースの現在位置に追従</translation>
+    </message>
+    <message id="qml.format_syntax">
+        <source>Output format</source>
+        <translation>出力形式</translation>
     </message>
     <message id="qml.hand_radius">
         <source>Hand radius</source>

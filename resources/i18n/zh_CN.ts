@@ -215,6 +215,10 @@
         <source>Select Chart Folders</source>
         <translation>选择谱面文件夹</translation>
     </message>
+    <message id="dialog.normalize.apply">
+        <source>Format</source>
+        <translation>格式化</translation>
+    </message>
     <message id="dialog.normalize.compact_single_line">
         <source>Compact format</source>
         <translation>紧凑格式</translation>
@@ -935,6 +939,10 @@ Restore the backup from %1?</source>
         <source>Show timestamp</source>
         <translation>显示时间戳</translation>
     </message>
+    <message id="document.all_difficulties_share_this_designer">
+        <source>All difficulties share this designer</source>
+        <translation>所有难度使用同一谱师</translation>
+    </message>
     <message id="document.audio_files_filter">
         <source>Audio files (%1)</source>
         <translation>音频文件 (%1)</translation>
@@ -977,9 +985,17 @@ Restore the backup from %1?</source>
         <source>Continuous</source>
         <translation>连续</translation>
     </message>
+    <message id="document.chart_sectioning">
+        <source>Blank-line grouping</source>
+        <translation>空行分组</translation>
+    </message>
     <message id="document.choose_audio">
         <source>Choose audio</source>
         <translation>选择音频</translation>
+    </message>
+    <message id="document.clear_all">
+        <source>Clear all</source>
+        <translation>全部清除</translation>
     </message>
     <message id="document.designer_management">
         <source>Designer management</source>
@@ -1001,9 +1017,17 @@ Restore the backup from %1?</source>
         <source>Manage</source>
         <translation>管理</translation>
     </message>
+    <message id="document.multiple_distinct_designer_names_were_detected">
+        <source>Multiple distinct designer names were detected. Pick one to use everywhere, or choose &quot;Clear all&quot; to empty every field.</source>
+        <translation>检测到多个不同的谱师名。请选择一个用于所有位置，或选择“全部清除”以清空所有字段。</translation>
+    </message>
     <message id="document.new_failed">
         <source>New document failed</source>
         <translation>新建文档失败</translation>
+    </message>
+    <message id="document.no_chart_yet_records_des">
+        <source>No chart yet — records &amp;des_%1 only.</source>
+        <translation>尚无谱面 — 仅记录 &amp;des_%1。</translation>
     </message>
     <message id="document.open_failed">
         <source>Open failed</source>
@@ -1036,6 +1060,10 @@ Restore the backup from %1?</source>
     <message id="document.open_failed.unknown">
         <source>The reason is unknown.</source>
         <translation>原因不明。</translation>
+    </message>
+    <message id="document.pick_the_canonical_designer">
+        <source>Pick the canonical designer</source>
+        <translation>选择统一的谱师</translation>
     </message>
     <message id="document.replace_existing_confirm">
         <source>%1 already exists. Replace it with "%2"?</source>
@@ -2247,6 +2275,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Add</source>
         <translation>添加</translation>
     </message>
+    <message id="qml.align_to_the_1_384_grid">
+        <source>Align to 1/384 of a measure</source>
+        <translation>对齐到 1/384 小节</translation>
+    </message>
     <message id="qml.all_files">
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
@@ -2362,6 +2394,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.follow_current_chart_source_position">
         <source>Follow current chart-source position</source>
         <translation>跟随谱面源码的当前位置</translation>
+    </message>
+    <message id="qml.format_syntax">
+        <source>Output format</source>
+        <translation>输出格式</translation>
     </message>
     <message id="qml.hand_radius">
         <source>Hand radius</source>
