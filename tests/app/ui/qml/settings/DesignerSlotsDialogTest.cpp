@@ -1,8 +1,6 @@
 #include "QmlHarness.h"
 
-#include "app/ui/commands/CommandService.h"
-#include "support/LocalHttpServer.h"
-#include "ui/document/DocumentModelHarness.h"
+#include "ChartSession.h"
 
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -22,8 +20,6 @@ protected:
     void SetUp() override
     {
         qml.window().resize(700, 800);
-        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
-        qml.engine().rootContext()->setContextProperty(u"testCommands"_s, &commands);
     }
 
     void open(const QString& text)
@@ -71,13 +67,8 @@ protected:
         qml.typeText(value);
     }
 
-    vorlane::test::DocumentModelHarness document { false };
-    vorlane::ui::CommandService commands { document.model.get(),
-        [](std::function<void(bool)> answer) {
-            answer(true);
-            return true;
-        },
-        &document.requests };
+    vorlane::test::ChartSession session { qml.engine() };
+    vorlane::test::DocumentModelHarness& document = session.document;
     QQuickItem* holder = nullptr;
     QObject* dialog = nullptr;
 };
@@ -198,13 +189,9 @@ TEST_F(DesignerSlotsDialogTest, ThePickedNameOrClearAllIsWrittenAtOnceAndUncheck
 
 TEST_F(DesignerSlotsDialogTest, MarkupInDesignerNamesFetchesNothingAndNoChartShowsOnlyTheBox)
 {
-    vorlane::test::LocalHttpServer server;
-    ASSERT_TRUE(server.listen());
-    vorlane::test::LocalHttpServer::Response png;
-    png.contentType = "image/png";
-    png.body = "not a picture";
-    server.setResponse("/x.png", png);
-    const QString img = u"<img src='%1'>"_s.arg(server.url(u"/x.png"_s).toString());
+    const vorlane::test::ServedPicture picture;
+    ASSERT_TRUE(picture.listening);
+    const QString& img = picture.markup;
     open(u"&title=S\n&des=%1\n&lv_2=1\n&des_2=Plain\n&inote_2=1,\nE\n"_s.arg(img));
     qml.click(box());
     ASSERT_TRUE(qml.waitUntil([&] { return picker()->property("opened").toBool(); }, 5000));
@@ -212,7 +199,7 @@ TEST_F(DesignerSlotsDialogTest, MarkupInDesignerNamesFetchesNothingAndNoChartSho
     qml.settle(500);
     QMetaObject::invokeMethod(picker(), "reject");
     finish(false);
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(picture.server.requests().isEmpty());
     delete holder;
 
     // Without a chart: only the check box, and a commit changes nothing.

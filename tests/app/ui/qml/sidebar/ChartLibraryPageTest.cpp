@@ -2,7 +2,7 @@
 
 #include "app/ui/library/ChartLibraryCoverProvider.h"
 #include "app/ui/settings/PreferencesDocument.h"
-#include "support/LocalHttpServer.h"
+#include "ChartSession.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -394,13 +394,9 @@ TEST_F(ChartLibraryPageTest, LookAlikeSongsShowTheirFolderNames)
 
 TEST_F(ChartLibraryPageTest, MarkupInChartTextsFetchesNothing)
 {
-    vorlane::test::LocalHttpServer server;
-    ASSERT_TRUE(server.listen());
-    vorlane::test::LocalHttpServer::Response png;
-    png.contentType = "image/png";
-    png.body = "not a picture";
-    server.setResponse("/x.png", png);
-    const QString img = u"<img src='%1'>"_s.arg(server.url(u"/x.png"_s).toString());
+    const vorlane::test::ServedPicture picture;
+    ASSERT_TRUE(picture.listening);
+    const QString& img = picture.markup;
     writeText(library + u"/hostile/maidata.txt"_s,
         u"&title=%1 with a long title that is elided\n&artist=%1\n&lv_5=%1\n&inote_5=1,\nE\n"_s.arg(img));
     create(library);
@@ -416,7 +412,7 @@ TEST_F(ChartLibraryPageTest, MarkupInChartTextsFetchesNothing)
     qml.hover(badges(row).first());
     qml.settle(800);
     qml.leave();
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(picture.server.requests().isEmpty());
 }
 
 TEST_F(ChartLibraryPageTest, CommunityChartsEachGetATitleAndABadge)

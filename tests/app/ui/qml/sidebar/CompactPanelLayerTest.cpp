@@ -1,9 +1,8 @@
 #include "QmlHarness.h"
 #include "sidebar/RecordingPageHost.h"
 
-#include "app/ui/commands/CommandService.h"
+#include "ChartSession.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
-#include "ui/document/DocumentModelHarness.h"
 
 #include <QElapsedTimer>
 #include <QQmlContext>
@@ -24,8 +23,6 @@ protected:
     void SetUp() override
     {
         qml.window().resize(1000, 600);
-        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
-        qml.engine().rootContext()->setContextProperty(u"testCommands"_s, &commands);
         qml.engine().rootContext()->setContextProperty(u"testSettings"_s, &settings);
         settings.setEfficientSidebarEnabled(false);
         settings.setSidebarWidth(240);
@@ -75,13 +72,8 @@ protected:
         return clock.elapsed();
     }
 
-    vorlane::test::DocumentModelHarness document { false };
-    vorlane::ui::CommandService commands { document.model.get(),
-        [](std::function<void(bool)> answer) {
-            answer(true);
-            return true;
-        },
-        &document.requests };
+    vorlane::test::ChartSession session { qml.engine() };
+    vorlane::test::DocumentModelHarness& document = session.document;
     vorlane::ui::WorkbenchSettings settings;
     QQuickItem* holder = nullptr;
     QObject* state = nullptr;

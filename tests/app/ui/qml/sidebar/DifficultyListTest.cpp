@@ -1,8 +1,6 @@
 #include "QmlHarness.h"
 
-#include "app/ui/commands/CommandService.h"
-#include "support/LocalHttpServer.h"
-#include "ui/document/DocumentModelHarness.h"
+#include "ChartSession.h"
 #include "ui/document/RecordingBridge.h"
 
 #include <QQmlContext>
@@ -40,8 +38,6 @@ protected:
     void SetUp() override
     {
         qml.window().resize(400, 700);
-        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
-        qml.engine().rootContext()->setContextProperty(u"testCommands"_s, &commands);
     }
 
     void open(const QString& text, bool flat = false)
@@ -109,13 +105,8 @@ protected:
     }
     QString activeKey() const { return state->property("activeEditorKey").toString(); }
 
-    vorlane::test::DocumentModelHarness document { false };
-    vorlane::ui::CommandService commands { document.model.get(),
-        [](std::function<void(bool)> answer) {
-            answer(true);
-            return true;
-        },
-        &document.requests };
+    vorlane::test::ChartSession session { qml.engine() };
+    vorlane::test::DocumentModelHarness& document = session.document;
     QString path;
     QQuickItem* holder = nullptr;
     QQuickItem* list = nullptr;
@@ -398,13 +389,9 @@ TEST_F(DifficultyListTest, ARefusedAdditionOpensNoEditor)
 
 TEST_F(DifficultyListTest, MarkupInLevelsAndBookmarkTitlesFetchesNothing)
 {
-    vorlane::test::LocalHttpServer server;
-    ASSERT_TRUE(server.listen());
-    vorlane::test::LocalHttpServer::Response png;
-    png.contentType = "image/png";
-    png.body = "not a picture";
-    server.setResponse("/x.png", png);
-    const QString img = u"<img src='%1'>"_s.arg(server.url(u"/x.png"_s).toString());
+    const vorlane::test::ServedPicture picture;
+    ASSERT_TRUE(picture.listening);
+    const QString& img = picture.markup;
     for (const bool flat : { false, true }) {
         SCOPED_TRACE(flat ? "flat" : "sectioned");
         open(u"&lv_5=%1\n&inote_5=1,\n|| [%1]\nE\n"_s.arg(img), flat);
@@ -424,5 +411,5 @@ TEST_F(DifficultyListTest, MarkupInLevelsAndBookmarkTitlesFetchesNothing)
         delete holder;
         document.model->closeDocument();
     }
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(picture.server.requests().isEmpty());
 }

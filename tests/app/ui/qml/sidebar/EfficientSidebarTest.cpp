@@ -1,8 +1,7 @@
 #include "QmlHarness.h"
 #include "sidebar/RecordingPageHost.h"
 
-#include "app/ui/commands/CommandService.h"
-#include "ui/document/DocumentModelHarness.h"
+#include "ChartSession.h"
 
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -26,8 +25,6 @@ protected:
     void SetUp() override
     {
         qml.window().resize(320, 700);
-        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
-        qml.engine().rootContext()->setContextProperty(u"testCommands"_s, &commands);
         path = document.writeChart(u"song/maidata.txt"_s, chart);
     }
 
@@ -74,13 +71,8 @@ protected:
         return rows;
     }
 
-    vorlane::test::DocumentModelHarness document { false };
-    vorlane::ui::CommandService commands { document.model.get(),
-        [](std::function<void(bool)> answer) {
-            answer(true);
-            return true;
-        },
-        &document.requests };
+    vorlane::test::ChartSession session { qml.engine() };
+    vorlane::test::DocumentModelHarness& document = session.document;
     QString path;
     QQuickItem* holder = nullptr;
     QObject* state = nullptr;
