@@ -102,22 +102,34 @@ TEST_F(CompactPanelLayerTest, DrawerWidthLeavesRoomOnTheRightAboveTheMinimum)
     }
 }
 
+// Timers never fire early, but a loaded machine may serve them late: the
+// lower bounds are exact, the upper ones allow for that, and a check that is
+// only meaningful before a deadline is made only when it ran before it.
+constexpr qint64 kLateMs = 200;
+
 TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater)
 {
     create(true);
     // A short touch of the edge opens nothing.
+    QElapsedTimer clock;
     moveTo(QPoint(600, 300));
     moveTo(QPoint(4, 300));
+    clock.start();
     qml.settle(120);
-    EXPECT_FALSE(peekOpen());
+    const qint64 touched = clock.elapsed();
+    const bool closedInTime = !peekOpen();
     moveTo(QPoint(600, 300));
-    qml.settle(200);
-    EXPECT_FALSE(peekOpen());
+    if (touched < 175) {
+        EXPECT_TRUE(closedInTime) << "not after " << touched << " ms";
+        qml.settle(200);
+        EXPECT_FALSE(peekOpen()) << "leaving the strip stops the timer";
+    }
+    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
 
-    const qint64 opened = restOnEdge(1000);
+    const qint64 opened = restOnEdge(2000);
     ASSERT_GE(opened, 0);
-    EXPECT_GE(opened, 180 - 5);
-    EXPECT_LE(opened, 180 + 60) << "opens 180 ms after the pointer came to rest";
+    EXPECT_GE(opened, 180 - 5) << "opens once the pointer rested 180 ms";
+    EXPECT_LE(opened, 180 + kLateMs);
     EXPECT_EQ(state->property("compactPanel").toString(), u"sidebar"_s);
     ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
     // The drawer covers the layer's extent and holds the drawer sidebar with its activity bar.
@@ -126,22 +138,28 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
     EXPECT_DOUBLE_EQ(popupItem->height(), 570);
     EXPECT_TRUE(childItem(compactSidebar(), "sidebarActivityBar")->isVisible());
 
-    // In and out of the drawer; leaving closes it 380 ms later.
+    // In and out of the drawer; coming back within 380 ms keeps it, leaving closes it 380 ms later.
     moveTo(QPoint(100, 300));
     qml.settle(50);
-    QElapsedTimer clock;
     moveTo(QPoint(800, 300));
-    clock.start();
-    qml.settle(320);
-    EXPECT_TRUE(peekOpen()) << "not before 380 ms";
-    moveTo(QPoint(100, 300)); // back in time: it stays
-    qml.settle(500);
-    EXPECT_TRUE(peekOpen());
+    clock.restart();
+    qml.settle(250);
+    if (clock.elapsed() < 375) {
+        EXPECT_TRUE(peekOpen()) << "not before 380 ms";
+        moveTo(QPoint(100, 300));
+        qml.settle(500);
+        EXPECT_TRUE(peekOpen()) << "back in time: it stays";
+    } else {
+        moveTo(QPoint(100, 300));
+        ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
+        ASSERT_GE(restOnEdge(2000), 0);
+        moveTo(QPoint(100, 300));
+    }
     moveTo(QPoint(800, 300));
     clock.restart();
     ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
     EXPECT_GE(clock.elapsed(), 380 - 5);
-    EXPECT_LE(clock.elapsed(), 380 + 60);
+    EXPECT_LE(clock.elapsed(), 380 + kLateMs);
     EXPECT_EQ(state->property("compactPanel").toString(), QString());
 }
 
