@@ -459,6 +459,10 @@
         <source>Mocha</source>
         <translation>Mocha</translation>
     </message>
+    <message id="dialog.preferences.theme.comment_sample">
+        <source>Comment</source>
+        <translation>コメント</translation>
+    </message>
     <message id="dialog.preferences.theme.dark">
         <source>Dark</source>
         <translation>ダーク</translation>

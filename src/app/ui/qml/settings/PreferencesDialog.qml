@@ -579,6 +579,23 @@ AppDialog {
                                 currentValue: dialog.preferencesModel ? dialog.preferencesModel.themeModeToken : ""
                                 onPicked: value => dialog.preferencesModel.themeModeToken = value
                             }
+
+                            // Edits the palette of the appearance in effect; the other keeps its own.
+                            ThemePicker {
+                                objectName: "preferencesThemePicker"
+                                label: ""
+                                options: dialog.preferencesModel ? dialog.preferencesModel.themePaletteOptions : []
+                                darkPalette: Theme.darkTheme
+                                currentValue: !dialog.preferencesModel ? ""
+                                              : darkPalette ? dialog.preferencesModel.darkThemeToken
+                                                            : dialog.preferencesModel.lightThemeToken
+                                onPicked: function(value) {
+                                    if (darkPalette)
+                                        dialog.preferencesModel.darkThemeToken = value
+                                    else
+                                        dialog.preferencesModel.lightThemeToken = value
+                                }
+                            }
                         }
 
                         PreferenceGroup {

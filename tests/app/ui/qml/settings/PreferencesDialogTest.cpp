@@ -227,6 +227,17 @@ protected:
         qml.settle();
     }
 
+    // Scrolls the page so that the item shows, as a user would before clicking it.
+    void reveal(QQuickItem* item, const char* page)
+    {
+        auto* flick = part(page)->property("contentItem").value<QQuickItem*>();
+        auto* content = flick->property("contentItem").value<QQuickItem*>();
+        const double top = item->mapToItem(content, QPointF()).y();
+        const double maximum = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+        flick->setProperty("contentY", std::min(top, maximum));
+        qml.settle();
+    }
+
     QQuickItem* root = nullptr;
     QObject* dialog = nullptr;
 };
@@ -345,6 +356,7 @@ TEST_F(PreferencesDialogTest, InterfaceChoicesAreStoredAtOnce)
     EXPECT_FALSE(qml.evaluate("Theme.darkTheme").toBool());
 
     // The cards write the two layout settings; the selected card stores nothing new.
+    reveal(part("preferencesClassicSidebarCard"), "preferencesInterfacePage");
     QSignalSpy sidebarMode(workbench.get(), &vorlane::ui::WorkbenchSettings::efficientSidebarEnabledChanged);
     qml.click(part("preferencesClassicSidebarCard"));
     EXPECT_TRUE(storedUi().value(u"efficient_sidebar_enabled").toBool());
@@ -352,6 +364,7 @@ TEST_F(PreferencesDialogTest, InterfaceChoicesAreStoredAtOnce)
     EXPECT_FALSE(part("preferencesStandardSidebarCard")->property("selected").toBool());
     qml.click(part("preferencesClassicSidebarCard"));
     EXPECT_EQ(sidebarMode.count(), 1);
+    reveal(part("preferencesPreviewLeftCard"), "preferencesInterfacePage");
     qml.click(part("preferencesPreviewLeftCard"));
     EXPECT_TRUE(preferencesModel->previewOnLeft());
     EXPECT_TRUE(part("preferencesPreviewLeftCard")->property("selected").toBool());
@@ -559,4 +572,69 @@ TEST_F(PreferencesDialogStoredValuesTest, OddStoredValuesShowInOrderOrAsTheFirst
     pick("preferencesThemeModeCombo", u"Dark"_s);
     EXPECT_EQ(storedUi().value(u"theme").toString(), u"dark"_s);
     EXPECT_EQ(combo("preferencesThemeModeCombo")->property("displayText").toString(), u"Dark"_s);
+}
+
+TEST_F(PreferencesDialogTest, PaletteTilesShowTheAppearanceInEffectInTheirOwnColours)
+{
+    open();
+    auto tokens = [&] {
+        QStringList shown;
+        for (const QVariant& option : listOf(part("preferencesThemePicker")->property("paletteOptions")))
+            shown.append(option.toMap().value(u"value"_s).toString());
+        return shown;
+    };
+    pick("preferencesThemeModeCombo", u"Dark"_s);
+    const QStringList dark { u"dark"_s, u"legacy"_s, u"midnight"_s, u"catppuccin_mocha"_s, u"nord"_s, u"noah"_s,
+        u"dracula"_s, u"tokyo_night"_s };
+    EXPECT_EQ(tokens(), dark);
+    // Two rows of four, in order.
+    QQuickItem* first = part("themeTile_dark");
+    QQuickItem* fifth = part("themeTile_nord");
+    ASSERT_TRUE(first && fifth);
+    EXPECT_DOUBLE_EQ(fifth->x(), first->x());
+    EXPECT_DOUBLE_EQ(fifth->y(), first->y() + first->height() + 6);
+    EXPECT_DOUBLE_EQ(part("themeTile_legacy")->x(), first->x() + first->width() + 6);
+    EXPECT_TRUE(part("themeDot_dark")->isVisible());
+    EXPECT_FALSE(part("themeDot_nord")->isVisible());
+
+    // "nord" is the dark palette; the stored light one stays.
+    const QString light = preferencesModel->lightThemeToken();
+    QSignalSpy picked(part("preferencesThemePicker"), SIGNAL(picked(QString)));
+    qml.click(fifth);
+    EXPECT_EQ(storedUi().value(u"dark_theme").toString(), u"nord"_s);
+    EXPECT_EQ(preferencesModel->lightThemeToken(), light);
+    EXPECT_TRUE(part("themeDot_nord")->isVisible());
+    EXPECT_FALSE(part("themeDot_dark")->isVisible());
+    qml.click(fifth); // the selected tile still reports its token
+    EXPECT_EQ(picked.count(), 2);
+
+    // Each tile in its own palette: only noah has a beat colour of its own.
+    auto sampleColours = [&](const char* token) {
+        return part(("themeSample_" + std::string(token)).c_str())->property("text").toString();
+    };
+    auto catalog = [&](const QString& path) {
+        return qml.evaluate((u"String(Theme.themeCatalog."_s + path + u")"_s).toUtf8()).toString();
+    };
+    const QString noahBeat = catalog(u"noah.colors.syntax.beat"_s);
+    EXPECT_TRUE(sampleColours("noah").toLower().contains((u"<font color=\""_s + noahBeat + u"\">{4}</font>"_s).toLower()));
+    const QString draculaKeyword = catalog(u"dracula.colors.syntax.keyword"_s);
+    EXPECT_TRUE(
+        sampleColours("dracula").toLower().contains((u"<font color=\""_s + draculaKeyword + u"\">{4}</font>"_s).toLower()));
+    EXPECT_NE(toColor(part("themeLabel_nord")->property("color")), toColor(part("themeLabel_dark")->property("color")));
+    EXPECT_EQ(part("themeComment_nord")->property("text").toString(), u"|| Comment"_s);
+
+    // The light appearance swaps every tile, with its stored palette marked.
+    pick("preferencesThemeModeCombo", u"Light"_s);
+    EXPECT_EQ(tokens(), (QStringList { u"light"_s, u"legacy_light"_s, u"forest"_s, u"paper"_s, u"lavender"_s,
+                            u"catppuccin_latte"_s, u"yuzu"_s, u"sky"_s }));
+    EXPECT_TRUE(part(("themeDot_" + light.toStdString()).c_str())->isVisible());
+
+    // Narrow tiles turn compact: 92 high, 10 px text, up to three chart lines.
+    qml.window().resize(688, 800);
+    qml.settle(50);
+    QQuickItem* tile = part("themeTile_light");
+    ASSERT_LT(tile->width(), 132.0);
+    EXPECT_DOUBLE_EQ(tile->height(), 92.0);
+    EXPECT_EQ(part("themeSample_light")->property("maximumLineCount").toInt(), 3);
+    EXPECT_EQ(part("themeSample_light")->property("font").value<QFont>().pixelSize(), 10);
 }
