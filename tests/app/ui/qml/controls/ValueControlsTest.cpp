@@ -128,8 +128,17 @@ Item {
     auto* popup = page->property("popup").value<QObject*>();
     auto* anchor = page->property("anchorButton").value<QQuickItem*>();
     auto* row = page->property("row").value<QQuickItem*>();
-    qml.click(anchor);
-    ASSERT_TRUE(popup->property("active").toBool());
+    // Presses and checks wait for the popup's enter and exit transitions,
+    // which a loaded machine may stretch past any fixed delay.
+    const auto openPopup = [&] {
+        qml.click(anchor);
+        return popup->property("active").toBool()
+            && qml.waitUntil([&] { return popup->property("opened").toBool(); }, 5000);
+    };
+    const auto closedPopup = [&] {
+        return qml.waitUntil([&] { return !popup->property("visible").toBool(); }, 5000);
+    };
+    ASSERT_TRUE(openPopup());
     qml.click(row);
     qml.settle(150);
     EXPECT_TRUE(row->property("checked").toBool());
@@ -141,21 +150,16 @@ Item {
     // The anchor closes it once, with no reopening.
     qml.click(anchor);
     EXPECT_FALSE(popup->property("active").toBool());
-    qml.settle(200);
-    EXPECT_FALSE(popup->property("visible").toBool());
+    EXPECT_TRUE(closedPopup());
     EXPECT_EQ(page->property("opens").toInt(), 1);
 
     // A press elsewhere closes it; Escape too.
-    qml.click(anchor);
-    ASSERT_TRUE(popup->property("active").toBool());
+    ASSERT_TRUE(openPopup());
     QTest::mouseClick(&qml.window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 400));
-    qml.settle(200);
-    EXPECT_FALSE(popup->property("visible").toBool());
-    qml.click(anchor);
-    ASSERT_TRUE(popup->property("active").toBool());
+    EXPECT_TRUE(closedPopup());
+    ASSERT_TRUE(openPopup());
     qml.key(Qt::Key_Escape);
-    qml.settle(200);
-    EXPECT_FALSE(popup->property("visible").toBool());
+    EXPECT_TRUE(closedPopup());
 }
 
 // --- Editable value ---------------------------------------------------------
