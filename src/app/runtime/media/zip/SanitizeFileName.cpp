@@ -44,7 +44,12 @@ qsizetype utf8Length(char16_t unit)
 
 QString sanitizeFileName(const QString& title)
 {
-    const QString trimmed = title.trimmed();
+    return runtime::sanitizeFileNamePart(title, QStringLiteral("chart"));
+}
+
+QString runtime::sanitizeFileNamePart(const QString& text, const QString& fallback)
+{
+    const QString trimmed = text.trimmed();
     QString result;
     result.reserve(trimmed.size());
     for (const QChar c : trimmed) {
@@ -63,7 +68,7 @@ QString sanitizeFileName(const QString& title)
             break;
         }
     }
-    return result.isEmpty() ? QStringLiteral("chart") : result;
+    return result.isEmpty() ? fallback : result;
 }
 
 } // namespace vorlane

@@ -11,4 +11,10 @@ namespace vorlane {
 // bytes a Linux name may have. Other characters stay.
 QString sanitizeFileName(const QString& title);
 
+namespace runtime {
+// The same rule with `fallback` in place of "chart"; the fallback is returned
+// as it is.
+QString sanitizeFileNamePart(const QString& text, const QString& fallback);
+} // namespace runtime
+
 } // namespace vorlane
