@@ -1163,9 +1163,51 @@ File: </source>
         <source>Rename Bookmark</source>
         <translation>ブックマーク名を変更</translation>
     </message>
+    <message id="export.export_as_zip">
+        <source>Export as ZIP</source>
+        <translation>ZIP としてエクスポート</translation>
+    </message>
+    <message id="export.exported_to_1_2_file">
+        <source>Exported to:
+%1
+
+%2 file(s) included:
+%3</source>
+        <translation>書き出し先:
+%1
+
+含まれるファイル %2 件:
+%3</translation>
+    </message>
     <message id="export.gif.action">
         <source>Export selected range as GIF</source>
         <translation>選択範囲を GIF としてエクスポート</translation>
+    </message>
+    <message id="export.packaging_1_2_3">
+        <source>Packaging %1/%2
+%3</source>
+        <translation>パッケージ作成中 %1/%2
+%3</translation>
+    </message>
+    <message id="export.packaging_canceled">
+        <source>Packaging canceled.</source>
+        <translation>パッケージ作成を中止しました。</translation>
+    </message>
+    <message id="export.packaging_failed_1">
+        <source>Packaging failed.
+
+%1</source>
+        <translation>パッケージ作成に失敗しました。
+
+%1</translation>
+    </message>
+    <message id="export.preparing_package">
+        <source>Preparing package...</source>
+        <translation>パッケージを準備しています...</translation>
+    </message>
+    <message id="export.the_chart_is_empty_there">
+        <source>The chart is empty; there is nothing to package.</source>
+        <translation>譜面が空のため、まとめるものがありません。</translation>
     </message>
     <message id="export_page.export_cover">
         <source>Export Cover</source>
@@ -1226,6 +1268,10 @@ File: </source>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>フォントファイル (*.ttf *.otf)</translation>
+    </message>
+    <message id="file_filter.zip">
+        <source>ZIP (*.zip)</source>
+        <translation>ZIP (*.zip)</translation>
     </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>

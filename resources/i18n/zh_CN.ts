@@ -1163,9 +1163,51 @@ File: </source>
         <source>Rename Bookmark</source>
         <translation>重命名书签</translation>
     </message>
+    <message id="export.export_as_zip">
+        <source>Export as ZIP</source>
+        <translation>导出为 ZIP</translation>
+    </message>
+    <message id="export.exported_to_1_2_file">
+        <source>Exported to:
+%1
+
+%2 file(s) included:
+%3</source>
+        <translation>已导出到：
+%1
+
+包含 %2 个文件：
+%3</translation>
+    </message>
     <message id="export.gif.action">
         <source>Export selected range as GIF</source>
         <translation>将选区导出为 GIF</translation>
+    </message>
+    <message id="export.packaging_1_2_3">
+        <source>Packaging %1/%2
+%3</source>
+        <translation>正在打包 %1/%2
+%3</translation>
+    </message>
+    <message id="export.packaging_canceled">
+        <source>Packaging canceled.</source>
+        <translation>已取消打包。</translation>
+    </message>
+    <message id="export.packaging_failed_1">
+        <source>Packaging failed.
+
+%1</source>
+        <translation>打包失败。
+
+%1</translation>
+    </message>
+    <message id="export.preparing_package">
+        <source>Preparing package...</source>
+        <translation>正在准备打包...</translation>
+    </message>
+    <message id="export.the_chart_is_empty_there">
+        <source>The chart is empty; there is nothing to package.</source>
+        <translation>谱面为空，没有可打包的内容。</translation>
     </message>
     <message id="export_page.export_cover">
         <source>Export Cover</source>
@@ -1226,6 +1268,10 @@ File: </source>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>字体文件 (*.ttf *.otf)</translation>
+    </message>
+    <message id="file_filter.zip">
+        <source>ZIP (*.zip)</source>
+        <translation>ZIP (*.zip)</translation>
     </message>
     <message id="file_picker.native_failed">
         <source>Could not open the system folder picker.</source>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QTimer;
 
 namespace vorlane::runtime {
@@ -21,6 +23,8 @@ public:
     // (snapshot with history) and 2000 ms single shot after an edit (without).
     virtual QTimer* autosaveHistoryTimer() = 0;
     virtual QTimer* autosaveDebounceTimer() = 0;
+    // The folder file dialogs start in when the chart names none.
+    virtual QString defaultDialogFolder() const = 0;
 };
 
 } // namespace vorlane::runtime

@@ -278,7 +278,7 @@ void Session::construct()
     m_uiContext.jobProgress = &m_services.jobProgress;
     m_coordinator->updateWindowTitle();
     connect(&m_services.jobProgress, &JobProgressService::cancellationRequested, this, [this](qulonglong token) {
-        if (m_videoExportHost && token != 0 && token == m_context.exportProgressToken)
+        if (m_videoExportHost && token != 0 && token == m_context.exportWorker.progressToken)
             m_videoExportHost->cancelVideoExportWorker();
     });
 
@@ -755,6 +755,11 @@ void Session::buildWindowHooks()
             m_videoExportHost->clearWorkerState();
     };
     m_windowHooks = std::make_unique<SessionWindowHooks>(std::move(ports), std::move(close));
+}
+
+QString Session::defaultDialogFolder() const
+{
+    return m_documentControl ? m_documentControl->defaultDialogFolder() : QString();
 }
 
 void Session::attachMainWindow(QObject* window)

@@ -97,6 +97,9 @@ public:
     vorlane::latency::LatencySandboxController* latencySandbox() const;
     vorlane::runtime::RuntimeContext& runtimeContext() { return m_context; }
     vorlane::runtime::RuntimeUiContext& runtimeUiContext() { return m_uiContext; }
+    vorlane::ApplicationServices& services() const { return m_services; }
+    // Where a file dialog starts when the chart gives no folder; empty without a document host.
+    QString defaultDialogFolder() const;
 
     // Records the main window's frame geometry once it is first shown, also as the
     // dynamic property "vorlane.quick_root_window_frame_geometry".

@@ -1,6 +1,7 @@
 #include "app/runtime/composition/EditorSession.h"
 
 #include "app/runtime/document/binding/SessionDocumentHost.h"
+#include "app/runtime/export/VideoExportHost.h"
 #include "app/runtime/latency/SessionLatencySandbox.h"
 #include "app/runtime/media/MediaJobsHost.h"
 #include "app/services/ApplicationServices.h"
@@ -13,6 +14,7 @@ Session::HostFactories editorSessionHostFactories(ApplicationServices& services)
     Session::HostFactories factories;
     factories.documentSessionHost = documentSessionHostBuilder(services);
     factories.mediaJobsHost = mediaJobsHostBuilder(services.workspace);
+    factories.videoExportHost = videoExportHostBuilder();
     factories.validationHost = validationHostBuilder(services);
     factories.latencySandbox = latencySandboxBuilder(services);
     factories.stageMediaHost = [](Session& session) -> QObject* {

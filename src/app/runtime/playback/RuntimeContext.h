@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/playback/ExportWorkerState.h"
 #include "app/runtime/playback/NormalizeSettings.h"
 #include "app/runtime/playback/PlaybackClockState.h"
 #include "app/runtime/playback/TimelineRuntimeState.h"
@@ -200,7 +201,7 @@ struct RuntimeContext {
     double stagePausedSecond = 0.0;
 
     // Export.
-    quint64 exportProgressToken = 0;
+    ExportWorkerState exportWorker;
 
     // Intro overlay of the export audition: the title card, its PV music preview and the lead-in clock.
     bool introOverlayShown = false;

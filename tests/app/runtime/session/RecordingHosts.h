@@ -138,29 +138,30 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
     bool enterExportPreview(int, const vorlane::video_export::VideoExportTask&) override { return false; }
     void resetExportPreview() override { }
     void exitExportPreview() override { }
-    double syncExportAudition(int, double) override { return 0.0; }
+    void setClockCountEnabled(int, bool) override { }
     bool startVideoExport(const vorlane::video_export::VideoExportTask&, int, QString*) override { return false; }
-    bool runBatchExport(const vorlane::video_export::VideoExportTask&, const QList<BatchItem>&, const BatchCallbacks&,
-        const BatchOptions&, QString*, BatchResult*) override
+    bool startBatchExport(const vorlane::video_export::VideoExportTask&, const QStringList&, const QList<int>&,
+        const QString&, BatchResult*, const BatchCallbacks&, QString*) override
     {
         return false;
     }
     void cancelVideoExportWorker() override { ++host.recorder.cancelledExports; }
-    void clearWorkerState() override
-    {
-        host.recorder.record(QStringLiteral("clear export worker"));
-        if (host.recorder.onClearExportWorker)
-            host.recorder.onClearExportWorker();
-    }
     QList<int> difficultyIds() const override { return {}; }
     QString difficultyChartText(int) const override { return {}; }
     int lastOpenedDifficulty() const override { return 0; }
     vorlane::runtime::ValidationOverlayOptions muriOptions() const override { return {}; }
     double currentPlaybackSecond() const override { return 0.0; }
     void refreshExportIntroState() override { }
-    void applyIntroTrackRequest(int) override { }
-    int introLoopMode() const override { return 0; }
+    void setIntroAuditionActive(bool) override { }
+    bool isIntroAuditionActive() const override { return false; }
     void playTrackStartCue() override { }
+    void clearWorkerState() override
+    {
+        host.recorder.record(QStringLiteral("clear export worker"));
+        if (host.recorder.onClearExportWorker)
+            host.recorder.onClearExportWorker();
+    }
+    void onPackAsZip() override { host.recorder.record(QStringLiteral("pack as zip")); }
 };
 
 struct FakeValidationHost final : vorlane::PlaybackValidationPort {

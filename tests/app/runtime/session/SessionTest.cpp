@@ -154,12 +154,12 @@ TEST_F(SessionFixture, OnlyTheExportsOwnNonZeroTokenCancelsTheExportWorker)
     Session session(services, recordingFactories(recorder));
     emit services.jobProgress.cancellationRequested(0);
     EXPECT_EQ(recorder.cancelledExports, 0) << "token 0 while no export runs";
-    session.runtimeContext().exportProgressToken = 7;
+    session.runtimeContext().exportWorker.progressToken = 7;
     emit services.jobProgress.cancellationRequested(8);
     EXPECT_EQ(recorder.cancelledExports, 0);
     emit services.jobProgress.cancellationRequested(7);
     EXPECT_EQ(recorder.cancelledExports, 1);
-    session.runtimeContext().exportProgressToken = 0;
+    session.runtimeContext().exportWorker.progressToken = 0;
     emit services.jobProgress.cancellationRequested(0);
     EXPECT_EQ(recorder.cancelledExports, 1);
 }

@@ -6,6 +6,7 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/PlaybackStateAuthority.h"
 #include "app/runtime/playback/latency/LatencySandboxController.h"
+#include "app/runtime/playback/ports/ExportEngine.h"
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
@@ -347,7 +348,8 @@ bool SessionDocumentHost::showChartPageWithoutDifficulty()
 
 void SessionDocumentHost::packAsZip()
 {
-    // The zip packing belongs to the video export host, which is not built.
+    if (ExportEngine* engine = m_services.exportEngine)
+        engine->onPackAsZip();
 }
 
 void SessionDocumentHost::requestPreferences()

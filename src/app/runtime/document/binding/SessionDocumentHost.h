@@ -34,6 +34,7 @@ public:
     void releaseCrashRecoveryFile() override;
     QTimer* autosaveHistoryTimer() override { return m_host->fileFlow().autosaveHistoryTimer(); }
     QTimer* autosaveDebounceTimer() override { return m_host->fileFlow().autosaveDebounceTimer(); }
+    QString defaultDialogFolder() const override { return m_host->dialogStartDirectory(); }
     DocumentSessionState& state() { return m_state; }
 
     // DocumentBridge

@@ -2,6 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
 
 namespace vorlane {
 namespace video_export {
@@ -11,13 +15,22 @@ namespace runtime {
 struct ValidationOverlayOptions;
 }
 
-// Video export operations offered to the UI.
+// Video export operations offered to the export page. GUI thread only.
 class ExportEngine {
 public:
-    struct BatchItem;
-    struct BatchOptions;
-    struct BatchCallbacks;
-    struct BatchResult;
+    // Filled by startBatchExport, cleared at its start.
+    struct BatchResult {
+        bool cancelled = false;
+        std::int32_t succeeded = 0;
+        QStringList failures; // one line per failed chart or export
+        QStringList outputFiles; // file names without folder
+    };
+    // Each member may be empty.
+    struct BatchCallbacks {
+        std::function<void(int percent, const QString& text)> progress;
+        std::function<bool()> cancelRequested; // true stops the batch
+        std::function<void()> retrying; // before a crashed export is retried in safe mode
+    };
 
     virtual ~ExportEngine() = default;
 
@@ -27,24 +40,33 @@ public:
     virtual bool enterExportPreview(int difficultyId, const video_export::VideoExportTask& task) = 0;
     virtual void resetExportPreview() = 0;
     virtual void exitExportPreview() = 0;
-    virtual double syncExportAudition(int difficultyId, double value) = 0;
+    virtual void setClockCountEnabled(int difficultyId, bool enabled) = 0;
     // Refused with "job_progress.busy" while a foreground job runs.
-    virtual bool startVideoExport(const video_export::VideoExportTask& settings, int difficultyId, QString* error) = 0;
-    virtual bool runBatchExport(const video_export::VideoExportTask& settings, const QList<BatchItem>& items,
-        const BatchCallbacks& callbacks, const BatchOptions& options, QString* error, BatchResult* result)
+    virtual bool startVideoExport(const video_export::VideoExportTask& task, int difficultyId, QString* error) = 0;
+    // Blocks until every listed difficulty of every chart folder is exported.
+    virtual bool startBatchExport(const video_export::VideoExportTask& task, const QStringList& chartFolders,
+        const QList<int>& difficultyIds, const QString& outputFolder, BatchResult* result,
+        const BatchCallbacks& callbacks, QString* error)
         = 0;
     virtual void cancelVideoExportWorker() = 0;
-    // Closing the shell: waits for a running export worker and clears its process.
-    virtual void clearWorkerState() = 0;
+    // Difficulty indexes of the open chart, ascending.
     virtual QList<int> difficultyIds() const = 0;
+    // Empty when the chart has no such difficulty.
     virtual QString difficultyChartText(int difficultyId) const = 0;
     virtual int lastOpenedDifficulty() const = 0;
     virtual runtime::ValidationOverlayOptions muriOptions() const = 0;
     virtual double currentPlaybackSecond() const = 0;
     virtual void refreshExportIntroState() = 0;
-    virtual void applyIntroTrackRequest(int request) = 0;
-    virtual int introLoopMode() const = 0;
+    virtual void setIntroAuditionActive(bool active) = 0;
+    virtual bool isIntroAuditionActive() const = 0;
+    // Plays the intro's "track_start" sound once while the preview is not playing.
     virtual void playTrackStartCue() = 0;
+
+    // Called by the runtime only.
+    // Closing the shell: stops a running export worker and forgets its run.
+    virtual void clearWorkerState() = 0;
+    // Packs the open chart with its media into a zip archive the user picks.
+    virtual void onPackAsZip() = 0;
 };
 
 } // namespace vorlane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/runtime/Session.h"
+#include "app/runtime/playback/ports/ExportEngine.h"
+
+#include <QString>
+
+#include <memory>
+
+class QThread;
+
+namespace vorlane {
+class LocalizedText;
+}
+
+namespace vorlane::runtime {
+
+struct RuntimeContext;
+struct RuntimeUiContext;
+
+// The runtime side of video export. It keeps no export state itself: a
+// running export lives in the runtime context's exportWorker.
+class VideoExportHost final : public ExportEngine {
+public:
+    VideoExportHost(Session& session, RuntimeUiContext& uiContext, RuntimeContext& context);
+    ~VideoExportHost() override;
+
+    video_export::VideoExportTask buildExportSettings(int difficultyId) override;
+    void applyExportRenderSettings(const video_export::VideoExportTask& task) override;
+    bool enterExportPreview(int difficultyId, const video_export::VideoExportTask& task) override;
+    void resetExportPreview() override;
+    void exitExportPreview() override;
+    void setClockCountEnabled(int difficultyId, bool enabled) override;
+    bool startVideoExport(const video_export::VideoExportTask& task, int difficultyId, QString* error) override;
+    bool startBatchExport(const video_export::VideoExportTask& task, const QStringList& chartFolders,
+        const QList<int>& difficultyIds, const QString& outputFolder, BatchResult* result,
+        const BatchCallbacks& callbacks, QString* error) override;
+    void cancelVideoExportWorker() override;
+    QList<int> difficultyIds() const override;
+    QString difficultyChartText(int difficultyId) const override;
+    int lastOpenedDifficulty() const override;
+    ValidationOverlayOptions muriOptions() const override;
+    double currentPlaybackSecond() const override;
+    void refreshExportIntroState() override;
+    void setIntroAuditionActive(bool active) override;
+    bool isIntroAuditionActive() const override;
+    void playTrackStartCue() override;
+    void clearWorkerState() override;
+    void onPackAsZip() override;
+
+    // Kills a running worker, waits for a GIF thread and puts every field of
+    // the worker state back to its cleared value.
+    void clearVideoExportWorkerState();
+    // Packs into `outputPath` (".zip" added unless present) under the progress overlay.
+    void packChartToZipAtPath(const QString& chartText, const QString& chartFilePath, const LocalizedText& title,
+        const QString& outputPath);
+
+    bool auditionClockCount() const { return m_auditionClockCount; }
+
+private:
+    Session& m_session;
+    RuntimeUiContext& m_uiContext;
+    RuntimeContext& m_context;
+    QThread* m_gifThread = nullptr;
+    bool m_auditionClockCount = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The archive names one per line, cut after 3000 characters (never inside a
+// surrogate pair) with "\n..." behind.
+QString zipNoticeDetails(const QStringList& archiveNames);
+
+// The session's builder of the host.
+Session::HostFactories::Builder<ExportEngine> videoExportHostBuilder();
+
+} // namespace vorlane::runtime
