@@ -107,6 +107,8 @@ void BM_PackCommand(benchmark::State& state)
         state.ResumeTiming();
         f.host().packChartToZipAtPath(f.text, f.folder.chart, LocalizedText(QStringLiteral("Bench")), f.output);
         state.PauseTiming();
+        // The first tick after the call closes the stretch of the last entry.
+        QCoreApplication::processEvents();
         measuring = false;
         if (!QFile::exists(f.output))
             state.SkipWithError("pack failed");
