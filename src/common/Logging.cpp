@@ -173,28 +173,33 @@ std::timed_mutex& logFileMutex()
 }
 
 namespace {
-std::mutex& projectDirMutex()
+struct ProjectDirState {
+    std::mutex mutex;
+    QString value;
+};
+
+// Created on first use and never destroyed: at exit the writer's thread can
+// still be opening files, and so reading this, while static destructors run
+// ahead of the exit hook that stops it.
+ProjectDirState& projectDirState()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-QString& projectDirValue()
-{
-    static QString value;
-    return value;
+    static auto* state = new ProjectDirState();
+    return *state;
 }
 } // namespace
 
 QString boundProjectLogDirectory()
 {
-    std::lock_guard lock(projectDirMutex());
-    return projectDirValue();
+    ProjectDirState& state = projectDirState();
+    std::lock_guard lock(state.mutex);
+    return state.value;
 }
 
 void storeProjectLogDirectory(const QString& directory)
 {
-    std::lock_guard lock(projectDirMutex());
-    projectDirValue() = directory;
+    ProjectDirState& state = projectDirState();
+    std::lock_guard lock(state.mutex);
+    state.value = directory;
 }
 
 QByteArray utcTimestamp()

@@ -277,6 +277,9 @@ TEST(NetAccountOperation, AnUntrustedServerSeesNoRequest)
             {} });
     ASSERT_TRUE(run.wait());
     EXPECT_EQ(run.code(), u"upstream.network"_s);
-    EXPECT_GE(server.failedHandshakes(), 1);
+    // The client gives up as soon as it refuses the certificate; the server
+    // learns of it only when its end of the connection closes, later.
+    EXPECT_TRUE(spinUntil([&] { return server.failedHandshakes() >= 1; }))
+        << "the server never saw the refused handshake";
     EXPECT_TRUE(server.requests().isEmpty());
 }

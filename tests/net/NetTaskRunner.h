@@ -48,6 +48,16 @@ struct TaskRun {
     QJsonObject object() const { return state->result ? state->result->result.toObject() : QJsonObject(); }
 };
 
+// Runs the event loop until `done()` holds or `timeoutMs` passed; returns `done()`.
+template<typename Predicate>
+bool spinUntil(Predicate done, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
 // Runs the event loop for `ms` milliseconds.
 inline void spin(int ms)
 {
