@@ -2069,6 +2069,62 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Designer</source>
         <translation>Designer</translation>
     </message>
+    <message id="net.done_folder">
+        <source>Done (folder)</source>
+        <translation>Done (folder)</translation>
+    </message>
+    <message id="net.download_canceled">
+        <source>Download canceled</source>
+        <translation>Download canceled</translation>
+    </message>
+    <message id="net.download_complete_1_succeeded_2">
+        <source>Download complete: %1 succeeded, %2 failed</source>
+        <translation>Download complete: %1 succeeded, %2 failed</translation>
+    </message>
+    <message id="net.downloading_1_2">
+        <source>Downloading: %1</source>
+        <translation>Downloading: %1</translation>
+    </message>
+    <message id="net.failed_1">
+        <source>Failed: %1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message id="net.online_preview_loading">
+        <source>Preparing preview…</source>
+        <translation>Preparing preview…</translation>
+    </message>
+    <message id="net.online_preview_opened">
+        <source>Preview opened</source>
+        <translation>Preview opened</translation>
+    </message>
+    <message id="net.output_directory">
+        <source>Output directory</source>
+        <translation>Output directory</translation>
+    </message>
+    <message id="net.packaging_zip">
+        <source>Packaging ZIP...</source>
+        <translation>Packaging ZIP...</translation>
+    </message>
+    <message id="net.paused">
+        <source>Paused</source>
+        <translation>Paused</translation>
+    </message>
+    <message id="net.pending_download">
+        <source>Pending download</source>
+        <translation>Pending download</translation>
+    </message>
+    <message id="net.preparing_download">
+        <source>Preparing download…</source>
+        <translation>Preparing download…</translation>
+    </message>
+    <message id="net.retrying_1">
+        <source>Retrying: %1</source>
+        <translation>Retrying: %1</translation>
+    </message>
+    <message id="net.saving_download">
+        <source>Saving downloaded files…</source>
+        <translation>Saving downloaded files…</translation>
+    </message>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>Select All</translation>
@@ -2081,13 +2137,29 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>Choose date</translation>
     </message>
+    <message id="net.ui.connection_normal">
+        <source>Connection normal</source>
+        <translation>Connection normal</translation>
+    </message>
+    <message id="net.ui.connection_slow">
+        <source>Connection slow</source>
+        <translation>Connection slow</translation>
+    </message>
     <message id="net.ui.didade">
         <source>Network</source>
         <translation>Network</translation>
     </message>
+    <message id="net.ui.download_folder_unavailable">
+        <source>The download folder could not be opened.</source>
+        <translation>The download folder could not be opened.</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>Chart download</translation>
+    </message>
+    <message id="net.ui.error">
+        <source>Net: %1</source>
+        <translation>Net: %1</translation>
     </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
@@ -2096,6 +2168,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>Previous month</translation>
+    </message>
+    <message id="net.ui.probing">
+        <source>Checking connection…</source>
+        <translation>Checking connection…</translation>
     </message>
     <message id="net.ui.upload_page">
         <source>Chart upload</source>

@@ -2069,6 +2069,62 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Designer</source>
         <translation>譜面作者</translation>
     </message>
+    <message id="net.done_folder">
+        <source>Done (folder)</source>
+        <translation>完了（フォルダー）</translation>
+    </message>
+    <message id="net.download_canceled">
+        <source>Download canceled</source>
+        <translation>ダウンロードを取り消しました</translation>
+    </message>
+    <message id="net.download_complete_1_succeeded_2">
+        <source>Download complete: %1 succeeded, %2 failed</source>
+        <translation>ダウンロード完了: 成功 %1 件、失敗 %2 件</translation>
+    </message>
+    <message id="net.downloading_1_2">
+        <source>Downloading: %1</source>
+        <translation>ダウンロード中: %1</translation>
+    </message>
+    <message id="net.failed_1">
+        <source>Failed: %1</source>
+        <translation>失敗: %1</translation>
+    </message>
+    <message id="net.online_preview_loading">
+        <source>Preparing preview…</source>
+        <translation>プレビューを準備しています…</translation>
+    </message>
+    <message id="net.online_preview_opened">
+        <source>Preview opened</source>
+        <translation>プレビューを開きました</translation>
+    </message>
+    <message id="net.output_directory">
+        <source>Output directory</source>
+        <translation>保存先フォルダー</translation>
+    </message>
+    <message id="net.packaging_zip">
+        <source>Packaging ZIP...</source>
+        <translation>ZIP を作成しています...</translation>
+    </message>
+    <message id="net.paused">
+        <source>Paused</source>
+        <translation>一時停止中</translation>
+    </message>
+    <message id="net.pending_download">
+        <source>Pending download</source>
+        <translation>ダウンロード待ち</translation>
+    </message>
+    <message id="net.preparing_download">
+        <source>Preparing download…</source>
+        <translation>ダウンロードを準備しています…</translation>
+    </message>
+    <message id="net.retrying_1">
+        <source>Retrying: %1</source>
+        <translation>再試行中: %1</translation>
+    </message>
+    <message id="net.saving_download">
+        <source>Saving downloaded files…</source>
+        <translation>ダウンロードしたファイルを保存しています…</translation>
+    </message>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>すべて選択</translation>
@@ -2081,13 +2137,29 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>日付を選択</translation>
     </message>
+    <message id="net.ui.connection_normal">
+        <source>Connection normal</source>
+        <translation>接続は正常</translation>
+    </message>
+    <message id="net.ui.connection_slow">
+        <source>Connection slow</source>
+        <translation>接続が遅い</translation>
+    </message>
     <message id="net.ui.didade">
         <source>Network</source>
         <translation>ネットワーク</translation>
     </message>
+    <message id="net.ui.download_folder_unavailable">
+        <source>The download folder could not be opened.</source>
+        <translation>ダウンロードフォルダーを開けませんでした。</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>譜面ダウンロード</translation>
+    </message>
+    <message id="net.ui.error">
+        <source>Net: %1</source>
+        <translation>Net: %1</translation>
     </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
@@ -2096,6 +2168,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>前の月</translation>
+    </message>
+    <message id="net.ui.probing">
+        <source>Checking connection…</source>
+        <translation>接続を確認しています…</translation>
     </message>
     <message id="net.ui.upload_page">
         <source>Chart upload</source>

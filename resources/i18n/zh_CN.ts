@@ -2069,6 +2069,62 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Designer</source>
         <translation>谱师</translation>
     </message>
+    <message id="net.done_folder">
+        <source>Done (folder)</source>
+        <translation>完成（文件夹）</translation>
+    </message>
+    <message id="net.download_canceled">
+        <source>Download canceled</source>
+        <translation>下载已取消</translation>
+    </message>
+    <message id="net.download_complete_1_succeeded_2">
+        <source>Download complete: %1 succeeded, %2 failed</source>
+        <translation>下载完成：成功 %1 个，失败 %2 个</translation>
+    </message>
+    <message id="net.downloading_1_2">
+        <source>Downloading: %1</source>
+        <translation>正在下载：%1</translation>
+    </message>
+    <message id="net.failed_1">
+        <source>Failed: %1</source>
+        <translation>失败：%1</translation>
+    </message>
+    <message id="net.online_preview_loading">
+        <source>Preparing preview…</source>
+        <translation>正在准备预览…</translation>
+    </message>
+    <message id="net.online_preview_opened">
+        <source>Preview opened</source>
+        <translation>预览已打开</translation>
+    </message>
+    <message id="net.output_directory">
+        <source>Output directory</source>
+        <translation>输出文件夹</translation>
+    </message>
+    <message id="net.packaging_zip">
+        <source>Packaging ZIP...</source>
+        <translation>正在打包 ZIP...</translation>
+    </message>
+    <message id="net.paused">
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message id="net.pending_download">
+        <source>Pending download</source>
+        <translation>等待下载</translation>
+    </message>
+    <message id="net.preparing_download">
+        <source>Preparing download…</source>
+        <translation>正在准备下载…</translation>
+    </message>
+    <message id="net.retrying_1">
+        <source>Retrying: %1</source>
+        <translation>正在重试：%1</translation>
+    </message>
+    <message id="net.saving_download">
+        <source>Saving downloaded files…</source>
+        <translation>正在保存已下载的文件…</translation>
+    </message>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>全选</translation>
@@ -2081,13 +2137,29 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>选择日期</translation>
     </message>
+    <message id="net.ui.connection_normal">
+        <source>Connection normal</source>
+        <translation>连接正常</translation>
+    </message>
+    <message id="net.ui.connection_slow">
+        <source>Connection slow</source>
+        <translation>连接较慢</translation>
+    </message>
     <message id="net.ui.didade">
         <source>Network</source>
         <translation>网络</translation>
     </message>
+    <message id="net.ui.download_folder_unavailable">
+        <source>The download folder could not be opened.</source>
+        <translation>无法打开下载文件夹。</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>谱面下载</translation>
+    </message>
+    <message id="net.ui.error">
+        <source>Net: %1</source>
+        <translation>Net: %1</translation>
     </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
@@ -2096,6 +2168,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>上个月</translation>
+    </message>
+    <message id="net.ui.probing">
+        <source>Checking connection…</source>
+        <translation>正在检查连接…</translation>
     </message>
     <message id="net.ui.upload_page">
         <source>Chart upload</source>

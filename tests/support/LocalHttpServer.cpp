@@ -214,6 +214,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
             guard->disconnectFromHost();
         }
     });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, offset, size = body.size()] {
+        if (*offset < size)
+            ++m_droppedStreams;
+    });
     timer->start();
 }
 

@@ -80,6 +80,8 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const QList<Request>& requests() const { return m_requests; }
     int failedHandshakes() const { return m_failedHandshakes; }
+    // Chunked answers whose client went away before the whole body was sent.
+    int droppedStreams() const { return m_droppedStreams; }
 
     // The parts of a multipart/form-data request body.
     static QList<FormPart> parseMultipart(const Request& request);
@@ -98,6 +100,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
     int m_failedHandshakes = 0;
+    int m_droppedStreams = 0;
 };
 
 } // namespace vorlane::test

@@ -6,6 +6,7 @@
 #include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/services/ApplicationServices.h"
 #include "app/services/jobs/JobRegistry.h"
+#include "app/services/net/NetService.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/drop/ChartDropBridge.h"
@@ -23,6 +24,9 @@
 #include "common/Logging.h"
 #include "common/StartupBeacon.h"
 #include "compat/QmlModuleLoading.h"
+#include "net/NetEndpoints.h"
+#include "net/NetHttpTransport.h"
+#include "net/NetProvider.h"
 #include "platform/folderpicker/NativeFolderPicker.h"
 #include "platform/secrets/SecretStore.h"
 
@@ -161,9 +165,12 @@ bool Bootstrap::start(const QString& startupFilePath)
     // this thread, so that the answer is ready when the upload page wants it.
     platform::startSecretServiceProbe();
 
-    // The chart-sharing stack and the animated clipboard are not part of this
-    // build: their slots stay empty. The export page model offers no page yet.
+    // The animated clipboard is not part of this build: its slot stays empty.
     m_jobRegistry = std::make_unique<JobRegistry>();
+    m_netTransport = std::make_unique<net::NetHttpTransport>();
+    m_netProvider = std::make_unique<net::NetProvider>(*m_netTransport, nullptr, net::configuredNetBaseUrl());
+    m_netService = std::make_unique<NetService>(*m_jobRegistry, *m_netProvider);
+    m_services->netService = m_netService.get();
     ApplicationServices* services = m_services.get();
     m_services->exportPageFactory = [services](QObject* parent) -> ExportPagePort* {
         auto* session = new ExportSession(parent);
@@ -367,8 +374,29 @@ void Bootstrap::releaseRootWindow()
 void Bootstrap::teardownEngineAndContext()
 {
     destroyOwned(m_engine);
-    destroyOwned(m_context);
+    teardownContextAndNet();
     destroyOwned(m_session);
+}
+
+// Jobs are cancelled before and after the document side is uninstalled, so that
+// nothing a cancellation starts reaches the context; the net stack goes after it.
+void Bootstrap::teardownContextAndNet()
+{
+    if (m_jobRegistry)
+        m_jobRegistry->cancelAll();
+    if (m_netService) {
+        m_netService->setPreviewOpener({});
+        m_netService->setDocumentIdentityFunction({});
+    }
+    if (m_jobRegistry)
+        m_jobRegistry->cancelAll();
+    destroyOwned(m_context);
+    if (m_services)
+        m_services->netService = nullptr;
+    destroyOwned(m_netService);
+    destroyOwned(m_netProvider);
+    destroyOwned(m_netTransport);
+    destroyOwned(m_jobRegistry);
 }
 
 void Bootstrap::beginShutdown(const QString& source)
@@ -403,7 +431,7 @@ void Bootstrap::finishShutdown(const QString& source)
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);
     destroyOwned(m_mainChrome);
-    destroyOwned(m_context);
+    teardownContextAndNet();
     destroyOwned(m_session);
     destroyOwned(m_services);
     if (QCoreApplication::instance())
@@ -418,13 +446,8 @@ Bootstrap::~Bootstrap()
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);
     destroyOwned(m_mainChrome);
-    if (m_jobRegistry)
-        m_jobRegistry->cancelAll();
-    destroyOwned(m_context);
+    teardownContextAndNet();
     destroyOwned(m_session);
-    if (m_jobRegistry)
-        m_jobRegistry->cancelAll();
-    destroyOwned(m_jobRegistry);
     destroyOwned(m_services);
     destroyOwned(m_updateService);
     destroyOwned(m_updateFetcher);

@@ -18,6 +18,11 @@ class Session;
 namespace vorlane {
 class ApplicationServices;
 class JobRegistry;
+class NetService;
+namespace net {
+class NetHttpTransport;
+class NetProvider;
+} // namespace net
 class UiRequestService;
 namespace update {
 class NetworkUpdateFetcher;
@@ -69,6 +74,7 @@ private:
     void releaseRootWindow();
     bool hookRootWindow(QQuickWindow* window);
     void teardownEngineAndContext();
+    void teardownContextAndNet();
 
     QIcon m_appIcon;
     std::unique_ptr<ApplicationServices> m_services;
@@ -76,6 +82,9 @@ private:
     update::NetworkUpdateFetcher* m_updateFetcher = nullptr;
     std::unique_ptr<update::UpdateService> m_updateService;
     std::unique_ptr<JobRegistry> m_jobRegistry;
+    std::unique_ptr<net::NetHttpTransport> m_netTransport;
+    std::unique_ptr<net::NetProvider> m_netProvider;
+    std::unique_ptr<NetService> m_netService;
     std::unique_ptr<Session> m_session;
     ApplicationContext* m_context = nullptr;
     QQmlApplicationEngine* m_engine = nullptr;

@@ -33,6 +33,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_mediaTools(&services.uiRequests, &services.jobProgress, &services.mediaToolsEngine, this)
     , m_appBackground(&services.uiRequests, {}, {}, this)
     , m_pet(this)
+    , m_net(services.netService, this)
 {
     applyEditorFontMetrics();
     connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);
@@ -45,9 +46,20 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
         &WorkbenchSettings::reloadEditorSettings);
     // An open latency page shows the new chart's values, never the previous one's.
     connect(&m_document, &DocumentModel::documentReplaced, &m_latency, &LatencyModel::refreshFromDocument);
+    installNetDocumentSide();
 }
 
 ApplicationContext::~ApplicationContext() = default;
+
+// The download page's model reaches the document and the file dialogs; the net
+// service reads the open document and opens previews through it. The start-up
+// uninstalls the service's side before this context goes.
+void ApplicationContext::installNetDocumentSide()
+{
+    m_net.attachServices(&m_document, &m_services.uiRequests);
+    if (m_services.netService)
+        installNetDocumentFunctions(*m_services.netService, m_document);
+}
 
 void ApplicationContext::applyEditorFontMetrics()
 {

@@ -5,6 +5,7 @@
 #include "app/ui/commands/CommandService.h"
 #include "app/ui/document/DocumentModel.h"
 #include "app/ui/images/ImageResourceModel.h"
+#include "app/ui/net/NetModel.h"
 #include "app/ui/pet/PetOverlayController.h"
 #include "app/ui/editor/EditorController.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
@@ -94,8 +95,8 @@ public:
     QObject* pet() { return &m_pet; }
     QObject* mediaTools() { return &m_mediaTools; }
 
-    // Not part of this build yet: they read null until their view models exist.
-    QObject* net() const { return nullptr; }
+    QObject* net() { return &m_net; }
+    // Not part of this build yet: it reads null until its view model exists.
     QObject* netUpload() const { return nullptr; }
 
     DocumentModel& documentModel() { return m_document; }
@@ -105,6 +106,7 @@ public:
     ShortcutModel& shortcutModel() { return m_shortcuts; }
     PreviewModel& previewModel() { return m_preview; }
     PageHost& pageHost() { return m_pages; }
+    NetModel& netModel() { return m_net; }
     EditorController& editorController() { return m_editor; }
 
     // Set once by the start-up before QML loads; not announced.
@@ -117,6 +119,7 @@ signals:
 private:
     void applyEditorFontMetrics();
     void applyEditorSettings();
+    void installNetDocumentSide();
 
     ApplicationServices& m_services;
     ImageResourceModel m_imageResources;
@@ -138,6 +141,7 @@ private:
     MediaToolsModel m_mediaTools;
     AppBackgroundModel m_appBackground;
     PetOverlayController m_pet;
+    NetModel m_net;
     QPointer<WindowChrome> m_windowChrome;
     QPointer<QObject> m_chartDropBridge;
 };

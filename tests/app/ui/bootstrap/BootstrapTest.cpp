@@ -4,12 +4,16 @@
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/drop/ChartDropBridge.h"
+#include "app/ui/net/NetModel.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "../../../net/NetTestSupport.h"
+#include "support/LocalChartService.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QMetaProperty>
 #include <QMimeData>
 #include <QQmlEngine>
@@ -106,7 +110,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         { "editor", true }, { "editorSync", true }, { "shortcuts", true }, { "windowChrome", true },
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
         { "imageResources", true }, { "mediaTools", true }, { "preferencesModel", true }, { "audioSettings", true },
-        { "previewSettings", true }, { "latency", true }, { "pet", true }, { "update", true }, { "net", false },
+        { "previewSettings", true }, { "latency", true }, { "pet", true }, { "update", true }, { "net", true },
         { "netUpload", false } };
     const QMetaObject* meta = bootstrap.context()->metaObject();
     ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 27);
@@ -280,4 +284,55 @@ TEST_F(BootstrapTest, AChartDroppedOnTheWindowOpensAndTheImageProvidersAreThere)
     EXPECT_EQ(result.valueB, 0);
     EXPECT_EQ(bootstrap.context()->documentModel().currentFilePath(), QDir::cleanPath(chart));
     EXPECT_FALSE(bridge->busy());
+}
+
+// Quitting while a chart downloads: the net stack goes with the program, the
+// transfer is dropped and nothing of the unfinished chart stays in the folder.
+TEST_F(BootstrapTest, QuittingDuringADownloadLeavesNoPartialChart)
+{
+    ASSERT_TRUE(test::proxiesCleared);
+    test::LocalChartService service;
+    ASSERT_TRUE(service.start());
+    test::LocalChartService::Chart chart = test::LocalChartService::sampleChart(u"1"_s, u"Slow one"_s, true);
+    service.addChart(chart);
+    test::LocalHttpServer::Response video;
+    video.body = QByteArray(8 << 20, '\x33');
+    video.contentType = "video/mp4";
+    video.chunkBytes = 16 * 1024;
+    video.chunkDelayMs = 20;
+    service.scriptPath("/maichart/1/video", video);
+    qputenv("VORLANE_NET_BASE_URL", service.baseUrl().toString().toUtf8());
+    const QString out = m_charts.filePath(u"downloads"_s);
+
+    auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
+    ASSERT_TRUE(bootstrap->start(QString()));
+    auto* net = qobject_cast<NetModel*>(bootstrap->context()->net());
+    ASSERT_NE(net, nullptr);
+    net->setOutputDirectory(out);
+    net->query({ { u"search"_s, u"Slow"_s } });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->busy(); }, 10000));
+    ASSERT_EQ(net->resultCount(), 1) << net->errorText().toStdString();
+    QSignalSpy finished(net, &NetModel::downloadFinished);
+    net->activateDownload(u"1"_s, true, false);
+    ASSERT_TRUE(net->downloading());
+    const auto videoAsked = [&] {
+        for (const auto& request : service.requests())
+            if (request.path.contains("/maichart/1/video"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(videoAsked, 10000));
+    QTest::qWait(100);
+
+    bootstrap.reset();
+    EXPECT_EQ(finished.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.server().droppedStreams() == 1; }, 5000));
+    QStringList left;
+    for (QDirIterator it(out, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); it.hasNext();)
+        left << it.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    // The preview cache of the run went with it.
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    EXPECT_TRUE(cache.entryList({ u"net-preview-*"_s }, QDir::Dirs | QDir::Hidden).isEmpty());
+    qunsetenv("VORLANE_NET_BASE_URL");
 }

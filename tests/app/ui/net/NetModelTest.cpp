@@ -1,0 +1,618 @@
+#include "app/services/jobs/ErrorObject.h"
+#include "app/services/jobs/JobRegistry.h"
+#include "app/services/net/NetConfig.h"
+#include "app/services/net/NetService.h"
+#include "app/ui/net/NetModel.h"
+#include "net/NetHttpTransport.h"
+#include "net/NetProvider.h"
+
+#include "../../../net/NetTestSupport.h"
+#include "../document/DocumentModelHarness.h"
+#include "services/net/ScriptedNetEngine.h"
+#include "support/LocalChartService.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace vorlane;
+using namespace vorlane::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// The real provider, with results pages that can be made to fail from the Nth on.
+class PagedEngine : public net::NetEnginePort {
+public:
+    explicit PagedEngine(net::NetEnginePort& inner) : m_inner(inner) { }
+    bool supportsOperation(const QString& operation) const override { return m_inner.supportsOperation(operation); }
+    net::NetTaskCancelFunction execute(
+        net::NetTaskRequest request, net::NetTaskEventCallback onEvent, net::NetTaskResultCallback onResult) override
+    {
+        return m_inner.execute(std::move(request), std::move(onEvent), std::move(onResult));
+    }
+    NetCallResult call(const QString& principal, const QString& operation, const QJsonObject& payload) override
+    {
+        if (operation == u"net.queries.results") {
+            ++pageReads;
+            if (failFromPage > 0 && pageReads >= failFromPage)
+                return { QJsonValue(),
+                    QJsonObject { { u"code"_s, u"query.expired"_s }, { u"message"_s, u""_s }, { u"retryable"_s, false } } };
+        }
+        return m_inner.call(principal, operation, payload);
+    }
+    QString grantDirectory(const QString& p, const QString& path) override { return m_inner.grantDirectory(p, path); }
+    QString resolvePreviewRef(const QString& p, const QString& r) override { return m_inner.resolvePreviewRef(p, r); }
+    QString resolveArtifactRef(const QString& p, const QString& r) override { return m_inner.resolveArtifactRef(p, r); }
+    QString resolvePlanItemPath(const QString& p, const QString& plan, const QString& item) override
+    {
+        return m_inner.resolvePlanItemPath(p, plan, item);
+    }
+    void setAccountRemembered(const QString& p, const QString& a, bool r) override { m_inner.setAccountRemembered(p, a, r); }
+
+    int pageReads = 0;
+    int failFromPage = 0;
+
+private:
+    net::NetEnginePort& m_inner;
+};
+
+// The whole stack the program runs, against our local chart service, with a real
+// document model for previews.
+struct NetStack {
+    const ScopedCatalogue english;
+    LocalChartService service;
+    net::NetHttpTransport transport;
+    std::unique_ptr<net::NetProvider> provider;
+    std::unique_ptr<PagedEngine> engine;
+    JobRegistry registry;
+    std::unique_ptr<NetService> netService;
+    DocumentModelHarness document { false };
+    std::unique_ptr<ui::NetModel> model;
+    QTemporaryDir top;
+    QString out;
+
+    NetStack()
+    {
+        EXPECT_TRUE(proxiesCleared);
+        EXPECT_TRUE(service.start());
+        service.setPageSize(100000);
+        provider = std::make_unique<net::NetProvider>(transport, nullptr, service.baseUrl());
+        engine = std::make_unique<PagedEngine>(*provider);
+        netService = std::make_unique<NetService>(registry, *engine);
+        ui::installNetDocumentFunctions(*netService, *document.model);
+        model = std::make_unique<ui::NetModel>(netService.get());
+        model->attachServices(document.model.get(), &document.requests);
+        out = QDir::cleanPath(top.filePath(u"out"_s));
+        QDir().mkpath(out);
+        model->setOutputDirectory(out);
+    }
+    ~NetStack()
+    {
+        registry.cancelAll();
+        netService->setPreviewOpener({});
+        netService->setDocumentIdentityFunction({});
+        registry.cancelAll();
+        model.reset();
+    }
+
+    void addChart(const QString& id, const QString& title, const QStringList& levels = { u"12"_s })
+    {
+        LocalChartService::Chart chart = LocalChartService::sampleChart(id, title);
+        chart.levels = levels;
+        chart.uploadedAt = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC).addSecs(id.size());
+        service.addChart(chart);
+    }
+    // Searches (every chart by default) and waits for the rows.
+    void search(QVariantMap parameters = {})
+    {
+        if (!parameters.contains(u"search"_s))
+            parameters.insert(u"search"_s, u"designer"_s);
+        model->query(parameters);
+        ASSERT_TRUE(model->busy()) << model->errorText().toStdString();
+        EXPECT_TRUE(waitUntil([this] { return !model->busy(); }));
+    }
+    QStringList column(int role) const
+    {
+        QStringList values;
+        for (int row = 0; row < model->rowCount(); ++row)
+            values << model->data(model->index(row), role).toString();
+        return values;
+    }
+    int rowOf(const QString& chartId) const { return int(column(ui::NetModel::ChartIdRole).indexOf(chartId)); }
+    QVariant value(const QString& chartId, int role) const { return model->data(model->index(rowOf(chartId)), role); }
+    int resourceGets() const
+    {
+        int count = 0;
+        for (const LocalHttpServer::Request& request : service.requests())
+            count += request.path.contains("/maichart/list") ? 0 : 1;
+        return count;
+    }
+};
+
+// Takes the folders the desktop would open, so no file browser starts.
+class OpenedFolders : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+QByteArray listReply(const QJsonArray& rows)
+{
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject listRow(const QString& id, const QString& title, const QStringList& levels, const QStringList& tags = {})
+{
+    return { { u"id"_s, id }, { u"title"_s, title }, { u"artist"_s, u"artist"_s }, { u"designer"_s, u"designer"_s },
+        { u"uploader"_s, u"uploader"_s }, { u"hash"_s, u"h"_s }, { u"levels"_s, QJsonArray::fromStringList(levels) },
+        { u"publicTags"_s, QJsonArray::fromStringList(tags) }, { u"timestamp"_s, u"2024-05-01T10:00:00.000Z"_s } };
+}
+
+} // namespace
+
+TEST(NetModel, WithoutAServiceItServesNoRowsAndTheOutputFolderFallsBack)
+{
+    const ScopedCatalogue english;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_FALSE(desktop.isEmpty());
+    const struct {
+        QJsonValue stored;
+        QString expected;
+    } cases[] = {
+        { QJsonValue(), desktop },
+        { u"   "_s, desktop },
+        { 42, desktop },
+        { u"/srv/charts//x/"_s, u"/srv/charts//x/"_s }, // used exactly as stored
+    };
+    for (const auto& c : cases) {
+        updateNetConfig({ { u"last_net_batch_output_dir"_s, c.stored } });
+        ui::NetModel model(nullptr);
+        QSignalSpy changed(&model, &ui::NetModel::changed);
+        EXPECT_EQ(model.outputDirectory(), c.expected);
+        EXPECT_FALSE(model.working());
+        EXPECT_EQ(model.resultCount(), 0);
+        EXPECT_EQ(model.progress(), -1.0);
+        EXPECT_EQ(model.roleNames().size(), 11);
+        EXPECT_EQ(model.roleNames().value(257), "chartId");
+        EXPECT_EQ(model.roleNames().value(267), "downloadInProgress");
+        const auto [result, error] = model.callApi(u"net.probes.create"_s, { { u"providerId"_s, u"taviro"_s } });
+        EXPECT_TRUE(result.isNull());
+        EXPECT_EQ(error.value(u"code"_s).toString(), u"capability.unavailable"_s);
+        model.query({});
+        model.probe();
+        model.startDownload({ u"1"_s }, false, false);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_FALSE(model.data(model.index(0), ui::NetModel::TitleRole).isValid());
+    }
+}
+
+TEST(NetModel, RolesSortsAndSelection)
+{
+    NetStack s;
+    const QJsonArray rows { listRow(u"a"_s, u"Alpha"_s, { u""_s, u" "_s, u"13+"_s }, { u"a"_s, u""_s, u"b"_s }),
+        listRow(u"b"_s, u"Bravo"_s, { u"12"_s, u"13"_s }), listRow(u"c"_s, u"Charlie"_s, { u"14"_s }),
+        listRow(u"d"_s, u"Delta"_s, { u"?"_s }), listRow(u"e2"_s, u"abc"_s, { u"1"_s }),
+        listRow(u"e1"_s, u"ABC"_s, { u"1"_s }) };
+    s.service.scriptPath("/maichart/list", reply(200, listReply(rows)));
+    s.search({ { u"sort"_s, u"title_asc"_s } });
+    ASSERT_EQ(s.model->resultCount(), 6);
+    EXPECT_EQ(s.value(u"a"_s, ui::NetModel::LevelsRole).toString(), u"13+"_s);
+    EXPECT_EQ(s.value(u"b"_s, ui::NetModel::LevelsRole).toString(), u"12 / 13"_s);
+    EXPECT_EQ(s.value(u"a"_s, ui::NetModel::TagsRole).toString(), u"a, , b"_s);
+    EXPECT_EQ(s.value(u"a"_s, ui::NetModel::ItemStateRole).toString(), u"Pending download"_s);
+
+    const struct {
+        QString key;
+        QStringList order;
+    } sorts[] = {
+        { u"title_asc"_s, { u"e1"_s, u"e2"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s } },
+        { u"title_desc"_s, { u"d"_s, u"c"_s, u"b"_s, u"a"_s, u"e1"_s, u"e2"_s } },
+        { u"level_desc"_s, { u"c"_s, u"a"_s, u"b"_s, u"e1"_s, u"e2"_s, u"d"_s } },
+        { u"level_asc"_s, { u"e1"_s, u"e2"_s, u"b"_s, u"a"_s, u"c"_s, u"d"_s } },
+        { u"Title_asc"_s, { u"e1"_s, u"e2"_s, u"b"_s, u"a"_s, u"c"_s, u"d"_s } }, // refused: order kept
+        { u"uploaded_desc"_s, { u"e1"_s, u"e2"_s, u"b"_s, u"a"_s, u"c"_s, u"d"_s } },
+    };
+    for (const auto& sort : sorts) {
+        s.model->setSort(sort.key);
+        EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), sort.order) << sort.key.toStdString();
+    }
+
+    // The same order again resets nothing.
+    QSignalSpy resets(s.model.get(), &QAbstractItemModel::modelReset);
+    s.model->setSort(u"level_asc"_s);
+    EXPECT_EQ(resets.count(), 0);
+
+    // Selection: one notification over all rows for the one role.
+    QSignalSpy rowsChanged(s.model.get(), &QAbstractItemModel::dataChanged);
+    s.model->setSelected(u"b"_s, true);
+    s.model->setSelected(u"nowhere"_s, true);
+    EXPECT_EQ(s.model->selectedCount(), 1);
+    ASSERT_EQ(rowsChanged.count(), 2);
+    EXPECT_EQ(rowsChanged[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(rowsChanged[0][1].toModelIndex().row(), 5);
+    EXPECT_EQ(rowsChanged[0][2].value<QList<int>>(), QList<int> { ui::NetModel::SelectedRole });
+
+    // A chart whose folder lies in the output folder is downloaded, deselected
+    // and no longer selectable; under a status sort it ranks as succeeded.
+    s.model->selectAll(true);
+    EXPECT_EQ(s.model->selectedCount(), 6);
+    QDir().mkpath(s.out + u"/Charlie [c]"_s);
+    for (const char* name : { "maidata.txt", "track.mp3", "bg.jpg" })
+        writeFileBytes(s.out + u"/Charlie [c]/"_s + QString::fromLatin1(name), "x");
+    s.model->setOutputDirectory(s.out + u"/"_s); // cleaned to the same text: no rescan
+    EXPECT_EQ(s.model->selectedCount(), 6);
+    s.model->setOutputDirectory(u"  "_s + s.top.path() + u"//sub/..//  "_s);
+    EXPECT_EQ(s.model->outputDirectory(), QDir::cleanPath(s.top.path()));
+    EXPECT_EQ(s.model->selectedCount(), 6);
+    s.model->setOutputDirectory(s.out);
+    EXPECT_TRUE(s.value(u"c"_s, ui::NetModel::DownloadedRole).toBool());
+    EXPECT_EQ(s.value(u"c"_s, ui::NetModel::ItemStateRole).toString(), u"Done (folder)"_s);
+    EXPECT_EQ(s.model->selectedCount(), 5);
+    EXPECT_EQ(s.model->downloadableCount(), 5);
+    QSignalSpy changed(s.model.get(), &ui::NetModel::changed);
+    s.model->setSelected(u"c"_s, true);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(s.value(u"c"_s, ui::NetModel::SelectedRole).toBool());
+    s.model->setSort(u"status_asc"_s);
+    EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), (QStringList { u"e1"_s, u"e2"_s, u"a"_s, u"b"_s, u"d"_s, u"c"_s }));
+    s.model->setSort(u"status_desc"_s);
+    EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), (QStringList { u"c"_s, u"e1"_s, u"e2"_s, u"a"_s, u"b"_s, u"d"_s }));
+    EXPECT_EQ(netConfigValue(u"last_net_batch_output_dir"_s).toString(), s.out);
+}
+
+TEST(NetModel, AllResultPagesAreLoadedBeforeOneResetAndAFailedPageKeepsTheRows)
+{
+    NetStack s;
+    for (int i = 0; i < 405; ++i)
+        s.addChart(u"c%1"_s.arg(i, 3, 10, QChar(u'0')), u"Title %1"_s.arg(i, 3, 10, QChar(u'0')));
+    QSignalSpy resets(s.model.get(), &QAbstractItemModel::modelReset);
+    s.search({ { u"sort"_s, u"title_asc"_s } });
+    EXPECT_EQ(s.engine->pageReads, 3);
+    EXPECT_EQ(s.model->resultCount(), 405);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(s.model->errorText(), QString());
+
+    s.engine->pageReads = 0;
+    s.engine->failFromPage = 2;
+    s.model->setSelected(u"c001"_s, true);
+    s.search({ { u"search"_s, u"Title"_s }, { u"sort"_s, u"title_desc"_s } });
+    EXPECT_EQ(s.engine->pageReads, 2);
+    EXPECT_EQ(s.model->errorText(), u"Net: query.expired"_s);
+    EXPECT_EQ(s.model->resultCount(), 405);
+    EXPECT_EQ(s.model->selectedCount(), 1);
+}
+
+TEST(NetModel, QueryProbeAndSuggestionTexts)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"Alpha song"_s);
+    s.addChart(u"2"_s, u"Alpine"_s);
+
+    QSignalSpy suggestionsChanged(s.model.get(), &ui::NetModel::suggestionsChanged);
+    s.model->requestSuggestions({ { u"search"_s, u"Alp"_s } });
+    ASSERT_TRUE(waitUntil([&] { return !s.model->suggestions().isEmpty(); }));
+    EXPECT_EQ(suggestionsChanged.count(), 1);
+    // A request followed at once by a clearing never shows its suggestions.
+    s.model->requestSuggestions({ { u"search"_s, u"Alpine"_s } });
+    EXPECT_TRUE(s.model->suggestions().isEmpty());
+    s.model->clearSuggestions();
+    const int afterClearing = int(suggestionsChanged.count());
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(s.model->suggestions().isEmpty());
+    EXPECT_EQ(suggestionsChanged.count(), afterClearing);
+
+    s.model->probe();
+    EXPECT_EQ(s.model->connectionText(), u"Checking connection…"_s);
+    EXPECT_TRUE(s.model->probing());
+    // Nothing else starts while the check runs.
+    s.model->query({});
+    EXPECT_FALSE(s.model->busy());
+    ASSERT_TRUE(waitUntil([&] { return !s.model->probing(); }));
+    EXPECT_EQ(s.model->connectionText(), u"Connection normal"_s);
+
+    s.service.scriptPath("/maichart/list", reply(500, "{}"));
+    s.search({ { u"search"_s, u"Alp"_s } });
+    EXPECT_TRUE(s.model->errorText().startsWith(u"Net: upstream."_s)) << s.model->errorText().toStdString();
+    EXPECT_EQ(s.model->resultCount(), 0);
+    s.service.clearScripts();
+    s.search({ { u"search"_s, u"Alp"_s } });
+    EXPECT_EQ(s.model->errorText(), QString());
+    EXPECT_EQ(s.model->resultCount(), 2);
+
+    // A request the Net API refuses never sets a job.
+    s.model->query({ { u"search"_s, u"x"_s }, { u"startDate"_s, u"2024-01-01"_s } });
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.model->errorText(), u"Net: request.invalid"_s);
+}
+
+TEST(NetModel, DownloadsEndWithTheirSummary)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"First"_s);
+    s.addChart(u"2"_s, u"Second"_s);
+    s.search();
+    ASSERT_EQ(s.model->resultCount(), 2);
+
+    QSignalSpy finished(s.model.get(), &ui::NetModel::downloadFinished);
+    s.model->setSelected(u"1"_s, true);
+    s.model->downloadSelected(false, false);
+    EXPECT_TRUE(s.model->downloading());
+    EXPECT_EQ(s.model->progressText(), u"0/1"_s);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished[0][0].toString(), u"Download complete: 1 succeeded, 0 failed"_s);
+    EXPECT_FALSE(finished[0][1].toBool());
+    EXPECT_FALSE(s.model->downloading());
+    EXPECT_EQ(s.model->progressText(), QString());
+    EXPECT_EQ(s.value(u"1"_s, ui::NetModel::ItemStateRole).toString(), u"Done (folder)"_s);
+    EXPECT_TRUE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
+    EXPECT_EQ(s.model->selectedCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(s.out + u"/First [1]/maidata.txt"_s));
+
+    // Downloaded charts are not downloaded again.
+    s.model->selectAll(true);
+    s.model->setSelected(u"2"_s, false);
+    QSignalSpy changed(s.model.get(), &ui::NetModel::changed);
+    s.model->downloadSelected(false, false);
+    EXPECT_EQ(changed.count(), 0);
+
+    s.service.scriptPath("/maichart/2/track", reply(404, "{}"));
+    s.model->activateDownload(u"2"_s, false, false);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
+    EXPECT_EQ(finished[1][0].toString(), u"Download complete: 0 succeeded, 1 failed"_s);
+    EXPECT_TRUE(finished[1][1].toBool());
+    EXPECT_TRUE(s.value(u"2"_s, ui::NetModel::ItemStateRole).toString().startsWith(u"Failed: "_s));
+    EXPECT_FALSE(s.value(u"2"_s, ui::NetModel::DownloadedRole).toBool());
+}
+
+// Item texts, the counter and the bar, from item events a scripted engine reports.
+TEST(NetModel, ItemTextsCounterAndProgress)
+{
+    const ScopedCatalogue english;
+    struct GrantingEngine : ScriptedNetEngine {
+        QString grantDirectory(const QString&, const QString&) override { return u"directory_test"_s; }
+    } engine;
+    QJsonArray summaries;
+    QStringList ids;
+    for (int i = 0; i < 10; ++i) {
+        ids << u"c%1"_s.arg(i);
+        summaries.append(QJsonObject { { u"providerId"_s, u"taviro"_s }, { u"chartId"_s, ids.last() },
+            { u"title"_s, u"T%1"_s.arg(i) }, { u"artist"_s, u""_s }, { u"designer"_s, u""_s }, { u"uploader"_s, u""_s },
+            { u"levels"_s, QJsonArray {} }, { u"tags"_s, QJsonArray {} },
+            { u"uploadedAtUtc"_s, u"2024-05-01T10:00:00.000Z"_s }, { u"remoteVersion"_s, QJsonValue() } });
+    }
+    engine.onCall = [&](const QString&, const QString& operation, const QJsonObject&) -> NetCallResult {
+        if (operation != u"net.queries.results")
+            return { QJsonValue(), makeErrorObject(u"capability.unavailable"_s, QString(), false) };
+        return { QJsonObject { { u"queryRef"_s, u"query_1"_s }, { u"items"_s, summaries },
+                     { u"nextCursor"_s, QJsonValue() }, { u"matchedCount"_s, 10 }, { u"completeness"_s, u"unknown"_s } },
+            {} };
+    };
+    JobRegistry registry;
+    NetService service(registry, engine);
+    ui::NetModel model(&service);
+    model.query({ { u"search"_s, u"t"_s } });
+    ASSERT_TRUE(waitUntil([&] { return engine.tasks.size() == 1; }));
+    ScriptedNetEngine::finish(engine.tasks[0],
+        net::NetTaskResult { QJsonObject { { u"queryRef"_s, u"query_1"_s }, { u"matchedCount"_s, 10 },
+                                 { u"skippedRows"_s, 0 }, { u"completeness"_s, u"unknown"_s },
+                                 { u"expiresAt"_s, u"2030-01-01T00:00:00.000Z"_s } },
+            {}, false });
+    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
+    ASSERT_EQ(model.resultCount(), 10) << model.errorText().toStdString();
+
+    model.startDownload(ids, false, true);
+    ASSERT_TRUE(model.downloading()) << model.errorText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return engine.tasks.size() == 2; }));
+    const ScriptedNetEngine::TaskPtr task = engine.tasks[1];
+    const auto error = [](const QString& code, int status) {
+        QJsonObject e = makeErrorObject(code, QString(), false);
+        if (status > 0)
+            e.insert(u"upstreamStatus"_s, status);
+        return e;
+    };
+    const auto progress = [](const QJsonValue& received, const QJsonValue& total) {
+        return QJsonObject { { u"fileProgress"_s,
+            QJsonObject { { u"bytesReceived"_s, received }, { u"bytesTotal"_s, total } } } };
+    };
+    const auto send = [&](int item, const QString& state, const QString& phase, const QJsonObject& e = {},
+                          const QJsonObject& details = {}) {
+        ScriptedNetEngine::event(task, net::NetTaskEvent { item, state, phase, e, details, {} });
+    };
+    const auto rowText = [&](int row) { return model.data(model.index(row), ui::NetModel::ItemStateRole).toString(); };
+    send(-1, u"running"_s, u"download"_s);
+    for (int i = 0; i < 3; ++i) {
+        send(i, u"running"_s, u"chart"_s);
+        send(i, u"succeeded"_s, u"publish"_s);
+    }
+    send(3, u"running"_s, u"track"_s);
+    send(3, u"failed"_s, u"track"_s, error(u"resource.incomplete"_s, 0));
+    send(4, u"running"_s, u"track"_s);
+    send(4, u"blocked"_s, u"track"_s, error(u"upstream.blocked"_s, 403));
+    send(5, u"running"_s, u"track"_s);
+    send(5, u"retry_wait"_s, u"track"_s, error(u"upstream.rate_limited"_s, 429));
+    send(6, u"running"_s, u"publish"_s);
+    send(7, u"running"_s, u"video"_s, {}, progress(u"0"_s, u"0"_s));
+    send(8, u"running"_s, u"image"_s, {}, progress(u"50"_s, u"200"_s));
+    send(9, u"running"_s, u"verify"_s, {}, progress(u"10"_s, QJsonValue()));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(model.progressText(), u"4/10"_s);
+    EXPECT_DOUBLE_EQ(model.progress(), 0.25); // the last running item with a known total
+    const QStringList texts { u"Done (folder)"_s, u"Done (folder)"_s, u"Done (folder)"_s,
+        u"Failed: resource.incomplete"_s, u"Paused (HTTP 403)"_s,
+        u"Retrying: track.mp3 (upstream.rate_limited) (HTTP 429)"_s, u"Packaging ZIP..."_s, u"Downloading: pv.mp4"_s,
+        u"Downloading: bg.jpg"_s, u"Preparing download…"_s };
+    for (int row = 0; row < 10; ++row) {
+        EXPECT_EQ(rowText(row), texts[row]) << row;
+        EXPECT_EQ(model.data(model.index(row), ui::NetModel::DownloadInProgressRole).toBool(), row >= 5) << row;
+    }
+    // No directory artifact came, so nothing counts as downloaded.
+    EXPECT_EQ(model.downloadableCount(), 10);
+
+    // bytesReceived above bytesTotal is clamped; the bar goes back to unknown without a total.
+    send(8, u"running"_s, u"image"_s, {}, progress(u"900"_s, u"200"_s));
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(model.progress(), 1.0);
+    send(8, u"running"_s, u"image"_s, {}, progress(u"10"_s, QJsonValue()));
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(model.progress(), -1.0);
+
+    // Cancelled: one "Download canceled", not a failure; the row texts stay.
+    QSignalSpy finished(&model, &ui::NetModel::downloadFinished);
+    model.cancelTask();
+    EXPECT_TRUE(model.downloading());
+    ScriptedNetEngine::finish(task, net::NetTaskResult { QJsonValue(), error(u"job.cancelled"_s, 0), false });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished[0][0].toString(), u"Download canceled"_s);
+    EXPECT_FALSE(finished[0][1].toBool());
+    EXPECT_FALSE(model.downloading());
+    EXPECT_EQ(model.progress(), -1.0);
+    EXPECT_EQ(model.progressText(), QString());
+    EXPECT_EQ(rowText(3), u"Failed: resource.incomplete"_s);
+}
+
+TEST(NetModel, BadDownloadRequestsAreReported)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"First"_s);
+    s.search();
+    const struct {
+        QString directory;
+        QStringList ids;
+    } cases[] = {
+        { u"relative/folder"_s, { u"1"_s } },
+        { u"/proc/not-creatable"_s, { u"1"_s } },
+        { QString(), [] {
+             QStringList ids;
+             for (int i = 0; i < 501; ++i)
+                 ids << u"c%1"_s.arg(i);
+             return ids;
+         }() },
+    };
+    for (const auto& c : cases) {
+        s.model->setOutputDirectory(c.directory.isEmpty() ? s.out : c.directory);
+        s.model->startDownload(c.ids, false, false);
+        EXPECT_EQ(s.model->errorText(), u"Net: request.invalid"_s) << c.directory.toStdString();
+        EXPECT_FALSE(s.model->downloading());
+    }
+}
+
+TEST(NetModel, ARateLimitedImagePausesAndResumeFetchesOnlyTheOpenCharts)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"First"_s);
+    s.addChart(u"2"_s, u"Second"_s);
+    s.search();
+    LocalHttpServer::Response limited = reply(429, "{}");
+    s.service.scriptPathOnce("/maichart/2/image", limited);
+    s.service.scriptPathOnce("/maichart/2/image", limited);
+    s.service.scriptPathOnce("/maichart/2/image", limited);
+    QSignalSpy finished(s.model.get(), &ui::NetModel::downloadFinished);
+    s.model->resumeDownload(); // not paused: nothing
+    EXPECT_EQ(s.model->errorText(), QString());
+    s.model->selectAll(true);
+    s.model->downloadSelected(false, false);
+    ASSERT_TRUE(waitUntil([&] { return s.model->paused(); }));
+    EXPECT_TRUE(s.model->errorText().startsWith(u"Net: upstream.rate_limited"_s)) << s.model->errorText().toStdString();
+    EXPECT_TRUE(s.model->errorText().endsWith(u" (HTTP 429)"_s));
+    EXPECT_TRUE(s.model->downloading());
+    EXPECT_EQ(finished.count(), 0);
+
+    const int before = s.resourceGets();
+    s.service.clearScripts();
+    s.model->resumeDownload();
+    EXPECT_FALSE(s.model->paused());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished[0][0].toString(), u"Download complete: 2 succeeded, 0 failed"_s);
+    // Chart 1 was done before the pause: only chart 2 is fetched again.
+    for (int i = 0; i < s.service.requests().size(); ++i) {
+        if (i >= before)
+            EXPECT_TRUE(s.service.requests()[i].path.contains("/maichart/2/")) << s.service.requests()[i].path.data();
+    }
+}
+
+TEST(NetModel, APreviewOpensAsTheDocumentAndIsReused)
+{
+    NetStack s;
+    s.addChart(u"7"_s, u"Preview me"_s);
+    s.search();
+    s.model->preview(u"7"_s, false);
+    EXPECT_TRUE(s.model->previewing());
+    EXPECT_EQ(s.value(u"7"_s, ui::NetModel::ItemStateRole).toString(), u"Preparing preview…"_s);
+    ASSERT_TRUE(waitUntil([&] { return !s.model->previewing(); }));
+    EXPECT_EQ(s.model->errorText(), QString());
+    EXPECT_EQ(s.model->statusText(), u"Preview opened"_s);
+    EXPECT_EQ(s.value(u"7"_s, ui::NetModel::ItemStateRole).toString(), u"Preview opened"_s);
+    EXPECT_EQ(s.resourceGets(), 3); // no video asked
+    const QJsonObject state = s.document.model->documentStateJson();
+    EXPECT_EQ(state.value(u"origin"_s).toString(), u"net_preview"_s);
+    const QString opened = s.document.workspace.state().filePath;
+    EXPECT_TRUE(opened.endsWith(u"/maidata.txt"_s)) << opened.toStdString();
+    EXPECT_TRUE(opened.contains(u"net-preview-"_s)) << opened.toStdString();
+    // Saving asks for a new place instead of writing into the preview copy.
+    const qsizetype fileRequests = s.document.fileRequests.size();
+    s.document.model->save();
+    EXPECT_EQ(s.document.fileRequests.size(), fileRequests + 1);
+
+    // Within the hour the prepared copy is opened again without a request.
+    s.model->preview(u"7"_s, false);
+    ASSERT_TRUE(waitUntil([&] { return !s.model->previewing(); }));
+    EXPECT_EQ(s.model->statusText(), u"Preview opened"_s);
+    EXPECT_EQ(s.resourceGets(), 3);
+
+    // An edit between the request and the opening keeps the edited chart.
+    s.model->preview(u"7"_s, false);
+    s.document.model->setChartText(u"2,\n"_s);
+    ASSERT_TRUE(waitUntil([&] { return !s.model->previewing(); }));
+    EXPECT_EQ(s.model->errorText(), u"Net: document.stale"_s);
+    EXPECT_EQ(s.value(u"7"_s, ui::NetModel::ItemStateRole).toString(), u"Net: document.stale"_s);
+    EXPECT_TRUE(s.document.model->documentStateJson().value(u"dirty"_s).toBool());
+}
+
+TEST(NetModel, DownloadedFoldersOpenAndAMissingOneIsReported)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"First"_s);
+    s.search();
+    QSignalSpy finished(s.model.get(), &ui::NetModel::downloadFinished);
+    s.model->activateDownload(u"1"_s, false, false);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+
+    OpenedFolders opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    s.model->activateDownload(u"1"_s, false, false);
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(s.out + u"/First [1]"_s));
+
+    QDir(s.out + u"/First [1]"_s).removeRecursively();
+    s.model->activateDownload(u"1"_s, false, false);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    EXPECT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(s.model->errorText(), u"The download folder could not be opened."_s);
+    EXPECT_FALSE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
+    EXPECT_FALSE(s.model->downloading());
+    s.model->activateDownload(u"unknown"_s, false, false);
+    EXPECT_FALSE(s.model->downloading());
+}
+
+#include "NetModelTest.moc"
