@@ -33,7 +33,15 @@ Rectangle {
     readonly property var difficultyOptions: [1, 2, 3, 4, 5, 6, 7].map(function(id) {
         return qsTrId("library.difficulty." + id)
     })
-    readonly property var songs: library.songs ? library.songs : []
+    // The model's list copied once into a plain script array: reading the list property item by item
+    // would convert every song again on each pass of the filter.
+    readonly property var songs: {
+        const list = library.songs
+        const copy = []
+        for (let i = 0; list && i < list.length; ++i)
+            copy.push(list[i])
+        return copy
+    }
     // The lower-cased texts a query is looked for in, made once per change of the songs.
     readonly property var searchKeys: songs.map(function(song) {
         const keys = []
