@@ -407,7 +407,8 @@ TEST_F(ShortcutsPageTest, RecordingMovesRefusesAndResetsBindings)
     EXPECT_EQ(notice(), u"Moved shortcut Ctrl+K from Toggle Break to Mirror Up/Down."_s);
     EXPECT_EQ(binding(mirrorUpDown), u"Ctrl+K"_s);
     EXPECT_EQ(binding(toggleBreak), u"Not set"_s);
-    EXPECT_FALSE(reset->isEnabled());
+    // The row's reset button follows the registry's change notice, which may come a turn later.
+    EXPECT_TRUE(qml.waitUntil([&] { return !reset->isEnabled(); }, 3000));
 
     // A key nobody holds: no notice. Then every row back to its default, without a notice.
     qml.click(capture(toggleBreak));
