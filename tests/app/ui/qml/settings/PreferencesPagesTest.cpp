@@ -407,8 +407,11 @@ TEST_F(ShortcutsPageTest, RecordingMovesRefusesAndResetsBindings)
     EXPECT_EQ(notice(), u"Moved shortcut Ctrl+K from Toggle Break to Mirror Up/Down."_s);
     EXPECT_EQ(binding(mirrorUpDown), u"Ctrl+K"_s);
     EXPECT_EQ(binding(toggleBreak), u"Not set"_s);
-    // The row's reset button follows the registry's change notice, which may come a turn later.
-    EXPECT_TRUE(qml.waitUntil([&] { return !reset->isEnabled(); }, 3000));
+    // The rows are made again from the new list, so the row's button is looked up anew.
+    EXPECT_TRUE(qml.waitUntil([&] {
+        QQuickItem* current = childItem(part("shortcutList"), "shortcutReset_transform.mirror_ud");
+        return current && current != reset && !current->isEnabled();
+    }, 3000));
 
     // A key nobody holds: no notice. Then every row back to its default, without a notice.
     qml.click(capture(toggleBreak));
