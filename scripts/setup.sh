@@ -23,7 +23,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libxcb1-dev openbox xdotool x11-utils
   qml6-module-qt-labs-folderlistmodel fonts-noto-cjk fonts-dejavu-core xdg-utils
   ibus ibus-libpinyin
-  libsecret-1-dev gnome-keyring openssl libssl-dev
+  libsecret-1-dev gnome-keyring openssl libssl-dev xdg-utils
 )
 
 # Root runs the package steps itself; anyone else needs a working sudo.

@@ -95,6 +95,10 @@
         <source>Redo</source>
         <translation>やり直し</translation>
     </message>
+    <message id="action.reset">
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
     <message id="action.save">
         <source>Save</source>
         <translation>保存</translation>
@@ -162,6 +166,10 @@
     <message id="card_font.default">
         <source>Default font</source>
         <translation>既定のフォント</translation>
+    </message>
+    <message id="card_font.import">
+        <source>Import font…</source>
+        <translation>フォントを読み込む…</translation>
     </message>
     <message id="card_font.invalid_font">
         <source>That file is not a valid font.</source>
@@ -683,6 +691,10 @@
         <source>Touch</source>
         <translation>タッチ</translation>
     </message>
+    <message id="dialog.render_settings.gameplay.judge_line">
+        <source>Judge Line</source>
+        <translation>判定ライン</translation>
+    </message>
     <message id="dialog.render_settings.gameplay.judge_line.area">
         <source>Judge area</source>
         <translation>判定エリア</translation>
@@ -795,6 +807,10 @@
         <source>Background Scale Mode</source>
         <translation>背景の拡大方法</translation>
     </message>
+    <message id="dialog.render_settings.video.skin">
+        <source>Skin</source>
+        <translation>スキン</translation>
+    </message>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
         <translation>DX</translation>
@@ -851,6 +867,10 @@ Restore the backup from %1?</source>
         <source>Restore Backup</source>
         <translation>バックアップの復元</translation>
     </message>
+    <message id="dialog.skin_settings.chart_effect">
+        <source>Judge Effect</source>
+        <translation>判定エフェクト</translation>
+    </message>
     <message id="dialog.skin_settings.chart_effect.standard">
         <source>SD</source>
         <translation>SD</translation>
@@ -870,6 +890,10 @@ Restore the backup from %1?</source>
     <message id="dialog.skin_settings.firework.standard">
         <source>Standard</source>
         <translation>標準</translation>
+    </message>
+    <message id="dialog.skin_settings.open_directory">
+        <source>Open Directory</source>
+        <translation>フォルダーを開く</translation>
     </message>
     <message id="dialog.unsaved_changes.message">
         <source>Current document has unsaved changes. Save before continue?</source>
@@ -914,6 +938,14 @@ Restore the backup from %1?</source>
     <message id="dialog.update.title">
         <source>Update available</source>
         <translation>アップデートがあります</translation>
+    </message>
+    <message id="dialog.video_export.option.hud_font">
+        <source>HUD Font</source>
+        <translation>HUD フォント</translation>
+    </message>
+    <message id="dialog.video_export.option.hud_font_area">
+        <source>Area</source>
+        <translation>領域</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.center_display">
         <source>ACHIEVEMENT DX  100.0000%</source>
@@ -1457,6 +1489,10 @@ File: </source>
         <source>Audio decoding failed</source>
         <translation>音声をデコードできませんでした</translation>
     </message>
+    <message id="latency.auto_detect">
+        <source>Auto-detect</source>
+        <translation>自動検出</translation>
+    </message>
     <message id="latency.bpm_not_detected">
         <source>BPM not detected</source>
         <translation>BPMを検出できませんでした</translation>
@@ -1468,6 +1504,10 @@ File: </source>
     <message id="latency.detected_1_s">
         <source>Detected: %1 s</source>
         <translation>検出結果: %1 秒</translation>
+    </message>
+    <message id="latency.offset">
+        <source>Offset</source>
+        <translation>オフセット</translation>
     </message>
     <message id="latency.set_or_detect_bpm_first">
         <source>Set or detect BPM first</source>
@@ -2441,6 +2481,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Bookmarks</source>
         <translation>ブックマーク</translation>
     </message>
+    <message id="qml.bpm">
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
     <message id="qml.cancelling">
         <source>Cancelling…</source>
         <translation>キャンセル中…</translation>
@@ -2484,6 +2528,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.collapse_bookmarks">
         <source>Collapse bookmarks</source>
         <translation>ブックマークを折りたたむ</translation>
+    </message>
+    <message id="qml.count_in_beats">
+        <source>Count-in beats</source>
+        <translation>カウントイン拍数</translation>
     </message>
     <message id="qml.create_bookmark">
         <source>Create bookmark</source>
@@ -2533,9 +2581,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Hardware decoding</source>
         <translation>ハードウェアデコード</translation>
     </message>
+    <message id="qml.hud_font_area">
+        <source>HUD font area</source>
+        <translation>HUD フォントの領域</translation>
+    </message>
     <message id="qml.image_opacity">
         <source>Image opacity</source>
         <translation>画像の不透明度</translation>
+    </message>
+    <message id="qml.import_hud_font">
+        <source>Import HUD font</source>
+        <translation>HUD フォントを読み込む</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
         <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
@@ -2592,6 +2648,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.muri_analysis">
         <source>Muri analysis</source>
         <translation>無理判定</translation>
+    </message>
+    <message id="qml.mute">
+        <source>Mute</source>
+        <translation>ミュート</translation>
+    </message>
+    <message id="qml.mute_break_star_tail_judgement_sound">
+        <source>Mute Break star-tail judgement sound</source>
+        <translation>Break スライド終点の判定音をミュート</translation>
     </message>
     <message id="qml.n_errors">
         <source>%1 errors</source>
@@ -2717,6 +2781,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Remove</source>
         <translation>削除</translation>
     </message>
+    <message id="qml.reset_hud_font">
+        <source>Reset HUD font</source>
+        <translation>HUD フォントをリセット</translation>
+    </message>
     <message id="qml.restore_all_defaults">
         <source>Restore all defaults</source>
         <translation>すべて既定に戻す</translation>
@@ -2733,6 +2801,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Restore defaults</source>
         <translation>既定に戻す</translation>
     </message>
+    <message id="qml.restore_local_defaults">
+        <source>Restore local defaults</source>
+        <translation>ローカルの既定値に戻す</translation>
+    </message>
     <message id="qml.save_entire_document">
         <source>Save entire document</source>
         <translation>ドキュメント全体を保存</translation>
@@ -2748,6 +2820,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.select_current_line">
         <source>Select current line</source>
         <translation>現在の行を選択</translation>
+    </message>
+    <message id="qml.set_as_local_default">
+        <source>Set as local default</source>
+        <translation>ローカルの既定値に設定</translation>
     </message>
     <message id="qml.shortcut_moved">
         <source>Moved shortcut %1 from %2 to %3.</source>
@@ -2777,9 +2853,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Software decoding</source>
         <translation>ソフトウェアデコード</translation>
     </message>
+    <message id="qml.sound_effect_volume">
+        <source>Sound-effect volume</source>
+        <translation>効果音の音量</translation>
+    </message>
+    <message id="qml.start_audition">
+        <source>Start audition</source>
+        <translation>試聴を開始</translation>
+    </message>
     <message id="qml.start_compression">
         <source>Start compression</source>
         <translation>圧縮を開始</translation>
+    </message>
+    <message id="qml.subdivision">
+        <source>Subdivision</source>
+        <translation>分割</translation>
     </message>
     <message id="qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d">
         <source>The current difficulty and its source will be removed from the document.</source>
@@ -2808,6 +2896,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.undo">
         <source>Undo</source>
         <translation>元に戻す</translation>
+    </message>
+    <message id="qml.unmute">
+        <source>Unmute</source>
+        <translation>ミュート解除</translation>
     </message>
     <message id="qml.video_decoding">
         <source>Video decoding</source>
