@@ -453,11 +453,11 @@ TEST_F(LatencyPageTest, AuditionControlsWriteTheModelAndFollowThePreview)
     EXPECT_EQ(button->property("text").toString(), u"Start audition"_s);
     EXPECT_TRUE(button->property("emphasized").toBool());
     preview->setPlaying(true);
-    qml.settle();
+    ASSERT_TRUE(qml.waitUntil([this] { return preview->playing(); })) << "the preview starts playing";
     EXPECT_EQ(button->property("text").toString(), u"Pause"_s);
     EXPECT_FALSE(button->property("emphasized").toBool());
     qml.click(button);
-    EXPECT_FALSE(preview->playing());
+    EXPECT_TRUE(qml.waitUntil([this] { return !preview->playing(); }));
 }
 
 class LatencyPageWithoutTrackTest : public LatencyPageTest {
