@@ -9,6 +9,7 @@
 #include "app/ui/tools/FileDialogDirectory.h"
 #include "app/ui/tools/VideoExportPreferences.h"
 
+#include "support/OpenedUrls.h"
 #include "support/TestSupport.h"
 
 #include <QDesktopServices>
@@ -34,17 +35,6 @@ using vorlane::ui::PreviewSettingsModel;
 namespace {
 
 const QString kSystemFont = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
-
-// Takes the file URLs the desktop would open, so no file browser starts.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // The running program's runtime over a private asset folder with three skins
 // and two judge-line images.
@@ -182,7 +172,7 @@ TEST_F(PreviewSettingsModelTest, SkinAndJudgeLineIndexesMatchIgnoringCase)
 
 TEST_F(PreviewSettingsModelTest, FolderOpenersCreateTheFolderAndOpenIt)
 {
-    OpenedUrls opened;
+    vorlane::test::OpenedUrls opened;
     QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
     QDir(assets.filePath(u"background/outlines"_s)).removeRecursively();
     model->openJudgeLineDirectory();

@@ -11,6 +11,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 
 #include "../FfmpegTestTools.h"
+#include "support/OpenedUrls.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
@@ -28,14 +29,6 @@
 #include <optional>
 
 namespace vorlane::test::media {
-
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 struct RecordedNotice {
     QString id;
@@ -150,7 +143,7 @@ protected:
     QList<RecordedNotice> notices;
     QList<QPair<QString, QString>> toasts;
     std::optional<bool> confirmAnswer = true;
-    OpenedUrls opened;
+    vorlane::test::OpenedUrls opened;
 };
 
 inline QString chartText(const QString& extra = QString(), const QString& notes = QStringLiteral("(150){4}1,2,3,4,"))

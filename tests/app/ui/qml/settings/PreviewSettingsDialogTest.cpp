@@ -1,7 +1,7 @@
 // The preview settings dialog and its appearance pages over the real preview
 // settings model of an editor session.
 
-#include "OpenedUrls.h"
+#include "support/OpenedUrls.h"
 #include "PreferencesFixture.h"
 
 #include <QDesktopServices>

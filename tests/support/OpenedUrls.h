@@ -6,7 +6,7 @@
 
 namespace vorlane::test {
 
-// Collects the URLs the program asks the desktop to open.
+// Collects the URLs the program asks the desktop to open, so no file browser starts.
 class OpenedUrls : public QObject {
     Q_OBJECT
 public:
