@@ -2105,6 +2105,22 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Replace All</source>
         <translation>Replace All</translation>
     </message>
+    <message id="net.background_download_thread_started">
+        <source>Background download thread started.</source>
+        <translation>Background download thread started.</translation>
+    </message>
+    <message id="net.chart_complete_1_2">
+        <source>Chart complete: %1 -&gt; %2</source>
+        <translation>Chart complete: %1 -&gt; %2</translation>
+    </message>
+    <message id="net.chart_speed_summary_1_total">
+        <source>Chart speed summary: %1 total=%2 bytes network=%3ms avg=%4 slowest=%5/%6ms</source>
+        <translation>Chart speed summary: %1 total=%2 bytes network=%3ms avg=%4 slowest=%5/%6ms</translation>
+    </message>
+    <message id="net.could_not_create_chart_folder">
+        <source>Could not create chart folder.</source>
+        <translation>Could not create chart folder.</translation>
+    </message>
     <message id="net.designer">
         <source>Designer</source>
         <translation>Designer</translation>
@@ -2112,6 +2128,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.done_folder">
         <source>Done (folder)</source>
         <translation>Done (folder)</translation>
+    </message>
+    <message id="net.done_folder_zip">
+        <source>Done (folder + ZIP)</source>
+        <translation>Done (folder + ZIP)</translation>
     </message>
     <message id="net.download_canceled">
         <source>Download canceled</source>
@@ -2121,6 +2141,18 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Download complete: %1 succeeded, %2 failed</source>
         <translation>Download complete: %1 succeeded, %2 failed</translation>
     </message>
+    <message id="net.download_resource_chart_1_resource">
+        <source>Download resource: chart=%1 resource=%2 attempt=%3</source>
+        <translation>Download resource: chart=%1 resource=%2 attempt=%3</translation>
+    </message>
+    <message id="net.downloading">
+        <source>Downloading...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message id="net.downloading_1">
+        <source>Downloading: %1</source>
+        <translation>Downloading: %1</translation>
+    </message>
     <message id="net.downloading_1_2">
         <source>Downloading: %1</source>
         <translation>Downloading: %1</translation>
@@ -2128,6 +2160,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.failed_1">
         <source>Failed: %1</source>
         <translation>Failed: %1</translation>
+    </message>
+    <message id="net.not_selected">
+        <source>Not selected</source>
+        <translation>Not selected</translation>
     </message>
     <message id="net.online_preview_loading">
         <source>Preparing preview…</source>
@@ -2140,6 +2176,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.output_directory">
         <source>Output directory</source>
         <translation>Output directory</translation>
+    </message>
+    <message id="net.package_failed_1">
+        <source>Package failed: %1</source>
+        <translation>Package failed: %1</translation>
     </message>
     <message id="net.packaging_zip">
         <source>Packaging ZIP...</source>
@@ -2157,6 +2197,26 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Preparing download…</source>
         <translation>Preparing download…</translation>
     </message>
+    <message id="net.queue_canceled_1_succeeded_2">
+        <source>Queue canceled: %1 succeeded, %2 failed.</source>
+        <translation>Queue canceled: %1 succeeded, %2 failed.</translation>
+    </message>
+    <message id="net.queue_complete_1_succeeded_2">
+        <source>Queue complete: %1 succeeded, %2 failed, network total %3 bytes, average %4.</source>
+        <translation>Queue complete: %1 succeeded, %2 failed, network total %3 bytes, average %4.</translation>
+    </message>
+    <message id="net.queue_paused_net_cloudflare_blocked_2">
+        <source>Queue paused: Net/Cloudflare blocked a request.</source>
+        <translation>Queue paused: Net/Cloudflare blocked a request.</translation>
+    </message>
+    <message id="net.resource_download_failed">
+        <source>Resource download failed.</source>
+        <translation>Resource download failed.</translation>
+    </message>
+    <message id="net.resource_result_1_http_2">
+        <source>Resource result: %1 HTTP=%2 bytes=%3 elapsed=%4ms speed=%5</source>
+        <translation>Resource result: %1 HTTP=%2 bytes=%3 elapsed=%4ms speed=%5</translation>
+    </message>
     <message id="net.retrying_1">
         <source>Retrying: %1</source>
         <translation>Retrying: %1</translation>
@@ -2168,6 +2228,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.select_all">
         <source>Select All</source>
         <translation>Select All</translation>
+    </message>
+    <message id="net.start_chart_1_2">
+        <source>Start chart: %1 [%2]</source>
+        <translation>Start chart: %1 [%2]</translation>
     </message>
     <message id="net.title">
         <source>Title</source>
@@ -2216,6 +2280,134 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.upload_page">
         <source>Chart upload</source>
         <translation>Chart upload</translation>
+    </message>
+    <message id="net.upload_batch_stopped_1">
+        <source>Upload batch stopped: %1</source>
+        <translation>Upload batch stopped: %1</translation>
+    </message>
+    <message id="net.upload_cloudflare_challenge">
+        <source>Cloudflare challenge or access block detected</source>
+        <translation>Cloudflare challenge or access block detected</translation>
+    </message>
+    <message id="net.upload_could_not_open_file_1_2">
+        <source>Could not open file: %1 (%2)</source>
+        <translation>Could not open file: %1 (%2)</translation>
+    </message>
+    <message id="net.upload_detail_attempt_1">
+        <source>Attempt %1</source>
+        <translation>Attempt %1</translation>
+    </message>
+    <message id="net.upload_detail_chart_1">
+        <source>Chart: %1</source>
+        <translation>Chart: %1</translation>
+    </message>
+    <message id="net.upload_detail_cloudflare_challenge">
+        <source>Diagnosis: Cloudflare challenge/access block; the batch was stopped to avoid repeated blocked requests.</source>
+        <translation>Diagnosis: Cloudflare challenge/access block; the batch was stopped to avoid repeated blocked requests.</translation>
+    </message>
+    <message id="net.upload_detail_directory_1">
+        <source>Directory: %1</source>
+        <translation>Directory: %1</translation>
+    </message>
+    <message id="net.upload_detail_http_1_2">
+        <source>HTTP: %1 %2</source>
+        <translation>HTTP: %1 %2</translation>
+    </message>
+    <message id="net.upload_detail_local_error_1">
+        <source>Local file error: %1</source>
+        <translation>Local file error: %1</translation>
+    </message>
+    <message id="net.upload_detail_network_1">
+        <source>Network error: %1</source>
+        <translation>Network error: %1</translation>
+    </message>
+    <message id="net.upload_detail_payload_too_large">
+        <source>Diagnosis: the server rejected an oversized upload request (HTTP 413), usually because the PV video is too large. Compress or remove the video and retry. Other charts will continue uploading.</source>
+        <translation>Diagnosis: the server rejected an oversized upload request (HTTP 413), usually because the PV video is too large. Compress or remove the video and retry. Other charts will continue uploading.</translation>
+    </message>
+    <message id="net.upload_detail_rate_limited">
+        <source>Diagnosis: rate limited by the server or Cloudflare.</source>
+        <translation>Diagnosis: rate limited by the server or Cloudflare.</translation>
+    </message>
+    <message id="net.upload_detail_response_body">
+        <source>Server response:</source>
+        <translation>Server response:</translation>
+    </message>
+    <message id="net.upload_detail_stage_1">
+        <source>Stage: %1</source>
+        <translation>Stage: %1</translation>
+    </message>
+    <message id="net.upload_detail_url_1">
+        <source>URL: %1</source>
+        <translation>URL: %1</translation>
+    </message>
+    <message id="net.upload_done">
+        <source>Uploaded</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message id="net.upload_logging_in">
+        <source>Signing in to Taviro Net...</source>
+        <translation>Signing in to Taviro Net...</translation>
+    </message>
+    <message id="net.upload_login_failed_1">
+        <source>Taviro Net sign-in failed: %1</source>
+        <translation>Taviro Net sign-in failed: %1</translation>
+    </message>
+    <message id="net.upload_network_error">
+        <source>Network request failed.</source>
+        <translation>Network request failed.</translation>
+    </message>
+    <message id="net.upload_not_uploaded_batch_stopped">
+        <source>Not uploaded (batch stopped)</source>
+        <translation>Not uploaded (batch stopped)</translation>
+    </message>
+    <message id="net.upload_payload_too_large">
+        <source>Upload content is too large (HTTP 413); compress or remove the video</source>
+        <translation>Upload content is too large (HTTP 413); compress or remove the video</translation>
+    </message>
+    <message id="net.upload_rate_limit_retry_exhausted">
+        <source>Rate limit remained after one delayed retry</source>
+        <translation>Rate limit remained after one delayed retry</translation>
+    </message>
+    <message id="net.upload_rate_limited">
+        <source>Request rate limited</source>
+        <translation>Request rate limited</translation>
+    </message>
+    <message id="net.upload_rate_limited_retrying_1">
+        <source>Rate limited; retrying in %1 s</source>
+        <translation>Rate limited; retrying in %1 s</translation>
+    </message>
+    <message id="net.upload_request_timed_out">
+        <source>Request timed out.</source>
+        <translation>Request timed out.</translation>
+    </message>
+    <message id="net.upload_stage_local_file">
+        <source>Open local upload file</source>
+        <translation>Open local upload file</translation>
+    </message>
+    <message id="net.upload_stage_login">
+        <source>Taviro Net sign-in</source>
+        <translation>Taviro Net sign-in</translation>
+    </message>
+    <message id="net.upload_stage_upload">
+        <source>Chart upload</source>
+        <translation>Chart upload</translation>
+    </message>
+    <message id="net.upload_uploading">
+        <source>Uploading...</source>
+        <translation>Uploading...</translation>
+    </message>
+    <message id="net.upload_uploading_1">
+        <source>Uploading: %1</source>
+        <translation>Uploading: %1</translation>
+    </message>
+    <message id="net.upload_waiting_before_next_1">
+        <source>Next upload starts in %1 s</source>
+        <translation>Next upload starts in %1 s</translation>
+    </message>
+    <message id="net.zip_package_1_2_3">
+        <source>ZIP package: %1 -&gt; %2 (%3 ms)</source>
+        <translation>ZIP package: %1 -&gt; %2 (%3 ms)</translation>
     </message>
     <message id="note_stats.break">
         <source>Break</source>

@@ -2105,6 +2105,22 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Replace All</source>
         <translation>全部替换</translation>
     </message>
+    <message id="net.background_download_thread_started">
+        <source>Background download thread started.</source>
+        <translation>后台下载线程已启动。</translation>
+    </message>
+    <message id="net.chart_complete_1_2">
+        <source>Chart complete: %1 -&gt; %2</source>
+        <translation>谱面完成：%1 -&gt; %2</translation>
+    </message>
+    <message id="net.chart_speed_summary_1_total">
+        <source>Chart speed summary: %1 total=%2 bytes network=%3ms avg=%4 slowest=%5/%6ms</source>
+        <translation>谱面速度汇总：%1 total=%2 bytes network=%3ms avg=%4 slowest=%5/%6ms</translation>
+    </message>
+    <message id="net.could_not_create_chart_folder">
+        <source>Could not create chart folder.</source>
+        <translation>无法创建谱面文件夹。</translation>
+    </message>
     <message id="net.designer">
         <source>Designer</source>
         <translation>谱师</translation>
@@ -2112,6 +2128,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.done_folder">
         <source>Done (folder)</source>
         <translation>完成（文件夹）</translation>
+    </message>
+    <message id="net.done_folder_zip">
+        <source>Done (folder + ZIP)</source>
+        <translation>完成（文件夹 + ZIP）</translation>
     </message>
     <message id="net.download_canceled">
         <source>Download canceled</source>
@@ -2121,6 +2141,18 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Download complete: %1 succeeded, %2 failed</source>
         <translation>下载完成：成功 %1 个，失败 %2 个</translation>
     </message>
+    <message id="net.download_resource_chart_1_resource">
+        <source>Download resource: chart=%1 resource=%2 attempt=%3</source>
+        <translation>下载资源：chart=%1 resource=%2 attempt=%3</translation>
+    </message>
+    <message id="net.downloading">
+        <source>Downloading...</source>
+        <translation>正在下载...</translation>
+    </message>
+    <message id="net.downloading_1">
+        <source>Downloading: %1</source>
+        <translation>正在下载：%1</translation>
+    </message>
     <message id="net.downloading_1_2">
         <source>Downloading: %1</source>
         <translation>正在下载：%1</translation>
@@ -2128,6 +2160,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.failed_1">
         <source>Failed: %1</source>
         <translation>失败：%1</translation>
+    </message>
+    <message id="net.not_selected">
+        <source>Not selected</source>
+        <translation>未选择</translation>
     </message>
     <message id="net.online_preview_loading">
         <source>Preparing preview…</source>
@@ -2140,6 +2176,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.output_directory">
         <source>Output directory</source>
         <translation>输出文件夹</translation>
+    </message>
+    <message id="net.package_failed_1">
+        <source>Package failed: %1</source>
+        <translation>打包失败：%1</translation>
     </message>
     <message id="net.packaging_zip">
         <source>Packaging ZIP...</source>
@@ -2157,6 +2197,26 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Preparing download…</source>
         <translation>正在准备下载…</translation>
     </message>
+    <message id="net.queue_canceled_1_succeeded_2">
+        <source>Queue canceled: %1 succeeded, %2 failed.</source>
+        <translation>队列已取消：成功 %1，失败 %2。</translation>
+    </message>
+    <message id="net.queue_complete_1_succeeded_2">
+        <source>Queue complete: %1 succeeded, %2 failed, network total %3 bytes, average %4.</source>
+        <translation>队列完成：成功 %1，失败 %2，网络共 %3 字节，平均 %4。</translation>
+    </message>
+    <message id="net.queue_paused_net_cloudflare_blocked_2">
+        <source>Queue paused: Net/Cloudflare blocked a request.</source>
+        <translation>队列已暂停：Net/Cloudflare 拦截了请求。</translation>
+    </message>
+    <message id="net.resource_download_failed">
+        <source>Resource download failed.</source>
+        <translation>资源下载失败。</translation>
+    </message>
+    <message id="net.resource_result_1_http_2">
+        <source>Resource result: %1 HTTP=%2 bytes=%3 elapsed=%4ms speed=%5</source>
+        <translation>资源结果：%1 HTTP=%2 bytes=%3 elapsed=%4ms speed=%5</translation>
+    </message>
     <message id="net.retrying_1">
         <source>Retrying: %1</source>
         <translation>正在重试：%1</translation>
@@ -2168,6 +2228,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.select_all">
         <source>Select All</source>
         <translation>全选</translation>
+    </message>
+    <message id="net.start_chart_1_2">
+        <source>Start chart: %1 [%2]</source>
+        <translation>开始谱面：%1 [%2]</translation>
     </message>
     <message id="net.title">
         <source>Title</source>
@@ -2216,6 +2280,134 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.upload_page">
         <source>Chart upload</source>
         <translation>谱面上传</translation>
+    </message>
+    <message id="net.upload_batch_stopped_1">
+        <source>Upload batch stopped: %1</source>
+        <translation>批量上传已停止：%1</translation>
+    </message>
+    <message id="net.upload_cloudflare_challenge">
+        <source>Cloudflare challenge or access block detected</source>
+        <translation>检测到 Cloudflare 验证或访问拦截</translation>
+    </message>
+    <message id="net.upload_could_not_open_file_1_2">
+        <source>Could not open file: %1 (%2)</source>
+        <translation>无法打开文件：%1（%2）</translation>
+    </message>
+    <message id="net.upload_detail_attempt_1">
+        <source>Attempt %1</source>
+        <translation>第 %1 次尝试</translation>
+    </message>
+    <message id="net.upload_detail_chart_1">
+        <source>Chart: %1</source>
+        <translation>谱面：%1</translation>
+    </message>
+    <message id="net.upload_detail_cloudflare_challenge">
+        <source>Diagnosis: Cloudflare challenge/access block; the batch was stopped to avoid repeated blocked requests.</source>
+        <translation>诊断：Cloudflare 验证或访问拦截；为避免反复发送被拦截的请求，已停止批量处理。</translation>
+    </message>
+    <message id="net.upload_detail_directory_1">
+        <source>Directory: %1</source>
+        <translation>文件夹：%1</translation>
+    </message>
+    <message id="net.upload_detail_http_1_2">
+        <source>HTTP: %1 %2</source>
+        <translation>HTTP：%1 %2</translation>
+    </message>
+    <message id="net.upload_detail_local_error_1">
+        <source>Local file error: %1</source>
+        <translation>本地文件错误：%1</translation>
+    </message>
+    <message id="net.upload_detail_network_1">
+        <source>Network error: %1</source>
+        <translation>网络错误：%1</translation>
+    </message>
+    <message id="net.upload_detail_payload_too_large">
+        <source>Diagnosis: the server rejected an oversized upload request (HTTP 413), usually because the PV video is too large. Compress or remove the video and retry. Other charts will continue uploading.</source>
+        <translation>诊断：服务器拒绝了过大的上传请求（HTTP 413），通常是 PV 视频过大。请压缩或移除视频后重试。其他谱面会继续上传。</translation>
+    </message>
+    <message id="net.upload_detail_rate_limited">
+        <source>Diagnosis: rate limited by the server or Cloudflare.</source>
+        <translation>诊断：被服务器或 Cloudflare 限速。</translation>
+    </message>
+    <message id="net.upload_detail_response_body">
+        <source>Server response:</source>
+        <translation>服务器响应：</translation>
+    </message>
+    <message id="net.upload_detail_stage_1">
+        <source>Stage: %1</source>
+        <translation>阶段：%1</translation>
+    </message>
+    <message id="net.upload_detail_url_1">
+        <source>URL: %1</source>
+        <translation>URL：%1</translation>
+    </message>
+    <message id="net.upload_done">
+        <source>Uploaded</source>
+        <translation>已上传</translation>
+    </message>
+    <message id="net.upload_logging_in">
+        <source>Signing in to Taviro Net...</source>
+        <translation>正在登录 Taviro Net...</translation>
+    </message>
+    <message id="net.upload_login_failed_1">
+        <source>Taviro Net sign-in failed: %1</source>
+        <translation>Taviro Net 登录失败：%1</translation>
+    </message>
+    <message id="net.upload_network_error">
+        <source>Network request failed.</source>
+        <translation>网络请求失败。</translation>
+    </message>
+    <message id="net.upload_not_uploaded_batch_stopped">
+        <source>Not uploaded (batch stopped)</source>
+        <translation>未上传（批量已停止）</translation>
+    </message>
+    <message id="net.upload_payload_too_large">
+        <source>Upload content is too large (HTTP 413); compress or remove the video</source>
+        <translation>上传内容过大（HTTP 413）；请压缩或移除视频</translation>
+    </message>
+    <message id="net.upload_rate_limit_retry_exhausted">
+        <source>Rate limit remained after one delayed retry</source>
+        <translation>延迟重试一次后仍被限速</translation>
+    </message>
+    <message id="net.upload_rate_limited">
+        <source>Request rate limited</source>
+        <translation>请求被限速</translation>
+    </message>
+    <message id="net.upload_rate_limited_retrying_1">
+        <source>Rate limited; retrying in %1 s</source>
+        <translation>已被限速；%1 秒后重试</translation>
+    </message>
+    <message id="net.upload_request_timed_out">
+        <source>Request timed out.</source>
+        <translation>请求超时。</translation>
+    </message>
+    <message id="net.upload_stage_local_file">
+        <source>Open local upload file</source>
+        <translation>打开要上传的本地文件</translation>
+    </message>
+    <message id="net.upload_stage_login">
+        <source>Taviro Net sign-in</source>
+        <translation>Taviro Net 登录</translation>
+    </message>
+    <message id="net.upload_stage_upload">
+        <source>Chart upload</source>
+        <translation>谱面上传</translation>
+    </message>
+    <message id="net.upload_uploading">
+        <source>Uploading...</source>
+        <translation>正在上传...</translation>
+    </message>
+    <message id="net.upload_uploading_1">
+        <source>Uploading: %1</source>
+        <translation>正在上传：%1</translation>
+    </message>
+    <message id="net.upload_waiting_before_next_1">
+        <source>Next upload starts in %1 s</source>
+        <translation>%1 秒后开始下一次上传</translation>
+    </message>
+    <message id="net.zip_package_1_2_3">
+        <source>ZIP package: %1 -&gt; %2 (%3 ms)</source>
+        <translation>ZIP 包：%1 -&gt; %2（%3 ms）</translation>
     </message>
     <message id="note_stats.break">
         <source>Break</source>

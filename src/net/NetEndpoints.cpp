@@ -47,4 +47,26 @@ QUrl netEndpointUrl(const QUrl& base, const QString& path)
     return url;
 }
 
+QUrl netResourceUrl(const QUrl& base, const QString& chartId, const QString& remotePath)
+{
+    QString text = base.toString();
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return QUrl(text + "/maichart/"_L1 + QString::fromLatin1(QUrl::toPercentEncoding(chartId)) + u'/' + remotePath,
+        QUrl::TolerantMode);
+}
+
+QUrl followableRedirectTarget(const QUrl& current, int status, const QByteArray& location, int hopsSoFar)
+{
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (!redirect || location.isEmpty() || hopsSoFar >= kMaxRedirectHops)
+        return {};
+    const QUrl target = current.resolved(QUrl::fromEncoded(location));
+    const QString scheme = target.scheme();
+    if ((scheme != "https"_L1 && scheme != "http"_L1) || target.host().isEmpty()
+        || (current.scheme() == "https"_L1 && scheme == "http"_L1))
+        return {};
+    return target;
+}
+
 } // namespace vorlane::net

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -17,5 +18,16 @@ QString netSiteAddress(const QUrl& base);
 
 // `path` ("/maichart/list") appended to the base address's path.
 QUrl netEndpointUrl(const QUrl& base, const QString& path);
+
+// The chart resource "/maichart/<id>/<remotePath>" below the base; the id is
+// percent-encoded as one segment, `remotePath` may carry a query ("image?fullImage=true").
+QUrl netResourceUrl(const QUrl& base, const QString& chartId, const QString& remotePath);
+
+// Where a redirect answer leads when the client follows it: 301, 302, 303, 307
+// or 308 with a Location on an http or https host, never from https down to
+// http, and at most `kMaxRedirectHops` hops in a chain; empty otherwise. Each
+// hop is a request of its own, so the cookie jar gives it only its own cookies.
+inline constexpr int kMaxRedirectHops = 5;
+QUrl followableRedirectTarget(const QUrl& current, int status, const QByteArray& location, int hopsSoFar);
 
 } // namespace vorlane::net

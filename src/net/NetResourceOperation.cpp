@@ -181,13 +181,8 @@ void NetResourceOperation::fetchResource(int index)
 {
     ResourceFetch& fetch = m_fetches[index];
     const ResourceKind& kind = resourceTable[size_t(index)];
-    QString base = m_provider->baseUrl().toString();
-    while (base.endsWith(u'/'))
-        base.chop(1);
     NetHttpRequest request;
-    request.url = QUrl(base + "/maichart/"_L1 + QString::fromLatin1(QUrl::toPercentEncoding(chartIdText())) + u'/'
-            + kind.remotePath,
-        QUrl::TolerantMode);
+    request.url = netResourceUrl(m_provider->baseUrl(), chartIdText(), QString(kind.remotePath));
     request.headers.append({ QByteArray("Referer"), netSiteAddress(m_provider->baseUrl()).toUtf8() });
     request.downloadPath = QDir(m_stagingDir->path()).filePath(kind.fileName);
     request.timeoutMs = m_isPreview ? timing().previewTimeoutMs : timing().downloadTimeoutMs;

@@ -1,5 +1,6 @@
 #include "net/internal/NetHttpTransfer.h"
 
+#include "net/NetEndpoints.h"
 #include "net/NetHttpTransport.h"
 #include "net/ReplyClassification.h"
 
@@ -20,13 +21,6 @@ namespace {
 
 constexpr qsizetype prefixBytes = 4096;
 constexpr qint64 readChunkBytes = 65536;
-constexpr int maxRedirectHops = 5;
-
-bool isFollowedRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
     return a.scheme() == b.scheme() && a.host() == b.host()
@@ -251,13 +245,9 @@ bool NetHttpTransfer::followRedirect()
 {
     if (m_request.method != "GET" || !m_reply || m_cancelled || m_timedOut || !m_error.isEmpty())
         return false;
-    const int status = replyStatus(m_reply);
-    if (!isFollowedRedirect(status) || !m_reply->hasRawHeader("Location"))
-        return false;
-    const QUrl target = m_currentUrl.resolved(QUrl::fromEncoded(m_reply->rawHeader("Location")));
-    const QString scheme = target.scheme();
-    if ((scheme != "https"_L1 && scheme != "http"_L1) || target.host().isEmpty()
-        || (m_currentUrl.scheme() == "https"_L1 && scheme == "http"_L1) || m_hops >= maxRedirectHops)
+    const QUrl target
+        = followableRedirectTarget(m_currentUrl, replyStatus(m_reply), m_reply->rawHeader("Location"), m_hops);
+    if (target.isEmpty())
         return false;
     ++m_hops;
     m_redirected = true;

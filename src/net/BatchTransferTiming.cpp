@@ -1,0 +1,11 @@
+#include "net/BatchTransferTiming.h"
+
+namespace vorlane::net {
+
+BatchTransferTiming& batchTransferTiming()
+{
+    static BatchTransferTiming timing;
+    return timing;
+}
+
+} // namespace vorlane::net

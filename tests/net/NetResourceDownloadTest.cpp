@@ -1,0 +1,286 @@
+// One resource fetched into a file against our local chart service: the
+// request, every outcome with its message, and the mends for large replies and
+// redirects.
+#include "net/NetResourceDownload.h"
+
+#include "BatchWorkerHarness.h"
+#include "NetTestSupport.h"
+#include "support/LocalChartService.h"
+#include "support/QStringPrinting.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vorlane;
+using namespace vorlane::net;
+using namespace vorlane::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NetResourceDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start());
+        service.addChart(LocalChartService::sampleChart(u"8"_s, u"Song"_s));
+    }
+
+    NetResourceDownloadResult fetch(const QString& resource, const QString& path, const std::atomic<bool>* cancel = nullptr,
+        const QUrl& base = {})
+    {
+        return downloadNetResource(&manager, u"8"_s, resource, path, cancel, base.isEmpty() ? service.baseUrl() : base);
+    }
+
+    ShortBatchTiming timing;
+    LocalChartService service;
+    QNetworkAccessManager manager;
+    QTemporaryDir dir;
+};
+
+LocalHttpServer::Response answer(int status, const QByteArray& body, const QByteArray& type = "audio/mpeg")
+{
+    return reply(status, body, type);
+}
+
+TEST_F(NetResourceDownloadTest, FetchesTheResourceWithItsHeadersIntoAFolderMadeForIt)
+{
+    const QString path = dir.filePath(u"new/deeper/bg.jpg"_s);
+    const NetResourceDownloadResult result = fetch(u"image?fullImage=true"_s, path);
+    EXPECT_TRUE(result.ok) << result.errorMessage.toStdString();
+    EXPECT_FALSE(result.blocked);
+    EXPECT_EQ(result.httpStatus, 200);
+    EXPECT_TRUE(result.errorMessage.isEmpty());
+    const QByteArray image = LocalChartService::sampleChart(u"8"_s, u"Song"_s).image;
+    EXPECT_EQ(result.bytesReceived, image.size());
+    EXPECT_EQ(readFileBytes(path), image);
+
+    ASSERT_EQ(service.requests().size(), 1);
+    const LocalHttpServer::Request& request = service.requests().first();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.path, "/api3/api/maichart/8/image?fullImage=true");
+    EXPECT_EQ(request.headers.value("user-agent"), "Vorlane/net-downloader");
+    EXPECT_EQ(request.headers.value("accept"), "*/*");
+    EXPECT_EQ(request.headers.value("referer"), service.server().url(u"/song?id=8"_s).toEncoded());
+}
+
+TEST_F(NetResourceDownloadTest, OutcomesAndTheirMessages)
+{
+    LocalHttpServer::Response blockedSlowly = answer(429, QByteArray(40, 'x'));
+    blockedSlowly.chunkBytes = 1;
+    blockedSlowly.chunkDelayMs = 200;
+    LocalHttpServer::Response declaredEmpty = answer(200, "");
+    declaredEmpty.declaredLength = 0;
+    LocalHttpServer::Response noLength = answer(200, "");
+    noLength.omitContentLength = true;
+    LocalHttpServer::Response cut = answer(200, QByteArray(600, 'c'));
+    cut.declaredLength = 1000;
+    QByteArray cloudflareChart = "&title=Song\n";
+    cloudflareChart += QByteArray(3000, ' ') + "Cloudflare\n";
+
+    struct Case {
+        const char* name;
+        QString resource;
+        LocalHttpServer::Response response;
+        bool ok;
+        bool blocked;
+        int status;
+        QString message; // a trailing '*' matches any rest
+        qint64 bytes;
+    };
+    const Case cases[] = {
+        { "a timeout wins over a block", u"track"_s, blockedSlowly, false, true, 429, u"Request timed out."_s, -1 },
+        { "429", u"track"_s, answer(429, "slow down", "text/plain"), false, true, 429,
+            u"Request was blocked by Net/Cloudflare."_s, -1 },
+        { "an html page", u"track"_s, answer(200, "<p>hi</p>", "text/html; charset=utf-8"), false, true, 200,
+            u"Request was blocked by Net/Cloudflare."_s, -1 },
+        { "a chart naming cloudflare", u"chart"_s, answer(200, cloudflareChart, "text/plain"), false, true, 200,
+            u"Request was blocked by Net/Cloudflare."_s, -1 },
+        { "404", u"track"_s, answer(404, "gone", "text/plain"), false, false, 404, u"HTTP 404: *"_s, -1 },
+        { "an empty chart declared empty", u"chart"_s, declaredEmpty, true, false, 200, QString(), 0 },
+        { "an empty track declared empty", u"track"_s, declaredEmpty, false, false, 200,
+            u"Incomplete response: expected 0 bytes, received 0."_s, 0 },
+        { "no length and no body", u"track"_s, noLength, false, false, 200, u"Downloaded resource is empty."_s, 0 },
+        { "1000 announced, 600 sent", u"track"_s, cut, false, false, 200,
+            u"Incomplete response: expected 1000 bytes, received 600."_s, 600 },
+    };
+    batchTransferTiming().downloadLimitMs = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearScripts();
+        service.scriptPath("/maichart/8/", c.response);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(u' ', u'_') + u"/file"_s);
+        writeFileBytes(path, "kept");
+        const NetResourceDownloadResult result = fetch(c.resource, path);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.blocked, c.blocked);
+        EXPECT_EQ(result.httpStatus, c.status);
+        if (c.message.endsWith(u'*')) {
+            EXPECT_TRUE(result.errorMessage.startsWith(c.message.chopped(1))) << result.errorMessage.toStdString();
+            EXPECT_GT(result.errorMessage.size(), c.message.size());
+        } else {
+            EXPECT_EQ(result.errorMessage, c.message);
+        }
+        if (c.bytes >= 0) {
+            EXPECT_EQ(result.bytesReceived, c.bytes);
+        }
+        // Only a complete body replaces what was there.
+        EXPECT_EQ(readFileBytes(path), c.ok ? QByteArray() : QByteArray("kept"));
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST_F(NetResourceDownloadTest, CancelBeforeAndDuringTheWait)
+{
+    std::atomic<bool> cancel { true };
+    const QString path = dir.filePath(u"track.mp3"_s);
+    NetResourceDownloadResult result = fetch(u"track"_s, path, &cancel);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.errorMessage.isEmpty());
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+
+    LocalHttpServer::Response stall;
+    stall.stall = true;
+    service.scriptPath("/maichart/8/track", stall);
+    cancel = false;
+    QTimer::singleShot(100, [&cancel] { cancel = true; });
+    result = fetch(u"track"_s, path, &cancel);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.errorMessage.isEmpty());
+    EXPECT_LT(result.elapsedMs, 2000);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(NetResourceDownloadTest, AnUnreachableHostGivesTheErrorStringAlone)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const NetResourceDownloadResult result
+        = fetch(u"track"_s, dir.filePath(u"t.mp3"_s), nullptr, QUrl(u"http://127.0.0.1:%1/api3/api"_s.arg(port)));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.httpStatus, 0);
+    EXPECT_FALSE(result.errorMessage.isEmpty());
+    EXPECT_FALSE(result.errorMessage.startsWith(u"HTTP"_s)) << result.errorMessage.toStdString();
+}
+
+TEST_F(NetResourceDownloadTest, AFileThatCannotBeOpenedIsReportedWithoutWaiting)
+{
+    // The destination is a folder: no save file opens there.
+    const QString path = dir.filePath(u"taken"_s);
+    ASSERT_TRUE(QDir().mkpath(path));
+    const NetResourceDownloadResult result = fetch(u"track"_s, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorMessage, u"Could not open %1 for writing."_s.arg(path));
+}
+
+TEST_F(NetResourceDownloadTest, OversizedRepliesAreDiscarded)
+{
+    const QString path = dir.filePath(u"maidata.txt"_s);
+    writeFileBytes(path, "kept");
+    // 16 MiB is the most a chart text may bring; the stream is cut at the first byte over.
+    service.scriptPath("/maichart/8/chart", answer(200, QByteArray(16777216 + 1, 'a'), "text/plain"));
+    NetResourceDownloadResult result = fetch(u"chart"_s, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorMessage, u"Downloaded resource is too large."_s);
+    EXPECT_LE(result.bytesReceived, 16777216);
+    EXPECT_EQ(readFileBytes(path), QByteArray("kept"));
+
+    // A declared length over the limit ends it before any byte is kept.
+    LocalHttpServer::Response huge = answer(200, QByteArray(1000, 'a'), "text/plain");
+    huge.declaredLength = 16777217;
+    huge.chunkBytes = 100;
+    huge.chunkDelayMs = 20;
+    service.clearScripts();
+    service.scriptPath("/maichart/8/chart", huge);
+    result = fetch(u"chart"_s, path);
+    EXPECT_EQ(result.errorMessage, u"Downloaded resource is too large."_s);
+    EXPECT_EQ(result.bytesReceived, 0);
+
+    // Exactly at the limit is fine.
+    service.clearScripts();
+    service.scriptPath("/maichart/8/chart", answer(200, QByteArray(16777216, 'a'), "text/plain"));
+    result = fetch(u"chart"_s, path);
+    EXPECT_TRUE(result.ok) << result.errorMessage.toStdString();
+    EXPECT_EQ(QFileInfo(path).size(), 16777216);
+}
+
+TEST_F(NetResourceDownloadTest, RedirectsAreFollowedHopByHopUpToFive)
+{
+    LocalHttpServer::Response moved = answer(302, "moved", "text/plain");
+    moved.headers.append(qMakePair(QByteArray("Location"), QByteArray("/api3/api/maichart/8/track")));
+    service.scriptPathOnce("/maichart/8/image", moved);
+    const QString path = dir.filePath(u"bg.jpg"_s);
+    NetResourceDownloadResult result = fetch(u"image?fullImage=true"_s, path);
+    EXPECT_TRUE(result.ok) << result.errorMessage.toStdString();
+    EXPECT_EQ(readFileBytes(path), LocalChartService::sampleChart(u"8"_s, u"Song"_s).track);
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_EQ(service.requests().at(1).headers.value("user-agent"), "Vorlane/net-downloader");
+
+    // A loop ends after five hops with the redirect's own status.
+    LocalHttpServer::Response loop = answer(302, "again", "text/plain");
+    loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/api3/api/maichart/8/track")));
+    service.scriptPath("/maichart/8/track", loop);
+    const qsizetype before = service.requests().size();
+    result = fetch(u"track"_s, dir.filePath(u"track.mp3"_s));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.httpStatus, 302);
+    EXPECT_TRUE(result.errorMessage.startsWith(u"HTTP 302: "_s)) << result.errorMessage.toStdString();
+    EXPECT_EQ(service.requests().size() - before, 6);
+
+    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 302, "http://a.test/y", 0), QUrl());
+    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 307, "/y", 4), QUrl(u"https://a.test/y"_s));
+    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 307, "/y", 5), QUrl());
+    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 304, "/y", 0), QUrl());
+}
+
+TEST_F(NetResourceDownloadTest, AnAddressInTheClearIsRefused)
+{
+    const NetResourceDownloadResult result
+        = fetch(u"track"_s, dir.filePath(u"t.mp3"_s), nullptr, QUrl(u"http://taviro.invalid/api3/api"_s));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.errorMessage.isEmpty());
+    EXPECT_EQ(result.httpStatus, 0);
+}
+
+TEST(NetResourceNames, FileNamesAndBlockedPages)
+{
+    const std::pair<const char*, const char*> names[] = { { "track", "track.mp3" },
+        { "image?fullImage=true", "bg.jpg" }, { "chart", "maidata.txt" }, { "video", "video" }, { "Chart", "Chart" },
+        { "image", "image" } };
+    for (const auto& [resource, file] : names)
+        EXPECT_EQ(resourceFileName(QString::fromLatin1(resource)), QString::fromLatin1(file)) << resource;
+
+    struct Page {
+        QByteArray head;
+        const char* type;
+        bool blocked;
+    };
+    const Page pages[] = {
+        { "", "TEXT/HTML", true },
+        { "<!DOCTYPE HTML><html>", "application/octet-stream", true },
+        { "window._cf_chl_opt", "", false },
+        { "path /cdn-cgi/challenge-platform/", "", true },
+        { "cf-chl-bypass", "", true },
+        { QByteArray(4096, ' ') + "cloudflare", "", false }, // past the head
+        { "ID3\x04 plain audio", "audio/mpeg", false },
+    };
+    for (const Page& page : pages)
+        EXPECT_EQ(looksLikeBlockedPage(page.head, QString::fromLatin1(page.type)), page.blocked) << page.head.left(40).data();
+    EXPECT_EQ(maxResourceBytes(u"chart"_s), 16777216);
+    EXPECT_EQ(maxResourceBytes(u"track"_s), qint64(4294967296));
+}
+
+} // namespace
