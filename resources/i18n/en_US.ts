@@ -23,6 +23,10 @@
         <source>Audio Settings</source>
         <translation>Audio Settings</translation>
     </message>
+    <message id="action.batch_export">
+        <source>Batch Export</source>
+        <translation>Batch Export</translation>
+    </message>
     <message id="action.browse">
         <source>Browse...</source>
         <translation>Browse...</translation>
@@ -159,6 +163,10 @@
         <source>Yes</source>
         <translation>Yes</translation>
     </message>
+    <message id="card_font.body">
+        <source>Body font</source>
+        <translation>Body font</translation>
+    </message>
     <message id="card_font.copy_failed">
         <source>Could not copy the font into the library.</source>
         <translation>Could not copy the font into the library.</translation>
@@ -175,6 +183,14 @@
         <source>That file is not a valid font.</source>
         <translation>That file is not a valid font.</translation>
     </message>
+    <message id="card_font.reset">
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message id="card_font.title">
+        <source>Title font</source>
+        <translation>Title font</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>CLI argument error: %1</translation>
@@ -187,6 +203,18 @@
         <source>Pick color</source>
         <translation>Pick color</translation>
     </message>
+    <message id="cover.blur_background">
+        <source>Blur background</source>
+        <translation>Blur background</translation>
+    </message>
+    <message id="cover.card_drop_shadow">
+        <source>Card drop shadow</source>
+        <translation>Card drop shadow</translation>
+    </message>
+    <message id="cover.chart_type">
+        <source>Chart type</source>
+        <translation>Chart type</translation>
+    </message>
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>Choose image</translation>
@@ -194,6 +222,10 @@
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>Difficulty card</translation>
+    </message>
+    <message id="cover.jacket">
+        <source>Jacket</source>
+        <translation>Jacket</translation>
     </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
@@ -215,9 +247,21 @@
         <source>Backup folder</source>
         <translation>Backup folder</translation>
     </message>
+    <message id="dialog.batch_export.chart_folders">
+        <source>Chart Folders</source>
+        <translation>Chart Folders</translation>
+    </message>
+    <message id="dialog.batch_export.clear">
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>Difficulty</translation>
+    </message>
+    <message id="dialog.batch_export.no_chart_folders">
+        <source>No chart folders added</source>
+        <translation>No chart folders added</translation>
     </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
@@ -743,6 +787,10 @@
         <source>Gameplay Settings</source>
         <translation>Gameplay Settings</translation>
     </message>
+    <message id="dialog.render_settings.music.intro_sound">
+        <source>Intro music</source>
+        <translation>Intro music</translation>
+    </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.120">
         <source>120 FPS</source>
         <translation>120 FPS</translation>
@@ -770,6 +818,10 @@
     <message id="dialog.render_settings.skin_group">
         <source>Skin Settings</source>
         <translation>Skin Settings</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness">
+        <source>Background/PV Brightness</source>
+        <translation>Background/PV Brightness</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_inner">
         <source>Background Brightness (inner)</source>
@@ -939,6 +991,18 @@ Restore the backup from %1?</translation>
         <source>Update available</source>
         <translation>Update available</translation>
     </message>
+    <message id="dialog.video_export.audio_bitrate">
+        <source>Audio quality</source>
+        <translation>Audio quality</translation>
+    </message>
+    <message id="dialog.video_export.estimated_size">
+        <source>Estimated size: %1</source>
+        <translation>Estimated size: %1</translation>
+    </message>
+    <message id="dialog.video_export.fps">
+        <source>FPS</source>
+        <translation>FPS</translation>
+    </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
         <translation>HUD Font</translation>
@@ -971,9 +1035,49 @@ Restore the backup from %1?</translation>
         <source>Import Font</source>
         <translation>Import Font</translation>
     </message>
+    <message id="dialog.video_export.option.show_object_stats">
+        <source>Show object stats</source>
+        <translation>Show object stats</translation>
+    </message>
     <message id="dialog.video_export.option.show_timestamp">
         <source>Show timestamp</source>
         <translation>Show timestamp</translation>
+    </message>
+    <message id="dialog.video_export.output_mode">
+        <source>Output Format</source>
+        <translation>Output Format</translation>
+    </message>
+    <message id="dialog.video_export.quality_level">
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message id="dialog.video_export.range.end">
+        <source>End</source>
+        <translation>End</translation>
+    </message>
+    <message id="dialog.video_export.range.set_current">
+        <source>Set to current value</source>
+        <translation>Set to current value</translation>
+    </message>
+    <message id="dialog.video_export.range.start">
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode">
+        <source>Export strategy</source>
+        <translation>Export strategy</translation>
+    </message>
+    <message id="dialog.video_export.resolution">
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message id="dialog.video_export.size_limit">
+        <source>Size limit</source>
+        <translation>Size limit</translation>
+    </message>
+    <message id="dialog.video_export.video_bitrate">
+        <source>Video bitrate</source>
+        <translation>Video bitrate</translation>
     </message>
     <message id="document.all_difficulties_share_this_designer">
         <source>All difficulties share this designer</source>
@@ -1248,6 +1352,10 @@ File: </translation>
     <message id="export_page.export_video">
         <source>Export Video</source>
         <translation>Export Video</translation>
+    </message>
+    <message id="export_page.no_difficulty_is_available_to">
+        <source>No chart to export.</source>
+        <translation>No chart to export.</translation>
     </message>
     <message id="export_page.pack_as_zip">
         <source>Pack as ZIP</source>
@@ -2649,6 +2757,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Analyzing…</source>
         <translation>Analyzing…</translation>
     </message>
+    <message id="qml.automatic">
+        <source>Automatic</source>
+        <translation>Automatic</translation>
+    </message>
     <message id="qml.back">
         <source>Back</source>
         <translation>Back</translation>
@@ -2657,6 +2769,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Background mask opacity</source>
         <translation>Background mask opacity</translation>
     </message>
+    <message id="qml.batch">
+        <source>Batch</source>
+        <translation>Batch</translation>
+    </message>
     <message id="qml.batch_compress_videos">
         <source>Batch-compress videos</source>
         <translation>Batch-compress videos</translation>
@@ -2664,6 +2780,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.blur_radius">
         <source>Blur radius</source>
         <translation>Blur radius</translation>
+    </message>
+    <message id="qml.body_font_preview">
+        <source>Body-font preview</source>
+        <translation>Body-font preview</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2729,6 +2849,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Create bookmark</source>
         <translation>Create bookmark</translation>
     </message>
+    <message id="qml.custom">
+        <source>Custom</source>
+        <translation>Custom</translation>
+    </message>
     <message id="qml.delete_current_difficulty">
         <source>Delete current difficulty</source>
         <translation>Delete current difficulty</translation>
@@ -2737,9 +2861,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Detect</source>
         <translation>Detect</translation>
     </message>
+    <message id="qml.difficulty_card_fonts">
+        <source>Difficulty-card fonts</source>
+        <translation>Difficulty-card fonts</translation>
+    </message>
     <message id="qml.enable_application_background">
         <source>Enable application background</source>
         <translation>Enable application background</translation>
+    </message>
+    <message id="qml.enable_clock_count">
+        <source>Enable clock_count</source>
+        <translation>Enable clock_count</translation>
     </message>
     <message id="qml.errors">
         <source>Errors</source>
@@ -2784,6 +2916,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.import_hud_font">
         <source>Import HUD font</source>
         <translation>Import HUD font</translation>
+    </message>
+    <message id="qml.import_intro_difficulty_card_fonts">
+        <source>Import intro difficulty-card fonts</source>
+        <translation>Import intro difficulty-card fonts</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
         <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
@@ -2949,6 +3085,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Other fields</source>
         <translation>Other fields</translation>
     </message>
+    <message id="qml.output_folder">
+        <source>Output folder</source>
+        <translation>Output folder</translation>
+    </message>
     <message id="qml.playback_speed">
         <source>Playback speed</source>
         <translation>Playback speed</translation>
@@ -2973,9 +3113,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Remove</source>
         <translation>Remove</translation>
     </message>
+    <message id="qml.render_level_as_text">
+        <source>Render level as text</source>
+        <translation>Render level as text</translation>
+    </message>
     <message id="qml.reset_hud_font">
         <source>Reset HUD font</source>
         <translation>Reset HUD font</translation>
+    </message>
+    <message id="qml.reset_intro_difficulty_card_fonts">
+        <source>Reset intro difficulty-card fonts</source>
+        <translation>Reset intro difficulty-card fonts</translation>
     </message>
     <message id="qml.restore_all_defaults">
         <source>Restore all defaults</source>
@@ -3033,6 +3181,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Show all open editors</source>
         <translation>Show all open editors</translation>
     </message>
+    <message id="qml.show_chart_information">
+        <source>Show chart information</source>
+        <translation>Show chart information</translation>
+    </message>
     <message id="qml.simai_files_txt_simai">
         <source>Simai files (*.txt *.simai)</source>
         <translation>Simai files (*.txt *.simai)</translation>
@@ -3081,6 +3233,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Timeline zoom</source>
         <translation>Timeline zoom</translation>
     </message>
+    <message id="qml.title_font_preview">
+        <source>Title-font preview</source>
+        <translation>Title-font preview</translation>
+    </message>
     <message id="qml.tools">
         <source>Tools</source>
         <translation>Tools</translation>
@@ -3100,6 +3256,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.view_settings">
         <source>View settings</source>
         <translation>View settings</translation>
+    </message>
+    <message id="qml.visuals">
+        <source>Visuals</source>
+        <translation>Visuals</translation>
     </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
@@ -3438,6 +3598,74 @@ Error: %1</translation>
     <message id="validation.tap_on_slide_threshold">
         <source>Tap-On-Slide Threshold</source>
         <translation>Tap-On-Slide Threshold</translation>
+    </message>
+    <message id="video_export.add_intro">
+        <source>Add intro</source>
+        <translation>Add intro</translation>
+    </message>
+    <message id="video_export.cancel_export">
+        <source>Cancel Export</source>
+        <translation>Cancel Export</translation>
+    </message>
+    <message id="video_export.export_range">
+        <source>Export Range</source>
+        <translation>Export Range</translation>
+    </message>
+    <message id="video_export.filename">
+        <source>File Name</source>
+        <translation>File Name</translation>
+    </message>
+    <message id="video_export.intro">
+        <source>Intro</source>
+        <translation>Intro</translation>
+    </message>
+    <message id="video_export.intro_audition">
+        <source>Audition</source>
+        <translation>Audition</translation>
+    </message>
+    <message id="video_export.intro_audition_loop">
+        <source>Loop audition</source>
+        <translation>Loop audition</translation>
+    </message>
+    <message id="video_export.intro_audition_stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="video_export.intro_music_import">
+        <source>Import audio…</source>
+        <translation>Import audio…</translation>
+    </message>
+    <message id="video_export.intro_music_segment">
+        <source>Music segment</source>
+        <translation>Music segment</translation>
+    </message>
+    <message id="video_export.intro_pv_segment">
+        <source>PV segment</source>
+        <translation>PV segment</translation>
+    </message>
+    <message id="video_export.intro_pv_start">
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="video_export.intro_style">
+        <source>Intro style</source>
+        <translation>Intro style</translation>
+    </message>
+    <message id="video_export.intro_style_classic">
+        <source>Classic</source>
+        <translation>Classic</translation>
+    </message>
+    <message id="video_export.intro_style_pv_preview">
+        <source>PV preview</source>
+        <translation>PV preview</translation>
+    </message>
+    <message id="video_export.output">
+        <source>Output</source>
+        <translation>Output</translation>
+    </message>
+    <message id="video_export.start_export">
+        <source>Start Export</source>
+        <translation>Start Export</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

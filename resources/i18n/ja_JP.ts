@@ -23,6 +23,10 @@
         <source>Audio Settings</source>
         <translation>オーディオ設定</translation>
     </message>
+    <message id="action.batch_export">
+        <source>Batch Export</source>
+        <translation>一括エクスポート</translation>
+    </message>
     <message id="action.browse">
         <source>Browse...</source>
         <translation>参照...</translation>
@@ -159,6 +163,10 @@
         <source>Yes</source>
         <translation>はい</translation>
     </message>
+    <message id="card_font.body">
+        <source>Body font</source>
+        <translation>本文のフォント</translation>
+    </message>
     <message id="card_font.copy_failed">
         <source>Could not copy the font into the library.</source>
         <translation>フォントをライブラリにコピーできませんでした。</translation>
@@ -175,6 +183,14 @@
         <source>That file is not a valid font.</source>
         <translation>このファイルは有効なフォントではありません。</translation>
     </message>
+    <message id="card_font.reset">
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message id="card_font.title">
+        <source>Title font</source>
+        <translation>タイトルのフォント</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>コマンドライン引数のエラー: %1</translation>
@@ -187,6 +203,18 @@
         <source>Pick color</source>
         <translation>色を選択</translation>
     </message>
+    <message id="cover.blur_background">
+        <source>Blur background</source>
+        <translation>背景をぼかす</translation>
+    </message>
+    <message id="cover.card_drop_shadow">
+        <source>Card drop shadow</source>
+        <translation>カードの影</translation>
+    </message>
+    <message id="cover.chart_type">
+        <source>Chart type</source>
+        <translation>譜面タイプ</translation>
+    </message>
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>画像を選択</translation>
@@ -194,6 +222,10 @@
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>難易度カード</translation>
+    </message>
+    <message id="cover.jacket">
+        <source>Jacket</source>
+        <translation>ジャケット</translation>
     </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
@@ -215,9 +247,21 @@
         <source>Backup folder</source>
         <translation>バックアップの保存先</translation>
     </message>
+    <message id="dialog.batch_export.chart_folders">
+        <source>Chart Folders</source>
+        <translation>譜面フォルダー</translation>
+    </message>
+    <message id="dialog.batch_export.clear">
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>難易度</translation>
+    </message>
+    <message id="dialog.batch_export.no_chart_folders">
+        <source>No chart folders added</source>
+        <translation>譜面フォルダーがありません</translation>
     </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
@@ -743,6 +787,10 @@
         <source>Gameplay Settings</source>
         <translation>ゲームプレイ設定</translation>
     </message>
+    <message id="dialog.render_settings.music.intro_sound">
+        <source>Intro music</source>
+        <translation>イントロ音楽</translation>
+    </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.120">
         <source>120 FPS</source>
         <translation>120 FPS</translation>
@@ -770,6 +818,10 @@
     <message id="dialog.render_settings.skin_group">
         <source>Skin Settings</source>
         <translation>スキン設定</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness">
+        <source>Background/PV Brightness</source>
+        <translation>背景/PV の明るさ</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_inner">
         <source>Background Brightness (inner)</source>
@@ -939,6 +991,18 @@ Restore the backup from %1?</source>
         <source>Update available</source>
         <translation>アップデートがあります</translation>
     </message>
+    <message id="dialog.video_export.audio_bitrate">
+        <source>Audio quality</source>
+        <translation>音質</translation>
+    </message>
+    <message id="dialog.video_export.estimated_size">
+        <source>Estimated size: %1</source>
+        <translation>推定サイズ: %1</translation>
+    </message>
+    <message id="dialog.video_export.fps">
+        <source>FPS</source>
+        <translation>FPS</translation>
+    </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
         <translation>HUD フォント</translation>
@@ -971,9 +1035,49 @@ Restore the backup from %1?</source>
         <source>Import Font</source>
         <translation>フォントを読み込む</translation>
     </message>
+    <message id="dialog.video_export.option.show_object_stats">
+        <source>Show object stats</source>
+        <translation>オブジェクト統計を表示</translation>
+    </message>
     <message id="dialog.video_export.option.show_timestamp">
         <source>Show timestamp</source>
         <translation>タイムスタンプを表示</translation>
+    </message>
+    <message id="dialog.video_export.output_mode">
+        <source>Output Format</source>
+        <translation>出力形式</translation>
+    </message>
+    <message id="dialog.video_export.quality_level">
+        <source>Quality</source>
+        <translation>画質</translation>
+    </message>
+    <message id="dialog.video_export.range.end">
+        <source>End</source>
+        <translation>終了</translation>
+    </message>
+    <message id="dialog.video_export.range.set_current">
+        <source>Set to current value</source>
+        <translation>現在位置にする</translation>
+    </message>
+    <message id="dialog.video_export.range.start">
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode">
+        <source>Export strategy</source>
+        <translation>エクスポート方式</translation>
+    </message>
+    <message id="dialog.video_export.resolution">
+        <source>Resolution</source>
+        <translation>解像度</translation>
+    </message>
+    <message id="dialog.video_export.size_limit">
+        <source>Size limit</source>
+        <translation>サイズ上限</translation>
+    </message>
+    <message id="dialog.video_export.video_bitrate">
+        <source>Video bitrate</source>
+        <translation>映像ビットレート</translation>
     </message>
     <message id="document.all_difficulties_share_this_designer">
         <source>All difficulties share this designer</source>
@@ -1248,6 +1352,10 @@ File: </source>
     <message id="export_page.export_video">
         <source>Export Video</source>
         <translation>動画をエクスポート</translation>
+    </message>
+    <message id="export_page.no_difficulty_is_available_to">
+        <source>No chart to export.</source>
+        <translation>エクスポートできる譜面がありません。</translation>
     </message>
     <message id="export_page.pack_as_zip">
         <source>Pack as ZIP</source>
@@ -2649,6 +2757,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Analyzing…</source>
         <translation>解析中…</translation>
     </message>
+    <message id="qml.automatic">
+        <source>Automatic</source>
+        <translation>自動</translation>
+    </message>
     <message id="qml.back">
         <source>Back</source>
         <translation>戻る</translation>
@@ -2657,6 +2769,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Background mask opacity</source>
         <translation>背景マスクの不透明度</translation>
     </message>
+    <message id="qml.batch">
+        <source>Batch</source>
+        <translation>一括</translation>
+    </message>
     <message id="qml.batch_compress_videos">
         <source>Batch-compress videos</source>
         <translation>動画を一括圧縮</translation>
@@ -2664,6 +2780,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.blur_radius">
         <source>Blur radius</source>
         <translation>ぼかし半径</translation>
+    </message>
+    <message id="qml.body_font_preview">
+        <source>Body-font preview</source>
+        <translation>本文フォントの見本</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2729,6 +2849,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Create bookmark</source>
         <translation>ブックマークを作成</translation>
     </message>
+    <message id="qml.custom">
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
     <message id="qml.delete_current_difficulty">
         <source>Delete current difficulty</source>
         <translation>現在の難易度を削除</translation>
@@ -2737,9 +2861,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Detect</source>
         <translation>検出</translation>
     </message>
+    <message id="qml.difficulty_card_fonts">
+        <source>Difficulty-card fonts</source>
+        <translation>難易度カードのフォント</translation>
+    </message>
     <message id="qml.enable_application_background">
         <source>Enable application background</source>
         <translation>アプリの背景を有効にする</translation>
+    </message>
+    <message id="qml.enable_clock_count">
+        <source>Enable clock_count</source>
+        <translation>clock_count を有効にする</translation>
     </message>
     <message id="qml.errors">
         <source>Errors</source>
@@ -2784,6 +2916,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.import_hud_font">
         <source>Import HUD font</source>
         <translation>HUD フォントを読み込む</translation>
+    </message>
+    <message id="qml.import_intro_difficulty_card_fonts">
+        <source>Import intro difficulty-card fonts</source>
+        <translation>イントロの難易度カードにフォントを取り込む</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
         <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
@@ -2949,6 +3085,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Other fields</source>
         <translation>その他のフィールド</translation>
     </message>
+    <message id="qml.output_folder">
+        <source>Output folder</source>
+        <translation>出力フォルダー</translation>
+    </message>
     <message id="qml.playback_speed">
         <source>Playback speed</source>
         <translation>再生速度</translation>
@@ -2973,9 +3113,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Remove</source>
         <translation>削除</translation>
     </message>
+    <message id="qml.render_level_as_text">
+        <source>Render level as text</source>
+        <translation>レベルを文字で描く</translation>
+    </message>
     <message id="qml.reset_hud_font">
         <source>Reset HUD font</source>
         <translation>HUD フォントをリセット</translation>
+    </message>
+    <message id="qml.reset_intro_difficulty_card_fonts">
+        <source>Reset intro difficulty-card fonts</source>
+        <translation>イントロの難易度カードのフォントをリセット</translation>
     </message>
     <message id="qml.restore_all_defaults">
         <source>Restore all defaults</source>
@@ -3033,6 +3181,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Show all open editors</source>
         <translation>開いているエディターをすべて表示</translation>
     </message>
+    <message id="qml.show_chart_information">
+        <source>Show chart information</source>
+        <translation>譜面情報を表示</translation>
+    </message>
     <message id="qml.simai_files_txt_simai">
         <source>Simai files (*.txt *.simai)</source>
         <translation>Simai ファイル (*.txt *.simai)</translation>
@@ -3081,6 +3233,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Timeline zoom</source>
         <translation>タイムラインのズーム</translation>
     </message>
+    <message id="qml.title_font_preview">
+        <source>Title-font preview</source>
+        <translation>タイトルフォントの見本</translation>
+    </message>
     <message id="qml.tools">
         <source>Tools</source>
         <translation>ツール</translation>
@@ -3100,6 +3256,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.view_settings">
         <source>View settings</source>
         <translation>表示設定</translation>
+    </message>
+    <message id="qml.visuals">
+        <source>Visuals</source>
+        <translation>ビジュアル</translation>
     </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
@@ -3438,6 +3598,74 @@ Error: %1</source>
     <message id="validation.tap_on_slide_threshold">
         <source>Tap-On-Slide Threshold</source>
         <translation>スライド上タップの閾値</translation>
+    </message>
+    <message id="video_export.add_intro">
+        <source>Add intro</source>
+        <translation>イントロを追加</translation>
+    </message>
+    <message id="video_export.cancel_export">
+        <source>Cancel Export</source>
+        <translation>エクスポートを中止</translation>
+    </message>
+    <message id="video_export.export_range">
+        <source>Export Range</source>
+        <translation>エクスポート範囲</translation>
+    </message>
+    <message id="video_export.filename">
+        <source>File Name</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message id="video_export.intro">
+        <source>Intro</source>
+        <translation>イントロ</translation>
+    </message>
+    <message id="video_export.intro_audition">
+        <source>Audition</source>
+        <translation>試聴</translation>
+    </message>
+    <message id="video_export.intro_audition_loop">
+        <source>Loop audition</source>
+        <translation>ループ試聴</translation>
+    </message>
+    <message id="video_export.intro_audition_stop">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message id="video_export.intro_music_import">
+        <source>Import audio…</source>
+        <translation>音声を取り込む…</translation>
+    </message>
+    <message id="video_export.intro_music_segment">
+        <source>Music segment</source>
+        <translation>音楽の区間</translation>
+    </message>
+    <message id="video_export.intro_pv_segment">
+        <source>PV segment</source>
+        <translation>PV の区間</translation>
+    </message>
+    <message id="video_export.intro_pv_start">
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message id="video_export.intro_style">
+        <source>Intro style</source>
+        <translation>イントロのスタイル</translation>
+    </message>
+    <message id="video_export.intro_style_classic">
+        <source>Classic</source>
+        <translation>クラシック</translation>
+    </message>
+    <message id="video_export.intro_style_pv_preview">
+        <source>PV preview</source>
+        <translation>PV プレビュー</translation>
+    </message>
+    <message id="video_export.output">
+        <source>Output</source>
+        <translation>出力</translation>
+    </message>
+    <message id="video_export.start_export">
+        <source>Start Export</source>
+        <translation>エクスポート開始</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

@@ -23,6 +23,10 @@
         <source>Audio Settings</source>
         <translation>音频设置</translation>
     </message>
+    <message id="action.batch_export">
+        <source>Batch Export</source>
+        <translation>批量导出</translation>
+    </message>
     <message id="action.browse">
         <source>Browse...</source>
         <translation>浏览...</translation>
@@ -159,6 +163,10 @@
         <source>Yes</source>
         <translation>是</translation>
     </message>
+    <message id="card_font.body">
+        <source>Body font</source>
+        <translation>正文字体</translation>
+    </message>
     <message id="card_font.copy_failed">
         <source>Could not copy the font into the library.</source>
         <translation>无法将字体复制到字体库。</translation>
@@ -175,6 +183,14 @@
         <source>That file is not a valid font.</source>
         <translation>该文件不是有效的字体。</translation>
     </message>
+    <message id="card_font.reset">
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message id="card_font.title">
+        <source>Title font</source>
+        <translation>标题字体</translation>
+    </message>
     <message id="cli.argument_error">
         <source>CLI argument error: %1</source>
         <translation>命令行参数错误：%1</translation>
@@ -187,6 +203,18 @@
         <source>Pick color</source>
         <translation>选择颜色</translation>
     </message>
+    <message id="cover.blur_background">
+        <source>Blur background</source>
+        <translation>模糊背景</translation>
+    </message>
+    <message id="cover.card_drop_shadow">
+        <source>Card drop shadow</source>
+        <translation>卡片投影</translation>
+    </message>
+    <message id="cover.chart_type">
+        <source>Chart type</source>
+        <translation>谱面类型</translation>
+    </message>
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>选择图片</translation>
@@ -194,6 +222,10 @@
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>难度卡片</translation>
+    </message>
+    <message id="cover.jacket">
+        <source>Jacket</source>
+        <translation>封面</translation>
     </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
@@ -215,9 +247,21 @@
         <source>Backup folder</source>
         <translation>备份位置</translation>
     </message>
+    <message id="dialog.batch_export.chart_folders">
+        <source>Chart Folders</source>
+        <translation>谱面文件夹</translation>
+    </message>
+    <message id="dialog.batch_export.clear">
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
     <message id="dialog.batch_export.difficulty">
         <source>Difficulty</source>
         <translation>难度</translation>
+    </message>
+    <message id="dialog.batch_export.no_chart_folders">
+        <source>No chart folders added</source>
+        <translation>尚未添加谱面文件夹</translation>
     </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
@@ -743,6 +787,10 @@
         <source>Gameplay Settings</source>
         <translation>游戏设置</translation>
     </message>
+    <message id="dialog.render_settings.music.intro_sound">
+        <source>Intro music</source>
+        <translation>开场音乐</translation>
+    </message>
     <message id="dialog.render_settings.preview.canvas_frame_rate.120">
         <source>120 FPS</source>
         <translation>120 FPS</translation>
@@ -770,6 +818,10 @@
     <message id="dialog.render_settings.skin_group">
         <source>Skin Settings</source>
         <translation>皮肤设置</translation>
+    </message>
+    <message id="dialog.render_settings.video.brightness">
+        <source>Background/PV Brightness</source>
+        <translation>背景/PV 亮度</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_inner">
         <source>Background Brightness (inner)</source>
@@ -939,6 +991,18 @@ Restore the backup from %1?</source>
         <source>Update available</source>
         <translation>有可用更新</translation>
     </message>
+    <message id="dialog.video_export.audio_bitrate">
+        <source>Audio quality</source>
+        <translation>音频质量</translation>
+    </message>
+    <message id="dialog.video_export.estimated_size">
+        <source>Estimated size: %1</source>
+        <translation>预计大小：%1</translation>
+    </message>
+    <message id="dialog.video_export.fps">
+        <source>FPS</source>
+        <translation>帧率</translation>
+    </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
         <translation>HUD 字体</translation>
@@ -971,9 +1035,49 @@ Restore the backup from %1?</source>
         <source>Import Font</source>
         <translation>导入字体</translation>
     </message>
+    <message id="dialog.video_export.option.show_object_stats">
+        <source>Show object stats</source>
+        <translation>显示物件统计</translation>
+    </message>
     <message id="dialog.video_export.option.show_timestamp">
         <source>Show timestamp</source>
         <translation>显示时间戳</translation>
+    </message>
+    <message id="dialog.video_export.output_mode">
+        <source>Output Format</source>
+        <translation>输出格式</translation>
+    </message>
+    <message id="dialog.video_export.quality_level">
+        <source>Quality</source>
+        <translation>画质</translation>
+    </message>
+    <message id="dialog.video_export.range.end">
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+    <message id="dialog.video_export.range.set_current">
+        <source>Set to current value</source>
+        <translation>设为当前位置</translation>
+    </message>
+    <message id="dialog.video_export.range.start">
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode">
+        <source>Export strategy</source>
+        <translation>导出策略</translation>
+    </message>
+    <message id="dialog.video_export.resolution">
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message id="dialog.video_export.size_limit">
+        <source>Size limit</source>
+        <translation>大小上限</translation>
+    </message>
+    <message id="dialog.video_export.video_bitrate">
+        <source>Video bitrate</source>
+        <translation>视频码率</translation>
     </message>
     <message id="document.all_difficulties_share_this_designer">
         <source>All difficulties share this designer</source>
@@ -1248,6 +1352,10 @@ File: </source>
     <message id="export_page.export_video">
         <source>Export Video</source>
         <translation>导出视频</translation>
+    </message>
+    <message id="export_page.no_difficulty_is_available_to">
+        <source>No chart to export.</source>
+        <translation>没有可导出的谱面。</translation>
     </message>
     <message id="export_page.pack_as_zip">
         <source>Pack as ZIP</source>
@@ -2649,6 +2757,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Analyzing…</source>
         <translation>分析中…</translation>
     </message>
+    <message id="qml.automatic">
+        <source>Automatic</source>
+        <translation>自动</translation>
+    </message>
     <message id="qml.back">
         <source>Back</source>
         <translation>返回</translation>
@@ -2657,6 +2769,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Background mask opacity</source>
         <translation>背景遮罩不透明度</translation>
     </message>
+    <message id="qml.batch">
+        <source>Batch</source>
+        <translation>批量</translation>
+    </message>
     <message id="qml.batch_compress_videos">
         <source>Batch-compress videos</source>
         <translation>批量压缩视频</translation>
@@ -2664,6 +2780,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.blur_radius">
         <source>Blur radius</source>
         <translation>模糊半径</translation>
+    </message>
+    <message id="qml.body_font_preview">
+        <source>Body-font preview</source>
+        <translation>正文字体预览</translation>
     </message>
     <message id="qml.bookmark_name">
         <source>Bookmark name</source>
@@ -2729,6 +2849,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Create bookmark</source>
         <translation>创建书签</translation>
     </message>
+    <message id="qml.custom">
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
     <message id="qml.delete_current_difficulty">
         <source>Delete current difficulty</source>
         <translation>删除当前难度</translation>
@@ -2737,9 +2861,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Detect</source>
         <translation>检测</translation>
     </message>
+    <message id="qml.difficulty_card_fonts">
+        <source>Difficulty-card fonts</source>
+        <translation>难度卡片字体</translation>
+    </message>
     <message id="qml.enable_application_background">
         <source>Enable application background</source>
         <translation>启用应用背景</translation>
+    </message>
+    <message id="qml.enable_clock_count">
+        <source>Enable clock_count</source>
+        <translation>启用 clock_count</translation>
     </message>
     <message id="qml.errors">
         <source>Errors</source>
@@ -2784,6 +2916,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.import_hud_font">
         <source>Import HUD font</source>
         <translation>导入 HUD 字体</translation>
+    </message>
+    <message id="qml.import_intro_difficulty_card_fonts">
+        <source>Import intro difficulty-card fonts</source>
+        <translation>导入开场难度卡片字体</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
         <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
@@ -2949,6 +3085,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Other fields</source>
         <translation>其他字段</translation>
     </message>
+    <message id="qml.output_folder">
+        <source>Output folder</source>
+        <translation>输出文件夹</translation>
+    </message>
     <message id="qml.playback_speed">
         <source>Playback speed</source>
         <translation>播放速度</translation>
@@ -2973,9 +3113,17 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Remove</source>
         <translation>移除</translation>
     </message>
+    <message id="qml.render_level_as_text">
+        <source>Render level as text</source>
+        <translation>以文字绘制等级</translation>
+    </message>
     <message id="qml.reset_hud_font">
         <source>Reset HUD font</source>
         <translation>重置 HUD 字体</translation>
+    </message>
+    <message id="qml.reset_intro_difficulty_card_fonts">
+        <source>Reset intro difficulty-card fonts</source>
+        <translation>重置开场难度卡片字体</translation>
     </message>
     <message id="qml.restore_all_defaults">
         <source>Restore all defaults</source>
@@ -3033,6 +3181,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Show all open editors</source>
         <translation>显示所有打开的编辑器</translation>
     </message>
+    <message id="qml.show_chart_information">
+        <source>Show chart information</source>
+        <translation>显示谱面信息</translation>
+    </message>
     <message id="qml.simai_files_txt_simai">
         <source>Simai files (*.txt *.simai)</source>
         <translation>Simai 文件 (*.txt *.simai)</translation>
@@ -3081,6 +3233,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Timeline zoom</source>
         <translation>时间轴缩放</translation>
     </message>
+    <message id="qml.title_font_preview">
+        <source>Title-font preview</source>
+        <translation>标题字体预览</translation>
+    </message>
     <message id="qml.tools">
         <source>Tools</source>
         <translation>工具</translation>
@@ -3100,6 +3256,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="qml.view_settings">
         <source>View settings</source>
         <translation>视图设置</translation>
+    </message>
+    <message id="qml.visuals">
+        <source>Visuals</source>
+        <translation>视觉</translation>
     </message>
     <message id="qml.whole_words">
         <source>Whole words</source>
@@ -3438,6 +3598,74 @@ Error: %1</source>
     <message id="validation.tap_on_slide_threshold">
         <source>Tap-On-Slide Threshold</source>
         <translation>星星上点击阈值</translation>
+    </message>
+    <message id="video_export.add_intro">
+        <source>Add intro</source>
+        <translation>添加开场</translation>
+    </message>
+    <message id="video_export.cancel_export">
+        <source>Cancel Export</source>
+        <translation>取消导出</translation>
+    </message>
+    <message id="video_export.export_range">
+        <source>Export Range</source>
+        <translation>导出范围</translation>
+    </message>
+    <message id="video_export.filename">
+        <source>File Name</source>
+        <translation>文件名</translation>
+    </message>
+    <message id="video_export.intro">
+        <source>Intro</source>
+        <translation>开场</translation>
+    </message>
+    <message id="video_export.intro_audition">
+        <source>Audition</source>
+        <translation>试听</translation>
+    </message>
+    <message id="video_export.intro_audition_loop">
+        <source>Loop audition</source>
+        <translation>循环试听</translation>
+    </message>
+    <message id="video_export.intro_audition_stop">
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message id="video_export.intro_music_import">
+        <source>Import audio…</source>
+        <translation>导入音频…</translation>
+    </message>
+    <message id="video_export.intro_music_segment">
+        <source>Music segment</source>
+        <translation>音乐片段</translation>
+    </message>
+    <message id="video_export.intro_pv_segment">
+        <source>PV segment</source>
+        <translation>PV 片段</translation>
+    </message>
+    <message id="video_export.intro_pv_start">
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message id="video_export.intro_style">
+        <source>Intro style</source>
+        <translation>开场样式</translation>
+    </message>
+    <message id="video_export.intro_style_classic">
+        <source>Classic</source>
+        <translation>经典</translation>
+    </message>
+    <message id="video_export.intro_style_pv_preview">
+        <source>PV preview</source>
+        <translation>PV 预览</translation>
+    </message>
+    <message id="video_export.output">
+        <source>Output</source>
+        <translation>输出</translation>
+    </message>
+    <message id="video_export.start_export">
+        <source>Start Export</source>
+        <translation>开始导出</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

@@ -24,34 +24,44 @@ ColumnLayout {
         Layout.topMargin: section.first || !section.showDivider ? 0 : 8
         spacing: Theme.settingsRowSpacing
 
-        Text {
-            objectName: "settingsSectionCaption"
-            visible: section.title.length > 0
-            text: section.title
-            textFormat: Text.PlainText
-            color: Theme.colors.text.section
-            font.family: Theme.uiFont
-            font.pixelSize: section.titleFontSize
-            font.weight: Theme.sectionTitleFontWeight
-        }
-
-        Rectangle {
-            objectName: "settingsSectionBadge"
-            visible: section.badge.length > 0
-            implicitHeight: 18
-            implicitWidth: Math.max(implicitHeight, badgeText.implicitWidth + 12)
-            radius: height / 2
-            color: Theme.colors.popupState.selected
+        // A positioner, not the layout: a Qt 6.4 layout that was hidden can keep
+        // a badge that appeared meanwhile on top of the caption.
+        Row {
+            Layout.alignment: Qt.AlignVCenter
+            visible: section.title.length > 0 || section.badge.length > 0
+            spacing: Theme.settingsRowSpacing
 
             Text {
-                id: badgeText
-                objectName: "badgeText"
-                anchors.centerIn: parent
-                text: section.badge
+                objectName: "settingsSectionCaption"
+                visible: section.title.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: section.title
                 textFormat: Text.PlainText
-                color: Theme.colors.text.secondary
+                color: Theme.colors.text.section
                 font.family: Theme.uiFont
-                font.pixelSize: Theme.secondaryFontSize
+                font.pixelSize: section.titleFontSize
+                font.weight: Theme.sectionTitleFontWeight
+            }
+
+            Rectangle {
+                objectName: "settingsSectionBadge"
+                visible: section.badge.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                implicitHeight: 18
+                implicitWidth: Math.max(implicitHeight, badgeText.implicitWidth + 12)
+                radius: height / 2
+                color: Theme.colors.popupState.selected
+
+                Text {
+                    id: badgeText
+                    objectName: "badgeText"
+                    anchors.centerIn: parent
+                    text: section.badge
+                    textFormat: Text.PlainText
+                    color: Theme.colors.text.secondary
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.secondaryFontSize
+                }
             }
         }
 

@@ -23,15 +23,15 @@ Item {
     property var previewSecondForWindowOffset: function(offset) {
         return selector.previewSecondFor(selector.startSeconds + offset)
     }
-    property real totalSeconds: Math.max(0, numberOf(exportSession.contentDurationSeconds))
-    property real minimumRangeSeconds: Math.max(0, numberOf(exportSession.minimumExportRangeSeconds))
-    property real requestedStartSeconds: numberOf(exportSession.exportStartSeconds)
-    property real requestedEndSeconds: numberOf(exportSession.exportEndSeconds)
+    property real totalSeconds: Math.max(0, numberOf(exportSession ? exportSession.contentDurationSeconds : 0))
+    property real minimumRangeSeconds: Math.max(0, numberOf(exportSession ? exportSession.minimumExportRangeSeconds : 0))
+    property real requestedStartSeconds: numberOf(exportSession ? exportSession.exportStartSeconds : 0)
+    property real requestedEndSeconds: numberOf(exportSession ? exportSession.exportEndSeconds : 0)
 
     readonly property real startSeconds: Math.max(0, Math.min(totalSeconds, requestedStartSeconds))
     readonly property real endSeconds: Math.max(startSeconds + minimumRangeSeconds,
                                                 Math.min(totalSeconds, requestedEndSeconds))
-    readonly property real playheadSeconds: Math.max(0, Math.min(totalSeconds, numberOf(previewSession.positionSeconds)))
+    readonly property real playheadSeconds: Math.max(0, Math.min(totalSeconds, numberOf(previewSession ? previewSession.positionSeconds : 0)))
     readonly property real renderDpr: {
         const d = Number(Screen.devicePixelRatio)
         return Math.max(1, isNaN(d) || d === 0 ? 1 : d) * Theme.uiScale
@@ -68,13 +68,15 @@ Item {
     }
 
     function previewSecondForRangeSecond(second) {
-        if (second <= 0.000001 && exportSession.introEnabled && exportSession.fullRangeExport)
-            return previewSession.lowerBoundSeconds
+        if (second <= 0.000001 && exportSession && exportSession.introEnabled && exportSession.fullRangeExport && previewSession)
+            return numberOf(previewSession.lowerBoundSeconds)
         return second
     }
 
     // A plain seek to the selected start, after the start was typed in.
     function seekToSelectedStart() {
+        if (!previewSession)
+            return
         previewSession.positionSeconds = previewSecondFor(startSeconds)
     }
 
@@ -192,7 +194,7 @@ Item {
     activeFocusOnTab: fixedLength
 
     Keys.onPressed: function(event) {
-        if (!fixedLength || (event.key !== Qt.Key_Left && event.key !== Qt.Key_Right))
+        if (!fixedLength || !exportSession || !previewSession || (event.key !== Qt.Key_Left && event.key !== Qt.Key_Right))
             return
         const step = (event.modifiers & Qt.ShiftModifier) ? 1.0 : 0.1
         nudgeWindow(event.key === Qt.Key_Left ? -step : step)
@@ -239,7 +241,7 @@ Item {
         readonly property real visualEndX: visualStartX + visualSelectionWidth
         readonly property bool rangeCanShift: selector.totalSeconds > selector.endSeconds - selector.startSeconds
         readonly property bool playheadShown: !selector.fixedLength || selector.windowPlayheadSeconds >= 0
-                                              || selector.numberOf(selector.previewSession.positionSeconds) >= 0
+                                              || selector.numberOf(selector.previewSession ? selector.previewSession.positionSeconds : 0) >= 0
         readonly property int playheadCenterDeviceX: {
             selector.windowPlayheadSeconds; selector.playheadSeconds; visualStartX; visualEndX; x; width
             return Math.floor((sceneOriginX() + playheadX()) * selector.renderDpr + 0.5)
@@ -374,10 +376,11 @@ Item {
                      : target === "jump" ? Qt.PointingHandCursor
                      : target === "" ? Qt.ArrowCursor : Qt.SizeHorCursor
             }
+            onEntered: selector.hoverSecond = lane.secondForX(mouseX)
             onPressed: function(mouse) {
                 selector.hoverSecond = lane.secondForX(mouse.x)
                 const target = lane.targetAt(mouse.x, mouse.y)
-                if (target === "")
+                if (target === "" || !selector.exportSession || !selector.previewSession)
                     return
                 if (selector.fixedLength) {
                     selector.forceActiveFocus(Qt.MouseFocusReason)

@@ -8,6 +8,8 @@
 using vorlane::test::childItem;
 using vorlane::test::QmlTest;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A 100 s chart, the 5 s minimum; applyRange lands on the session as given.
@@ -227,6 +229,72 @@ TEST_F(ExportRangeSelectorTest, AFixedWindowSeeksMovesAndNudges)
     selector->setProperty("fixedLength", false);
     QTest::keyClick(&qml.window(), Qt::Key_Left);
     EXPECT_NEAR(session->property("exportStartSeconds").toDouble(), 90, 1e-6) << "range mode ignores the keys";
+}
+
+// With a playhead inside the window it can be grabbed: the drag scrubs
+// through the window, clamped to it, and leaves the window where it was.
+TEST_F(ExportRangeSelectorTest, AFixedWindowsPlayheadCanBeGrabbed)
+{
+    selector->setProperty("fixedLength", true);
+    session->setProperty("minimumExportRangeSeconds", 10);
+    resetSession(20, 30);
+    selector->setProperty("windowPlayheadSeconds", 2);
+    qml.settle();
+    QSignalSpy seeked(selector, SIGNAL(windowSeeked()));
+    const double left = laneValue("visualStartX"), right = laneValue("visualEndX");
+    const double playheadX = left + 0.2 * (right - left);
+    press(playheadX + 3);
+    EXPECT_EQ(selector->property("draggingTarget").toString(), u"playhead"_s);
+    move(left + 0.5 * (right - left));
+    EXPECT_NEAR(preview->property("updates").toList().last().toDouble(), 25, 1e-6);
+    move(right + 40);
+    release(right + 40);
+    EXPECT_NEAR(preview->property("lastEnd").toDouble(), 30 - 0.001, 1e-6) << "kept inside the window";
+    EXPECT_EQ(preview->property("begins").toInt(), 1);
+    EXPECT_EQ(preview->property("ends").toInt(), 1);
+    EXPECT_EQ(seeked.count(), 1);
+    EXPECT_NEAR(session->property("exportStartSeconds").toDouble(), 20, 1e-9) << "the window stays";
+    EXPECT_FALSE(selector->property("windowMoving").toBool());
+
+    // Without a window playhead the same press is a seek of the window.
+    selector->setProperty("windowPlayheadSeconds", -1);
+    qml.settle();
+    press(playheadX + 3);
+    EXPECT_EQ(selector->property("draggingTarget").toString(), u"range"_s);
+    release(playheadX + 3);
+    EXPECT_EQ(seeked.count(), 2);
+}
+
+// The timestamp follows the pointer while hovering, centred on it and kept
+// inside the component, and goes away when the pointer leaves.
+TEST_F(ExportRangeSelectorTest, TheTimestampFollowsTheHoverInsideTheComponent)
+{
+    QQuickItem* stamp = childItem(selector, "exportRangeTimestamp");
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_FALSE(stamp->isVisible());
+    const double perSecond = (lane->width() - 20) / 100.0;
+    const double width = stamp->width();
+    EXPECT_GE(width, 1);
+    const struct {
+        double x;
+        double second;
+        double stampX;
+    } cases[] = {
+        { 10 + 50 * perSecond, 50, 10 + 50 * perSecond - width / 2 },
+        { 1, 0, 0 },
+        { lane->width() - 1, 100, selector->width() - width },
+    };
+    for (const auto& c : cases) {
+        move(c.x - 1, 12);
+        move(c.x, 12);
+        qml.settle();
+        EXPECT_TRUE(stamp->isVisible()) << c.x;
+        EXPECT_NEAR(selector->property("displaySecond").toDouble(), c.second, 0.2) << c.x;
+        EXPECT_NEAR(stamp->x(), c.stampX, 0.6) << c.x;
+    }
+    QTest::mouseMove(&qml.window(), QPoint(5, 5));
+    qml.settle();
+    EXPECT_FALSE(stamp->isVisible());
 }
 
 } // namespace
