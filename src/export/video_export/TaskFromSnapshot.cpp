@@ -19,7 +19,12 @@ namespace vorlane::video_export {
 
 AnalysisOverlayData analyzeExportNotes(const VideoExportTask& task)
 {
-    if (task.notes.isEmpty())
+    return analyzeExportNotes(task, task.notes);
+}
+
+AnalysisOverlayData analyzeExportNotes(const VideoExportTask& task, const QList<TimelineNoteMarker>& notes)
+{
+    if (notes.isEmpty())
         return {};
     muri::MuriAnalysisOptions options;
     options.renderMode = task.renderMode;
@@ -34,7 +39,7 @@ AnalysisOverlayData analyzeExportNotes(const VideoExportTask& task)
     options.excludeTouchTargets = task.analysisSwitch;
     options.handRadiusPx = task.handRadiusPx;
     const muri::MuriAnalysisResult result
-        = muri::analyzeChart(task.notes, options, nullptr, task.staticTapOnSlideThresholdSeconds);
+        = muri::analyzeChart(notes, options, nullptr, task.staticTapOnSlideThresholdSeconds);
     AnalysisOverlayData overlay;
     overlay.markers = result.markers;
     fillAnalysisOverlay(result, overlay);

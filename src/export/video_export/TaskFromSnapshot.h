@@ -15,7 +15,9 @@ namespace vorlane::video_export {
 // cancellation scope is set, again leaving the output untouched.
 bool buildTaskFromSnapshot(const VideoExportSnapshot& snapshot, VideoExportTask* output, QString* error);
 
-// The playability findings of the notes; empty for no notes.
+// The playability findings of the task's notes, or of the given notes with the
+// task's analysis settings; empty for no notes.
 AnalysisOverlayData analyzeExportNotes(const VideoExportTask& task);
+AnalysisOverlayData analyzeExportNotes(const VideoExportTask& task, const QList<TimelineNoteMarker>& notes);
 
 } // namespace vorlane::video_export

@@ -1,0 +1,604 @@
+// The export run end to end: a chart folder written here, the built-in skin
+// drawn by Mesa's llvmpipe on a private X screen, Debian's ffmpeg encoding with
+// libx264 and ffprobe reading the result back.
+#include "export/video_export/pipeline/VideoExportController.h"
+
+#include "app/entry/WindowlessMode.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "common/Logging.h"
+#include "core/chart/parser/SimaiParser.h"
+#include "export/video_export/ExportLog.h"
+#include "export/video_export/ExportTempDirs.h"
+#include "export/video_export/FfmpegLocation.h"
+#include "export/video_export/render/FrameProduction.h"
+#include "support/AudioFixtures.h"
+#include "support/LogTail.h"
+#include "support/QStringPrinting.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
+Q_IMPORT_QML_PLUGIN(Vorlane_IntroPlugin)
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using namespace vorlane::video_export;
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+
+struct Progress {
+    int percent;
+    QString text;
+    bool operator==(const Progress&) const = default;
+};
+
+// The top-level boxes of an MP4 file, in order.
+QStringList topLevelAtoms(const QByteArray& file)
+{
+    QStringList atoms;
+    qint64 at = 0;
+    while (at + 8 <= file.size()) {
+        quint64 size = qFromBigEndian<quint32>(file.constData() + at);
+        const QString type = QString::fromLatin1(file.mid(at + 4, 4));
+        if (size == 1 && at + 16 <= file.size())
+            size = qFromBigEndian<quint64>(file.constData() + at + 8);
+        else if (size == 0)
+            size = quint64(file.size() - at);
+        if (size < 8)
+            break;
+        atoms << type;
+        at += qint64(size);
+    }
+    return atoms;
+}
+
+class VideoExportPipelineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        app::entry::useRhiSceneGraph();
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
+    void SetUp() override
+    {
+        ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+        logging::setProjectLogDirectory(QString());
+        writeSfxFolder();
+        // Every case runs in a process of its own with fresh HOME, XDG and TMPDIR.
+        qputenv("VORLANE_PREVIEW_SFX_DIR", QFile::encodeName(sfxDir));
+        qputenv("VORLANE_EXPORT_FORCE_ENCODER", "libx264");
+        // The chart: one tap at 1.0 s over a 440 Hz track.
+        chartDir = root.filePath(u"chart"_s);
+        QDir().mkpath(chartDir);
+        const QString chart = u"&title=Test\n&wholebpm=120\n&first=0\n&lv_5=13+\n&inote_5=(120){4},,1,,,,\nE\n"_s;
+        test::writeFileBytes(chartDir + u"/maidata.txt"_s, chart.toUtf8());
+        test::writeFileBytes(
+            chartDir + u"/track.wav"_s, test::pcm16WaveBytes(test::sineSamples(440.0, 4.0, kSampleRate), 1, kSampleRate));
+        outDir = root.filePath(u"out"_s);
+        QDir().mkpath(outDir);
+
+        task.chartPath = chartDir + u"/maidata.txt"_s;
+        task.trackPath = chartDir + u"/track.wav"_s;
+        task.skinDirectory = QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD");
+        task.notes = SimaiParser::parseForTimeline(u"(120){4},,1,,,,"_s).notes;
+        task.outputPath = outDir + u"/Clip.mp4"_s;
+        task.outputWidth = 320;
+        task.outputHeight = 240;
+        task.fps = 60;
+        task.startSeconds = 0.0;
+        task.durationSeconds = 3.0;
+        task.fullRangeExport = true;
+        task.intro.enabled = false;
+        task.difficultyLabel = u"MASTER"_s;
+    }
+    void TearDown() override
+    {
+        logging::LogSwitches::exportDebugOutput.store(false);
+        ui::setAssetDirectoryOverride(QString());
+    }
+    void writeSfxFolder()
+    {
+        sfxDir = root.filePath(u"sfx"_s);
+        QDir().mkpath(sfxDir);
+        std::vector<float> impulse(64, 0.0f);
+        impulse[0] = 1.0f;
+        for (const char* name : { "answer.wav", "tap_perfect.wav", "judge.wav", "break.wav", "clock.wav" })
+            test::writeFileBytes(sfxDir + u'/' + QLatin1String(name), test::pcm16WaveBytes(impulse, 1, kSampleRate));
+    }
+
+    VideoExportResult exportTask(const VideoExportTask& t)
+    {
+        progress.clear();
+        return VideoExportController::exportPreparedTask(t, [this](int percent, const QString& text) {
+            if (percent >= 0)
+                progress.append({ percent, text });
+            return false;
+        });
+    }
+
+    QJsonObject probe(const QString& file)
+    {
+        QProcess ffprobe;
+        ffprobe.start(resolveFfprobeExecutable(resolveFfmpegExecutable()),
+            { u"-v"_s, u"error"_s, u"-count_frames"_s, u"-show_streams"_s, u"-show_format"_s, u"-of"_s, u"json"_s,
+                file });
+        EXPECT_TRUE(ffprobe.waitForFinished(60000));
+        return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    }
+    // The MP4's audio as mono float samples at 48 kHz.
+    std::vector<float> decodedAudio(const QString& file)
+    {
+        const QString raw = root.filePath(u"audio.f32"_s);
+        QString error;
+        EXPECT_TRUE(test::runFfmpeg({ u"-y"_s, u"-i"_s, file, u"-map"_s, u"0:a"_s, u"-ac"_s, u"1"_s, u"-ar"_s,
+                                        u"48000"_s, u"-f"_s, u"f32le"_s, raw },
+            &error))
+            << error.toStdString();
+        const QByteArray bytes = test::readFileBytes(raw);
+        std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+    static double peak(const std::vector<float>& samples, double from, double to)
+    {
+        double value = 0.0;
+        for (size_t i = size_t(from * kSampleRate); i < size_t(to * kSampleRate) && i < samples.size(); ++i)
+            value = std::max(value, double(std::abs(samples[i])));
+        return value;
+    }
+
+    // What the run left in the process's export folder and beside the outputs.
+    QStringList leftovers() const
+    {
+        const QString exportRoot = exportTempDirRegistry().rootPath;
+        QStringList left;
+        if (!exportRoot.isEmpty())
+            left = QDir(exportRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString& name : QDir(outDir).entryList(QDir::Files))
+            if (name.contains(u".vorlane_"_s))
+                left << name;
+        return left;
+    }
+    QStringList counted() const
+    {
+        QStringList lines;
+        static const QRegularExpression pattern(u"^Rendering frames and encoding\\.\\.\\.\\s+(\\d+)/(\\d+)$"_s);
+        for (const Progress& p : progress)
+            if (pattern.match(p.text).hasMatch())
+                lines << p.text;
+        return lines;
+    }
+
+    QTemporaryDir root;
+    QString chartDir;
+    QString outDir;
+    QString sfxDir;
+    VideoExportTask task;
+    QList<Progress> progress;
+};
+
+} // namespace
+
+TEST_F(VideoExportPipelineTest, ThreeSecondChartBecomesAFastStartMp4WithItsSoundtrack)
+{
+    const test::LogTail log(logging::LogChannel::Export);
+    const VideoExportResult result = exportTask(task);
+    ASSERT_TRUE(result.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+    EXPECT_EQ(result.error, u"ok"_s);
+    EXPECT_TRUE(result.details.isEmpty());
+
+    const QJsonObject info = probe(task.outputPath);
+    const QJsonArray streams = info.value(u"streams"_s).toArray();
+    ASSERT_EQ(streams.size(), 2) << QJsonDocument(info).toJson().toStdString();
+    QJsonObject video;
+    QJsonObject audio;
+    for (const QJsonValue& s : streams)
+        (s[u"codec_type"_s].toString() == u"video"_s ? video : audio) = s.toObject();
+    EXPECT_EQ(video[u"codec_name"_s].toString(), u"h264"_s);
+    EXPECT_EQ(video[u"pix_fmt"_s].toString(), u"yuv420p"_s);
+    EXPECT_EQ(video[u"width"_s].toInt(), 320);
+    EXPECT_EQ(video[u"height"_s].toInt(), 240);
+    EXPECT_EQ(video[u"r_frame_rate"_s].toString(), u"60/1"_s);
+    EXPECT_EQ(video[u"nb_read_frames"_s].toString(), u"300"_s);
+    EXPECT_EQ(audio[u"codec_name"_s].toString(), u"aac"_s);
+    EXPECT_EQ(audio[u"sample_rate"_s].toString(), u"48000"_s);
+    EXPECT_EQ(audio[u"channels"_s].toInt(), 2);
+    const double duration = info[u"format"_s][u"duration"_s].toString().toDouble();
+    EXPECT_NEAR(duration, 5.0, 1.0 / 60.0 + 1e-6);
+
+    // Fast start: the index before the media data.
+    const QStringList atoms = topLevelAtoms(test::readFileBytes(task.outputPath));
+    ASSERT_TRUE(atoms.contains(u"moov"_s) && atoms.contains(u"mdat"_s)) << atoms.join(u' ').toStdString();
+    EXPECT_LT(atoms.indexOf(u"moov"_s), atoms.indexOf(u"mdat"_s)) << atoms.join(u' ').toStdString();
+
+    // Silence through the lead-in, the track's sine once chart second 0 is reached.
+    const std::vector<float> samples = decodedAudio(task.outputPath);
+    EXPECT_NEAR(double(samples.size()) / kSampleRate, 5.0, 0.05);
+    EXPECT_LT(peak(samples, 0.0, 1.9), 0.01);
+    EXPECT_GT(peak(samples, 2.1, 2.9), 0.1);
+    const size_t from = size_t(2.1 * kSampleRate);
+    EXPECT_NEAR(test::zeroCrossingFrequency(samples.data() + from, int(0.8 * kSampleRate), 1, kSampleRate), 440.0, 10.0);
+
+    // The progress a worker reports, in order.
+    ASSERT_GE(progress.size(), 300 + 6);
+    EXPECT_EQ(progress[0], (Progress { 0, u"Preparing SFX track..."_s }));
+    EXPECT_EQ(progress.last(), (Progress { 100, u"Export completed."_s }));
+    EXPECT_EQ(progress[progress.size() - 2], (Progress { 99, u"Collecting export summary..."_s }));
+    EXPECT_TRUE(progress.contains(Progress { 5, u"Starting ffmpeg..."_s }));
+    EXPECT_TRUE(progress.contains(Progress { 8, u"Rendering frames and encoding..."_s }));
+    EXPECT_TRUE(progress.contains(Progress { 94, u"Repacking MP4 for fast start..."_s }));
+    const QStringList frames = counted();
+    ASSERT_EQ(frames.size(), 300);
+    EXPECT_EQ(frames.first(), u"Rendering frames and encoding... 1/300"_s);
+    EXPECT_EQ(frames.last(), u"Rendering frames and encoding... 300/300"_s);
+    int last = 0;
+    for (const Progress& p : progress) {
+        EXPECT_GE(p.percent, last) << p.text.toStdString();
+        last = p.percent;
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList { u"Clip.mp4"_s });
+
+    // Without the debug output only the milestones reach the export log.
+    const QStringList lines = log.lines(u"[export/"_s);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        const QString event = line.section(u"]"_s, 0, 0).mid(8);
+        EXPECT_TRUE(isLoggedExportEvent(event)) << line.toStdString();
+    }
+    EXPECT_EQ(log.lines(u"[export/encoding_parameters]"_s),
+        QStringList { u"[export/encoding_parameters] codec=libx264 rate=cq pixelFormat=yuv420p args=-preset fast "
+                      u"-tune animation -bf 0 -crf 26"_s });
+    EXPECT_EQ(log.lines(u"[export/frame_conservation]"_s),
+        QStringList { u"[export/frame_conservation] planned=300 enqueued=300 written=300"_s });
+    EXPECT_EQ(log.lines(u"[export/render_backend_fallback]"_s).size(), 1);
+    const QStringList backend = log.lines(u"[export/render_backend]"_s);
+    ASSERT_EQ(backend.size(), 1);
+    for (const QString& part : { u"offscreenInit=1"_s, u"sourceCtx=0"_s, u"render_backend=opengl_qquick_rendercontrol"_s,
+             u"rhi_api=OpenGL"_s, u"adapter_luid=(gl)"_s, u"rt_format=GL_RGBA8"_s, u"readback_mode=offscreen_pbo"_s })
+        EXPECT_TRUE(backend[0].contains(part)) << backend[0].toStdString() << " lacks " << part.toStdString();
+    const QStringList success = log.lines(u"[export/export_success]"_s);
+    ASSERT_EQ(success.size(), 1);
+    EXPECT_TRUE(success[0].startsWith(u"[export/export_success] outputs=%1 elapsedMs="_s.arg(task.outputPath)));
+    EXPECT_TRUE(success[0].contains(u"outputSeconds=5.000 "_s));
+    const QStringList timing = log.lines(u"[export/stage_timing_summary]"_s);
+    ASSERT_EQ(timing.size(), 1);
+    EXPECT_TRUE(QRegularExpression(u"^\\[export/stage_timing_summary\\] audioMixMs=\\d+ audioEncodeMs=\\d+ "
+                                   u"frameProductionMs=\\d+ encodePipelineMs=\\d+ remuxMs=\\d+ wavFinalizeMs=0$"_s)
+                    .match(timing[0])
+                    .hasMatch())
+        << timing[0].toStdString();
+}
+
+TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
+{
+    logging::LogSwitches::exportDebugOutput.store(true);
+
+    // The intro adds its frames in front and copies the start sound.
+    {
+        const test::LogTail log(logging::LogChannel::Export);
+        VideoExportTask intro = task;
+        intro.intro.enabled = true;
+        intro.intro.title = u"Test"_s;
+        intro.outputPath = outDir + u"/Intro.mp4"_s;
+        const VideoExportResult result = exportTask(intro);
+        ASSERT_TRUE(result.success) << result.details.toStdString();
+        const int frames = probe(intro.outputPath)[u"streams"_s][0][u"nb_read_frames"_s].toString().toInt();
+        EXPECT_GT(frames, 300);
+        EXPECT_EQ(counted().size(), frames);
+        EXPECT_EQ(log.lines(u"[export/intro_setup]"_s).size(), 1);
+        EXPECT_EQ(log.lines(u"[export/intro_sfx]"_s).size(), 1);
+        EXPECT_TRUE(log.lines(u"[export/frame_timing_summary] frames=%1 "_s.arg(frames)).size() == 1);
+    }
+
+    // A segment from 1.0 s: 1.5 s of lead-in carry the pause badge, frame 90 no more.
+    {
+        const test::LogTail log(logging::LogChannel::Export);
+        const QString dump = root.filePath(u"dumps/deeper/segment.raw"_s);
+        const test::ScopedEnv dumpEnv("VORLANE_EXPORT_DIAG_RAW_DUMP_PATH", QFile::encodeName(dump));
+        VideoExportTask segment = task;
+        segment.fullRangeExport = false;
+        segment.startSeconds = 1.0;
+        segment.durationSeconds = 1.0;
+        segment.outputPath = outDir + u"/Segment.mp4"_s;
+        const VideoExportResult result = exportTask(segment);
+        ASSERT_TRUE(result.success) << result.details.toStdString();
+        const int frames = 150; // 1.5 s lead-in and 1 s
+        const qint64 frameBytes = 320 * 240 * 4;
+        const QByteArray bytes = test::readFileBytes(dump);
+        ASSERT_EQ(bytes.size(), frames * frameBytes);
+        const double d = leadInPauseBadgeDiameter(QSize(320, 240));
+        const double b = d * 0.115;
+        const int x = int(160.0 - (2.0 * b + 0.85 * b) / 2.0 + b / 2.0);
+        const int y = 120;
+        const auto white = [&](int frame) {
+            const char* px = bytes.constData() + frame * frameBytes + (y * 320 + x) * 4;
+            return uchar(px[0]) == 255 && uchar(px[1]) == 255 && uchar(px[2]) == 255;
+        };
+        for (int frame = 0; frame < frames; ++frame)
+            EXPECT_EQ(white(frame), frame < 90) << "frame " << frame;
+        EXPECT_EQ(log.lines(u"[export/raw_dump_summary] path=%1 frames=150 bytes=%2"_s.arg(dump).arg(frames * frameBytes))
+                      .size(),
+            1);
+        EXPECT_EQ(log.lines(u"[export/lead_in_pause_overlay]"_s).size(), 6 + 2); // 0..5, 30, 60
+    }
+
+    // Video and WAV under one base name, whatever extension the user typed.
+    {
+        VideoExportTask both = task;
+        both.outputMode = OutputMp4AndWav;
+        both.outputPath = outDir + u"/Both.WAV"_s;
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(both);
+        ASSERT_TRUE(result.success) << result.details.toStdString();
+        EXPECT_TRUE(QFile::exists(outDir + u"/Both.mp4"_s));
+        EXPECT_TRUE(QFile::exists(outDir + u"/Both.wav"_s));
+        EXPECT_TRUE(progress.contains(Progress { 97, u"Finalizing WAV audio..."_s }));
+        EXPECT_EQ(log.lines(u"[export/export_success] outputs=%1|%2 "_s.arg(outDir + u"/Both.mp4"_s,
+                                outDir + u"/Both.wav"_s))
+                      .size(),
+            1);
+    }
+
+    // WAV only: no frames, no video encode, and a plain 48 kHz stereo PCM file.
+    {
+        VideoExportTask wav = task;
+        wav.outputMode = OutputWav;
+        wav.outputPath = outDir + u"/Audio"_s;
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(wav);
+        ASSERT_TRUE(result.success) << result.details.toStdString();
+        EXPECT_EQ(progress,
+            (QList<Progress> { { 0, u"Preparing SFX track..."_s }, { 10, u"Finalizing WAV audio..."_s },
+                { 99, u"Collecting export summary..."_s }, { 100, u"Export completed."_s } }));
+        const QByteArray file = test::readFileBytes(outDir + u"/Audio.wav"_s);
+        ASSERT_GE(file.size(), 44);
+        EXPECT_EQ(file.left(4), QByteArray("RIFF"));
+        EXPECT_EQ(file.mid(8, 8), QByteArray("WAVEfmt "));
+        EXPECT_EQ(qFromLittleEndian<quint16>(file.constData() + 20), 1); // PCM
+        EXPECT_EQ(qFromLittleEndian<quint16>(file.constData() + 22), 2);
+        EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + 24), 48000u);
+        EXPECT_EQ(qFromLittleEndian<quint16>(file.constData() + 34), 16);
+        const qsizetype data = file.indexOf("data");
+        ASSERT_GT(data, 0);
+        EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + data + 4), 5u * 48000u * 4u);
+        EXPECT_TRUE(log.lines(u"[export/ffmpeg_encode_started]"_s).isEmpty());
+        EXPECT_TRUE(log.lines(u"[export/rate_plan]"_s).isEmpty());
+        EXPECT_EQ(log.lines(u"[export/stage_timing_summary]"_s).size(), 1);
+        EXPECT_TRUE(log.lines(u"[export/stage_timing_summary]"_s).value(0).contains(
+            u"frameProductionMs=0 encodePipelineMs=0 remuxMs=0 wavFinalizeMs="_s));
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+namespace {
+
+struct FailureCase {
+    const char* name;
+    std::function<void(VideoExportTask&, const QString& root)> change;
+    QList<std::pair<const char*, QByteArray>> environment;
+    QString error;
+    QString event;
+};
+
+QString logPathLines()
+{
+    return appendLogPathsToError(QString());
+}
+
+} // namespace
+
+TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOutputAlone)
+{
+    const QString emptyPath = root.filePath(u"empty-path"_s);
+    QDir().mkpath(emptyPath);
+    const QList<FailureCase> cases = {
+        { "empty skin folder",
+            [](VideoExportTask& t, const QString& r) {
+                t.skinDirectory = r + u"/no-skin"_s;
+                QDir().mkpath(t.skinDirectory);
+            },
+            {}, u"Failed to load export skin assets."_s, u"fail_skin_load"_s },
+        { "portrait", [](VideoExportTask& t, const QString&) { t.outputWidth = 240, t.outputHeight = 320; }, {},
+            u"Output size currently requires width >= height."_s, u"fail_validation"_s },
+        { "no width", [](VideoExportTask& t, const QString&) { t.outputWidth = 0; }, {},
+            u"Export parameters are invalid."_s, u"fail_validation"_s },
+        { "no duration", [](VideoExportTask& t, const QString&) { t.durationSeconds = 0.0; }, {},
+            u"Content duration is invalid."_s, u"fail_validation"_s },
+        { "skin before output",
+            [](VideoExportTask& t, const QString&) {
+                t.skinDirectory = u"  "_s;
+                t.outputPath.clear();
+            },
+            {}, u"Skin directory is empty."_s, u"fail_validation"_s },
+        { "size limit below the audio",
+            [](VideoExportTask& t, const QString&) {
+                t.rateMode = 1;
+                t.sizeLimitMb = 5;
+                t.durationSeconds = 600.0;
+            },
+            {}, u"The size limit cannot hold the audio of this export."_s, u"fail_size_budget"_s },
+        { "no ffmpeg", [](VideoExportTask&, const QString&) {},
+            { { "VORLANE_FFMPEG_PATH", "/nonexistent/ffmpeg" }, { "PATH", QFile::encodeName(emptyPath) } },
+            u"ffmpeg executable was not found."_s, u"fail_ffmpeg_missing"_s },
+        { "forced encoder this ffmpeg lacks", [](VideoExportTask&, const QString&) {},
+            { { "VORLANE_EXPORT_FORCE_ENCODER", "h264_videotoolbox" } }, u"Unable to select video encoder."_s,
+            u"fail_video_encoder_select"_s },
+        { "VAAPI without a render node", [](VideoExportTask&, const QString&) {},
+            { { "VORLANE_EXPORT_FORCE_ENCODER", "h264_vaapi" },
+                { "VORLANE_EXPORT_VAAPI_DEVICE", "/nonexistent/renderD128" } },
+            u"VAAPI encoder selected but no DRM render node was found."_s, u"fail_vaapi_device_missing"_s },
+    };
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    const QByteArray previous("an earlier export");
+    test::writeFileBytes(task.outputPath, previous);
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<test::ScopedEnv>> environment;
+        for (const auto& [name, value] : c.environment)
+            environment.push_back(std::make_unique<test::ScopedEnv>(name, value));
+        VideoExportTask t = task;
+        c.change(t, root.path());
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(t);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(result.details.endsWith(logPathLines())) << result.details.toStdString();
+        EXPECT_EQ(log.lines(u"[export/%1]"_s.arg(c.event)).size(), 1) << c.event.toStdString();
+        EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+        EXPECT_TRUE(counted().isEmpty()) << "no frame was rendered";
+    }
+    // The missing ffmpeg tells where to put it.
+    {
+        const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QByteArray("/nonexistent/ffmpeg"));
+        const test::ScopedEnv path("PATH", QFile::encodeName(emptyPath));
+        EXPECT_EQ(exportTask(task).details,
+            u"Place ffmpeg under app/ffmpeg or set VORLANE_FFMPEG_PATH.\n"_s + logPathLines());
+    }
+}
+
+TEST_F(VideoExportPipelineTest, CancelAtAnyPointLeavesNoFilesAndThePreviousOutputs)
+{
+    task.outputMode = OutputMp4AndWav;
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    const QString video = outDir + u"/Clip.mp4"_s;
+    const QString wav = outDir + u"/Clip.wav"_s;
+    test::writeFileBytes(video, "earlier video");
+    test::writeFileBytes(wav, "earlier wav");
+
+    // Each point: the percent and text that answer "cancel", and whether a
+    // quick child may finish before its wait asks at all.
+    struct Point {
+        int percent;
+        QString text;
+        bool waitMayPass;
+    };
+    const QList<Point> points = { { 0, u"Preparing SFX track..."_s, false }, { 4, u"Preparing SFX track..."_s, false },
+        { 5, u"Starting ffmpeg..."_s, false }, { 8, u"Rendering frames and encoding..."_s, false },
+        { -1, QString(), false }, { 19, u"Rendering frames and encoding... 10/75"_s, false },
+        { 90, u"Finalizing encoded video stream..."_s, true }, { 94, u"Repacking MP4 for fast start..."_s, false },
+        { 96, u"Repacking MP4 for fast start..."_s, true }, { 97, u"Finalizing WAV audio..."_s, false } };
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.percent);
+        const test::LogTail log(logging::LogChannel::Export);
+        int polls = 0;
+        bool asked = false;
+        const VideoExportResult result
+            = VideoExportController::exportPreparedTask(task, [&](int percent, const QString& text) {
+                  if (percent == -1 && ++polls < 3)
+                      return false;
+                  const bool hit = percent == point.percent && text == point.text;
+                  asked = asked || hit;
+                  return hit;
+              });
+        if (point.waitMayPass && !asked) {
+            EXPECT_TRUE(result.success);
+        } else {
+            EXPECT_TRUE(asked);
+            EXPECT_FALSE(result.success);
+            EXPECT_EQ(result.error, u"canceled"_s);
+            EXPECT_EQ(result.details, logPathLines());
+            EXPECT_EQ(log.lines(u"[export/canceled]"_s).size(), 1);
+            EXPECT_EQ(test::readFileBytes(video), QByteArray("earlier video"));
+            EXPECT_EQ(test::readFileBytes(wav), QByteArray("earlier wav"));
+        }
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+        test::writeFileBytes(video, "earlier video");
+        test::writeFileBytes(wav, "earlier wav");
+    }
+}
+
+TEST_F(VideoExportPipelineTest, FfmpegDyingDuringTheFramesIsNoticedWithoutACallback)
+{
+    // An ffmpeg that drains the frames for a moment and is then killed.
+    const QString realFfmpeg = resolveFfmpegExecutable();
+    ASSERT_FALSE(realFfmpeg.isEmpty());
+    const QString script = root.filePath(u"bin/ffmpeg"_s);
+    test::writeFileBytes(script,
+        "#!/bin/sh\nfifo=\nfor a in \"$@\"; do case \"$a\" in *.fifo) fifo=\"$a\";; esac; done\n"
+        "if [ -n \"$fifo\" ]; then\n  cat \"$fifo\" > /dev/null &\n  sleep 0.4\n  kill -9 $$\nfi\nexec "
+            + QFile::encodeName(realFfmpeg) + " \"$@\"\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(script));
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 60;
+    task.durationSeconds = 30.0;
+    const test::LogTail log(logging::LogChannel::Export);
+    const VideoExportResult result = VideoExportController::exportPreparedTask(task, {});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"ffmpeg exited unexpectedly during frame piping."_s);
+    EXPECT_TRUE(result.details.contains(u"state=NotRunning"_s)) << result.details.toStdString();
+    EXPECT_TRUE(result.details.endsWith(logPathLines()));
+    ASSERT_EQ(log.lines(u"[export/fail_ffmpeg_early_exit] frame="_s).size(), 1);
+    EXPECT_FALSE(QFile::exists(task.outputPath));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+TEST_F(VideoExportPipelineTest, DemoChartWithTheIntroForTheEye)
+{
+    // The demo chart at 1280 x 720 with the intro, cut after 9 s; frames at 1 s
+    // (wipe and card), 4 s and 8 s (the stage with notes and the timestamp).
+    const QString demo = QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo");
+    const QString text = QString::fromUtf8(test::readFileBytes(demo + u"/maidata.txt"_s));
+    const QString notes = text.section(u"&inote_4="_s, 1).section(u"\n&"_s, 0, 0);
+    VideoExportTask t = task;
+    t.chartPath = demo + u"/maidata.txt"_s;
+    t.trackPath = demo + u"/track.mp3"_s;
+    t.notes = SimaiParser::parseForTimeline(notes).notes;
+    ASSERT_GT(t.notes.size(), 20);
+    t.outputWidth = 1280;
+    t.outputHeight = 720;
+    t.fps = 30;
+    t.durationSeconds = 46.0;
+    t.previewLimitSeconds = 9.0;
+    t.intro.enabled = true;
+    t.intro.title = u"Vorlane Demo Beat"_s;
+    t.intro.artist = u"Vorlane"_s;
+    t.intro.designer = u"Vorlane"_s;
+    t.intro.level = u"9"_s;
+    t.intro.difficulty = u"EXPERT"_s;
+    t.intro.bpm = u"120"_s;
+    t.outputPath = outDir + u"/Demo.mp4"_s;
+    const VideoExportResult result = exportTask(t);
+    ASSERT_TRUE(result.success) << result.details.toStdString();
+    EXPECT_EQ(counted().size(), 270);
+    const QString pictures = QCoreApplication::applicationDirPath() + u"/pipeline_pictures"_s;
+    QDir().mkpath(pictures);
+    for (const int second : { 1, 4, 8 }) {
+        const QString png = pictures + u"/demo-%1s.png"_s.arg(second);
+        QString error;
+        EXPECT_TRUE(test::runFfmpeg(
+            { u"-y"_s, u"-ss"_s, QString::number(second), u"-i"_s, t.outputPath, u"-frames:v"_s, u"1"_s, png }, &error))
+            << error.toStdString();
+        EXPECT_GT(QFileInfo(png).size(), 1000);
+    }
+}
