@@ -7,13 +7,13 @@
 // BM_WholeExport: the demo chart's export through exportPreparedTask at the
 // same size and 60 fps; it reports the frame stage's frames per second (first
 // to last frame report), the whole run against the output's length, and the
-// fixed cost before frame 0 without the soundtrack mix.
+// fixed cost before frame 0 without the soundtrack (mix and AAC encode).
 #include "app/entry/WindowlessMode.h"
 #include "app/ui/assets/AssetPaths.h"
-#include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "core/chart/parser/document/SimaiDocument.h"
 #include "export/video_export/FfmpegLocation.h"
-#include "export/video_export/pipeline/VideoExportController.h"
+#include "export/video_export/VideoExportController.h"
 #include "export/video_export/render/ExportRenderContext.h"
 #include "platform/fifo/WriterFifo.h"
 
@@ -66,7 +66,7 @@ QString demoFolder()
     return QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo");
 }
 
-VideoExportTask demoTask(const QString& output)
+VideoExportTask demoTask(const QString& output, int width = kWidth, int height = kHeight)
 {
     QFile file(demoFolder() + u"/maidata.txt"_s);
     file.open(QIODevice::ReadOnly);
@@ -77,8 +77,8 @@ VideoExportTask demoTask(const QString& output)
     task.skinDirectory = QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD");
     task.notes = SimaiParser::parseForTimeline(document.difficulty(4)->chart).notes;
     task.outputPath = output;
-    task.outputWidth = kWidth;
-    task.outputHeight = kHeight;
+    task.outputWidth = width;
+    task.outputHeight = height;
     task.fps = kFps;
     task.durationSeconds = 46.0;
     task.fullRangeExport = true;
@@ -133,8 +133,8 @@ void BM_EncoderAloneFromFifo(benchmark::State& state)
         encoder.setProcessChannelMode(QProcess::ForwardedChannels);
         encoder.start(ffmpeg,
             { u"-y"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-f"_s, u"rawvideo"_s, u"-pix_fmt"_s, u"rgba"_s,
-                u"-s:v"_s, u"%1x%2"_s.arg(kWidth).arg(kHeight), u"-framerate"_s, QString::number(kFps), u"-i"_s,
-                fifo, u"-i"_s, audio, u"-filter_threads"_s, u"2"_s, u"-filter_complex_threads"_s, u"2"_s,
+                u"-s:v"_s, u"%1x%2"_s.arg(kWidth).arg(kHeight), u"-framerate"_s, QString::number(kFps), u"-i"_s, fifo,
+                u"-i"_s, audio, u"-filter_threads"_s, u"2"_s, u"-filter_complex_threads"_s, u"2"_s,
                 u"-filter_complex"_s, u"[0:v]null[vout]"_s, u"-map"_s, u"[vout]"_s, u"-map"_s, u"1:a:0"_s, u"-r"_s,
                 QString::number(kFps), u"-g"_s, QString::number(2 * kFps), u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s,
                 u"yuv420p"_s, u"-c:a"_s, u"copy"_s, u"-threads"_s,
@@ -163,11 +163,12 @@ void BM_WholeExport(benchmark::State& state)
     ensureApp();
     QTemporaryDir folder;
     for (auto _ : state) {
-        const VideoExportTask task = demoTask(folder.filePath(u"demo.mp4"_s));
+        VideoExportTask task = demoTask(folder.filePath(u"demo.mp4"_s), int(state.range(0)), int(state.range(1)));
+        task.previewLimitSeconds = double(state.range(2));
         QElapsedTimer timer;
         timer.start();
         std::int64_t mixStartNs = -1;
-        std::int64_t mixEndNs = -1;
+        std::int64_t soundtrackEndNs = -1;
         std::int64_t firstFrameNs = -1;
         std::int64_t lastFrameNs = -1;
         int frames = 0;
@@ -175,8 +176,8 @@ void BM_WholeExport(benchmark::State& state)
             = VideoExportController::exportPreparedTask(task, [&](int percent, const QString& text) {
                   if (percent == 0)
                       mixStartNs = timer.nsecsElapsed();
-                  else if (percent == 4 && mixEndNs < 0)
-                      mixEndNs = timer.nsecsElapsed();
+                  else if (percent == 5 && soundtrackEndNs < 0)
+                      soundtrackEndNs = timer.nsecsElapsed();
                   else if (text.startsWith(u"Rendering frames and encoding... "_s)) {
                       if (firstFrameNs < 0)
                           firstFrameNs = timer.nsecsElapsed();
@@ -195,10 +196,16 @@ void BM_WholeExport(benchmark::State& state)
         state.counters["frames"] = frames;
         state.counters["frame_stage_fps"] = double(frames - 1) / (double(lastFrameNs - firstFrameNs) / 1e9);
         state.counters["x_realtime"] = seconds / outputSeconds;
-        state.counters["fixed_s_without_mix"] = double(firstFrameNs - (mixEndNs - mixStartNs)) / 1e9;
-        state.counters["mix_and_aac_s"] = double(mixEndNs - mixStartNs) / 1e9;
+        state.counters["fixed_s_without_soundtrack"] = double(firstFrameNs - (soundtrackEndNs - mixStartNs)) / 1e9;
+        state.counters["mix_and_aac_s"] = double(soundtrackEndNs - mixStartNs) / 1e9;
     }
 }
-BENCHMARK(BM_WholeExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+// The whole chart at 1920 x 1080, and 12 s at the task's default 1080 x 1080.
+BENCHMARK(BM_WholeExport)
+    ->Args({ kWidth, kHeight, 0 })
+    ->Args({ 1080, 1080, 12 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace

@@ -63,6 +63,15 @@ QString truncateForLog(const QString& text, int limit)
     return text.left(limit) + QStringLiteral(" ...<truncated>");
 }
 
+QString joinNonBlankLines(const QStringList& lines)
+{
+    QStringList kept;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty())
+            kept << line;
+    return kept.join(QLatin1Char('\n'));
+}
+
 QString appendLogPathsToError(const QString& text)
 {
     QStringList lines;

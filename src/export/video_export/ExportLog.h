@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Export events: a snake_case name and a detail text on the export log channel.
 // Names beginning "fail_" mark failures. Any thread.
@@ -16,6 +17,9 @@ bool isLoggedExportEvent(const QString& event);
 
 // The first `limit` characters and " ...<truncated>" when the text is longer.
 QString truncateForLog(const QString& text, int limit);
+
+// The lines joined with "\n", blank ones left out: the cause of a failure.
+QString joinNonBlankLines(const QStringList& lines);
 
 // The text (when not blank), then "Export log: <path>" and "Error log: <path>".
 QString appendLogPathsToError(const QString& text);

@@ -24,6 +24,12 @@ QString resolveExportBackgroundMedia(const QString& chartPath, const QString& me
     return path;
 }
 
+QString exportStageMedia(const QString& chartPath, const QString& mediaPath)
+{
+    const QString path = cleanPathOrEmpty(mediaPath);
+    return media::isSupportedBackgroundFile(path, true) ? path : resolveExportBackgroundMedia(chartPath, path, true);
+}
+
 bool isStillImageFile(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();

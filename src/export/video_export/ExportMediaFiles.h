@@ -9,6 +9,10 @@ namespace vorlane::video_export {
 // the chart's track; empty for none.
 QString resolveExportBackgroundMedia(const QString& chartPath, const QString& mediaPath, bool allowVideo);
 
+// The stage media of an export: the task's media path, cleaned, when it is a
+// supported background file (videos allowed), else what the chart folder gives.
+QString exportStageMedia(const QString& chartPath, const QString& mediaPath);
+
 // The lower-case suffix after the file name's last dot is jpg, jpeg, png, bmp or webp.
 bool isStillImageFile(const QString& path);
 

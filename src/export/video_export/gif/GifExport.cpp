@@ -1,6 +1,5 @@
 #include "export/video_export/gif/GifExport.h"
 
-#include "app/runtime/document/ChartFolderFiles.h"
 #include "export/video_export/ExportLog.h"
 #include "export/video_export/ExportMediaFiles.h"
 #include "export/video_export/ExportOutputStaging.h"
@@ -98,13 +97,6 @@ private:
     QProcess m_ffmpeg;
 };
 
-QString gifBackgroundMedia(const VideoExportTask& task)
-{
-    if (media::isSupportedBackgroundFile(task.mediaPath, true))
-        return cleanPathOrEmpty(task.mediaPath);
-    return resolveExportBackgroundMedia(task.chartPath, task.mediaPath, true);
-}
-
 bool validParameters(const VideoExportTask& task)
 {
     const double limit = std::ldexp(1.0, 63) / double(kFps);
@@ -154,7 +146,8 @@ VideoExportResult exportGifTask(const VideoExportTask& original, const ExportPro
     const QSize size(kWidth, kHeight);
     ExportRenderContext context;
     QString error;
-    if (!context.loadSceneInputs(task, gifBackgroundMedia(task), task.notes, task.analysis, size, &error))
+    if (!context.loadSceneInputs(
+            task, exportStageMedia(task.chartPath, task.mediaPath), task.notes, task.analysis, size, &error))
         return run.fail(u"Failed to load export skin assets."_s, error);
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setRenderableType(QSurfaceFormat::OpenGL);

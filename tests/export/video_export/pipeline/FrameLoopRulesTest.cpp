@@ -1,7 +1,7 @@
 // The frame loop's clock, budget, progress and repeat counting, and the texts
 // of the frame diagnostics: rules without a renderer.
-#include "export/video_export/pipeline/ExportFrameLoop.h"
-#include "export/video_export/pipeline/FrameDiagnostics.h"
+#include "export/video_export/frames/ExportFrameLoop.h"
+#include "export/video_export/frames/FrameDiagnostics.h"
 
 #include "support/QStringPrinting.h"
 

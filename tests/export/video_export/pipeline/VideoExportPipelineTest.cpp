@@ -1,7 +1,7 @@
 // The export run end to end: a chart folder written here, the built-in skin
 // drawn by Mesa's llvmpipe on a private X screen, Debian's ffmpeg encoding with
 // libx264 and ffprobe reading the result back.
-#include "export/video_export/pipeline/VideoExportController.h"
+#include "export/video_export/VideoExportController.h"
 
 #include "app/entry/WindowlessMode.h"
 #include "app/ui/assets/AssetPaths.h"
@@ -93,8 +93,8 @@ protected:
         QDir().mkpath(chartDir);
         const QString chart = u"&title=Test\n&wholebpm=120\n&first=0\n&lv_5=13+\n&inote_5=(120){4},,1,,,,\nE\n"_s;
         test::writeFileBytes(chartDir + u"/maidata.txt"_s, chart.toUtf8());
-        test::writeFileBytes(
-            chartDir + u"/track.wav"_s, test::pcm16WaveBytes(test::sineSamples(440.0, 4.0, kSampleRate), 1, kSampleRate));
+        test::writeFileBytes(chartDir + u"/track.wav"_s,
+            test::pcm16WaveBytes(test::sineSamples(440.0, 4.0, kSampleRate), 1, kSampleRate));
         outDir = root.filePath(u"out"_s);
         QDir().mkpath(outDir);
 
@@ -238,7 +238,8 @@ TEST_F(VideoExportPipelineTest, ThreeSecondChartBecomesAFastStartMp4WithItsSound
     EXPECT_LT(peak(samples, 0.0, 1.9), 0.01);
     EXPECT_GT(peak(samples, 2.1, 2.9), 0.1);
     const size_t from = size_t(2.1 * kSampleRate);
-    EXPECT_NEAR(test::zeroCrossingFrequency(samples.data() + from, int(0.8 * kSampleRate), 1, kSampleRate), 440.0, 10.0);
+    EXPECT_NEAR(
+        test::zeroCrossingFrequency(samples.data() + from, int(0.8 * kSampleRate), 1, kSampleRate), 440.0, 10.0);
 
     // The progress a worker reports, in order.
     ASSERT_GE(progress.size(), 300 + 6);
@@ -275,8 +276,9 @@ TEST_F(VideoExportPipelineTest, ThreeSecondChartBecomesAFastStartMp4WithItsSound
     EXPECT_EQ(log.lines(u"[export/render_backend_fallback]"_s).size(), 1);
     const QStringList backend = log.lines(u"[export/render_backend]"_s);
     ASSERT_EQ(backend.size(), 1);
-    for (const QString& part : { u"offscreenInit=1"_s, u"sourceCtx=0"_s, u"render_backend=opengl_qquick_rendercontrol"_s,
-             u"rhi_api=OpenGL"_s, u"adapter_luid=(gl)"_s, u"rt_format=GL_RGBA8"_s, u"readback_mode=offscreen_pbo"_s })
+    for (const QString& part :
+        { u"offscreenInit=1"_s, u"sourceCtx=0"_s, u"render_backend=opengl_qquick_rendercontrol"_s, u"rhi_api=OpenGL"_s,
+            u"adapter_luid=(gl)"_s, u"rt_format=GL_RGBA8"_s, u"readback_mode=offscreen_pbo"_s })
         EXPECT_TRUE(backend[0].contains(part)) << backend[0].toStdString() << " lacks " << part.toStdString();
     const QStringList success = log.lines(u"[export/export_success]"_s);
     ASSERT_EQ(success.size(), 1);
@@ -338,8 +340,9 @@ TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
         };
         for (int frame = 0; frame < frames; ++frame)
             EXPECT_EQ(white(frame), frame < 90) << "frame " << frame;
-        EXPECT_EQ(log.lines(u"[export/raw_dump_summary] path=%1 frames=150 bytes=%2"_s.arg(dump).arg(frames * frameBytes))
-                      .size(),
+        EXPECT_EQ(
+            log.lines(u"[export/raw_dump_summary] path=%1 frames=150 bytes=%2"_s.arg(dump).arg(frames * frameBytes))
+                .size(),
             1);
         EXPECT_EQ(log.lines(u"[export/lead_in_pause_overlay]"_s).size(), 6 + 2); // 0..5, 30, 60
     }
@@ -355,9 +358,9 @@ TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
         EXPECT_TRUE(QFile::exists(outDir + u"/Both.mp4"_s));
         EXPECT_TRUE(QFile::exists(outDir + u"/Both.wav"_s));
         EXPECT_TRUE(progress.contains(Progress { 97, u"Finalizing WAV audio..."_s }));
-        EXPECT_EQ(log.lines(u"[export/export_success] outputs=%1|%2 "_s.arg(outDir + u"/Both.mp4"_s,
-                                outDir + u"/Both.wav"_s))
-                      .size(),
+        EXPECT_EQ(
+            log.lines(u"[export/export_success] outputs=%1|%2 "_s.arg(outDir + u"/Both.mp4"_s, outDir + u"/Both.wav"_s))
+                .size(),
             1);
     }
 
@@ -386,8 +389,9 @@ TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
         EXPECT_TRUE(log.lines(u"[export/ffmpeg_encode_started]"_s).isEmpty());
         EXPECT_TRUE(log.lines(u"[export/rate_plan]"_s).isEmpty());
         EXPECT_EQ(log.lines(u"[export/stage_timing_summary]"_s).size(), 1);
-        EXPECT_TRUE(log.lines(u"[export/stage_timing_summary]"_s).value(0).contains(
-            u"frameProductionMs=0 encodePipelineMs=0 remuxMs=0 wavFinalizeMs="_s));
+        EXPECT_TRUE(log.lines(u"[export/stage_timing_summary]"_s)
+                        .value(0)
+                        .contains(u"frameProductionMs=0 encodePipelineMs=0 remuxMs=0 wavFinalizeMs="_s));
     }
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
@@ -472,6 +476,18 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
         EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
         EXPECT_TRUE(counted().isEmpty()) << "no frame was rendered";
+    }
+    // The command line's entry stands in the chain of a failure's fatal line.
+    {
+        const test::LogTail fatal(logging::LogChannel::Fatal);
+        VideoExportTask t = task;
+        t.outputWidth = 0;
+        EXPECT_EQ(VideoExportController::exportFullPreview(t).error, u"Export parameters are invalid."_s);
+        const QStringList lines = fatal.lines(u"[fatal/export/fail_validation]"_s);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(
+            u"chain=VideoExportController::exportPreparedTask ← VideoExportController::exportFullPreview"_s))
+            << lines[0].toStdString();
     }
     // The missing ffmpeg tells where to put it.
     {
@@ -601,4 +617,65 @@ TEST_F(VideoExportPipelineTest, DemoChartWithTheIntroForTheEye)
             << error.toStdString();
         EXPECT_GT(QFileInfo(png).size(), 1000);
     }
+}
+
+TEST_F(VideoExportPipelineTest, DiagnosticsCountRepeatsAndCapTheirLines)
+{
+    logging::LogSwitches::exportDebugOutput.store(true);
+    VideoExportTask segment = task;
+    segment.fullRangeExport = false;
+    segment.startSeconds = 0.5;
+    segment.durationSeconds = 1.0;
+    {
+        // Off unless the repeat switch is on, whatever the object hash says.
+        const test::ScopedEnv hash("VORLANE_EXPORT_DIAG_OBJECT_HASH", QByteArray("1"));
+        const test::LogTail log(logging::LogChannel::Export);
+        ASSERT_TRUE(exportTask(segment).success);
+        EXPECT_TRUE(log.lines(u"[export/object_hash_ref_backend]"_s).isEmpty());
+        EXPECT_TRUE(log.lines(u"[export/raw_repeat_summary]"_s).isEmpty());
+        EXPECT_TRUE(log.lines(u"[export/object_repeat_summary]"_s).isEmpty());
+    }
+    const test::ScopedEnv repeat("VORLANE_EXPORT_DIAG_REPEAT", QByteArray("1"));
+    const test::ScopedEnv trace("VORLANE_EXPORT_DIAG_OBJECT_TRACE", QByteArray("1"));
+    const test::ScopedEnv traceLines("VORLANE_EXPORT_DIAG_OBJECT_TRACE_MAX_LINES", QByteArray("3"));
+    const test::ScopedEnv pipe("VORLANE_EXPORT_DIAG_PIPE_HASH", QByteArray("1"));
+    const test::ScopedEnv pipeLines("VORLANE_EXPORT_DIAG_PIPE_HASH_MAX_LINES", QByteArray("2"));
+    const test::ScopedEnv maxLines("VORLANE_EXPORT_DIAG_MAX_LINES", QByteArray("1"));
+    const test::ScopedEnv all("VORLANE_EXPORT_DIAG_LOG_ALL_REPEATS", QByteArray("1"));
+    const test::ScopedEnv compare("VORLANE_EXPORT_DIAG_COMPARE_RENDER_PATHS", QByteArray("1"));
+    const test::LogTail log(logging::LogChannel::Export);
+    const VideoExportResult result = exportTask(segment);
+    ASSERT_TRUE(result.success) << result.details.toStdString();
+
+    EXPECT_EQ(log.lines(u"[export/object_hash_ref_backend]"_s),
+        QStringList { u"[export/object_hash_ref_backend] offscreenInit=1 gpuReady=1"_s });
+    EXPECT_EQ(log.lines(u"[export/render_path_compare_backend] ignored=1 reason=legacy_path_removed"_s).size(), 1);
+    EXPECT_EQ(log.lines(u"[export/render_path_compare_summary] ignored=1 reason=legacy_path_removed"_s).size(), 1);
+    // The caps stop the lines, not the counting.
+    const QStringList traces = log.lines(u"[export/object_frame_trace]"_s);
+    ASSERT_EQ(traces.size(), 3);
+    EXPECT_TRUE(traces[0].contains(u" objects=tap:"_s)) << traces[0].toStdString();
+    EXPECT_EQ(log.lines(u"[export/object_trace_summary] logged=3 max=3"_s).size(), 1);
+    EXPECT_EQ(log.lines(u"[export/pipe_frame_hash]"_s).size(), 2);
+    EXPECT_LE(log.lines(u"[export/raw_repeat_detail]"_s).size(), 1);
+    EXPECT_LE(log.lines(u"[export/object_repeat_detail]"_s).size(), 1);
+
+    const auto field
+        = [](const QString& line, const QString& key) { return line.section(key + u'=', 1).section(u' ', 0, 0); };
+    const QString pipeSummary = log.lines(u"[export/pipe_hash_summary]"_s).value(0);
+    const QString objectSummary = log.lines(u"[export/object_repeat_summary]"_s).value(0);
+    const QString rawSummary = log.lines(u"[export/raw_repeat_summary]"_s).value(0);
+    ASSERT_FALSE(pipeSummary.isEmpty() || objectSummary.isEmpty() || rawSummary.isEmpty());
+    // Frames with objects in view, counted alike by the pipe hash and the object hash.
+    const int active = field(objectSummary, u"activeFrames"_s).toInt();
+    EXPECT_GT(active, 3);
+    EXPECT_EQ(field(pipeSummary, u"objectFrames"_s).toInt(), active);
+    EXPECT_EQ(field(pipeSummary, u"logged"_s), u"2"_s);
+    // The lead-in's 90 frames show one moment with the same badge: one long run.
+    EXPECT_GE(field(rawSummary, u"repeatedAdj"_s).toInt(), 80) << rawSummary.toStdString();
+    EXPECT_GE(field(rawSummary, u"longestRun"_s).section(u'@', 0, 0).toInt(), 80) << rawSummary.toStdString();
+    EXPECT_EQ(field(rawSummary, u"logged"_s).toInt(), 1);
+    EXPECT_TRUE(rawSummary.contains(u"cropBottom=0 "_s));
+    const QString timing = log.lines(u"[export/frame_timing_summary]"_s).value(0);
+    EXPECT_GE(field(timing, u"repeatedAdj"_s).toInt(), 80) << timing.toStdString();
 }

@@ -72,8 +72,8 @@ public:
     void openRawDump();
     // The object-hash reference renderer and the render-path request. False with
     // the error text when the reference cannot take the export's scene inputs.
-    bool setUpReference(const ExportRenderContext& exportContext, bool rendersOnGpu, const QSurfaceFormat& format,
-        QString* error);
+    bool setUpReference(
+        const ExportRenderContext& exportContext, bool rendersOnGpu, const QSurfaceFormat& format, QString* error);
 
     // The expected scene objects of a frame (empty unless the trace or the object
     // hash is on), with the trace line.

@@ -19,6 +19,10 @@ public:
     // (no progress, no cancel). Failures and cancels come back in the result.
     static VideoExportResult exportPreparedTask(
         const VideoExportTask& task, const std::function<bool(int, const QString&)>& progress);
+
+    // The command line's export: the same run without progress or cancel, under
+    // an operation scope of its own. Exceptions are not caught here.
+    static VideoExportResult exportFullPreview(const VideoExportTask& task);
 };
 
 } // namespace vorlane::video_export

@@ -1,4 +1,4 @@
-#include "export/video_export/pipeline/ExportFrameLoop.h"
+#include "export/video_export/frames/ExportFrameLoop.h"
 
 #include "export/video_export/ExportLog.h"
 #include "export/video_export/ExportProcess.h"
@@ -50,15 +50,6 @@ void raise(std::int64_t value, int frame, std::int64_t* max, std::int32_t* maxFr
         *max = value;
         *maxFrame = frame;
     }
-}
-
-QString joinLines(const QStringList& lines)
-{
-    QStringList kept;
-    for (const QString& line : lines)
-        if (!line.trimmed().isEmpty())
-            kept << line;
-    return kept.join(u'\n');
 }
 
 } // namespace
@@ -134,8 +125,8 @@ void ExportFrameStage::killFfmpeg()
     }
 }
 
-bool ExportFrameStage::fail(const QString& error, const QString& detail, const QString& event,
-    const QString& eventDetail, bool kill)
+bool ExportFrameStage::fail(
+    const QString& error, const QString& detail, const QString& event, const QString& eventDetail, bool kill)
 {
     if (kill)
         killFfmpeg();
@@ -160,9 +151,9 @@ bool ExportFrameStage::setUp()
     if (m_in.offscreen) {
         QElapsedTimer timer;
         timer.start();
-        const QImage warm = renderExportFrame(m_in.context, m_in.frameSize, m_in.task->showTimestamp,
-            m_in.task->showObjectStatsHud, std::max(m_in.plan->timelineOriginSeconds, 0.0),
-            std::numeric_limits<double>::quiet_NaN());
+        const QImage warm
+            = renderExportFrame(m_in.context, m_in.frameSize, m_in.task->showTimestamp, m_in.task->showObjectStatsHud,
+                std::max(m_in.plan->timelineOriginSeconds, 0.0), std::numeric_limits<double>::quiet_NaN());
         const std::int64_t elapsed = timer.nsecsElapsed();
         logExportEvent(u"offscreen_warmup"_s,
             u"ok=%1 renderMs=%2 drawMs=%3 readMs=%4"_s.arg(flag(!warm.isNull()), ms3(elapsed),
@@ -194,7 +185,7 @@ bool ExportFrameStage::run()
             const QString state = describeProcessState(ffmpeg);
             ffmpeg.waitForFinished(kKillWaitMs);
             const QString output = collectProcessOutput(ffmpeg, kOutputLimit);
-            return fail(u"ffmpeg exited unexpectedly during frame piping."_s, joinLines({ state, output }),
+            return fail(u"ffmpeg exited unexpectedly during frame piping."_s, joinNonBlankLines({ state, output }),
                 u"fail_ffmpeg_early_exit"_s,
                 u"frame=%1 %2 output=%3"_s.arg(num(i), state, truncateForLog(output, 1000)), false);
         }
@@ -254,13 +245,14 @@ bool ExportFrameStage::run()
     return true;
 }
 
-bool ExportFrameStage::failEnqueue(int frame, int queued, std::int64_t bytes, std::uint64_t hash, const QString& failure)
+bool ExportFrameStage::failEnqueue(
+    int frame, int queued, std::int64_t bytes, std::uint64_t hash, const QString& failure)
 {
     QProcess& ffmpeg = *m_in.ffmpeg;
     const QString state = describeProcessState(ffmpeg);
     killFfmpeg();
     const QString output = collectProcessOutput(ffmpeg, kOutputLimit);
-    return fail(u"Failed to queue frame data for ffmpeg."_s, joinLines({ failure.trimmed(), state, output }),
+    return fail(u"Failed to queue frame data for ffmpeg."_s, joinNonBlankLines({ failure.trimmed(), state, output }),
         u"fail_raw_pipe_enqueue"_s,
         u"frame=%1 queuedFrames=%2 bytes=%3 hash=0x%4 failure=%5 %6 output=%7"_s.arg(num(frame), num(queued),
             num(bytes), QString::number(hash, 16), truncateForLog(failure, 400), state, truncateForLog(output, 1000)),
@@ -369,8 +361,8 @@ bool ExportFrameStage::emitRenderedFrame(const RenderedFrame& frame)
     m_diagnostics.rawRepeat(i, t, img);
 
     const int written = i + 1;
-    const bool timingDue = i == 0 || written % 300 == 0 || written == total || renderNs >= kSlowFrameNs
-        || writeNs >= kSlowFrameNs;
+    const bool timingDue
+        = i == 0 || written % 300 == 0 || written == total || renderNs >= kSlowFrameNs || writeNs >= kSlowFrameNs;
     if (waitNs > 0 && (timingDue || waitNs >= kSlowFrameNs))
         logExportEvent(u"raw_pipe_backpressure"_s,
             u"frame=%1/%2 waitMs=%3 queuedFrames=%4 peakQueuedFrames=%5"_s.arg(

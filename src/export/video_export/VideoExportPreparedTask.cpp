@@ -1,6 +1,5 @@
-#include "export/video_export/pipeline/VideoExportPreparedTask.h"
+#include "export/video_export/VideoExportPreparedTask.h"
 
-#include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/export/ExportOutputNaming.h"
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "audio/bass/SfxTimeline.h"
@@ -17,7 +16,7 @@
 #include "export/video_export/encode/ExportResources.h"
 #include "export/video_export/encode/RawPipe.h"
 #include "export/video_export/encode/VideoEncoderSelection.h"
-#include "export/video_export/pipeline/ExportFrameLoop.h"
+#include "export/video_export/frames/ExportFrameLoop.h"
 #include "export/video_export/render/ExportRenderContext.h"
 
 #include <QDir>
@@ -56,15 +55,6 @@ QString flag(bool value)
 QString orText(const QString& text, const QString& fallback)
 {
     return text.trimmed().isEmpty() ? fallback : text;
-}
-
-QString joinLines(const QStringList& lines)
-{
-    QStringList kept;
-    for (const QString& line : lines)
-        if (!line.trimmed().isEmpty())
-            kept << line;
-    return kept.join(u'\n');
 }
 
 std::int64_t fileSizeOrMinusOne(const QString& path)
@@ -151,9 +141,8 @@ VideoExportResult VideoExportPreparedTask::run()
         u"output=%1 chart=%2 media=%3 track=%4 skin=%5 notes=%6 start=%7 duration=%8 size=%9x%10 fps=%11 "
         u"rateMode=%12 quality=%13 sizeLimitMb=%14 videoKbps=%15 audioKbps=%16"_s.arg(t.outputPath, t.chartPath,
             t.mediaPath, t.trackPath, t.skinDirectory, num(t.notes.size()), fixed(t.startSeconds, 6),
-            fixed(t.durationSeconds, 6), num(t.outputWidth), num(t.outputHeight), num(t.fps),
-            rateModeToken(t.rateMode), qualityLevelToken(t.qualityLevel), num(t.sizeLimitMb),
-            num(t.videoBitrateKbps), num(t.audioBitrateKbps)));
+            fixed(t.durationSeconds, 6), num(t.outputWidth), num(t.outputHeight), num(t.fps), rateModeToken(t.rateMode),
+            qualityLevelToken(t.qualityLevel), num(t.sizeLimitMb), num(t.videoBitrateKbps), num(t.audioBitrateKbps)));
     if (!validate() || !prepareSoundtrack())
         return m_result;
     if (!videoWanted()) {
@@ -184,8 +173,8 @@ bool VideoExportPreparedTask::validate()
     logExportEvent(u"resolve_ffmpeg"_s, u"path=%1"_s.arg(m_ffmpegPath));
     if (m_ffmpegPath.isEmpty()) {
         const QString error = u"ffmpeg executable was not found."_s;
-        return fail(error, u"Place ffmpeg under app/ffmpeg or set VORLANE_FFMPEG_PATH."_s, u"fail_ffmpeg_missing"_s,
-            error);
+        return fail(
+            error, u"Place ffmpeg under app/ffmpeg or set VORLANE_FFMPEG_PATH."_s, u"fail_ffmpeg_missing"_s, error);
     }
     m_ffprobePath = resolveFfprobeExecutable(m_ffmpegPath);
     logExportEvent(u"resolve_ffprobe"_s, u"path=%1"_s.arg(m_ffprobePath));
@@ -203,10 +192,7 @@ bool VideoExportPreparedTask::prepareSoundtrack()
     m_frameCount = m_timeline.outputFrames;
     m_width = std::max(t.outputWidth, 1);
     m_height = std::max(t.outputHeight, 1);
-    const QString media = cleanPathOrEmpty(t.mediaPath);
-    m_stageMedia = media::isSupportedBackgroundFile(media, true)
-        ? media
-        : resolveExportBackgroundMedia(t.chartPath, media, true);
+    m_stageMedia = exportStageMedia(t.chartPath, t.mediaPath);
     m_mediaIsImage = !m_stageMedia.isEmpty() && isStillImageFile(m_stageMedia);
     m_track = m_plan.track.enabled ? m_plan.track.path : QString();
     m_windowAnalysis = analyzeExportNotes(t, m_plan.notes);
@@ -266,8 +252,8 @@ bool VideoExportPreparedTask::prepareSoundtrack()
     QString backendError;
     m_audioBackend = createExportAudioBackend(&backendError);
     if (!m_audioBackend)
-        return fail(u"Unable to select export audio backend."_s, backendError, u"fail_audio_backend_select"_s,
-            backendError);
+        return fail(
+            u"Unable to select export audio backend."_s, backendError, u"fail_audio_backend_select"_s, backendError);
     const QString backend = m_audioBackend->name();
     logExportEvent(u"audio_backend_select"_s, u"backend=%1 path=%2"_s.arg(backend, m_mixedWav));
     QElapsedTimer mixTimer;
@@ -377,8 +363,7 @@ bool VideoExportPreparedTask::prepareEncoder()
 
     const QString size = u"%1x%2"_s.arg(m_width).arg(m_height);
     m_commandHead = { u"-y"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-f"_s, u"rawvideo"_s, u"-pix_fmt"_s,
-        u"rgba"_s, u"-s:v"_s, size, u"-framerate"_s, num(t.fps), u"-i"_s, m_pump->pipe.path, u"-i"_s,
-        m_encodedAudio };
+        u"rgba"_s, u"-s:v"_s, size, u"-framerate"_s, num(t.fps), u"-i"_s, m_pump->pipe.path, u"-i"_s, m_encodedAudio };
 
     const MemorySnapshot memory = takeMemorySnapshot();
     logExportEvent(u"memory_snapshot"_s, describeMemorySnapshot(memory));
@@ -408,26 +393,27 @@ bool VideoExportPreparedTask::prepareEncoder()
     logExportEvent(u"thread_plan"_s, describeThreadPlan(threads, m_selection, memory));
 
     m_context = std::make_unique<ExportRenderContext>();
-    if (!m_context->loadSceneInputs(t, m_stageMedia, m_plan.notes, m_windowAnalysis, QSize(m_width, m_height), &error)) {
+    if (!m_context->loadSceneInputs(
+            t, m_stageMedia, m_plan.notes, m_windowAnalysis, QSize(m_width, m_height), &error)) {
         const QString failure = u"Failed to load export skin assets."_s;
-        return fail(failure, orText(error, u"skin_dir=%1"_s.arg(t.skinDirectory)), u"fail_skin_load"_s,
-            orText(error, failure));
+        return fail(
+            failure, orText(error, u"skin_dir=%1"_s.arg(t.skinDirectory)), u"fail_skin_load"_s, orText(error, failure));
     }
-    logExportEvent(u"skin_bootstrap"_s,
-        u"quick=1 loaded=%1 dir=%2"_s.arg(flag(m_context->hasCoreSkinAssets()), t.skinDirectory));
+    logExportEvent(
+        u"skin_bootstrap"_s, u"quick=1 loaded=%1 dir=%2"_s.arg(flag(m_context->hasCoreSkinAssets()), t.skinDirectory));
     m_surfaceFormat = QSurfaceFormat::defaultFormat();
     m_surfaceFormat.setRenderableType(QSurfaceFormat::OpenGL);
     m_surfaceFormat.setVersion(3, 2);
     m_surfaceFormat.setProfile(QSurfaceFormat::CoreProfile);
     if (!m_context->initializeRenderer(m_surfaceFormat, nullptr, &m_initError)) {
         const QString failure = u"Failed to initialize Quick export renderer."_s;
-        return fail(failure, orText(m_initError, u"quick_export_session_init_failed"_s),
-            u"fail_export_backend_init"_s, orText(m_initError, failure));
+        return fail(failure, orText(m_initError, u"quick_export_session_init_failed"_s), u"fail_export_backend_init"_s,
+            orText(m_initError, failure));
     }
 
     if (t.intro.enabled && t.fullRangeExport && m_plan.introFrames > 0) {
-        const bool pvUnderlay = m_plan.introSeconds > 0.0 && t.intro.pvPreview && !m_stageMedia.isEmpty()
-            && !m_mediaIsImage;
+        const bool pvUnderlay
+            = m_plan.introSeconds > 0.0 && t.intro.pvPreview && !m_stageMedia.isEmpty() && !m_mediaIsImage;
         QString introError;
         if (m_context->setupIntroOverlay(t.intro, pvUnderlay, &introError)) {
             m_introActive = true;
@@ -441,8 +427,8 @@ bool VideoExportPreparedTask::prepareEncoder()
     decideReadback();
 
     m_encodeCommand = encodeArguments();
-    logExportEvent(u"ffmpeg_encode_args"_s,
-        truncateForLog(formatCommandLine(m_ffmpegPath, m_encodeCommand), kCommandLogLimit));
+    logExportEvent(
+        u"ffmpeg_encode_args"_s, truncateForLog(formatCommandLine(m_ffmpegPath, m_encodeCommand), kCommandLogLimit));
     return true;
 }
 
@@ -550,7 +536,7 @@ bool VideoExportPreparedTask::encodeFrames()
         const QString state = describeProcessState(*m_ffmpeg);
         killProcess(m_ffmpeg.get());
         const QString output = collectProcessOutput(*m_ffmpeg, kOutputLimit);
-        return fail(u"Failed to finalize raw pipe stream."_s, joinLines({ error.trimmed(), state, output }),
+        return fail(u"Failed to finalize raw pipe stream."_s, joinNonBlankLines({ error.trimmed(), state, output }),
             u"fail_raw_pipe_finalize"_s,
             u"failure=%1 %2 output=%3"_s.arg(truncateForLog(error, 400), state, truncateForLog(output, 1000)));
     }
@@ -565,10 +551,11 @@ bool VideoExportPreparedTask::encodeFrames()
     const QString output = collectProcessOutput(*m_ffmpeg, kOutputLimit);
     const QString eventDetail = u"%1 output=%2"_s.arg(state, truncateForLog(output, 1000));
     if (m_ffmpeg->exitStatus() == QProcess::CrashExit)
-        return fail(u"ffmpeg process failed."_s, joinLines({ state, output }), u"fail_ffmpeg_wait"_s, eventDetail);
+        return fail(
+            u"ffmpeg process failed."_s, joinNonBlankLines({ state, output }), u"fail_ffmpeg_wait"_s, eventDetail);
     if (m_ffmpeg->exitCode() != 0)
         return fail(u"ffmpeg encode failed."_s,
-            joinLines({ state, orText(output, formatCommandLine(m_ffmpegPath, m_encodeCommand)) }),
+            joinNonBlankLines({ state, orText(output, formatCommandLine(m_ffmpegPath, m_encodeCommand)) }),
             u"fail_ffmpeg_exit"_s, eventDetail);
     logExportEvent(
         u"encode_output_file"_s, u"path=%1 sizeBytes=%2"_s.arg(m_encodeTemp, num(fileSizeOrMinusOne(m_encodeTemp))));
@@ -579,8 +566,8 @@ bool VideoExportPreparedTask::remux()
 {
     if (canceledAt(94, u"Repacking MP4 for fast start..."_s, u"stage=remux_prepare"_s))
         return false;
-    const QStringList args = { u"-y"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, m_encodeTemp,
-        u"-c"_s, u"copy"_s, u"-movflags"_s, u"+faststart"_s, m_remuxStage };
+    const QStringList args = { u"-y"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, m_encodeTemp, u"-c"_s,
+        u"copy"_s, u"-movflags"_s, u"+faststart"_s, m_remuxStage };
     logExportEvent(u"ffmpeg_remux_args"_s, truncateForLog(formatCommandLine(m_ffmpegPath, args), kCommandLogLimit));
     m_remux = std::make_unique<QProcess>();
     m_remux->setProcessChannelMode(QProcess::MergedChannels);
@@ -604,7 +591,7 @@ bool VideoExportPreparedTask::remux()
     const QString output = collectProcessOutput(*m_remux, kOutputLimit);
     if (m_remux->exitStatus() == QProcess::CrashExit || m_remux->exitCode() != 0) {
         removeStage(m_remuxStage);
-        return fail(u"ffmpeg remux failed."_s, joinLines({ state, output }), u"fail_ffmpeg_remux_exit"_s,
+        return fail(u"ffmpeg remux failed."_s, joinNonBlankLines({ state, output }), u"fail_ffmpeg_remux_exit"_s,
             u"%1 output=%2"_s.arg(state, truncateForLog(output, 1000)));
     }
     m_remuxMs = remuxTimer.elapsed();
@@ -651,8 +638,8 @@ bool VideoExportPreparedTask::promoteAndSummarise()
             num(m_ratePlan.estimatedBytes), num(m_remuxBytes)));
     logExportEvent(u"stage_timing_summary"_s,
         u"audioMixMs=%1 audioEncodeMs=%2 frameProductionMs=%3 encodePipelineMs=%4 remuxMs=%5 wavFinalizeMs=%6"_s.arg(
-            num(m_audioMixMs), num(m_audioEncodeMs), num(m_frameProductionMs), num(m_encodePipelineMs),
-            num(m_remuxMs), num(m_wavFinalizeMs)));
+            num(m_audioMixMs), num(m_audioEncodeMs), num(m_frameProductionMs), num(m_encodePipelineMs), num(m_remuxMs),
+            num(m_wavFinalizeMs)));
     const std::int64_t elapsed = m_elapsed.elapsed();
     logExportEvent(u"export_success"_s,
         u"outputs=%1 elapsedMs=%2 outputSeconds=%3 realtimeFactor=%4"_s.arg(

@@ -1,8 +1,8 @@
-#include "export/video_export/pipeline/VideoExportController.h"
+#include "export/video_export/VideoExportController.h"
 
 #include "common/OperationScope.h"
+#include "export/video_export/VideoExportPreparedTask.h"
 #include "export/video_export/gif/GifExport.h"
-#include "export/video_export/pipeline/VideoExportPreparedTask.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +18,13 @@ VideoExportResult VideoExportController::exportPreparedTask(
         QString::number(task.outputWidth), QString::number(task.outputHeight), QString::number(task.fps)));
     VideoExportPreparedTask run(task, progress);
     return run.run();
+}
+
+VideoExportResult VideoExportController::exportFullPreview(const VideoExportTask& task)
+{
+    logging::OperationScope scope("VideoExportController::exportFullPreview");
+    scope.addNote(u"output=%1"_s.arg(task.outputPath));
+    return exportPreparedTask(task, ExportProgressCallback());
 }
 
 } // namespace vorlane::video_export

@@ -1,4 +1,4 @@
-#include "export/video_export/pipeline/FrameDiagnostics.h"
+#include "export/video_export/frames/FrameDiagnostics.h"
 
 #include "export/video_export/ExportLog.h"
 #include "export/video_export/ExportMediaFiles.h"
@@ -207,7 +207,8 @@ bool FrameDiagnostics::countRepeat(
     return true;
 }
 
-void FrameDiagnostics::objectHash(int frame, double chartSeconds, const QImage& image, const QList<SceneObjectKey>& keys)
+void FrameDiagnostics::objectHash(
+    int frame, double chartSeconds, const QImage& image, const QList<SceneObjectKey>& keys)
 {
     if (!m_switches.objectHash || !m_referenceReady)
         return;
@@ -218,8 +219,7 @@ void FrameDiagnostics::objectHash(int frame, double chartSeconds, const QImage& 
         reference = renderExportFrame(
             m_reference.get(), m_frameSize, m_task.showTimestamp, m_task.showObjectStatsHud, chartSeconds, noHold);
     int pixels = 0;
-    const std::uint64_t signature
-        = hashImageDifference(image, reference, m_overrides.diagObjectDiffThreshold, &pixels);
+    const std::uint64_t signature = hashImageDifference(image, reference, m_overrides.diagObjectDiffThreshold, &pixels);
     if (!keys.isEmpty())
         ++m_object.activeFrames;
     if (!m_object.tracker.update(signature, frame, true))

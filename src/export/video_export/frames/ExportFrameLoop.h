@@ -4,7 +4,7 @@
 #include "export/video_export/VideoExportTask.h"
 #include "export/video_export/audio/ExportAudioRenderPlan.h"
 #include "export/video_export/encode/ExportEnvironmentOverrides.h"
-#include "export/video_export/pipeline/FrameDiagnostics.h"
+#include "export/video_export/frames/FrameDiagnostics.h"
 #include "export/video_export/render/FrameProduction.h"
 
 #include <QByteArray>
