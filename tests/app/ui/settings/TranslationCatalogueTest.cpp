@@ -96,7 +96,7 @@ QList<TextIdUse> dottedLiterals(const QString& text, const QString& fileName)
 bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
 {
     static const QRegularExpression fileName(
-        u"\\.(txt|simai|json|log|wav|ogg|mp3|flac|png|jpe?g|svg|mp4|mkv|gif|zip|qml|qm|ext|so|[0-9]+)$"_s);
+        u"\\.(txt|simai|json|log|wav|ogg|mp3|m4a|flac|png|jpe?g|svg|mp4|mkv|gif|zip|qml|qm|ext|so|[0-9]+)$"_s);
     // "animation." names the desktop pet's clips.
     static const QStringList prefixes = { u"vorlane."_s, u"job."_s, u"upstream."_s, u"animation."_s };
     static const QSet<QString> tokens = {
