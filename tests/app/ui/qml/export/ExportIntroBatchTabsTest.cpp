@@ -340,6 +340,21 @@ TEST_F(ExportBatchTabTest, AnEmptyListKeepsItsGroove)
     EXPECT_EQ(session->property("batchOutputDirectory").toString(), u"/out"_s);
 }
 
+// Folders that arrive in the same turn as batch mode: the badge still
+// follows the caption (a layout that was hidden kept it at the left edge).
+TEST_F(ExportBatchTabTest, TheBadgeFollowsTheCaptionWhenThePageAppearsWithFolders)
+{
+    load(1000);
+    session->setProperty("activeTab", u"batch"_s);
+    session->setProperty("chartDirectories", QStringList({ u"/charts/a"_s, u"/charts/b"_s, u"/charts/c"_s }));
+    qml.settle();
+    QQuickItem* section = item("batchChartFoldersSection");
+    QQuickItem* badge = childItem(section, "settingsSectionBadge");
+    QQuickItem* caption = childItem(section, "settingsSectionCaption");
+    ASSERT_TRUE(badge->isVisible());
+    EXPECT_GE(badge->mapToScene(QPointF()).x(), caption->mapToScene(QPointF(caption->width(), 0)).x());
+}
+
 // Adding brings the buttons (plus the panel padding) into view from either
 // side; removing or adding nothing new scrolls nothing.
 TEST_F(ExportBatchTabTest, AddingBringsTheButtonsBack)
