@@ -2249,6 +2249,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Download complete: %1 succeeded, %2 failed</source>
         <translation>Download complete: %1 succeeded, %2 failed</translation>
     </message>
+    <message id="net.download_pv">
+        <source>Download PV</source>
+        <translation>Download PV</translation>
+    </message>
     <message id="net.download_resource_chart_1_resource">
         <source>Download resource: chart=%1 resource=%2 attempt=%3</source>
         <translation>Download resource: chart=%1 resource=%2 attempt=%3</translation>
@@ -2272,6 +2276,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.not_selected">
         <source>Not selected</source>
         <translation>Not selected</translation>
+    </message>
+    <message id="net.online_preview">
+        <source>Online preview</source>
+        <translation>Online preview</translation>
     </message>
     <message id="net.online_preview_loading">
         <source>Preparing preview…</source>
@@ -2333,9 +2341,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Saving downloaded files…</source>
         <translation>Saving downloaded files…</translation>
     </message>
+    <message id="net.select">
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>Select All</translation>
+    </message>
+    <message id="net.sort_status_ascending">
+        <source>Status: ascending</source>
+        <translation>Status: ascending</translation>
+    </message>
+    <message id="net.sort_status_descending">
+        <source>Status: descending</source>
+        <translation>Status: descending</translation>
     </message>
     <message id="net.start_chart_1_2">
         <source>Start chart: %1 [%2]</source>
@@ -2345,9 +2365,29 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title</source>
         <translation>Title</translation>
     </message>
+    <message id="net.ui.artist">
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message id="net.ui.browse">
+        <source>Browse…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message id="net.ui.cancel_task">
+        <source>Cancel task</source>
+        <translation>Cancel task</translation>
+    </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
         <translation>Choose date</translation>
+    </message>
+    <message id="net.ui.clear_search">
+        <source>Clear search</source>
+        <translation>Clear search</translation>
+    </message>
+    <message id="net.ui.clear_selection">
+        <source>Clear selection</source>
+        <translation>Clear selection</translation>
     </message>
     <message id="net.ui.connection_normal">
         <source>Connection normal</source>
@@ -2357,6 +2397,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Connection slow</source>
         <translation>Connection slow</translation>
     </message>
+    <message id="net.ui.create_zip">
+        <source>Also create ZIP</source>
+        <translation>Also create ZIP</translation>
+    </message>
     <message id="net.ui.didade">
         <source>Network</source>
         <translation>Network</translation>
@@ -2365,29 +2409,133 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The download folder could not be opened.</source>
         <translation>The download folder could not be opened.</translation>
     </message>
+    <message id="net.ui.download_one">
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>Chart download</translation>
+    </message>
+    <message id="net.ui.download_selection_count">
+        <source>Download %1 Items</source>
+        <translation>Download %1 Items</translation>
     </message>
     <message id="net.ui.error">
         <source>Net: %1</source>
         <translation>Net: %1</translation>
     </message>
+    <message id="net.ui.file_progress">
+        <source>Current file progress</source>
+        <translation>Current file progress</translation>
+    </message>
+    <message id="net.ui.force_refresh">
+        <source>Refresh from server</source>
+        <translation>Refresh from server</translation>
+    </message>
+    <message id="net.ui.fuzzy">
+        <source>Case-insensitive match</source>
+        <translation>Case-insensitive match</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>Next month</translation>
+    </message>
+    <message id="net.ui.preview_column">
+        <source>Preview</source>
+        <translation>Preview</translation>
     </message>
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>Previous month</translation>
     </message>
+    <message id="net.ui.probe">
+        <source>Check connection</source>
+        <translation>Check connection</translation>
+    </message>
     <message id="net.ui.probing">
         <source>Checking connection…</source>
         <translation>Checking connection…</translation>
     </message>
+    <message id="net.ui.query">
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message id="net.ui.query_hint">
+        <source>Search by keyword or enter a filter.</source>
+        <translation>Search by keyword or enter a filter.</translation>
+    </message>
+    <message id="net.ui.query_options">
+        <source>Filters</source>
+        <translation>Filters</translation>
+    </message>
+    <message id="net.ui.results">
+        <source>%1 results</source>
+        <translation>%1 results</translation>
+    </message>
+    <message id="net.ui.resume">
+        <source>Resume download</source>
+        <translation>Resume download</translation>
+    </message>
+    <message id="net.ui.search_by_hash">
+        <source>Chart hash</source>
+        <translation>Chart hash</translation>
+    </message>
+    <message id="net.ui.search_by_id">
+        <source>Chart ID</source>
+        <translation>Chart ID</translation>
+    </message>
+    <message id="net.ui.search_placeholder">
+        <source>Search songs, artists or chart designers…</source>
+        <translation>Search songs, artists or chart designers…</translation>
+    </message>
+    <message id="net.ui.search_suggestions">
+        <source>Search suggestions</source>
+        <translation>Search suggestions</translation>
+    </message>
+    <message id="net.ui.searching">
+        <source>Searching…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message id="net.ui.song_title">
+        <source>Song title</source>
+        <translation>Song title</translation>
+    </message>
+    <message id="net.ui.sort">
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message id="net.ui.sort_level_asc">
+        <source>Lowest level first</source>
+        <translation>Lowest level first</translation>
+    </message>
+    <message id="net.ui.sort_level_desc">
+        <source>Highest level first</source>
+        <translation>Highest level first</translation>
+    </message>
+    <message id="net.ui.sort_title_asc">
+        <source>Title A to Z</source>
+        <translation>Title A to Z</translation>
+    </message>
+    <message id="net.ui.sort_title_desc">
+        <source>Title Z to A</source>
+        <translation>Title Z to A</translation>
+    </message>
+    <message id="net.ui.tag">
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+    <message id="net.ui.untested">
+        <source>Not checked</source>
+        <translation>Not checked</translation>
+    </message>
     <message id="net.ui.upload_page">
         <source>Chart upload</source>
         <translation>Chart upload</translation>
+    </message>
+    <message id="net.ui.user_id">
+        <source>User ID</source>
+        <translation>User ID</translation>
     </message>
     <message id="net.upload_batch_stopped_1">
         <source>Upload batch stopped: %1</source>

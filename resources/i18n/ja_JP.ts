@@ -2249,6 +2249,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Download complete: %1 succeeded, %2 failed</source>
         <translation>ダウンロード完了: 成功 %1 件、失敗 %2 件</translation>
     </message>
+    <message id="net.download_pv">
+        <source>Download PV</source>
+        <translation>PV をダウンロード</translation>
+    </message>
     <message id="net.download_resource_chart_1_resource">
         <source>Download resource: chart=%1 resource=%2 attempt=%3</source>
         <translation>リソースをダウンロード: chart=%1 resource=%2 attempt=%3</translation>
@@ -2272,6 +2276,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.not_selected">
         <source>Not selected</source>
         <translation>未選択</translation>
+    </message>
+    <message id="net.online_preview">
+        <source>Online preview</source>
+        <translation>オンラインプレビュー</translation>
     </message>
     <message id="net.online_preview_loading">
         <source>Preparing preview…</source>
@@ -2333,9 +2341,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Saving downloaded files…</source>
         <translation>ダウンロードしたファイルを保存しています…</translation>
     </message>
+    <message id="net.select">
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>すべて選択</translation>
+    </message>
+    <message id="net.sort_status_ascending">
+        <source>Status: ascending</source>
+        <translation>状態: 昇順</translation>
+    </message>
+    <message id="net.sort_status_descending">
+        <source>Status: descending</source>
+        <translation>状態: 降順</translation>
     </message>
     <message id="net.start_chart_1_2">
         <source>Start chart: %1 [%2]</source>
@@ -2345,9 +2365,29 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title</source>
         <translation>タイトル</translation>
     </message>
+    <message id="net.ui.artist">
+        <source>Artist</source>
+        <translation>アーティスト</translation>
+    </message>
+    <message id="net.ui.browse">
+        <source>Browse…</source>
+        <translation>参照…</translation>
+    </message>
+    <message id="net.ui.cancel_task">
+        <source>Cancel task</source>
+        <translation>タスクを中止</translation>
+    </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
         <translation>日付を選択</translation>
+    </message>
+    <message id="net.ui.clear_search">
+        <source>Clear search</source>
+        <translation>検索をクリア</translation>
+    </message>
+    <message id="net.ui.clear_selection">
+        <source>Clear selection</source>
+        <translation>選択を解除</translation>
     </message>
     <message id="net.ui.connection_normal">
         <source>Connection normal</source>
@@ -2357,6 +2397,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Connection slow</source>
         <translation>接続が遅い</translation>
     </message>
+    <message id="net.ui.create_zip">
+        <source>Also create ZIP</source>
+        <translation>ZIP も作成</translation>
+    </message>
     <message id="net.ui.didade">
         <source>Network</source>
         <translation>ネットワーク</translation>
@@ -2365,29 +2409,133 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The download folder could not be opened.</source>
         <translation>ダウンロードフォルダーを開けませんでした。</translation>
     </message>
+    <message id="net.ui.download_one">
+        <source>Download</source>
+        <translation>ダウンロード</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>譜面ダウンロード</translation>
+    </message>
+    <message id="net.ui.download_selection_count">
+        <source>Download %1 Items</source>
+        <translation>%1 件をダウンロード</translation>
     </message>
     <message id="net.ui.error">
         <source>Net: %1</source>
         <translation>Net: %1</translation>
     </message>
+    <message id="net.ui.file_progress">
+        <source>Current file progress</source>
+        <translation>現在のファイルの進行状況</translation>
+    </message>
+    <message id="net.ui.force_refresh">
+        <source>Refresh from server</source>
+        <translation>サーバーから再取得</translation>
+    </message>
+    <message id="net.ui.fuzzy">
+        <source>Case-insensitive match</source>
+        <translation>大文字と小文字を区別しない</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>次の月</translation>
+    </message>
+    <message id="net.ui.preview_column">
+        <source>Preview</source>
+        <translation>プレビュー</translation>
     </message>
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>前の月</translation>
     </message>
+    <message id="net.ui.probe">
+        <source>Check connection</source>
+        <translation>接続を確認</translation>
+    </message>
     <message id="net.ui.probing">
         <source>Checking connection…</source>
         <translation>接続を確認しています…</translation>
     </message>
+    <message id="net.ui.query">
+        <source>Search</source>
+        <translation>検索</translation>
+    </message>
+    <message id="net.ui.query_hint">
+        <source>Search by keyword or enter a filter.</source>
+        <translation>キーワードで検索するか、絞り込み条件を入力してください。</translation>
+    </message>
+    <message id="net.ui.query_options">
+        <source>Filters</source>
+        <translation>絞り込み</translation>
+    </message>
+    <message id="net.ui.results">
+        <source>%1 results</source>
+        <translation>%1 件の結果</translation>
+    </message>
+    <message id="net.ui.resume">
+        <source>Resume download</source>
+        <translation>ダウンロードを再開</translation>
+    </message>
+    <message id="net.ui.search_by_hash">
+        <source>Chart hash</source>
+        <translation>譜面ハッシュ</translation>
+    </message>
+    <message id="net.ui.search_by_id">
+        <source>Chart ID</source>
+        <translation>譜面 ID</translation>
+    </message>
+    <message id="net.ui.search_placeholder">
+        <source>Search songs, artists or chart designers…</source>
+        <translation>曲名・アーティスト・譜面作者で検索…</translation>
+    </message>
+    <message id="net.ui.search_suggestions">
+        <source>Search suggestions</source>
+        <translation>検索候補</translation>
+    </message>
+    <message id="net.ui.searching">
+        <source>Searching…</source>
+        <translation>検索しています…</translation>
+    </message>
+    <message id="net.ui.song_title">
+        <source>Song title</source>
+        <translation>曲名</translation>
+    </message>
+    <message id="net.ui.sort">
+        <source>Sort</source>
+        <translation>並べ替え</translation>
+    </message>
+    <message id="net.ui.sort_level_asc">
+        <source>Lowest level first</source>
+        <translation>レベルの低い順</translation>
+    </message>
+    <message id="net.ui.sort_level_desc">
+        <source>Highest level first</source>
+        <translation>レベルの高い順</translation>
+    </message>
+    <message id="net.ui.sort_title_asc">
+        <source>Title A to Z</source>
+        <translation>タイトル順 (A→Z)</translation>
+    </message>
+    <message id="net.ui.sort_title_desc">
+        <source>Title Z to A</source>
+        <translation>タイトル順 (Z→A)</translation>
+    </message>
+    <message id="net.ui.tag">
+        <source>Tag</source>
+        <translation>タグ</translation>
+    </message>
+    <message id="net.ui.untested">
+        <source>Not checked</source>
+        <translation>未確認</translation>
+    </message>
     <message id="net.ui.upload_page">
         <source>Chart upload</source>
         <translation>譜面アップロード</translation>
+    </message>
+    <message id="net.ui.user_id">
+        <source>User ID</source>
+        <translation>ユーザー ID</translation>
     </message>
     <message id="net.upload_batch_stopped_1">
         <source>Upload batch stopped: %1</source>

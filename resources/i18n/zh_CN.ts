@@ -2249,6 +2249,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Download complete: %1 succeeded, %2 failed</source>
         <translation>下载完成：成功 %1 个，失败 %2 个</translation>
     </message>
+    <message id="net.download_pv">
+        <source>Download PV</source>
+        <translation>下载 PV</translation>
+    </message>
     <message id="net.download_resource_chart_1_resource">
         <source>Download resource: chart=%1 resource=%2 attempt=%3</source>
         <translation>下载资源：chart=%1 resource=%2 attempt=%3</translation>
@@ -2272,6 +2276,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.not_selected">
         <source>Not selected</source>
         <translation>未选择</translation>
+    </message>
+    <message id="net.online_preview">
+        <source>Online preview</source>
+        <translation>在线预览</translation>
     </message>
     <message id="net.online_preview_loading">
         <source>Preparing preview…</source>
@@ -2333,9 +2341,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Saving downloaded files…</source>
         <translation>正在保存已下载的文件…</translation>
     </message>
+    <message id="net.select">
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
     <message id="net.select_all">
         <source>Select All</source>
         <translation>全选</translation>
+    </message>
+    <message id="net.sort_status_ascending">
+        <source>Status: ascending</source>
+        <translation>状态：升序</translation>
+    </message>
+    <message id="net.sort_status_descending">
+        <source>Status: descending</source>
+        <translation>状态：降序</translation>
     </message>
     <message id="net.start_chart_1_2">
         <source>Start chart: %1 [%2]</source>
@@ -2345,9 +2365,29 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title</source>
         <translation>标题</translation>
     </message>
+    <message id="net.ui.artist">
+        <source>Artist</source>
+        <translation>艺术家</translation>
+    </message>
+    <message id="net.ui.browse">
+        <source>Browse…</source>
+        <translation>浏览…</translation>
+    </message>
+    <message id="net.ui.cancel_task">
+        <source>Cancel task</source>
+        <translation>取消任务</translation>
+    </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
         <translation>选择日期</translation>
+    </message>
+    <message id="net.ui.clear_search">
+        <source>Clear search</source>
+        <translation>清除搜索</translation>
+    </message>
+    <message id="net.ui.clear_selection">
+        <source>Clear selection</source>
+        <translation>清除选择</translation>
     </message>
     <message id="net.ui.connection_normal">
         <source>Connection normal</source>
@@ -2357,6 +2397,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Connection slow</source>
         <translation>连接较慢</translation>
     </message>
+    <message id="net.ui.create_zip">
+        <source>Also create ZIP</source>
+        <translation>同时创建 ZIP</translation>
+    </message>
     <message id="net.ui.didade">
         <source>Network</source>
         <translation>网络</translation>
@@ -2365,29 +2409,133 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The download folder could not be opened.</source>
         <translation>无法打开下载文件夹。</translation>
     </message>
+    <message id="net.ui.download_one">
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
     <message id="net.ui.download_page">
         <source>Chart download</source>
         <translation>谱面下载</translation>
+    </message>
+    <message id="net.ui.download_selection_count">
+        <source>Download %1 Items</source>
+        <translation>下载 %1 项</translation>
     </message>
     <message id="net.ui.error">
         <source>Net: %1</source>
         <translation>Net: %1</translation>
     </message>
+    <message id="net.ui.file_progress">
+        <source>Current file progress</source>
+        <translation>当前文件进度</translation>
+    </message>
+    <message id="net.ui.force_refresh">
+        <source>Refresh from server</source>
+        <translation>从服务器刷新</translation>
+    </message>
+    <message id="net.ui.fuzzy">
+        <source>Case-insensitive match</source>
+        <translation>不区分大小写</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>下个月</translation>
+    </message>
+    <message id="net.ui.preview_column">
+        <source>Preview</source>
+        <translation>预览</translation>
     </message>
     <message id="net.ui.previous_month">
         <source>Previous month</source>
         <translation>上个月</translation>
     </message>
+    <message id="net.ui.probe">
+        <source>Check connection</source>
+        <translation>检查连接</translation>
+    </message>
     <message id="net.ui.probing">
         <source>Checking connection…</source>
         <translation>正在检查连接…</translation>
     </message>
+    <message id="net.ui.query">
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message id="net.ui.query_hint">
+        <source>Search by keyword or enter a filter.</source>
+        <translation>输入关键词搜索，或填写筛选条件。</translation>
+    </message>
+    <message id="net.ui.query_options">
+        <source>Filters</source>
+        <translation>筛选</translation>
+    </message>
+    <message id="net.ui.results">
+        <source>%1 results</source>
+        <translation>%1 个结果</translation>
+    </message>
+    <message id="net.ui.resume">
+        <source>Resume download</source>
+        <translation>继续下载</translation>
+    </message>
+    <message id="net.ui.search_by_hash">
+        <source>Chart hash</source>
+        <translation>谱面哈希</translation>
+    </message>
+    <message id="net.ui.search_by_id">
+        <source>Chart ID</source>
+        <translation>谱面 ID</translation>
+    </message>
+    <message id="net.ui.search_placeholder">
+        <source>Search songs, artists or chart designers…</source>
+        <translation>搜索曲名、艺术家或谱面作者…</translation>
+    </message>
+    <message id="net.ui.search_suggestions">
+        <source>Search suggestions</source>
+        <translation>搜索建议</translation>
+    </message>
+    <message id="net.ui.searching">
+        <source>Searching…</source>
+        <translation>正在搜索…</translation>
+    </message>
+    <message id="net.ui.song_title">
+        <source>Song title</source>
+        <translation>曲名</translation>
+    </message>
+    <message id="net.ui.sort">
+        <source>Sort</source>
+        <translation>排序</translation>
+    </message>
+    <message id="net.ui.sort_level_asc">
+        <source>Lowest level first</source>
+        <translation>等级从低到高</translation>
+    </message>
+    <message id="net.ui.sort_level_desc">
+        <source>Highest level first</source>
+        <translation>等级从高到低</translation>
+    </message>
+    <message id="net.ui.sort_title_asc">
+        <source>Title A to Z</source>
+        <translation>标题 A 到 Z</translation>
+    </message>
+    <message id="net.ui.sort_title_desc">
+        <source>Title Z to A</source>
+        <translation>标题 Z 到 A</translation>
+    </message>
+    <message id="net.ui.tag">
+        <source>Tag</source>
+        <translation>标签</translation>
+    </message>
+    <message id="net.ui.untested">
+        <source>Not checked</source>
+        <translation>未检查</translation>
+    </message>
     <message id="net.ui.upload_page">
         <source>Chart upload</source>
         <translation>谱面上传</translation>
+    </message>
+    <message id="net.ui.user_id">
+        <source>User ID</source>
+        <translation>用户 ID</translation>
     </message>
     <message id="net.upload_batch_stopped_1">
         <source>Upload batch stopped: %1</source>

@@ -7,6 +7,7 @@
 #include "app/ui/editor/input/EditorInputContext.h"
 #include "app/ui/files/FileChooserFolder.h"
 #include "app/ui/library/ChartLibraryModel.h"
+#include "app/ui/net/NetTableLayout.h"
 #include "app/ui/pet/FoxMesh.h"
 #include "app/ui/pet/PetMenuWindow.h"
 #include "app/ui/pet/PetMesh.h"
@@ -47,6 +48,12 @@ struct FoxMeshForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::FoxMesh)
     QML_NAMED_ELEMENT(FoxMesh)
+};
+
+struct NetTableLayoutForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::NetTableLayout)
+    QML_NAMED_ELEMENT(NetTableLayout)
 };
 
 struct PetMenuWindowForeign {

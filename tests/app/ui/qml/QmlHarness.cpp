@@ -287,6 +287,24 @@ QQuickItem* childItem(QObject* root, const char* objectName)
     return nullptr;
 }
 
+QObject* childObject(QObject* root, const char* objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == QLatin1String(objectName))
+        return root;
+    if (QObject* found = root->findChild<QObject*>(QLatin1String(objectName)))
+        return found;
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        const auto children = item->childItems();
+        for (QQuickItem* child : children) {
+            if (QObject* found = childObject(child, objectName))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 QVariant childProperty(QObject* root, const char* objectName, const char* property)
 {
     QObject* object = childItem(root, objectName);

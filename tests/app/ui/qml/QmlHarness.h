@@ -89,6 +89,8 @@ QColor toColor(const QVariant& value);
 // Reads a property of an object found by objectName below `root`.
 QVariant childProperty(QObject* root, const char* objectName, const char* property);
 QQuickItem* childItem(QObject* root, const char* objectName);
+// The same for any object, popups and tooltips included, below items too.
+QObject* childObject(QObject* root, const char* objectName);
 // The item's Accessible.name; empty when it sets none.
 QString accessibleName(QObject* item);
 

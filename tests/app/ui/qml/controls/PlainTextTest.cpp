@@ -4,6 +4,7 @@
 
 using vorlane::test::LocalHttpServer;
 using vorlane::test::QmlTest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,6 +45,11 @@ TEST_F(PlainTextTest, ControlsShowMarkupInChartFieldsAsPlainText)
         "PanelHeader { title: %1; sidebarTitle: true }",
         "Item { Tooltip { text: %1; visible: true; delay: 0 } }",
         "DifficultySelector { model: [{ id: 1, name: %1 }] }",
+        "NetPageButton { text: %1; tooltip: %1 }",
+        "NetFormField { label: %1 }",
+        "Caption { text: %1 }",
+        "NetResultTable { width: 600; height: 200; columns: [{ title: %1 }, { title: \"T\", role: \"title\", weight: 1 }];"
+        " model: ListModel { ListElement { title: %1 } } }",
     };
     for (const char* component : components) {
         QByteArray body(component);
@@ -54,6 +60,56 @@ TEST_F(PlainTextTest, ControlsShowMarkupInChartFieldsAsPlainText)
         EXPECT_TRUE(server.requests().isEmpty()) << component;
         delete item;
     }
+}
+
+TEST_F(PlainTextTest, NetTableAndSuggestionsShowMarkupFromTheServiceAsPlainText)
+{
+    qml.window().requestActivate();
+    ASSERT_TRUE(qml.waitUntil([&] { return qml.window().isActive(); }, 5000));
+    const QByteArray title = hostileTitle();
+    QByteArray body = R"(Item {
+        width: 600; height: 400
+        NetResultTable {
+            objectName: "table"
+            width: 260; height: 200
+            columns: [{ title: "#", width: 24, number: true }, { title: "Title", role: "title", minimum: 120 }]
+            model: ListModel { ListElement { title: %1 } }
+        }
+        NetSearchField {
+            objectName: "field"
+            y: 220; width: 300
+            text: "x"
+            suggestions: [{ label: %1, kind: "title", value: %1 }]
+        }
+    })";
+    body.replace("%1", title);
+    QQuickItem* root = qml.create(body);
+    ASSERT_TRUE(root);
+    QQuickItem* table = vorlane::test::childItem(root, "table");
+    QQuickItem* text = nullptr;
+    QQuickItem* body0 = vorlane::test::childItem(table, "tableBody");
+    for (QQuickItem* row : body0->property("contentItem").value<QQuickItem*>()->childItems())
+        if (row->objectName() == u"row0"_s)
+            text = vorlane::test::childItem(vorlane::test::childItem(row, "cell1"), "cellText");
+    ASSERT_TRUE(text);
+    const QString literal = QString::fromUtf8(title.mid(1, title.size() - 2));
+    EXPECT_EQ(text->property("text").toString(), literal);
+    // The title is elided in its narrow column, so hovering shows it whole as a tooltip.
+    EXPECT_TRUE(text->property("truncated").toBool());
+    qml.hover(text);
+    QObject* tip = vorlane::test::childObject(text, "cellTooltip");
+    ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 2000));
+    EXPECT_EQ(tip->property("text").toString(), literal);
+
+    QQuickItem* field = vorlane::test::childItem(root, "field");
+    field->forceActiveFocus();
+    QObject* popup = vorlane::test::childObject(field, "suggestionPopup");
+    ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }, 2000));
+    QQuickItem* label = vorlane::test::childItem(popup->property("contentItem").value<QQuickItem*>(), "suggestionLabel");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->property("text").toString(), literal);
+    qml.settle(200);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(PlainTextTest, AnAutoDetectingTextWouldFetchTheImage)

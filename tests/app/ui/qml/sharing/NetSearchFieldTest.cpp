@@ -1,0 +1,226 @@
+#include "QmlHarness.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using vorlane::test::accessibleName;
+using vorlane::test::childItem;
+using vorlane::test::childObject;
+using vorlane::test::QmlTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The field inside a page-like parent that counts the Escapes reaching it.
+constexpr char kField[] = R"(
+    FocusScope {
+        width: 480; height: 300
+        focus: true
+        property int escapes: 0
+        property var field: searchField
+        Keys.onEscapePressed: escapes++
+        NetSearchField {
+            id: searchField
+            objectName: "searchField"
+            x: 20; y: 20; width: 360
+            suggestions: []
+        }
+        AppButton { objectName: "elsewhere"; x: 20; y: 240; text: "Elsewhere" }
+    }
+)";
+
+class NetSearchFieldTest : public QmlTest {
+protected:
+    void SetUp() override
+    {
+        qml.window().requestActivate();
+        root = qml.create(kField);
+        ASSERT_TRUE(root);
+        field = childItem(root, "searchField");
+        ASSERT_TRUE(field);
+        popup = childObject(field, "suggestionPopup");
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(qml.waitUntil([&] { return qml.window().isActive(); }, 5000));
+    }
+
+    QStringList rowLabels()
+    {
+        QStringList labels;
+        for (const QVariant& row : field->property("suggestionRows").toList())
+            labels << row.toMap().value(u"label"_s).toString();
+        return labels;
+    }
+    // Shown and not fading out.
+    bool popupShown() { return popup->property("active").toBool(); }
+    QQuickItem* popupRow(int index)
+    {
+        return childItem(popup->property("contentItem").value<QQuickItem*>(),
+            QByteArray("suggestionRow" + QByteArray::number(index)).constData());
+    }
+    void setSuggestions(const QVariantList& rows) { field->setProperty("suggestions", rows); }
+    static QVariantMap suggestion(const QString& label, const QString& kind, const QString& value)
+    {
+        return { { u"label"_s, label }, { u"kind"_s, kind }, { u"value"_s, value } };
+    }
+    void focusField() { qml.click(field, QPointF(60, field->height() / 2)); }
+
+    QQuickItem* root = nullptr;
+    QQuickItem* field = nullptr;
+    QObject* popup = nullptr;
+};
+
+TEST_F(NetSearchFieldTest, TypingQuicklyAsksOnce200MillisecondsAfterTheLastKey)
+{
+    QSignalSpy requested(field, SIGNAL(suggestionsRequested()));
+    QSignalSpy dismissed(field, SIGNAL(suggestionsDismissed()));
+    focusField();
+    EXPECT_TRUE(field->hasActiveFocus());
+    // An empty field shows the prefixes at once and asks for nothing.
+    EXPECT_TRUE(popupShown());
+    EXPECT_EQ(rowLabels(), (QStringList { u"id:"_s, u"hash:"_s, u"tag:"_s, u"uploader:"_s }));
+    EXPECT_EQ(requested.count(), 0);
+
+    dismissed.clear();
+    qml.key(Qt::Key_A);
+    QTest::qWait(80);
+    EXPECT_EQ(requested.count(), 0);
+    qml.key(Qt::Key_B);
+    QElapsedTimer sinceB;
+    sinceB.start();
+    EXPECT_EQ(dismissed.count(), 2); // the list is dropped on every keystroke
+    EXPECT_FALSE(popupShown()); // no suggestions yet for "ab"
+    ASSERT_TRUE(qml.waitUntil([&] { return requested.count() > 0; }, 2000));
+    EXPECT_GE(sinceB.elapsed(), 190);
+    QTest::qWait(300);
+    EXPECT_EQ(requested.count(), 1);
+
+    setSuggestions({ suggestion(u"Abyss"_s, u"title"_s, u"Abyss"_s), suggestion(u"abc"_s, u"tag"_s, u"tag:abc"_s),
+        suggestion(u"Abel"_s, u"mystery"_s, u"Abel"_s) });
+    qml.settle();
+    EXPECT_TRUE(popupShown());
+    EXPECT_EQ(childItem(popupRow(0), "suggestionHint")->property("text").toString(), u"Song title"_s);
+    EXPECT_EQ(childItem(popupRow(1), "suggestionHint")->property("text").toString(), u"Tag"_s);
+    EXPECT_EQ(childItem(popupRow(2), "suggestionHint")->property("text").toString(), QString());
+    EXPECT_EQ(accessibleName(popupRow(1)), u"abc, Tag"_s);
+}
+
+TEST_F(NetSearchFieldTest, EscapeClosesThePopupOnceThenPassesOn)
+{
+    focusField();
+    ASSERT_TRUE(popupShown());
+    qml.key(Qt::Key_Escape);
+    EXPECT_EQ(root->property("escapes").toInt(), 0);
+    EXPECT_TRUE(field->property("suggestionsSuppressed").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return !popupShown(); }, 2000));
+    qml.key(Qt::Key_Escape);
+    EXPECT_EQ(root->property("escapes").toInt(), 1);
+    // Down and Up are not taken while the popup is closed.
+    qml.key(Qt::Key_Down);
+    EXPECT_EQ(field->property("suggestionIndex").toInt(), -1);
+
+    // A click in the search button's strip is no click into the text; one in the text resumes.
+    qml.click(field, QPointF(10, 1));
+    EXPECT_TRUE(field->property("suggestionsSuppressed").toBool());
+    qml.click(field, QPointF(80, field->height() / 2));
+    EXPECT_FALSE(field->property("suggestionsSuppressed").toBool());
+    EXPECT_TRUE(popupShown());
+}
+
+TEST_F(NetSearchFieldTest, KeysWrapThroughTheRowsAndEnterPicksAPrefix)
+{
+    QSignalSpy requested(field, SIGNAL(suggestionsRequested()));
+    QSignalSpy searched(field, SIGNAL(searchRequested()));
+    focusField();
+    qml.key(Qt::Key_Up);
+    EXPECT_EQ(field->property("suggestionIndex").toInt(), 3);
+    qml.key(Qt::Key_Down);
+    EXPECT_EQ(field->property("suggestionIndex").toInt(), 0);
+    qml.key(Qt::Key_Down);
+    qml.key(Qt::Key_Down);
+    EXPECT_EQ(field->property("suggestionIndex").toInt(), 2);
+    EXPECT_TRUE(popupRow(2)->property("highlighted").toBool());
+    qml.key(Qt::Key_Return);
+    EXPECT_EQ(field->property("text").toString(), u"tag:"_s);
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 4);
+    EXPECT_EQ(searched.count(), 0);
+    ASSERT_TRUE(qml.waitUntil([&] { return requested.count() == 1; }, 2000));
+
+    // A picked suggestion searches; Enter with nothing highlighted searches too.
+    setSuggestions({ suggestion(u"drum"_s, u"tag"_s, u"tag:drum"_s) });
+    qml.settle();
+    ASSERT_TRUE(popupShown());
+    qml.key(Qt::Key_Down);
+    qml.key(Qt::Key_Return);
+    EXPECT_EQ(field->property("text").toString(), u"tag:drum"_s);
+    EXPECT_EQ(searched.count(), 1);
+    QMetaObject::invokeMethod(field, "suppressSuggestionsAfterSearch");
+    qml.settle();
+    // After a search the focus coming back does not reopen the popup.
+    qml.click(childItem(root, "elsewhere"));
+    EXPECT_FALSE(field->hasActiveFocus());
+    field->forceActiveFocus();
+    qml.settle();
+    EXPECT_TRUE(field->property("searchSubmitted").toBool());
+    EXPECT_FALSE(popupShown());
+    qml.key(Qt::Key_Return);
+    EXPECT_EQ(searched.count(), 2);
+}
+
+TEST_F(NetSearchFieldTest, BlankTextOffersPrefixesAndTheButtonsKeepTheFocus)
+{
+    QSignalSpy requested(field, SIGNAL(suggestionsRequested()));
+    QSignalSpy searched(field, SIGNAL(searchRequested()));
+    QQuickItem* clear = childItem(field, "clearButton");
+    QQuickItem* search = childItem(field, "searchButton");
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_EQ(field->property("leftPadding").toDouble(), 26);
+    EXPECT_EQ(field->property("rightPadding").toDouble(), 10);
+    // The search button on an empty field only focuses it and shows the prefixes.
+    qml.click(search);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(popupShown());
+    EXPECT_EQ(searched.count(), 0);
+
+    qml.key(Qt::Key_Space);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(field->property("rightPadding").toDouble(), clear->width());
+    EXPECT_EQ(rowLabels().first(), u"id:"_s);
+    EXPECT_TRUE(popupShown());
+    QTest::qWait(300);
+    EXPECT_EQ(requested.count(), 0); // a blank asks for nothing
+    qml.click(search);
+    EXPECT_EQ(searched.count(), 0);
+
+    qml.typeText(u"x"_s);
+    qml.click(search);
+    EXPECT_EQ(searched.count(), 1);
+    qml.click(clear);
+    EXPECT_EQ(field->property("text").toString(), QString());
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(popupShown());
+
+    // Hovering a row highlights it; a press outside closes the popup for good.
+    qml.hover(popupRow(1));
+    EXPECT_EQ(field->property("suggestionIndex").toInt(), 1);
+    qml.click(root, QPointF(460, 280));
+    ASSERT_TRUE(qml.waitUntil([&] { return !popupShown(); }, 2000));
+    EXPECT_TRUE(field->property("suggestionsSuppressed").toBool());
+    EXPECT_EQ(field->property("maximumLength").toInt(), 512);
+    EXPECT_EQ(accessibleName(field), u"Search songs, artists or chart designers…"_s);
+}
+
+TEST_F(NetSearchFieldTest, ADisabledFieldNeverShowsThePopup)
+{
+    focusField();
+    ASSERT_TRUE(popupShown());
+    field->setEnabled(false);
+    qml.settle();
+    ASSERT_TRUE(qml.waitUntil([&] { return !popupShown(); }, 2000));
+    field->setEnabled(true);
+    QMetaObject::invokeMethod(field, "focusForSearch");
+    qml.settle();
+    EXPECT_TRUE(popupShown());
+}
+
+} // namespace
