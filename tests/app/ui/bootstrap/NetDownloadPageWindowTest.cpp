@@ -1,0 +1,200 @@
+// The chart download page in the real window on a private X screen, against our
+// local chart service: a search, suggestions, selection, a download and its
+// notice, with a chart whose title is markup that must never be fetched.
+#include "app/ui/bootstrap/Bootstrap.h"
+#include "app/ui/context/ApplicationContext.h"
+#include "app/ui/net/NetModel.h"
+#include "app/ui/qml/VorlaneQmlImports.h"
+#include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "support/LocalChartService.h"
+#include "support/LocalHttpServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vorlane;
+using namespace vorlane::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QObject* findNamed(QObject* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    if (QObject* found = root->findChild<QObject*>(name))
+        return found;
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        for (QQuickItem* child : item->childItems())
+            if (QObject* found = findNamed(child, name))
+                return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* findItem(QObject* root, const QString& name)
+{
+    return qobject_cast<QQuickItem*>(findNamed(root, name));
+}
+
+class NetDownloadPageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(u"Vorlane"_s);
+        QQuickStyle::setStyle(u"Basic"_s);
+        ASSERT_TRUE(m_out.isValid());
+        app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+            QJsonObject ui = document.value("ui"_L1).toObject();
+            ui.insert("setup_completed"_L1, true);
+            document.insert("ui"_L1, ui);
+        });
+        // As the program's main does: the catalogue of the preferred language.
+        LocaleService::instance()->applyEffectiveLanguage();
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("VORLANE_NET_BASE_URL");
+        LocaleService::instance()->removeTranslator();
+    }
+
+    void click(QQuickItem* item, QPointF local = QPointF(-1, -1))
+    {
+        if (local.x() < 0)
+            local = QPointF(item->width() / 2, item->height() / 2);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
+        QTest::qWait(30);
+    }
+
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+        QTest::qWait(30);
+    }
+
+    // The text of a cell of a result row, or empty while the row has no delegate.
+    QString cellText(QQuickItem* table, int row, int column)
+    {
+        QQuickItem* rowItem = findItem(table, u"row"_s + QString::number(row));
+        QQuickItem* text = findItem(findItem(rowItem, u"cell"_s + QString::number(column)), u"cellText"_s);
+        return text ? text->property("text").toString() : QString();
+    }
+
+    QTemporaryDir m_out;
+    QQuickWindow* m_window = nullptr;
+};
+
+TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
+{
+    // Markup in a title must stay text: this server would see the fetch of the picture.
+    test::LocalHttpServer picture;
+    ASSERT_TRUE(picture.listen(QHostAddress(u"127.0.0.2"_s)));
+    const QString hostile = u"<img src=\"http://127.0.0.2:%1/x.png\">"_s.arg(picture.port());
+
+    test::LocalChartService service;
+    ASSERT_TRUE(service.start());
+    service.addChart(test::LocalChartService::sampleChart(u"1"_s, u"Alpha song"_s));
+    service.addChart(test::LocalChartService::sampleChart(u"2"_s, u"Beta song"_s));
+    service.addChart(test::LocalChartService::sampleChart(u"3"_s, hostile));
+    qputenv("VORLANE_NET_BASE_URL", service.baseUrl().toString().toUtf8());
+
+    auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
+    ASSERT_TRUE(bootstrap->start(QString()));
+    m_window = bootstrap->rootWindow();
+    ASSERT_TRUE(m_window);
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    auto* net = qobject_cast<NetModel*>(bootstrap->context()->net());
+    ASSERT_TRUE(net);
+    net->setOutputDirectory(m_out.path());
+
+    // The menu's "Chart download" goes through the page host.
+    ASSERT_TRUE(QMetaObject::invokeMethod(bootstrap->context()->pages(), "openNetPage"));
+    QQuickItem* page = findItem(m_window->contentItem(), u"netDownloadPage"_s);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 10000));
+    QQuickItem* field = findItem(page, u"searchField"_s);
+    QQuickItem* table = findItem(page, u"resultTable"_s);
+    ASSERT_TRUE(field && table);
+
+    // A suggestion for the markup title shows it as typed.
+    click(field);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 5000));
+    type(u"img"_s);
+    QObject* popup = findNamed(field, u"suggestionPopup"_s);
+    ASSERT_TRUE(popup);
+    const auto firstLabel = [&] {
+        QQuickItem* label = findItem(popup->property("contentItem").value<QQuickItem*>(), u"suggestionLabel"_s);
+        return label ? label->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool() && firstLabel() == hostile; }, 10000))
+        << firstLabel().toStdString();
+
+    // Search by a word all three charts share.
+    click(findItem(field, u"clearButton"_s));
+    type(u"designer"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->busy() && net->resultCount() == 3; }, 10000))
+        << net->errorText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cellText(table, 2, 1).isEmpty(); }, 5000));
+    QStringList titles;
+    for (int row = 0; row < 3; ++row)
+        titles << cellText(table, row, 1);
+    EXPECT_TRUE(titles.contains(hostile)) << titles.join(u" | "_s).toStdString();
+    EXPECT_EQ(findItem(page, u"resultCount"_s)->property("text").toString(), u"3 results"_s);
+
+    // The markup title is elided in its column: its tooltip shows it whole, as text.
+    const int hostileRow = int(titles.indexOf(hostile));
+    QQuickItem* hostileText = findItem(
+        findItem(findItem(table, u"row"_s + QString::number(hostileRow)), u"cell1"_s), u"cellText"_s);
+    ASSERT_TRUE(hostileText);
+    if (hostileText->property("truncated").toBool()) {
+        QTest::mouseMove(m_window, hostileText->mapToScene(QPointF(10, hostileText->height() / 2)).toPoint());
+        QObject* tip = findNamed(hostileText, u"cellTooltip"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 5000));
+        EXPECT_EQ(tip->property("text").toString(), hostile);
+    }
+
+    // Two charts selected by a tap on their title, then downloaded.
+    QList<int> others;
+    for (int row = 0; row < 3; ++row)
+        if (row != hostileRow)
+            others << row;
+    for (int row : others)
+        click(findItem(findItem(table, u"row"_s + QString::number(row)), u"cell1"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return net->selectedCount() == 2; }, 5000));
+    QQuickItem* download = findItem(page, u"downloadButton"_s);
+    EXPECT_EQ(download->property("text").toString(), u"Download 2 Items"_s);
+    EXPECT_TRUE(findItem(page, u"cancelSelectionButton"_s)->isVisible());
+    QSignalSpy finished(net, &NetModel::downloadFinished);
+    click(download);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000)) << net->errorText().toStdString();
+    EXPECT_EQ(finished.first().first().toString().toStdString(), "Download complete: 2 succeeded, 0 failed");
+    QObject* toast = findNamed(m_window->contentItem(), u"downloadToast"_s);
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->property("message").toString().toStdString(), "Download complete: 2 succeeded, 0 failed");
+    EXPECT_TRUE(toast->property("visible").toBool());
+    // The downloaded rows now open their folders.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return net->downloadableCount() == 1; }, 5000));
+
+    QTest::qWait(200);
+    EXPECT_TRUE(picture.requests().isEmpty());
+    bootstrap.reset();
+}
+
+} // namespace
