@@ -469,6 +469,8 @@ Rectangle {
                 height: Theme.compactControlHeight
                 padding: 0
                 running: visible
+                // The style draws its dots in the dark palette colour.
+                palette.dark: Theme.colors.text.secondary
                 Accessible.name: cell.itemState
             }
         }

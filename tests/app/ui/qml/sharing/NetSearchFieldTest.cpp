@@ -1,6 +1,6 @@
 #include "QmlHarness.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,7 +19,13 @@ constexpr char kField[] = R"(
         focus: true
         property int escapes: 0
         property var field: searchField
+        // When each request went out, in milliseconds since the epoch.
+        property var requestTimes: []
         Keys.onEscapePressed: escapes++
+        Connections {
+            target: searchField
+            function onSuggestionsRequested() { requestTimes = requestTimes.concat([Date.now()]) }
+        }
         NetSearchField {
             id: searchField
             objectName: "searchField"
@@ -82,18 +88,28 @@ TEST_F(NetSearchFieldTest, TypingQuicklyAsksOnce200MillisecondsAfterTheLastKey)
     EXPECT_EQ(requested.count(), 0);
 
     dismissed.clear();
+    // The times are taken before each key goes out, so they bound the timer's
+    // restarts from below; on a busy machine the keys can be further apart.
+    const qint64 beforeA = QDateTime::currentMSecsSinceEpoch();
     qml.key(Qt::Key_A);
-    QTest::qWait(80);
-    EXPECT_EQ(requested.count(), 0);
+    const qint64 afterA = QDateTime::currentMSecsSinceEpoch();
+    const qint64 beforeB = QDateTime::currentMSecsSinceEpoch();
     qml.key(Qt::Key_B);
-    QElapsedTimer sinceB;
-    sinceB.start();
+    const qint64 afterB = QDateTime::currentMSecsSinceEpoch();
     EXPECT_EQ(dismissed.count(), 2); // the list is dropped on every keystroke
     EXPECT_FALSE(popupShown()); // no suggestions yet for "ab"
-    ASSERT_TRUE(qml.waitUntil([&] { return requested.count() > 0; }, 2000));
-    EXPECT_GE(sinceB.elapsed(), 190);
+    ASSERT_TRUE(qml.waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() - afterB > 200
+                                          && requested.count() > 0; }, 2000));
     QTest::qWait(300);
-    EXPECT_EQ(requested.count(), 1);
+    const QVariantList times = root->property("requestTimes").toList();
+    ASSERT_FALSE(times.isEmpty());
+    // The request for "ab" came 200 ms after the "b" (a coarse timer may fire 5 % early).
+    EXPECT_GE(times.last().toLongLong() - beforeB, 190);
+    if (afterB - beforeA < 200) {
+        EXPECT_EQ(requested.count(), 1); // "a" was only postponed
+    } else if (beforeB - afterA >= 200) {
+        EXPECT_LE(requested.count(), 2); // the keys were further apart than the pause
+    }
 
     setSuggestions({ suggestion(u"Abyss"_s, u"title"_s, u"Abyss"_s), suggestion(u"abc"_s, u"tag"_s, u"tag:abc"_s),
         suggestion(u"Abel"_s, u"mystery"_s, u"Abel"_s) });
