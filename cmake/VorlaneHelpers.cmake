@@ -15,6 +15,7 @@ function(vorlane_apply_common target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
+option(VORLANE_UNITY_TESTS "Compile the sources of each test program together, a batch at a time" ON)
 option(VORLANE_PCH "Precompile the common Qt, standard and test headers once for all targets" ON)
 
 # Two precompiled headers, each built once by a small host target and reused by
@@ -116,6 +117,9 @@ function(vorlane_add_test name)
     VORLANE_PROJECT_DIR="${PROJECT_SOURCE_DIR}")
   vorlane_apply_common(${name})
   vorlane_use_pch(${name} TEST)
+  if(VORLANE_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -139,6 +143,13 @@ function(vorlane_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})
+endfunction()
+
+# vorlane_compile_alone(source ...): test sources of this folder that define
+# helpers under names another source of the same test program also uses; they
+# are compiled on their own instead of in the program's unity batch.
+function(vorlane_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # vorlane_add_benchmark(name SOURCES ... [DEPS ...]): Google Benchmark, never run by CTest.

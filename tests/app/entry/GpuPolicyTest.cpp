@@ -2,7 +2,7 @@
 
 #include "platform/DxgiAdapters.h"
 
-#include "QStringPrinter.h"
+#include "support/QStringPrinting.h"
 
 #include "support/ScopedEnv.h"
 

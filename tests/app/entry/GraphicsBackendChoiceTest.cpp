@@ -6,7 +6,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "QStringPrinter.h"
+#include "support/QStringPrinting.h"
 
 #include "support/ScopedEnv.h"
 

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "QStringPrinter.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "support/TestSupport.h"
 
-#include "QStringPrinter.h"
+#include "support/QStringPrinting.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

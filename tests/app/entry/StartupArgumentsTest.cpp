@@ -1,7 +1,7 @@
 #include "app/entry/StartupArguments.h"
 #include "app/entry/WindowlessMode.h"
 
-#include "QStringPrinter.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 

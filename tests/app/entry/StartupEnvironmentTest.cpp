@@ -3,7 +3,7 @@
 
 #include "common/Logging.h"
 
-#include "QStringPrinter.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/entry/TopLevelWindows.h"
 #include "app/entry/UiFont.h"
 
-#include "QStringPrinter.h"
+#include "support/QStringPrinting.h"
 
 #include <QFont>
 #include <QGuiApplication>

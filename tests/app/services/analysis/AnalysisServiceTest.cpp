@@ -3,6 +3,7 @@
 #include "app/services/workspace/ChartWorkspace.h"
 #include "core/chart/parser/SimaiParser.h"
 #include "task/CancellationScope.h"
+#include "support/QStringPrinting.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -23,11 +24,6 @@ using vorlane::ChartDocumentOrigin;
 using vorlane::ChartWorkspace;
 namespace muri = vorlane::muri;
 namespace task = vorlane::task;
-
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,15 +1,10 @@
 #include "app/services/sync/EditorSyncController.h"
+#include "support/QStringPrinting.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-// Readable failure output for string lists.
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 using namespace Qt::StringLiterals;
 using vorlane::EditorFollowState;

@@ -7,17 +7,13 @@
 #include "app/services/workspace/ChartWorkspaceFileService.h"
 #include "app/ui/document/DocumentModel.h"
 #include "support/TestSupport.h"
+#include "support/QStringPrinting.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace vorlane::test {
 

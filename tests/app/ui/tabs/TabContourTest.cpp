@@ -1,14 +1,10 @@
 #include "app/ui/tabs/TabContour.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
 using namespace vorlane::editor_tabs;
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

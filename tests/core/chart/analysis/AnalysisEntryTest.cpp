@@ -4,6 +4,7 @@
 
 #include "core/chart/parser/SimaiParser.h"
 #include "task/CancellationScope.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@ using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
 namespace simai = vorlane::simai;
 namespace task = vorlane::task;
-
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,14 +1,10 @@
 #include "core/chart/analysis/FindingTexts.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
-
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 namespace {
 

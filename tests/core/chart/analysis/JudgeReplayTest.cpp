@@ -8,6 +8,7 @@
 #include "core/chart/analysis/TriggerReplay.h"
 
 #include "core/chart/parser/SimaiParser.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
-
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 namespace {
 

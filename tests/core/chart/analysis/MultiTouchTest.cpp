@@ -6,6 +6,7 @@
 
 #include "core/chart/parser/SimaiParser.h"
 #include "task/CancellationScope.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
 namespace task = vorlane::task;
-
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 namespace {
 

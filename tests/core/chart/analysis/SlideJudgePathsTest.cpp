@@ -11,16 +11,12 @@
 #include "core/chart/analysis/StageGeometry.h"
 
 #include "core/chart/parser/SimaiParser.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
-
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 namespace {
 

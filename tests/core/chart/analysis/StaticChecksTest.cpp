@@ -5,6 +5,7 @@
 #include "core/chart/analysis/TimelineNotes.h"
 
 #include "core/chart/parser/SimaiParser.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
-
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chart/parser/SimaiParser.h"
+#include "support/QStringPrinting.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,3 @@ QString describeDiagnostics(const QList<SimaiParseDiagnostic>& diagnostics);
 
 } // namespace vorlane::test
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -1,5 +1,6 @@
 #include "core/chart/transform/ChartNormalizationGrid.h"
 #include "core/chart/transform/ChartNormalizationNotes.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 using namespace Qt::StringLiterals;
 using namespace vorlane::chart_transform;
 using namespace vorlane::chart_transform::detail;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace vorlane::chart_transform::detail {
 inline void PrintTo(const Fraction& f, std::ostream* os)

@@ -1,5 +1,6 @@
 #include "core/chart/transform/ChartNormalization.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "support/QStringPrinting.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::chart_transform;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

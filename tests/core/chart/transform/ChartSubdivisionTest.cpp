@@ -1,6 +1,7 @@
 #include "core/chart/transform/ChartBatchTransform.h"
 #include "core/chart/transform/ChartBatchTransformDetail.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 
 using namespace vorlane::chart_transform;
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

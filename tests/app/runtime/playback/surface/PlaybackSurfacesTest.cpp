@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SurfaceTestPrinting.h"
+#include "support/QStringPrinting.h"
 
 #include <limits>
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SurfaceTestPrinting.h"
+#include "support/QStringPrinting.h"
 
 using namespace vorlane::runtime;
 

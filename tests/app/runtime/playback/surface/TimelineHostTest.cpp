@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SurfaceTestPrinting.h"
+#include "support/QStringPrinting.h"
 
 using vorlane::TimelineCommandToken;
 using vorlane::runtime::TimelineHost;
