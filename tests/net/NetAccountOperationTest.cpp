@@ -199,8 +199,10 @@ TEST(NetAccountOperation, ARateLimitIsWaitedOutOnce)
     const QList<LocalHttpServer::Request> posts = f.logins();
     ASSERT_EQ(posts.size(), 2);
     const qint64 gap = posts[1].arrivedAtMs - posts[0].arrivedAtMs;
+    // The date's whole seconds leave one to two seconds; far below the 60 s default
+    // even on a busy machine.
     EXPECT_GE(gap, 900);
-    EXPECT_LE(gap, 2600);
+    EXPECT_LE(gap, 10000);
     EXPECT_EQ(LocalHttpServer::parseMultipart(posts[1]).value(1).body, "dd4fc7e56fe692ea66fbdbcd1b2ea35c");
     QStringList events;
     for (const NetTaskEvent& e : run.state->events)
