@@ -53,6 +53,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -651,6 +652,27 @@ void Session::installPlaybackHooks(std::function<bool(bool, double)> gate, std::
 void Session::clearPlaybackHooks()
 {
     m_coordinator->clearPlaybackHooks();
+}
+
+void Session::seekPreviewTo(double second)
+{
+    if (!m_coordinator || std::isnan(second))
+        return;
+    const double duration = m_coordinator->contentDurationSeconds();
+    if (duration > 0.0)
+        second = std::min(second, duration);
+    m_coordinator->seek(std::max(second, 0.0));
+}
+
+void Session::preparePreviewSfxOnDemand()
+{
+    m_context.prepareSfxRuntimeOnDemand();
+}
+
+void Session::updateStageMediaActivity()
+{
+    refreshOutlineAndTouchPad();
+    syncCompositeSurface();
 }
 
 void Session::selectBottomPanelTab(int tab)

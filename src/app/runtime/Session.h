@@ -186,6 +186,15 @@ public:
     void logChartSwitchGauge();
     void installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override);
     void clearPlaybackHooks();
+    // Seeks the preview to a second no earlier than 0 and, once the content's
+    // duration is known, no later than it.
+    void seekPreviewTo(double second);
+    // Loads the sound-effect runtime's assets now unless they are loaded or loading.
+    void preparePreviewSfxOnDemand();
+    // Re-decides what the stage allows beside its media: the outline and
+    // touch-pad authoring (not in the export preview, under a modal window or a
+    // visible pop-up) and the separate composite surface, which stays inactive.
+    void updateStageMediaActivity();
     // The editor's synchronisation requests; each needs a current chart of that
     // difficulty, lines and columns below 1 count as 1.
     void syncTimelineToEditorCaret(int difficultyId, int line, int column);

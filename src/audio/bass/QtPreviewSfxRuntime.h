@@ -37,8 +37,8 @@ public:
     void applyPlaybackRateAtChartSecond(double rate, double chartSecond) override;
     void applyLevels(const PreviewAudioSettings& levels) override;
     void configureTimeline(
-        const QList<TimelineNoteMarker>& notes, const vorlane::TimingOffsets& timing, double rate);
-    vorlane::preview_audio::PreviewAudioSubmitResult clearTimeline();
+        const QList<TimelineNoteMarker>& notes, const vorlane::TimingOffsets& timing, double rate) override;
+    vorlane::preview_audio::PreviewAudioSubmitResult clearTimeline() override;
     void applyPausedPreviewState(const QList<TimelineNoteMarker>& notes, bool notesChanged,
         const vorlane::TimingOffsets& timing, double second, double rate) override;
     vorlane::preview_audio::PreviewAudioSubmission preparePreviewPlayback(
@@ -48,7 +48,7 @@ public:
     vorlane::preview_audio::PreviewAudioSubmission resumeRetainedPreviewPlayback() override;
     vorlane::preview_audio::PreviewAudioSubmission seekRetainedPreviewPlayback(bool play, double second) override;
     void resetRetainedPreviewPlayback(double second) override;
-    vorlane::preview_audio::PreviewAudioSubmitResult clearRetainedPreviewPlayback();
+    vorlane::preview_audio::PreviewAudioSubmitResult clearRetainedPreviewPlayback() override;
     void resetCursor(bool includeAtSecond, double second);
     vorlane::preview_audio::PreviewAudioSubmission pausePreviewPlayback(quint64 transactionId, double second) override;
     void syncChartSecond(double chartSecond) override;

@@ -77,7 +77,7 @@ public:
     void setShowTimestamp(bool on) override;
     void setShowChartInfoHud(bool on) override;
     void setShowDebugInfo(bool on) override;
-    void setSuppressDebugInfo(bool suppress);
+    void setSuppressDebugInfo(bool suppress) override;
     void setShowObjectStatsHud(bool on) override;
     void setHudFontPaths(const QString& title, const QString& artist, const QString& difficulty,
         const QString& designer, const QString& hud) override;
@@ -85,7 +85,8 @@ public:
     void setFrameSize(const QSize& size);
 
     // Chart content.
-    void setChartInfo(const QString& title, const QString& artist, const QString& difficulty, const QString& designer);
+    void setChartInfo(
+        const QString& title, const QString& artist, const QString& difficulty, const QString& designer) override;
     void setTimelineNotes(const QList<TimelineNoteMarker>& notes) override;
     void setValidationMarkers(const vorlane::AnalysisOverlayData& overlay) override;
     void setValidationOverlayOptions(const vorlane::runtime::ValidationOverlayOptions& options) override;

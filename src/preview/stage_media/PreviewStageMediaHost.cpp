@@ -243,12 +243,12 @@ QString PreviewStageMediaHost::resolveStageMedia(const QString& chartPath, const
     if (path.isEmpty() && !chartPath.isEmpty())
         path = vorlane::runtime::findChartBackgroundFile(QFileInfo(chartPath).absolutePath(), true);
     if (path.isEmpty())
-        return m_defaultImageFallback ? vorlane::runtime::chartBackgroundImageOrAppImage(chartPath) : QString();
+        return m_defaultImageFallback ? vorlane::runtime::chartJacketImageOrDefault(chartPath) : QString();
     if (!m_hidePv && vorlane::media::hasMp4Suffix(path))
         return path;
-    const QString image = vorlane::runtime::chartBackgroundImageFile(chartPath);
+    const QString image = vorlane::runtime::chartJacketImagePath(chartPath);
     if (image.isEmpty() && m_defaultImageFallback)
-        return vorlane::runtime::chartBackgroundImageOrAppImage(chartPath);
+        return vorlane::runtime::chartJacketImageOrDefault(chartPath);
     return image;
 }
 

@@ -62,7 +62,7 @@ QString findChartBackgroundFileBeside(const QString& chartPath, bool video)
     return firstExisting(QFileInfo(chartPath).absolutePath(), names);
 }
 
-QString chartBackgroundImageFile(const QString& chartPath)
+QString chartJacketImagePath(const QString& chartPath)
 {
     if (chartPath.isEmpty())
         return {};
@@ -73,9 +73,9 @@ QString chartBackgroundImageFile(const QString& chartPath)
     return reader.read().isNull() ? QString() : image;
 }
 
-QString chartBackgroundImageOrAppImage(const QString& chartPath)
+QString chartJacketImageOrDefault(const QString& chartPath)
 {
-    const QString image = chartBackgroundImageFile(chartPath);
+    const QString image = chartJacketImagePath(chartPath);
     return image.isEmpty() ? QStringLiteral(":/icons/app-original.png") : image;
 }
 

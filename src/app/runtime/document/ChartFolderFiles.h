@@ -24,9 +24,10 @@ QString findChartBackgroundFileBeside(const QString& chartPath, bool video);
 
 // The chart folder's background image ("bg.jpg", "bg.png", "bg.jpeg", the first that
 // exists), kept only when it decodes as an image; empty otherwise or for an empty path.
-QString chartBackgroundImageFile(const QString& chartPath);
-// As chartBackgroundImageFile, with the application image ":/icons/app-original.png" for none.
-QString chartBackgroundImageOrAppImage(const QString& chartPath);
+// The intro card's jacket and the export preview's stage background.
+QString chartJacketImagePath(const QString& chartPath);
+// As chartJacketImagePath, with the application image ":/icons/app-original.png" for none.
+QString chartJacketImageOrDefault(const QString& chartPath);
 
 } // namespace vorlane::runtime
 

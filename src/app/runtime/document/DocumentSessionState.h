@@ -55,8 +55,9 @@ struct DocumentSessionState {
     quint64 appliedRevision = 0;
     quint64 appliedGeneration = 0;
     bool positionResetPending = false;
-    // Playback second at which the export page was opened.
-    double exportPageStartSecond = 0.0;
+    // Playback second at which the export page was opened, where its audition
+    // starts; negative: none (the audition takes it and puts -1 back).
+    double exportPageStartSecond = -1.0;
 };
 
 } // namespace vorlane::runtime

@@ -7,8 +7,6 @@
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +14,6 @@
 namespace vorlane::runtime {
 
 namespace {
-
-const QString kDefaultJacket = QStringLiteral(":/icons/app-original.png");
 
 QString bpmText(double bpm)
 {
@@ -136,23 +132,6 @@ QString normalizeChartTypeMode(const QString& mode)
 {
     return mode.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Standard")
                                                                              : QStringLiteral("DX");
-}
-
-QString chartJacketImagePath(const QString& chartFilePath)
-{
-    if (chartFilePath.isEmpty())
-        return {};
-    const QString image = findChartBackgroundFile(QFileInfo(chartFilePath).absolutePath(), false);
-    if (image.isEmpty())
-        return {};
-    QImageReader reader(image);
-    return reader.canRead() && !reader.read().isNull() ? image : QString();
-}
-
-QString chartJacketImageOrDefault(const QString& chartFilePath)
-{
-    const QString image = chartJacketImagePath(chartFilePath);
-    return image.isEmpty() ? kDefaultJacket : image;
 }
 
 IntroTrackInfo introTrackInfoWithJacket(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/document/ChartFolderFiles.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -59,11 +61,6 @@ void applyIntroCardOverrides(const IntroTrackInfo& source, IntroTrackInfo* targe
 
 bool isAutoChartTypeMode(const QString& mode);
 QString normalizeChartTypeMode(const QString& mode);
-
-// The chart folder's background image when it loads as an image, else empty.
-QString chartJacketImagePath(const QString& chartFilePath);
-// As chartJacketImagePath, falling back to the program's own image.
-QString chartJacketImageOrDefault(const QString& chartFilePath);
 
 // buildIntroTrackInfo with the jacket image; enabled when both inputs are.
 IntroTrackInfo introTrackInfoWithJacket(const vorlane::simai::SimaiDocument& document, int difficultyIndex,

@@ -50,22 +50,6 @@ video_export::VideoExportTask VideoExportHost::buildExportSettings(int)
     return {};
 }
 
-void VideoExportHost::applyExportRenderSettings(const video_export::VideoExportTask&) { }
-
-bool VideoExportHost::enterExportPreview(int, const video_export::VideoExportTask&)
-{
-    return false;
-}
-
-void VideoExportHost::resetExportPreview() { }
-
-void VideoExportHost::exitExportPreview() { }
-
-void VideoExportHost::setClockCountEnabled(int, bool enabled)
-{
-    m_auditionClockCount = enabled;
-}
-
 bool VideoExportHost::startVideoExport(const video_export::VideoExportTask&, int, QString* error)
 {
     setError(error, notAvailableText());

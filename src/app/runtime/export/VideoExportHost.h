@@ -3,9 +3,12 @@
 #include "app/runtime/Session.h"
 #include "app/runtime/playback/ports/ExportEngine.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+
+struct TimelineNoteMarker;
 
 class QThread;
 
@@ -56,6 +59,27 @@ public:
         const QString& outputPath);
 
     bool auditionClockCount() const { return m_auditionClockCount; }
+
+    // Export preview (ExportPreview.cpp) -------------------------------------
+    // The common switch into the export preview, showing the task's chart-info texts.
+    void enterBlankExportPreview(const video_export::VideoExportTask& task);
+    // The count-in clock of a difficulty: the chart's "clock_count" ticks while
+    // the clock-count switch is on, at the chart's intro BPM.
+    void configureIntroClock(int difficultyId);
+    // Puts the difficulty onto the preview, timeline, sound effects and
+    // transport, with the hooks that rebuild it when its note text changed by
+    // the next start. Nothing without a preview runtime or such a difficulty.
+    void installExportPreviewAuditionScene(int difficultyId);
+    // Parses the difficulty into the runtime's export timeline; the shifted
+    // notes, empty when the chart has no such difficulty.
+    QList<TimelineNoteMarker> prepareTimelineNotes(int difficultyId);
+    // Ends the scene; nothing unless the scene or the export preview is active.
+    void removeExportPreviewAuditionScene();
+    // The prepared export timeline holds this difficulty's current note text
+    // parsed under the chart's current timing.
+    bool hasCurrentAnalysedChart(int difficultyId) const;
+    // Probes the track's length when the runtime knows none.
+    void ensureTrackDuration();
 
 private:
     Session& m_session;

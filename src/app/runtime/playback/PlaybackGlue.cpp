@@ -741,7 +741,8 @@ void PlaybackCoordinator::applyWaveform(std::shared_ptr<const waveform::Waveform
 
 void PlaybackCoordinator::refreshTimelineFromChart()
 {
-    if (!hasCurrentChart() || m_context.latencySandboxActive)
+    // The latency sandbox and the export audition hold the timeline with notes of their own.
+    if (!hasCurrentChart() || m_context.latencySandboxActive || m_context.exportAuditionActive)
         return;
     // An unchanged text needs no new parse, unless the applied one is not this
     // chart's (another difficulty with the same text).
@@ -825,6 +826,7 @@ void PlaybackCoordinator::applyParsedChart()
 
     const bool stillCurrent = timeline.lastParseRequestId == request.requestId
         && timeline.chartRevision == request.requestId && hasCurrentChart() && !m_context.latencySandboxActive
+        && !m_context.exportAuditionActive
         && m_context.currentDifficulty == request.difficulty && currentChartText() == request.chartText
         && currentTimingMetadata() == request.timing && documentOffsetSeconds() == request.offsetSeconds;
     if (!stillCurrent)
@@ -879,7 +881,7 @@ void PlaybackCoordinator::pushPreviewState()
         return;
     diag::MemoryStageLog probe("preview/mem_stage", "preview_state_push");
     const TimelineRuntimeState& timeline = m_context.timeline;
-    const bool unchanged = timeline.contentHash == m_pushedContentHash;
+    const bool unchanged = timeline.contentHash == m_context.previewNoteSignature;
     if (AudioRuntimePort* audio = m_context.sfxRuntime)
         audio->applyPausedPreviewState(
             timeline.appliedNotes, !unchanged, m_context.timingOffsets, m_clock.position, m_clock.rate);
@@ -888,7 +890,7 @@ void PlaybackCoordinator::pushPreviewState()
         canvas->setTimelineNotes(timeline.appliedNotes);
     if (m_validation)
         m_validation->publishValidationMarkers();
-    m_pushedContentHash = timeline.contentHash;
+    m_context.previewNoteSignature = timeline.contentHash;
 }
 
 } // namespace vorlane::runtime

@@ -447,7 +447,6 @@ private:
     double m_rangeStartSecond = 0.0;
     double m_rangeEndSecond = 0.0;
     BottomPanelTabs m_bottomPanel;
-    QByteArray m_pushedContentHash;
     quint64 m_chartSwitchSequence = 0;
     // Context of the coordinator's connections and single-shot calls: a child of
     // the session that goes with the coordinator, so nothing runs on a gone coordinator.

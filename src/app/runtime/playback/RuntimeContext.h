@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/playback/ExportTimelineState.h"
 #include "app/runtime/playback/ExportWorkerState.h"
 #include "app/runtime/playback/NormalizeSettings.h"
 #include "app/runtime/playback/PlaybackClockState.h"
@@ -202,6 +203,12 @@ struct RuntimeContext {
 
     // Export.
     ExportWorkerState exportWorker;
+    // Raised by every entry into the export preview.
+    quint64 exportPreviewRevision = 0;
+    // Where the next audition scene starts; negative: at the playhead. The
+    // export page route sets it, the scene's install takes it.
+    double pendingAuditionStartSecond = -1.0;
+    ExportTimelineState exportTimeline;
 
     // Intro overlay of the export audition: the title card, its PV music preview and the lead-in clock.
     bool introOverlayShown = false;
@@ -225,6 +232,8 @@ struct RuntimeContext {
     QString lastLocalFilePath; // the chart path of documents opened from disk
     double trackDurationSeconds = 0.0;
     std::shared_ptr<const preview::scene::PreviewProgressStatsCache> progressStatsCache; // null before a chart was laid out
+    // The signature of the notes last handed to the preview canvas.
+    QByteArray previewNoteSignature;
     // Operation log.
     quint64 operationCounter = 0;
     quint64 pendingPlayOperation = 0;

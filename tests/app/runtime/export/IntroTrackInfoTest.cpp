@@ -59,8 +59,9 @@ TEST(IntroTrackInfo, CardFactsAndBpmText)
     EXPECT_EQ(cardFor(QStringLiteral("&inote_5=1,")).bpm, QStringLiteral("120"));
     EXPECT_TRUE(cardFor(QStringLiteral("&inote_5=1,"), 6).level.isEmpty());
 
-    const char* names[] = {"MASTER", "EASY", "BASIC", "ADVANCED", "EXPERT", "MASTER", "ReMASTER", "UTAGE", "MASTER"};
-    for (int i = 0; i <= 8; ++i)
+    const char* names[] = {"MASTER", "EASY", "BASIC", "ADVANCED", "EXPERT", "MASTER", "ReMASTER", "UTAGE", "MASTER",
+        "MASTER"};
+    for (int i = 0; i <= 9; ++i)
         EXPECT_EQ(introDifficultyName(i), QString::fromLatin1(names[i])) << i;
 
     const QVariantMap map = introTrackInfoToVariantMap(info);
@@ -112,10 +113,14 @@ TEST(IntroTrackInfo, JacketImage)
     broken.close();
     EXPECT_TRUE(chartJacketImagePath(chart).isEmpty());
 
-    QFile::remove(dir.filePath(QStringLiteral("bg.jpg")));
+    // Only the first existing candidate counts: a broken bg.jpg hides a good bg.png.
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("bg.png"))));
+    EXPECT_TRUE(chartJacketImagePath(chart).isEmpty());
+    EXPECT_EQ(chartJacketImageOrDefault(chart), QStringLiteral(":/icons/app-original.png"));
+
+    QFile::remove(dir.filePath(QStringLiteral("bg.jpg")));
     EXPECT_EQ(chartJacketImagePath(chart), QDir::cleanPath(dir.filePath(QStringLiteral("bg.png"))));
 
     const IntroTrackInfo info

@@ -82,7 +82,6 @@ TEST_F(VideoExportHostTest, StartsRefuseWithAReasonUntilTheWorkerExists)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(result.succeeded, 0);
     EXPECT_TRUE(result.outputFiles.isEmpty());
-    EXPECT_FALSE(host.enterExportPreview(5, task));
     EXPECT_FALSE(services.jobProgress.active());
 }
 

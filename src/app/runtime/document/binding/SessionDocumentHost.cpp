@@ -174,6 +174,7 @@ void SessionDocumentHost::pull() const
     m_state.exportPreviewActive = m_runtime.exportPreviewActive;
     m_state.chartTrackDurationSeconds = m_runtime.trackDurationSeconds;
     m_state.workingPosition = m_runtime.workingPosition;
+    m_state.exportPageStartSecond = m_runtime.pendingAuditionStartSecond;
 }
 
 void SessionDocumentHost::push() const
@@ -188,6 +189,7 @@ void SessionDocumentHost::push() const
     m_runtime.activePageId = m_state.activePageId;
     m_runtime.latencySandboxActive = m_state.latencySandboxActive;
     m_runtime.workingPosition = m_state.workingPosition;
+    m_runtime.pendingAuditionStartSecond = m_state.exportPageStartSecond;
 }
 
 bool SessionDocumentHost::restoreLastSessionFile()

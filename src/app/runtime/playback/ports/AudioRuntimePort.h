@@ -49,6 +49,13 @@ public:
     virtual void applyPausedPreviewState(const QList<TimelineNoteMarker>& notes, bool notesChanged,
         const TimingOffsets& timing, double second, double rate)
         = 0;
+    // The note markers and timing the worker plays hit sounds from (11).
+    virtual void configureTimeline(const QList<TimelineNoteMarker>& notes, const TimingOffsets& timing, double rate)
+        = 0;
+    // Drops the worker's note timeline (12).
+    virtual preview_audio::PreviewAudioSubmitResult clearTimeline() = 0;
+    // Drops the kept paused transport (21).
+    virtual preview_audio::PreviewAudioSubmitResult clearRetainedPreviewPlayback() = 0;
     // Starts a transaction at a second; the next playback generation (14).
     virtual preview_audio::PreviewAudioSubmission preparePreviewPlayback(bool resume, double second, double rate) = 0;
     virtual preview_audio::PreviewAudioSubmitResult commitPreparedPreviewPlayback() = 0; // 15

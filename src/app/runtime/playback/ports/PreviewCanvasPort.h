@@ -87,6 +87,12 @@ public:
     virtual void setShowTimestamp(bool on) = 0;
     virtual void setShowObjectStatsHud(bool on) = 0;
     virtual void setShowChartInfoHud(bool on) = 0;
+    // Hides the debug and object-statistics lines (the export preview).
+    virtual void setSuppressDebugInfo(bool suppress) = 0;
+    // The chart-info line's texts.
+    virtual void setChartInfo(
+        const QString& title, const QString& artist, const QString& difficulty, const QString& designer)
+        = 0;
     virtual void setCenterDisplayMode(int mode) = 0;
     virtual void setHudFontPaths(const QString& title, const QString& artist, const QString& difficulty,
         const QString& designer, const QString& hud)

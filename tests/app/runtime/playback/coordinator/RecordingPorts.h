@@ -104,6 +104,24 @@ public:
     QObject* asObject() override { return this; }
 
     void stopAll() override { calls << QStringLiteral("stopAll"); }
+    void configureTimeline(const QList<TimelineNoteMarker>& notes, const vorlane::TimingOffsets&, double rate) override
+    {
+        calls << QStringLiteral("configureTimeline %1 %2").arg(notes.size()).arg(rate);
+    }
+    SubmitResult clearTimeline() override
+    {
+        calls << QStringLiteral("clearTimeline");
+        SubmitResult result;
+        result.accepted = true;
+        return result;
+    }
+    SubmitResult clearRetainedPreviewPlayback() override
+    {
+        calls << QStringLiteral("clearRetainedPreviewPlayback");
+        SubmitResult result;
+        result.accepted = true;
+        return result;
+    }
     Submission reloadAssets(const QString& chartPath, const QString& trackPath, const QString& sfxDirectory,
         const PreviewAudioSettings&) override
     {
@@ -418,6 +436,8 @@ public:
     void setShowTimestamp(bool) override { }
     void setShowObjectStatsHud(bool) override { }
     void setShowChartInfoHud(bool) override { }
+    void setSuppressDebugInfo(bool) override { }
+    void setChartInfo(const QString&, const QString&, const QString&, const QString&) override { }
     void setCenterDisplayMode(int) override { }
     void setHudFontPaths(const QString&, const QString&, const QString&, const QString&, const QString&) override { }
     void setIntroOverlayData(
