@@ -2733,9 +2733,35 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Custom candidates</source>
         <translation>Custom candidates</translation>
     </message>
+    <message id="preferences.completion.delete">
+        <source>Delete candidate</source>
+        <translation>Delete candidate</translation>
+    </message>
+    <message id="preferences.completion.division">
+        <source>Beat subdivision</source>
+        <translation>Beat subdivision</translation>
+    </message>
+    <message id="preferences.completion.division_hint">
+        <source>Enter subdivision</source>
+        <translation>Enter subdivision</translation>
+    </message>
     <message id="preferences.completion.duplicate">
         <source>This candidate already exists</source>
         <translation>This candidate already exists</translation>
+    </message>
+    <message id="preferences.completion.duration">
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message id="preferences.completion.duration_hint">
+        <source>Enter duration</source>
+        <translation>Enter duration</translation>
+    </message>
+    <message id="preferences.completion.help">
+        <source>&quot;Duration&quot; sets the completion list shown when typing [.
+&quot;Beat subdivision&quot; sets the completion list shown when typing {.</source>
+        <translation>&quot;Duration&quot; sets the completion list shown when typing [.
+&quot;Beat subdivision&quot; sets the completion list shown when typing {.</translation>
     </message>
     <message id="preferences.completion.invalid_division">
         <source>Enter a positive integer</source>
@@ -2748,6 +2774,18 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="preferences.completion.invalid_duration_suffix">
         <source>Enter a valid duration suffix</source>
         <translation>Enter a valid duration suffix</translation>
+    </message>
+    <message id="preferences.completion.reset">
+        <source>Restore defaults</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message id="preferences.completion.reset_hint">
+        <source>Restore default state</source>
+        <translation>Restore default state</translation>
+    </message>
+    <message id="preferences.completion.reset_question">
+        <source>Restore default candidates?</source>
+        <translation>Restore default candidates?</translation>
     </message>
     <message id="preferences.correct_full_width_only">
         <source>Correct full-width characters only</source>

@@ -2733,9 +2733,35 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Custom candidates</source>
         <translation>候補をカスタマイズ</translation>
     </message>
+    <message id="preferences.completion.delete">
+        <source>Delete candidate</source>
+        <translation>候補を削除</translation>
+    </message>
+    <message id="preferences.completion.division">
+        <source>Beat subdivision</source>
+        <translation>拍の分割</translation>
+    </message>
+    <message id="preferences.completion.division_hint">
+        <source>Enter subdivision</source>
+        <translation>分割数を入力</translation>
+    </message>
     <message id="preferences.completion.duplicate">
         <source>This candidate already exists</source>
         <translation>この候補はすでにあります</translation>
+    </message>
+    <message id="preferences.completion.duration">
+        <source>Duration</source>
+        <translation>長さ</translation>
+    </message>
+    <message id="preferences.completion.duration_hint">
+        <source>Enter duration</source>
+        <translation>長さを入力</translation>
+    </message>
+    <message id="preferences.completion.help">
+        <source>&quot;Duration&quot; sets the completion list shown when typing [.
+&quot;Beat subdivision&quot; sets the completion list shown when typing {.</source>
+        <translation>「長さ」は [ を入力したときに出る補完候補を設定します。
+「拍の分割」は { を入力したときに出る補完候補を設定します。</translation>
     </message>
     <message id="preferences.completion.invalid_division">
         <source>Enter a positive integer</source>
@@ -2748,6 +2774,18 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="preferences.completion.invalid_duration_suffix">
         <source>Enter a valid duration suffix</source>
         <translation>有効な時間の後半部分を入力してください</translation>
+    </message>
+    <message id="preferences.completion.reset">
+        <source>Restore defaults</source>
+        <translation>既定に戻す</translation>
+    </message>
+    <message id="preferences.completion.reset_hint">
+        <source>Restore default state</source>
+        <translation>既定の状態に戻します</translation>
+    </message>
+    <message id="preferences.completion.reset_question">
+        <source>Restore default candidates?</source>
+        <translation>候補を既定に戻しますか？</translation>
     </message>
     <message id="preferences.correct_full_width_only">
         <source>Correct full-width characters only</source>

@@ -2733,9 +2733,35 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Custom candidates</source>
         <translation>自定义候选项</translation>
     </message>
+    <message id="preferences.completion.delete">
+        <source>Delete candidate</source>
+        <translation>删除候选项</translation>
+    </message>
+    <message id="preferences.completion.division">
+        <source>Beat subdivision</source>
+        <translation>节拍细分</translation>
+    </message>
+    <message id="preferences.completion.division_hint">
+        <source>Enter subdivision</source>
+        <translation>输入细分</translation>
+    </message>
     <message id="preferences.completion.duplicate">
         <source>This candidate already exists</source>
         <translation>该候选项已存在</translation>
+    </message>
+    <message id="preferences.completion.duration">
+        <source>Duration</source>
+        <translation>时长</translation>
+    </message>
+    <message id="preferences.completion.duration_hint">
+        <source>Enter duration</source>
+        <translation>输入时长</translation>
+    </message>
+    <message id="preferences.completion.help">
+        <source>&quot;Duration&quot; sets the completion list shown when typing [.
+&quot;Beat subdivision&quot; sets the completion list shown when typing {.</source>
+        <translation>“时长”设置输入 [ 时显示的补全列表。
+“节拍细分”设置输入 { 时显示的补全列表。</translation>
     </message>
     <message id="preferences.completion.invalid_division">
         <source>Enter a positive integer</source>
@@ -2748,6 +2774,18 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="preferences.completion.invalid_duration_suffix">
         <source>Enter a valid duration suffix</source>
         <translation>请输入有效的时长后缀</translation>
+    </message>
+    <message id="preferences.completion.reset">
+        <source>Restore defaults</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message id="preferences.completion.reset_hint">
+        <source>Restore default state</source>
+        <translation>恢复为默认状态</translation>
+    </message>
+    <message id="preferences.completion.reset_question">
+        <source>Restore default candidates?</source>
+        <translation>要恢复默认候选项吗？</translation>
     </message>
     <message id="preferences.correct_full_width_only">
         <source>Correct full-width characters only</source>

@@ -48,8 +48,8 @@ AppDialog {
     readonly property int editorPageIndex: 1
     readonly property int aboutPageIndex: 5
 
-    // The completion candidate customizer of the Editor page; none yet.
-    readonly property var completionCustomizer: null
+    // The completion candidate customizer of the Editor page.
+    readonly property alias completionCustomizer: completionEditor
     readonly property alias editorPage: editorViewport
 
     signal updateRequested()
@@ -863,6 +863,20 @@ AppDialog {
                                     text: qsTrId("preferences.auto_completion")
                                     checked: !!dialog.preferencesModel && dialog.preferencesModel.editorAutoCompletion
                                     onToggled: dialog.preferencesModel.editorAutoCompletion = checked
+                                }
+
+                                CompletionCandidatesEditor {
+                                    id: completionEditor
+                                    objectName: "completionCandidatesEditor"
+                                    Layout.fillWidth: true
+                                    Layout.preferredHeight: implicitHeight
+                                    visible: !!dialog.preferencesModel && dialog.preferencesModel.editorAutoCompletion
+                                    preferencesModel: dialog.preferencesModel
+                                    scrollViewport: editorViewport.scrollViewport
+                                    onEnsureVisibleRequested: (item, alignment) => dialog.ensureCompletionItemVisible(item, alignment)
+                                    onScrollRequested: distance => dialog.scrollCompletionBy(distance)
+                                    // The room made below the content for a "top" request goes with the panel.
+                                    onExpandedChanged: if (!expanded) editorViewport.completionTopAligned = false
                                 }
                             }
 

@@ -345,6 +345,44 @@ TEST_F(PreferencesDialogTest, OpeningsKeepThePageAndReportOnlyCompletionClosings
     EXPECT_EQ(pageIndex(), 5);
 }
 
+TEST_F(PreferencesDialogTest, CompletionCandidatesSitUnderTheSwitchAndOpenAtTheAskedGroup)
+{
+    preferencesModel->setEditorAutoCompletion(true);
+    open("openCompletionSettings", u"division"_s);
+    QQuickItem* editor = part("completionCandidatesEditor");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(qml.waitUntil([&] { return editor->property("expanded").toBool(); }));
+    qml.settle(50);
+    // Placed under the auto-completion switch, the division list's top at the top of the page.
+    QQuickItem* toggle = part("preferencesAutoCompletionSwitch");
+    EXPECT_GT(editor->mapToScene(QPointF()).y(), toggle->mapToScene(QPointF()).y());
+    auto* flick = part("preferencesEditorPage")->property("contentItem").value<QQuickItem*>();
+    QQuickItem* divisions = editor->property("divisionList").value<QQuickItem*>();
+    EXPECT_NEAR(divisions->mapToItem(flick, QPointF()).y(), 0, 0.5);
+
+    // Collapsing gives back the room added for that scroll; the page is clamped again.
+    reveal(childItem(editor, "completionCustomizeToggle"), "preferencesEditorPage");
+    qml.click(childItem(editor, "completionCustomizeToggle"));
+    EXPECT_FALSE(editor->property("expanded").toBool());
+    qml.settle(50);
+    EXPECT_FALSE(part("preferencesEditorPage")->property("completionTopAligned").toBool());
+    const double maximum = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+    EXPECT_LE(flick->property("contentY").toDouble(), maximum + 0.5);
+
+    // Switching auto-completion off hides and collapses the section.
+    qml.click(childItem(editor, "completionCustomizeToggle"));
+    ASSERT_TRUE(editor->property("expanded").toBool());
+    reveal(toggle, "preferencesEditorPage");
+    qml.click(toggle);
+    EXPECT_FALSE(preferencesModel->editorAutoCompletion());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(editor->property("expanded").toBool());
+    qml.click(toggle);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_DOUBLE_EQ(editor->height(), qml.evaluate("Theme.controlMinHeight + 10").toDouble());
+    close();
+}
+
 TEST_F(PreferencesDialogTest, InterfaceChoicesAreStoredAtOnce)
 {
     open();

@@ -309,6 +309,53 @@ TEST_F(AudioSettingsDialogTest, LabelColumnTakesTheWidestLabelAndEveryCloseRelea
     }
 }
 
+TEST_F(AudioSettingsDialogTest, OpenDialogTakesTheNewLanguageAtOnce)
+{
+    const QStringList keys = dialog->property("keys").toStringList();
+    ASSERT_FALSE(keys.isEmpty());
+    auto texts = [&] {
+        QStringList shown;
+        for (const QString& key : keys)
+            shown.append(childItem(row(key), "audioChannelLabel")->property("text").toString());
+        shown.append(childItem(content(), "audioSettingsTitle")->property("text").toString());
+        shown.append(childItem(content(), "audioBreakSlideTailCheerSwitch")->property("text").toString());
+        shown.append(part(keys.first(), "audioChannelMuteButton")->property("tooltip").toString());
+        return shown;
+    };
+    auto modelLabels = [&] {
+        QStringList labels;
+        for (const QVariant& value : audio->channels())
+            labels.append(value.toMap().value(u"label"_s).toString());
+        return labels;
+    };
+    const QStringList english = texts();
+    EXPECT_EQ(english.at(keys.size()), u"Audio Settings"_s);
+    const qreal englishColumn = dialog->property("labelColumnWidth").toReal();
+
+    // As the preferences' language choice does it.
+    LocaleService::instance()->setLanguage(u"ja"_s);
+    qml.settle();
+    const QStringList japanese = texts();
+    EXPECT_EQ(japanese.mid(0, keys.size()), modelLabels()) << "the rows show the model's labels in the new language";
+    EXPECT_NE(japanese.mid(0, keys.size()), english.mid(0, keys.size()));
+    EXPECT_EQ(japanese.at(keys.size()), qtTrId("action.audio_settings"));
+    EXPECT_EQ(japanese.at(keys.size() + 1), qtTrId("qml.mute_break_star_tail_judgement_sound"));
+    EXPECT_NE(japanese.at(keys.size()), english.at(keys.size()));
+    EXPECT_NE(japanese.at(keys.size() + 2), english.at(keys.size() + 2));
+    // The label column follows the widest label of the new language.
+    qreal widest = 0;
+    for (const QString& key : keys)
+        widest = std::max(widest, childItem(row(key), "audioChannelLabel")->property("implicitWidth").toReal());
+    const qreal column = dialog->property("labelColumnWidth").toReal();
+    EXPECT_GE(column, widest + 4 - 1);
+    EXPECT_LE(column, std::ceil(widest) + 5);
+    EXPECT_NE(column, englishColumn);
+
+    LocaleService::instance()->setLanguage(u"en"_s);
+    qml.settle();
+    EXPECT_EQ(texts(), english);
+}
+
 // ---- Latency page ---------------------------------------------------------
 
 class LatencyPageTest : public PreviewDialogsTest {

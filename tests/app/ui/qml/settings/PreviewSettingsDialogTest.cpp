@@ -5,6 +5,11 @@
 #include "PreferencesFixture.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -171,6 +176,58 @@ TEST_F(PreviewSettingsDialogTest, ControlsWriteOnlyTheirOwnSetting)
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_TRUE(catcher.urls.at(0).isLocalFile());
     EXPECT_TRUE(catcher.urls.at(1).isLocalFile());
+}
+
+TEST_F(PreviewSettingsDialogTest, HudFontFollowsTheAreaAndAFailedImportIsReported)
+{
+    const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+    if (!QFileInfo::exists(dejavu))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    openPage(u"skin"_s);
+    QQuickItem* area = item("previewHudFontAreaCombo");
+    QQuickItem* fontRow = childItem(item("previewHudFontSection"), "previewHudFontCombo");
+    ASSERT_NE(fontRow, nullptr);
+    QQuickItem* sample = item("previewHudFontSample");
+    const QVariantList areas = previewSettings->property("hudFontAreaOptions").toList();
+    ASSERT_GE(areas.size(), 2);
+
+    // Each area keeps its own font: the second one gets DejaVu, the first stays default.
+    QMetaObject::invokeMethod(area, "activated", Q_ARG(int, 1));
+    qml.settle();
+    EXPECT_EQ(previewSettings->property("hudFontAreaIndex").toInt(), 1);
+    EXPECT_EQ(sample->property("text").toString(), areas.at(1).toMap().value(u"sample"_s).toString());
+    previewSettings->setProperty("hudFontPath", dejavu);
+    qml.settle();
+    EXPECT_EQ(sample->property("font").value<QFont>().family(), u"DejaVu Sans"_s);
+    QMetaObject::invokeMethod(area, "activated", Q_ARG(int, 0));
+    qml.settle();
+    EXPECT_EQ(previewSettings->property("hudFontPath").toString(), QString());
+    EXPECT_EQ(sample->property("text").toString(), areas.at(0).toMap().value(u"sample"_s).toString());
+    EXPECT_NE(sample->property("font").value<QFont>().family(), u"DejaVu Sans"_s);
+    EXPECT_EQ(area->property("currentIndex").toInt(), 0);
+    QMetaObject::invokeMethod(area, "activated", Q_ARG(int, 1));
+    qml.settle();
+    EXPECT_EQ(previewSettings->property("hudFontPath").toString(), dejavu);
+    EXPECT_EQ(sample->property("font").value<QFont>().family(), u"DejaVu Sans"_s);
+
+    // Importing a file that is no font: a warning with the reason, the font unchanged.
+    QTemporaryDir folder;
+    const QString broken = folder.filePath(u"broken.ttf"_s);
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a font");
+    file.close();
+    QSignalSpy asked(&services.uiRequests, &vorlane::UiRequestService::fileRequested);
+    QSignalSpy notices(&services.uiRequests, &vorlane::UiRequestService::noticeRequested);
+    qml.click(item("previewHudFontImportButton"));
+    ASSERT_EQ(asked.size(), 1);
+    services.uiRequests.submitFileResult(asked.first().at(0).toString(), QUrl::fromLocalFile(broken));
+    ASSERT_TRUE(qml.waitUntil([&] { return notices.size() == 1; }, 5000));
+    const QVariantMap notice = notices.first().at(1).toMap();
+    EXPECT_EQ(notice.value(u"text"_s).toString(), u"That file is not a valid font."_s);
+    EXPECT_EQ(notice.value(u"title"_s).toString(), qtTrId("dialog.video_export.option.import_hud_font"));
+    EXPECT_EQ(previewSettings->property("hudFontPath").toString(), dejavu);
+    EXPECT_TRUE(dialog->property("visible").toBool());
 }
 
 TEST_F(PreviewSettingsDialogTest, FlowSpeedLabelKeepsOneDecimalUnlessItNeedsTwo)
