@@ -44,6 +44,7 @@ struct Library {
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* page = nullptr;
     QObject* search = nullptr;
+    QObject* list = nullptr;
     QObject* model = nullptr;
 
     Library()
@@ -80,9 +81,10 @@ struct Library {
                 model = child;
         }
         search = page->findChild<QObject*>(QStringLiteral("chartLibrarySearch"));
+        list = page->findChild<QObject*>(QStringLiteral("chartLibrarySongList"));
         if (model)
             QMetaObject::invokeMethod(model, "setDirectory", Q_ARG(QUrl, QUrl::fromLocalFile(root)));
-        while (model && (model->property("scanning").toBool() || model->property("songs").toList().size() < kSongs))
+        while (model && (model->property("scanning").toBool() || model->property("songCount").toInt() < kSongs))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 };
@@ -91,7 +93,7 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
 {
     application();
     Library library;
-    if (!library.page || !library.search) {
+    if (!library.page || !library.search || !library.list) {
         state.SkipWithError("the page did not load");
         return;
     }
@@ -100,7 +102,9 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
     int shown = 0;
     for (auto _ : state) {
         library.search->setProperty("text", queries[turn++ % 2]);
-        shown = library.page->property("filteredSongs").toList().size();
+        // The list takes the new rows at once rather than at the next frame.
+        QMetaObject::invokeMethod(library.list, "forceLayout");
+        shown = library.list->property("count").toInt();
         benchmark::DoNotOptimize(shown);
     }
     state.counters["songs"] = kSongs;

@@ -91,6 +91,7 @@ QVariantMap songFor(const QString& folderPath, const QString& chartPath, const s
 
 ChartLibraryModel::ChartLibraryModel(QObject* parent)
     : QObject(parent)
+    , m_results(this)
 {
     const QString stored = app_preferences::readPreferencesDocument().value(kAppKey).toObject().value(kDirectoryKey).toString();
     if (!stored.isEmpty())
@@ -131,6 +132,31 @@ QUrl ChartLibraryModel::pickerDirectory(const QString& chartPath) const
     return QUrl::fromLocalFile(QDir(folder).isRoot() ? folder : QFileInfo(folder).absolutePath());
 }
 
+void ChartLibraryModel::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    applyFilter();
+}
+
+void ChartLibraryModel::setSelectedDifficulties(const QVariantList& ids)
+{
+    if (ids == m_selectedDifficulties)
+        return;
+    m_selectedDifficulties = ids;
+    applyFilter();
+}
+
+void ChartLibraryModel::applyFilter()
+{
+    QList<int> ids;
+    for (const QVariant& id : std::as_const(m_selectedDifficulties))
+        ids.append(id.toInt());
+    m_results.setFilter(m_searchText, ids);
+    emit filterChanged();
+}
+
 void ChartLibraryModel::setDirectory(const QUrl& directory)
 {
     if (!directory.isLocalFile())
@@ -143,6 +169,7 @@ void ChartLibraryModel::setDirectory(const QUrl& directory)
     m_directory = QUrl::fromLocalFile(path);
     updateWatchedPaths({});
     m_songs.clear();
+    m_results.setSongs(m_songs);
     m_directoryMissing = false;
     app_preferences::updatePreferencesDocument([&path](QJsonObject& document) {
         QJsonObject app = document.value(kAppKey).toObject();
@@ -242,6 +269,7 @@ void ChartLibraryModel::applyScan(quint64 generation, const ChartLibraryScanResu
     if (result.songs != m_songs || result.directoryMissing != m_directoryMissing) {
         m_songs = result.songs;
         m_directoryMissing = result.directoryMissing;
+        m_results.setSongs(m_songs);
         emit songsChanged();
     }
     m_scanning = false;

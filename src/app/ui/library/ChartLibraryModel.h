@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/ui/library/ChartLibraryResults.h"
+
+#include <QAbstractItemModel>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QStringList>
@@ -26,8 +29,15 @@ class ChartLibraryModel : public QObject {
     Q_CLASSINFO("QML.Element", "auto")
     Q_PROPERTY(QUrl directory READ directory NOTIFY directoryChanged)
     Q_PROPERTY(QVariantList songs READ songs NOTIFY songsChanged)
+    Q_PROPERTY(int songCount READ songCount NOTIFY songsChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(bool directoryMissing READ directoryMissing NOTIFY songsChanged)
+    // The search over the songs: the shown ones are `results`, a list model in the
+    // songs' order whose `count` and `get(row)` the page reads.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filterChanged)
+    Q_PROPERTY(QVariantList selectedDifficulties READ selectedDifficulties WRITE setSelectedDifficulties NOTIFY
+            filterChanged)
+    Q_PROPERTY(QAbstractItemModel* results READ results CONSTANT)
 
 public:
     static constexpr int refreshDelayMs = 150;
@@ -39,9 +49,18 @@ public:
 
     QUrl directory() const { return m_directory; }
     QVariantList songs() const { return m_songs; }
+    int songCount() const { return int(m_songs.size()); }
     bool scanning() const { return m_scanning; }
     bool directoryMissing() const { return m_directoryMissing; }
     QStringList watchedPaths() const;
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    QVariantList selectedDifficulties() const { return m_selectedDifficulties; }
+    // Difficulty ids, in the order they were switched on.
+    void setSelectedDifficulties(const QVariantList& ids);
+    QAbstractItemModel* results() { return &m_results; }
+    // The shown songs as one list (tests and tools; the page binds to `results`).
+    Q_INVOKABLE QVariantList filteredSongs() const { return m_results.songs(); }
 
     Q_INVOKABLE void setDirectory(const QUrl& directory);
     Q_INVOKABLE void refresh();
@@ -57,13 +76,18 @@ signals:
     void directoryChanged();
     void songsChanged();
     void scanningChanged();
+    void filterChanged();
 
 private:
     void applyScan(quint64 generation, const ChartLibraryScanResult& result);
+    void applyFilter();
     void updateWatchedPaths(const QStringList& target);
 
     QUrl m_directory;
     QVariantList m_songs;
+    ChartLibraryResults m_results;
+    QString m_searchText;
+    QVariantList m_selectedDifficulties;
     QFileSystemWatcher m_watcher;
     QTimer m_refreshTimer;
     quint64 m_scanGeneration = 0;

@@ -7,8 +7,8 @@ import Vorlane.UI
 
 // The songs of the library folder: a row per chart folder with its cover,
 // title, artist, a variant line for look-alikes and a badge per difficulty.
-// Searching and the difficulty filter happen here over the model's order;
-// opening a chart or its folder is the workbench's business.
+// The model searches and filters by difficulty, keeping its order, and the list
+// binds to its results; opening a chart or its folder is the workbench's business.
 Rectangle {
     id: root
 
@@ -33,44 +33,8 @@ Rectangle {
     readonly property var difficultyOptions: [1, 2, 3, 4, 5, 6, 7].map(function(id) {
         return qsTrId("library.difficulty." + id)
     })
-    // The model's list copied once into a plain script array: reading the list property item by item
-    // would convert every song again on each pass of the filter.
-    readonly property var songs: {
-        const list = library.songs
-        const copy = []
-        for (let i = 0; list && i < list.length; ++i)
-            copy.push(list[i])
-        return copy
-    }
-    // The lower-cased texts a query is looked for in, made once per change of the songs.
-    readonly property var searchKeys: songs.map(function(song) {
-        const keys = []
-        for (const field of ["title", "artist", "variant", "songId"]) {
-            const value = song[field]
-            if (value !== undefined && value !== null && String(value) !== "")
-                keys.push(String(value).toLocaleLowerCase())
-        }
-        return keys
-    })
-    readonly property string query: search.text.trim().toLocaleLowerCase()
-    readonly property var filteredSongs: {
-        const wanted = selectedDifficulties
-        const text = query
-        const keys = searchKeys
-        const shown = []
-        for (let i = 0; i < songs.length; ++i) {
-            const song = songs[i]
-            if (wanted.length > 0) {
-                const ids = song.difficulties || []
-                if (!ids.some(function(d) { return wanted.indexOf(Number(d.id)) >= 0 }))
-                    continue
-            }
-            if (text !== "" && !keys[i].some(function(key) { return key.indexOf(text) >= 0 }))
-                continue
-            shown.push(song)
-        }
-        return shown
-    }
+    readonly property int songCount: library.songCount
+    readonly property int resultCount: library.results.count
 
     signal chartRequested(url chart, int preferredDifficultyId)
     signal chartFolderRequested(url chart)
@@ -93,7 +57,7 @@ Rectangle {
     }
 
     function focusSong(index) {
-        if (index < 0 || index >= filteredSongs.length)
+        if (index < 0 || index >= resultCount)
             return false
         viewport.songIndex = index
         viewport.positionViewAtIndex(index, ListView.Contain)
@@ -102,8 +66,8 @@ Rectangle {
     }
 
     function openSongAt(index, preferredDifficultyId) {
-        const song = filteredSongs[index]
-        if (!song)
+        const song = library.results.get(index)
+        if (!song || song.chart === undefined)
             return
         viewport.songIndex = index
         let matching = 0
@@ -118,7 +82,7 @@ Rectangle {
     }
 
     function openCurrentResult() {
-        const count = filteredSongs.length
+        const count = resultCount
         const index = count === 0 ? 0 : Math.max(0, Math.min(viewport.songIndex, count - 1))
         openSongAt(index)
     }
@@ -155,7 +119,11 @@ Rectangle {
         }
     }
 
-    ChartLibraryModel { id: library }
+    ChartLibraryModel {
+        id: library
+        searchText: search.text
+        selectedDifficulties: root.selectedDifficulties
+    }
 
     component LibraryIconButton: IconButton {
         width: root.toolbarButtonWidth
@@ -238,13 +206,13 @@ Rectangle {
 
             Row {
                 objectName: "chartLibraryActionGroup"
-                visible: root.efficientMode || root.songs.length > 0
+                visible: root.efficientMode || root.songCount > 0
                 spacing: 2
 
                 LibraryIconButton {
                     id: difficultyButton
                     objectName: "chartLibraryDifficultyFilter"
-                    visible: root.songs.length > 0
+                    visible: root.songCount > 0
                     iconSource: Qt.resolvedUrl("../icons/filter.svg")
                     filledIconSource: Qt.resolvedUrl("../icons/filter-fill.svg")
                     tooltip: qsTrId("action.filter")
@@ -296,7 +264,7 @@ Rectangle {
                 keyNavigationEnabled: false
                 currentIndex: -1
                 activeFocusOnTab: true
-                model: root.filteredSongs
+                model: library.results
 
                 ScrollBar.vertical: songScrollBar
 
@@ -584,7 +552,7 @@ Rectangle {
 
         Text {
             objectName: "chartLibraryResultCount"
-            visible: root.songs.length > 0
+            visible: root.songCount > 0
             Layout.fillWidth: true
             Layout.leftMargin: root.contentMargin
             Layout.rightMargin: root.contentMargin
@@ -592,8 +560,8 @@ Rectangle {
             color: Theme.colors.text.secondary
             font.family: Theme.uiFont
             font.pixelSize: Theme.uiFontSize - 1
-            text: qsTrId("library.result_count").replace("%1", String(root.filteredSongs.length))
-                                                .replace("%2", String(root.songs.length))
+            text: qsTrId("library.result_count").replace("%1", String(root.resultCount))
+                                                .replace("%2", String(root.songCount))
         }
     }
 

@@ -90,9 +90,15 @@ protected:
     QStringList rows() const
     {
         QStringList titles;
-        for (const QVariant& song : page->property("filteredSongs").toList())
+        for (const QVariant& song : shownSongs())
             titles << song.toMap().value(u"title"_s).toString();
         return titles;
+    }
+    QVariantList shownSongs() const
+    {
+        QVariantList songs;
+        QMetaObject::invokeMethod(model, "filteredSongs", Q_RETURN_ARG(QVariantList, songs));
+        return songs;
     }
     QStringList requests() const { return page->property("requests").toStringList(); }
     QString chartOf(const char* folderName) const
@@ -419,7 +425,7 @@ TEST_F(ChartLibraryPageTest, CommunityChartsEachGetATitleAndABadge)
 {
     VORLANE_REQUIRE_CHARTS();
     create(vorlane::test::chartsDir());
-    const QVariantList songs = page->property("filteredSongs").toList();
+    const QVariantList songs = shownSongs();
     EXPECT_EQ(songs.size(), vorlane::test::communityChartFolders().size());
     for (const QVariant& entry : songs) {
         const QVariantMap song = entry.toMap();

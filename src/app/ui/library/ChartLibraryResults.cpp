@@ -1,0 +1,127 @@
+#include "app/ui/library/ChartLibraryResults.h"
+
+#include <QLocale>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlane::ui {
+
+namespace {
+
+constexpr int kSongRole = Qt::UserRole + 1;
+// Between the fields of a key, so that a query never matches across two of them.
+constexpr QChar kFieldSeparator = QChar(0x1F);
+
+quint64 bitOf(int id)
+{
+    return id >= 0 && id < 64 ? quint64(1) << id : 0;
+}
+
+} // namespace
+
+ChartLibraryResults::ChartLibraryResults(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int ChartLibraryResults::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+QVariant ChartLibraryResults::data(const QModelIndex& index, int role) const
+{
+    if (role != kSongRole || !index.isValid() || index.row() >= m_shown.size())
+        return {};
+    return m_songs.at(m_shown.at(index.row()));
+}
+
+QHash<int, QByteArray> ChartLibraryResults::roleNames() const
+{
+    return { { kSongRole, "modelData" } };
+}
+
+QVariantMap ChartLibraryResults::get(int row) const
+{
+    if (row < 0 || row >= m_shown.size())
+        return {};
+    return m_songs.at(m_shown.at(row)).toMap();
+}
+
+QVariantList ChartLibraryResults::songs() const
+{
+    QVariantList shown;
+    shown.reserve(m_shown.size());
+    for (const int i : m_shown)
+        shown.append(m_songs.at(i));
+    return shown;
+}
+
+QString ChartLibraryResults::searchForm(const QString& text)
+{
+    return QLocale().toLower(text);
+}
+
+void ChartLibraryResults::setSongs(const QVariantList& songs)
+{
+    m_songs = songs;
+    m_keys.clear();
+    m_masks.clear();
+    m_keys.reserve(songs.size());
+    m_masks.reserve(songs.size());
+    for (const QVariant& entry : songs) {
+        const QVariantMap song = entry.toMap();
+        QString key;
+        for (const QString& field : { u"title"_s, u"artist"_s, u"variant"_s, u"songId"_s }) {
+            const QString value = song.value(field).toString();
+            if (value.isEmpty())
+                continue;
+            if (!key.isEmpty())
+                key.append(kFieldSeparator);
+            key.append(searchForm(value));
+        }
+        m_keys.append(key);
+        quint64 mask = 0;
+        for (const QVariant& difficulty : song.value(u"difficulties"_s).toList())
+            mask |= bitOf(difficulty.toMap().value(u"id"_s).toInt());
+        m_masks.append(mask);
+    }
+    apply();
+}
+
+void ChartLibraryResults::setFilter(const QString& query, const QList<int>& difficulties)
+{
+    const QString form = searchForm(query.trimmed());
+    quint64 wanted = 0;
+    for (const int id : difficulties)
+        wanted |= bitOf(id);
+    const bool any = !difficulties.isEmpty();
+    if (form == m_query && wanted == m_wanted && any == m_anyWanted)
+        return;
+    m_query = form;
+    m_wanted = wanted;
+    m_anyWanted = any;
+    apply();
+}
+
+void ChartLibraryResults::apply()
+{
+    QList<int> shown;
+    shown.reserve(m_songs.size());
+    for (qsizetype i = 0; i < m_songs.size(); ++i) {
+        if (m_anyWanted && (m_masks.at(i) & m_wanted) == 0)
+            continue;
+        if (!m_query.isEmpty() && !m_keys.at(i).contains(m_query))
+            continue;
+        shown.append(int(i));
+    }
+    const int before = count();
+    beginResetModel();
+    m_shown = std::move(shown);
+    endResetModel();
+    if (count() != before)
+        emit countChanged();
+}
+
+} // namespace vorlane::ui

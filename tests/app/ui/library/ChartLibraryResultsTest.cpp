@@ -1,0 +1,87 @@
+#include "app/ui/library/ChartLibraryResults.h"
+
+#include <QSignalSpy>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+using namespace vorlane::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariantMap song(const QString& title, const QString& artist, const QString& songId, const QList<int>& ids,
+    const QString& variant = QString())
+{
+    QVariantList difficulties;
+    for (const int id : ids)
+        difficulties.append(QVariantMap { { u"id"_s, id }, { u"level"_s, u"13+"_s } });
+    return { { u"title"_s, title }, { u"artist"_s, artist }, { u"songId"_s, songId }, { u"variant"_s, variant },
+        { u"folder"_s, u"folder_"_s + title }, { u"difficulties"_s, difficulties } };
+}
+
+QStringList titles(const ChartLibraryResults& results)
+{
+    QStringList shown;
+    for (int row = 0; row < results.rowCount(); ++row)
+        shown.append(results.data(results.index(row), Qt::UserRole + 1).toMap().value(u"title"_s).toString());
+    return shown;
+}
+
+} // namespace
+
+TEST(ChartLibraryResultsTest, QueryAndDifficultiesSelectInTheLibrarysOrder)
+{
+    ChartLibraryResults results;
+    results.setSongs({ song(u"Aria"_s, u"Nobody"_s, QString(), {}), song(u"Song 1"_s, u"Blue"_s, u"000007"_s, { 2 }),
+        song(u"song 2"_s, u"Red"_s, QString(), { 1, 2 }, u"alt-x"_s),
+        song(u"Song 10"_s, u"Green Band"_s, u"000042"_s, { 3, 5 }) });
+    const struct {
+        const char16_t* query;
+        QList<int> difficulties;
+        QStringList expected;
+    } cases[] = {
+        { u"", {}, { u"Aria"_s, u"Song 1"_s, u"song 2"_s, u"Song 10"_s } },
+        { u"  SONG 1 ", {}, { u"Song 1"_s, u"Song 10"_s } }, // trimmed, any case
+        { u"0004", {}, { u"Song 10"_s } }, // the song id
+        { u"green", {}, { u"Song 10"_s } }, // the artist
+        { u"alt", {}, { u"song 2"_s } }, // the variant
+        { u"10green", {}, {} }, // never across two fields
+        { u"13+", {}, {} }, // levels are not searched
+        { u"folder", {}, {} }, // nor the folder name
+        { u"", { 5, 3 }, { u"Song 10"_s } },
+        { u"", { 2 }, { u"Song 1"_s, u"song 2"_s } },
+        { u"song", { 4 }, {} },
+        { u"song 2", { 1, 3 }, { u"song 2"_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.query).toStdString());
+        results.setFilter(QString::fromUtf16(c.query), c.difficulties);
+        EXPECT_EQ(titles(results), c.expected);
+        EXPECT_EQ(results.count(), c.expected.size());
+        EXPECT_EQ(results.songs().size(), c.expected.size());
+    }
+}
+
+TEST(ChartLibraryResultsTest, NewSongsKeepTheFilterAndRowsAnswerOnlyInRange)
+{
+    ChartLibraryResults results;
+    results.setFilter(u"song"_s, {});
+    QSignalSpy counts(&results, &ChartLibraryResults::countChanged);
+    QSignalSpy resets(&results, &QAbstractItemModel::modelReset);
+    results.setSongs({ song(u"Song A"_s, u"X"_s, QString(), { 1 }), song(u"Other"_s, u"Y"_s, QString(), { 1 }) });
+    EXPECT_EQ(titles(results), QStringList { u"Song A"_s });
+    EXPECT_EQ(counts.size(), 1);
+    EXPECT_EQ(resets.size(), 1);
+    // An unchanged filter does nothing.
+    results.setFilter(u" SONG "_s, {});
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(results.get(0).value(u"title"_s).toString(), u"Song A"_s);
+    EXPECT_TRUE(results.get(1).isEmpty());
+    EXPECT_TRUE(results.get(-1).isEmpty());
+    EXPECT_FALSE(results.data(results.index(0), Qt::DisplayRole).isValid());
+    EXPECT_EQ(results.roleNames().value(Qt::UserRole + 1), QByteArray("modelData"));
+    results.setSongs({});
+    EXPECT_EQ(results.rowCount(), 0);
+    EXPECT_EQ(counts.size(), 2);
+}
