@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QColor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -47,7 +50,7 @@ struct Library {
     QObject* list = nullptr;
     QObject* model = nullptr;
 
-    Library()
+    explicit Library(bool withCovers = false)
     {
         const QString root = folder.filePath(QStringLiteral("library"));
         for (int i = 0; i < kSongs; ++i) {
@@ -56,6 +59,11 @@ struct Library {
             QFile file(dir + QStringLiteral("/maidata.txt"));
             if (!file.open(QIODevice::WriteOnly))
                 continue;
+            if (withCovers) {
+                QImage cover(96, 96, QImage::Format_RGB32);
+                cover.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+                cover.save(dir + QStringLiteral("/bg.png"));
+            }
             file.write(QStringLiteral("&title=Generated Song %1\n&artist=Artist %2\n&shortid=%1\n"
                                       "&lv_3=%3\n&inote_3=1,\nE\n&lv_5=%4\n&inote_5=1,\nE\n")
                            .arg(i)
@@ -100,17 +108,65 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
     const QString queries[] = { QStringLiteral("song 1"), QStringLiteral("song 12") };
     int turn = 0;
     int shown = 0;
+    double filterMs = 0;
+    double layoutMs = 0;
+    int keys = 0;
     for (auto _ : state) {
+        QElapsedTimer part;
+        part.start();
         library.search->setProperty("text", queries[turn++ % 2]);
+        filterMs += part.nsecsElapsed() / 1e6;
+        part.restart();
         // The list takes the new rows at once rather than at the next frame.
         QMetaObject::invokeMethod(library.list, "forceLayout");
         shown = library.list->property("count").toInt();
+        layoutMs += part.nsecsElapsed() / 1e6;
+        ++keys;
         benchmark::DoNotOptimize(shown);
     }
+    state.counters["filter_and_rows_ms"] = keys ? filterMs / keys : 0;
+    state.counters["layout_ms"] = keys ? layoutMs / keys : 0;
     state.counters["songs"] = kSongs;
     state.counters["shown"] = shown;
 }
 BENCHMARK(BM_LibrarySearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Frames per second while the list of 10,000 songs with covers scrolls by
+// 40 px a frame in a shown window (run under Xvfb: QT_QPA_PLATFORM=xcb).
+void BM_LibraryScrollFrames(benchmark::State& state)
+{
+    application();
+    Library library(true);
+    if (!library.page || !library.list) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    library.window->show();
+    int frames = 0;
+    QObject::connect(library.window.get(), &QQuickWindow::frameSwapped, library.window.get(), [&] {
+        ++frames;
+        const double y = library.list->property("contentY").toDouble();
+        library.list->setProperty("contentY", y + 40);
+    });
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    double fps = 0;
+    for (auto _ : state) {
+        const int before = frames;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 3000) {
+            library.window->requestUpdate();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+        fps = (frames - before) * 1000.0 / double(timer.elapsed());
+    }
+    state.counters["fps"] = fps;
+    state.counters["scrolled_px"] = library.list->property("contentY").toDouble();
+}
+BENCHMARK(BM_LibraryScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

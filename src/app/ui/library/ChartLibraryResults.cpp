@@ -87,7 +87,9 @@ void ChartLibraryResults::setSongs(const QVariantList& songs)
             mask |= bitOf(difficulty.toMap().value(u"id"_s).toInt());
         m_masks.append(mask);
     }
+    m_replaceAll = true;
     apply();
+    m_replaceAll = false;
 }
 
 void ChartLibraryResults::setFilter(const QString& query, const QList<int>& difficulties)
@@ -117,11 +119,51 @@ void ChartLibraryResults::apply()
         shown.append(int(i));
     }
     const int before = count();
-    beginResetModel();
-    m_shown = std::move(shown);
-    endResetModel();
+    if (m_replaceAll) {
+        beginResetModel();
+        m_shown = std::move(shown);
+        endResetModel();
+    } else {
+        update(shown);
+    }
     if (count() != before)
         emit countChanged();
+}
+
+// Both lists are in the songs' order, so one walk finds the rows that go and
+// the rows that come; rows shown before and after keep their place (and the
+// view its items for them).
+void ChartLibraryResults::update(const QList<int>& target)
+{
+    qsizetype row = 0; // position in m_shown as it changes
+    qsizetype next = 0; // position in target
+    while (row < m_shown.size() || next < target.size()) {
+        if (row < m_shown.size() && next < target.size() && m_shown.at(row) == target.at(next)) {
+            ++row;
+            ++next;
+            continue;
+        }
+        if (row < m_shown.size() && (next >= target.size() || m_shown.at(row) < target.at(next))) {
+            // A run of rows no longer shown.
+            qsizetype last = row;
+            while (last + 1 < m_shown.size() && (next >= target.size() || m_shown.at(last + 1) < target.at(next)))
+                ++last;
+            beginRemoveRows(QModelIndex(), int(row), int(last));
+            m_shown.remove(row, last - row + 1);
+            endRemoveRows();
+            continue;
+        }
+        // A run of rows shown anew, before m_shown[row].
+        qsizetype end = next;
+        while (end + 1 < target.size() && (row >= m_shown.size() || target.at(end + 1) < m_shown.at(row)))
+            ++end;
+        beginInsertRows(QModelIndex(), int(row), int(row + end - next));
+        for (qsizetype i = next; i <= end; ++i)
+            m_shown.insert(row + (i - next), target.at(i));
+        endInsertRows();
+        row += end - next + 1;
+        next = end + 1;
+    }
 }
 
 } // namespace vorlane::ui

@@ -43,6 +43,7 @@ signals:
 
 private:
     void apply();
+    void update(const QList<int>& target);
 
     QVariantList m_songs;
     QStringList m_keys; // per song: the searched fields, lower-cased, joined by a separator
@@ -51,6 +52,7 @@ private:
     QString m_query;
     quint64 m_wanted = 0;
     bool m_anyWanted = false;
+    bool m_replaceAll = false; // a new song list replaces every row
 };
 
 } // namespace vorlane::ui

@@ -1,5 +1,7 @@
 #include "app/ui/library/ChartLibraryResults.h"
 
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QVariantMap>
 
@@ -33,6 +35,8 @@ QStringList titles(const ChartLibraryResults& results)
 TEST(ChartLibraryResultsTest, QueryAndDifficultiesSelectInTheLibrarysOrder)
 {
     ChartLibraryResults results;
+    // Checks every row removal and insertion the filter changes announce.
+    QAbstractItemModelTester tester(&results, QAbstractItemModelTester::FailureReportingMode::Fatal);
     results.setSongs({ song(u"Aria"_s, u"Nobody"_s, QString(), {}), song(u"Song 1"_s, u"Blue"_s, u"000007"_s, { 2 }),
         song(u"song 2"_s, u"Red"_s, QString(), { 1, 2 }, u"alt-x"_s),
         song(u"Song 10"_s, u"Green Band"_s, u"000042"_s, { 3, 5 }) });
@@ -61,6 +65,15 @@ TEST(ChartLibraryResultsTest, QueryAndDifficultiesSelectInTheLibrarysOrder)
         EXPECT_EQ(results.count(), c.expected.size());
         EXPECT_EQ(results.songs().size(), c.expected.size());
     }
+
+    // A song shown before and after a change keeps its row object; only the others go and come.
+    results.setFilter(QString(), {});
+    const QPersistentModelIndex kept(results.index(3)); // "Song 10"
+    QSignalSpy resets(&results, &QAbstractItemModel::modelReset);
+    results.setFilter(u"song 1"_s, {});
+    ASSERT_TRUE(kept.isValid());
+    EXPECT_EQ(kept.row(), 1);
+    EXPECT_EQ(resets.size(), 0);
 }
 
 TEST(ChartLibraryResultsTest, NewSongsKeepTheFilterAndRowsAnswerOnlyInRange)
