@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
@@ -39,6 +41,30 @@ QString manifestChartId(const QDir& folder, ManifestState& state)
     return manifest.value("chartId"_L1).toString();
 }
 
+// The root's folders (no links, hidden ones too), most recently modified first,
+// equal times by name. Each folder's time is read once: QDir's own time sort
+// converts both times to local time on every comparison, and each conversion
+// has the C library look at the zone file again.
+QFileInfoList newestFirst(const QString& root)
+{
+    const QFileInfoList folders
+        = QDir(root).entryInfoList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    QList<std::pair<qint64, qsizetype>> order;
+    order.reserve(folders.size());
+    for (qsizetype i = 0; i < folders.size(); ++i)
+        order.append({ folders[i].lastModified().toMSecsSinceEpoch(), i });
+    std::sort(order.begin(), order.end(), [&folders](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        return folders[a.second].fileName() < folders[b.second].fileName();
+    });
+    QFileInfoList sorted;
+    sorted.reserve(folders.size());
+    for (const auto& [time, index] : std::as_const(order))
+        sorted.append(folders[index]);
+    return sorted;
+}
+
 } // namespace
 
 QHash<QString, QString> scanLocalNetDownloads(const QString& root, const QHash<QString, QString>& wanted)
@@ -50,9 +76,7 @@ QHash<QString, QString> scanLocalNetDownloads(const QString& root, const QHash<Q
     for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it)
         expected.insert(QFileInfo(chartDownloadFolderPath(root, it.value(), it.key())).fileName(), it.key());
 
-    const QFileInfoList folders = QDir(root).entryInfoList(
-        QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Time);
-    for (const QFileInfo& entry : folders) {
+    for (const QFileInfo& entry : newestFirst(root)) {
         const QString name = entry.fileName();
         if (name.startsWith(".vorlane-net-"_L1))
             continue;

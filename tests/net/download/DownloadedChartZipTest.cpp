@@ -177,6 +177,27 @@ TEST(LocalDownloadIndex, Table)
     EXPECT_TRUE(scanLocalNetDownloads(root, { { u"99"_s, u"Song"_s } }).isEmpty());
 }
 
+// Several folders of one chart: the most recently modified wins, and of equal
+// times the first name.
+TEST(LocalDownloadIndex, NewestFolderWinsAndEqualTimesGoByName)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const auto folderAt = [&root](const QString& name, time_t when) {
+        chartFolder(root + u'/' + name);
+        writeFileBytes(root + u'/' + name + "/manifest.json"_L1, R"({"providerId": "taviro", "chartId": "6"})");
+        struct timeval times[2] = { { when, 0 }, { when, 0 } };
+        ::utimes(QFile::encodeName(root + u'/' + name).constData(), times);
+    };
+    const time_t base = 1700000000;
+    folderAt(u"c"_s, base);
+    folderAt(u"a"_s, base);
+    const QHash<QString, QString> wanted { { u"6"_s, u"Song"_s } };
+    EXPECT_EQ(scanLocalNetDownloads(root, wanted).value(u"6"_s), root + "/a"_L1);
+    folderAt(u"b"_s, base + 60);
+    EXPECT_EQ(scanLocalNetDownloads(root, wanted).value(u"6"_s), root + "/b"_L1);
+}
+
 // Linux limits a name to 255 bytes: a long title still gives a name that fits.
 TEST(LocalDownloadIndex, LongTitlesFitOneName)
 {
