@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config dpkg-dev patch
   qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev
   qt6-multimedia-dev qt6-shadertools-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
-  qt6-l10n-tools
+  qt6-l10n-tools qt6-image-formats-plugins
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml-models qml6-module-qtqml-workerscript

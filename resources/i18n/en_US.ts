@@ -203,33 +203,155 @@
         <source>Pick color</source>
         <translation>Pick color</translation>
     </message>
+    <message id="cover.apply_preset">
+        <source>Apply preset</source>
+        <translation>Apply preset</translation>
+    </message>
+    <message id="cover.background">
+        <source>Background</source>
+        <translation>Background</translation>
+    </message>
     <message id="cover.blur_background">
         <source>Blur background</source>
         <translation>Blur background</translation>
+    </message>
+    <message id="cover.card_chart_frame">
+        <source>Card + chart frame</source>
+        <translation>Card + chart frame</translation>
     </message>
     <message id="cover.card_drop_shadow">
         <source>Card drop shadow</source>
         <translation>Card drop shadow</translation>
     </message>
+    <message id="cover.centered_card_default">
+        <source>Centered card (default)</source>
+        <translation>Centered card (default)</translation>
+    </message>
+    <message id="cover.chart_frame">
+        <source>Chart frame</source>
+        <translation>Chart frame</translation>
+    </message>
+    <message id="cover.chart_frame_render_failed">
+        <source>could not render one or more chart frames</source>
+        <translation>could not render one or more chart frames</translation>
+    </message>
     <message id="cover.chart_type">
         <source>Chart type</source>
         <translation>Chart type</translation>
+    </message>
+    <message id="cover.choose_background_image">
+        <source>Choose background image</source>
+        <translation>Choose background image</translation>
     </message>
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>Choose image</translation>
     </message>
+    <message id="cover.could_not_read_the_layout">
+        <source>Could not read the layout file.</source>
+        <translation>Could not read the layout file.</translation>
+    </message>
+    <message id="cover.could_not_render_the_chart">
+        <source>Could not render the chart frame.</source>
+        <translation>Could not render the chart frame.</translation>
+    </message>
+    <message id="cover.could_not_write_the_layout">
+        <source>Could not write the layout file.</source>
+        <translation>Could not write the layout file.</translation>
+    </message>
+    <message id="cover.cover_export_completed">
+        <source>Cover export completed.</source>
+        <translation>Cover export completed.</translation>
+    </message>
+    <message id="cover.cover_export_failed_1">
+        <source>Cover export failed:
+%1</source>
+        <translation>Cover export failed:
+%1</translation>
+    </message>
+    <message id="cover.cover_layout_vorcover">
+        <source>Cover layout (*.vorcover)</source>
+        <translation>Cover layout (*.vorcover)</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>Difficulty card</translation>
+    </message>
+    <message id="cover.dual_chart_frame_collage">
+        <source>Dual chart-frame collage</source>
+        <translation>Dual chart-frame collage</translation>
+    </message>
+    <message id="cover.export_cover">
+        <source>Export Cover</source>
+        <translation>Export Cover</translation>
+    </message>
+    <message id="cover.images_png_jpg_jpeg_bmp">
+        <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="cover.import_cover_layout">
+        <source>Import cover layout</source>
+        <translation>Import cover layout</translation>
+    </message>
+    <message id="cover.import_layout_2">
+        <source>Import layout</source>
+        <translation>Import layout</translation>
     </message>
     <message id="cover.jacket">
         <source>Jacket</source>
         <translation>Jacket</translation>
     </message>
+    <message id="cover.no_difficulty_selected">
+        <source>No difficulty is selected, so the cover cannot be exported.</source>
+        <translation>No difficulty is selected, so the cover cannot be exported.</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>Open recent</translation>
+    </message>
+    <message id="cover.pure_chart_frame">
+        <source>Pure chart frame</source>
+        <translation>Pure chart frame</translation>
+    </message>
+    <message id="cover.reset_discards_all_current_layers">
+        <source>Reset discards all current layers and positions. Continue?</source>
+        <translation>Reset discards all current layers and positions. Continue?</translation>
+    </message>
+    <message id="cover.reset_layout">
+        <source>Reset layout</source>
+        <translation>Reset layout</translation>
+    </message>
+    <message id="cover.save_cover_layout">
+        <source>Save cover layout</source>
+        <translation>Save cover layout</translation>
+    </message>
+    <message id="cover.save_layout_2">
+        <source>Save layout</source>
+        <translation>Save layout</translation>
+    </message>
+    <message id="cover.text_layer_default">
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message id="cover.the_custom_background_image_was">
+        <source>The custom background image was not found; using the chart jacket instead.</source>
+        <translation>The custom background image was not found; using the chart jacket instead.</translation>
+    </message>
+    <message id="cover.the_layout_file_is_not">
+        <source>The layout file is not valid JSON.</source>
+        <translation>The layout file is not valid JSON.</translation>
+    </message>
+    <message id="cover.this_difficulty_has_no_chart">
+        <source>This difficulty has no chart notes to render.</source>
+        <translation>This difficulty has no chart notes to render.</translation>
+    </message>
+    <message id="cover.this_file_is_not_a">
+        <source>This file is not a Vorlane cover layout.</source>
+        <translation>This file is not a Vorlane cover layout.</translation>
+    </message>
+    <message id="cover.this_preset_needs_a_renderable">
+        <source>This preset needs a renderable chart frame</source>
+        <translation>This preset needs a renderable chart frame</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

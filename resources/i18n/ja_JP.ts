@@ -203,33 +203,155 @@
         <source>Pick color</source>
         <translation>色を選択</translation>
     </message>
+    <message id="cover.apply_preset">
+        <source>Apply preset</source>
+        <translation>プリセットを適用</translation>
+    </message>
+    <message id="cover.background">
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
     <message id="cover.blur_background">
         <source>Blur background</source>
         <translation>背景をぼかす</translation>
+    </message>
+    <message id="cover.card_chart_frame">
+        <source>Card + chart frame</source>
+        <translation>カード + 譜面フレーム</translation>
     </message>
     <message id="cover.card_drop_shadow">
         <source>Card drop shadow</source>
         <translation>カードの影</translation>
     </message>
+    <message id="cover.centered_card_default">
+        <source>Centered card (default)</source>
+        <translation>中央のカード（既定）</translation>
+    </message>
+    <message id="cover.chart_frame">
+        <source>Chart frame</source>
+        <translation>譜面フレーム</translation>
+    </message>
+    <message id="cover.chart_frame_render_failed">
+        <source>could not render one or more chart frames</source>
+        <translation>1 つ以上の譜面フレームを描画できませんでした</translation>
+    </message>
     <message id="cover.chart_type">
         <source>Chart type</source>
         <translation>譜面タイプ</translation>
+    </message>
+    <message id="cover.choose_background_image">
+        <source>Choose background image</source>
+        <translation>背景画像を選択</translation>
     </message>
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>画像を選択</translation>
     </message>
+    <message id="cover.could_not_read_the_layout">
+        <source>Could not read the layout file.</source>
+        <translation>レイアウトファイルを読み込めませんでした。</translation>
+    </message>
+    <message id="cover.could_not_render_the_chart">
+        <source>Could not render the chart frame.</source>
+        <translation>譜面フレームを描画できませんでした。</translation>
+    </message>
+    <message id="cover.could_not_write_the_layout">
+        <source>Could not write the layout file.</source>
+        <translation>レイアウトファイルを書き込めませんでした。</translation>
+    </message>
+    <message id="cover.cover_export_completed">
+        <source>Cover export completed.</source>
+        <translation>カバーの書き出しが完了しました。</translation>
+    </message>
+    <message id="cover.cover_export_failed_1">
+        <source>Cover export failed:
+%1</source>
+        <translation>カバーの書き出しに失敗しました:
+%1</translation>
+    </message>
+    <message id="cover.cover_layout_vorcover">
+        <source>Cover layout (*.vorcover)</source>
+        <translation>カバーレイアウト (*.vorcover)</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>難易度カード</translation>
+    </message>
+    <message id="cover.dual_chart_frame_collage">
+        <source>Dual chart-frame collage</source>
+        <translation>2 枚の譜面フレームのコラージュ</translation>
+    </message>
+    <message id="cover.export_cover">
+        <source>Export Cover</source>
+        <translation>カバーを書き出す</translation>
+    </message>
+    <message id="cover.images_png_jpg_jpeg_bmp">
+        <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>画像 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="cover.import_cover_layout">
+        <source>Import cover layout</source>
+        <translation>カバーのレイアウトを読み込む</translation>
+    </message>
+    <message id="cover.import_layout_2">
+        <source>Import layout</source>
+        <translation>レイアウトを読み込む</translation>
     </message>
     <message id="cover.jacket">
         <source>Jacket</source>
         <translation>ジャケット</translation>
     </message>
+    <message id="cover.no_difficulty_selected">
+        <source>No difficulty is selected, so the cover cannot be exported.</source>
+        <translation>難易度が選択されていないため、カバーを書き出せません。</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>最近使ったファイル</translation>
+    </message>
+    <message id="cover.pure_chart_frame">
+        <source>Pure chart frame</source>
+        <translation>譜面フレームのみ</translation>
+    </message>
+    <message id="cover.reset_discards_all_current_layers">
+        <source>Reset discards all current layers and positions. Continue?</source>
+        <translation>リセットすると現在のレイヤーと位置がすべて失われます。続行しますか？</translation>
+    </message>
+    <message id="cover.reset_layout">
+        <source>Reset layout</source>
+        <translation>レイアウトをリセット</translation>
+    </message>
+    <message id="cover.save_cover_layout">
+        <source>Save cover layout</source>
+        <translation>カバーのレイアウトを保存</translation>
+    </message>
+    <message id="cover.save_layout_2">
+        <source>Save layout</source>
+        <translation>レイアウトを保存</translation>
+    </message>
+    <message id="cover.text_layer_default">
+        <source>Text</source>
+        <translation>テキスト</translation>
+    </message>
+    <message id="cover.the_custom_background_image_was">
+        <source>The custom background image was not found; using the chart jacket instead.</source>
+        <translation>カスタム背景画像が見つからないため、譜面のジャケットを使用します。</translation>
+    </message>
+    <message id="cover.the_layout_file_is_not">
+        <source>The layout file is not valid JSON.</source>
+        <translation>レイアウトファイルが正しい JSON ではありません。</translation>
+    </message>
+    <message id="cover.this_difficulty_has_no_chart">
+        <source>This difficulty has no chart notes to render.</source>
+        <translation>この難易度には描画できるノーツがありません。</translation>
+    </message>
+    <message id="cover.this_file_is_not_a">
+        <source>This file is not a Vorlane cover layout.</source>
+        <translation>このファイルは Vorlane のカバーレイアウトではありません。</translation>
+    </message>
+    <message id="cover.this_preset_needs_a_renderable">
+        <source>This preset needs a renderable chart frame</source>
+        <translation>このプリセットには描画できる譜面フレームが必要です</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

@@ -203,33 +203,155 @@
         <source>Pick color</source>
         <translation>选择颜色</translation>
     </message>
+    <message id="cover.apply_preset">
+        <source>Apply preset</source>
+        <translation>应用预设</translation>
+    </message>
+    <message id="cover.background">
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
     <message id="cover.blur_background">
         <source>Blur background</source>
         <translation>模糊背景</translation>
+    </message>
+    <message id="cover.card_chart_frame">
+        <source>Card + chart frame</source>
+        <translation>卡片 + 谱面画面</translation>
     </message>
     <message id="cover.card_drop_shadow">
         <source>Card drop shadow</source>
         <translation>卡片投影</translation>
     </message>
+    <message id="cover.centered_card_default">
+        <source>Centered card (default)</source>
+        <translation>居中卡片（默认）</translation>
+    </message>
+    <message id="cover.chart_frame">
+        <source>Chart frame</source>
+        <translation>谱面画面</translation>
+    </message>
+    <message id="cover.chart_frame_render_failed">
+        <source>could not render one or more chart frames</source>
+        <translation>有一个或多个谱面画面无法渲染</translation>
+    </message>
     <message id="cover.chart_type">
         <source>Chart type</source>
         <translation>谱面类型</translation>
+    </message>
+    <message id="cover.choose_background_image">
+        <source>Choose background image</source>
+        <translation>选择背景图片</translation>
     </message>
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>选择图片</translation>
     </message>
+    <message id="cover.could_not_read_the_layout">
+        <source>Could not read the layout file.</source>
+        <translation>无法读取布局文件。</translation>
+    </message>
+    <message id="cover.could_not_render_the_chart">
+        <source>Could not render the chart frame.</source>
+        <translation>无法渲染谱面画面。</translation>
+    </message>
+    <message id="cover.could_not_write_the_layout">
+        <source>Could not write the layout file.</source>
+        <translation>无法写入布局文件。</translation>
+    </message>
+    <message id="cover.cover_export_completed">
+        <source>Cover export completed.</source>
+        <translation>封面导出完成。</translation>
+    </message>
+    <message id="cover.cover_export_failed_1">
+        <source>Cover export failed:
+%1</source>
+        <translation>封面导出失败：
+%1</translation>
+    </message>
+    <message id="cover.cover_layout_vorcover">
+        <source>Cover layout (*.vorcover)</source>
+        <translation>封面布局 (*.vorcover)</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>难度卡片</translation>
+    </message>
+    <message id="cover.dual_chart_frame_collage">
+        <source>Dual chart-frame collage</source>
+        <translation>双谱面画面拼贴</translation>
+    </message>
+    <message id="cover.export_cover">
+        <source>Export Cover</source>
+        <translation>导出封面</translation>
+    </message>
+    <message id="cover.images_png_jpg_jpeg_bmp">
+        <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>图片 (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message id="cover.import_cover_layout">
+        <source>Import cover layout</source>
+        <translation>导入封面布局</translation>
+    </message>
+    <message id="cover.import_layout_2">
+        <source>Import layout</source>
+        <translation>导入布局</translation>
     </message>
     <message id="cover.jacket">
         <source>Jacket</source>
         <translation>封面</translation>
     </message>
+    <message id="cover.no_difficulty_selected">
+        <source>No difficulty is selected, so the cover cannot be exported.</source>
+        <translation>未选择难度，无法导出封面。</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>最近打开</translation>
+    </message>
+    <message id="cover.pure_chart_frame">
+        <source>Pure chart frame</source>
+        <translation>纯谱面画面</translation>
+    </message>
+    <message id="cover.reset_discards_all_current_layers">
+        <source>Reset discards all current layers and positions. Continue?</source>
+        <translation>重置将丢弃当前所有图层和位置。是否继续？</translation>
+    </message>
+    <message id="cover.reset_layout">
+        <source>Reset layout</source>
+        <translation>重置布局</translation>
+    </message>
+    <message id="cover.save_cover_layout">
+        <source>Save cover layout</source>
+        <translation>保存封面布局</translation>
+    </message>
+    <message id="cover.save_layout_2">
+        <source>Save layout</source>
+        <translation>保存布局</translation>
+    </message>
+    <message id="cover.text_layer_default">
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message id="cover.the_custom_background_image_was">
+        <source>The custom background image was not found; using the chart jacket instead.</source>
+        <translation>未找到自定义背景图片，改用谱面封面。</translation>
+    </message>
+    <message id="cover.the_layout_file_is_not">
+        <source>The layout file is not valid JSON.</source>
+        <translation>布局文件不是有效的 JSON。</translation>
+    </message>
+    <message id="cover.this_difficulty_has_no_chart">
+        <source>This difficulty has no chart notes to render.</source>
+        <translation>该难度没有可渲染的谱面音符。</translation>
+    </message>
+    <message id="cover.this_file_is_not_a">
+        <source>This file is not a Vorlane cover layout.</source>
+        <translation>该文件不是 Vorlane 封面布局。</translation>
+    </message>
+    <message id="cover.this_preset_needs_a_renderable">
+        <source>This preset needs a renderable chart frame</source>
+        <translation>该预设需要可渲染的谱面画面</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

@@ -50,19 +50,6 @@ void settle()
     }
 }
 
-// A picture path for the scene: resources and regular files only, so that a
-// FIFO can never block the scene's synchronous images.
-QUrl sceneImageUrl(const QString& path)
-{
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QFileInfo info(trimmed);
-    if (!(trimmed.startsWith(u':') ? info.exists() : info.isFile()))
-        return {};
-    return runtime::introImageUrl(trimmed);
-}
-
 // The scene offscreen: the render context first to go, then the engine that
 // made the scene (the scene lives in the render window).
 struct OffscreenCover {
@@ -94,6 +81,17 @@ QImage readCover(OffscreenCover& cover, QString* error)
 }
 
 } // namespace
+
+QUrl sceneImageUrl(const QString& path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QFileInfo info(trimmed);
+    if (!(trimmed.startsWith(u':') ? info.exists() : info.isFile()))
+        return {};
+    return runtime::introImageUrl(trimmed);
+}
 
 void applyComposerInputs(QObject* root, QObject* layoutModel, const CoverComposerInputs& inputs, bool editable)
 {

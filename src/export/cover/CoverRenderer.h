@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 class QObject;
@@ -43,6 +44,10 @@ CoverImageExportResult exportCoverImage(
 // Null on failure, with the reason in `error`.
 QImage renderCoverComposition(
     QObject* layoutModel, const CoverComposerInputs& inputs, QSize size, QString* error = nullptr);
+
+// A picture path for the scene: resources and regular files only, so that a
+// FIFO can never block the scene's synchronous images. Otherwise empty.
+QUrl sceneImageUrl(const QString& path);
 
 // The scene's inputs written on its root, in the scene's order. Image paths
 // reach the scene only when they name a regular file or a resource.
