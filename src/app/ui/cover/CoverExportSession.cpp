@@ -1,4 +1,5 @@
 #include "app/ui/cover/CoverExportSession.h"
+#include "app/ui/cover/internal/SessionClamp.h"
 
 #include "app/runtime/export/IntroBanner.h"
 #include "app/runtime/export/IntroTrackInfo.h"
@@ -15,6 +16,7 @@
 #include "export/cover/CoverPvFrameSource.h"
 #include "export/cover/CoverRenderer.h"
 #include "export/cover/SceneFrameRenderer.h"
+#include "export/cover/internal/CoverFuzzy.h"
 #include "export/video_export/card/CardFonts.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 
@@ -27,23 +29,14 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
 
+using internal::unitClamp;
+
 using cover_export::CoverLayer;
 using cover_export::CoverLayoutModel;
 
 namespace {
 
 const QString kChartFrameKind = u"chartFrame"_s;
-
-// Fuzzy equality of two settings values: only 0 equals 0.
-bool fuzzyEqual(double a, double b)
-{
-    return std::abs(a - b) * 1000000000000.0 <= std::min(std::abs(a), std::abs(b));
-}
-
-double unitClamp(double value)
-{
-    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
-}
 
 } // namespace
 
@@ -399,7 +392,7 @@ void CoverExportSession::setBlurBackground(bool blur)
 void CoverExportSession::setBackgroundBrightness(double brightness)
 {
     const double clamped = unitClamp(brightness);
-    if (fuzzyEqual(clamped, m_backgroundBrightness))
+    if (cover_export::internal::fuzzyEqual(clamped, m_backgroundBrightness))
         return;
     m_backgroundBrightness = clamped;
     emit inputsChanged();

@@ -1,4 +1,5 @@
 #include "app/ui/cover/CoverExportSession.h"
+#include "app/ui/cover/internal/SessionClamp.h"
 
 #include "app/ui/settings/PreviewOptionTokens.h"
 #include "export/cover/CoverFramePlaybackController.h"
@@ -16,6 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
 
+using internal::unitClamp;
+
 using cover_export::CoverLayer;
 
 namespace {
@@ -27,11 +30,6 @@ bool wantsPvBackground(const CoverLayer* layer)
 {
     const QString mode = layer->frameBgMode();
     return mode == "pv"_L1 || mode == "pvFit"_L1;
-}
-
-double unitClamp(double value)
-{
-    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/ui/cover/CoverExportSession.h"
+#include "app/ui/cover/internal/SessionClamp.h"
 
 #include "app/services/requests/UiRequestService.h"
 #include "app/ui/document/ChartDialogDirectories.h"
@@ -12,17 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
 
+using internal::clampOr;
+using internal::unitClamp;
+
 using cover_export::CoverLayer;
 using cover_export::CoverLayoutModel;
 
 namespace {
 
 constexpr int kCoverImageDialogKind = 3; // "cover_image"
-
-double clampOr(double value, double low, double high, double notANumber)
-{
-    return std::isnan(value) ? notANumber : std::clamp(value, low, high);
-}
 
 bool isChartFrame(const CoverLayer* layer)
 {

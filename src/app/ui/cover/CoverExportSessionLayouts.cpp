@@ -163,6 +163,10 @@ bool CoverExportSession::applyCompositionObject(const QJsonObject& object, bool 
 
 bool CoverExportSession::applyComposition(const QJsonObject& composition, bool showNotice)
 {
+    // A document the reader refuses changes nothing, so there is nothing to roll back.
+    if (!cover_export::readCoverComposition(composition))
+        return applyCompositionObject(composition, showNotice, true);
+
     const QJsonObject snapshot = compositionJson();
     const QString activeKey = m_activeLayerKey;
     QHash<QString, QImage> stills;

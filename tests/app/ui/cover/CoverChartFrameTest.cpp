@@ -1,0 +1,679 @@
+// Chart frames, layouts and presets, and the export run: the real stage stills
+// and the real composer render under Xvfb, with a still renderer that records
+// or fails on demand where sizes and rollbacks are checked.
+
+#include "CoverSessionFixture.h"
+
+#include "app/runtime/playback/PlaybackControl.h"
+#include "export/cover/CoverFramePlaybackController.h"
+#include "export/cover/CoverFrameSceneBinder.h"
+#include "export/cover/CoverLayer.h"
+#include "export/cover/CoverLayoutModel.h"
+#include "export/cover/CoverPvFrameSource.h"
+#include "export/cover/SceneFrameRenderer.h"
+#include "preview/quick_scene/PreviewQuickSceneRoot.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using vorlane::cover_export::CoverLayer;
+using vorlane::test::CoverSessionTest;
+using vorlane::test::readJsonFile;
+using vorlane::test::writeFile;
+
+namespace {
+
+// The editor preview's transport as far as an export touches it.
+class RecordingPlayback : public PlaybackControl {
+public:
+    quint32 state = TransportStopped;
+    int toggles = 0;
+
+    PlaybackStateSnapshot transportSnapshot() const override
+    {
+        PlaybackStateSnapshot snapshot;
+        snapshot.transportState = state;
+        return snapshot;
+    }
+    bool isCurrentBinding(const PlaybackBindingToken&) const override { return true; }
+    void togglePlayback() override
+    {
+        ++toggles;
+        state = state == TransportPlaying ? TransportPaused : TransportPlaying;
+    }
+    void stopOrPlay() override {}
+    void setPlaybackRangeEnabled(bool, double, double) override {}
+    void stop() override {}
+    void seek(double) override {}
+    void beginScrub() override {}
+    void updateScrub(double) override {}
+    void endScrub(double) override {}
+    void setRate(double) override {}
+    void adjustRate(int) override {}
+};
+
+// Counts and sizes the stills asked of the renderer; fails while `failing` is set.
+struct StillRecorder {
+    QList<int> sizes;
+    bool failing = false;
+    bool real = false;
+
+    ui::CoverExportSession::StillRenderer renderer()
+    {
+        return [this](cover_export::SceneFrameRenderer& renderer, int size, QString* error, double seconds) {
+            sizes.append(size);
+            if (failing) {
+                *error = u"scripted failure"_s;
+                return QImage();
+            }
+            if (real)
+                return renderer.renderFrame(size, error, seconds);
+            QImage still(16, 16, QImage::Format_ARGB32);
+            still.fill(Qt::green);
+            return still;
+        };
+    }
+};
+
+QJsonObject layerJson(const ui::CoverExportSession& s, const QString& key)
+{
+    const CoverLayer* layer = s.layoutModel()->layerByKey(key);
+    return layer ? layer->toJson() : QJsonObject();
+}
+
+QStringList keysOf(const cover_export::CoverLayoutModel& model)
+{
+    QStringList keys;
+    for (const CoverLayer* layer : model.storedLayers())
+        keys.append(layer->key());
+    return keys;
+}
+
+QJsonObject layoutDocument(const QJsonArray& layers, int w = 1080, int h = 1080)
+{
+    return QJsonObject {
+        { u"kind"_s, u"vorlane-cover-composition"_s },
+        { u"version"_s, 3 },
+        { u"size"_s, QJsonObject { { u"w"_s, w }, { u"h"_s, h } } },
+        { u"card"_s, QJsonObject { { u"mode"_s, u"DX"_s } } },
+        { u"layout"_s, QJsonObject { { u"layers"_s, layers } } },
+    };
+}
+
+QJsonObject frameLayer(const QString& key, double nx)
+{
+    return QJsonObject { { u"key"_s, key }, { u"kind"_s, u"chartFrame"_s }, { u"nx"_s, nx }, { u"ny"_s, 0.5 },
+        { u"sizeFraction"_s, 0.4 }, { u"z"_s, 3 }, { u"visible"_s, true }, { u"frameSeconds"_s, 2.0 } };
+}
+
+} // namespace
+
+// Layout files -----------------------------------------------------------------
+
+TEST_F(CoverSessionTest, ALayoutFileHoldsTheDesignWithoutTheOutputFile)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    s.writeLayoutFile(root.filePath(u"cover-layout"_s));
+    const QString path = root.filePath(u"cover-layout.vorcover"_s);
+    const QByteArray bytes = test::fileBytes(path);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes.contains("\n    \"")) << "indented";
+    const QJsonObject document = QJsonDocument::fromJson(bytes).object();
+    EXPECT_EQ(document.keys(),
+        (QStringList { u"background"_s, u"card"_s, u"kind"_s, u"layout"_s, u"size"_s, u"version"_s }));
+    // The text keeps that order too.
+    qsizetype last = -1;
+    for (const char* key : { "\"background\"", "\"card\"", "\"kind\"", "\"layout\"", "\"size\"", "\"version\"" }) {
+        const qsizetype at = bytes.indexOf(QByteArray("\n    ") + key);
+        EXPECT_GT(at, last) << key;
+        last = at;
+    }
+    EXPECT_EQ(document.value("size"_L1).toObject(), (QJsonObject { { u"h"_s, 1080 }, { u"w"_s, 1080 } }));
+    EXPECT_EQ(document.value("background"_L1).toObject(),
+        (QJsonObject { { u"blur"_s, true }, { u"brightness"_s, 0.45 }, { u"customPath"_s, u""_s },
+            { u"mode"_s, u"jacket"_s } }));
+    EXPECT_EQ(document.value("card"_L1).toObject(),
+        (QJsonObject { { u"mode"_s, u"auto"_s }, { u"shadow"_s, false }, { u"levelTextRender"_s, false },
+            { u"longText"_s, u"shrink"_s }, { u"fontDisplay"_s, u""_s }, { u"fontBody"_s, u""_s } }));
+    const QJsonArray layers = document.value("layout"_L1).toObject().value("layers"_L1).toArray();
+    ASSERT_EQ(layers.size(), 1);
+    const QJsonObject card = layers.first().toObject();
+    EXPECT_EQ(card.size(), 17);
+    EXPECT_EQ(card.value("key"_L1).toString(), u"card"_s);
+    EXPECT_EQ(card.value("kind"_L1).toString(), u"card"_s);
+    EXPECT_EQ(card.value("label"_L1).toString(), u"Difficulty card"_s);
+    EXPECT_DOUBLE_EQ(card.value("nx"_L1).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(card.value("ny"_L1).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(card.value("sizeFraction"_L1).toDouble(), 0.85);
+    EXPECT_DOUBLE_EQ(card.value("rotation"_L1).toDouble(), 0.0);
+    EXPECT_EQ(card.value("z"_L1).toInt(), 1);
+    EXPECT_TRUE(card.value("visible"_L1).toBool());
+    EXPECT_FALSE(card.value("locked"_L1).toBool());
+    EXPECT_DOUBLE_EQ(card.value("opacity"_L1).toDouble(), 1.0);
+    EXPECT_FALSE(document.contains("outputFile"_L1));
+    EXPECT_EQ(s.recentLayoutFiles(), QStringList { path });
+
+    // The suffix in any case is kept; another suffix gets ".vorcover" after it.
+    s.writeLayoutFile(root.filePath(u"x.json"_s));
+    EXPECT_TRUE(QFileInfo(root.filePath(u"x.json.vorcover"_s)).isFile());
+    s.writeLayoutFile(root.filePath(u"cover-layout.VORCOVER"_s));
+    EXPECT_TRUE(QFileInfo(root.filePath(u"cover-layout.VORCOVER"_s)).isFile());
+    EXPECT_FALSE(QFileInfo(root.filePath(u"cover-layout.VORCOVER.vorcover"_s)).exists());
+
+    // A write that fails leaves the earlier file untouched.
+    const QString blocked = root.filePath(u"blocked"_s);
+    QDir().mkpath(blocked + u"/cover-layout.vorcover"_s);
+    s.writeLayoutFile(blocked + u"/cover-layout"_s);
+    EXPECT_EQ(recorder.noticeTexts().last(), u"Save layout|Could not write the layout file."_s);
+    EXPECT_TRUE(QFileInfo(blocked + u"/cover-layout.vorcover"_s).isDir());
+    EXPECT_EQ(test::fileBytes(path), bytes);
+}
+
+TEST_F(CoverSessionTest, RejectedLayoutFilesChangeNothing)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    s.addTextLayer();
+    s.setResolutionIndex(6);
+    const QJsonObject before = s.compositionJson();
+    const QStringList recentBefore = s.recentLayoutFiles();
+
+    const QString big = root.filePath(u"big.vorcover"_s);
+    {
+        QJsonObject huge = layoutDocument({});
+        huge.insert("padding"_L1, QString(5 * 1024 * 1024, u'x'));
+        writeFile(big, QJsonDocument(huge).toJson(QJsonDocument::Compact));
+    }
+    const QString array = root.filePath(u"array.vorcover"_s);
+    writeFile(array, "[1, 2]");
+    const QString other = root.filePath(u"other.vorcover"_s);
+    writeFile(other, R"({"kind": "other", "version": 3})");
+    const QString version = root.filePath(u"v9.vorcover"_s);
+    writeFile(version, R"({"kind": "vorlane-cover-composition", "version": 9})");
+    const QString folder = root.filePath(u"folder.vorcover"_s);
+    QDir().mkpath(folder);
+
+    struct Case {
+        QString path;
+        QString notice;
+        QString details;
+    };
+    const QList<Case> cases {
+        { root.filePath(u"missing.vorcover"_s), u"Import layout|Could not read the layout file."_s,
+            root.filePath(u"missing.vorcover"_s) },
+        { folder, u"Import layout|Could not read the layout file."_s, folder },
+        { big, u"Import layout|Could not read the layout file."_s, big },
+        { array, u"Import layout|This file is not a Vorlane cover layout."_s, array },
+        { other, u"Import layout|This file is not a Vorlane cover layout."_s, other },
+        { version, u"Import layout|The layout file is not valid JSON."_s, u"unsupported cover composition version"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        recorder.notices.clear();
+        s.openRecentLayout(c.path);
+        ASSERT_EQ(recorder.noticeTexts(), QStringList { c.notice });
+        EXPECT_EQ(recorder.notices.first().second.value(u"details"_s).toString(), c.details);
+        EXPECT_EQ(QJsonDocument(s.compositionJson()).toJson().toStdString(), QJsonDocument(before).toJson().toStdString());
+        EXPECT_EQ(s.recentLayoutFiles(), recentBefore);
+    }
+}
+
+TEST_F(CoverSessionTest, ImportedLayoutsKeepTheIndexTheOutputAndTheImagePathAsGiven)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    s.setResolutionIndex(6);
+    s.setLongTextMode(u"ellipsis"_s);
+    const QString fifo = root.filePath(u"pipe.png"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const QString path = root.filePath(u"odd.vorcover"_s);
+    writeFile(path,
+        QJsonDocument(layoutDocument(QJsonArray {
+                                         QJsonObject { { u"key"_s, u"card"_s }, { u"kind"_s, u"card"_s } },
+                                         QJsonObject { { u"key"_s, u"image"_s }, { u"kind"_s, u"image"_s },
+                                             { u"imagePath"_s, fifo }, { u"visible"_s, true } },
+                                     },
+                          1000, 1000))
+            .toJson());
+    QElapsedTimer clock;
+    clock.start();
+    s.openRecentLayout(path);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(recorder.notices.isEmpty()) << recorder.noticeTexts().join(u'\n').toStdString();
+    EXPECT_EQ(s.resolutionIndex(), 6);
+    EXPECT_EQ(s.longTextMode(), u"shrink"_s);
+    EXPECT_EQ(s.cardMode(), u"DX"_s);
+    EXPECT_EQ(s.outputFile(), u"card.jpg"_s);
+    const CoverLayer* image = s.layoutModel()->layerByKey(u"image"_s);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->imagePath(), fifo);
+    EXPECT_TRUE(image->imageSource().isEmpty());
+    EXPECT_EQ(s.recentLayoutFiles().value(0), path);
+    EXPECT_TRUE(s.compositionDirty());
+}
+
+TEST_F(CoverSessionTest, ChartFramesOfALayoutAreHiddenWithoutNotes)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    const QString path = root.filePath(u"frames.vorcover"_s);
+    writeFile(path, QJsonDocument(layoutDocument({ frameLayer(u"f1"_s, 0.3), frameLayer(u"f2"_s, 0.7) })).toJson());
+    s.openRecentLayout(path);
+    EXPECT_TRUE(recorder.notices.isEmpty());
+    EXPECT_FALSE(s.layoutModel()->layerByKey(u"f1"_s)->visible());
+    EXPECT_FALSE(s.layoutModel()->layerByKey(u"f2"_s)->visible());
+    EXPECT_EQ(s.activeLayerKey(), u"card"_s);
+    EXPECT_EQ(s.recentLayoutFiles().value(0), path);
+
+    // Without notes no built-in preset but the card applies.
+    const QJsonObject before = s.compositionJson();
+    for (const char* id : { "card_chart_frame", "dual_chart_frames", "pure_chart_frame", "unknown" }) {
+        SCOPED_TRACE(id);
+        recorder.notices.clear();
+        s.applyBuiltinPreset(QString::fromLatin1(id));
+        EXPECT_EQ(recorder.noticeTexts(), QStringList { u"Apply preset|This preset needs a renderable chart frame"_s });
+        EXPECT_EQ(s.compositionJson(), before);
+    }
+    // Selecting a chart frame there takes the clock's 0 seconds.
+    s.selectLayerKey(u"f1"_s);
+    EXPECT_DOUBLE_EQ(s.layoutModel()->layerByKey(u"f1"_s)->frameSeconds(), 0.0);
+    EXPECT_DOUBLE_EQ(s.chartFrameDiskDiameter(), 0.0);
+}
+
+// Built-in presets and the rollback -------------------------------------------
+
+TEST_F(CoverSessionTest, BuiltInPresetsPlaceTheirLayers)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    ASSERT_TRUE(s.chartFrameAvailable());
+    s.setBackgroundMode(2);
+    s.setResolutionIndex(8);
+
+    const QVariantList builtins = s.builtinPresets();
+    ASSERT_EQ(builtins.size(), 4);
+    EXPECT_EQ(builtins.at(0).toMap().value(u"label"_s).toString(), u"Centered card (default)"_s);
+    EXPECT_FALSE(builtins.at(0).toMap().value(u"requiresChartFrame"_s).toBool());
+    EXPECT_TRUE(builtins.at(3).toMap().value(u"requiresChartFrame"_s).toBool());
+
+    auto check = [](const QJsonObject& layer, double nx, double ny, double size, int z, bool visible) {
+        EXPECT_DOUBLE_EQ(layer.value("nx"_L1).toDouble(), nx);
+        EXPECT_DOUBLE_EQ(layer.value("ny"_L1).toDouble(), ny);
+        EXPECT_DOUBLE_EQ(layer.value("sizeFraction"_L1).toDouble(), size);
+        EXPECT_EQ(layer.value("z"_L1).toInt(), z);
+        EXPECT_EQ(layer.value("visible"_L1).toBool(), visible);
+    };
+
+    s.applyBuiltinPreset(u"card_chart_frame"_s);
+    EXPECT_TRUE(recorder.notices.isEmpty()) << recorder.noticeTexts().join(u'\n').toStdString();
+    EXPECT_EQ(keysOf(*s.layoutModel()), (QStringList { u"chartFrame"_s, u"card"_s }));
+    check(layerJson(s, u"card"_s), 0.64, 0.5, 0.78, 1, true);
+    check(layerJson(s, u"chartFrame"_s), 0.32, 0.5, 0.82, 0, true);
+    EXPECT_EQ(s.activeLayerKey(), u"chartFrame"_s);
+    // The session's background and size stay.
+    EXPECT_EQ(s.backgroundMode(), 2);
+    EXPECT_EQ(s.resolutionIndex(), 8);
+
+    s.applyBuiltinPreset(u"dual_chart_frames"_s);
+    check(layerJson(s, u"card"_s), 0.5, 0.5, 0.85, 0, false);
+    check(layerJson(s, u"chartFrame"_s), 0.3, 0.4, 0.56, 2, true);
+    check(layerJson(s, u"chartFrame2"_s), 0.66, 0.6, 0.56, 1, true);
+
+    stills.sizes.clear();
+    s.applyBuiltinPreset(u"pure_chart_frame"_s);
+    EXPECT_EQ(keysOf(*s.layoutModel()), (QStringList { u"card"_s, u"chartFrame"_s }));
+    check(layerJson(s, u"card"_s), 0.5, 0.5, 0.85, 0, false);
+    check(layerJson(s, u"chartFrame"_s), 0.5, 0.5, 0.92, 1, true);
+    // Editing stills stop at 2048 even at 2560 x 1440.
+    EXPECT_EQ(stills.sizes, QList<int> { 2048 });
+
+    // An id that is none of the four does nothing when chart frames exist.
+    const QJsonObject before = s.compositionJson();
+    s.applyBuiltinPreset(u"nothing"_s);
+    EXPECT_EQ(s.compositionJson(), before);
+    EXPECT_TRUE(recorder.notices.isEmpty());
+}
+
+TEST_F(CoverSessionTest, ALayoutWhoseChartFramesFailIsRolledBack)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    s.addChartFrameLayer();
+    s.setActiveLayerFrameSeconds(3.0);
+    s.addTextLayer();
+    s.setCardShadow(true);
+    s.selectLayerKey(u"chartFrame"_s);
+    // Stacking values as a layout read gives them back, so the rollback can be compared as a whole.
+    s.layoutModel()->normalizeZ();
+    // The capture is ready, so a failing still is reported.
+    QString error;
+    ASSERT_TRUE(s.frameRenderer()->prepareFrame(512, &error, 0.0)) << error.toStdString();
+    const CoverLayer* frame = s.layoutModel()->layerByKey(u"chartFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    const int revision = frame->imageRevision();
+    ASSERT_GE(revision, 0);
+    const QImage still = frame->image();
+    ASSERT_FALSE(still.isNull());
+    const QJsonObject before = s.compositionJson();
+    const QStringList recentBefore = s.recentLayoutFiles();
+
+    const QString path = root.filePath(u"frames.vorcover"_s);
+    writeFile(path, QJsonDocument(layoutDocument({ frameLayer(u"f1"_s, 0.3), frameLayer(u"f2"_s, 0.7) })).toJson());
+    stills.failing = true;
+    stills.sizes.clear();
+    s.openRecentLayout(path);
+    // Both frames were tried; the failure notices come from the capture, which is ready.
+    EXPECT_EQ(stills.sizes.size(), 2);
+    EXPECT_EQ(recorder.noticeTexts(),
+        (QStringList { u"Chart frame|Could not render the chart frame."_s, u"Chart frame|Could not render the chart frame."_s }));
+    ASSERT_FALSE(recorder.notices.isEmpty());
+    EXPECT_EQ(recorder.notices.first().second.value(u"details"_s).toString(), u"scripted failure"_s);
+    EXPECT_EQ(QJsonDocument(s.compositionJson()).toJson().toStdString(), QJsonDocument(before).toJson().toStdString());
+    EXPECT_EQ(s.activeLayerKey(), u"chartFrame"_s);
+    EXPECT_TRUE(s.cardShadow());
+    EXPECT_EQ(s.layoutModel()->layerByKey(u"chartFrame"_s)->image(), still);
+    EXPECT_EQ(s.recentLayoutFiles(), recentBefore);
+    EXPECT_EQ(stills.sizes.size(), 2) << "the rollback renders nothing";
+}
+
+// Time of the active chart frame ---------------------------------------------
+
+TEST_F(CoverSessionTest, TheFrameTimeIsClampedAndOnlyACommitStores)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    s.addChartFrameLayer();
+    CoverLayer* frame = s.activeLayer();
+    ASSERT_NE(frame, nullptr);
+    const double duration = s.chartFrameDuration();
+    ASSERT_GT(duration, 1.0);
+    s.flushPendingChanges();
+    stills.sizes.clear();
+
+    s.previewActiveLayerFrameSeconds(-3);
+    EXPECT_DOUBLE_EQ(frame->frameSeconds(), 0.0);
+    s.previewActiveLayerFrameSeconds(duration + 50);
+    EXPECT_DOUBLE_EQ(frame->frameSeconds(), duration);
+    EXPECT_DOUBLE_EQ(s.activeChartFrameSeconds(), duration);
+    EXPECT_DOUBLE_EQ(s.frameRenderer()->frameStateValue().playheadSeconds, duration);
+    EXPECT_FALSE(s.persistTimerActive());
+    EXPECT_TRUE(stills.sizes.isEmpty()) << "scrubbing grabs nothing";
+
+    s.commitActiveLayerFrameSeconds();
+    EXPECT_EQ(stills.sizes, QList<int> { 1080 });
+    EXPECT_TRUE(s.persistTimerActive());
+
+    // Key seeking ends and commits even without an active chart frame.
+    s.selectLayerKey(u"card"_s);
+    s.flushPendingChanges();
+    s.endActiveLayerKeySeek();
+    EXPECT_FALSE(s.persistTimerActive());
+    s.setActiveLayerFrameSeconds(4);
+    EXPECT_DOUBLE_EQ(frame->frameSeconds(), duration);
+
+    // A disabled frame-time transport still leaves the card's clock at 0.
+    EXPECT_DOUBLE_EQ(s.framePlayback()->seconds(), 0.0);
+}
+
+TEST_F(CoverSessionTest, TheDiskFollowsTheStageRing)
+{
+    video_export::VideoExportTask t = task("A", 5, true);
+    t.layoutSquareScale = 1.0;
+    engine.tasks.insert(5, t);
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    ASSERT_TRUE(s.chartFrameAvailable());
+    auto* state = s.frameRenderer()->frameState();
+    state->outlineInnerRatio = 0.9074074074;
+    EXPECT_NEAR(s.chartFrameDiskDiameter(), 0.9074074074, 1e-9);
+    state->outlineInnerRatio = 0.0;
+    EXPECT_NEAR(s.chartFrameDiskDiameter(), 0.82, 1e-9);
+    state->layoutSquareScale = 0.77;
+    EXPECT_NEAR(s.chartFrameDiskDiameter(), 0.75 * 0.82, 1e-9);
+}
+
+TEST_F(CoverSessionTest, APvFrameForALayerThatNoLongerWantsOneIsDropped)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    s.addChartFrameLayer();
+    CoverLayer* frame = s.activeLayer();
+    ASSERT_NE(frame, nullptr);
+    QImage pv(8, 8, QImage::Format_RGB32);
+    pv.fill(Qt::red);
+
+    s.setActiveLayerFrameBackgroundMode(u"pv"_s);
+    emit s.pvFrameSource()->frameReady(frame->key(), 1.0, pv);
+    EXPECT_EQ(frame->pvFrame(), pv);
+    const int revision = frame->pvFrameRevision();
+
+    s.setActiveLayerFrameBackgroundMode(u"image"_s);
+    const int cleared = frame->pvFrameRevision();
+    EXPECT_NE(cleared, revision);
+    EXPECT_TRUE(frame->pvFrame().isNull());
+    emit s.pvFrameSource()->frameReady(frame->key(), 1.0, pv);
+    EXPECT_EQ(frame->pvFrameRevision(), cleared);
+    EXPECT_TRUE(frame->pvFrame().isNull());
+    emit s.pvFrameSource()->frameReady(u"gone"_s, 1.0, pv);
+
+    s.setActiveLayerFrameBackgroundBrightness(2);
+    EXPECT_DOUBLE_EQ(frame->frameBgBrightness(), 1.0);
+    s.setActiveLayerFrameBackgroundTransparency(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_DOUBLE_EQ(frame->frameBgTransparency(), 0.0);
+}
+
+TEST_F(CoverSessionTest, OnlyTheActiveVisibleChartFrameIsLive)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    s.addChartFrameLayer();
+    auto* binder = qobject_cast<cover_export::CoverFrameSceneBinder*>(s.chartSceneBinderObject());
+    ASSERT_NE(binder, nullptr);
+
+    QObject notAStage;
+    s.bindLiveChartScene(&notAStage);
+    EXPECT_EQ(binder->liveChartScene(), nullptr);
+
+    PreviewQuickSceneRoot stage;
+    QSignalSpy bound(&s, &ui::CoverExportSession::liveChartSceneBoundChanged);
+    s.bindLiveChartScene(&stage);
+    EXPECT_TRUE(s.liveChartSceneBound());
+    EXPECT_EQ(binder->boundFrameState(), s.frameRenderer()->frameState());
+    EXPECT_EQ(stage.frameRevision(), 40174u);
+    EXPECT_EQ(bound.count(), 1);
+
+    // Another layer active: the stage is let go but kept for later.
+    s.addTextLayer();
+    EXPECT_FALSE(s.liveChartSceneBound());
+    EXPECT_EQ(binder->liveChartScene(), nullptr);
+    s.selectLayerKey(u"chartFrame"_s);
+    EXPECT_TRUE(s.liveChartSceneBound());
+    EXPECT_EQ(binder->liveChartScene(), &stage);
+
+    // Hidden: not live.
+    s.setActiveLayerVisible(false);
+    EXPECT_FALSE(s.liveChartSceneBound());
+    s.setActiveLayerVisible(true);
+    EXPECT_TRUE(s.liveChartSceneBound());
+
+    // Another stage's unbind changes nothing; its own unbind and a null bind let go.
+    PreviewQuickSceneRoot other;
+    s.unbindLiveChartScene(&other);
+    EXPECT_TRUE(s.liveChartSceneBound());
+    s.unbindLiveChartScene(&stage);
+    EXPECT_FALSE(s.liveChartSceneBound());
+    s.bindLiveChartScene(&stage);
+    EXPECT_TRUE(s.liveChartSceneBound());
+    s.bindLiveChartScene(nullptr);
+    EXPECT_FALSE(s.liveChartSceneBound());
+    EXPECT_EQ(binder->liveChartScene(), nullptr);
+    s.selectLayerKey(u"card"_s);
+    s.selectLayerKey(u"chartFrame"_s);
+    EXPECT_FALSE(s.liveChartSceneBound()) << "a null bind forgets the stage";
+
+    // A scrub moves the shared playhead the stage draws from.
+    s.bindLiveChartScene(&stage);
+    stills.sizes.clear();
+    s.previewActiveLayerFrameSeconds(6.5);
+    EXPECT_DOUBLE_EQ(binder->boundFrameState()->playheadSeconds, 6.5);
+    EXPECT_TRUE(stills.sizes.isEmpty());
+    s.deactivatePageSession();
+    EXPECT_FALSE(s.liveChartSceneBound());
+}
+
+// The export run -------------------------------------------------------------
+
+TEST_F(CoverSessionTest, ExportStillsFollowTheOutputSize)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+
+    // Without a visible chart frame no still is rendered.
+    s.setResolutionIndex(0);
+    stills.sizes.clear();
+    s.exportCover();
+    EXPECT_TRUE(stills.sizes.isEmpty());
+    ASSERT_EQ(recorder.noticeTexts().value(0), u"Export Cover|Cover export completed."_s);
+    const QString written = recorder.notices.first().second.value(u"details"_s).toString();
+    EXPECT_EQ(written, root.filePath(u"A/card.jpg"_s));
+    QImageReader reader(written);
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.size(), QSize(720, 720));
+
+    s.addChartFrameLayer();
+    s.setResolutionIndex(8);
+    stills.sizes.clear();
+    recorder.notices.clear();
+    s.exportCover();
+    // The editing commit before and after the export uses the automatic size; the export's own stills are full size.
+    EXPECT_EQ(stills.sizes, (QList<int> { 2048, 2560, 2048 }));
+    EXPECT_EQ(recorder.noticeTexts().value(0), u"Export Cover|Cover export completed."_s);
+    EXPECT_EQ(recorder.notices.first().second.value(u"details"_s).toString(), root.filePath(u"A/card(1).jpg"_s));
+    EXPECT_EQ(QImageReader(root.filePath(u"A/card(1).jpg"_s)).size(), QSize(2560, 1440));
+    EXPECT_FALSE(s.busy());
+    EXPECT_TRUE(s.compositionDirty());
+
+    s.setResolutionIndex(0);
+    stills.sizes.clear();
+    s.exportCover();
+    EXPECT_EQ(stills.sizes, (QList<int> { 720, 720, 720 }));
+
+    // A still that fails: the chart-frame notice, then the export failure; nothing is written.
+    stills.failing = true;
+    recorder.notices.clear();
+    s.exportCover();
+    EXPECT_EQ(recorder.noticeTexts(),
+        (QStringList { u"Chart frame|Could not render the chart frame."_s,
+            u"Export Cover|Cover export failed:\ncould not render one or more chart frames"_s }));
+    EXPECT_EQ(recorder.notices.last().second.value(u"details"_s).toString(), u"could not render one or more chart frames"_s);
+    EXPECT_FALSE(QFileInfo(root.filePath(u"A/card(3).jpg"_s)).exists());
+    EXPECT_FALSE(s.busy());
+}
+
+TEST_F(CoverSessionTest, AnExportPausesTheEditorPreviewAndKeepsTheFrameClockPlaying)
+{
+    useChart("A", { 5 }, true);
+    RecordingPlayback preview;
+    preview.state = TransportPlaying;
+    playbackSlot = &preview;
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    s.setResolutionIndex(0);
+    s.addChartFrameLayer();
+    s.setActiveLayerFrameSeconds(2.0);
+    s.toggleActiveLayerPlayback();
+    ASSERT_TRUE(s.chartFramePlaying());
+
+    s.exportCover();
+    EXPECT_EQ(preview.toggles, 1);
+    EXPECT_EQ(preview.state, quint32(TransportPaused));
+    EXPECT_TRUE(s.chartFramePlaying());
+    EXPECT_EQ(s.activeLayerKey(), u"chartFrame"_s);
+
+    s.toggleActiveLayerPlayback();
+    ASSERT_FALSE(s.chartFramePlaying());
+    s.exportCover();
+    EXPECT_EQ(preview.toggles, 1) << "a paused preview is not started again";
+    EXPECT_FALSE(s.chartFramePlaying());
+
+    // No difficulty selected: refused with its notice.
+    s.selectDifficulty(9);
+    recorder.notices.clear();
+    s.exportCover();
+    EXPECT_EQ(recorder.noticeTexts(),
+        QStringList { u"Export Cover|No difficulty is selected, so the cover cannot be exported."_s });
+}
+
+TEST_F(CoverSessionTest, AnExportTakesAFreshPvStillAndARealChartStill)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(u"ffmpeg"_s);
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString video = root.filePath(u"A/pv.mp4"_s);
+    QProcess make;
+    make.start(ffmpeg, { u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=size=320x240:rate=10:duration=3"_s,
+                           u"-pix_fmt"_s, u"yuv420p"_s, u"-y"_s, video });
+    ASSERT_TRUE(make.waitForFinished(30000));
+    ASSERT_TRUE(QFileInfo(video).isFile());
+
+    video_export::VideoExportTask t = task("A", 5, true);
+    t.mediaPath = video;
+    engine.tasks.insert(5, t);
+    ui::CoverExportSession& s = this->make();
+    StillRecorder stills;
+    stills.real = true;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    EXPECT_TRUE(s.chartFramePvAvailable());
+    EXPECT_EQ(s.chartFramePvSource(), QUrl::fromLocalFile(video));
+    s.setResolutionIndex(0);
+    s.addChartFrameLayer();
+    s.setActiveLayerFrameBackgroundMode(u"pv"_s);
+    s.setActiveLayerFrameSeconds(1.5);
+    CoverLayer* frame = s.activeLayer();
+    ASSERT_NE(frame, nullptr);
+
+    s.exportCover();
+    EXPECT_EQ(recorder.noticeTexts().value(0), u"Export Cover|Cover export completed."_s)
+        << recorder.noticeTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(frame->pvFrame().isNull());
+    EXPECT_EQ(frame->pvFrame().size(), QSize(320, 240));
+    EXPECT_EQ(frame->image().size(), QSize(720, 720));
+    EXPECT_DOUBLE_EQ(frame->frameSeconds(), 1.5);
+}
