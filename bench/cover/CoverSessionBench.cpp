@@ -3,8 +3,6 @@
 // frame bound to a shown stage item. Run on an X screen with OpenGL (for
 // example under xvfb-run -a).
 #include "app/entry/WindowlessMode.h"
-#include "app/runtime/playback/ports/ExportEngine.h"
-#include "app/runtime/playback/ValidationOverlayOptions.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "app/ui/cover/CoverExportSession.h"
@@ -13,6 +11,7 @@
 #include "export/cover/SceneFrameRenderer.h"
 #include "export/video_export/VideoExportTask.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
+#include "support/ScriptedExportEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,33 +61,9 @@ video_export::VideoExportTask denseTask()
     return task;
 }
 
-class OneChartEngine : public ExportEngine {
-public:
-    video_export::VideoExportTask task = denseTask();
-    video_export::VideoExportTask buildExportSettings(int) override { return task; }
-    QList<int> difficultyIds() const override { return { 5 }; }
-    void applyExportRenderSettings(const video_export::VideoExportTask&) override {}
-    bool enterExportPreview(int, const video_export::VideoExportTask&) override { return false; }
-    void resetExportPreview() override {}
-    void exitExportPreview() override {}
-    void setClockCountEnabled(int, bool) override {}
-    bool startVideoExport(const video_export::VideoExportTask&, int, QString*) override { return false; }
-    bool startBatchExport(const video_export::VideoExportTask&, const QStringList&, const QList<int>&,
-        const QString&, BatchResult*, const BatchCallbacks&, QString*) override
-    {
-        return false;
-    }
-    void cancelVideoExportWorker() override {}
-    QString difficultyChartText(int) const override { return {}; }
-    int lastOpenedDifficulty() const override { return 5; }
-    runtime::ValidationOverlayOptions muriOptions() const override { return {}; }
-    double currentPlaybackSecond() const override { return 0.0; }
-    void refreshExportIntroState() override {}
-    void setIntroAuditionActive(bool) override {}
-    bool isIntroAuditionActive() const override { return false; }
-    void playTrackStartCue() override {}
-    void clearWorkerState() override {}
-    void onPackAsZip() override {}
+// The one chart of the benchmark, as difficulty 5.
+struct OneChartEngine : test::ScriptedExportEngine {
+    OneChartEngine() { tasks.insert(5, denseTask()); }
 };
 
 QJsonObject fourFrameLayout()

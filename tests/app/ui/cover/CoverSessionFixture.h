@@ -7,8 +7,6 @@
 
 #include "app/ui/cover/CoverExportSession.h"
 
-#include "app/runtime/playback/ports/ExportEngine.h"
-#include "app/runtime/playback/ValidationOverlayOptions.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
@@ -18,6 +16,7 @@
 #include "export/cover/CoverLayoutModel.h"
 #include "export/video_export/VideoExportTask.h"
 #include "support/QStringPrinting.h"
+#include "support/ScriptedExportEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,43 +34,6 @@
 namespace vorlane::test {
 
 using namespace Qt::StringLiterals;
-
-// Difficulty id -> task; the test may swap the chart behind it.
-class ScriptedExportEngine : public ExportEngine {
-public:
-    QMap<int, video_export::VideoExportTask> tasks;
-    int builds = 0;
-
-    video_export::VideoExportTask buildExportSettings(int difficultyId) override
-    {
-        ++builds;
-        return tasks.value(difficultyId);
-    }
-    QList<int> difficultyIds() const override { return tasks.keys(); }
-
-    void applyExportRenderSettings(const video_export::VideoExportTask&) override {}
-    bool enterExportPreview(int, const video_export::VideoExportTask&) override { return false; }
-    void resetExportPreview() override {}
-    void exitExportPreview() override {}
-    void setClockCountEnabled(int, bool) override {}
-    bool startVideoExport(const video_export::VideoExportTask&, int, QString*) override { return false; }
-    bool startBatchExport(const video_export::VideoExportTask&, const QStringList&, const QList<int>&,
-        const QString&, BatchResult*, const BatchCallbacks&, QString*) override
-    {
-        return false;
-    }
-    void cancelVideoExportWorker() override {}
-    QString difficultyChartText(int) const override { return {}; }
-    int lastOpenedDifficulty() const override { return 0; }
-    runtime::ValidationOverlayOptions muriOptions() const override { return {}; }
-    double currentPlaybackSecond() const override { return 0.0; }
-    void refreshExportIntroState() override {}
-    void setIntroAuditionActive(bool) override {}
-    bool isIntroAuditionActive() const override { return false; }
-    void playTrackStartCue() override {}
-    void clearWorkerState() override {}
-    void onPackAsZip() override {}
-};
 
 // Keeps every file request and notice the session posts, and answers them.
 class RequestRecorder {
