@@ -5,6 +5,7 @@
 #include "CoverSessionFixture.h"
 
 #include "app/runtime/playback/PlaybackControl.h"
+#include "app/ui/settings/CoverExportPreferences.h"
 #include "export/cover/CoverFramePlaybackController.h"
 #include "export/cover/CoverFrameSceneBinder.h"
 #include "export/cover/CoverLayer.h"
@@ -676,4 +677,65 @@ TEST_F(CoverSessionTest, AnExportTakesAFreshPvStillAndARealChartStill)
     EXPECT_EQ(frame->pvFrame().size(), QSize(320, 240));
     EXPECT_EQ(frame->image().size(), QSize(720, 720));
     EXPECT_DOUBLE_EQ(frame->frameSeconds(), 1.5);
+}
+
+// Reset and user presets --------------------------------------------------------
+
+TEST_F(CoverSessionTest, AConfirmedResetKeepsEveryLayerAndAPresetIsFoundByItsExactName)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    s.addTextLayer();
+    s.setActiveLayerCenter(0.1, 0.9);
+    s.setActiveLayerSizeFraction(1.5);
+    const QString path = root.filePath(u"frames.vorcover"_s);
+    writeFile(path, QJsonDocument(layoutDocument({ frameLayer(u"f1"_s, 0.3) })).toJson());
+    s.openRecentLayout(path);
+    s.addTextLayer();
+    s.setActiveLayerText(u"Kept"_s);
+    s.setActiveLayerCenter(0.2, 0.2);
+    const QStringList keys = keysOf(*s.layoutModel());
+
+    // Declined: nothing.
+    s.resetLayout();
+    ASSERT_EQ(recorder.notices.size(), 1);
+    EXPECT_EQ(recorder.notices.last().second.value(u"title"_s).toString(), u"Reset layout"_s);
+    EXPECT_EQ(recorder.notices.last().second.value(u"text"_s).toString(),
+        u"Reset discards all current layers and positions. Continue?"_s);
+    recorder.answerConfirmation(false);
+    EXPECT_DOUBLE_EQ(s.activeLayer()->nx(), 0.2);
+
+    s.flushPendingChanges();
+    s.resetLayout();
+    recorder.answerConfirmation(true);
+    EXPECT_EQ(keysOf(*s.layoutModel()), keys);
+    const CoverLayer* text = s.layoutModel()->layerByKey(u"text"_s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_DOUBLE_EQ(text->nx(), 0.5);
+    EXPECT_EQ(text->text(), u"Kept"_s);
+    EXPECT_FALSE(s.layoutModel()->layerByKey(u"f1"_s)->visible());
+    EXPECT_EQ(s.activeLayerKey(), u"card"_s);
+    EXPECT_TRUE(s.compositionDirty());
+
+    // User presets: saved under the trimmed name, applied by the exact one.
+    s.setCardMode(u"Standard"_s);
+    s.savePreset(u"  Mine "_s);
+    ASSERT_EQ(s.presets().size(), 1);
+    EXPECT_EQ(s.presets().first().toMap().value(u"name"_s).toString(), u"Mine"_s);
+    EXPECT_FALSE(app_preferences::coverExportPreferences().presets().first().composition.contains("size"_L1));
+    s.setCardMode(u"DX"_s);
+    s.applyPreset(u" Mine"_s);
+    EXPECT_EQ(s.cardMode(), u"DX"_s);
+    s.applyPreset(u"Mine"_s);
+    EXPECT_EQ(s.cardMode(), u"Standard"_s);
+    QSignalSpy presets(&s, &ui::CoverExportSession::presetsChanged);
+    s.renamePreset(u" Mine"_s, u"Mine "_s);
+    EXPECT_EQ(presets.count(), 0);
+    s.renamePreset(u"Mine"_s, u" Yours "_s);
+    EXPECT_EQ(s.presets().first().toMap().value(u"name"_s).toString(), u"Yours"_s);
+    s.savePreset(u"   "_s);
+    EXPECT_EQ(s.presets().size(), 1);
+    s.removePreset(u"Yours"_s);
+    EXPECT_TRUE(s.presets().isEmpty());
 }
