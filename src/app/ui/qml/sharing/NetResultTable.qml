@@ -211,6 +211,8 @@ Rectangle {
             height: Math.max(0, area.height - header.height - (table.horizontalBarShown ? horizontalBar.implicitHeight : 0))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // Rows leaving the view are kept and rebound instead of made anew.
+            reuseItems: true
             model: table.model
 
             ScrollBar.vertical: AppScrollBar {
