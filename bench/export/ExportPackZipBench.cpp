@@ -70,7 +70,7 @@ PackFixture& fixture()
 void BM_BareWriter(benchmark::State& state)
 {
     PackFixture& f = fixture();
-    const media::ChartZipRequest request { f.text, f.folder.chart, QString(), f.output };
+    const media::ChartZipRequest request { f.text, f.folder.chart, QString(), f.output, {} };
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(f.output);

@@ -23,7 +23,9 @@ void BM_WriteChartZip(benchmark::State& state)
 {
     BenchChart& chart = benchChart();
     const QString text = QString::fromUtf8(BenchChart::readText(chart.chart));
-    vorlane::media::ChartZipRequest request { text, chart.chart, QString(), chart.dir.filePath(QStringLiteral("out/a.zip")) };
+    vorlane::media::ChartZipRequest request {
+        text, chart.chart, QString(), chart.dir.filePath(QStringLiteral("out/a.zip")), {}
+    };
     for (auto _ : state) {
         // Both sides write new files; replacing one would add the file system's flush of the old.
         state.PauseTiming();

@@ -16,10 +16,15 @@ namespace vorlane {
 class LocalizedText;
 }
 
+namespace vorlane::media {
+struct ChartZipResult;
+}
+
 namespace vorlane::runtime {
 
 struct RuntimeContext;
 struct RuntimeUiContext;
+class ZipPackRun;
 
 // The runtime side of video export. It keeps no export state itself: a
 // running export lives in the runtime context's exportWorker.
@@ -54,9 +59,10 @@ public:
     // Kills a running worker, waits for a GIF thread and puts every field of
     // the worker state back to its cleared value.
     void clearVideoExportWorkerState();
-    // Packs into `outputPath` (".zip" added unless present) under the progress overlay.
-    void packChartToZipAtPath(const QString& chartText, const QString& chartFilePath, const LocalizedText& title,
-        const QString& outputPath);
+    // Packs into `outputPath` (".zip" added unless present) on the thread pool
+    // under the progress overlay; the notice follows on this thread.
+    void packChartToZipAtPath(
+        const QString& chartText, const QString& chartFilePath, const LocalizedText& title, const QString& outputPath);
 
     bool auditionClockCount() const { return m_auditionClockCount; }
 
@@ -82,12 +88,16 @@ public:
     void ensureTrackDuration();
 
 private:
+    void showZipPackResult(const media::ChartZipResult& result, const LocalizedText& title, const QString& path);
+
     Session& m_session;
     RuntimeUiContext& m_uiContext;
     RuntimeContext& m_context;
     QThread* m_gifThread = nullptr;
     bool m_auditionClockCount = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The running pack; stopped and waited for when the host goes.
+    std::shared_ptr<ZipPackRun> m_zipPack;
 };
 
 // The archive names one per line, cut after 3000 characters (never inside a

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -81,6 +82,39 @@ protected:
         while (!reported() && timer.elapsed() < 30000)
             QTest::qWait(5);
     }
+
+    // A video of zeros that takes no room on disk but is read in full.
+    void makeLargeVideo()
+    {
+        QFile video(file(u"bg.mp4"_s));
+        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(video.resize(kLargeVideoBytes));
+    }
+
+    // Samples the hidden temporary archive in `folderPath` from a timer on this
+    // thread, every millisecond while the pack runs; `onSample` sees each size.
+    QList<qint64> packSamplingTemporary(const QString& folderPath, const std::function<void(qint64)>& onSample = {})
+    {
+        QList<qint64> sizes;
+        QTimer sampler;
+        sampler.setInterval(1);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const QFileInfoList found
+                = QDir(folderPath).entryInfoList({ u".vorlane-zip-*"_s }, QDir::Files | QDir::Hidden);
+            for (const QFileInfo& info : found) {
+                if (sizes.isEmpty() || sizes.last() != info.size())
+                    sizes << info.size();
+                if (onSample)
+                    onSample(info.size());
+            }
+        });
+        sampler.start();
+        pack();
+        sampler.stop();
+        return sizes;
+    }
+
+    static constexpr qint64 kLargeVideoBytes = 96ll << 20;
 
     QString fileAnswer;
     QList<QVariantMap> fileRequests;
@@ -192,6 +226,87 @@ TEST_F(PackZip, CancelAtTheSecondEntryKeepsTheEarlierArchive)
     EXPECT_FALSE(steps.isEmpty());
     EXPECT_TRUE(steps.last().label.startsWith(u"Packaging 2/"_s)) << steps.last().label.toStdString();
     EXPECT_FALSE(services.jobProgress.active());
+}
+
+// The pack runs off this thread: its event loop keeps turning while the large
+// video is written, so the overlay's progress arrives during it.
+TEST_F(PackZip, ThisThreadKeepsTurningWhileALargeVideoIsWritten)
+{
+    makeLargeVideo();
+    openChart(chartText(u"&video=bg.mp4\n"_s));
+    const QString out = dir.filePath(u"out"_s);
+    QDir().mkpath(out);
+    fileAnswer = out + u"/large.zip"_s;
+    bool progressShownWhileWriting = false;
+
+    const QList<qint64> sizes = packSamplingTemporary(out, [&](qint64 size) {
+        const JobProgressService& progress = services.jobProgress;
+        if (size > (1 << 20) && progress.active() && progress.label() == u"Packaging 2/2\nbg.mp4"_s)
+            progressShownWhileWriting = true;
+    });
+
+    // Several sizes of the growing archive were seen between two turns of this thread.
+    EXPECT_GE(sizes.size(), 3) << sizes.size();
+    EXPECT_TRUE(progressShownWhileWriting);
+    ASSERT_EQ(steps.size(), 3);
+    EXPECT_EQ(steps[1].label, u"Packaging 1/2\nmaidata.txt"_s);
+    EXPECT_EQ(steps[2].percent, 50);
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices()[0].severity, u"information"_s);
+    EXPECT_EQ(outcomeNotices()[0].details, u"maidata.txt\nbg.mp4"_s);
+    const auto zip = readZipArchive(fileAnswer);
+    ASSERT_TRUE(zip.opened);
+    ASSERT_EQ(zip.entries.size(), 2);
+    EXPECT_EQ(zip.entries[1].data.size(), kLargeVideoBytes);
+    EXPECT_TRUE(zip.entries[1].crcMatches);
+    EXPECT_EQ(folderNames(out), QStringList { u"large.zip"_s });
+    EXPECT_FALSE(services.jobProgress.active());
+}
+
+TEST_F(PackZip, ACancelInsideTheLargeVideoStopsThereAndKeepsTheEarlierArchive)
+{
+    makeLargeVideo();
+    openChart(chartText(u"&video=bg.mp4\n"_s));
+    const QString out = dir.filePath(u"out"_s);
+    QDir().mkpath(out);
+    fileAnswer = out + u"/earlier.zip"_s;
+    writeFile(fileAnswer, QByteArray("an earlier archive"));
+
+    const QList<qint64> sizes = packSamplingTemporary(out, [&](qint64 size) {
+        if (size > (4 << 20) && services.jobProgress.active() && !services.jobProgress.cancelRequested())
+            services.jobProgress.requestCancel();
+    });
+
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_LT(sizes.last(), kLargeVideoBytes) << "the video was not read to its end";
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices()[0].text, u"Packaging canceled."_s);
+    EXPECT_EQ(readFile(fileAnswer), QByteArray("an earlier archive"));
+    EXPECT_EQ(folderNames(out), QStringList { u"earlier.zip"_s });
+    EXPECT_FALSE(services.jobProgress.active());
+}
+
+// The host goes while a pack runs: the worker stops, nothing is left behind.
+TEST_F(PackZip, ClosingTheSessionDuringAPackStopsItAndLeavesNoTemporaryFile)
+{
+    makeLargeVideo();
+    openChart(chartText(u"&video=bg.mp4\n"_s));
+    const QString out = dir.filePath(u"out"_s);
+    QDir().mkpath(out);
+    fileAnswer = out + u"/never.zip"_s;
+    services.editorPageRouter->packAsZip();
+    QElapsedTimer timer;
+    timer.start();
+    while (!services.jobProgress.label().startsWith(u"Packaging 2/"_s) && timer.elapsed() < 10000)
+        QTest::qWait(1);
+    ASSERT_TRUE(services.jobProgress.active());
+
+    session.reset();
+
+    EXPECT_FALSE(services.jobProgress.active());
+    EXPECT_TRUE(folderNames(out).isEmpty()) << folderNames(out).join(u' ').toStdString();
+    QTest::qWait(20);
+    EXPECT_TRUE(outcomeNotices().isEmpty());
 }
 
 TEST_F(PackZip, ANeverSavedChartPacksItsTextFromTheDefaultFolder)

@@ -59,7 +59,7 @@ protected:
     QString file(const QString& name) const { return folder + u'/' + name; }
     ChartZipRequest request(const QString& video = QString()) const
     {
-        return { chartText, chart, video, output };
+        return { chartText, chart, video, output, {} };
     }
 
     QTemporaryDir root;
@@ -140,6 +140,27 @@ TEST_F(ChartZip, CancelKeepsAnEarlierArchiveByteIdenticalAndLeavesNoTemporaryFil
             EXPECT_EQ(readFile(output), earlier);
         }
     }
+}
+
+TEST_F(ChartZip, AStopAskedForInsideAFileCancelsThereAndKeepsTheEarlierArchive)
+{
+    writeFile(file(u"track.mp3"_s), QByteArray(8 << 20, 'a'));
+    const QByteArray earlier = "an archive the user already had";
+    writeFile(output, earlier);
+    ChartZipRequest stopping = request();
+    int asked = 0;
+    stopping.stopRequested = [&] { return ++asked > 3; };
+    int started = 0;
+
+    const ChartZipResult result = writeChartZip(stopping, [&](int, int, const QString&) { return ++started > 0; });
+
+    EXPECT_TRUE(result.canceled);
+    EXPECT_TRUE(result.error.isEmpty());
+    EXPECT_EQ(started, 2) << "the stop came inside the track, not before it";
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(result.entries, QStringList { u"maidata.txt"_s });
+    EXPECT_EQ(readFile(output), earlier);
+    EXPECT_EQ(folderNames(root.filePath(u"out"_s)), QStringList { u"song.zip"_s });
 }
 
 TEST_F(ChartZip, FailuresReportTheirTextAndTouchNothing)

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace vorlane::media {
 namespace {
 
@@ -115,6 +114,7 @@ ChartZipResult writeChartZip(const ChartZipRequest& request, const ChartZipProgr
     }
     // libzip reads the entries while committing; the callback runs right before each.
     writer.setEntryStart(progress);
+    writer.setStopQuery(request.stopRequested);
     const ZipArchiveWriter::CommitResult commit = writer.commit();
     result.entries = commit.written;
     if (commit.canceled) {

@@ -14,6 +14,9 @@ struct ChartZipRequest {
     QString chartPath; // its folder is searched for media; may be empty
     QString videoField; // the chart's `video` field
     QString outputPath; // ".zip" already added by the caller
+    // Asked while the files are read, from the writing thread; true cancels
+    // inside an entry. May be empty.
+    std::function<bool()> stopRequested;
 };
 
 struct ChartZipResult {

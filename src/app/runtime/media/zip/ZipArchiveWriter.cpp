@@ -30,8 +30,8 @@ struct ZipArchiveWriter::State {
             return false;
         }
         level = qBound(0, level, 9);
-        if (zip_set_file_compression(archive, zip_uint64_t(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                zip_uint32_t(level))
+        if (zip_set_file_compression(
+                archive, zip_uint64_t(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level))
             != 0) {
             zip_delete(archive, zip_uint64_t(index));
             return false;
@@ -129,6 +129,11 @@ bool ZipArchiveWriter::addFile(const QString& name, const QString& path, int lev
 void ZipArchiveWriter::setEntryStart(EntryStart handler)
 {
     d->ledger.start = std::move(handler);
+}
+
+void ZipArchiveWriter::setStopQuery(std::function<bool()> query)
+{
+    d->ledger.stopRequested = std::move(query);
 }
 
 int ZipArchiveWriter::entryCount() const

@@ -49,6 +49,9 @@ public:
     bool addFile(const QString& name, const QString& path, int level);
 
     void setEntryStart(EntryStart handler);
+    // Asked before each read of a file entry, from the committing thread; true
+    // cancels the commit inside the entry.
+    void setStopQuery(std::function<bool()> query);
     int entryCount() const;
 
     // Reads every entry, writes the directory and moves the archive over the

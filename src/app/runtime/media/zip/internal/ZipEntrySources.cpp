@@ -23,7 +23,7 @@ struct EntrySource {
     bool isFile = false;
     QString path;
     int fd = -1;
-    struct stat opened {};
+    struct stat opened { };
     std::unique_ptr<ReadAhead> reader;
     quint64 bytesRead = 0;
 
@@ -58,6 +58,17 @@ bool begin(EntrySource* source)
         zip_error_set(&source->error, ZIP_ER_CANCELLED, 0);
         return false;
     }
+    return true;
+}
+
+// A stop asked for while a large file is being read ends the commit there.
+bool stopped(EntrySource* source)
+{
+    EntryLedger& ledger = *source->ledger;
+    if (!ledger.stopRequested || !ledger.stopRequested())
+        return false;
+    ledger.canceled = true;
+    zip_error_set(&source->error, ZIP_ER_CANCELLED, 0);
     return true;
 }
 
@@ -104,7 +115,10 @@ zip_int64_t fileCommand(EntrySource* source, void* data, zip_uint64_t length, zi
         source->reader = std::make_unique<ReadAhead>(source->fd);
         return 0;
     case ZIP_SOURCE_READ: {
-        const qint64 count = source->reader->read(static_cast<char*>(data), qint64(qMin<zip_uint64_t>(length, 1u << 30)));
+        if (stopped(source))
+            return -1;
+        const qint64 count
+            = source->reader->read(static_cast<char*>(data), qint64(qMin<zip_uint64_t>(length, 1u << 30)));
         if (count < 0)
             return fail(source, ZIP_ER_READ, source->reader->error());
         if (count > 0) {
@@ -112,7 +126,7 @@ zip_int64_t fileCommand(EntrySource* source, void* data, zip_uint64_t length, zi
             return count;
         }
         // The bytes and their CRC must be one version of the file.
-        struct stat now {};
+        struct stat now { };
         if (::fstat(source->fd, &now) != 0 || !sameFile(now, source->opened)
             || source->bytesRead != quint64(source->opened.st_size))
             return fail(source, ZIP_ER_CHANGED, 0);
@@ -128,7 +142,7 @@ zip_int64_t fileCommand(EntrySource* source, void* data, zip_uint64_t length, zi
         auto* st = static_cast<zip_stat_t*>(data);
         initStat(st);
         // stat() opens nothing, so a FIFO cannot block here.
-        struct stat info {};
+        struct stat info { };
         if (::stat(QFile::encodeName(source->path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
             st->size = zip_uint64_t(info.st_size);
             st->mtime = info.st_mtime;
@@ -140,7 +154,7 @@ zip_int64_t fileCommand(EntrySource* source, void* data, zip_uint64_t length, zi
         if (length < sizeof(zip_file_attributes_t))
             return unsupported(source);
         auto* attributes = static_cast<zip_file_attributes_t*>(data);
-        struct stat info {};
+        struct stat info { };
         if (::stat(QFile::encodeName(source->path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
             attributes->host_system = ZIP_OPSYS_UNIX;
             attributes->external_file_attributes = zip_uint32_t(S_IFREG | (info.st_mode & 0777)) << 16;

@@ -15,6 +15,7 @@ namespace vorlane::media::zipinternal {
 // the sources of one archive, which the writer owns.
 struct EntryLedger {
     std::function<bool(int index, int total, const QString& name)> start;
+    std::function<bool()> stopRequested; // asked before each read of a file; true cancels
     QList<QString> names; // in the order added
     QList<bool> finished; // read to the end without a fault
     QList<quint64> dataEnd; // the archive's length when the entry was read to its end
