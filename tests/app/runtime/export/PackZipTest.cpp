@@ -83,12 +83,16 @@ protected:
             QTest::qWait(5);
     }
 
-    // A video of zeros that takes no room on disk but is read in full.
-    void makeLargeVideo()
+    // Opens a chart whose video is zeros that take no room on disk but are read
+    // in full; returns the empty folder the archive goes to.
+    QString openLargeVideoChart()
     {
         QFile video(file(u"bg.mp4"_s));
-        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(video.resize(kLargeVideoBytes));
+        EXPECT_TRUE(video.open(QIODevice::WriteOnly) && video.resize(kLargeVideoBytes));
+        openChart(chartText(u"&video=bg.mp4\n"_s));
+        const QString out = dir.filePath(u"out"_s);
+        QDir().mkpath(out);
+        return out;
     }
 
     // Samples the hidden temporary archive in `folderPath` from a timer on this
@@ -232,10 +236,7 @@ TEST_F(PackZip, CancelAtTheSecondEntryKeepsTheEarlierArchive)
 // video is written, so the overlay's progress arrives during it.
 TEST_F(PackZip, ThisThreadKeepsTurningWhileALargeVideoIsWritten)
 {
-    makeLargeVideo();
-    openChart(chartText(u"&video=bg.mp4\n"_s));
-    const QString out = dir.filePath(u"out"_s);
-    QDir().mkpath(out);
+    const QString out = openLargeVideoChart();
     fileAnswer = out + u"/large.zip"_s;
     bool progressShownWhileWriting = false;
 
@@ -265,10 +266,7 @@ TEST_F(PackZip, ThisThreadKeepsTurningWhileALargeVideoIsWritten)
 
 TEST_F(PackZip, ACancelInsideTheLargeVideoStopsThereAndKeepsTheEarlierArchive)
 {
-    makeLargeVideo();
-    openChart(chartText(u"&video=bg.mp4\n"_s));
-    const QString out = dir.filePath(u"out"_s);
-    QDir().mkpath(out);
+    const QString out = openLargeVideoChart();
     fileAnswer = out + u"/earlier.zip"_s;
     writeFile(fileAnswer, QByteArray("an earlier archive"));
 
@@ -289,10 +287,7 @@ TEST_F(PackZip, ACancelInsideTheLargeVideoStopsThereAndKeepsTheEarlierArchive)
 // The host goes while a pack runs: the worker stops, nothing is left behind.
 TEST_F(PackZip, ClosingTheSessionDuringAPackStopsItAndLeavesNoTemporaryFile)
 {
-    makeLargeVideo();
-    openChart(chartText(u"&video=bg.mp4\n"_s));
-    const QString out = dir.filePath(u"out"_s);
-    QDir().mkpath(out);
+    const QString out = openLargeVideoChart();
     fileAnswer = out + u"/never.zip"_s;
     services.editorPageRouter->packAsZip();
     QElapsedTimer timer;
