@@ -1117,6 +1117,90 @@ Restore the backup from %1?</translation>
         <source>Audio quality</source>
         <translation>Audio quality</translation>
     </message>
+    <message id="dialog.video_export.error.audio_failed">
+        <source>Could not generate the export audio track.</source>
+        <translation>Could not generate the export audio track.</translation>
+    </message>
+    <message id="dialog.video_export.error.disk_full_output">
+        <source>%1 is out of space, so the exported file could not be written.</source>
+        <translation>%1 is out of space, so the exported file could not be written.</translation>
+    </message>
+    <message id="dialog.video_export.error.disk_full_temp">
+        <source>%1 is out of space. Export writes the video to the system temp folder (%2) first.</source>
+        <translation>%1 is out of space. Export writes the video to the system temp folder (%2) first.</translation>
+    </message>
+    <message id="dialog.video_export.error.encode_failed">
+        <source>Video encoding failed.</source>
+        <translation>Video encoding failed.</translation>
+    </message>
+    <message id="dialog.video_export.error.executable_missing">
+        <source>Failed to locate Vorlane executable.</source>
+        <translation>Failed to locate Vorlane executable.</translation>
+    </message>
+    <message id="dialog.video_export.error.failed">
+        <source>Export failed.</source>
+        <translation>Export failed.</translation>
+    </message>
+    <message id="dialog.video_export.error.failed_title">
+        <source>Export Failed</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message id="dialog.video_export.error.ffmpeg_missing">
+        <source>The ffmpeg component is missing. Reinstall Vorlane and try again.</source>
+        <translation>The ffmpeg component is missing. Reinstall Vorlane and try again.</translation>
+    </message>
+    <message id="dialog.video_export.error.output_write_failed">
+        <source>Could not write %1. Another app may be using the file.</source>
+        <translation>Could not write %1. Another app may be using the file.</translation>
+    </message>
+    <message id="dialog.video_export.error.render_failed">
+        <source>Rendering the export frames failed.</source>
+        <translation>Rendering the export frames failed.</translation>
+    </message>
+    <message id="dialog.video_export.error.size_limit_too_small">
+        <source>The size limit cannot hold this export's audio. Raise the limit or lower the audio bitrate.</source>
+        <translation>The size limit cannot hold this export's audio. Raise the limit or lower the audio bitrate.</translation>
+    </message>
+    <message id="dialog.video_export.error.skin_missing">
+        <source>Preview skin assets were not found.</source>
+        <translation>Preview skin assets were not found.</translation>
+    </message>
+    <message id="dialog.video_export.error.temp_dir_failed">
+        <source>Could not create files in the system temp folder (%1).</source>
+        <translation>Could not create files in the system temp folder (%1).</translation>
+    </message>
+    <message id="dialog.video_export.error.unknown">
+        <source>The export did not finish. See the details below.</source>
+        <translation>The export did not finish. See the details below.</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_busy">
+        <source>Another export is already running.</source>
+        <translation>Another export is already running.</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_crash">
+        <source>The export stopped unexpectedly.</source>
+        <translation>The export stopped unexpectedly.</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_exit">
+        <source>The export stopped unexpectedly.</source>
+        <translation>The export stopped unexpectedly.</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_final_attempt">
+        <source>Safe-mode retry diagnostics</source>
+        <translation>Safe-mode retry diagnostics</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_first_attempt">
+        <source>First attempt diagnostics</source>
+        <translation>First attempt diagnostics</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_note">
+        <source>The first attempt stopped unexpectedly, so the export was retried in compatibility mode.</source>
+        <translation>The first attempt stopped unexpectedly, so the export was retried in compatibility mode.</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_write_failed">
+        <source>Failed to send export snapshot to worker.</source>
+        <translation>Failed to send export snapshot to worker.</translation>
+    </message>
     <message id="dialog.video_export.estimated_size">
         <source>Estimated size: %1</source>
         <translation>Estimated size: %1</translation>
@@ -1124,6 +1208,14 @@ Restore the backup from %1?</translation>
     <message id="dialog.video_export.fps">
         <source>FPS</source>
         <translation>FPS</translation>
+    </message>
+    <message id="dialog.video_export.message.canceled">
+        <source>Export canceled.</source>
+        <translation>Export canceled.</translation>
+    </message>
+    <message id="dialog.video_export.message.completed">
+        <source>Export completed.</source>
+        <translation>Export completed.</translation>
     </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
@@ -1169,6 +1261,70 @@ Restore the backup from %1?</translation>
         <source>Output Format</source>
         <translation>Output Format</translation>
     </message>
+    <message id="dialog.video_export.progress.canceling">
+        <source>Canceling export...</source>
+        <translation>Canceling export...</translation>
+    </message>
+    <message id="dialog.video_export.progress.done">
+        <source>Done.</source>
+        <translation>Done.</translation>
+    </message>
+    <message id="dialog.video_export.progress.finalizing_encode">
+        <source>Finalizing video...</source>
+        <translation>Finalizing video...</translation>
+    </message>
+    <message id="dialog.video_export.progress.finalizing_wav">
+        <source>Finalizing WAV audio…</source>
+        <translation>Finalizing WAV audio…</translation>
+    </message>
+    <message id="dialog.video_export.progress.finishing">
+        <source>Finishing up...</source>
+        <translation>Finishing up...</translation>
+    </message>
+    <message id="dialog.video_export.progress.generic">
+        <source>Exporting...</source>
+        <translation>Exporting...</translation>
+    </message>
+    <message id="dialog.video_export.progress.preparing">
+        <source>Preparing export...</source>
+        <translation>Preparing export...</translation>
+    </message>
+    <message id="dialog.video_export.progress.preparing_audio">
+        <source>Preparing audio...</source>
+        <translation>Preparing audio...</translation>
+    </message>
+    <message id="dialog.video_export.progress.remaining">
+        <source>About %1 remaining</source>
+        <translation>About %1 remaining</translation>
+    </message>
+    <message id="dialog.video_export.progress.rendering">
+        <source>Rendering frames...</source>
+        <translation>Rendering frames...</translation>
+    </message>
+    <message id="dialog.video_export.progress.rendering_count">
+        <source>Rendering frames... %1/%2</source>
+        <translation>Rendering frames... %1/%2</translation>
+    </message>
+    <message id="dialog.video_export.progress.repacking">
+        <source>Finalizing video...</source>
+        <translation>Finalizing video...</translation>
+    </message>
+    <message id="dialog.video_export.progress.retrying_safe_mode">
+        <source>Export worker crashed. Retrying in safe mode...</source>
+        <translation>Export worker crashed. Retrying in safe mode...</translation>
+    </message>
+    <message id="dialog.video_export.progress.starting_export">
+        <source>Starting export...</source>
+        <translation>Starting export...</translation>
+    </message>
+    <message id="dialog.video_export.progress.starting_ffmpeg">
+        <source>Starting ffmpeg...</source>
+        <translation>Starting ffmpeg...</translation>
+    </message>
+    <message id="dialog.video_export.progress.worker_ready">
+        <source>Worker ready...</source>
+        <translation>Worker ready...</translation>
+    </message>
     <message id="dialog.video_export.quality_level">
         <source>Quality</source>
         <translation>Quality</translation>
@@ -1197,9 +1353,25 @@ Restore the backup from %1?</translation>
         <source>Size limit</source>
         <translation>Size limit</translation>
     </message>
+    <message id="dialog.video_export.title">
+        <source>Export Video</source>
+        <translation>Export Video</translation>
+    </message>
     <message id="dialog.video_export.video_bitrate">
         <source>Video bitrate</source>
         <translation>Video bitrate</translation>
+    </message>
+    <message id="dialog.video_export.volume.drive">
+        <source>Drive %1:</source>
+        <translation>Drive %1:</translation>
+    </message>
+    <message id="dialog.video_export.volume.named">
+        <source>Disk “%1”</source>
+        <translation>Disk “%1”</translation>
+    </message>
+    <message id="dialog.video_export.volume.unknown">
+        <source>The disk</source>
+        <translation>The disk</translation>
     </message>
     <message id="document.all_difficulties_share_this_designer">
         <source>All difficulties share this designer</source>
@@ -1440,6 +1612,26 @@ File: </translation>
     <message id="export.gif.action">
         <source>Export selected range as GIF</source>
         <translation>Export selected range as GIF</translation>
+    </message>
+    <message id="export.gif.clipboard_unavailable">
+        <source>The GIF clipboard cache is unavailable.</source>
+        <translation>The GIF clipboard cache is unavailable.</translation>
+    </message>
+    <message id="export.gif.completed">
+        <source>GIF generated and copied to the clipboard.</source>
+        <translation>GIF generated and copied to the clipboard.</translation>
+    </message>
+    <message id="export.gif.exporting">
+        <source>Exporting GIF...</source>
+        <translation>Exporting GIF...</translation>
+    </message>
+    <message id="export.gif.failed">
+        <source>GIF export failed: %1</source>
+        <translation>GIF export failed: %1</translation>
+    </message>
+    <message id="export.gif.title">
+        <source>Export GIF</source>
+        <translation>Export GIF</translation>
     </message>
     <message id="export.packaging_1_2_3">
         <source>Packaging %1/%2
@@ -3915,6 +4107,14 @@ Error: %1</translation>
         <source>Cancel Export</source>
         <translation>Cancel Export</translation>
     </message>
+    <message id="video_export.error_log_path">
+        <source>Error log: %1</source>
+        <translation>Error log: %1</translation>
+    </message>
+    <message id="video_export.export_log_path">
+        <source>Export log: %1</source>
+        <translation>Export log: %1</translation>
+    </message>
     <message id="video_export.export_range">
         <source>Export Range</source>
         <translation>Export Range</translation>
@@ -3971,9 +4171,41 @@ Error: %1</translation>
         <source>Output</source>
         <translation>Output</translation>
     </message>
+    <message id="video_export.process_error_details">
+        <source>Process error: %1</source>
+        <translation>Process error: %1</translation>
+    </message>
+    <message id="video_export.remaining_hours_minutes">
+        <source>%1h %2m</source>
+        <translation>%1h %2m</translation>
+    </message>
+    <message id="video_export.remaining_minutes_seconds">
+        <source>%1m %2s</source>
+        <translation>%1m %2s</translation>
+    </message>
+    <message id="video_export.remaining_seconds">
+        <source>%1s</source>
+        <translation>%1s</translation>
+    </message>
     <message id="video_export.start_export">
         <source>Start Export</source>
         <translation>Start Export</translation>
+    </message>
+    <message id="video_export.stderr_details">
+        <source>stderr: %1</source>
+        <translation>stderr: %1</translation>
+    </message>
+    <message id="video_export.stdout_tail_details">
+        <source>stdout_tail: %1</source>
+        <translation>stdout_tail: %1</translation>
+    </message>
+    <message id="video_export.worker_exit_details">
+        <source>Worker exitCode=%1 exitStatus=%2</source>
+        <translation>Worker exitCode=%1 exitStatus=%2</translation>
+    </message>
+    <message id="video_export.worker_unavailable">
+        <source>export worker process is null</source>
+        <translation>export worker process is null</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

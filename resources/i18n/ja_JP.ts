@@ -1117,6 +1117,90 @@ Restore the backup from %1?</source>
         <source>Audio quality</source>
         <translation>音質</translation>
     </message>
+    <message id="dialog.video_export.error.audio_failed">
+        <source>Could not generate the export audio track.</source>
+        <translation>書き出し用のオーディオトラックを生成できませんでした。</translation>
+    </message>
+    <message id="dialog.video_export.error.disk_full_output">
+        <source>%1 is out of space, so the exported file could not be written.</source>
+        <translation>%1 の空き容量がないため、書き出したファイルを保存できませんでした。</translation>
+    </message>
+    <message id="dialog.video_export.error.disk_full_temp">
+        <source>%1 is out of space. Export writes the video to the system temp folder (%2) first.</source>
+        <translation>%1 の空き容量がありません。書き出しでは動画をまずシステムの一時フォルダー（%2）に書き込みます。</translation>
+    </message>
+    <message id="dialog.video_export.error.encode_failed">
+        <source>Video encoding failed.</source>
+        <translation>動画のエンコードに失敗しました。</translation>
+    </message>
+    <message id="dialog.video_export.error.executable_missing">
+        <source>Failed to locate Vorlane executable.</source>
+        <translation>Vorlane の実行ファイルが見つかりませんでした。</translation>
+    </message>
+    <message id="dialog.video_export.error.failed">
+        <source>Export failed.</source>
+        <translation>書き出しに失敗しました。</translation>
+    </message>
+    <message id="dialog.video_export.error.failed_title">
+        <source>Export Failed</source>
+        <translation>書き出し失敗</translation>
+    </message>
+    <message id="dialog.video_export.error.ffmpeg_missing">
+        <source>The ffmpeg component is missing. Reinstall Vorlane and try again.</source>
+        <translation>ffmpeg コンポーネントが見つかりません。Vorlane を再インストールしてから、もう一度お試しください。</translation>
+    </message>
+    <message id="dialog.video_export.error.output_write_failed">
+        <source>Could not write %1. Another app may be using the file.</source>
+        <translation>%1 を書き込めませんでした。別のアプリがこのファイルを使用している可能性があります。</translation>
+    </message>
+    <message id="dialog.video_export.error.render_failed">
+        <source>Rendering the export frames failed.</source>
+        <translation>書き出すフレームのレンダリングに失敗しました。</translation>
+    </message>
+    <message id="dialog.video_export.error.size_limit_too_small">
+        <source>The size limit cannot hold this export's audio. Raise the limit or lower the audio bitrate.</source>
+        <translation>サイズ上限ではこの書き出しのオーディオが収まりません。上限を上げるか、オーディオのビットレートを下げてください。</translation>
+    </message>
+    <message id="dialog.video_export.error.skin_missing">
+        <source>Preview skin assets were not found.</source>
+        <translation>プレビュースキンの素材が見つかりませんでした。</translation>
+    </message>
+    <message id="dialog.video_export.error.temp_dir_failed">
+        <source>Could not create files in the system temp folder (%1).</source>
+        <translation>システムの一時フォルダー（%1）にファイルを作成できませんでした。</translation>
+    </message>
+    <message id="dialog.video_export.error.unknown">
+        <source>The export did not finish. See the details below.</source>
+        <translation>書き出しが完了しませんでした。下の詳細を確認してください。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_busy">
+        <source>Another export is already running.</source>
+        <translation>別の書き出しがすでに実行中です。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_crash">
+        <source>The export stopped unexpectedly.</source>
+        <translation>書き出しが予期せず停止しました。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_exit">
+        <source>The export stopped unexpectedly.</source>
+        <translation>書き出しが予期せず停止しました。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_final_attempt">
+        <source>Safe-mode retry diagnostics</source>
+        <translation>セーフモード再試行の診断情報</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_first_attempt">
+        <source>First attempt diagnostics</source>
+        <translation>最初の試行の診断情報</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_note">
+        <source>The first attempt stopped unexpectedly, so the export was retried in compatibility mode.</source>
+        <translation>最初の試行が予期せず停止したため、互換モードで書き出しを再試行しました。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_write_failed">
+        <source>Failed to send export snapshot to worker.</source>
+        <translation>書き出し内容をワーカーに送れませんでした。</translation>
+    </message>
     <message id="dialog.video_export.estimated_size">
         <source>Estimated size: %1</source>
         <translation>推定サイズ: %1</translation>
@@ -1124,6 +1208,14 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.fps">
         <source>FPS</source>
         <translation>FPS</translation>
+    </message>
+    <message id="dialog.video_export.message.canceled">
+        <source>Export canceled.</source>
+        <translation>書き出しをキャンセルしました。</translation>
+    </message>
+    <message id="dialog.video_export.message.completed">
+        <source>Export completed.</source>
+        <translation>書き出しが完了しました。</translation>
     </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
@@ -1169,6 +1261,70 @@ Restore the backup from %1?</source>
         <source>Output Format</source>
         <translation>出力形式</translation>
     </message>
+    <message id="dialog.video_export.progress.canceling">
+        <source>Canceling export...</source>
+        <translation>書き出しをキャンセルしています...</translation>
+    </message>
+    <message id="dialog.video_export.progress.done">
+        <source>Done.</source>
+        <translation>完了しました。</translation>
+    </message>
+    <message id="dialog.video_export.progress.finalizing_encode">
+        <source>Finalizing video...</source>
+        <translation>動画を仕上げ中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.finalizing_wav">
+        <source>Finalizing WAV audio…</source>
+        <translation>WAV オーディオを仕上げ中…</translation>
+    </message>
+    <message id="dialog.video_export.progress.finishing">
+        <source>Finishing up...</source>
+        <translation>仕上げ中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.generic">
+        <source>Exporting...</source>
+        <translation>書き出し中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.preparing">
+        <source>Preparing export...</source>
+        <translation>書き出しを準備中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.preparing_audio">
+        <source>Preparing audio...</source>
+        <translation>オーディオを準備中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.remaining">
+        <source>About %1 remaining</source>
+        <translation>残り約 %1</translation>
+    </message>
+    <message id="dialog.video_export.progress.rendering">
+        <source>Rendering frames...</source>
+        <translation>フレームをレンダリング中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.rendering_count">
+        <source>Rendering frames... %1/%2</source>
+        <translation>フレームをレンダリング中... %1/%2</translation>
+    </message>
+    <message id="dialog.video_export.progress.repacking">
+        <source>Finalizing video...</source>
+        <translation>動画を仕上げ中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.retrying_safe_mode">
+        <source>Export worker crashed. Retrying in safe mode...</source>
+        <translation>書き出しワーカーが異常終了しました。セーフモードで再試行しています...</translation>
+    </message>
+    <message id="dialog.video_export.progress.starting_export">
+        <source>Starting export...</source>
+        <translation>書き出しを開始しています...</translation>
+    </message>
+    <message id="dialog.video_export.progress.starting_ffmpeg">
+        <source>Starting ffmpeg...</source>
+        <translation>ffmpeg を起動中...</translation>
+    </message>
+    <message id="dialog.video_export.progress.worker_ready">
+        <source>Worker ready...</source>
+        <translation>ワーカーの準備ができました...</translation>
+    </message>
     <message id="dialog.video_export.quality_level">
         <source>Quality</source>
         <translation>画質</translation>
@@ -1197,9 +1353,25 @@ Restore the backup from %1?</source>
         <source>Size limit</source>
         <translation>サイズ上限</translation>
     </message>
+    <message id="dialog.video_export.title">
+        <source>Export Video</source>
+        <translation>動画を書き出し</translation>
+    </message>
     <message id="dialog.video_export.video_bitrate">
         <source>Video bitrate</source>
         <translation>映像ビットレート</translation>
+    </message>
+    <message id="dialog.video_export.volume.drive">
+        <source>Drive %1:</source>
+        <translation>ドライブ %1:</translation>
+    </message>
+    <message id="dialog.video_export.volume.named">
+        <source>Disk “%1”</source>
+        <translation>ディスク「%1」</translation>
+    </message>
+    <message id="dialog.video_export.volume.unknown">
+        <source>The disk</source>
+        <translation>ディスク</translation>
     </message>
     <message id="document.all_difficulties_share_this_designer">
         <source>All difficulties share this designer</source>
@@ -1440,6 +1612,26 @@ File: </source>
     <message id="export.gif.action">
         <source>Export selected range as GIF</source>
         <translation>選択範囲を GIF としてエクスポート</translation>
+    </message>
+    <message id="export.gif.clipboard_unavailable">
+        <source>The GIF clipboard cache is unavailable.</source>
+        <translation>GIF のクリップボードキャッシュを利用できません。</translation>
+    </message>
+    <message id="export.gif.completed">
+        <source>GIF generated and copied to the clipboard.</source>
+        <translation>GIF を生成し、クリップボードにコピーしました。</translation>
+    </message>
+    <message id="export.gif.exporting">
+        <source>Exporting GIF...</source>
+        <translation>GIF を書き出し中...</translation>
+    </message>
+    <message id="export.gif.failed">
+        <source>GIF export failed: %1</source>
+        <translation>GIF の書き出しに失敗しました: %1</translation>
+    </message>
+    <message id="export.gif.title">
+        <source>Export GIF</source>
+        <translation>GIF を書き出し</translation>
     </message>
     <message id="export.packaging_1_2_3">
         <source>Packaging %1/%2
@@ -3915,6 +4107,14 @@ Error: %1</source>
         <source>Cancel Export</source>
         <translation>エクスポートを中止</translation>
     </message>
+    <message id="video_export.error_log_path">
+        <source>Error log: %1</source>
+        <translation>エラーログ: %1</translation>
+    </message>
+    <message id="video_export.export_log_path">
+        <source>Export log: %1</source>
+        <translation>書き出しログ: %1</translation>
+    </message>
     <message id="video_export.export_range">
         <source>Export Range</source>
         <translation>エクスポート範囲</translation>
@@ -3971,9 +4171,41 @@ Error: %1</source>
         <source>Output</source>
         <translation>出力</translation>
     </message>
+    <message id="video_export.process_error_details">
+        <source>Process error: %1</source>
+        <translation>プロセスエラー: %1</translation>
+    </message>
+    <message id="video_export.remaining_hours_minutes">
+        <source>%1h %2m</source>
+        <translation>%1時間%2分</translation>
+    </message>
+    <message id="video_export.remaining_minutes_seconds">
+        <source>%1m %2s</source>
+        <translation>%1分%2秒</translation>
+    </message>
+    <message id="video_export.remaining_seconds">
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
     <message id="video_export.start_export">
         <source>Start Export</source>
         <translation>エクスポート開始</translation>
+    </message>
+    <message id="video_export.stderr_details">
+        <source>stderr: %1</source>
+        <translation>stderr: %1</translation>
+    </message>
+    <message id="video_export.stdout_tail_details">
+        <source>stdout_tail: %1</source>
+        <translation>stdout_tail: %1</translation>
+    </message>
+    <message id="video_export.worker_exit_details">
+        <source>Worker exitCode=%1 exitStatus=%2</source>
+        <translation>Worker exitCode=%1 exitStatus=%2</translation>
+    </message>
+    <message id="video_export.worker_unavailable">
+        <source>export worker process is null</source>
+        <translation>書き出しワーカーのプロセスがありません</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

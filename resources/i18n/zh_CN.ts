@@ -1117,6 +1117,90 @@ Restore the backup from %1?</source>
         <source>Audio quality</source>
         <translation>音频质量</translation>
     </message>
+    <message id="dialog.video_export.error.audio_failed">
+        <source>Could not generate the export audio track.</source>
+        <translation>无法生成导出用的音轨。</translation>
+    </message>
+    <message id="dialog.video_export.error.disk_full_output">
+        <source>%1 is out of space, so the exported file could not be written.</source>
+        <translation>%1 空间不足，无法写入导出的文件。</translation>
+    </message>
+    <message id="dialog.video_export.error.disk_full_temp">
+        <source>%1 is out of space. Export writes the video to the system temp folder (%2) first.</source>
+        <translation>%1 空间不足。导出会先把视频写入系统临时文件夹（%2）。</translation>
+    </message>
+    <message id="dialog.video_export.error.encode_failed">
+        <source>Video encoding failed.</source>
+        <translation>视频编码失败。</translation>
+    </message>
+    <message id="dialog.video_export.error.executable_missing">
+        <source>Failed to locate Vorlane executable.</source>
+        <translation>找不到 Vorlane 可执行文件。</translation>
+    </message>
+    <message id="dialog.video_export.error.failed">
+        <source>Export failed.</source>
+        <translation>导出失败。</translation>
+    </message>
+    <message id="dialog.video_export.error.failed_title">
+        <source>Export Failed</source>
+        <translation>导出失败</translation>
+    </message>
+    <message id="dialog.video_export.error.ffmpeg_missing">
+        <source>The ffmpeg component is missing. Reinstall Vorlane and try again.</source>
+        <translation>缺少 ffmpeg 组件。请重新安装 Vorlane 后再试。</translation>
+    </message>
+    <message id="dialog.video_export.error.output_write_failed">
+        <source>Could not write %1. Another app may be using the file.</source>
+        <translation>无法写入 %1。可能有其他应用正在使用该文件。</translation>
+    </message>
+    <message id="dialog.video_export.error.render_failed">
+        <source>Rendering the export frames failed.</source>
+        <translation>渲染导出帧失败。</translation>
+    </message>
+    <message id="dialog.video_export.error.size_limit_too_small">
+        <source>The size limit cannot hold this export's audio. Raise the limit or lower the audio bitrate.</source>
+        <translation>大小上限容纳不下此次导出的音频。请提高上限或降低音频码率。</translation>
+    </message>
+    <message id="dialog.video_export.error.skin_missing">
+        <source>Preview skin assets were not found.</source>
+        <translation>未找到预览皮肤素材。</translation>
+    </message>
+    <message id="dialog.video_export.error.temp_dir_failed">
+        <source>Could not create files in the system temp folder (%1).</source>
+        <translation>无法在系统临时文件夹（%1）中创建文件。</translation>
+    </message>
+    <message id="dialog.video_export.error.unknown">
+        <source>The export did not finish. See the details below.</source>
+        <translation>导出未完成。请查看下方的详细信息。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_busy">
+        <source>Another export is already running.</source>
+        <translation>已有另一个导出正在进行。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_crash">
+        <source>The export stopped unexpectedly.</source>
+        <translation>导出意外停止。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_exit">
+        <source>The export stopped unexpectedly.</source>
+        <translation>导出意外停止。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_final_attempt">
+        <source>Safe-mode retry diagnostics</source>
+        <translation>安全模式重试的诊断信息</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_first_attempt">
+        <source>First attempt diagnostics</source>
+        <translation>第一次尝试的诊断信息</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_retry_note">
+        <source>The first attempt stopped unexpectedly, so the export was retried in compatibility mode.</source>
+        <translation>第一次尝试意外停止，因此已在兼容模式下重试导出。</translation>
+    </message>
+    <message id="dialog.video_export.error.worker_write_failed">
+        <source>Failed to send export snapshot to worker.</source>
+        <translation>无法将导出快照发送给工作进程。</translation>
+    </message>
     <message id="dialog.video_export.estimated_size">
         <source>Estimated size: %1</source>
         <translation>预计大小：%1</translation>
@@ -1124,6 +1208,14 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.fps">
         <source>FPS</source>
         <translation>帧率</translation>
+    </message>
+    <message id="dialog.video_export.message.canceled">
+        <source>Export canceled.</source>
+        <translation>已取消导出。</translation>
+    </message>
+    <message id="dialog.video_export.message.completed">
+        <source>Export completed.</source>
+        <translation>导出完成。</translation>
     </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
@@ -1169,6 +1261,70 @@ Restore the backup from %1?</source>
         <source>Output Format</source>
         <translation>输出格式</translation>
     </message>
+    <message id="dialog.video_export.progress.canceling">
+        <source>Canceling export...</source>
+        <translation>正在取消导出...</translation>
+    </message>
+    <message id="dialog.video_export.progress.done">
+        <source>Done.</source>
+        <translation>已完成。</translation>
+    </message>
+    <message id="dialog.video_export.progress.finalizing_encode">
+        <source>Finalizing video...</source>
+        <translation>正在完成视频...</translation>
+    </message>
+    <message id="dialog.video_export.progress.finalizing_wav">
+        <source>Finalizing WAV audio…</source>
+        <translation>正在完成 WAV 音频…</translation>
+    </message>
+    <message id="dialog.video_export.progress.finishing">
+        <source>Finishing up...</source>
+        <translation>即将完成...</translation>
+    </message>
+    <message id="dialog.video_export.progress.generic">
+        <source>Exporting...</source>
+        <translation>正在导出...</translation>
+    </message>
+    <message id="dialog.video_export.progress.preparing">
+        <source>Preparing export...</source>
+        <translation>正在准备导出...</translation>
+    </message>
+    <message id="dialog.video_export.progress.preparing_audio">
+        <source>Preparing audio...</source>
+        <translation>正在准备音频...</translation>
+    </message>
+    <message id="dialog.video_export.progress.remaining">
+        <source>About %1 remaining</source>
+        <translation>剩余约 %1</translation>
+    </message>
+    <message id="dialog.video_export.progress.rendering">
+        <source>Rendering frames...</source>
+        <translation>正在渲染帧...</translation>
+    </message>
+    <message id="dialog.video_export.progress.rendering_count">
+        <source>Rendering frames... %1/%2</source>
+        <translation>正在渲染帧... %1/%2</translation>
+    </message>
+    <message id="dialog.video_export.progress.repacking">
+        <source>Finalizing video...</source>
+        <translation>正在完成视频...</translation>
+    </message>
+    <message id="dialog.video_export.progress.retrying_safe_mode">
+        <source>Export worker crashed. Retrying in safe mode...</source>
+        <translation>导出工作进程崩溃。正在以安全模式重试...</translation>
+    </message>
+    <message id="dialog.video_export.progress.starting_export">
+        <source>Starting export...</source>
+        <translation>正在开始导出...</translation>
+    </message>
+    <message id="dialog.video_export.progress.starting_ffmpeg">
+        <source>Starting ffmpeg...</source>
+        <translation>正在启动 ffmpeg...</translation>
+    </message>
+    <message id="dialog.video_export.progress.worker_ready">
+        <source>Worker ready...</source>
+        <translation>工作进程已就绪...</translation>
+    </message>
     <message id="dialog.video_export.quality_level">
         <source>Quality</source>
         <translation>画质</translation>
@@ -1197,9 +1353,25 @@ Restore the backup from %1?</source>
         <source>Size limit</source>
         <translation>大小上限</translation>
     </message>
+    <message id="dialog.video_export.title">
+        <source>Export Video</source>
+        <translation>导出视频</translation>
+    </message>
     <message id="dialog.video_export.video_bitrate">
         <source>Video bitrate</source>
         <translation>视频码率</translation>
+    </message>
+    <message id="dialog.video_export.volume.drive">
+        <source>Drive %1:</source>
+        <translation>驱动器 %1:</translation>
+    </message>
+    <message id="dialog.video_export.volume.named">
+        <source>Disk “%1”</source>
+        <translation>磁盘“%1”</translation>
+    </message>
+    <message id="dialog.video_export.volume.unknown">
+        <source>The disk</source>
+        <translation>磁盘</translation>
     </message>
     <message id="document.all_difficulties_share_this_designer">
         <source>All difficulties share this designer</source>
@@ -1440,6 +1612,26 @@ File: </source>
     <message id="export.gif.action">
         <source>Export selected range as GIF</source>
         <translation>将选区导出为 GIF</translation>
+    </message>
+    <message id="export.gif.clipboard_unavailable">
+        <source>The GIF clipboard cache is unavailable.</source>
+        <translation>GIF 剪贴板缓存不可用。</translation>
+    </message>
+    <message id="export.gif.completed">
+        <source>GIF generated and copied to the clipboard.</source>
+        <translation>已生成 GIF 并复制到剪贴板。</translation>
+    </message>
+    <message id="export.gif.exporting">
+        <source>Exporting GIF...</source>
+        <translation>正在导出 GIF...</translation>
+    </message>
+    <message id="export.gif.failed">
+        <source>GIF export failed: %1</source>
+        <translation>GIF 导出失败：%1</translation>
+    </message>
+    <message id="export.gif.title">
+        <source>Export GIF</source>
+        <translation>导出 GIF</translation>
     </message>
     <message id="export.packaging_1_2_3">
         <source>Packaging %1/%2
@@ -3915,6 +4107,14 @@ Error: %1</source>
         <source>Cancel Export</source>
         <translation>取消导出</translation>
     </message>
+    <message id="video_export.error_log_path">
+        <source>Error log: %1</source>
+        <translation>错误日志：%1</translation>
+    </message>
+    <message id="video_export.export_log_path">
+        <source>Export log: %1</source>
+        <translation>导出日志：%1</translation>
+    </message>
     <message id="video_export.export_range">
         <source>Export Range</source>
         <translation>导出范围</translation>
@@ -3971,9 +4171,41 @@ Error: %1</source>
         <source>Output</source>
         <translation>输出</translation>
     </message>
+    <message id="video_export.process_error_details">
+        <source>Process error: %1</source>
+        <translation>进程错误：%1</translation>
+    </message>
+    <message id="video_export.remaining_hours_minutes">
+        <source>%1h %2m</source>
+        <translation>%1小时%2分</translation>
+    </message>
+    <message id="video_export.remaining_minutes_seconds">
+        <source>%1m %2s</source>
+        <translation>%1分%2秒</translation>
+    </message>
+    <message id="video_export.remaining_seconds">
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
     <message id="video_export.start_export">
         <source>Start Export</source>
         <translation>开始导出</translation>
+    </message>
+    <message id="video_export.stderr_details">
+        <source>stderr: %1</source>
+        <translation>stderr: %1</translation>
+    </message>
+    <message id="video_export.stdout_tail_details">
+        <source>stdout_tail: %1</source>
+        <translation>stdout_tail: %1</translation>
+    </message>
+    <message id="video_export.worker_exit_details">
+        <source>Worker exitCode=%1 exitStatus=%2</source>
+        <translation>Worker exitCode=%1 exitStatus=%2</translation>
+    </message>
+    <message id="video_export.worker_unavailable">
+        <source>export worker process is null</source>
+        <translation>导出工作进程不存在</translation>
     </message>
     <message id="window.muri">
         <source>Muri</source>

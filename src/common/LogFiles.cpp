@@ -89,7 +89,7 @@ QString defaultLogDirectory()
     return directory + QStringLiteral("/logs");
 }
 
-QString resolveChannelOverridePath(LogChannel channel, const QString& value)
+QString overrideLogFile(const QString& value, const QString& fileName)
 {
     const QString trimmed = value.trimmed();
     if (trimmed.isEmpty())
@@ -101,8 +101,13 @@ QString resolveChannelOverridePath(LogChannel channel, const QString& value)
     const bool isDirectory
         = endsInSeparator || (exists && info.isDir()) || (!exists && !info.fileName().contains(QLatin1Char('.')));
     if (isDirectory)
-        return cleaned + QLatin1Char('/') + channelFileName(channel);
+        return cleaned + QLatin1Char('/') + fileName;
     return cleaned;
+}
+
+QString resolveChannelOverridePath(LogChannel channel, const QString& value)
+{
+    return overrideLogFile(value, channelFileName(channel));
 }
 
 QString toLongPath(const QString& path)

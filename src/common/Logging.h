@@ -149,6 +149,8 @@ void logProjectLogDirBinding(const QString& directory);
 // Interprets an override value: a folder (trailing separator, existing folder, or a
 // missing name without any dot) gets the channel's file name; else it is the file.
 QString resolveChannelOverridePath(LogChannel channel, const QString& value);
+// The same rule for any file name; empty for a blank value.
+QString overrideLogFile(const QString& value, const QString& fileName);
 
 // Absolute, cleaned path; Linux needs no long-path prefix.
 QString toLongPath(const QString& path);

@@ -45,7 +45,9 @@
 #include "timeline/waveform/WaveformCacheService.h"
 
 #include <QDir>
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QPointer>
@@ -782,6 +784,13 @@ void Session::buildWindowHooks()
 QString Session::defaultDialogFolder() const
 {
     return m_documentControl ? m_documentControl->defaultDialogFolder() : QString();
+}
+
+bool Session::openCurrentChartFolder()
+{
+    if (m_context.chartFilePath.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_context.chartFilePath).absolutePath()));
 }
 
 void Session::attachMainWindow(QObject* window)

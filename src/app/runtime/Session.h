@@ -100,6 +100,9 @@ public:
     vorlane::ApplicationServices& services() const { return m_services; }
     // Where a file dialog starts when the chart gives no folder; empty without a document host.
     QString defaultDialogFolder() const;
+    // Opens the folder of the current chart file in the file browser; false
+    // (nothing opened) without a chart file.
+    bool openCurrentChartFolder();
 
     // Records the main window's frame geometry once it is first shown, also as the
     // dynamic property "vorlane.quick_root_window_frame_geometry".

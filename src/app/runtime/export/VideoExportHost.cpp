@@ -8,14 +8,8 @@
 #include "common/Logging.h"
 #include "export/video_export/VideoExportTask.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
-
 namespace vorlane::runtime {
 namespace {
-
-constexpr int kWorkerKillWaitMs = 2000;
 
 void setError(QString* error, const QString& text)
 {
@@ -43,8 +37,8 @@ VideoExportHost::~VideoExportHost()
     clearVideoExportWorkerState();
 }
 
-// The export itself runs in a worker process that this build does not start
-// yet: every start refuses with a reason and nothing reports success.
+// Building an export from the page's settings and the batch are not part of
+// this build yet: both starts refuse with a reason and nothing reports success.
 video_export::VideoExportTask VideoExportHost::buildExportSettings(int)
 {
     return {};
@@ -63,12 +57,6 @@ bool VideoExportHost::startBatchExport(const video_export::VideoExportTask&, con
         *result = {};
     setError(error, notAvailableText());
     return false;
-}
-
-void VideoExportHost::cancelVideoExportWorker()
-{
-    if (m_context.exportWorker.workerProcess || m_gifThread)
-        m_context.exportWorker.cancelPending = true;
 }
 
 QList<int> VideoExportHost::difficultyIds() const
@@ -126,52 +114,6 @@ void VideoExportHost::playTrackStartCue()
 void VideoExportHost::clearWorkerState()
 {
     clearVideoExportWorkerState();
-}
-
-void VideoExportHost::clearVideoExportWorkerState()
-{
-    ExportWorkerState& state = m_context.exportWorker;
-    QElapsedTimer total;
-    total.start();
-    const bool hadProcess = state.workerProcess != nullptr;
-    const bool hadWorker = hadProcess || m_gifThread != nullptr;
-
-    if (m_gifThread) {
-        QObject::disconnect(m_gifThread, nullptr, &m_session, nullptr);
-        m_gifThread->requestInterruption();
-        m_gifThread->wait();
-        m_gifThread = nullptr;
-    }
-    if (QProcess* process = state.workerProcess) {
-        QElapsedTimer step;
-        step.start();
-        QObject::disconnect(process, nullptr, &m_session, nullptr);
-        const bool wasRunning = process->state() != QProcess::NotRunning;
-        qint64 waitMs = 0;
-        if (wasRunning) {
-            QElapsedTimer wait;
-            wait.start();
-            process->kill();
-            process->waitForFinished(kWorkerKillWaitMs);
-            waitMs = wait.elapsed();
-        }
-        process->deleteLater();
-        logging::writeStepLine(logging::LogChannel::Runtime, QStringLiteral("close_timing/export_worker"),
-            QStringLiteral("clear_worker_process"), step.elapsed(),
-            QStringLiteral("was_running=%1 wait_ms=%2").arg(wasRunning ? 1 : 0).arg(waitMs));
-    }
-
-    const quint64 token = state.progressToken;
-    state = ExportWorkerState {};
-
-    JobProgressService* progress = m_session.jobProgressService();
-    if (progress && token != 0 && progress->active() && progress->token() == token)
-        progress->finish(token);
-    if (hadProcess)
-        emit m_session.videoExportWorkerRunningChanged(false);
-    if (hadWorker)
-        logging::writeStepLine(logging::LogChannel::Runtime, QStringLiteral("close_timing/export_worker"),
-            QStringLiteral("clear_video_export_worker_state"), total.elapsed(), QStringLiteral("had_process=1"));
 }
 
 Session::HostFactories::Builder<ExportEngine> videoExportHostBuilder()

@@ -3,18 +3,25 @@
 #include "app/runtime/Session.h"
 #include "app/runtime/playback/ports/ExportEngine.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct TimelineNoteMarker;
 
+class QJsonObject;
+class QProcess;
 class QThread;
 
 namespace vorlane {
 class LocalizedText;
+namespace video_export {
+struct VideoExportSnapshot;
 }
+} // namespace vorlane
 
 namespace vorlane::media {
 struct ChartZipResult;
@@ -25,6 +32,7 @@ namespace vorlane::runtime {
 struct RuntimeContext;
 struct RuntimeUiContext;
 class ZipPackRun;
+struct SyncWorkerAttempt;
 
 // The runtime side of video export. It keeps no export state itself: a
 // running export lives in the runtime context's exportWorker.
@@ -56,9 +64,35 @@ public:
     void clearWorkerState() override;
     void onPackAsZip() override;
 
+    // Worker supervision (ExportWorker.cpp) ------------------------------------
+    // Starts an export in a worker process (a GIF on a thread of its own) and
+    // returns at once; false with `error` set when it could not start.
+    bool launchVideoExportWorker(const video_export::VideoExportSnapshot& snapshot, QString* error);
+    // Starts this program in worker mode in `process` and writes it the start payload.
+    bool startVideoExportWorkerProcess(
+        QProcess* process, const video_export::VideoExportSnapshot& snapshot, QString* error, bool disablePbo);
+    // {"cmd":"start_export","protocol":1,"snapshot":{...}} on one line.
+    static QByteArray buildWorkerStartPayload(const video_export::VideoExportSnapshot& snapshot);
+    // Runs one export to its end on the calling thread, with one safe-mode retry
+    // after a crash; the pointers may be null and the callbacks empty.
+    bool runVideoExportWorkerSync(const video_export::VideoExportSnapshot& snapshot, bool* canceled, QString* error,
+        const std::function<void(int, const QString&)>& progress, const std::function<bool()>& cancelRequested,
+        const std::function<void()>& retrying);
+    // One event line of the asynchronous run.
+    void handleVideoExportWorkerEvent(const QJsonObject& event);
+    // The asynchronous run's reader of the worker's standard output.
+    void onWorkerStandardOutput();
+    // The end of an attempt of the asynchronous run: the cancelled case, the
+    // safe-mode retry, or the outcome notice; then the clear.
+    void handleVideoExportWorkerProcessFinished(int exitCode, int exitStatus);
     // Kills a running worker, waits for a GIF thread and puts every field of
     // the worker state back to its cleared value.
     void clearVideoExportWorkerState();
+    // The running export's progress label and percent (below 0: indeterminate);
+    // nothing unless the run's progress token is the current one.
+    void updateExportProgress(int percent, const LocalizedText& text);
+    // A GIF run's end: the clipboard copy, the progress run's end and the toast.
+    void finishGifExport(const QString& gifPath, bool success, const LocalizedText& error);
     // Packs into `outputPath` (".zip" added unless present) on the thread pool
     // under the progress overlay; the notice follows on this thread.
     void packChartToZipAtPath(
@@ -89,6 +123,11 @@ public:
 
 private:
     void showZipPackResult(const media::ChartZipResult& result, const LocalizedText& title, const QString& path);
+    void startGifThread(const video_export::VideoExportSnapshot& snapshot);
+    void endExportProgressRun();
+    // The synchronous run's line reader over one attempt's local state.
+    void readWorkerOutputLines(SyncWorkerAttempt& attempt, const video_export::VideoExportSnapshot& snapshot,
+        bool gif, const std::function<void(int, const QString&)>& progress);
 
     Session& m_session;
     RuntimeUiContext& m_uiContext;

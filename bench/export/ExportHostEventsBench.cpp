@@ -1,0 +1,146 @@
+// What a running export costs the editor: 100,000 progress lines from a real
+// worker (this benchmark started as its own worker) through the host's reader
+// (line split, JSON parse, stage and remaining-time text, progress update),
+// measured as CPU time of the editor's thread, against the bare parse of each
+// line and the match of its stage.
+#include "app/runtime/Session.h"
+#include "app/runtime/composition/EditorSession.h"
+#include "app/runtime/export/ExportTexts.h"
+#include "app/runtime/export/VideoExportHost.h"
+#include "app/services/ApplicationServices.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "export/video_export/VideoExportSnapshot.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+using namespace vorlane;
+
+namespace {
+
+constexpr int kLines = 100000;
+
+QByteArray progressLines()
+{
+    QByteArray all;
+    for (int i = 1; i <= kLines; ++i) {
+        all += "{\"event\":\"progress\",\"job_id\":\"bench\",\"stage\":\"render\",\"percent\":";
+        all += QByteArray::number(8 + (82LL * i) / kLines);
+        all += ",\"message\":\"Rendering frames and encoding... ";
+        all += QByteArray::number(i) + '/' + QByteArray::number(kLines) + "\"}\n";
+    }
+    return all;
+}
+
+// Started with "--export-video-worker": reads the payload, prints the lines and
+// a successful finish, and ends before main runs.
+[[maybe_unused]] const bool kWorker = [] {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (all.find(std::string("--export-video-worker\0", 22)) == std::string::npos)
+        return false;
+    char buffer[4096];
+    while (::read(0, buffer, sizeof(buffer)) > 0) { }
+    QByteArray out = "{\"event\":\"worker_ready\",\"protocol\":1}\n{\"event\":\"accepted\",\"job_id\":\"bench\"}\n";
+    out += progressLines();
+    out += "{\"event\":\"finished\",\"job_id\":\"bench\",\"success\":true}\n";
+    for (qsizetype done = 0; done < out.size();) {
+        const ssize_t n = ::write(1, out.constData() + done, static_cast<size_t>(out.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    std::_Exit(0);
+}();
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+QGuiApplication& app()
+{
+    static QTemporaryDir home;
+    static int argc = 1;
+    static char name[] = "vorlane_export_host_events_bench";
+    static char* argv[] = { name, nullptr };
+    static QGuiApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("VORLANE_LOG_DIR", (home.path() + QStringLiteral("/logs")).toUtf8());
+        return new QGuiApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+void BM_WorkerProgressLines(benchmark::State& state)
+{
+    app();
+    app_preferences::writePreferencesDocument(QJsonObject());
+    ApplicationServices services;
+    std::unique_ptr<Session> session = runtime::makeEditorSession(services);
+    auto& host = *dynamic_cast<runtime::VideoExportHost*>(services.exportEngine);
+    QTemporaryDir out;
+    video_export::VideoExportSnapshot snapshot;
+    snapshot.jobId = QStringLiteral("bench");
+    snapshot.outputPath = out.filePath(QStringLiteral("bench.mp4"));
+    bool done = false;
+    QObject::connect(&services.uiRequests, &UiRequestService::noticeRequested, [&] { done = true; });
+
+    double cpu = 0.0;
+    for (auto _ : state) {
+        done = false;
+        const double start = threadCpuSeconds();
+        if (!host.launchVideoExportWorker(snapshot, nullptr)) {
+            state.SkipWithError("launch failed");
+            return;
+        }
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        cpu += threadCpuSeconds() - start;
+    }
+    state.counters["editor_cpu_us_per_line"] = cpu * 1e6 / (double(kLines) * double(state.iterations()));
+}
+BENCHMARK(BM_WorkerProgressLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_BareParseAndMatch(benchmark::State& state)
+{
+    app();
+    const QList<QByteArray> lines = progressLines().split('\n');
+    qsizetype matched = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        for (const QByteArray& line : lines) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            matched += runtime::exportStageText(event.value(QLatin1StringView("message")).toString()).isEmpty() ? 0 : 1;
+        }
+        seconds += threadCpuSeconds() - start;
+    }
+    benchmark::DoNotOptimize(matched);
+    state.counters["cpu_us_per_line"] = seconds * 1e6 / (double(kLines) * double(state.iterations()));
+}
+BENCHMARK(BM_BareParseAndMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "task/LocalizedText.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdint>
+
+class QStorageInfo;
+
+namespace vorlane::runtime {
+
+// The worker's stage message as the editor shows it: the rendering count, a
+// known stage by its id, else the message as it came (empty stays empty).
+LocalizedText exportStageText(const QString& message);
+// Stages near the end of an export: no remaining time, an indeterminate bar.
+bool isExportFinishingStage(const QString& message);
+// The stage and, when it can be estimated, "About … remaining" below it.
+// `smoothed` (may be null) carries the last shown seconds between calls, -1 none.
+LocalizedText exportProgressText(const QString& message, int percent, const QElapsedTimer& elapsed,
+    std::int64_t* smoothed, std::int64_t estimatedTotalMs);
+// The same at a given elapsed time; a negative one stands for a timer not started.
+LocalizedText exportProgressTextAt(const QString& message, int percent, std::int64_t elapsedMs,
+    std::int64_t* smoothed, std::int64_t estimatedTotalMs);
+LocalizedText remainingTimeText(std::int64_t seconds);
+// The message for a failed export: disk full (temp or output volume), the
+// temp folder, a file in use, the known worker failures, else the error.
+LocalizedText exportFailureText(const QString& error, const QString& details, const QString& outputPath);
+// Failures while the finished output is being moved or repacked into place.
+bool isOutputFinalizeFailure(const QString& trimmedError);
+// "Disk “<name>”" or "The disk"; a drive letter root gives "Drive X:".
+LocalizedText volumeLabel(const QStorageInfo& volume);
+
+} // namespace vorlane::runtime
