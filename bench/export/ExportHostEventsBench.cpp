@@ -10,6 +10,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "export/video_export/VideoExportSnapshot.h"
+#include "../common/OffscreenBenchApp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -77,19 +78,7 @@ double threadCpuSeconds()
 
 QGuiApplication& app()
 {
-    static QTemporaryDir home;
-    static int argc = 1;
-    static char name[] = "vorlane_export_host_events_bench";
-    static char* argv[] = { name, nullptr };
-    static QGuiApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("VORLANE_LOG_DIR", (home.path() + QStringLiteral("/logs")).toUtf8());
-        return new QGuiApplication(argc, argv);
-    }();
-    return *instance;
+    return offscreenBenchApp("vorlane_export_host_events_bench");
 }
 
 void BM_WorkerProgressLines(benchmark::State& state)

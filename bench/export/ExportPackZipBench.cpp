@@ -10,6 +10,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 
 #include "../media/BenchChartFolder.h"
+#include "../common/OffscreenBenchApp.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -26,18 +27,7 @@ namespace {
 
 QGuiApplication& app()
 {
-    static QTemporaryDir home;
-    static int argc = 1;
-    static char name[] = "vorlane_export_pack_zip_bench";
-    static char* argv[] = { name, nullptr };
-    static QGuiApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-        return new QGuiApplication(argc, argv);
-    }();
-    return *instance;
+    return offscreenBenchApp("vorlane_export_pack_zip_bench");
 }
 
 // The chart folder of the writer's own benchmark, opened in an editor session.

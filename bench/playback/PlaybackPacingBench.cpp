@@ -8,6 +8,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 #include "audio/bass/PreviewAudioDeviceWatcher.h"
 #include "audio/bass/QtPreviewSfxRuntime.h"
+#include "../common/OffscreenBenchApp.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -25,19 +26,7 @@ namespace {
 
 QGuiApplication& app()
 {
-    static QTemporaryDir home;
-    static int argc = 1;
-    static char name[] = "vorlane_playback_pacing_bench";
-    static char* argv[] = { name, nullptr };
-    static QGuiApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-        qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *instance;
+    return offscreenBenchApp("vorlane_playback_pacing_bench", [] { qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG"); });
 }
 
 // A session playing the eight-tap chart from 1 s, its runtime objects detached.
