@@ -381,6 +381,26 @@
         <source>Difficulty</source>
         <translation>Difficulty</translation>
     </message>
+    <message id="dialog.batch_export.message.canceled">
+        <source>Batch export canceled.</source>
+        <translation>Batch export canceled.</translation>
+    </message>
+    <message id="dialog.batch_export.message.output_files">
+        <source>Output files:</source>
+        <translation>Output files:</translation>
+    </message>
+    <message id="dialog.batch_export.message.partial_failed">
+        <source>Batch export finished with failures.
+Succeeded: %1
+Failed: %2</source>
+        <translation>Batch export finished with failures.
+Succeeded: %1
+Failed: %2</translation>
+    </message>
+    <message id="dialog.batch_export.message.success">
+        <source>Batch export completed: %1 file(s).</source>
+        <translation>Batch export completed: %1 file(s).</translation>
+    </message>
     <message id="dialog.batch_export.no_chart_folders">
         <source>No chart folders added</source>
         <translation>No chart folders added</translation>
@@ -388,6 +408,10 @@
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>Select Chart Folders</translation>
+    </message>
+    <message id="dialog.batch_export.select_folder">
+        <source>Select Folder</source>
+        <translation>Select Folder</translation>
     </message>
     <message id="dialog.normalize.apply">
         <source>Format</source>
@@ -1117,6 +1141,10 @@ Restore the backup from %1?</translation>
         <source>Audio quality</source>
         <translation>Audio quality</translation>
     </message>
+    <message id="dialog.video_export.choose_intro_background">
+        <source>Choose intro background</source>
+        <translation>Choose intro background</translation>
+    </message>
     <message id="dialog.video_export.error.audio_failed">
         <source>Could not generate the export audio track.</source>
         <translation>Could not generate the export audio track.</translation>
@@ -1148,6 +1176,10 @@ Restore the backup from %1?</translation>
     <message id="dialog.video_export.error.ffmpeg_missing">
         <source>The ffmpeg component is missing. Reinstall Vorlane and try again.</source>
         <translation>The ffmpeg component is missing. Reinstall Vorlane and try again.</translation>
+    </message>
+    <message id="dialog.video_export.error.launch_failed">
+        <source>Failed to start background export.</source>
+        <translation>Failed to start background export.</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
@@ -1329,6 +1361,18 @@ Restore the backup from %1?</translation>
         <source>Quality</source>
         <translation>Quality</translation>
     </message>
+    <message id="dialog.video_export.quality_level.high">
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message id="dialog.video_export.quality_level.small">
+        <source>Compact</source>
+        <translation>Compact</translation>
+    </message>
+    <message id="dialog.video_export.quality_level.standard">
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
     <message id="dialog.video_export.range.end">
         <source>End</source>
         <translation>End</translation>
@@ -1344,6 +1388,18 @@ Restore the backup from %1?</translation>
     <message id="dialog.video_export.rate_mode">
         <source>Export strategy</source>
         <translation>Export strategy</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.bitrate">
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.file_size">
+        <source>Size limit</source>
+        <translation>Size limit</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.quality">
+        <source>Quality first</source>
+        <translation>Quality first</translation>
     </message>
     <message id="dialog.video_export.resolution">
         <source>Resolution</source>
@@ -1722,6 +1778,18 @@ File: </translation>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>Font files (*.ttf *.otf)</translation>
+    </message>
+    <message id="file_filter.image">
+        <source>Images (*.png *.jpg *.jpeg *.webp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.webp)</translation>
+    </message>
+    <message id="file_filter.mp4">
+        <source>MP4 (*.mp4)</source>
+        <translation>MP4 (*.mp4)</translation>
+    </message>
+    <message id="file_filter.wav">
+        <source>WAV Audio (*.wav)</source>
+        <translation>WAV Audio (*.wav)</translation>
     </message>
     <message id="file_filter.zip">
         <source>ZIP (*.zip)</source>

@@ -381,6 +381,26 @@
         <source>Difficulty</source>
         <translation>難易度</translation>
     </message>
+    <message id="dialog.batch_export.message.canceled">
+        <source>Batch export canceled.</source>
+        <translation>一括書き出しを中止しました。</translation>
+    </message>
+    <message id="dialog.batch_export.message.output_files">
+        <source>Output files:</source>
+        <translation>出力ファイル：</translation>
+    </message>
+    <message id="dialog.batch_export.message.partial_failed">
+        <source>Batch export finished with failures.
+Succeeded: %1
+Failed: %2</source>
+        <translation>一括書き出しは一部失敗しました。
+成功：%1
+失敗：%2</translation>
+    </message>
+    <message id="dialog.batch_export.message.success">
+        <source>Batch export completed: %1 file(s).</source>
+        <translation>一括書き出しが完了しました：%1 個のファイル。</translation>
+    </message>
     <message id="dialog.batch_export.no_chart_folders">
         <source>No chart folders added</source>
         <translation>譜面フォルダーがありません</translation>
@@ -388,6 +408,10 @@
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>譜面フォルダーを選択</translation>
+    </message>
+    <message id="dialog.batch_export.select_folder">
+        <source>Select Folder</source>
+        <translation>フォルダーを選択</translation>
     </message>
     <message id="dialog.normalize.apply">
         <source>Format</source>
@@ -1117,6 +1141,10 @@ Restore the backup from %1?</source>
         <source>Audio quality</source>
         <translation>音質</translation>
     </message>
+    <message id="dialog.video_export.choose_intro_background">
+        <source>Choose intro background</source>
+        <translation>イントロの背景を選択</translation>
+    </message>
     <message id="dialog.video_export.error.audio_failed">
         <source>Could not generate the export audio track.</source>
         <translation>書き出し用のオーディオトラックを生成できませんでした。</translation>
@@ -1148,6 +1176,10 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.error.ffmpeg_missing">
         <source>The ffmpeg component is missing. Reinstall Vorlane and try again.</source>
         <translation>ffmpeg コンポーネントが見つかりません。Vorlane を再インストールしてから、もう一度お試しください。</translation>
+    </message>
+    <message id="dialog.video_export.error.launch_failed">
+        <source>Failed to start background export.</source>
+        <translation>バックグラウンドでの書き出しを開始できませんでした。</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
@@ -1329,6 +1361,18 @@ Restore the backup from %1?</source>
         <source>Quality</source>
         <translation>画質</translation>
     </message>
+    <message id="dialog.video_export.quality_level.high">
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message id="dialog.video_export.quality_level.small">
+        <source>Compact</source>
+        <translation>軽量</translation>
+    </message>
+    <message id="dialog.video_export.quality_level.standard">
+        <source>Standard</source>
+        <translation>標準</translation>
+    </message>
     <message id="dialog.video_export.range.end">
         <source>End</source>
         <translation>終了</translation>
@@ -1344,6 +1388,18 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.rate_mode">
         <source>Export strategy</source>
         <translation>エクスポート方式</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.bitrate">
+        <source>Bitrate</source>
+        <translation>ビットレート</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.file_size">
+        <source>Size limit</source>
+        <translation>サイズ上限</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.quality">
+        <source>Quality first</source>
+        <translation>画質優先</translation>
     </message>
     <message id="dialog.video_export.resolution">
         <source>Resolution</source>
@@ -1722,6 +1778,18 @@ File: </source>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>フォントファイル (*.ttf *.otf)</translation>
+    </message>
+    <message id="file_filter.image">
+        <source>Images (*.png *.jpg *.jpeg *.webp)</source>
+        <translation>画像 (*.png *.jpg *.jpeg *.webp)</translation>
+    </message>
+    <message id="file_filter.mp4">
+        <source>MP4 (*.mp4)</source>
+        <translation>MP4 (*.mp4)</translation>
+    </message>
+    <message id="file_filter.wav">
+        <source>WAV Audio (*.wav)</source>
+        <translation>WAV 音声 (*.wav)</translation>
     </message>
     <message id="file_filter.zip">
         <source>ZIP (*.zip)</source>

@@ -381,6 +381,26 @@
         <source>Difficulty</source>
         <translation>难度</translation>
     </message>
+    <message id="dialog.batch_export.message.canceled">
+        <source>Batch export canceled.</source>
+        <translation>批量导出已取消。</translation>
+    </message>
+    <message id="dialog.batch_export.message.output_files">
+        <source>Output files:</source>
+        <translation>输出文件：</translation>
+    </message>
+    <message id="dialog.batch_export.message.partial_failed">
+        <source>Batch export finished with failures.
+Succeeded: %1
+Failed: %2</source>
+        <translation>批量导出完成，但有失败。
+成功：%1
+失败：%2</translation>
+    </message>
+    <message id="dialog.batch_export.message.success">
+        <source>Batch export completed: %1 file(s).</source>
+        <translation>批量导出完成：%1 个文件。</translation>
+    </message>
     <message id="dialog.batch_export.no_chart_folders">
         <source>No chart folders added</source>
         <translation>尚未添加谱面文件夹</translation>
@@ -388,6 +408,10 @@
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>
         <translation>选择谱面文件夹</translation>
+    </message>
+    <message id="dialog.batch_export.select_folder">
+        <source>Select Folder</source>
+        <translation>选择文件夹</translation>
     </message>
     <message id="dialog.normalize.apply">
         <source>Format</source>
@@ -1117,6 +1141,10 @@ Restore the backup from %1?</source>
         <source>Audio quality</source>
         <translation>音频质量</translation>
     </message>
+    <message id="dialog.video_export.choose_intro_background">
+        <source>Choose intro background</source>
+        <translation>选择片头背景</translation>
+    </message>
     <message id="dialog.video_export.error.audio_failed">
         <source>Could not generate the export audio track.</source>
         <translation>无法生成导出用的音轨。</translation>
@@ -1148,6 +1176,10 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.error.ffmpeg_missing">
         <source>The ffmpeg component is missing. Reinstall Vorlane and try again.</source>
         <translation>缺少 ffmpeg 组件。请重新安装 Vorlane 后再试。</translation>
+    </message>
+    <message id="dialog.video_export.error.launch_failed">
+        <source>Failed to start background export.</source>
+        <translation>无法启动后台导出。</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
@@ -1329,6 +1361,18 @@ Restore the backup from %1?</source>
         <source>Quality</source>
         <translation>画质</translation>
     </message>
+    <message id="dialog.video_export.quality_level.high">
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message id="dialog.video_export.quality_level.small">
+        <source>Compact</source>
+        <translation>精简</translation>
+    </message>
+    <message id="dialog.video_export.quality_level.standard">
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
     <message id="dialog.video_export.range.end">
         <source>End</source>
         <translation>结束</translation>
@@ -1344,6 +1388,18 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.rate_mode">
         <source>Export strategy</source>
         <translation>导出策略</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.bitrate">
+        <source>Bitrate</source>
+        <translation>码率</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.file_size">
+        <source>Size limit</source>
+        <translation>大小上限</translation>
+    </message>
+    <message id="dialog.video_export.rate_mode.quality">
+        <source>Quality first</source>
+        <translation>画质优先</translation>
     </message>
     <message id="dialog.video_export.resolution">
         <source>Resolution</source>
@@ -1722,6 +1778,18 @@ File: </source>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
         <translation>字体文件 (*.ttf *.otf)</translation>
+    </message>
+    <message id="file_filter.image">
+        <source>Images (*.png *.jpg *.jpeg *.webp)</source>
+        <translation>图片 (*.png *.jpg *.jpeg *.webp)</translation>
+    </message>
+    <message id="file_filter.mp4">
+        <source>MP4 (*.mp4)</source>
+        <translation>MP4 (*.mp4)</translation>
+    </message>
+    <message id="file_filter.wav">
+        <source>WAV Audio (*.wav)</source>
+        <translation>WAV 音频 (*.wav)</translation>
     </message>
     <message id="file_filter.zip">
         <source>ZIP (*.zip)</source>

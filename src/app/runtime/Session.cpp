@@ -386,7 +386,10 @@ Session::~Session()
     if (m_settingsHost)
         m_settingsHost->setHooks({});
     m_services.documentBridge = nullptr;
-    m_services.exportSessionObject = nullptr;
+    if (m_services.exportSessionObject) {
+        m_services.exportSessionObject = nullptr;
+        emit m_services.shell.exportSessionChanged();
+    }
     if (m_coordinator)
         m_coordinator->revokeBinding();
     shutdownPreviewAudio();

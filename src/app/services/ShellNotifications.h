@@ -31,6 +31,8 @@ signals:
     void preferencesRequested();
     void coverExportRequested(int difficultyId);
     void selectionRangeExportPageRequested();
+    // The service container's export session slot was filled or emptied.
+    void exportSessionChanged();
 };
 
 } // namespace vorlane

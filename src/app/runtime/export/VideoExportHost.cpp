@@ -1,5 +1,7 @@
 #include "app/runtime/export/VideoExportHost.h"
 
+#include "app/runtime/export/ExportOutputNaming.h"
+#include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/ValidationOverlayOptions.h"
@@ -7,6 +9,8 @@
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
 #include "export/video_export/VideoExportTask.h"
+
+#include <algorithm>
 
 namespace vorlane::runtime {
 namespace {
@@ -37,13 +41,26 @@ VideoExportHost::~VideoExportHost()
     clearVideoExportWorkerState();
 }
 
-// Building an export from the page's settings and the batch are not part of
-// this build yet: both starts refuse with a reason and nothing reports success.
-video_export::VideoExportTask VideoExportHost::buildExportSettings(int)
+// The export page's starting task: the open chart's paths, length, card texts
+// and default file name over the task defaults.
+video_export::VideoExportTask VideoExportHost::buildExportSettings(int difficultyId)
 {
-    return {};
+    const simai::SimaiDocument& document = m_session.services().workspace.document();
+    const int id = difficultyId > 0 ? difficultyId : m_session.currentDifficultyIndex();
+    video_export::VideoExportTask task;
+    task.chartPath = m_context.chartFilePath;
+    task.trackPath = m_session.resolvedTrackPath();
+    task.durationSeconds = std::max(m_context.trackDurationSeconds, 0.0);
+    task.chartTitle = document.title;
+    task.chartArtist = document.artist;
+    task.outputPath = defaultExportFileName(document.title, id);
+    task.intro = introTrackInfoWithJacket(document, id, m_context.chartFilePath, true, true);
+    task.clockCount = chartClockCount(document);
+    return task;
 }
 
+// Building an export from the page's settings and the batch are not part of
+// this build yet: both starts refuse with a reason and nothing reports success.
 bool VideoExportHost::startVideoExport(const video_export::VideoExportTask&, int, QString* error)
 {
     setError(error, notAvailableText());

@@ -173,8 +173,16 @@ bool Bootstrap::start(const QString& startupFilePath)
     m_services->netService = m_netService.get();
     ApplicationServices* services = m_services.get();
     m_services->exportPageFactory = [services](QObject* parent) -> ExportPagePort* {
-        auto* session = new ExportSession(parent);
+        auto* session = new ExportSession(&services->shell, &services->uiRequests, &services->jobProgress,
+            &services->previewAppearance, &services->exportEngine, &services->previewSurface, parent);
         services->exportSessionObject = session;
+        emit services->shell.exportSessionChanged();
+        // The transport is read at each request: it is attached after the page.
+        QObject::connect(session, &ExportSession::playbackRangeRequested, session,
+            [services](bool enabled, double start, double end) {
+                if (PlaybackControl* control = services->playbackControl)
+                    control->setPlaybackRangeEnabled(enabled, start, end);
+            });
         return session;
     };
 

@@ -44,6 +44,7 @@ PageHost::PageHost(ShellNotifications* shell, DocumentModel* documentModel, Edit
             [this](int difficultyId) { openCoverExport(difficultyId); });
         connect(shell, &ShellNotifications::selectionRangeExportPageRequested, this,
             [this] { openVideoExportPage(kExportPage); });
+        connect(shell, &ShellNotifications::exportSessionChanged, this, &PageHost::exportSessionChanged);
     }
     if (documentModel)
         connect(documentModel, &DocumentModel::documentReplaced, this, &PageHost::onDocumentReplaced);

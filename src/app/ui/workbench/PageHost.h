@@ -28,7 +28,7 @@ class PageHost : public QObject {
     Q_PROPERTY(bool overlayActive READ overlayActive NOTIFY activePageIdChanged)
     Q_PROPERTY(bool navigationPending READ navigationPending NOTIFY navigationPendingChanged)
     Q_PROPERTY(bool netUploadEnabled READ netUploadEnabled CONSTANT)
-    Q_PROPERTY(QObject* exportSession READ exportSessionObject CONSTANT)
+    Q_PROPERTY(QObject* exportSession READ exportSessionObject NOTIFY exportSessionChanged)
 
 public:
     using Answer = std::function<void(bool mayLeave)>;
@@ -76,6 +76,7 @@ signals:
     void navigationRejected();
     void overlayPageLeft();
     void coverWindowRequested(int difficultyId);
+    void exportSessionChanged();
 
 private:
     EditorPageRouter* router() const;

@@ -7,6 +7,7 @@
 #include "app/runtime/playback/PlaybackStateAuthority.h"
 #include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/runtime/playback/ports/ExportEngine.h"
+#include "app/runtime/playback/ports/ExportPagePort.h"
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
@@ -144,9 +145,23 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
                 coordinator->clearAppliedParse();
         });
     };
+    // The export page is read from the runtime's page slot at each call: the
+    // page is made after this host.
+    hooks.deactivateExportPage = [this] {
+        outward([this] {
+            if (ExportPagePort* page = m_session.runtimeUiContext().exportPage)
+                page->deactivatePage();
+        });
+    };
+    hooks.activateExportPage = [this](int difficultyId) {
+        outward([this, difficultyId] {
+            if (ExportPagePort* page = m_session.runtimeUiContext().exportPage)
+                page->activatePage(difficultyId);
+        });
+    };
     // Left empty, their targets are not part of this build: the timeline state
-    // bridge (placeholder and current waveform, playhead, follow flag), the
-    // preview runtime (playhead, external stage background) and the export page.
+    // bridge (placeholder and current waveform, playhead, follow flag) and the
+    // preview runtime (playhead, external stage background).
     m_host = std::make_unique<DocumentSessionHost>(
         &m_state, &m_services.workspace, &m_services.uiRequests, std::move(hooks));
     m_host->setEditorSyncController(&m_services.editorSync);

@@ -1,0 +1,261 @@
+// The export page's model over a real editor session: the page opened through
+// the page router, its stored settings, the range rules and the estimate.
+
+#include "../../runtime/media/host/MediaHostFixture.h"
+
+#include "app/runtime/playback/RuntimeUiContext.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
+#include "app/ui/export/ExportSession.h"
+#include "app/ui/tools/VideoExportPreferences.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+using namespace vorlane::test::media;
+using vorlane::ui::ExportSession;
+
+namespace {
+
+QString threeDifficultyChart()
+{
+    return u"&title=Song\n&lv_4=12\n&inote_4=(150){4}1,2,3,4,\nE\n&lv_5=13+\n&inote_5=(150){4}1,2,3,4,\nE\n"
+           u"&lv_6=14\n&inote_6=(150){4}1,2,3,4,\nE\n"_s;
+}
+
+class ExportSessionFixture : public MediaHostFixture {
+protected:
+    void SetUp() override
+    {
+        MediaHostFixture::SetUp();
+        services.exportPageFactory = [this](QObject* parent) -> ExportPagePort* {
+            model = new ExportSession(&services.shell, &services.uiRequests, &services.jobProgress,
+                &services.previewAppearance, &services.exportEngine, &services.previewSurface, parent);
+            services.exportSessionObject = model;
+            return model;
+        };
+    }
+
+    // The chart with a track of `seconds`, opened; waits until the session knows the track's length.
+    void openSong(double seconds)
+    {
+        generateTone(file(u"track.mp3"_s), seconds);
+        openChart(threeDifficultyChart());
+        ASSERT_NE(model, nullptr);
+        QElapsedTimer timer;
+        timer.start();
+        while (session->runtimeContext().trackDurationSeconds < seconds - 0.5 && timer.elapsed() < 10000)
+            QTest::qWait(10);
+        ASSERT_GT(session->runtimeContext().trackDurationSeconds, seconds - 0.5);
+    }
+
+    void openPage(int difficultyId)
+    {
+        model->activatePage(difficultyId);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+
+    ExportSession* model = nullptr;
+};
+
+TEST_F(ExportSessionFixture, TheRouterOpensThePageOnTheKeptDifficultyWithTheChartsEntries)
+{
+    openSong(20.0);
+    ASSERT_NE(services.editorPageRouter, nullptr);
+    ASSERT_EQ(session->runtimeUiContext().exportPage, model);
+    ASSERT_TRUE(services.editorPageRouter->openExportPage());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->pageSessionActive());
+    EXPECT_EQ(model->selectedDifficultyId(), 5);
+    EXPECT_EQ(model->unavailableReason(), QString());
+    const QVariantList entries = model->difficulties();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.at(0).toMap().value(u"id"_s).toInt(), 4);
+    EXPECT_EQ(entries.at(0).toMap().value(u"name"_s).toString(), u"Expert"_s);
+    EXPECT_EQ(entries.at(1).toMap().value(u"name"_s).toString(), u"Master"_s);
+    EXPECT_EQ(entries.at(2).toMap().value(u"name"_s).toString(), u"Re:Master"_s);
+    EXPECT_NEAR(model->contentDurationSeconds(), 20.0, 0.5);
+    EXPECT_EQ(model->outputPath(), u"Song_MAS.mp4"_s);
+    EXPECT_TRUE(model->rangePreviewAvailable());
+
+    // Leaving for the chart page ends the page session.
+    ASSERT_TRUE(services.editorPageRouter->openMetadataPage());
+    EXPECT_FALSE(model->pageSessionActive());
+    EXPECT_FALSE(model->rangePreviewAvailable());
+}
+
+TEST_F(ExportSessionFixture, TwoActivationsInARowApplyTheDocumentOnce)
+{
+    openSong(10.0);
+    QSignalSpy batch(model, &ExportSession::batchChanged);
+    model->activatePage(4);
+    model->activatePage(6);
+    QTest::qWait(20);
+    EXPECT_EQ(batch.size(), 1);
+    EXPECT_EQ(model->selectedDifficultyId(), 6);
+}
+
+TEST_F(ExportSessionFixture, AnAbsentDifficultyShowsTheNoticeAndKeepsNoRangePlayback)
+{
+    openSong(10.0);
+    openPage(5);
+    model->setRangePlaybackEnabled(true);
+    ASSERT_TRUE(model->rangePlaybackEnabled());
+    QSignalSpy ranges(model, &ExportSession::playbackRangeRequested);
+    model->selectDifficulty(2);
+    EXPECT_EQ(model->selectedDifficultyId(), 0);
+    EXPECT_EQ(model->unavailableReason(), u"No chart to export."_s);
+    EXPECT_FALSE(model->rangePlaybackEnabled());
+    ASSERT_FALSE(ranges.isEmpty());
+    EXPECT_EQ(ranges.last().at(0).toBool(), false);
+}
+
+TEST_F(ExportSessionFixture, SettingsSurviveADifficultyChangeAndReopeningRestoresTheStoredOnes)
+{
+    openSong(10.0);
+    openPage(5);
+    model->setResolutionIndex(8);
+    model->setFps(45);
+    model->setIntroEnabled(false);
+    model->selectDifficulty(4);
+    EXPECT_EQ(model->resolutionIndex(), 8);
+    EXPECT_EQ(model->fps(), 45);
+    EXPECT_FALSE(model->introEnabled());
+
+    const QJsonObject stored = app_preferences::readVideoExportSection();
+    EXPECT_EQ(stored.value(u"resolution_width"_s).toInt(), 2560);
+    EXPECT_EQ(stored.value(u"resolution_height"_s).toInt(), 1440);
+
+    model->deactivatePage();
+    openPage(5);
+    EXPECT_EQ(model->resolutionIndex(), 8);
+    EXPECT_EQ(model->outputWidth(), 2560);
+    EXPECT_EQ(model->fps(), 60); // a stored 45 snaps to the offered rates
+    EXPECT_TRUE(model->introEnabled());
+}
+
+TEST_F(ExportSessionFixture, RangeRulesFollowTheContentLength)
+{
+    struct Case {
+        double content;
+        double start;
+        double end;
+        double wantStart;
+        double wantEnd;
+        bool wantFull;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { 3.0,    1.0,   2.0,  0.0,   3.0,   true  },
+        { 100.0,  98.0,  99.0, 95.0,  100.0, false },
+        { 100.0,  0.005, 50.0, 0.005, 50.0,  true  },
+        { 100.0,  0.02,  50.0, 0.02,  50.0,  false },
+        { 100.0,  40.0,  42.0, 40.0,  45.0,  false },
+    };
+    // clang-format on
+    double opened = -1.0;
+    for (const Case& c : cases) {
+        if (c.content != opened) {
+            session.reset();
+            model = nullptr;
+            openSong(c.content);
+            openPage(5);
+            opened = c.content;
+        }
+        model->setExportRangeSeconds(0.0, c.content);
+        model->setExportRangeSeconds(c.start, c.end);
+        EXPECT_NEAR(model->exportStartSeconds(), c.wantStart, 0.1) << c.content << " " << c.start;
+        EXPECT_NEAR(model->exportEndSeconds(), c.wantEnd, 0.5) << c.content << " " << c.end;
+        EXPECT_EQ(model->fullRangeExport(), c.wantFull) << c.start;
+    }
+    // Text that does not parse leaves the range and gives the current value back.
+    EXPECT_EQ(model->setExportStartText(u"1:75"_s), QString::number(model->exportStartSeconds(), 'f', 3));
+    EXPECT_EQ(model->setExportStartText(u"0\uFF1A30"_s), u"30.000"_s);
+}
+
+TEST_F(ExportSessionFixture, APendingRangeIsAppliedOnceWithTheOutputTabAndRangePlayback)
+{
+    openSong(30.0);
+    model->setPendingExportRange(10.0, 10.0); // not a range
+    model->setPendingExportRange(8.0, 20.0);
+    model->setActiveTab(u"batch"_s);
+    model->setActiveTab(u"export"_s);
+    model->setSettingsTab(u"intro"_s);
+    QSignalSpy ranges(model, &ExportSession::playbackRangeRequested);
+    openPage(5);
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 8.0);
+    EXPECT_DOUBLE_EQ(model->exportEndSeconds(), 20.0);
+    EXPECT_EQ(model->settingsTab(), u"output"_s);
+    EXPECT_TRUE(model->rangePlaybackEnabled());
+    ASSERT_FALSE(ranges.isEmpty());
+    EXPECT_EQ(ranges.last(), (QList<QVariant> { true, 8.0, 20.0 }));
+
+    // Applied once: a later application starts from the full range again.
+    model->refreshFromDocument();
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 0.0);
+}
+
+TEST_F(ExportSessionFixture, OutputWritesOutsideTheirRangesAreIgnoredOrClamped)
+{
+    openSong(10.0);
+    openPage(5);
+    model->setResolutionIndex(9);
+    model->setResolutionIndex(-1);
+    EXPECT_EQ(model->resolutionIndex(), 3);
+    model->setOutputModeIndex(3);
+    EXPECT_EQ(model->outputModeIndex(), 0);
+    model->setOutputModeIndex(1);
+    EXPECT_EQ(model->outputPath(), u"Song_MAS.wav"_s);
+    model->setOutputPath(u"   "_s);
+    model->setOutputModeIndex(0);
+    EXPECT_EQ(model->outputPath(), QString());
+    model->setSizeLimitMb(0);
+    EXPECT_EQ(model->sizeLimitMb(), 5);
+    model->setVideoBitrateMbps(0.0004);
+    EXPECT_DOUBLE_EQ(model->videoBitrateMbps(), 0.1);
+    model->setVideoBitrateMbps(std::nan(""));
+    EXPECT_DOUBLE_EQ(model->videoBitrateMbps(), 0.1);
+    QSignalSpy output(model, &ExportSession::outputChanged);
+    model->setRateModeIndex(model->rateModeIndex());
+    EXPECT_TRUE(output.isEmpty());
+}
+
+TEST_F(ExportSessionFixture, TheSizeLimitThatCannotHoldTheAudioGivesNoEstimate)
+{
+    openSong(300.0);
+    openPage(5);
+    EXPECT_GT(model->estimatedSizeBytes(), 0.0);
+    model->setRateModeIndex(1);
+    model->setSizeLimitMb(5);
+    model->setAudioBitrateKbps(320);
+    EXPECT_EQ(model->estimatedSizeBytes(), -1.0);
+}
+
+TEST_F(ExportSessionFixture, AStartTheEngineRefusesEndsInAnErrorNotice)
+{
+    openSong(10.0);
+    openPage(5);
+    model->startExport();
+    EXPECT_FALSE(model->exportRunning());
+    const QList<RecordedNotice> reported = outcomeNotices();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported.first().severity, u"error"_s);
+    EXPECT_EQ(reported.first().title, u"Export Video"_s);
+    EXPECT_FALSE(reported.first().text.isEmpty());
+}
+
+TEST(ExportNoticeText, LongListsAreCutWithoutSplittingASurrogatePair)
+{
+    const QString longText(5000, u'a');
+    const QString cut = ui::truncateForNotice(longText);
+    EXPECT_EQ(cut, QString(3000, u'a') + u"\n..."_s);
+    EXPECT_EQ(ui::truncateForNotice(u"short"_s), u"short"_s);
+    QString emoji = QString(2999, u'b') + QString::fromUtf8("\xF0\x9F\x98\x80") + u"tail"_s;
+    const QString cutEmoji = ui::truncateForNotice(emoji);
+    EXPECT_EQ(cutEmoji, QString(2999, u'b') + u"\n..."_s);
+}
+
+} // namespace
