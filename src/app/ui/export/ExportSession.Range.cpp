@@ -22,8 +22,17 @@ using namespace Qt::StringLiterals;
 namespace vorlane::ui {
 namespace {
 
-// A decimal number of seconds, or "M:SS[:mmm]" once normalised.
-bool parseRangeText(const QString& text, double* seconds)
+void storeVideoExportKey(const QString& key, const QString& value)
+{
+    const app_preferences::VideoExportPreferences& prefs = app_preferences::videoExportPreferences();
+    QJsonObject object = app_preferences::migrateVideoExportPreferences(prefs.loadSection());
+    object.insert(key, value);
+    prefs.save(object);
+}
+
+} // namespace
+
+bool parseTypedSeconds(const QString& text, double* seconds)
 {
     const QString normalized = video_export::normalizeExportTimeText(text);
     if (normalized.contains(u':'))
@@ -35,16 +44,6 @@ bool parseRangeText(const QString& text, double* seconds)
     *seconds = value;
     return true;
 }
-
-void storeVideoExportKey(const QString& key, const QString& value)
-{
-    const app_preferences::VideoExportPreferences& prefs = app_preferences::videoExportPreferences();
-    QJsonObject object = app_preferences::migrateVideoExportPreferences(prefs.loadSection());
-    object.insert(key, value);
-    prefs.save(object);
-}
-
-} // namespace
 
 double ExportSession::exportEndSeconds() const
 {
@@ -105,7 +104,7 @@ void ExportSession::setExportEndSeconds(double second)
 QString ExportSession::setExportStartText(const QString& text)
 {
     double value = 0.0;
-    if (parseRangeText(text, &value))
+    if (parseTypedSeconds(text, &value))
         setExportStartSeconds(value);
     return QString::number(exportStartSeconds(), 'f', 3);
 }
@@ -113,7 +112,7 @@ QString ExportSession::setExportStartText(const QString& text)
 QString ExportSession::setExportEndText(const QString& text)
 {
     double value = 0.0;
-    if (parseRangeText(text, &value))
+    if (parseTypedSeconds(text, &value))
         setExportEndSeconds(value);
     return QString::number(exportEndSeconds(), 'f', 3);
 }

@@ -71,6 +71,28 @@ class ExportSession : public QObject, public ExportPagePort, public ExportPageSe
     Q_PROPERTY(bool showChartInfoHud READ showChartInfoHud WRITE setShowChartInfoHud NOTIFY videoChanged)
     Q_PROPERTY(bool clockCountEnabled READ clockCountEnabled WRITE setClockCountEnabled NOTIFY videoChanged)
     Q_PROPERTY(bool introEnabled READ introEnabled WRITE setIntroEnabled NOTIFY introChanged)
+    Q_PROPERTY(int introBackgroundModeIndex READ introBackgroundModeIndex WRITE setIntroBackgroundModeIndex NOTIFY
+            introChanged)
+    Q_PROPERTY(QString introCustomBackgroundPath READ introCustomBackgroundPath WRITE setIntroCustomBackgroundPath
+            NOTIFY introChanged)
+    Q_PROPERTY(bool introBlurBackground READ introBlurBackground WRITE setIntroBlurBackground NOTIFY introChanged)
+    Q_PROPERTY(int introModeIndex READ introModeIndex WRITE setIntroModeIndex NOTIFY introChanged)
+    Q_PROPERTY(bool introCardShadow READ introCardShadow WRITE setIntroCardShadow NOTIFY introChanged)
+    Q_PROPERTY(bool introLevelTextRender READ introLevelTextRender WRITE setIntroLevelTextRender NOTIFY introChanged)
+    Q_PROPERTY(QString introFontDisplayPath READ introFontDisplayPath WRITE setIntroFontDisplayPath NOTIFY
+            introChanged)
+    Q_PROPERTY(QString introFontBodyPath READ introFontBodyPath WRITE setIntroFontBodyPath NOTIFY introChanged)
+    Q_PROPERTY(bool introPvPreview READ introPvPreview WRITE setIntroPvPreview NOTIFY introChanged)
+    Q_PROPERTY(double introPvStartSeconds READ introPvStartSeconds WRITE setIntroPvStartSeconds NOTIFY introChanged)
+    Q_PROPERTY(double introPvBrightness READ introPvBrightness WRITE setIntroPvBrightness NOTIFY introChanged)
+    Q_PROPERTY(double introPvSegmentSeconds READ introPvSegmentSeconds CONSTANT)
+    Q_PROPERTY(double introPvMusicSeconds READ introPvMusicSeconds CONSTANT)
+    Q_PROPERTY(bool introPvVideoAvailable READ introPvVideoAvailable NOTIFY introChanged)
+    Q_PROPERTY(bool introPvSegmentDragging READ introPvSegmentDragging WRITE setIntroPvSegmentDragging NOTIFY
+            introPreviewStateChanged)
+    Q_PROPERTY(bool introAuditionLoop READ introAuditionLoop WRITE setIntroAuditionLoop NOTIFY
+            introPreviewStateChanged)
+    Q_PROPERTY(bool introAuditionPlaying READ introAuditionPlaying NOTIFY introPreviewStateChanged)
 
     // Range and range playback.
     Q_PROPERTY(double exportStartSeconds READ exportStartSeconds WRITE setExportStartSeconds NOTIFY rangeChanged)
@@ -177,6 +199,39 @@ public:
     bool introEnabled() const { return m_task.intro.enabled; }
     void setIntroEnabled(bool enabled);
     void resetIntroAfterExport();
+    int introBackgroundModeIndex() const;
+    void setIntroBackgroundModeIndex(int index);
+    QString introCustomBackgroundPath() const { return m_task.intro.backgroundCustomPath; }
+    void setIntroCustomBackgroundPath(const QString& path);
+    bool introBlurBackground() const { return m_task.intro.backgroundBlur; }
+    void setIntroBlurBackground(bool blur);
+    int introModeIndex() const;
+    void setIntroModeIndex(int index);
+    bool introCardShadow() const { return m_task.intro.cardShadow; }
+    void setIntroCardShadow(bool shadow);
+    bool introLevelTextRender() const;
+    void setIntroLevelTextRender(bool text);
+    QString introFontDisplayPath() const { return m_task.intro.fontDisplayPath; }
+    void setIntroFontDisplayPath(const QString& path);
+    QString introFontBodyPath() const { return m_task.intro.fontBodyPath; }
+    void setIntroFontBodyPath(const QString& path);
+    bool introPvPreview() const { return m_task.intro.pvPreview; }
+    void setIntroPvPreview(bool preview);
+    double introPvStartSeconds() const { return m_task.intro.pvPreviewStartSeconds; }
+    void setIntroPvStartSeconds(double second);
+    double introPvBrightness() const { return m_task.intro.pvPreviewBrightness; }
+    void setIntroPvBrightness(double brightness);
+    static double introPvSegmentSeconds() { return 8.5; }
+    static double introPvMusicSeconds() { return 9.75; }
+    bool introPvVideoAvailable() const;
+    void setIntroPvSegmentDragging(bool dragging);
+    void setIntroAuditionLoop(bool loop);
+    bool introAuditionPlaying() const;
+    Q_INVOKABLE QString setIntroPvStartText(const QString& text);
+    Q_INVOKABLE void noteIntroPvSeek() { m_introPvRestartPending = false; }
+    Q_INVOKABLE void toggleIntroAudition();
+    Q_INVOKABLE void resetIntroFonts();
+    Q_INVOKABLE void browseIntroBackground();
 
     // Range.
     double exportStartSeconds() const { return m_task.startSeconds; }
@@ -237,6 +292,8 @@ private:
     void dropPendingRange() { m_pendingRange = {}; }
     void storeRateGroup(int rateMode, int qualityLevel, int sizeLimitMb, int videoBitrateKbps);
     void runBatchExport();
+    // Emits introChanged, saves the page settings when asked, and lets the engine re-read the intro.
+    void introEdited(bool save);
 
     struct PendingRange {
         bool valid = false;
@@ -280,6 +337,10 @@ private:
 // One value of the application's older dialog store under
 // "batch_video_export_dialog/<key>", when it names an existing absolute folder.
 QString legacyBatchDialogDirectory(const QString& key);
+
+// A typed time of the page: a decimal number of seconds, or "M:SS[:mmm]"
+// (full-width colons allowed). False for anything else.
+bool parseTypedSeconds(const QString& text, double* seconds);
 
 // At most 3000 characters, then "\n..."; a surrogate pair is never split.
 QString truncateForNotice(const QString& text);

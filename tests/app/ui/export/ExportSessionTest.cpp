@@ -247,6 +247,30 @@ TEST_F(ExportSessionFixture, AStartTheEngineRefusesEndsInAnErrorNotice)
     EXPECT_FALSE(reported.first().text.isEmpty());
 }
 
+TEST_F(ExportSessionFixture, ThePvStartStaysInsideTheContentAndAReadOfTheCardFollowsTheRange)
+{
+    openSong(60.0);
+    openPage(5);
+    const double content = model->contentDurationSeconds();
+    EXPECT_EQ(model->setIntroPvStartText(u"1:05"_s), QString::number(content - 8.5, 'f', 3));
+    EXPECT_EQ(model->setIntroPvStartText(u"abc"_s), QString::number(content - 8.5, 'f', 3));
+    EXPECT_EQ(model->setIntroPvStartText(u"12.25"_s), u"12.250"_s);
+    EXPECT_TRUE(model->introPvRestartPending());
+    model->noteIntroPvSeek();
+    EXPECT_FALSE(model->introPvRestartPending());
+
+    EXPECT_TRUE(model->introEnabled());
+    EXPECT_TRUE(model->introTrackInfo().enabled);
+    model->setIntroModeIndex(2);
+    EXPECT_EQ(model->introTrackInfo().mode, u"Standard"_s);
+    EXPECT_EQ(model->introModeIndex(), 2);
+    model->setIntroModeIndex(7);
+    EXPECT_EQ(model->introTrackInfo().mode, u"DX"_s);
+    model->setExportRangeSeconds(10.0, 30.0);
+    EXPECT_FALSE(model->introTrackInfo().enabled);
+    EXPECT_FALSE(model->effectiveTask().intro.enabled);
+}
+
 TEST(ExportNoticeText, LongListsAreCutWithoutSplittingASurrogatePair)
 {
     const QString longText(5000, u'a');
