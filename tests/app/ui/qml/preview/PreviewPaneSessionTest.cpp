@@ -83,7 +83,9 @@ protected:
     std::unique_ptr<Session> session;
     std::unique_ptr<ui::PreviewModel> model;
     ui::WorkbenchSettings settings;
-    ui::ExportSession exporter;
+    // Never activated: no page session, so no range is offered.
+    ui::ExportSession exporter { &services.shell, &services.uiRequests, &services.jobProgress,
+        &services.previewAppearance, &services.exportEngine, &services.previewSurface };
     vorlane::test::QmlHarness qml { QSize(700, 680) };
     QQuickItem* root = nullptr;
     QQuickItem* pane = nullptr;
