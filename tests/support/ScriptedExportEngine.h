@@ -46,6 +46,10 @@ public:
     void playTrackStartCue() override {}
     void clearWorkerState() override {}
     void onPackAsZip() override {}
+    bool runCliExport(const app::entry::CliVideoExportOptions&, QString*, QString*, QString*) override
+    {
+        return false;
+    }
 };
 
 } // namespace vorlane::test

@@ -25,6 +25,12 @@ public:
     virtual QTimer* autosaveDebounceTimer() = 0;
     // The folder file dialogs start in when the chart names none.
     virtual QString defaultDialogFolder() const = 0;
+    // After the workspace was loaded outside the file flow: stops playback,
+    // re-reads the workspace and its difficulty, refreshes the timeline and
+    // announces the replaced document.
+    virtual void syncLoadedDocument() = 0;
+    // Makes the difficulty the current one; false when the document lacks it.
+    virtual bool switchDifficulty(int difficultyId) = 0;
 };
 
 } // namespace vorlane::runtime

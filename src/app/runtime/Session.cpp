@@ -6,6 +6,7 @@
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/waveform/WaveformCacheService.h"
 
+#include "app/entry/CliVideoExportOptions.h"
 #include "app/runtime/DocumentSessionControl.h"
 #include "app/runtime/QuickShellPreviewCompositeSurface.h"
 #include "app/runtime/StageMediaBridge.h"
@@ -31,6 +32,7 @@
 #include "app/runtime/playback/surface/TimelineHost.h"
 #include "app/runtime/playback/validation/ValidationHost.h"
 #include "app/runtime/window/SessionWindowHooks.h"
+#include "core/chart/parser/document/DifficultyNames.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "app/ui/settings/host/SettingsHost.h"
@@ -794,6 +796,33 @@ bool Session::openCurrentChartFolder()
     if (m_context.chartFilePath.isEmpty())
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_context.chartFilePath).absolutePath()));
+}
+
+void Session::syncLoadedDocument()
+{
+    if (m_documentControl)
+        m_documentControl->syncLoadedDocument();
+}
+
+bool Session::switchDifficulty(int difficultyId)
+{
+    if (!vorlane::simai::isValidDifficultyIndex(difficultyId) || !m_documentControl)
+        return false;
+    if (!m_services.workspace.document().difficulty(difficultyId))
+        return false;
+    return m_documentControl->switchDifficulty(difficultyId);
+}
+
+bool Session::runCliExport(const vorlane::app::entry::CliVideoExportOptions& options, QString* outputPath,
+    QString* error, QString* detail)
+{
+    for (QString* text : { outputPath, error, detail }) {
+        if (text)
+            text->clear();
+    }
+    if (!m_videoExportHost)
+        return false;
+    return m_videoExportHost->runCliExport(options, outputPath, error, detail);
 }
 
 void Session::attachMainWindow(QObject* window)

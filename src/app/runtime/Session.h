@@ -29,6 +29,9 @@ class PreviewRuntime;
 class QtPreviewSfxRuntime;
 
 namespace vorlane {
+namespace app::entry {
+struct CliVideoExportOptions;
+}
 class ApplicationServices;
 class DocumentBridge;
 class EditorPageRouter;
@@ -103,6 +106,17 @@ public:
     // Opens the folder of the current chart file in the file browser; false
     // (nothing opened) without a chart file.
     bool openCurrentChartFolder();
+    // The command line's export through the export host; false with nothing
+    // done without one. The out texts may be null.
+    // The document host's after-load step (stop playback, re-read the workspace
+    // and its difficulty, refresh the timeline, announce the replaced
+    // document); nothing without a document host.
+    void syncLoadedDocument();
+    // Selects a difficulty of the open document; false outside 1..7, when the
+    // document lacks it, or without a document host.
+    bool switchDifficulty(int difficultyId);
+    bool runCliExport(const vorlane::app::entry::CliVideoExportOptions& options, QString* outputPath, QString* error,
+        QString* detail);
 
     // Records the main window's frame geometry once it is first shown, also as the
     // dynamic property "vorlane.quick_root_window_frame_geometry".

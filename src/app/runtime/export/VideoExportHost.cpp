@@ -76,6 +76,19 @@ bool VideoExportHost::startBatchExport(const video_export::VideoExportTask&, con
     return false;
 }
 
+// The command-line export is completed by the chart-file and batch work; until
+// then a request fails with a reason and never reports success.
+bool VideoExportHost::runCliExport(
+    const app::entry::CliVideoExportOptions&, QString* outputPath, QString* error, QString* detail)
+{
+    for (QString* text : { outputPath, error, detail }) {
+        if (text)
+            text->clear();
+    }
+    setError(error, notAvailableText());
+    return false;
+}
+
 QList<int> VideoExportHost::difficultyIds() const
 {
     return m_session.services().workspace.document().difficultyIndexes();

@@ -63,6 +63,8 @@ public:
     void playTrackStartCue() override;
     void clearWorkerState() override;
     void onPackAsZip() override;
+    bool runCliExport(const app::entry::CliVideoExportOptions& options, QString* outputPath, QString* error,
+        QString* detail) override;
 
     // Worker supervision (ExportWorker.cpp) ------------------------------------
     // Starts an export in a worker process (a GIF on a thread of its own) and

@@ -162,6 +162,11 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
             host.recorder.onClearExportWorker();
     }
     void onPackAsZip() override { host.recorder.record(QStringLiteral("pack as zip")); }
+    bool runCliExport(const vorlane::app::entry::CliVideoExportOptions&, QString*, QString*, QString*) override
+    {
+        host.recorder.record(QStringLiteral("command-line export"));
+        return false;
+    }
 };
 
 struct FakeValidationHost final : vorlane::PlaybackValidationPort {

@@ -232,6 +232,11 @@ int SessionDocumentHost::currentDifficulty() const
     return m_runtime.currentDifficulty;
 }
 
+void SessionDocumentHost::syncLoadedDocument()
+{
+    synced([this] { m_host->fileFlow().applyReplacedDocument(); });
+}
+
 bool SessionDocumentHost::syncWithWorkspace()
 {
     return synced([this] { return m_host->notifyWorkspaceChanged(); });

@@ -35,6 +35,8 @@ public:
     QTimer* autosaveHistoryTimer() override { return m_host->fileFlow().autosaveHistoryTimer(); }
     QTimer* autosaveDebounceTimer() override { return m_host->fileFlow().autosaveDebounceTimer(); }
     QString defaultDialogFolder() const override { return m_host->dialogStartDirectory(); }
+    void syncLoadedDocument() override;
+    bool switchDifficulty(int difficultyId) override { return selectDifficulty(difficultyId); }
     DocumentSessionState& state() { return m_state; }
 
     // DocumentBridge

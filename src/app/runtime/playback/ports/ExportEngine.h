@@ -8,6 +8,9 @@
 #include <functional>
 
 namespace vorlane {
+namespace app::entry {
+struct CliVideoExportOptions;
+}
 namespace video_export {
 struct VideoExportTask;
 }
@@ -67,6 +70,11 @@ public:
     virtual void clearWorkerState() = 0;
     // Packs the open chart with its media into a zip archive the user picks.
     virtual void onPackAsZip() = 0;
+    // The command line's export of one difficulty, synchronously on the calling
+    // thread; the out texts may be null and are cleared first.
+    virtual bool runCliExport(const app::entry::CliVideoExportOptions& options, QString* outputPath, QString* error,
+        QString* detail)
+        = 0;
 };
 
 } // namespace vorlane
