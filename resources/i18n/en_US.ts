@@ -933,6 +933,10 @@ Failed: %2</translation>
         <source>Gameplay Settings</source>
         <translation>Gameplay Settings</translation>
     </message>
+    <message id="dialog.render_settings.music.default_intro_sound">
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
     <message id="dialog.render_settings.music.intro_sound">
         <source>Intro music</source>
         <translation>Intro music</translation>
@@ -1012,6 +1016,10 @@ Failed: %2</translation>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
         <translation>DX</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.import">
+        <source>Import...</source>
+        <translation>Import...</translation>
     </message>
     <message id="dialog.render_settings.video.skin.standard">
         <source>Standard</source>
@@ -1774,6 +1782,10 @@ File: </translation>
     <message id="file_dialog.up">
         <source>Up one folder</source>
         <translation>Up one folder</translation>
+    </message>
+    <message id="file_filter.audio">
+        <source>Audio (*.wav *.mp3 *.ogg *.flac)</source>
+        <translation>Audio (*.wav *.mp3 *.ogg *.flac)</translation>
     </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
@@ -4206,6 +4218,10 @@ Error: %1</translation>
     <message id="video_export.intro_audition_stop">
         <source>Stop</source>
         <translation>Stop</translation>
+    </message>
+    <message id="video_export.intro_music_copy_failed">
+        <source>Could not copy the audio into the intro music folder.</source>
+        <translation>Could not copy the audio into the intro music folder.</translation>
     </message>
     <message id="video_export.intro_music_import">
         <source>Import audio…</source>

@@ -933,6 +933,10 @@ Failed: %2</source>
         <source>Gameplay Settings</source>
         <translation>ゲームプレイ設定</translation>
     </message>
+    <message id="dialog.render_settings.music.default_intro_sound">
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
     <message id="dialog.render_settings.music.intro_sound">
         <source>Intro music</source>
         <translation>イントロ音楽</translation>
@@ -1012,6 +1016,10 @@ Failed: %2</source>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
         <translation>DX</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.import">
+        <source>Import...</source>
+        <translation>取り込む...</translation>
     </message>
     <message id="dialog.render_settings.video.skin.standard">
         <source>Standard</source>
@@ -1774,6 +1782,10 @@ File: </source>
     <message id="file_dialog.up">
         <source>Up one folder</source>
         <translation>一つ上のフォルダー</translation>
+    </message>
+    <message id="file_filter.audio">
+        <source>Audio (*.wav *.mp3 *.ogg *.flac)</source>
+        <translation>音声 (*.wav *.mp3 *.ogg *.flac)</translation>
     </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
@@ -4206,6 +4218,10 @@ Error: %1</source>
     <message id="video_export.intro_audition_stop">
         <source>Stop</source>
         <translation>停止</translation>
+    </message>
+    <message id="video_export.intro_music_copy_failed">
+        <source>Could not copy the audio into the intro music folder.</source>
+        <translation>音声をイントロ音楽フォルダーにコピーできませんでした。</translation>
     </message>
     <message id="video_export.intro_music_import">
         <source>Import audio…</source>

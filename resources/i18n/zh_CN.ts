@@ -933,6 +933,10 @@ Failed: %2</source>
         <source>Gameplay Settings</source>
         <translation>游戏设置</translation>
     </message>
+    <message id="dialog.render_settings.music.default_intro_sound">
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
     <message id="dialog.render_settings.music.intro_sound">
         <source>Intro music</source>
         <translation>开场音乐</translation>
@@ -1012,6 +1016,10 @@ Failed: %2</source>
     <message id="dialog.render_settings.video.skin.dx">
         <source>DX</source>
         <translation>DX</translation>
+    </message>
+    <message id="dialog.render_settings.video.skin.import">
+        <source>Import...</source>
+        <translation>导入...</translation>
     </message>
     <message id="dialog.render_settings.video.skin.standard">
         <source>Standard</source>
@@ -1774,6 +1782,10 @@ File: </source>
     <message id="file_dialog.up">
         <source>Up one folder</source>
         <translation>上一级文件夹</translation>
+    </message>
+    <message id="file_filter.audio">
+        <source>Audio (*.wav *.mp3 *.ogg *.flac)</source>
+        <translation>音频 (*.wav *.mp3 *.ogg *.flac)</translation>
     </message>
     <message id="file_filter.font">
         <source>Font files (*.ttf *.otf)</source>
@@ -4206,6 +4218,10 @@ Error: %1</source>
     <message id="video_export.intro_audition_stop">
         <source>Stop</source>
         <translation>停止</translation>
+    </message>
+    <message id="video_export.intro_music_copy_failed">
+        <source>Could not copy the audio into the intro music folder.</source>
+        <translation>无法将音频复制到开场音乐文件夹。</translation>
     </message>
     <message id="video_export.intro_music_import">
         <source>Import audio…</source>

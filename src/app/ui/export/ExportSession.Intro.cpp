@@ -2,10 +2,20 @@
 
 #include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/playback/ports/ExportEngine.h"
+#include "app/services/PreviewAppearanceState.h"
 #include "app/services/requests/UiRequestService.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "app/ui/assets/PreviewSfxFiles.h"
+#include "app/ui/tools/FileDialogDirectory.h"
+#include "app/ui/tools/VideoExportPreferences.h"
+#include "export/video_export/fonts/FontLibrary.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +23,24 @@
 using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
+namespace {
+
+// A link counts as taken even when it points nowhere, so a copy never writes through one.
+bool pathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString introMusicDirectory()
+{
+    const QString folder = assetFilePath(u"music"_s);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    return folder;
+}
 
 runtime::IntroTrackInfo ExportSession::introTrackInfo() const
 {
@@ -146,8 +174,11 @@ void ExportSession::setIntroFontBodyPath(const QString& path)
 
 void ExportSession::resetIntroFonts()
 {
-    setIntroFontDisplayPath(QString());
-    setIntroFontBodyPath(QString());
+    if (m_task.intro.fontDisplayPath.isEmpty() && m_task.intro.fontBodyPath.isEmpty())
+        return;
+    m_task.intro.fontDisplayPath.clear();
+    m_task.intro.fontBodyPath.clear();
+    introEdited(true);
 }
 
 void ExportSession::setIntroPvPreview(bool preview)
@@ -242,6 +273,184 @@ void ExportSession::browseIntroBackground()
         if (self && !path.isEmpty())
             self->setIntroCustomBackgroundPath(path);
     });
+}
+
+void ExportSession::auditionIntroSound()
+{
+    if (ExportEngine* e = engine())
+        e->playTrackStartCue();
+}
+
+QVariantList ExportSession::introSoundOptions() const
+{
+    QVariantList options { QVariantMap {
+        { u"label"_s, qtTrId("dialog.render_settings.music.default_intro_sound") }, { u"fileName"_s, QString() } } };
+    const QString folder = assetFilePath(u"music"_s);
+    if (folder.isEmpty())
+        return options;
+    const QStringList files = QDir(folder).entryList({ u"*.wav"_s, u"*.mp3"_s, u"*.ogg"_s, u"*.flac"_s },
+        QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : files)
+        options.append(QVariantMap { { u"label"_s, name }, { u"fileName"_s, name } });
+    return options;
+}
+
+int ExportSession::introSoundIndex() const
+{
+    const QString current = m_task.introSoundFile.trimmed();
+    const QVariantList options = introSoundOptions();
+    for (int i = 0; i < options.size(); ++i) {
+        if (options.at(i).toMap().value(u"fileName"_s).toString() == current)
+            return i;
+    }
+    return 0;
+}
+
+void ExportSession::setIntroSoundIndex(int index)
+{
+    const QVariantList options = introSoundOptions();
+    if (index < 0 || index >= options.size())
+        return;
+    setIntroSoundFileName(options.at(index).toMap().value(u"fileName"_s).toString());
+}
+
+void ExportSession::setIntroSoundFileName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    const QString fileName = trimmed.isEmpty() ? QString() : QFileInfo(trimmed).fileName();
+    if (fileName == m_task.introSoundFile)
+        return;
+    m_task.introSoundFile = fileName;
+    setPreviewIntroSoundName(fileName);
+    if (m_appearance)
+        m_appearance->setIntroSound(fileName);
+    emit introChanged();
+}
+
+QString ExportSession::introSoundLabel()
+{
+    return qtTrId("dialog.render_settings.music.intro_sound");
+}
+
+QString ExportSession::introSoundImportLabel()
+{
+    return qtTrId("dialog.render_settings.video.skin.import");
+}
+
+void ExportSession::refreshIntroSoundOptions()
+{
+    emit introSoundOptionsChanged();
+    emit introChanged();
+}
+
+void ExportSession::importIntroSound()
+{
+    if (!m_uiRequests)
+        return;
+    FileRequest request;
+    request.title = LocalizedText::translated("dialog.render_settings.music.intro_sound");
+    request.startPath = dialogStartDirectory(FileDialogKind::IntroSound, QString());
+    request.nameFilters = { LocalizedText::translated("file_filter.audio") };
+    const QPointer<ExportSession> self(this);
+    m_uiRequests->requestFile(request, [self](const QString& path) {
+        if (!self || path.isEmpty())
+            return;
+        rememberDialogFile(FileDialogKind::IntroSound, path);
+        self->importIntroSoundFile(path);
+    });
+}
+
+void ExportSession::importIntroSoundFile(const QString& path)
+{
+    const auto fail = [this] {
+        if (m_uiRequests)
+            m_uiRequests->showNotice(UiRequestService::Warning,
+                LocalizedText::translated("dialog.render_settings.music.intro_sound"),
+                LocalizedText::translated("video_export.intro_music_copy_failed"));
+    };
+    const QString folder = introMusicDirectory();
+    if (folder.isEmpty()) {
+        fail();
+        return;
+    }
+    const QFileInfo source(path);
+    const QDir dir(folder);
+    QString target = dir.absoluteFilePath(source.fileName());
+    const QString sourceCanonical = source.canonicalFilePath();
+    if (!sourceCanonical.isEmpty() && QFileInfo(target).canonicalFilePath() == sourceCanonical) {
+        emit introSoundOptionsChanged();
+        setIntroSoundFileName(source.fileName());
+        return;
+    }
+    for (int n = 2; pathTaken(target); ++n)
+        target = dir.absoluteFilePath(u"%1_%2.%3"_s.arg(source.completeBaseName()).arg(n).arg(source.suffix()));
+    if (!source.isFile() || !QFile::copy(source.absoluteFilePath(), target)) {
+        fail();
+        return;
+    }
+    emit introSoundOptionsChanged();
+    setIntroSoundFileName(QFileInfo(target).fileName());
+}
+
+void ExportSession::openIntroSoundDirectory()
+{
+    const QString folder = introMusicDirectory();
+    if (!folder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+QVariantList ExportSession::fontLibraryOptions() const
+{
+    const QString label = qtTrId("card_font.default");
+    if (m_fontOptionsValid && label == m_fontOptionsLabel)
+        return m_fontOptions;
+    QVariantList options;
+    for (const video_export::FontLibraryOption& option :
+        video_export::listFontLibraryOptions(userFontsDirectory(), true, label))
+        options.append(QVariantMap { { u"label"_s, option.label }, { u"path"_s, option.path },
+            { u"family"_s, option.family } });
+    m_fontOptions = options;
+    m_fontOptionsLabel = label;
+    m_fontOptionsValid = true;
+    return m_fontOptions;
+}
+
+void ExportSession::invalidateFontLibrary()
+{
+    m_fontOptionsValid = false;
+    emit fontLibraryChanged();
+}
+
+void ExportSession::importIntroFont()
+{
+    if (!m_uiRequests)
+        return;
+    FileRequest request;
+    request.title = LocalizedText::translated("card_font.import");
+    request.startPath = dialogStartDirectory(FileDialogKind::IntroFont, QString());
+    request.nameFilters = { LocalizedText::translated("file_filter.font") };
+    const QPointer<ExportSession> self(this);
+    m_uiRequests->requestFile(request, [self](const QString& path) {
+        if (!self || path.isEmpty())
+            return;
+        rememberDialogFile(FileDialogKind::IntroFont, path);
+        self->importIntroFontFile(path);
+    });
+}
+
+void ExportSession::importIntroFontFile(const QString& path)
+{
+    const video_export::FontImportResult imported = video_export::importFontIntoLibrary(path, userFontsDirectory());
+    if (imported.path.isEmpty()) {
+        if (m_uiRequests)
+            m_uiRequests->showNotice(UiRequestService::Warning, LocalizedText::translated("card_font.import"),
+                LocalizedText::translated(imported.status == video_export::FontImportStatus::LibraryUnusable
+                        ? "card_font.copy_failed"
+                        : "card_font.invalid_font"));
+        return;
+    }
+    invalidateFontLibrary();
+    setIntroFontDisplayPath(imported.path);
 }
 
 } // namespace vorlane::ui

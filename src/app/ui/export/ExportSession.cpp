@@ -34,8 +34,8 @@ ExportSession::ExportSession(ShellNotifications* shell, UiRequestService* uiRequ
 {
     if (LocaleService* locale = LocaleService::instance()) {
         connect(locale, &LocaleService::languageChanged, this, [this] {
+            invalidateFontLibrary();
             emit localeLabelsChanged();
-            emit fontLibraryChanged();
             emit introSoundOptionsChanged();
             emit introChanged();
         });
@@ -123,7 +123,7 @@ void ExportSession::activatePage(int difficultyId)
         applyDocument(m_selectedDifficultyId);
         syncExportPreview();
     });
-    emit fontLibraryChanged();
+    invalidateFontLibrary();
 }
 
 void ExportSession::deactivatePage()

@@ -93,6 +93,12 @@ class ExportSession : public QObject, public ExportPagePort, public ExportPageSe
     Q_PROPERTY(bool introAuditionLoop READ introAuditionLoop WRITE setIntroAuditionLoop NOTIFY
             introPreviewStateChanged)
     Q_PROPERTY(bool introAuditionPlaying READ introAuditionPlaying NOTIFY introPreviewStateChanged)
+    Q_PROPERTY(QVariantList introSoundOptions READ introSoundOptions NOTIFY introSoundOptionsChanged)
+    Q_PROPERTY(int introSoundIndex READ introSoundIndex WRITE setIntroSoundIndex NOTIFY introChanged)
+    Q_PROPERTY(QString introSoundFileName READ introSoundFileName WRITE setIntroSoundFileName NOTIFY introChanged)
+    Q_PROPERTY(QString introSoundLabel READ introSoundLabel NOTIFY localeLabelsChanged)
+    Q_PROPERTY(QString introSoundImportLabel READ introSoundImportLabel NOTIFY localeLabelsChanged)
+    Q_PROPERTY(QVariantList fontLibraryOptions READ fontLibraryOptions NOTIFY fontLibraryChanged)
 
     // Range and range playback.
     Q_PROPERTY(double exportStartSeconds READ exportStartSeconds WRITE setExportStartSeconds NOTIFY rangeChanged)
@@ -232,6 +238,27 @@ public:
     Q_INVOKABLE void toggleIntroAudition();
     Q_INVOKABLE void resetIntroFonts();
     Q_INVOKABLE void browseIntroBackground();
+    Q_INVOKABLE void auditionIntroSound();
+
+    // Intro music: "Default", then the audio files of the asset folder "music".
+    QVariantList introSoundOptions() const;
+    int introSoundIndex() const;
+    void setIntroSoundIndex(int index);
+    QString introSoundFileName() const { return m_task.introSoundFile; }
+    void setIntroSoundFileName(const QString& name);
+    static QString introSoundLabel();
+    static QString introSoundImportLabel();
+    Q_INVOKABLE void refreshIntroSoundOptions();
+    Q_INVOKABLE void importIntroSound();
+    // Copies the file into the intro music folder under a free name (or takes
+    // it in place when it already lies there) and selects it.
+    void importIntroSoundFile(const QString& path);
+    Q_INVOKABLE void openIntroSoundDirectory();
+
+    // Card fonts of the user's font library, the default entry first; cached.
+    QVariantList fontLibraryOptions() const;
+    Q_INVOKABLE void importIntroFont();
+    void importIntroFontFile(const QString& path);
 
     // Range.
     double exportStartSeconds() const { return m_task.startSeconds; }
@@ -294,6 +321,8 @@ private:
     void runBatchExport();
     // Emits introChanged, saves the page settings when asked, and lets the engine re-read the intro.
     void introEdited(bool save);
+    // Forgets the font list and announces it.
+    void invalidateFontLibrary();
 
     struct PendingRange {
         bool valid = false;
@@ -327,6 +356,9 @@ private:
     bool m_introPvSegmentDragging = false;
     bool m_introAuditionLoop = false;
     bool m_introPvRestartPending = true;
+    mutable bool m_fontOptionsValid = false;
+    mutable QString m_fontOptionsLabel;
+    mutable QVariantList m_fontOptions;
     PendingRange m_pendingRange;
     int m_resolutionIndex = 3;
     QStringList m_chartDirectories;
@@ -341,6 +373,10 @@ QString legacyBatchDialogDirectory(const QString& key);
 // A typed time of the page: a decimal number of seconds, or "M:SS[:mmm]"
 // (full-width colons allowed). False for anything else.
 bool parseTypedSeconds(const QString& text, double* seconds);
+
+// The asset folder "music" of the intro sounds, created when missing; empty
+// when there is no asset folder or it cannot be created.
+QString introMusicDirectory();
 
 // At most 3000 characters, then "\n..."; a surrogate pair is never split.
 QString truncateForNotice(const QString& text);

@@ -5,9 +5,15 @@
 
 #include "app/runtime/playback/RuntimeUiContext.h"
 #include "app/runtime/playback/ports/EditorPageRouter.h"
+#include "app/services/PreviewAppearanceState.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "app/ui/assets/PreviewSfxFiles.h"
 #include "app/ui/export/ExportSession.h"
+#include "app/ui/settings/LocaleService.h"
+#include "app/ui/tools/FileDialogDirectory.h"
 #include "app/ui/tools/VideoExportPreferences.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -59,6 +65,58 @@ protected:
     }
 
     ExportSession* model = nullptr;
+};
+
+const QString kDejaVu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+const QString kDejaVuBold = u"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"_s;
+
+// The page over a private asset folder, with the file requests it posts recorded.
+class ExportIntroFilesFixture : public ExportSessionFixture {
+protected:
+    void SetUp() override
+    {
+        ExportSessionFixture::SetUp();
+        ASSERT_TRUE(assets.isValid());
+        ui::setAssetDirectoryOverride(assets.path());
+        music = assets.filePath(u"music"_s);
+        QObject::connect(&services.uiRequests, &UiRequestService::fileRequested,
+            [this](const QString& id, const QVariantMap& request) { fileRequests.append({ id, request }); });
+        openSong(10.0);
+        openPage(5);
+    }
+
+    void TearDown() override
+    {
+        ExportSessionFixture::TearDown();
+        ui::setAssetDirectoryOverride(QString());
+    }
+
+    void answerFile(const QString& path)
+    {
+        ASSERT_FALSE(fileRequests.isEmpty());
+        services.uiRequests.submitFileResult(fileRequests.last().first, QUrl::fromLocalFile(path));
+        QCoreApplication::processEvents();
+    }
+
+    QStringList soundLabels() const
+    {
+        QStringList labels;
+        for (const QVariant& option : model->introSoundOptions())
+            labels << option.toMap().value(u"label"_s).toString();
+        return labels;
+    }
+
+    QStringList fontPaths() const
+    {
+        QStringList paths;
+        for (const QVariant& option : model->fontLibraryOptions())
+            paths << option.toMap().value(u"path"_s).toString();
+        return paths;
+    }
+
+    QTemporaryDir assets;
+    QString music;
+    QList<QPair<QString, QVariantMap>> fileRequests;
 };
 
 TEST_F(ExportSessionFixture, TheRouterOpensThePageOnTheKeptDifficultyWithTheChartsEntries)
@@ -269,6 +327,178 @@ TEST_F(ExportSessionFixture, ThePvStartStaysInsideTheContentAndAReadOfTheCardFol
     model->setExportRangeSeconds(10.0, 30.0);
     EXPECT_FALSE(model->introTrackInfo().enabled);
     EXPECT_FALSE(model->effectiveTask().intro.enabled);
+}
+
+TEST_F(ExportIntroFilesFixture, TheMusicListReadsTheFolderAtEachReadAndAPickReachesThePreview)
+{
+    EXPECT_EQ(soundLabels(), QStringList { u"Default"_s });
+    ASSERT_TRUE(QDir().mkpath(music + u"/folder.wav"_s));
+    for (const QString name : { u"b.MP3"_s, u"A.ogg"_s, u"c.flac"_s, u"notes.txt"_s, u"d.wav"_s })
+        writeFile(music + u"/"_s + name, "x");
+    EXPECT_EQ(soundLabels(), (QStringList { u"Default"_s, u"A.ogg"_s, u"b.MP3"_s, u"c.flac"_s, u"d.wav"_s }));
+    EXPECT_EQ(model->introSoundOptions().at(0).toMap().value(u"fileName"_s).toString(), QString());
+
+    QSignalSpy intro(model, &ExportSession::introChanged);
+    model->setIntroSoundIndex(2);
+    EXPECT_EQ(model->introSoundFileName(), u"b.MP3"_s);
+    EXPECT_EQ(model->introSoundIndex(), 2);
+    EXPECT_EQ(ui::previewIntroSoundName(), u"b.MP3"_s);
+    EXPECT_EQ(services.previewAppearance.introSound, u"b.MP3"_s);
+    EXPECT_EQ(intro.size(), 1);
+    model->setIntroSoundIndex(5);
+    model->setIntroSoundIndex(-1);
+    model->setIntroSoundFileName(u"  /elsewhere/b.MP3 "_s); // only the name counts, and it is the same
+    EXPECT_EQ(model->introSoundFileName(), u"b.MP3"_s);
+    EXPECT_EQ(intro.size(), 1);
+
+    // A file gone from the folder reads as the default entry.
+    QFile::remove(music + u"/b.MP3"_s);
+    EXPECT_EQ(model->introSoundIndex(), 0);
+    model->setIntroSoundIndex(0);
+    EXPECT_EQ(model->introSoundFileName(), QString());
+    EXPECT_EQ(services.previewAppearance.introSound, QString());
+
+    QSignalSpy options(model, &ExportSession::introSoundOptionsChanged);
+    model->refreshIntroSoundOptions();
+    EXPECT_EQ(options.size(), 1);
+    model->openIntroSoundDirectory();
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.first(), QUrl::fromLocalFile(music));
+}
+
+TEST_F(ExportIntroFilesFixture, ImportingMusicNumbersTakenNamesAndNeverCopiesThroughALink)
+{
+    const QString picked = dir.filePath(u"picked/track.wav"_s);
+    writeFile(picked, "new");
+    writeFile(music + u"/track.wav"_s, "old");
+    writeFile(music + u"/track_2.wav"_s, "old");
+
+    model->importIntroSound();
+    ASSERT_EQ(fileRequests.size(), 1);
+    EXPECT_EQ(fileRequests.last().second.value(u"title"_s).toString(), u"Intro music"_s);
+    EXPECT_EQ(fileRequests.last().second.value(u"nameFilters"_s).toStringList(),
+        QStringList { u"Audio (*.wav *.mp3 *.ogg *.flac)"_s });
+    answerFile(picked);
+    EXPECT_EQ(model->introSoundFileName(), u"track_3.wav"_s);
+    EXPECT_EQ(readFile(music + u"/track_3.wav"_s), QByteArray("new"));
+    EXPECT_EQ(readFile(music + u"/track.wav"_s), QByteArray("old"));
+    EXPECT_EQ(model->introSoundIndex(), soundLabels().indexOf(u"track_3.wav"_s));
+    EXPECT_EQ(ui::rememberedDialogDirectory(ui::FileDialogKind::IntroSound), dir.filePath(u"picked"_s));
+
+    // A link in the way, dangling or not, is a taken name.
+    const QString outside = dir.filePath(u"outside.wav"_s);
+    makeLink(dir.filePath(u"nowhere.wav"_s), music + u"/loop.wav"_s);
+    makeLink(outside, music + u"/loop_2.wav"_s);
+    const QString loop = dir.filePath(u"picked/loop.wav"_s);
+    writeFile(loop, "loop");
+    model->importIntroSoundFile(loop);
+    EXPECT_EQ(model->introSoundFileName(), u"loop_3.wav"_s);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"nowhere.wav"_s)));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_EQ(readFile(music + u"/loop_3.wav"_s), QByteArray("loop"));
+
+    // A file already in the folder is taken as it is.
+    const QStringList before = folderNames(music);
+    model->importIntroSoundFile(music + u"/track.wav"_s);
+    EXPECT_EQ(model->introSoundFileName(), u"track.wav"_s);
+    EXPECT_EQ(folderNames(music), before);
+    EXPECT_TRUE(outcomeNotices().isEmpty());
+}
+
+TEST_F(ExportIntroFilesFixture, AMusicImportThatCannotCopyWarnsAndKeepsTheChoice)
+{
+    writeFile(music + u"/kept.wav"_s, "x");
+    model->setIntroSoundFileName(u"kept.wav"_s);
+    model->importIntroSoundFile(dir.filePath(u"missing.wav"_s));
+    // No asset folder at all.
+    ui::setAssetDirectoryOverride(dir.filePath(u"song/maidata.txt"_s));
+    const QString picked = dir.filePath(u"picked.wav"_s);
+    writeFile(picked, "x");
+    model->importIntroSoundFile(picked);
+    EXPECT_EQ(model->introSoundFileName(), u"kept.wav"_s);
+    const QList<RecordedNotice> reported = outcomeNotices();
+    ASSERT_EQ(reported.size(), 2);
+    for (const RecordedNotice& notice : reported) {
+        EXPECT_EQ(notice.severity, u"warning"_s);
+        EXPECT_EQ(notice.title, u"Intro music"_s);
+        EXPECT_EQ(notice.text, u"Could not copy the audio into the intro music folder."_s);
+        EXPECT_EQ(notice.details, QString());
+    }
+}
+
+TEST_F(ExportIntroFilesFixture, TheFontListIsCachedUntilTheLibraryOrThePageChanges)
+{
+    ASSERT_TRUE(QFileInfo(kDejaVu).isFile());
+    const QString library = ui::userFontsDirectory();
+    ASSERT_FALSE(library.isEmpty());
+    EXPECT_EQ(fontPaths(), QStringList { QString() });
+    EXPECT_EQ(model->fontLibraryOptions().at(0).toMap().value(u"label"_s).toString(), u"Default font"_s);
+
+    // Put there behind the model's back: the cached list stands until the page opens again.
+    ASSERT_TRUE(QDir().mkpath(library));
+    ASSERT_TRUE(QFile::copy(kDejaVuBold, library + u"/Bold.ttf"_s));
+    EXPECT_EQ(fontPaths().size(), 1);
+    QSignalSpy fonts(model, &ExportSession::fontLibraryChanged);
+    openPage(5);
+    EXPECT_EQ(fonts.size(), 1);
+    ASSERT_EQ(fontPaths().size(), 2);
+    EXPECT_FALSE(model->fontLibraryOptions().at(1).toMap().value(u"family"_s).toString().isEmpty());
+
+    // An import is listed at once and becomes the title font.
+    model->importIntroFont();
+    ASSERT_EQ(fileRequests.size(), 1);
+    EXPECT_EQ(fileRequests.last().second.value(u"title"_s).toString(), u"Import font…"_s);
+    answerFile(kDejaVu);
+    EXPECT_EQ(fonts.size(), 2);
+    const QStringList paths = fontPaths();
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_EQ(model->introFontDisplayPath(), library + u"/DejaVuSans.ttf"_s);
+    EXPECT_TRUE(paths.contains(model->introFontDisplayPath()));
+    EXPECT_EQ(app_preferences::readVideoExportSection().value(u"intro_card_font_display"_s).toString(),
+        model->introFontDisplayPath());
+    EXPECT_EQ(ui::rememberedDialogDirectory(ui::FileDialogKind::IntroFont), u"/usr/share/fonts/truetype/dejavu"_s);
+
+    // Reset clears both paths once; with both empty it does nothing.
+    model->setIntroFontBodyPath(paths.at(1));
+    QSignalSpy intro(model, &ExportSession::introChanged);
+    model->resetIntroFonts();
+    EXPECT_EQ(intro.size(), 1);
+    EXPECT_EQ(model->introFontDisplayPath(), QString());
+    EXPECT_EQ(model->introFontBodyPath(), QString());
+    model->resetIntroFonts();
+    EXPECT_EQ(intro.size(), 1);
+}
+
+TEST_F(ExportIntroFilesFixture, AFontImportFailureNamesItsCause)
+{
+    const QString notAFont = dir.filePath(u"fake.ttf"_s);
+    writeFile(notAFont, "not a font");
+    model->importIntroFontFile(notAFont);
+    // A file where the library folder should be.
+    writeFile(ui::userFontsDirectory(), "x");
+    model->importIntroFontFile(kDejaVu);
+    EXPECT_EQ(model->introFontDisplayPath(), QString());
+    const QList<RecordedNotice> reported = outcomeNotices();
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported.at(0).title, u"Import font…"_s);
+    EXPECT_EQ(reported.at(0).severity, u"warning"_s);
+    EXPECT_EQ(reported.at(0).text, u"That file is not a valid font."_s);
+    EXPECT_EQ(reported.at(1).text, u"Could not copy the font into the library."_s);
+}
+
+TEST_F(ExportIntroFilesFixture, ALanguageChangeRebuildsTheFontListOnceWithTheNewDefaultLabel)
+{
+    LocaleService* locale = LocaleService::instance();
+    ASSERT_TRUE(locale->loadLanguage(u"en"_s));
+    QSignalSpy fonts(model, &ExportSession::fontLibraryChanged);
+    QSignalSpy labels(model, &ExportSession::localeLabelsChanged);
+    locale->setLanguage(u"ja"_s);
+    EXPECT_EQ(fonts.size(), 1);
+    EXPECT_EQ(labels.size(), 1);
+    EXPECT_EQ(model->fontLibraryOptions().at(0).toMap().value(u"label"_s).toString(), qtTrId("card_font.default"));
+    EXPECT_NE(qtTrId("card_font.default"), u"Default font"_s);
+    EXPECT_EQ(model->introSoundLabel(), qtTrId("dialog.render_settings.music.intro_sound"));
+    locale->setLanguage(u"en"_s);
 }
 
 TEST(ExportNoticeText, LongListsAreCutWithoutSplittingASurrogatePair)
