@@ -1189,6 +1189,10 @@ Restore the backup from %1?</translation>
         <source>Failed to start background export.</source>
         <translation>Failed to start background export.</translation>
     </message>
+    <message id="dialog.video_export.error.no_difficulty">
+        <source>No active difficulty is selected.</source>
+        <translation>No active difficulty is selected.</translation>
+    </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
         <translation>Could not write %1. Another app may be using the file.</translation>
@@ -1676,6 +1680,10 @@ File: </translation>
     <message id="export.gif.action">
         <source>Export selected range as GIF</source>
         <translation>Export selected range as GIF</translation>
+    </message>
+    <message id="export.gif.clipboard_failed">
+        <source>Could not copy the GIF to the clipboard.</source>
+        <translation>Could not copy the GIF to the clipboard.</translation>
     </message>
     <message id="export.gif.clipboard_unavailable">
         <source>The GIF clipboard cache is unavailable.</source>
@@ -4270,6 +4278,10 @@ Error: %1</translation>
     <message id="video_export.remaining_seconds">
         <source>%1s</source>
         <translation>%1s</translation>
+    </message>
+    <message id="video_export.snapshot_unavailable">
+        <source>export snapshot output is null</source>
+        <translation>export snapshot output is null</translation>
     </message>
     <message id="video_export.start_export">
         <source>Start Export</source>

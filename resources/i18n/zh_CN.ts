@@ -1189,6 +1189,10 @@ Restore the backup from %1?</source>
         <source>Failed to start background export.</source>
         <translation>无法启动后台导出。</translation>
     </message>
+    <message id="dialog.video_export.error.no_difficulty">
+        <source>No active difficulty is selected.</source>
+        <translation>未选择难度。</translation>
+    </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
         <translation>无法写入 %1。可能有其他应用正在使用该文件。</translation>
@@ -1676,6 +1680,10 @@ File: </source>
     <message id="export.gif.action">
         <source>Export selected range as GIF</source>
         <translation>将选区导出为 GIF</translation>
+    </message>
+    <message id="export.gif.clipboard_failed">
+        <source>Could not copy the GIF to the clipboard.</source>
+        <translation>无法将 GIF 复制到剪贴板。</translation>
     </message>
     <message id="export.gif.clipboard_unavailable">
         <source>The GIF clipboard cache is unavailable.</source>
@@ -4270,6 +4278,10 @@ Error: %1</source>
     <message id="video_export.remaining_seconds">
         <source>%1s</source>
         <translation>%1秒</translation>
+    </message>
+    <message id="video_export.snapshot_unavailable">
+        <source>export snapshot output is null</source>
+        <translation>导出快照的输出为空</translation>
     </message>
     <message id="video_export.start_export">
         <source>Start Export</source>

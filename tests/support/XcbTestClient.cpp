@@ -1,12 +1,15 @@
 #include "support/XcbTestClient.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +85,67 @@ std::uint32_t XcbTestClient::atom(const char* name)
     const std::uint32_t value = reply ? reply->atom : 0;
     std::free(reply);
     return value;
+}
+
+QByteArray XcbTestClient::readSelection(const char* selection, const char* target, int timeoutMs)
+{
+    if (!m_connection)
+        return {};
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    const std::uint32_t property = atom("VORLANE_TEST_SELECTION");
+    const std::uint32_t targetAtom = atom(target);
+    xcb_convert_selection(m_connection, window, atom(selection), targetAtom, property, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+
+    bool answered = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < timeoutMs) {
+        xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+            const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            answered = notify->requestor == window;
+            if (answered && notify->property == XCB_NONE) {
+                std::free(event);
+                xcb_destroy_window(m_connection, window);
+                return {};
+            }
+        }
+        std::free(event);
+    }
+    QByteArray bytes;
+    if (answered) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
+        if (reply) {
+            const char* data = static_cast<const char*>(xcb_get_property_value(reply));
+            const int length = xcb_get_property_value_length(reply);
+            if (targetAtom == atom("TARGETS") && reply->format == 32) {
+                const auto* atoms = reinterpret_cast<const xcb_atom_t*>(data);
+                for (int i = 0; i < length / 4; ++i) {
+                    xcb_get_atom_name_reply_t* name
+                        = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[i]), nullptr);
+                    if (name) {
+                        bytes.append(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name)).append('\n');
+                        std::free(name);
+                    }
+                }
+            } else {
+                bytes = QByteArray(data, length);
+            }
+            std::free(reply);
+        }
+    }
+    xcb_destroy_window(m_connection, window);
+    xcb_flush(m_connection);
+    return bytes;
 }
 
 QString XcbTestClient::windowTitle(std::uint32_t window)

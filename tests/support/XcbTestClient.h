@@ -51,6 +51,11 @@ public:
     bool requestClose(std::uint32_t window);
     // The window's _NET_WM_NAME, else its WM_NAME; empty when it has none.
     QString windowTitle(std::uint32_t window);
+    // The bytes the owner of the selection ("CLIPBOARD") gives for the target
+    // ("image/gif", "TARGETS": the atom names, one per line); empty when it
+    // refuses or does not answer within the time. The owner must keep handling
+    // its events meanwhile, so call this from a thread of its own.
+    QByteArray readSelection(const char* selection, const char* target, int timeoutMs = 5000);
 
 private:
     std::uint32_t findBelow(std::uint32_t parent, const QString& text, int depth);

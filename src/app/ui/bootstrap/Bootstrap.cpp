@@ -10,6 +10,7 @@
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/drop/ChartDropBridge.h"
+#include "app/ui/export/AnimatedImageClipboardService.h"
 #include "app/ui/export/ExportSession.h"
 #include "app/ui/images/NoteImageProvider.h"
 #include "app/ui/library/ChartLibraryCoverProvider.h"
@@ -165,7 +166,7 @@ bool Bootstrap::start(const QString& startupFilePath)
     // this thread, so that the answer is ready when the upload page wants it.
     platform::startSecretServiceProbe();
 
-    // The animated clipboard is not part of this build: its slot stays empty.
+    m_services->animatedImageClipboard = new ui::AnimatedImageClipboardService(m_services.get());
     m_jobRegistry = std::make_unique<JobRegistry>();
     m_netTransport = std::make_unique<net::NetHttpTransport>();
     m_netProvider = std::make_unique<net::NetProvider>(*m_netTransport, nullptr, net::configuredNetBaseUrl());
