@@ -50,6 +50,7 @@ public:
     {
         return false;
     }
+    void exportSelectionGif(int, double, double) override {}
 };
 
 } // namespace vorlane::test

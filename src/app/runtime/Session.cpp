@@ -138,6 +138,8 @@ void Session::construct()
         [this](int difficultyId, int line, int column) { seekToEditorPosition(difficultyId, line, column); });
     connect(&m_editorSync, &EditorSyncController::selectionRangeExportRequested, this,
         &Session::requestSelectionRangeExport);
+    connect(&m_editorSync, &EditorSyncController::selectionRangeGifExportRequested, this,
+        &Session::requestSelectionRangeGifExport);
 
     PreviewAppearanceState& appearance = m_services.previewAppearance;
     connect(&appearance, &PreviewAppearanceState::skinChanged, this, [this] { refreshPreviewSkinDirectory(true); });
@@ -856,7 +858,15 @@ vorlane::runtime::PlaybackCoordinator* coordinatorFor(
     return coordinator;
 }
 
-// The same, when a note stands at the text position: its second goes to `second`.
+// The chart seconds of the selected text of the current difficulty; false without a note in it.
+bool selectionSeconds(vorlane::runtime::PlaybackCoordinator* coordinator, const RuntimeContext& context,
+    int difficultyId, int selectionStart, int selectionEnd, double* start, double* end)
+{
+    coordinator = coordinatorFor(coordinator, context, difficultyId);
+    return coordinator != nullptr && coordinator->selectionToSeconds(selectionStart, selectionEnd, start, end);
+}
+
+// coordinatorFor, when a note stands at the text position: its second goes to `second`.
 vorlane::runtime::PlaybackCoordinator* coordinatorAtNote(vorlane::runtime::PlaybackCoordinator* coordinator,
     const RuntimeContext& context, int difficultyId, int line, int column, double* second)
 {
@@ -917,14 +927,23 @@ bool Session::seekToEditorPosition(int difficultyId, int line, int column)
 
 void Session::requestSelectionRangeExport(int difficultyId, int selectionStart, int selectionEnd)
 {
-    auto* coordinator = coordinatorFor(m_coordinator.get(), m_context, difficultyId);
     double start = 0.0;
     double end = 0.0;
-    if (coordinator == nullptr || m_uiContext.exportPage == nullptr
-        || !coordinator->selectionToSeconds(selectionStart, selectionEnd, &start, &end))
+    if (m_uiContext.exportPage == nullptr
+        || !selectionSeconds(m_coordinator.get(), m_context, difficultyId, selectionStart, selectionEnd, &start, &end))
         return;
     m_uiContext.exportPage->setPendingExportRange(start, end);
     emit selectionRangeExportPageRequested();
+}
+
+void Session::requestSelectionRangeGifExport(int difficultyId, int selectionStart, int selectionEnd)
+{
+    double start = 0.0;
+    double end = 0.0;
+    if (m_videoExportHost == nullptr
+        || !selectionSeconds(m_coordinator.get(), m_context, difficultyId, selectionStart, selectionEnd, &start, &end))
+        return;
+    m_videoExportHost->exportSelectionGif(difficultyId, start, end);
 }
 
 void Session::resetEditorFollowState()

@@ -222,6 +222,8 @@ public:
     bool seekToEditorPosition(int difficultyId, int line, int column);
     // The export page takes the seconds of the selected notes as its range.
     void requestSelectionRangeExport(int difficultyId, int selectionStart, int selectionEnd);
+    // The seconds of the selected notes rendered as a GIF onto the clipboard.
+    void requestSelectionRangeGifExport(int difficultyId, int selectionStart, int selectionEnd);
     // Bottom panel: the session's tab choice and availability rules.
     void selectBottomPanelTab(int tab);
     void setBottomPanelTabAvailable(int tab, bool available);

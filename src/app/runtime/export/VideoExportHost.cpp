@@ -41,32 +41,8 @@ VideoExportHost::~VideoExportHost()
     clearVideoExportWorkerState();
 }
 
-// The export page's starting task: the open chart's paths, length, card texts
-// and default file name over the task defaults.
-video_export::VideoExportTask VideoExportHost::buildExportSettings(int difficultyId)
-{
-    const simai::SimaiDocument& document = m_session.services().workspace.document();
-    const int id = difficultyId > 0 ? difficultyId : m_session.currentDifficultyIndex();
-    video_export::VideoExportTask task;
-    task.chartPath = m_context.chartFilePath;
-    task.trackPath = m_session.resolvedTrackPath();
-    task.durationSeconds = std::max(m_context.trackDurationSeconds, 0.0);
-    task.chartTitle = document.title;
-    task.chartArtist = document.artist;
-    task.outputPath = defaultExportFileName(document.title, id);
-    task.intro = introTrackInfoWithJacket(document, id, m_context.chartFilePath, true, true);
-    task.clockCount = chartClockCount(document);
-    return task;
-}
-
-// Building an export from the page's settings and the batch are not part of
-// this build yet: both starts refuse with a reason and nothing reports success.
-bool VideoExportHost::startVideoExport(const video_export::VideoExportTask&, int, QString* error)
-{
-    setError(error, notAvailableText());
-    return false;
-}
-
+// The batch is not part of this build yet: it refuses with a reason and
+// nothing reports success.
 bool VideoExportHost::startBatchExport(const video_export::VideoExportTask&, const QStringList&, const QList<int>&,
     const QString&, BatchResult* result, const BatchCallbacks&, QString* error)
 {

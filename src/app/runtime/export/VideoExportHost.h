@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/runtime/Session.h"
+#include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/playback/ports/ExportEngine.h"
 
 #include <QByteArray>
@@ -65,6 +66,18 @@ public:
     void onPackAsZip() override;
     bool runCliExport(const app::entry::CliVideoExportOptions& options, QString* outputPath, QString* error,
         QString* detail) override;
+    void exportSelectionGif(int difficultyId, double startSecond, double endSecond) override;
+
+    // Export jobs (ExportJob.cpp) --------------------------------------------
+    // Fills `out` with the whole job for the difficulty (0 or less: the current
+    // one); false with `error` set and `out` untouched when a check fails.
+    bool buildExportSnapshot(const video_export::VideoExportTask& task, video_export::VideoExportSnapshot* out,
+        QString* error, int difficultyId);
+    // The task defaults with the session's preview look, chart-review options,
+    // tap-on-slide threshold, HUD switches and centre display mode.
+    video_export::VideoExportTask taskFromPreviewSettings() const;
+    // The open chart's card for the difficulty, with its jacket, enabled.
+    IntroTrackInfo introTrackInfoForDifficulty(int difficultyId) const;
 
     // Worker supervision (ExportWorker.cpp) ------------------------------------
     // Starts an export in a worker process (a GIF on a thread of its own) and

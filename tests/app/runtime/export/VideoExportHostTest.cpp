@@ -65,19 +65,15 @@ TEST_F(VideoExportHostTest, AnswersFromTheOpenChartAndThePreview)
     EXPECT_FALSE(host.auditionClockCount());
 }
 
-TEST_F(VideoExportHostTest, StartsRefuseWithAReasonUntilTheWorkerExists)
+TEST_F(VideoExportHostTest, TheBatchRefusesWithAReason)
 {
     openChart(chartText());
     VideoExportHost& host = exportHost();
     video_export::VideoExportTask task;
     QString error;
-    EXPECT_FALSE(host.startVideoExport(task, 5, &error));
-    EXPECT_FALSE(error.isEmpty());
-
     ExportEngine::BatchResult result;
     result.succeeded = 3;
     result.outputFiles = QStringList { u"old.mp4"_s };
-    error.clear();
     EXPECT_FALSE(host.startBatchExport(task, { folder }, { 5 }, dir.path(), &result, {}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(result.succeeded, 0);

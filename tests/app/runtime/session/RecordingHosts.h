@@ -167,6 +167,10 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
         host.recorder.record(QStringLiteral("command-line export"));
         return false;
     }
+    void exportSelectionGif(int difficultyId, double startSecond, double endSecond) override
+    {
+        host.recorder.record(QStringLiteral("selection gif %1 %2 %3").arg(difficultyId).arg(startSecond).arg(endSecond));
+    }
 };
 
 struct FakeValidationHost final : vorlane::PlaybackValidationPort {

@@ -205,9 +205,10 @@ TEST_F(ExportSessionFixture, RangeRulesFollowTheContentLength)
         double wantEnd;
         bool wantFull;
     };
+    // The last note is at 1.2 s, so a 3 s track gives 4.2 s of content.
     // clang-format off
     const Case cases[] = {
-        { 3.0,    1.0,   2.0,  0.0,   3.0,   true  },
+        { 3.0,    1.0,   2.0,  0.0,   4.2,   true  },
         { 100.0,  98.0,  99.0, 95.0,  100.0, false },
         { 100.0,  0.005, 50.0, 0.005, 50.0,  true  },
         { 100.0,  0.02,  50.0, 0.02,  50.0,  false },
@@ -296,13 +297,17 @@ TEST_F(ExportSessionFixture, AStartTheEngineRefusesEndsInAnErrorNotice)
 {
     openSong(10.0);
     openPage(5);
+    // No skin to render with: the engine refuses before any worker starts.
+    ui::setAssetDirectoryOverride(dir.filePath(u"no-assets"_s));
     model->startExport();
+    ui::setAssetDirectoryOverride(QString());
     EXPECT_FALSE(model->exportRunning());
     const QList<RecordedNotice> reported = outcomeNotices();
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported.first().severity, u"error"_s);
     EXPECT_EQ(reported.first().title, u"Export Video"_s);
-    EXPECT_FALSE(reported.first().text.isEmpty());
+    EXPECT_EQ(reported.first().text, u"Preview skin assets were not found."_s);
+    EXPECT_FALSE(services.jobProgress.active());
 }
 
 TEST_F(ExportSessionFixture, ThePvStartStaysInsideTheContentAndAReadOfTheCardFollowsTheRange)

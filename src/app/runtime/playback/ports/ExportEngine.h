@@ -75,6 +75,9 @@ public:
     virtual bool runCliExport(const app::entry::CliVideoExportOptions& options, QString* outputPath, QString* error,
         QString* detail)
         = 0;
+    // Renders the chart seconds of the difficulty's range as a GIF and puts it on
+    // the clipboard; reports through toasts only.
+    virtual void exportSelectionGif(int difficultyId, double startSecond, double endSecond) = 0;
 };
 
 } // namespace vorlane

@@ -7,7 +7,9 @@
 // Attempt n (counted by the records already in the folder) plays list n (the
 // last list for later attempts). Before its steps it reads stdin to the end and
 // records stdin, its arguments and its environment in "<folder>/attempt-<n>/".
-// Steps: {"out": "line"} a line on stdout; {"raw_out_bytes": n} n bytes "x"
+// Steps: {"out": "line"} a line on stdout, "{job_id}" in it replaced by the
+// snapshot's job id; {"copy_to_output": "<file>"} copies the file to the
+// snapshot's output path; {"raw_out_bytes": n} n bytes "x"
 // without a line feed; {"err_bytes": n} n bytes on stderr; {"sleep_ms": n};
 // {"ignore_term": true}; {"segv": true}; {"exit": code}. No exit step: code 0.
 
@@ -108,13 +110,25 @@ QByteArray readStdin()
         environment.append(*entry).append('\n');
     writeFile(folder + QStringLiteral("/environment"), environment);
 
+    const QJsonObject snapshot = QJsonDocument::fromJson(input).object().value(QStringLiteral("snapshot")).toObject();
+    const QString jobId = snapshot.value(QStringLiteral("job_id")).toString();
+    const QString outputPath
+        = snapshot.value(QStringLiteral("export")).toObject().value(QStringLiteral("output_path")).toString();
+
     const QJsonArray attempts = script.value(QStringLiteral("attempts")).toArray();
     const QJsonArray steps = attempts.isEmpty() ? QJsonArray()
                                                 : attempts.at(std::min<qsizetype>(attempt, attempts.size()) - 1).toArray();
     for (const QJsonValue& value : steps) {
         const QJsonObject step = value.toObject();
-        if (step.contains(QStringLiteral("out")))
-            writeAll(1, step.value(QStringLiteral("out")).toString().toUtf8() + '\n');
+        if (step.contains(QStringLiteral("out"))) {
+            QString line = step.value(QStringLiteral("out")).toString();
+            line.replace(QStringLiteral("{job_id}"), jobId);
+            writeAll(1, line.toUtf8() + '\n');
+        }
+        if (step.contains(QStringLiteral("copy_to_output"))) {
+            QFile::remove(outputPath);
+            QFile::copy(step.value(QStringLiteral("copy_to_output")).toString(), outputPath);
+        }
         if (step.contains(QStringLiteral("raw_out_bytes"))) {
             const QByteArray chunk(65536, 'x');
             for (qint64 left = step.value(QStringLiteral("raw_out_bytes")).toInteger(); left > 0; left -= chunk.size())
