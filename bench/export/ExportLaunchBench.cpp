@@ -55,7 +55,7 @@ namespace {
 // The community chart with the longest text, or empty.
 QString largestChart()
 {
-    const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
+    const QDir root(qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR)));
     QString best;
     qint64 size = -1;
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -121,7 +121,7 @@ void BM_StartVideoExport(benchmark::State& state)
         QString error;
         launched.start();
         if (!host.startVideoExport(task, difficulty, &error)) {
-            state.SkipWithError(error.toStdString());
+            state.SkipWithError(error.toStdString().c_str());
             return;
         }
         const double ms = double(launched.nsecsElapsed()) / 1e6;
