@@ -10,6 +10,7 @@
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "app/ui/export/AnimatedImageClipboardService.h"
+#include "app/ui/tools/VideoExportPreferences.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "export/video_export/VideoExportSnapshot.h"
 #include "export/video_export/VideoExportTask.h"
@@ -261,6 +262,23 @@ TEST_F(ExportJobTest, ASnapshotIsRefusedInOrderAndTheOutputStaysUntouched)
             return s;
         }()) << c.what;
     }
+}
+
+TEST_F(ExportJobTest, ANeverSavedChartExportsIntoTheWorkingFolderWithTheStoredHudFonts)
+{
+    const QString font = dir.filePath(u"fonts/Hud.ttf"_s);
+    test::writeFileBytes(font, "a font");
+    ASSERT_TRUE(app_preferences::writeVideoExportSection(app_preferences::withHudFontPath({}, 3, font)));
+    ASSERT_TRUE(services.workspace.loadDocument(threeDifficulties(), QString(), 5, ChartDocumentOrigin::LocalFile).applied);
+    VideoExportSnapshot s;
+    QString error;
+    ASSERT_TRUE(exportHost().buildExportSnapshot(exportHost().buildExportSettings(5), &s, &error, 5))
+        << error.toStdString();
+    EXPECT_TRUE(s.originalChartPath.isEmpty());
+    EXPECT_TRUE(s.projectDir.isEmpty());
+    EXPECT_EQ(s.outputPath, QDir::current().filePath(u"Song_MAS.mp4"_s));
+    EXPECT_EQ(s.hudFonts.at(3), font);
+    EXPECT_TRUE(s.hudFonts.at(0).isEmpty());
 }
 
 TEST_F(ExportJobTest, TheStartButtonExportsTheOpenChartWithItsUnsavedEdits)
