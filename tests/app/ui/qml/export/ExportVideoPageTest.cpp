@@ -146,6 +146,30 @@ TEST_F(ExportVideoPageTest, TabsFollowTheBatchSwitchAndTheSession)
     EXPECT_EQ(appearance->property("currentIndex").toInt(), 0);
 }
 
+// A page too narrow for every tab keeps the chosen one whole in view, also
+// when it narrows after it was shown (the preview pane opening beside it).
+TEST_F(ExportVideoPageTest, TheChosenTabStaysWholeInANarrowPage)
+{
+    QQuickItem* bar = item("exportSettingsTabs");
+    ASSERT_NE(bar, nullptr);
+    const auto whole = [&](const char* name) {
+        QQuickItem* button = item(name);
+        if (!button)
+            return false;
+        const QRectF box = button->mapRectToItem(bar, QRectF(0, 0, button->width(), button->height()));
+        return box.left() >= -0.5 && box.right() <= bar->width() + 0.5;
+    };
+    root->setWidth(420);
+    qml.settle();
+    ASSERT_LT(bar->width(), bar->property("contentWidth").toReal()) << "the tabs must not fit for this case";
+    EXPECT_TRUE(whole("exportSettingsTab_output"));
+    for (const char* tab : { "intro", "output", "skin", "output" }) {
+        session->setProperty("settingsTab", QString::fromLatin1(tab));
+        qml.settle();
+        EXPECT_TRUE(whole(("exportSettingsTab_" + QByteArray(tab)).constData())) << tab;
+    }
+}
+
 // The appearance form exists only while one of its three tabs is chosen.
 TEST_F(ExportVideoPageTest, TheAppearanceFormLivesOnlyOnItsTabs)
 {
