@@ -343,21 +343,28 @@ void ExportSession::refreshIntroSoundOptions()
     emit introChanged();
 }
 
-void ExportSession::importIntroSound()
+void ExportSession::requestImport(const char* titleId, FileDialogKind kind, const char* filterId,
+    void (ExportSession::*import)(const QString&))
 {
     if (!m_uiRequests)
         return;
     FileRequest request;
-    request.title = LocalizedText::translated("dialog.render_settings.music.intro_sound");
-    request.startPath = dialogStartDirectory(FileDialogKind::IntroSound, QString());
-    request.nameFilters = { LocalizedText::translated("file_filter.audio") };
+    request.title = LocalizedText::translated(titleId);
+    request.startPath = dialogStartDirectory(kind, QString());
+    request.nameFilters = { LocalizedText::translated(filterId) };
     const QPointer<ExportSession> self(this);
-    m_uiRequests->requestFile(request, [self](const QString& path) {
+    m_uiRequests->requestFile(request, [self, kind, import](const QString& path) {
         if (!self || path.isEmpty())
             return;
-        rememberDialogFile(FileDialogKind::IntroSound, path);
-        self->importIntroSoundFile(path);
+        rememberDialogFile(kind, path);
+        (self.data()->*import)(path);
     });
+}
+
+void ExportSession::importIntroSound()
+{
+    requestImport("dialog.render_settings.music.intro_sound", FileDialogKind::IntroSound, "file_filter.audio",
+        &ExportSession::importIntroSoundFile);
 }
 
 void ExportSession::importIntroSoundFile(const QString& path)
@@ -423,19 +430,7 @@ void ExportSession::invalidateFontLibrary()
 
 void ExportSession::importIntroFont()
 {
-    if (!m_uiRequests)
-        return;
-    FileRequest request;
-    request.title = LocalizedText::translated("card_font.import");
-    request.startPath = dialogStartDirectory(FileDialogKind::IntroFont, QString());
-    request.nameFilters = { LocalizedText::translated("file_filter.font") };
-    const QPointer<ExportSession> self(this);
-    m_uiRequests->requestFile(request, [self](const QString& path) {
-        if (!self || path.isEmpty())
-            return;
-        rememberDialogFile(FileDialogKind::IntroFont, path);
-        self->importIntroFontFile(path);
-    });
+    requestImport("card_font.import", FileDialogKind::IntroFont, "file_filter.font", &ExportSession::importIntroFontFile);
 }
 
 void ExportSession::importIntroFontFile(const QString& path)

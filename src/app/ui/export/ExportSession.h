@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/runtime/playback/ports/ExportPagePort.h"
+#include "app/ui/tools/FileDialogDirectory.h"
 #include "app/ui/workbench/ExportPageSession.h"
 #include "export/video_export/VideoExportTask.h"
 
@@ -323,6 +324,9 @@ private:
     void introEdited(bool save);
     // Forgets the font list and announces it.
     void invalidateFontLibrary();
+    // Asks for one file to import; a pick is remembered for its kind and handed to `import`.
+    void requestImport(const char* titleId, FileDialogKind kind, const char* filterId,
+        void (ExportSession::*import)(const QString&));
 
     struct PendingRange {
         bool valid = false;
