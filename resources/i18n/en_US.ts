@@ -195,6 +195,210 @@
         <source>CLI argument error: %1</source>
         <translation>CLI argument error: %1</translation>
     </message>
+    <message id="cli.debug">
+        <source>Enable debug mode and debug-only log output.</source>
+        <translation>Enable debug mode and debug-only log output.</translation>
+    </message>
+    <message id="cli.exception_unknown">
+        <source>unknown non-std exception</source>
+        <translation>unknown non-std exception</translation>
+    </message>
+    <message id="cli.export_failed">
+        <source>Video export failed: %1</source>
+        <translation>Video export failed: %1</translation>
+    </message>
+    <message id="cli.export_success">
+        <source>Video export success: %1</source>
+        <translation>Video export success: %1</translation>
+    </message>
+    <message id="cli.gpu_adapter">
+        <source>Internal GPU adapter override, &lt;high&gt;:&lt;low&gt;.</source>
+        <translation>Internal GPU adapter override, &lt;high&gt;:&lt;low&gt;.</translation>
+    </message>
+    <message id="cli.gpu_policy">
+        <source>Internal GPU device policy (auto_high_performance|platform_default|software).</source>
+        <translation>Internal GPU device policy (auto_high_performance|platform_default|software).</translation>
+    </message>
+    <message id="cli.video_export.background_scale">
+        <source>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</source>
+        <translation>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</translation>
+    </message>
+    <message id="cli.video_export.background_scale_invalid">
+        <source>--background-scale must be fill, fit, square_fit, or inner_circle_fit_outer_fill</source>
+        <translation>--background-scale must be fill, fit, square_fit, or inner_circle_fit_outer_fill</translation>
+    </message>
+    <message id="cli.video_export.chart_info">
+        <source>Show top-left chart info HUD (title + designer) in output video.</source>
+        <translation>Show top-left chart info HUD (title + designer) in output video.</translation>
+    </message>
+    <message id="cli.video_export.chart_path">
+        <source>Chart file path or chart directory path.</source>
+        <translation>Chart file path or chart directory path.</translation>
+    </message>
+    <message id="cli.video_export.chart_required">
+        <source>--chart is required in --export-video mode</source>
+        <translation>--chart is required in --export-video mode</translation>
+    </message>
+    <message id="cli.video_export.difficulty">
+        <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
+        <translation>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</translation>
+    </message>
+    <message id="cli.video_export.dispatch_error">
+        <source>internal CLI dispatch error: --export-video not set</source>
+        <translation>internal CLI dispatch error: --export-video not set</translation>
+    </message>
+    <message id="cli.video_export.duration">
+        <source>Export content duration in seconds. Omit to export until timeline end.</source>
+        <translation>Export content duration in seconds. Omit to export until timeline end.</translation>
+    </message>
+    <message id="cli.video_export.duration_invalid">
+        <source>--duration must be a positive number</source>
+        <translation>--duration must be a positive number</translation>
+    </message>
+    <message id="cli.video_export.exception">
+        <source>Unhandled CLI export exception: %1</source>
+        <translation>Unhandled CLI export exception: %1</translation>
+    </message>
+    <message id="cli.video_export.flow_speed">
+        <source>Note flow speed.</source>
+        <translation>Note flow speed.</translation>
+    </message>
+    <message id="cli.video_export.flow_speed_invalid">
+        <source>--flow-speed must be a positive number</source>
+        <translation>--flow-speed must be a positive number</translation>
+    </message>
+    <message id="cli.video_export.fps">
+        <source>Output frame rate.</source>
+        <translation>Output frame rate.</translation>
+    </message>
+    <message id="cli.video_export.fps_invalid">
+        <source>--fps must be a positive integer</source>
+        <translation>--fps must be a positive integer</translation>
+    </message>
+    <message id="cli.video_export.hide_timestamp">
+        <source>Hide timestamp overlay in output video.</source>
+        <translation>Hide timestamp overlay in output video.</translation>
+    </message>
+    <message id="cli.video_export.inner_brightness">
+        <source>Inner background brightness (0.0-1.0).</source>
+        <translation>Inner background brightness (0.0-1.0).</translation>
+    </message>
+    <message id="cli.video_export.inner_brightness_invalid">
+        <source>--brightness-inner must be between 0.0 and 1.0</source>
+        <translation>--brightness-inner must be between 0.0 and 1.0</translation>
+    </message>
+    <message id="cli.video_export.intro">
+        <source>Prepend the darovu track-start intro (full-range exports only).</source>
+        <translation>Prepend the darovu track-start intro (full-range exports only).</translation>
+    </message>
+    <message id="cli.video_export.intro_card_shadow">
+        <source>Draw a soft drop shadow behind the intro difficulty card.</source>
+        <translation>Draw a soft drop shadow behind the intro difficulty card.</translation>
+    </message>
+    <message id="cli.video_export.intro_pv_invalid">
+        <source>--intro-pv-start must be zero or a positive number</source>
+        <translation>--intro-pv-start must be zero or a positive number</translation>
+    </message>
+    <message id="cli.video_export.intro_pv_start">
+        <source>PV-preview intro: chart second where the fixed 6.5 s PV + music segment starts (implies --intro).</source>
+        <translation>PV-preview intro: chart second where the fixed 6.5 s PV + music segment starts (implies --intro).</translation>
+    </message>
+    <message id="cli.video_export.judge_line_scale">
+        <source>Judge line size scale.</source>
+        <translation>Judge line size scale.</translation>
+    </message>
+    <message id="cli.video_export.judge_line_scale_invalid">
+        <source>--layout-square-scale must be a positive number</source>
+        <translation>--layout-square-scale must be a positive number</translation>
+    </message>
+    <message id="cli.video_export.object_stats">
+        <source>Show object stats HUD in output video.</source>
+        <translation>Show object stats HUD in output video.</translation>
+    </message>
+    <message id="cli.video_export.outer_brightness">
+        <source>Outer background brightness (0.0-1.0).</source>
+        <translation>Outer background brightness (0.0-1.0).</translation>
+    </message>
+    <message id="cli.video_export.outer_brightness_invalid">
+        <source>--brightness-outer must be between 0.0 and 1.0</source>
+        <translation>--brightness-outer must be between 0.0 and 1.0</translation>
+    </message>
+    <message id="cli.video_export.output">
+        <source>Output .mp4 file path or output directory.</source>
+        <translation>Output .mp4 file path or output directory.</translation>
+    </message>
+    <message id="cli.video_export.preview_seconds">
+        <source>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</source>
+        <translation>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</translation>
+    </message>
+    <message id="cli.video_export.resolution">
+        <source>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</source>
+        <translation>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</translation>
+    </message>
+    <message id="cli.video_export.resolution_aspect">
+        <source>--resolution currently requires width &gt;= height</source>
+        <translation>--resolution currently requires width &gt;= height</translation>
+    </message>
+    <message id="cli.video_export.resolution_invalid">
+        <source>--resolution must be N or WxH (positive integers)</source>
+        <translation>--resolution must be N or WxH (positive integers)</translation>
+    </message>
+    <message id="cli.video_export.run">
+        <source>Run single-pass video export and exit.</source>
+        <translation>Run single-pass video export and exit.</translation>
+    </message>
+    <message id="cli.video_export.skin_wait">
+        <source>Max wait milliseconds for async skin loading before export.</source>
+        <translation>Max wait milliseconds for async skin loading before export.</translation>
+    </message>
+    <message id="cli.video_export.skin_wait_invalid">
+        <source>--skin-wait-ms must be a non-negative integer</source>
+        <translation>--skin-wait-ms must be a non-negative integer</translation>
+    </message>
+    <message id="cli.video_export.smooth_brightness">
+        <source>Enable smooth brightness in output video.</source>
+        <translation>Enable smooth brightness in output video.</translation>
+    </message>
+    <message id="cli.video_export.start">
+        <source>Export start second.</source>
+        <translation>Export start second.</translation>
+    </message>
+    <message id="cli.video_export.start_invalid">
+        <source>--start must be a non-negative number</source>
+        <translation>--start must be a non-negative number</translation>
+    </message>
+    <message id="cli.worker.command_unsupported">
+        <source>unsupported export worker command</source>
+        <translation>unsupported export worker command</translation>
+    </message>
+    <message id="cli.worker.dispatch_error">
+        <source>internal CLI dispatch error: --export-video-worker not set</source>
+        <translation>internal CLI dispatch error: --export-video-worker not set</translation>
+    </message>
+    <message id="cli.worker.exception">
+        <source>Unhandled export worker exception.</source>
+        <translation>Unhandled export worker exception.</translation>
+    </message>
+    <message id="cli.worker.payload_empty">
+        <source>export worker received empty command payload</source>
+        <translation>export worker received empty command payload</translation>
+    </message>
+    <message id="cli.worker.payload_invalid">
+        <source>export worker failed to parse command JSON</source>
+        <translation>export worker failed to parse command JSON</translation>
+    </message>
+    <message id="cli.worker.prepare_failed">
+        <source>Failed to prepare export task.</source>
+        <translation>Failed to prepare export task.</translation>
+    </message>
+    <message id="cli.worker.run">
+        <source>Run background export worker and exit.</source>
+        <translation>Run background export worker and exit.</translation>
+    </message>
+    <message id="cli.worker.stdin_failed">
+        <source>failed to open stdin for export worker</source>
+        <translation>failed to open stdin for export worker</translation>
+    </message>
     <message id="cli.worker_error">
         <source>Worker error: %1</source>
         <translation>Worker error: %1</translation>

@@ -195,6 +195,210 @@
         <source>CLI argument error: %1</source>
         <translation>コマンドライン引数のエラー: %1</translation>
     </message>
+    <message id="cli.debug">
+        <source>Enable debug mode and debug-only log output.</source>
+        <translation>デバッグモードとデバッグ専用のログ出力を有効にします。</translation>
+    </message>
+    <message id="cli.exception_unknown">
+        <source>unknown non-std exception</source>
+        <translation>不明な非標準の例外</translation>
+    </message>
+    <message id="cli.export_failed">
+        <source>Video export failed: %1</source>
+        <translation>動画の書き出しに失敗しました: %1</translation>
+    </message>
+    <message id="cli.export_success">
+        <source>Video export success: %1</source>
+        <translation>動画の書き出しに成功しました: %1</translation>
+    </message>
+    <message id="cli.gpu_adapter">
+        <source>Internal GPU adapter override, &lt;high&gt;:&lt;low&gt;.</source>
+        <translation>内部用の GPU アダプター指定、&lt;high&gt;:&lt;low&gt;。</translation>
+    </message>
+    <message id="cli.gpu_policy">
+        <source>Internal GPU device policy (auto_high_performance|platform_default|software).</source>
+        <translation>内部用の GPU デバイス方針 (auto_high_performance|platform_default|software)。</translation>
+    </message>
+    <message id="cli.video_export.background_scale">
+        <source>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</source>
+        <translation>背景の拡大方法: fill、fit、square_fit、inner_circle_fit_outer_fill のいずれか。</translation>
+    </message>
+    <message id="cli.video_export.background_scale_invalid">
+        <source>--background-scale must be fill, fit, square_fit, or inner_circle_fit_outer_fill</source>
+        <translation>--background-scale は fill、fit、square_fit、inner_circle_fit_outer_fill のいずれかで指定してください</translation>
+    </message>
+    <message id="cli.video_export.chart_info">
+        <source>Show top-left chart info HUD (title + designer) in output video.</source>
+        <translation>出力動画の左上に譜面情報の HUD (曲名と譜面作者) を表示します。</translation>
+    </message>
+    <message id="cli.video_export.chart_path">
+        <source>Chart file path or chart directory path.</source>
+        <translation>譜面ファイルのパス、または譜面フォルダーのパス。</translation>
+    </message>
+    <message id="cli.video_export.chart_required">
+        <source>--chart is required in --export-video mode</source>
+        <translation>--export-video モードでは --chart が必要です</translation>
+    </message>
+    <message id="cli.video_export.difficulty">
+        <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
+        <translation>難易度の略称または番号 (ESY/BAS/ADV/EXP/MAS/REM/UTG または 1..7)。</translation>
+    </message>
+    <message id="cli.video_export.dispatch_error">
+        <source>internal CLI dispatch error: --export-video not set</source>
+        <translation>内部のコマンドライン振り分けエラー: --export-video が指定されていません</translation>
+    </message>
+    <message id="cli.video_export.duration">
+        <source>Export content duration in seconds. Omit to export until timeline end.</source>
+        <translation>書き出す内容の長さ (秒)。省略するとタイムラインの終わりまで書き出します。</translation>
+    </message>
+    <message id="cli.video_export.duration_invalid">
+        <source>--duration must be a positive number</source>
+        <translation>--duration は正の数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.exception">
+        <source>Unhandled CLI export exception: %1</source>
+        <translation>コマンドラインの書き出しで処理されない例外が発生しました: %1</translation>
+    </message>
+    <message id="cli.video_export.flow_speed">
+        <source>Note flow speed.</source>
+        <translation>ノーツの流れる速さ。</translation>
+    </message>
+    <message id="cli.video_export.flow_speed_invalid">
+        <source>--flow-speed must be a positive number</source>
+        <translation>--flow-speed は正の数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.fps">
+        <source>Output frame rate.</source>
+        <translation>出力フレームレート。</translation>
+    </message>
+    <message id="cli.video_export.fps_invalid">
+        <source>--fps must be a positive integer</source>
+        <translation>--fps は正の整数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.hide_timestamp">
+        <source>Hide timestamp overlay in output video.</source>
+        <translation>出力動画のタイムスタンプ表示を隠します。</translation>
+    </message>
+    <message id="cli.video_export.inner_brightness">
+        <source>Inner background brightness (0.0-1.0).</source>
+        <translation>内側の背景の明るさ (0.0-1.0)。</translation>
+    </message>
+    <message id="cli.video_export.inner_brightness_invalid">
+        <source>--brightness-inner must be between 0.0 and 1.0</source>
+        <translation>--brightness-inner は 0.0 から 1.0 の間で指定してください</translation>
+    </message>
+    <message id="cli.video_export.intro">
+        <source>Prepend the darovu track-start intro (full-range exports only).</source>
+        <translation>darovu の曲開始イントロを先頭に付けます (全範囲の書き出しのみ)。</translation>
+    </message>
+    <message id="cli.video_export.intro_card_shadow">
+        <source>Draw a soft drop shadow behind the intro difficulty card.</source>
+        <translation>イントロの難易度カードの後ろに柔らかい影を描きます。</translation>
+    </message>
+    <message id="cli.video_export.intro_pv_invalid">
+        <source>--intro-pv-start must be zero or a positive number</source>
+        <translation>--intro-pv-start は 0 または正の数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.intro_pv_start">
+        <source>PV-preview intro: chart second where the fixed 6.5 s PV + music segment starts (implies --intro).</source>
+        <translation>PV プレビューのイントロ: 6.5 秒固定の PV と音楽の区間が始まる譜面上の秒 (--intro を含みます)。</translation>
+    </message>
+    <message id="cli.video_export.judge_line_scale">
+        <source>Judge line size scale.</source>
+        <translation>判定線の大きさの倍率。</translation>
+    </message>
+    <message id="cli.video_export.judge_line_scale_invalid">
+        <source>--layout-square-scale must be a positive number</source>
+        <translation>--layout-square-scale は正の数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.object_stats">
+        <source>Show object stats HUD in output video.</source>
+        <translation>出力動画にオブジェクト統計の HUD を表示します。</translation>
+    </message>
+    <message id="cli.video_export.outer_brightness">
+        <source>Outer background brightness (0.0-1.0).</source>
+        <translation>外側の背景の明るさ (0.0-1.0)。</translation>
+    </message>
+    <message id="cli.video_export.outer_brightness_invalid">
+        <source>--brightness-outer must be between 0.0 and 1.0</source>
+        <translation>--brightness-outer は 0.0 から 1.0 の間で指定してください</translation>
+    </message>
+    <message id="cli.video_export.output">
+        <source>Output .mp4 file path or output directory.</source>
+        <translation>出力する .mp4 ファイルのパス、または出力フォルダー。</translation>
+    </message>
+    <message id="cli.video_export.preview_seconds">
+        <source>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</source>
+        <translation>開発用: 出力の最初の N 秒だけを描画します (例: 譜面全体を描画せずにイントロを確かめる)。0 = すべて。</translation>
+    </message>
+    <message id="cli.video_export.resolution">
+        <source>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</source>
+        <translation>出力解像度。N (正方形) または WxH (例: 1280x720) を指定します。</translation>
+    </message>
+    <message id="cli.video_export.resolution_aspect">
+        <source>--resolution currently requires width &gt;= height</source>
+        <translation>--resolution は現在、幅 &gt;= 高さである必要があります</translation>
+    </message>
+    <message id="cli.video_export.resolution_invalid">
+        <source>--resolution must be N or WxH (positive integers)</source>
+        <translation>--resolution は N または WxH (正の整数) で指定してください</translation>
+    </message>
+    <message id="cli.video_export.run">
+        <source>Run single-pass video export and exit.</source>
+        <translation>動画を一度だけ書き出して終了します。</translation>
+    </message>
+    <message id="cli.video_export.skin_wait">
+        <source>Max wait milliseconds for async skin loading before export.</source>
+        <translation>書き出し前にスキンの非同期読み込みを待つ最大ミリ秒。</translation>
+    </message>
+    <message id="cli.video_export.skin_wait_invalid">
+        <source>--skin-wait-ms must be a non-negative integer</source>
+        <translation>--skin-wait-ms は 0 以上の整数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.smooth_brightness">
+        <source>Enable smooth brightness in output video.</source>
+        <translation>出力動画で明るさのなめらかな変化を有効にします。</translation>
+    </message>
+    <message id="cli.video_export.start">
+        <source>Export start second.</source>
+        <translation>書き出しを始める秒。</translation>
+    </message>
+    <message id="cli.video_export.start_invalid">
+        <source>--start must be a non-negative number</source>
+        <translation>--start は 0 以上の数で指定してください</translation>
+    </message>
+    <message id="cli.worker.command_unsupported">
+        <source>unsupported export worker command</source>
+        <translation>書き出しワーカーが対応していないコマンドです</translation>
+    </message>
+    <message id="cli.worker.dispatch_error">
+        <source>internal CLI dispatch error: --export-video-worker not set</source>
+        <translation>内部のコマンドライン振り分けエラー: --export-video-worker が指定されていません</translation>
+    </message>
+    <message id="cli.worker.exception">
+        <source>Unhandled export worker exception.</source>
+        <translation>書き出しワーカーで処理されない例外が発生しました。</translation>
+    </message>
+    <message id="cli.worker.payload_empty">
+        <source>export worker received empty command payload</source>
+        <translation>書き出しワーカーが受け取ったコマンドが空です</translation>
+    </message>
+    <message id="cli.worker.payload_invalid">
+        <source>export worker failed to parse command JSON</source>
+        <translation>書き出しワーカーがコマンドの JSON を解析できませんでした</translation>
+    </message>
+    <message id="cli.worker.prepare_failed">
+        <source>Failed to prepare export task.</source>
+        <translation>書き出しタスクを準備できませんでした。</translation>
+    </message>
+    <message id="cli.worker.run">
+        <source>Run background export worker and exit.</source>
+        <translation>バックグラウンドの書き出しワーカーを実行して終了します。</translation>
+    </message>
+    <message id="cli.worker.stdin_failed">
+        <source>failed to open stdin for export worker</source>
+        <translation>書き出しワーカーの標準入力を開けませんでした</translation>
+    </message>
     <message id="cli.worker_error">
         <source>Worker error: %1</source>
         <translation>ワーカーエラー: %1</translation>

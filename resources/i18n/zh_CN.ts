@@ -195,6 +195,210 @@
         <source>CLI argument error: %1</source>
         <translation>命令行参数错误：%1</translation>
     </message>
+    <message id="cli.debug">
+        <source>Enable debug mode and debug-only log output.</source>
+        <translation>启用调试模式和仅调试时的日志输出。</translation>
+    </message>
+    <message id="cli.exception_unknown">
+        <source>unknown non-std exception</source>
+        <translation>未知的非标准异常</translation>
+    </message>
+    <message id="cli.export_failed">
+        <source>Video export failed: %1</source>
+        <translation>视频导出失败：%1</translation>
+    </message>
+    <message id="cli.export_success">
+        <source>Video export success: %1</source>
+        <translation>视频导出成功：%1</translation>
+    </message>
+    <message id="cli.gpu_adapter">
+        <source>Internal GPU adapter override, &lt;high&gt;:&lt;low&gt;.</source>
+        <translation>内部使用的 GPU 适配器覆盖，&lt;high&gt;:&lt;low&gt;。</translation>
+    </message>
+    <message id="cli.gpu_policy">
+        <source>Internal GPU device policy (auto_high_performance|platform_default|software).</source>
+        <translation>内部使用的 GPU 设备策略（auto_high_performance|platform_default|software）。</translation>
+    </message>
+    <message id="cli.video_export.background_scale">
+        <source>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</source>
+        <translation>背景缩放方式：fill、fit、square_fit 或 inner_circle_fit_outer_fill。</translation>
+    </message>
+    <message id="cli.video_export.background_scale_invalid">
+        <source>--background-scale must be fill, fit, square_fit, or inner_circle_fit_outer_fill</source>
+        <translation>--background-scale 必须为 fill、fit、square_fit 或 inner_circle_fit_outer_fill</translation>
+    </message>
+    <message id="cli.video_export.chart_info">
+        <source>Show top-left chart info HUD (title + designer) in output video.</source>
+        <translation>在输出视频左上角显示谱面信息 HUD（标题和谱师）。</translation>
+    </message>
+    <message id="cli.video_export.chart_path">
+        <source>Chart file path or chart directory path.</source>
+        <translation>谱面文件路径或谱面文件夹路径。</translation>
+    </message>
+    <message id="cli.video_export.chart_required">
+        <source>--chart is required in --export-video mode</source>
+        <translation>--export-video 模式需要 --chart</translation>
+    </message>
+    <message id="cli.video_export.difficulty">
+        <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
+        <translation>难度简称或编号（ESY/BAS/ADV/EXP/MAS/REM/UTG 或 1..7）。</translation>
+    </message>
+    <message id="cli.video_export.dispatch_error">
+        <source>internal CLI dispatch error: --export-video not set</source>
+        <translation>内部命令行分派错误：未设置 --export-video</translation>
+    </message>
+    <message id="cli.video_export.duration">
+        <source>Export content duration in seconds. Omit to export until timeline end.</source>
+        <translation>导出内容的时长（秒）。省略则导出到时间轴末尾。</translation>
+    </message>
+    <message id="cli.video_export.duration_invalid">
+        <source>--duration must be a positive number</source>
+        <translation>--duration 必须为正数</translation>
+    </message>
+    <message id="cli.video_export.exception">
+        <source>Unhandled CLI export exception: %1</source>
+        <translation>命令行导出发生未处理的异常：%1</translation>
+    </message>
+    <message id="cli.video_export.flow_speed">
+        <source>Note flow speed.</source>
+        <translation>音符流速。</translation>
+    </message>
+    <message id="cli.video_export.flow_speed_invalid">
+        <source>--flow-speed must be a positive number</source>
+        <translation>--flow-speed 必须为正数</translation>
+    </message>
+    <message id="cli.video_export.fps">
+        <source>Output frame rate.</source>
+        <translation>输出帧率。</translation>
+    </message>
+    <message id="cli.video_export.fps_invalid">
+        <source>--fps must be a positive integer</source>
+        <translation>--fps 必须为正整数</translation>
+    </message>
+    <message id="cli.video_export.hide_timestamp">
+        <source>Hide timestamp overlay in output video.</source>
+        <translation>在输出视频中隐藏时间戳叠加层。</translation>
+    </message>
+    <message id="cli.video_export.inner_brightness">
+        <source>Inner background brightness (0.0-1.0).</source>
+        <translation>内侧背景亮度（0.0-1.0）。</translation>
+    </message>
+    <message id="cli.video_export.inner_brightness_invalid">
+        <source>--brightness-inner must be between 0.0 and 1.0</source>
+        <translation>--brightness-inner 必须介于 0.0 和 1.0 之间</translation>
+    </message>
+    <message id="cli.video_export.intro">
+        <source>Prepend the darovu track-start intro (full-range exports only).</source>
+        <translation>在开头加上 darovu 的曲目开始片头（仅限全范围导出）。</translation>
+    </message>
+    <message id="cli.video_export.intro_card_shadow">
+        <source>Draw a soft drop shadow behind the intro difficulty card.</source>
+        <translation>在片头难度卡片后面绘制柔和的投影。</translation>
+    </message>
+    <message id="cli.video_export.intro_pv_invalid">
+        <source>--intro-pv-start must be zero or a positive number</source>
+        <translation>--intro-pv-start 必须为零或正数</translation>
+    </message>
+    <message id="cli.video_export.intro_pv_start">
+        <source>PV-preview intro: chart second where the fixed 6.5 s PV + music segment starts (implies --intro).</source>
+        <translation>PV 预览片头：固定 6.5 秒的 PV 与音乐片段在谱面中开始的秒数（包含 --intro）。</translation>
+    </message>
+    <message id="cli.video_export.judge_line_scale">
+        <source>Judge line size scale.</source>
+        <translation>判定线尺寸缩放。</translation>
+    </message>
+    <message id="cli.video_export.judge_line_scale_invalid">
+        <source>--layout-square-scale must be a positive number</source>
+        <translation>--layout-square-scale 必须为正数</translation>
+    </message>
+    <message id="cli.video_export.object_stats">
+        <source>Show object stats HUD in output video.</source>
+        <translation>在输出视频中显示物件统计 HUD。</translation>
+    </message>
+    <message id="cli.video_export.outer_brightness">
+        <source>Outer background brightness (0.0-1.0).</source>
+        <translation>外侧背景亮度（0.0-1.0）。</translation>
+    </message>
+    <message id="cli.video_export.outer_brightness_invalid">
+        <source>--brightness-outer must be between 0.0 and 1.0</source>
+        <translation>--brightness-outer 必须介于 0.0 和 1.0 之间</translation>
+    </message>
+    <message id="cli.video_export.output">
+        <source>Output .mp4 file path or output directory.</source>
+        <translation>输出 .mp4 文件路径或输出文件夹。</translation>
+    </message>
+    <message id="cli.video_export.preview_seconds">
+        <source>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</source>
+        <translation>开发用：只渲染输出的前 N 秒（例如不渲染整个谱面即可预览片头）。0 = 全部。</translation>
+    </message>
+    <message id="cli.video_export.resolution">
+        <source>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</source>
+        <translation>输出分辨率。可为 N（正方形）或 WxH（例如 1280x720）。</translation>
+    </message>
+    <message id="cli.video_export.resolution_aspect">
+        <source>--resolution currently requires width &gt;= height</source>
+        <translation>--resolution 目前要求宽度 &gt;= 高度</translation>
+    </message>
+    <message id="cli.video_export.resolution_invalid">
+        <source>--resolution must be N or WxH (positive integers)</source>
+        <translation>--resolution 必须为 N 或 WxH（正整数）</translation>
+    </message>
+    <message id="cli.video_export.run">
+        <source>Run single-pass video export and exit.</source>
+        <translation>执行一次视频导出后退出。</translation>
+    </message>
+    <message id="cli.video_export.skin_wait">
+        <source>Max wait milliseconds for async skin loading before export.</source>
+        <translation>导出前等待皮肤异步加载的最长毫秒数。</translation>
+    </message>
+    <message id="cli.video_export.skin_wait_invalid">
+        <source>--skin-wait-ms must be a non-negative integer</source>
+        <translation>--skin-wait-ms 必须为非负整数</translation>
+    </message>
+    <message id="cli.video_export.smooth_brightness">
+        <source>Enable smooth brightness in output video.</source>
+        <translation>在输出视频中启用平滑亮度。</translation>
+    </message>
+    <message id="cli.video_export.start">
+        <source>Export start second.</source>
+        <translation>导出起始秒数。</translation>
+    </message>
+    <message id="cli.video_export.start_invalid">
+        <source>--start must be a non-negative number</source>
+        <translation>--start 必须为非负数</translation>
+    </message>
+    <message id="cli.worker.command_unsupported">
+        <source>unsupported export worker command</source>
+        <translation>导出工作进程不支持该命令</translation>
+    </message>
+    <message id="cli.worker.dispatch_error">
+        <source>internal CLI dispatch error: --export-video-worker not set</source>
+        <translation>内部命令行分派错误：未设置 --export-video-worker</translation>
+    </message>
+    <message id="cli.worker.exception">
+        <source>Unhandled export worker exception.</source>
+        <translation>导出工作进程发生未处理的异常。</translation>
+    </message>
+    <message id="cli.worker.payload_empty">
+        <source>export worker received empty command payload</source>
+        <translation>导出工作进程收到的命令为空</translation>
+    </message>
+    <message id="cli.worker.payload_invalid">
+        <source>export worker failed to parse command JSON</source>
+        <translation>导出工作进程无法解析命令 JSON</translation>
+    </message>
+    <message id="cli.worker.prepare_failed">
+        <source>Failed to prepare export task.</source>
+        <translation>无法准备导出任务。</translation>
+    </message>
+    <message id="cli.worker.run">
+        <source>Run background export worker and exit.</source>
+        <translation>运行后台导出工作进程后退出。</translation>
+    </message>
+    <message id="cli.worker.stdin_failed">
+        <source>failed to open stdin for export worker</source>
+        <translation>无法为导出工作进程打开标准输入</translation>
+    </message>
     <message id="cli.worker_error">
         <source>Worker error: %1</source>
         <translation>工作进程错误：%1</translation>

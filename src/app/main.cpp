@@ -1,4 +1,5 @@
 #include "app/entry/CliVideoExport.h"
+#include "app/entry/CliVideoExportWorker.h"
 #include "app/entry/DebugOutputSwitches.h"
 #include "app/entry/GraphicsBackendChoice.h"
 #include "app/entry/SceneGraphEnvironment.h"

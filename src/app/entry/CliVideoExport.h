@@ -10,7 +10,4 @@ namespace vorlane::app::entry {
 // `errorText` receives a text for main to print on failure.
 int runCliVideoExport(QGuiApplication& application, QString& errorText);
 
-// The export worker ("--export-video-worker") driven by the editor's export host.
-int runCliVideoExportWorker(QGuiApplication& application, QString& errorText);
-
 } // namespace vorlane::app::entry

@@ -9,10 +9,15 @@ namespace vorlane::app::entry {
 
 QString exportProjectLogDir(const video_export::VideoExportSnapshot& snapshot)
 {
-    if (!snapshot.originalChartPath.trimmed().isEmpty())
-        return QDir(waveform::metaDirectoryFor(snapshot.originalChartPath)).filePath(QStringLiteral("logs"));
-    if (!snapshot.projectDir.trimmed().isEmpty())
-        return QDir(QDir::cleanPath(snapshot.projectDir)).filePath(QStringLiteral(".vorlane/logs"));
+    const QString chartPath = snapshot.originalChartPath.trimmed();
+    if (!chartPath.isEmpty()) {
+        const QString meta = waveform::metaDirectoryFor(chartPath);
+        if (!meta.isEmpty())
+            return QDir(meta).filePath(QStringLiteral("logs"));
+    }
+    const QString projectDir = snapshot.projectDir.trimmed();
+    if (!projectDir.isEmpty())
+        return QDir(QDir::cleanPath(projectDir)).filePath(QStringLiteral(".vorlane/logs"));
     return QString();
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,8 +108,8 @@ private:
 };
 
 const QString kExportUnavailable = QStringLiteral("Vorlane: video export is not available in this build.");
-const QString kWorkerUnavailable
-    = QStringLiteral("Vorlane export worker: video export is not available in this build.");
+// A worker given nothing on its standard input.
+const QString kWorkerWithoutCommand = QStringLiteral("Worker error: export worker received empty command payload");
 const QString kEditorFailed = QStringLiteral("Failed to start QML UI (v2).");
 
 QByteArray storedFile(const char* backend)
@@ -124,24 +125,26 @@ TEST(VorlaneProcess, ModeOptionsChooseWhatRuns)
         const char* name;
         QStringList arguments;
         QString expected;
+        int exitCode = 1;
     };
     const Case cases[] = {
         { "editor", {}, kEditorFailed },
         { "editor with a chart", { QStringLiteral("song/maidata.txt") }, kEditorFailed },
         { "command-line export", { QStringLiteral("--export-video") }, kExportUnavailable },
-        { "export worker", { QStringLiteral("--export-video-worker") }, kWorkerUnavailable },
+        { "export worker", { QStringLiteral("--export-video-worker") }, kWorkerWithoutCommand },
+        // The worker's own parser knows no export options.
         { "worker wins over export", { QStringLiteral("--export-video"), QStringLiteral("--export-video-worker") },
-            kWorkerUnavailable },
+            QStringLiteral("Worker error: Unknown option 'export-video'."), 2 },
         { "other letter case is the editor", { QStringLiteral("--Export-Video") }, kEditorFailed },
     };
     const VorlaneInstall install;
     for (const Case& c : cases) {
         const RunResult result = install.run(c.arguments);
         EXPECT_FALSE(result.crashed) << c.name;
-        EXPECT_EQ(result.exitCode, 1) << c.name << " never reports success";
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << " never reports success";
         const QStringList lines = result.standardError.split(QLatin1Char('\n'));
         EXPECT_TRUE(lines.contains(c.expected)) << c.name << ": " << result.standardError.toStdString();
-        for (const QString& other : { kEditorFailed, kExportUnavailable, kWorkerUnavailable }) {
+        for (const QString& other : { kEditorFailed, kExportUnavailable, kWorkerWithoutCommand }) {
             if (other != c.expected) {
                 EXPECT_FALSE(lines.contains(other)) << c.name;
             }
@@ -155,11 +158,16 @@ TEST(VorlaneProcess, WindowlessModesRunWithoutADisplay)
     QProcessEnvironment env = install.environment(std::nullopt);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    for (const char* mode : { "--export-video", "--export-video-worker" }) {
+    const std::pair<const char*, QString> modes[] = {
+        { "--export-video", kExportUnavailable },
+        { "--export-video-worker", kWorkerWithoutCommand },
+    };
+    for (const auto& [mode, expected] : modes) {
         const RunResult result = install.run({ QString::fromUtf8(mode) }, env);
         EXPECT_FALSE(result.crashed) << mode << ": " << result.standardError.toStdString();
         EXPECT_EQ(result.exitCode, 1) << mode;
-        EXPECT_TRUE(result.standardError.contains(QLatin1String("not available in this build"))) << mode;
+        EXPECT_TRUE(result.standardError.split(QLatin1Char('\n')).contains(expected))
+            << mode << ": " << result.standardError.toStdString();
     }
 }
 
@@ -198,6 +206,9 @@ TEST(VorlaneProcess, WindowlessModesSurviveABrokenPipe)
         close(fds[0]);
         dup2(fds[1], STDERR_FILENO);
         dup2(fds[1], STDOUT_FILENO);
+        // The worker reads its command to the end of its input.
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("VORLANE_LOG_DIR", logDir.constData(), 1);
         execl(program.constData(), program.constData(), "--export-video-worker", static_cast<char*>(nullptr));

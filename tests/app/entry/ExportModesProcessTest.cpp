@@ -1,0 +1,408 @@
+// The program's two windowless export modes run for real: a private copy of
+// the executable on a private X screen with Mesa's OpenGL, Debian's ffmpeg and
+// ffprobe, a chart folder written here and the built-in skin.
+#include "export/video_export/VideoExportSnapshot.h"
+#include "support/AudioFixtures.h"
+#include "support/QStringPrinting.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace vorlane;
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+
+struct ProcessRun {
+    int exitCode = -1;
+    bool crashed = false;
+    QByteArray standardOutput;
+    QString standardError;
+
+    QList<QJsonObject> events() const
+    {
+        QList<QJsonObject> list;
+        for (const QByteArray& line : standardOutput.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonDocument document = QJsonDocument::fromJson(line);
+            EXPECT_TRUE(document.isObject()) << "not one JSON object: " << line.constData();
+            list << document.object();
+        }
+        return list;
+    }
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const QJsonObject& event : events())
+            names << event.value(u"event"_s).toString();
+        return names;
+    }
+    QStringList errorLines() const { return standardError.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+class ExportModesProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = root.filePath(u"bin/vorlane"_s);
+        QDir().mkpath(root.filePath(u"bin"_s));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(VORLANE_EXECUTABLE), program));
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+
+        sfxDir = root.filePath(u"sfx"_s);
+        QDir().mkpath(sfxDir);
+        std::vector<float> impulse(64, 0.0f);
+        impulse[0] = 1.0f;
+        for (const char* name : { "answer.wav", "tap_perfect.wav", "judge.wav", "break.wav", "clock.wav" })
+            test::writeFileBytes(sfxDir + u'/' + QLatin1String(name), test::pcm16WaveBytes(impulse, 1, kSampleRate));
+
+        // One tap at 1.0 s over a 440 Hz track.
+        chartDir = root.filePath(u"chart"_s);
+        QDir().mkpath(chartDir);
+        chartText = u"&title=Test\n&wholebpm=120\n&lv_5=13+\n&inote_5=(120){4},,1,,,,\nE\n"_s;
+        test::writeFileBytes(chartDir + u"/maidata.txt"_s, chartText.toUtf8());
+        test::writeFileBytes(chartDir + u"/track.wav"_s,
+            test::pcm16WaveBytes(test::sineSamples(440.0, 4.0, kSampleRate), 1, kSampleRate));
+        outDir = root.filePath(u"out"_s);
+        QDir().mkpath(outDir);
+        logDir = root.filePath(u"logs"_s);
+    }
+
+    // This process's private HOME, XDG and TMPDIR and screen, the program's own
+    // log folder, libx264 and the impulse sounds.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : env.keys()) {
+            if (key.startsWith(u"VORLANE_"_s))
+                env.remove(key);
+        }
+        env.insert(u"VORLANE_LOG_DIR"_s, logDir);
+        env.insert(u"VORLANE_EXPORT_FORCE_ENCODER"_s, u"libx264"_s);
+        env.insert(u"VORLANE_PREVIEW_SFX_DIR"_s, sfxDir);
+        env.insert(u"VORLANE_LANG"_s, u"en"_s);
+        return env;
+    }
+    QProcessEnvironment withoutDisplay() const
+    {
+        QProcessEnvironment env = environment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.remove(u"QT_QPA_PLATFORM"_s);
+        return env;
+    }
+
+    ProcessRun run(const QStringList& arguments, const QByteArray& input, const QProcessEnvironment& env) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root.path());
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForStarted(10000));
+        process.write(input);
+        process.closeWriteChannel();
+        ProcessRun result;
+        if (!process.waitForFinished(240000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "vorlane did not finish";
+            return result;
+        }
+        result.crashed = process.exitStatus() != QProcess::NormalExit;
+        result.exitCode = process.exitCode();
+        result.standardOutput = process.readAllStandardOutput();
+        result.standardError = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+    ProcessRun runWorker(const QByteArray& input) const { return runWorker(input, environment()); }
+    ProcessRun runWorker(const QByteArray& input, const QProcessEnvironment& env) const
+    {
+        return run({ u"--export-video-worker"_s }, input, env);
+    }
+
+    // A 3 s job of the chart at 320 × 240 and 60 fps, without intro.
+    video_export::VideoExportSnapshot snapshot() const
+    {
+        video_export::VideoExportSnapshot s;
+        s.jobId = u"job-7"_s;
+        s.textUtf8 = chartText;
+        s.difficultyId = 5;
+        s.originalChartPath = chartDir + u"/maidata.txt"_s;
+        s.trackPath = chartDir + u"/track.wav"_s;
+        s.skinDir = QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD");
+        s.outputPath = outDir + u"/Clip.mp4"_s;
+        s.outputWidth = 320;
+        s.outputHeight = 240;
+        s.fps = 60;
+        s.startSeconds = 0.0;
+        s.durationSeconds = 3.0;
+        s.fullRangeExport = true;
+        s.intro.enabled = false;
+        return s;
+    }
+    static QJsonObject command(const video_export::VideoExportSnapshot& s)
+    {
+        return QJsonObject { { u"cmd"_s, u"start_export"_s }, { u"protocol"_s, 1 },
+            { u"snapshot"_s, video_export::exportSnapshotToJson(s) } };
+    }
+    static QByteArray line(const QJsonObject& object)
+    {
+        return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    }
+
+    static QJsonObject probe(const QString& file)
+    {
+        QProcess ffprobe;
+        ffprobe.start(QStandardPaths::findExecutable(u"ffprobe"_s),
+            { u"-v"_s, u"error"_s, u"-count_frames"_s, u"-show_streams"_s, u"-show_format"_s, u"-of"_s, u"json"_s,
+                file });
+        EXPECT_TRUE(ffprobe.waitForFinished(60000));
+        return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    }
+    static QJsonObject stream(const QJsonObject& probed, const QString& type)
+    {
+        QJsonObject found;
+        int count = 0;
+        for (const QJsonValue& value : probed.value(u"streams"_s).toArray()) {
+            if (value.toObject().value(u"codec_type"_s).toString() == type) {
+                found = value.toObject();
+                ++count;
+            }
+        }
+        EXPECT_EQ(count, 1) << type.toStdString() << " streams";
+        return found;
+    }
+
+    QTemporaryDir root;
+    QString program;
+    QString sfxDir;
+    QString chartDir;
+    QString chartText;
+    QString outDir;
+    QString logDir;
+};
+
+const QRegularExpression kCountedLine(u"^Rendering frames and encoding\\.\\.\\.\\s+(\\d+)/(\\d+)$"_s);
+
+} // namespace
+
+// The editor's worker: one real encode of a 3 s job. The output path is given
+// without an extension: the file gets ".mp4", the event keeps the path as given.
+TEST_F(ExportModesProcessTest, WorkerExportsTheJobAndReportsEveryFrame)
+{
+    video_export::VideoExportSnapshot job = snapshot();
+    job.outputPath = outDir + u"/Clip"_s;
+    // As when the editor has no log folder of its own: the worker finds the
+    // chart's by itself.
+    QProcessEnvironment env = environment();
+    env.remove(u"VORLANE_LOG_DIR"_s);
+    const ProcessRun result = runWorker(line(command(job)), env);
+    ASSERT_FALSE(result.crashed) << result.standardError.toStdString();
+    const QList<QJsonObject> events = result.events();
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString()
+                                  << (events.isEmpty() ? QByteArray() : QJsonDocument(events.last()).toJson()).constData();
+
+    ASSERT_GE(events.size(), 4) << result.standardError.toStdString();
+    EXPECT_EQ(events.first(), (QJsonObject { { u"event"_s, u"worker_ready"_s }, { u"protocol"_s, 1 } }));
+    EXPECT_EQ(events.at(1), (QJsonObject { { u"event"_s, u"accepted"_s }, { u"job_id"_s, u"job-7"_s } }));
+    EXPECT_EQ(events.last(),
+        (QJsonObject { { u"event"_s, u"finished"_s }, { u"job_id"_s, u"job-7"_s }, { u"success"_s, true },
+            { u"output_path"_s, job.outputPath } }));
+
+    const QList<QJsonObject> progress = events.mid(2, events.size() - 3);
+    ASSERT_FALSE(progress.isEmpty());
+    for (const QJsonObject& event : progress) {
+        EXPECT_EQ(event.value(u"event"_s).toString(), u"progress"_s);
+        EXPECT_EQ(event.value(u"job_id"_s).toString(), u"job-7"_s);
+        EXPECT_EQ(event.value(u"stage"_s).toString(), u"render"_s);
+        EXPECT_GE(event.value(u"percent"_s).toInt(-2), -1);
+    }
+    EXPECT_EQ(progress.first().value(u"percent"_s).toInt(), 0);
+    EXPECT_EQ(progress.first().value(u"message"_s).toString(), u"Preparing SFX track..."_s);
+    EXPECT_EQ(progress.at(progress.size() - 2).value(u"percent"_s).toInt(), 99);
+    EXPECT_EQ(progress.last().value(u"percent"_s).toInt(), 100);
+    EXPECT_EQ(progress.last().value(u"message"_s).toString(), u"Export completed."_s);
+
+    QStringList counted;
+    int lastPercent = 8;
+    for (const QJsonObject& event : progress) {
+        const QString message = event.value(u"message"_s).toString();
+        if (!kCountedLine.match(message).hasMatch())
+            continue;
+        const int percent = event.value(u"percent"_s).toInt();
+        EXPECT_GE(percent, lastPercent) << message.toStdString();
+        EXPECT_LE(percent, 90);
+        lastPercent = percent;
+        counted << message;
+    }
+    ASSERT_EQ(counted.size(), 300);
+    EXPECT_EQ(counted.first(), u"Rendering frames and encoding... 1/300"_s);
+    EXPECT_EQ(counted.last(), u"Rendering frames and encoding... 300/300"_s);
+
+    const QString file = outDir + u"/Clip.mp4"_s;
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QJsonObject probed = probe(file);
+    EXPECT_NEAR(probed.value(u"format"_s).toObject().value(u"duration"_s).toString().toDouble(), 5.0, 1.0 / 60);
+    const QJsonObject video = stream(probed, u"video"_s);
+    EXPECT_EQ(video.value(u"codec_name"_s).toString(), u"h264"_s);
+    EXPECT_EQ(video.value(u"r_frame_rate"_s).toString(), u"60/1"_s);
+    EXPECT_EQ(video.value(u"nb_read_frames"_s).toString(), u"300"_s);
+    const QJsonObject audio = stream(probed, u"audio"_s);
+    EXPECT_EQ(audio.value(u"codec_name"_s).toString(), u"aac"_s);
+    EXPECT_EQ(audio.value(u"sample_rate"_s).toString(), u"48000"_s);
+    EXPECT_EQ(audio.value(u"channels"_s).toInt(), 2);
+
+    // The worker's log and its start-up beacon moved to the chart's side folder.
+    const QDir chartLogs(chartDir + u"/.vorlane/logs"_s);
+    const QString listed = chartLogs.entryList(QDir::Files).join(u' ');
+    EXPECT_TRUE(chartLogs.exists(u"vorlane_video_export.log"_s)) << listed.toStdString();
+    EXPECT_EQ(chartLogs.entryList({ u"vorlane_startup_beacon_*.txt"_s }, QDir::Files).size(), 1) << listed.toStdString();
+}
+
+// Refusals before the job is taken: only "worker_ready" on standard output and
+// the reason on standard error.
+TEST_F(ExportModesProcessTest, WorkerRefusesACommandItCannotTake)
+{
+    const QJsonObject good = command(snapshot());
+    QJsonObject otherCase = good;
+    otherCase.insert(u"cmd"_s, u"Start_Export"_s);
+    QJsonObject noCommand = good;
+    noCommand.remove(u"cmd"_s);
+    QJsonObject otherSchema = good;
+    QJsonObject schema = good.value(u"snapshot"_s).toObject();
+    schema.insert(u"schema"_s, u"vorlane_export_snapshot_v1"_s);
+    otherSchema.insert(u"snapshot"_s, schema);
+    QJsonObject noSnapshot = good;
+    noSnapshot.remove(u"snapshot"_s);
+
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QString error;
+    };
+    const Case cases[] = {
+        { "nothing", QByteArray(), u"export worker received empty command payload"_s },
+        { "blank lines", "\n  \r\n\t\n", u"export worker received empty command payload"_s },
+        { "no JSON", "start_export\n", u"export worker failed to parse command JSON"_s },
+        { "an array", "[1,2]\n", u"export worker failed to parse command JSON"_s },
+        { "the command on the second line", "{\"cmd\":\n" + line(good), u"export worker failed to parse command JSON"_s },
+        { "cmd in other letter case", line(otherCase), u"unsupported export worker command"_s },
+        { "no cmd", line(noCommand), u"unsupported export worker command"_s },
+        { "another schema", line(otherSchema), u"unsupported export snapshot schema"_s },
+        { "no snapshot", line(noSnapshot), u"chart snapshot text is empty"_s },
+    };
+    for (const Case& c : cases) {
+        const ProcessRun result = runWorker(c.input);
+        EXPECT_FALSE(result.crashed) << c.name;
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(result.standardOutput, QByteArray("{\"event\":\"worker_ready\",\"protocol\":1}\n")) << c.name;
+        EXPECT_TRUE(result.errorLines().contains(u"Worker error: "_s + c.error))
+            << c.name << ": " << result.standardError.toStdString();
+    }
+
+    // A command line the worker does not take ends before "worker_ready".
+    const ProcessRun unknown = run({ u"--export-video-worker"_s, u"--rhi=opengl"_s }, line(good), environment());
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.standardOutput.isEmpty());
+    EXPECT_TRUE(unknown.errorLines().contains(u"Worker error: Unknown option 'rhi'."_s))
+        << unknown.standardError.toStdString();
+}
+
+// Taken jobs that cannot run: "accepted", then a failing "finished" with both
+// texts and no output path. The command may sit after blank lines, end in
+// "\r\n", have any protocol number or none, and be followed by other lines.
+TEST_F(ExportModesProcessTest, WorkerReportsAJobThatFailsAfterItWasTaken)
+{
+    video_export::VideoExportSnapshot missing = snapshot();
+    missing.difficultyId = 4;
+    QJsonObject noProtocol = command(missing);
+    noProtocol.remove(u"protocol"_s);
+    QJsonObject protocolTwo = command(missing);
+    protocolTwo.insert(u"protocol"_s, 2);
+    video_export::VideoExportSnapshot badFirst = snapshot();
+    badFirst.textUtf8 = u"&first=abc\n"_s + chartText;
+    video_export::VideoExportSnapshot noSkin = snapshot();
+    noSkin.skinDir = root.filePath(u"no-skin"_s);
+
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QString error;
+        QString details; // empty: any non-empty text
+    };
+    const QString prepare = u"Failed to prepare export task."_s;
+    const QString difficulty = u"snapshot difficulty is missing in chart text"_s;
+    QByteArray crlf = line(command(missing));
+    crlf.insert(crlf.size() - 1, '\r');
+    const Case cases[] = {
+        { "difficulty missing", line(command(missing)), prepare, difficulty },
+        { "after blank lines with CRLF", "\n \r\n" + crlf, prepare, difficulty },
+        { "later lines ignored", line(command(missing)) + "garbage\n" + line(command(snapshot())), prepare,
+            difficulty },
+        { "no protocol", line(noProtocol), prepare, difficulty },
+        { "protocol 2", line(protocolTwo), prepare, difficulty },
+        { "first is abc", line(command(badFirst)), prepare, u"snapshot contains an invalid &first value"_s },
+        { "the export fails", line(command(noSkin)), QString(), QString() },
+    };
+    for (const Case& c : cases) {
+        const ProcessRun result = runWorker(c.input);
+        EXPECT_FALSE(result.crashed) << c.name;
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        const QStringList names = result.eventNames();
+        ASSERT_GE(names.size(), 3) << c.name << ": " << result.standardError.toStdString();
+        EXPECT_EQ(names.mid(0, 2), (QStringList { u"worker_ready"_s, u"accepted"_s })) << c.name;
+        EXPECT_EQ(names.count(u"finished"_s), 1) << c.name;
+        EXPECT_EQ(names.last(), u"finished"_s) << c.name;
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(names.size(), 3) << c.name << ": nothing runs after a failed preparation";
+        }
+        const QJsonObject finished = result.events().last();
+        EXPECT_EQ(finished.value(u"job_id"_s).toString(), u"job-7"_s) << c.name;
+        EXPECT_EQ(finished.value(u"success"_s), QJsonValue(false)) << c.name;
+        EXPECT_FALSE(finished.contains(u"output_path"_s)) << c.name;
+        const QString error = finished.value(u"error"_s).toString();
+        const QString details = finished.value(u"details"_s).toString();
+        if (c.error.isEmpty()) {
+            EXPECT_FALSE(error.isEmpty()) << c.name;
+            EXPECT_NE(error, prepare) << c.name;
+            EXPECT_TRUE(details.contains(u"Export log: "_s)) << c.name << ": " << details.toStdString();
+        } else {
+            EXPECT_EQ(error, c.error) << c.name;
+            EXPECT_EQ(details, c.details) << c.name;
+        }
+    }
+}
+
+// Without any display the export cannot make its OpenGL context: the worker
+// says so in its "finished" event and ends with its own exit code.
+TEST_F(ExportModesProcessTest, WorkerWithoutADisplayFailsHonestly)
+{
+    const ProcessRun result = runWorker(line(command(snapshot())), withoutDisplay());
+    ASSERT_FALSE(result.crashed) << result.standardError.toStdString();
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_EQ(result.eventNames().mid(0, 2), (QStringList { u"worker_ready"_s, u"accepted"_s }))
+        << result.standardError.toStdString();
+    const QJsonObject finished = result.events().last();
+    EXPECT_EQ(finished.value(u"event"_s).toString(), u"finished"_s);
+    EXPECT_EQ(finished.value(u"error"_s).toString(), u"Failed to initialize Quick export renderer."_s);
+    EXPECT_TRUE(finished.value(u"details"_s).toString().contains(u"failed to create Quick export OpenGL context"_s))
+        << finished.value(u"details"_s).toString().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outDir + u"/Clip.mp4"_s));
+}
