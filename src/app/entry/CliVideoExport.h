@@ -1,13 +1,31 @@
 #pragma once
 
+#include "app/entry/CliVideoExportOptions.h"
+
 #include <QString>
+#include <QStringList>
 
 class QGuiApplication;
 
 namespace vorlane::app::entry {
 
-// The command-line video export ("--export-video"). Returns the exit code;
-// `errorText` receives a text for main to print on failure.
+// The command-line video export ("--export-video"): one difficulty of a chart
+// to an MP4 without a window. Prints "Video export success: <file>" and the
+// export's details on standard output, or the failure on standard error.
+// Returns 0 on success, 1 when the export failed or threw, 2 when the options
+// were refused; `errorText` then receives the text for main to print.
 int runCliVideoExport(QGuiApplication& application, QString& errorText);
+
+// The options of the mode read from `arguments` (the program first) into
+// `options` (when not null): 0, or 2 with the first failing check's text in
+// `errorText` (when not null) and `options` untouched.
+int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOptions* options, QString* errorText);
+
+// "N" (square) or "WxH" with positive integers; false when a pointer is null or
+// the text is no such size.
+bool parseOutputSize(const QString& text, int* width, int* height);
+
+// Into [1, 10].
+double clampFlowSpeed(double speed);
 
 } // namespace vorlane::app::entry

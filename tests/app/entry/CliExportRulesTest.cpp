@@ -1,6 +1,8 @@
 // The rules of the windowless export modes that need no export: the worker's
-// progress lines, the log folder of a job, and the naming of a caught exception.
+// progress lines, the log folder of a job, the naming of a caught exception and
+// the command line's options.
 #include "app/entry/CliCommon.h"
+#include "app/entry/CliVideoExport.h"
 #include "app/entry/CliVideoExportWorker.h"
 #include "app/entry/ExportProjectLogDir.h"
 #include "export/video_export/VideoExportSnapshot.h"
@@ -24,8 +26,7 @@ using namespace vorlane::app::entry;
 namespace {
 
 // What the calls write to standard output while `body` runs.
-template <typename Body>
-QByteArray capturedStandardOutput(Body&& body)
+template <typename Body> QByteArray capturedStandardOutput(Body&& body)
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(u"stdout"_s));
@@ -56,11 +57,12 @@ TEST(CliExportRules, ProgressReportsBecomeOneLineEachExceptABarePoll)
     });
     EXPECT_FALSE(cancel);
     EXPECT_EQ(written,
-        QByteArray("{\"event\":\"progress\",\"job_id\":\"j\\\"1\",\"message\":\"Waiting...\",\"percent\":-1,"
-                   "\"stage\":\"render\"}\n"
-                   "{\"event\":\"progress\",\"job_id\":\"j\\\"1\",\"message\":\"\",\"percent\":50,\"stage\":\"render\"}\n"
-                   "{\"event\":\"progress\",\"job_id\":\"j\\\"1\",\"message\":\"Rendering frames and encoding... "
-                   "1/2\\nx\",\"percent\":8,\"stage\":\"render\"}\n"));
+        QByteArray(
+            "{\"event\":\"progress\",\"job_id\":\"j\\\"1\",\"message\":\"Waiting...\",\"percent\":-1,"
+            "\"stage\":\"render\"}\n"
+            "{\"event\":\"progress\",\"job_id\":\"j\\\"1\",\"message\":\"\",\"percent\":50,\"stage\":\"render\"}\n"
+            "{\"event\":\"progress\",\"job_id\":\"j\\\"1\",\"message\":\"Rendering frames and encoding... "
+            "1/2\\nx\",\"percent\":8,\"stage\":\"render\"}\n"));
 }
 
 TEST(CliExportRules, ProjectLogFolderOfAJob)
@@ -102,4 +104,116 @@ TEST(CliExportRules, CaughtExceptionsAreNamed)
     EXPECT_EQ(describe([] { throw std::runtime_error("  disk \xC3\xA9 gone \n"); }), u"disk é gone"_s);
     EXPECT_EQ(describe([] { throw std::runtime_error(" "); }), u"std::exception"_s);
     EXPECT_EQ(describe([] { throw 42; }), u"unknown non-std exception"_s);
+}
+
+TEST(CliExportRules, OutputSizes)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        { "1280x720", true, 1280, 720 },
+        { "1280X720", true, 1280, 720 },
+        { " 1280 x 720 ", true, 1280, 720 },
+        { "720", true, 720, 720 },
+        { "720x1280", true, 720, 1280 },
+        { "0", false, 0, 0 },
+        { "-720", false, 0, 0 },
+        { "1280x", false, 0, 0 },
+        { "1280x0", false, 0, 0 },
+        { "1280*720", false, 0, 0 },
+        { "99999999999", false, 0, 0 },
+        { "", false, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(parseOutputSize(QString::fromUtf8(c.text), &width, &height), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(width, c.width) << c.text;
+            EXPECT_EQ(height, c.height) << c.text;
+        }
+    }
+    int width = 0;
+    EXPECT_FALSE(parseOutputSize(u"720"_s, &width, nullptr));
+    EXPECT_FALSE(parseOutputSize(u"720"_s, nullptr, &width));
+}
+
+// What reaches the export for arguments that pass the checks.
+TEST(CliExportRules, ArgumentsFillTheExportRecord)
+{
+    const auto parsed = [](QStringList extra) {
+        QStringList arguments { u"vorlane"_s, u"--export-video"_s, u"--chart"_s, u" song/maidata.txt "_s };
+        arguments += extra;
+        CliVideoExportOptions options;
+        options.chartPath = u"untouched"_s;
+        QString error = u"untouched"_s;
+        EXPECT_EQ(parseCliVideoExportArguments(arguments, &options, &error), 0)
+            << extra.join(u' ').toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(error, u"untouched"_s);
+        return options;
+    };
+
+    const CliVideoExportOptions defaults = parsed({});
+    EXPECT_EQ(defaults.chartPath, u"song/maidata.txt"_s);
+    EXPECT_EQ(defaults.difficulty, u"MAS"_s);
+    EXPECT_EQ(defaults.output, QString());
+    EXPECT_EQ(defaults.width, 1080);
+    EXPECT_EQ(defaults.height, 1080);
+    EXPECT_EQ(defaults.fps, 60);
+    EXPECT_EQ(defaults.startSeconds, 0.0);
+    EXPECT_EQ(defaults.durationSeconds, -1.0);
+    EXPECT_TRUE(defaults.showTimestamp);
+    EXPECT_FALSE(defaults.showObjectStats || defaults.showChartInfo || defaults.intro || defaults.introCardShadow
+        || defaults.introPvPreview || defaults.smoothBrightness);
+    EXPECT_EQ(defaults.introPvStartSeconds, 0.0);
+    EXPECT_EQ(defaults.previewSeconds, 0.0);
+    EXPECT_EQ(defaults.outerBrightness, 0.5);
+    EXPECT_EQ(defaults.innerBrightness, 0.2);
+    EXPECT_EQ(defaults.layoutSquareScale, 0.95);
+    EXPECT_EQ(defaults.backgroundScaleMode, 0);
+    EXPECT_EQ(defaults.tapFlowSpeed, 7.5);
+    EXPECT_EQ(defaults.touchFlowSpeed, 7.5);
+    EXPECT_EQ(defaults.skinWaitMs, 2000);
+
+    const CliVideoExportOptions all = parsed({ u"-d"_s, u" re:master "_s, u"-r"_s, u" 1280 X 720 "_s, u"-f"_s, u"30"_s,
+        u"-o"_s, u" renders/ "_s, u"--start"_s, u"1.5"_s, u"--duration"_s, u"2.25"_s, u"--hide-timestamp"_s,
+        u"--show-object-stats"_s, u"--show-chart-info"_s, u"--intro-card-shadow"_s, u"--preview-seconds"_s, u"0.5"_s,
+        u"--smooth-brightness"_s, u"--brightness-outer"_s, u"1.0"_s, u"--brightness-inner"_s, u"0"_s,
+        u"--layout-square-scale"_s, u"1.2"_s, u"--background-scale"_s, u"Square-Fill"_s, u"--flow-speed"_s, u"25"_s,
+        u"--skin-wait-ms"_s, u"5000"_s, u"--debug"_s, u"--gpu-policy"_s, u"software"_s, u"--gpu-adapter-luid"_s,
+        u"1:2"_s });
+    EXPECT_EQ(all.difficulty, u"re:master"_s);
+    EXPECT_EQ(all.width, 1280);
+    EXPECT_EQ(all.height, 720);
+    EXPECT_EQ(all.fps, 30);
+    EXPECT_EQ(all.output, u"renders/"_s);
+    EXPECT_EQ(all.startSeconds, 1.5);
+    EXPECT_EQ(all.durationSeconds, 2.25);
+    EXPECT_FALSE(all.showTimestamp);
+    EXPECT_TRUE(all.showObjectStats && all.showChartInfo && all.introCardShadow && all.smoothBrightness);
+    EXPECT_FALSE(all.intro);
+    EXPECT_EQ(all.previewSeconds, 0.5);
+    EXPECT_EQ(all.outerBrightness, 1.0);
+    EXPECT_EQ(all.innerBrightness, 0.0);
+    EXPECT_EQ(all.layoutSquareScale, 1.2);
+    EXPECT_EQ(all.backgroundScaleMode, 2);
+    EXPECT_EQ(all.tapFlowSpeed, 10.0);
+    EXPECT_EQ(all.touchFlowSpeed, 10.0);
+    EXPECT_EQ(all.skinWaitMs, 5000);
+
+    EXPECT_EQ(parsed({ u"--flow-speed"_s, u"0.25"_s }).touchFlowSpeed, 1.0);
+    EXPECT_EQ(parsed({ u"--background-scale"_s, u" INNER-FIT-OUTER-FILL "_s }).backgroundScaleMode, 3);
+    EXPECT_EQ(parsed({ u"--background-scale"_s, u"fit"_s }).backgroundScaleMode, 1);
+    EXPECT_EQ(parsed({ u"--chart-path"_s, u"other"_s }).chartPath, u"other"_s);
+    EXPECT_TRUE(parsed({ u"--intro"_s }).intro);
+    for (const QString& ignored : { u"-5"_s, u"abc"_s, u"0"_s, u"nan"_s })
+        EXPECT_EQ(parsed({ u"--preview-seconds"_s, ignored }).previewSeconds, 0.0) << ignored.toStdString();
+    const CliVideoExportOptions pv = parsed({ u"--intro-pv-start"_s, u"0"_s });
+    EXPECT_TRUE(pv.intro && pv.introPvPreview);
+    EXPECT_EQ(pv.introPvStartSeconds, 0.0);
+    EXPECT_EQ(parsed({ u"--intro-pv-start"_s, u"12.5"_s }).introPvStartSeconds, 12.5);
 }

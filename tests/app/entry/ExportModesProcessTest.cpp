@@ -216,8 +216,9 @@ TEST_F(ExportModesProcessTest, WorkerExportsTheJobAndReportsEveryFrame)
     const ProcessRun result = runWorker(line(command(job)), env);
     ASSERT_FALSE(result.crashed) << result.standardError.toStdString();
     const QList<QJsonObject> events = result.events();
-    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString()
-                                  << (events.isEmpty() ? QByteArray() : QJsonDocument(events.last()).toJson()).constData();
+    ASSERT_EQ(result.exitCode, 0)
+        << result.standardError.toStdString()
+        << (events.isEmpty() ? QByteArray() : QJsonDocument(events.last()).toJson()).constData();
 
     ASSERT_GE(events.size(), 4) << result.standardError.toStdString();
     EXPECT_EQ(events.first(), (QJsonObject { { u"event"_s, u"worker_ready"_s }, { u"protocol"_s, 1 } }));
@@ -273,7 +274,8 @@ TEST_F(ExportModesProcessTest, WorkerExportsTheJobAndReportsEveryFrame)
     const QDir chartLogs(chartDir + u"/.vorlane/logs"_s);
     const QString listed = chartLogs.entryList(QDir::Files).join(u' ');
     EXPECT_TRUE(chartLogs.exists(u"vorlane_video_export.log"_s)) << listed.toStdString();
-    EXPECT_EQ(chartLogs.entryList({ u"vorlane_startup_beacon_*.txt"_s }, QDir::Files).size(), 1) << listed.toStdString();
+    EXPECT_EQ(chartLogs.entryList({ u"vorlane_startup_beacon_*.txt"_s }, QDir::Files).size(), 1)
+        << listed.toStdString();
 }
 
 // Refusals before the job is taken: only "worker_ready" on standard output and
@@ -302,7 +304,8 @@ TEST_F(ExportModesProcessTest, WorkerRefusesACommandItCannotTake)
         { "blank lines", "\n  \r\n\t\n", u"export worker received empty command payload"_s },
         { "no JSON", "start_export\n", u"export worker failed to parse command JSON"_s },
         { "an array", "[1,2]\n", u"export worker failed to parse command JSON"_s },
-        { "the command on the second line", "{\"cmd\":\n" + line(good), u"export worker failed to parse command JSON"_s },
+        { "the command on the second line", "{\"cmd\":\n" + line(good),
+            u"export worker failed to parse command JSON"_s },
         { "cmd in other letter case", line(otherCase), u"unsupported export worker command"_s },
         { "no cmd", line(noCommand), u"unsupported export worker command"_s },
         { "another schema", line(otherSchema), u"unsupported export snapshot schema"_s },
@@ -405,4 +408,61 @@ TEST_F(ExportModesProcessTest, WorkerWithoutADisplayFailsHonestly)
     EXPECT_TRUE(finished.value(u"details"_s).toString().contains(u"failed to create Quick export OpenGL context"_s))
         << finished.value(u"details"_s).toString().toStdString();
     EXPECT_FALSE(QFileInfo::exists(outDir + u"/Clip.mp4"_s));
+}
+
+// Arguments the command line refuses: the first failing check in its order,
+// exit code 2 and nothing on standard output.
+TEST_F(ExportModesProcessTest, CommandLineRefusesInvalidOptions)
+{
+    struct Case {
+        QStringList arguments;
+        QString error;
+    };
+    const QString resolution = u"--resolution must be N or WxH (positive integers)"_s;
+    const QString outer = u"--brightness-outer must be between 0.0 and 1.0"_s;
+    const QStringList chart { u"--chart"_s, chartDir };
+    const auto with = [&chart](QStringList more) { return chart + more; };
+    const Case cases[] = {
+        { {}, u"--chart is required in --export-video mode"_s },
+        { { u"--chart"_s, u"  "_s }, u"--chart is required in --export-video mode"_s },
+        { with({ u"-r"_s, u"0"_s }), resolution },
+        { with({ u"-r"_s, u"-720"_s }), resolution },
+        { with({ u"-r"_s, u"1280x"_s }), resolution },
+        { with({ u"-r"_s, u"1280x0"_s }), resolution },
+        { with({ u"-r"_s, u"1280*720"_s }), resolution },
+        { with({ u"-r"_s, u"720x1280"_s }), u"--resolution currently requires width >= height"_s },
+        { with({ u"--fps"_s, u"0"_s }), u"--fps must be a positive integer"_s },
+        { with({ u"--fps"_s, u"29.97"_s }), u"--fps must be a positive integer"_s },
+        { with({ u"--start"_s, u"-1"_s }), u"--start must be a non-negative number"_s },
+        { with({ u"--start"_s, u"inf"_s }), u"--start must be a non-negative number"_s },
+        { with({ u"--skin-wait-ms"_s, u"-1"_s }), u"--skin-wait-ms must be a non-negative integer"_s },
+        { with({ u"--brightness-outer"_s, u"1.01"_s }), outer },
+        { with({ u"--brightness-outer"_s, u"-0.1"_s }), outer },
+        { with({ u"--brightness-outer"_s, u"nan"_s }), outer },
+        { with({ u"--brightness-outer"_s, u"inf"_s }), outer },
+        { with({ u"--brightness-inner"_s, u"2"_s }), u"--brightness-inner must be between 0.0 and 1.0"_s },
+        { with({ u"--layout-square-scale"_s, u"0"_s }), u"--layout-square-scale must be a positive number"_s },
+        { with({ u"--background-scale"_s, u"cover"_s }),
+            u"--background-scale must be fill, fit, square_fit, or inner_circle_fit_outer_fill"_s },
+        { with({ u"--flow-speed"_s, u"0"_s }), u"--flow-speed must be a positive number"_s },
+        { with({ u"--duration"_s, u"0"_s }), u"--duration must be a positive number"_s },
+        { with({ u"--intro-pv-start"_s, u"-1"_s }), u"--intro-pv-start must be zero or a positive number"_s },
+        // Only the first failure in the order of the checks.
+        { with({ u"--duration"_s, u"0"_s, u"--fps"_s, u"0"_s, u"-r"_s, u"0"_s }), resolution },
+        { with({ u"--flow-speed"_s, u"0"_s, u"--brightness-inner"_s, u"7"_s, u"--skin-wait-ms"_s, u"x"_s }),
+            u"--skin-wait-ms must be a non-negative integer"_s },
+        // The interactive mode's graphics option is no option of this mode.
+        { with({ u"--rhi"_s, u"opengl"_s }), u"Unknown option 'rhi'."_s },
+        { { u"--chart"_s }, u"Missing value after '--chart'."_s },
+    };
+    for (const Case& c : cases) {
+        const ProcessRun result = run(QStringList { u"--export-video"_s } + c.arguments, QByteArray(), environment());
+        const std::string name = c.arguments.join(u' ').toStdString();
+        EXPECT_FALSE(result.crashed) << name;
+        EXPECT_EQ(result.exitCode, 2) << name;
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << name;
+        EXPECT_EQ(result.errorLines(), QStringList { u"CLI argument error: "_s + c.error })
+            << name << ": " << result.standardError.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(outDir + u"/Test_MAS.mp4"_s));
 }

@@ -107,7 +107,8 @@ private:
     QString program_;
 };
 
-const QString kExportUnavailable = QStringLiteral("Vorlane: video export is not available in this build.");
+// The command-line export given no chart.
+const QString kExportWithoutChart = QStringLiteral("CLI argument error: --chart is required in --export-video mode");
 // A worker given nothing on its standard input.
 const QString kWorkerWithoutCommand = QStringLiteral("Worker error: export worker received empty command payload");
 const QString kEditorFailed = QStringLiteral("Failed to start QML UI (v2).");
@@ -130,7 +131,7 @@ TEST(VorlaneProcess, ModeOptionsChooseWhatRuns)
     const Case cases[] = {
         { "editor", {}, kEditorFailed },
         { "editor with a chart", { QStringLiteral("song/maidata.txt") }, kEditorFailed },
-        { "command-line export", { QStringLiteral("--export-video") }, kExportUnavailable },
+        { "command-line export", { QStringLiteral("--export-video") }, kExportWithoutChart, 2 },
         { "export worker", { QStringLiteral("--export-video-worker") }, kWorkerWithoutCommand },
         // The worker's own parser knows no export options.
         { "worker wins over export", { QStringLiteral("--export-video"), QStringLiteral("--export-video-worker") },
@@ -144,7 +145,7 @@ TEST(VorlaneProcess, ModeOptionsChooseWhatRuns)
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name << " never reports success";
         const QStringList lines = result.standardError.split(QLatin1Char('\n'));
         EXPECT_TRUE(lines.contains(c.expected)) << c.name << ": " << result.standardError.toStdString();
-        for (const QString& other : { kEditorFailed, kExportUnavailable, kWorkerWithoutCommand }) {
+        for (const QString& other : { kEditorFailed, kExportWithoutChart, kWorkerWithoutCommand }) {
             if (other != c.expected) {
                 EXPECT_FALSE(lines.contains(other)) << c.name;
             }
@@ -158,14 +159,18 @@ TEST(VorlaneProcess, WindowlessModesRunWithoutADisplay)
     QProcessEnvironment env = install.environment(std::nullopt);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    const std::pair<const char*, QString> modes[] = {
-        { "--export-video", kExportUnavailable },
-        { "--export-video-worker", kWorkerWithoutCommand },
+    const struct {
+        const char* mode;
+        QString expected;
+        int exitCode;
+    } modes[] = {
+        { "--export-video", kExportWithoutChart, 2 },
+        { "--export-video-worker", kWorkerWithoutCommand, 1 },
     };
-    for (const auto& [mode, expected] : modes) {
+    for (const auto& [mode, expected, exitCode] : modes) {
         const RunResult result = install.run({ QString::fromUtf8(mode) }, env);
         EXPECT_FALSE(result.crashed) << mode << ": " << result.standardError.toStdString();
-        EXPECT_EQ(result.exitCode, 1) << mode;
+        EXPECT_EQ(result.exitCode, exitCode) << mode;
         EXPECT_TRUE(result.standardError.split(QLatin1Char('\n')).contains(expected))
             << mode << ": " << result.standardError.toStdString();
     }
