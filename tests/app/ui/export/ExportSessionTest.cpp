@@ -12,11 +12,13 @@
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/tools/FileDialogDirectory.h"
 #include "app/ui/tools/VideoExportPreferences.h"
+#include "support/ScriptedExportEngine.h"
 
 #include <QFile>
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -504,6 +506,186 @@ TEST_F(ExportIntroFilesFixture, ALanguageChangeRebuildsTheFontListOnceWithTheNew
     EXPECT_NE(qtTrId("card_font.default"), u"Default font"_s);
     EXPECT_EQ(model->introSoundLabel(), qtTrId("dialog.render_settings.music.intro_sound"));
     locale->setLanguage(u"en"_s);
+}
+
+// The batch run against an engine that plays a script: the chart folders'
+// exports are the engine's own work, the model's part is the run around them.
+struct BatchEngine : test::ScriptedExportEngine {
+    using Script = std::function<bool(const BatchCallbacks&, BatchResult*, QString*)>;
+    Script script;
+    int batches = 0;
+    int workerCancels = 0;
+    video_export::VideoExportTask batchTask;
+    QStringList folders;
+    QList<int> difficulties;
+    QString outputFolder;
+
+    bool startBatchExport(const video_export::VideoExportTask& task, const QStringList& chartFolders,
+        const QList<int>& difficultyIds, const QString& outputFolderPath, BatchResult* result,
+        const BatchCallbacks& callbacks, QString* error) override
+    {
+        ++batches;
+        batchTask = task;
+        folders = chartFolders;
+        difficulties = difficultyIds;
+        outputFolder = outputFolderPath;
+        *result = {};
+        return script ? script(callbacks, result, error) : false;
+    }
+    void cancelVideoExportWorker() override { ++workerCancels; }
+};
+
+class ExportBatchFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+        video_export::VideoExportTask task;
+        task.chartPath = dir.filePath(u"song/maidata.txt"_s);
+        task.durationSeconds = 60.0;
+        task.outputPath = u"Song_MAS.mp4"_s;
+        engine.tasks.insert(5, task);
+        QObject::connect(&services.uiRequests, &UiRequestService::noticeRequested,
+            [this](const QString&, const QVariantMap& notice) { notices.append(notice); });
+        QObject::connect(&services.uiRequests, &UiRequestService::toastRequested,
+            [this](const QString&, const QString& text) { toasts.append(text); });
+        model = std::make_unique<ExportSession>(&services.shell, &services.uiRequests, &services.jobProgress,
+            &services.previewAppearance, &engineSlot, &previewSlot);
+        model->activatePage(5);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(model->selectedDifficultyId(), 5);
+        model->setActiveTab(u"batch"_s);
+        output = dir.filePath(u"out"_s);
+        QDir().mkpath(output);
+        model->setBatchOutputDirectory(output);
+    }
+
+    test::ScopedCatalogue english;
+    QTemporaryDir dir;
+    ApplicationServices services;
+    BatchEngine engine;
+    ExportEngine* engineSlot = &engine;
+    PreviewSurface* previewSlot = nullptr;
+    std::unique_ptr<ExportSession> model;
+    QString output;
+    QList<QVariantMap> notices;
+    QStringList toasts;
+};
+
+TEST_F(ExportBatchFixture, ACancelDuringTheBatchIsAFlagTheRunSeesAndNeverAWorkerCancel)
+{
+    // The user cancels on the page or in the progress dialog while the batch pumps events.
+    const std::function<void()> cancels[] = {
+        [this] { model->cancelExport(); },
+        [this] { services.jobProgress.requestCancel(); },
+    };
+    for (const auto& cancel : cancels) {
+        notices.clear();
+        bool runningInside = false;
+        QString labelInside;
+        engine.script = [&](const ExportEngine::BatchCallbacks& callbacks, ExportEngine::BatchResult* result,
+                            QString*) {
+            runningInside = model->exportRunning() && services.jobProgress.active();
+            QTimer::singleShot(0, model.get(), cancel);
+            EXPECT_FALSE(callbacks.cancelRequested());
+            callbacks.progress(40, u"Chart 1 of 2"_s);
+            labelInside = services.jobProgress.label();
+            result->cancelled = callbacks.cancelRequested();
+            return true;
+        };
+        model->startExport();
+        EXPECT_TRUE(runningInside);
+        EXPECT_EQ(labelInside, u"Chart 1 of 2"_s);
+        EXPECT_EQ(engine.workerCancels, 0);
+        EXPECT_FALSE(model->exportRunning());
+        EXPECT_FALSE(services.jobProgress.active());
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices.first().value(u"title"_s).toString(), u"Batch Export"_s);
+        EXPECT_EQ(notices.first().value(u"severity"_s).toString(), u"information"_s);
+        EXPECT_EQ(notices.first().value(u"text"_s).toString(), u"Batch export canceled."_s);
+    }
+    // The next batch starts without the old request.
+    engine.script = [](const ExportEngine::BatchCallbacks& callbacks, ExportEngine::BatchResult* result, QString*) {
+        result->cancelled = callbacks.cancelRequested();
+        result->succeeded = 1;
+        return true;
+    };
+    model->startExport();
+    EXPECT_EQ(notices.last().value(u"text"_s).toString(), u"Batch export completed: 1 file(s)."_s);
+}
+
+TEST_F(ExportBatchFixture, TheOutcomeOfABatchIsReportedByItsNotice)
+{
+    const QString longFailures = QString(5000, u'x');
+    struct Case {
+        bool ok;
+        int succeeded;
+        QStringList files;
+        QStringList failures;
+        QString error;
+        QString severity;
+        QString text;
+        QString details;
+    };
+    const Case cases[] = {
+        { false, 0, {}, {}, u"Engine said no"_s, u"error"_s, u"Engine said no"_s, QString() },
+        { false, 0, {}, {}, QString(), u"error"_s, u"Export failed."_s, QString() },
+        { true, 2, { u"a.mp4"_s, u"b.mp4"_s }, {}, QString(), u"information"_s,
+            u"Batch export completed: 2 file(s)."_s, u"a.mp4\nb.mp4"_s },
+        { true, 1, { u"a.mp4"_s }, { longFailures }, QString(), u"warning"_s,
+            u"Batch export finished with failures.\nSucceeded: 1\nFailed: 1"_s,
+            u"Output files:\na.mp4\n\n"_s + QString(3000, u'x') + u"\n..."_s },
+        { true, 0, {}, { u"song: no Master"_s, u"other: no track"_s }, QString(), u"warning"_s,
+            u"Batch export finished with failures.\nSucceeded: 0\nFailed: 2"_s,
+            u"song: no Master\nother: no track"_s },
+    };
+    for (const Case& c : cases) {
+        notices.clear();
+        engine.script = [&c](const ExportEngine::BatchCallbacks&, ExportEngine::BatchResult* result, QString* error) {
+            result->succeeded = c.succeeded;
+            result->outputFiles = c.files;
+            result->failures = c.failures;
+            *error = c.error;
+            return c.ok;
+        };
+        model->startExport();
+        ASSERT_EQ(notices.size(), 1) << c.text.toStdString();
+        EXPECT_EQ(notices.first().value(u"severity"_s).toString(), c.severity);
+        EXPECT_EQ(notices.first().value(u"text"_s).toString(), c.text);
+        EXPECT_EQ(notices.first().value(u"details"_s).toString(), c.details) << c.text.toStdString();
+        EXPECT_FALSE(model->exportRunning());
+    }
+    EXPECT_EQ(engine.difficulties, QList<int> { 5 });
+    EXPECT_EQ(engine.outputFolder, output);
+}
+
+TEST_F(ExportBatchFixture, ABatchKeepsTheIntroOverAPartRangeAndABusyProgressBlocksEveryStart)
+{
+    model->setActiveTab(u"export"_s);
+    model->setExportRangeSeconds(10.0, 30.0);
+    ASSERT_FALSE(model->fullRangeExport());
+    ASSERT_FALSE(model->exportTask().intro.enabled);
+    model->setActiveTab(u"batch"_s);
+    engine.script = [](const ExportEngine::BatchCallbacks&, ExportEngine::BatchResult* result, QString*) {
+        result->succeeded = 1;
+        return true;
+    };
+    model->startExport();
+    ASSERT_EQ(engine.batches, 1);
+    EXPECT_TRUE(engine.batchTask.intro.enabled);
+
+    const qulonglong token = services.jobProgress.begin(LocalizedText(u"Other"_s), LocalizedText(u"busy"_s), false,
+        JobProgressService::ChartExport, JobProgressService::Dialog);
+    notices.clear();
+    model->startExport();
+    model->setActiveTab(u"export"_s);
+    model->startExport();
+    EXPECT_EQ(engine.batches, 1);
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(toasts, QStringList({ u"Please wait for the current task to finish."_s,
+                          u"Please wait for the current task to finish."_s }));
+    services.jobProgress.finish(token);
 }
 
 TEST(ExportNoticeText, LongListsAreCutWithoutSplittingASurrogatePair)
