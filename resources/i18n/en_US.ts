@@ -419,6 +419,18 @@
         <source>Blur background</source>
         <translation>Blur background</translation>
     </message>
+    <message id="cover.bold">
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
+    <message id="cover.brightness">
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message id="cover.browse">
+        <source>Browse…</source>
+        <translation>Browse…</translation>
+    </message>
     <message id="cover.card_chart_frame">
         <source>Card + chart frame</source>
         <translation>Card + chart frame</translation>
@@ -435,6 +447,10 @@
         <source>Chart frame</source>
         <translation>Chart frame</translation>
     </message>
+    <message id="cover.chart_frame_options">
+        <source>Chart frame options</source>
+        <translation>Chart frame options</translation>
+    </message>
     <message id="cover.chart_frame_render_failed">
         <source>could not render one or more chart frames</source>
         <translation>could not render one or more chart frames</translation>
@@ -450,6 +466,10 @@
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>Choose image</translation>
+    </message>
+    <message id="cover.clear_recent">
+        <source>Clear recent</source>
+        <translation>Clear recent</translation>
     </message>
     <message id="cover.could_not_read_the_layout">
         <source>Could not read the layout file.</source>
@@ -477,9 +497,21 @@
         <source>Cover layout (*.vorcover)</source>
         <translation>Cover layout (*.vorcover)</translation>
     </message>
+    <message id="cover.custom_image">
+        <source>Custom image</source>
+        <translation>Custom image</translation>
+    </message>
+    <message id="cover.delete_preset">
+        <source>Delete preset</source>
+        <translation>Delete preset</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>Difficulty card</translation>
+    </message>
+    <message id="cover.difficulty_card_options">
+        <source>Difficulty card options</source>
+        <translation>Difficulty card options</translation>
     </message>
     <message id="cover.dual_chart_frame_collage">
         <source>Dual chart-frame collage</source>
@@ -488,6 +520,26 @@
     <message id="cover.export_cover">
         <source>Export Cover</source>
         <translation>Export Cover</translation>
+    </message>
+    <message id="cover.font">
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message id="cover.frame_time">
+        <source>Frame time</source>
+        <translation>Frame time</translation>
+    </message>
+    <message id="cover.hide">
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message id="cover.image_file">
+        <source>Image file</source>
+        <translation>Image file</translation>
+    </message>
+    <message id="cover.image_options">
+        <source>Image options</source>
+        <translation>Image options</translation>
     </message>
     <message id="cover.images_png_jpg_jpeg_bmp">
         <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
@@ -501,21 +553,93 @@
         <source>Import layout</source>
         <translation>Import layout</translation>
     </message>
+    <message id="cover.import_layout_file">
+        <source>Import layout file…</source>
+        <translation>Import layout file…</translation>
+    </message>
+    <message id="cover.inner">
+        <source>Inner</source>
+        <translation>Inner</translation>
+    </message>
+    <message id="cover.inner_bg">
+        <source>Inner bg</source>
+        <translation>Inner bg</translation>
+    </message>
+    <message id="cover.inner_pv_fill">
+        <source>PV (fill)</source>
+        <translation>PV (fill)</translation>
+    </message>
+    <message id="cover.inner_pv_fit">
+        <source>PV (fit)</source>
+        <translation>PV (fit)</translation>
+    </message>
     <message id="cover.jacket">
         <source>Jacket</source>
         <translation>Jacket</translation>
+    </message>
+    <message id="cover.keep_size_ellipsis">
+        <source>Ellipsis (…)</source>
+        <translation>Ellipsis (…)</translation>
+    </message>
+    <message id="cover.level_as_text">
+        <source>Level as text</source>
+        <translation>Level as text</translation>
+    </message>
+    <message id="cover.lock">
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message id="cover.long_text_label">
+        <source>Long text</source>
+        <translation>Long text</translation>
+    </message>
+    <message id="cover.manage_presets">
+        <source>Manage presets...</source>
+        <translation>Manage presets...</translation>
     </message>
     <message id="cover.no_difficulty_selected">
         <source>No difficulty is selected, so the cover cannot be exported.</source>
         <translation>No difficulty is selected, so the cover cannot be exported.</translation>
     </message>
+    <message id="cover.no_presets">
+        <source>No saved presets</source>
+        <translation>No saved presets</translation>
+    </message>
+    <message id="cover.no_recent_files">
+        <source>(No recent files)</source>
+        <translation>(No recent files)</translation>
+    </message>
+    <message id="cover.opacity">
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>Open recent</translation>
     </message>
+    <message id="cover.output">
+        <source>Output</source>
+        <translation>Output</translation>
+    </message>
+    <message id="cover.play_pause_space">
+        <source>Play / pause (Space)</source>
+        <translation>Play / pause (Space)</translation>
+    </message>
+    <message id="cover.preset_name">
+        <source>Preset name:</source>
+        <translation>Preset name:</translation>
+    </message>
+    <message id="cover.presets">
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
     <message id="cover.pure_chart_frame">
         <source>Pure chart frame</source>
         <translation>Pure chart frame</translation>
+    </message>
+    <message id="cover.rename_preset">
+        <source>Rename preset</source>
+        <translation>Rename preset</translation>
     </message>
     <message id="cover.reset_discards_all_current_layers">
         <source>Reset discards all current layers and positions. Continue?</source>
@@ -525,6 +649,14 @@
         <source>Reset layout</source>
         <translation>Reset layout</translation>
     </message>
+    <message id="cover.reset_to_default">
+        <source>Reset to default…</source>
+        <translation>Reset to default…</translation>
+    </message>
+    <message id="cover.rotation">
+        <source>Rotation</source>
+        <translation>Rotation</translation>
+    </message>
     <message id="cover.save_cover_layout">
         <source>Save cover layout</source>
         <translation>Save cover layout</translation>
@@ -533,9 +665,85 @@
         <source>Save layout</source>
         <translation>Save layout</translation>
     </message>
+    <message id="cover.save_layout_to_file">
+        <source>Save layout to file…</source>
+        <translation>Save layout to file…</translation>
+    </message>
+    <message id="cover.save_preset">
+        <source>Save preset</source>
+        <translation>Save preset</translation>
+    </message>
+    <message id="cover.select_a_chart_frame_layer">
+        <source>Select a chart-frame layer to edit its time</source>
+        <translation>Select a chart-frame layer to edit its time</translation>
+    </message>
+    <message id="cover.shadow">
+        <source>Shadow</source>
+        <translation>Shadow</translation>
+    </message>
+    <message id="cover.show">
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message id="cover.shrink_to_fit">
+        <source>Shrink to fit</source>
+        <translation>Shrink to fit</translation>
+    </message>
+    <message id="cover.size">
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message id="cover.text_color">
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message id="cover.text_content">
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
     <message id="cover.text_layer_default">
         <source>Text</source>
         <translation>Text</translation>
+    </message>
+    <message id="cover.text_options">
+        <source>Text options</source>
+        <translation>Text options</translation>
+    </message>
+    <message id="cover.text_shadow">
+        <source>Text shadow</source>
+        <translation>Text shadow</translation>
+    </message>
+    <message id="cover.text_shadow_blur">
+        <source>Shadow blur</source>
+        <translation>Shadow blur</translation>
+    </message>
+    <message id="cover.text_shadow_color">
+        <source>Shadow color</source>
+        <translation>Shadow color</translation>
+    </message>
+    <message id="cover.text_shadow_opacity">
+        <source>Shadow opacity</source>
+        <translation>Shadow opacity</translation>
+    </message>
+    <message id="cover.text_shadow_x">
+        <source>Shadow X offset</source>
+        <translation>Shadow X offset</translation>
+    </message>
+    <message id="cover.text_shadow_y">
+        <source>Shadow Y offset</source>
+        <translation>Shadow Y offset</translation>
+    </message>
+    <message id="cover.text_stroke">
+        <source>Text outline</source>
+        <translation>Text outline</translation>
+    </message>
+    <message id="cover.text_stroke_color">
+        <source>Outline color</source>
+        <translation>Outline color</translation>
+    </message>
+    <message id="cover.text_stroke_width">
+        <source>Outline width</source>
+        <translation>Outline width</translation>
     </message>
     <message id="cover.the_custom_background_image_was">
         <source>The custom background image was not found; using the chart jacket instead.</source>
@@ -556,6 +764,18 @@
     <message id="cover.this_preset_needs_a_renderable">
         <source>This preset needs a renderable chart frame</source>
         <translation>This preset needs a renderable chart frame</translation>
+    </message>
+    <message id="cover.transparency">
+        <source>Transparency</source>
+        <translation>Transparency</translation>
+    </message>
+    <message id="cover.transparent">
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message id="cover.unlock">
+        <source>Unlock</source>
+        <translation>Unlock</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

@@ -419,6 +419,18 @@
         <source>Blur background</source>
         <translation>背景をぼかす</translation>
     </message>
+    <message id="cover.bold">
+        <source>Bold</source>
+        <translation>太字</translation>
+    </message>
+    <message id="cover.brightness">
+        <source>Brightness</source>
+        <translation>明るさ</translation>
+    </message>
+    <message id="cover.browse">
+        <source>Browse…</source>
+        <translation>参照…</translation>
+    </message>
     <message id="cover.card_chart_frame">
         <source>Card + chart frame</source>
         <translation>カード + 譜面フレーム</translation>
@@ -435,6 +447,10 @@
         <source>Chart frame</source>
         <translation>譜面フレーム</translation>
     </message>
+    <message id="cover.chart_frame_options">
+        <source>Chart frame options</source>
+        <translation>譜面フレームの設定</translation>
+    </message>
     <message id="cover.chart_frame_render_failed">
         <source>could not render one or more chart frames</source>
         <translation>1 つ以上の譜面フレームを描画できませんでした</translation>
@@ -450,6 +466,10 @@
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>画像を選択</translation>
+    </message>
+    <message id="cover.clear_recent">
+        <source>Clear recent</source>
+        <translation>履歴を消去</translation>
     </message>
     <message id="cover.could_not_read_the_layout">
         <source>Could not read the layout file.</source>
@@ -477,9 +497,21 @@
         <source>Cover layout (*.vorcover)</source>
         <translation>カバーレイアウト (*.vorcover)</translation>
     </message>
+    <message id="cover.custom_image">
+        <source>Custom image</source>
+        <translation>カスタム画像</translation>
+    </message>
+    <message id="cover.delete_preset">
+        <source>Delete preset</source>
+        <translation>プリセットを削除</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>難易度カード</translation>
+    </message>
+    <message id="cover.difficulty_card_options">
+        <source>Difficulty card options</source>
+        <translation>難易度カードの設定</translation>
     </message>
     <message id="cover.dual_chart_frame_collage">
         <source>Dual chart-frame collage</source>
@@ -488,6 +520,26 @@
     <message id="cover.export_cover">
         <source>Export Cover</source>
         <translation>カバーを書き出す</translation>
+    </message>
+    <message id="cover.font">
+        <source>Font</source>
+        <translation>フォント</translation>
+    </message>
+    <message id="cover.frame_time">
+        <source>Frame time</source>
+        <translation>フレーム時刻</translation>
+    </message>
+    <message id="cover.hide">
+        <source>Hide</source>
+        <translation>非表示</translation>
+    </message>
+    <message id="cover.image_file">
+        <source>Image file</source>
+        <translation>画像ファイル</translation>
+    </message>
+    <message id="cover.image_options">
+        <source>Image options</source>
+        <translation>画像の設定</translation>
     </message>
     <message id="cover.images_png_jpg_jpeg_bmp">
         <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
@@ -501,21 +553,93 @@
         <source>Import layout</source>
         <translation>レイアウトを読み込む</translation>
     </message>
+    <message id="cover.import_layout_file">
+        <source>Import layout file…</source>
+        <translation>レイアウトファイルを読み込む…</translation>
+    </message>
+    <message id="cover.inner">
+        <source>Inner</source>
+        <translation>内側</translation>
+    </message>
+    <message id="cover.inner_bg">
+        <source>Inner bg</source>
+        <translation>内側の背景</translation>
+    </message>
+    <message id="cover.inner_pv_fill">
+        <source>PV (fill)</source>
+        <translation>PV (全体を埋める)</translation>
+    </message>
+    <message id="cover.inner_pv_fit">
+        <source>PV (fit)</source>
+        <translation>PV (全体を表示)</translation>
+    </message>
     <message id="cover.jacket">
         <source>Jacket</source>
         <translation>ジャケット</translation>
+    </message>
+    <message id="cover.keep_size_ellipsis">
+        <source>Ellipsis (…)</source>
+        <translation>省略 (…)</translation>
+    </message>
+    <message id="cover.level_as_text">
+        <source>Level as text</source>
+        <translation>レベルを文字で表示</translation>
+    </message>
+    <message id="cover.lock">
+        <source>Lock</source>
+        <translation>ロック</translation>
+    </message>
+    <message id="cover.long_text_label">
+        <source>Long text</source>
+        <translation>長いテキスト</translation>
+    </message>
+    <message id="cover.manage_presets">
+        <source>Manage presets...</source>
+        <translation>プリセットの管理...</translation>
     </message>
     <message id="cover.no_difficulty_selected">
         <source>No difficulty is selected, so the cover cannot be exported.</source>
         <translation>難易度が選択されていないため、カバーを書き出せません。</translation>
     </message>
+    <message id="cover.no_presets">
+        <source>No saved presets</source>
+        <translation>保存されたプリセットはありません</translation>
+    </message>
+    <message id="cover.no_recent_files">
+        <source>(No recent files)</source>
+        <translation>(最近使ったファイルはありません)</translation>
+    </message>
+    <message id="cover.opacity">
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>最近使ったファイル</translation>
     </message>
+    <message id="cover.output">
+        <source>Output</source>
+        <translation>出力</translation>
+    </message>
+    <message id="cover.play_pause_space">
+        <source>Play / pause (Space)</source>
+        <translation>再生 / 一時停止 (Space)</translation>
+    </message>
+    <message id="cover.preset_name">
+        <source>Preset name:</source>
+        <translation>プリセット名:</translation>
+    </message>
+    <message id="cover.presets">
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
     <message id="cover.pure_chart_frame">
         <source>Pure chart frame</source>
         <translation>譜面フレームのみ</translation>
+    </message>
+    <message id="cover.rename_preset">
+        <source>Rename preset</source>
+        <translation>プリセット名を変更</translation>
     </message>
     <message id="cover.reset_discards_all_current_layers">
         <source>Reset discards all current layers and positions. Continue?</source>
@@ -525,6 +649,14 @@
         <source>Reset layout</source>
         <translation>レイアウトをリセット</translation>
     </message>
+    <message id="cover.reset_to_default">
+        <source>Reset to default…</source>
+        <translation>既定に戻す…</translation>
+    </message>
+    <message id="cover.rotation">
+        <source>Rotation</source>
+        <translation>回転</translation>
+    </message>
     <message id="cover.save_cover_layout">
         <source>Save cover layout</source>
         <translation>カバーのレイアウトを保存</translation>
@@ -533,9 +665,85 @@
         <source>Save layout</source>
         <translation>レイアウトを保存</translation>
     </message>
+    <message id="cover.save_layout_to_file">
+        <source>Save layout to file…</source>
+        <translation>レイアウトをファイルに保存…</translation>
+    </message>
+    <message id="cover.save_preset">
+        <source>Save preset</source>
+        <translation>プリセットを保存</translation>
+    </message>
+    <message id="cover.select_a_chart_frame_layer">
+        <source>Select a chart-frame layer to edit its time</source>
+        <translation>譜面フレームのレイヤーを選ぶと時刻を編集できます</translation>
+    </message>
+    <message id="cover.shadow">
+        <source>Shadow</source>
+        <translation>影</translation>
+    </message>
+    <message id="cover.show">
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message id="cover.shrink_to_fit">
+        <source>Shrink to fit</source>
+        <translation>縮小して収める</translation>
+    </message>
+    <message id="cover.size">
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message id="cover.text_color">
+        <source>Color</source>
+        <translation>色</translation>
+    </message>
+    <message id="cover.text_content">
+        <source>Text</source>
+        <translation>テキスト</translation>
+    </message>
     <message id="cover.text_layer_default">
         <source>Text</source>
         <translation>テキスト</translation>
+    </message>
+    <message id="cover.text_options">
+        <source>Text options</source>
+        <translation>テキストの設定</translation>
+    </message>
+    <message id="cover.text_shadow">
+        <source>Text shadow</source>
+        <translation>文字の影</translation>
+    </message>
+    <message id="cover.text_shadow_blur">
+        <source>Shadow blur</source>
+        <translation>影のぼかし</translation>
+    </message>
+    <message id="cover.text_shadow_color">
+        <source>Shadow color</source>
+        <translation>影の色</translation>
+    </message>
+    <message id="cover.text_shadow_opacity">
+        <source>Shadow opacity</source>
+        <translation>影の不透明度</translation>
+    </message>
+    <message id="cover.text_shadow_x">
+        <source>Shadow X offset</source>
+        <translation>影の X オフセット</translation>
+    </message>
+    <message id="cover.text_shadow_y">
+        <source>Shadow Y offset</source>
+        <translation>影の Y オフセット</translation>
+    </message>
+    <message id="cover.text_stroke">
+        <source>Text outline</source>
+        <translation>文字の縁取り</translation>
+    </message>
+    <message id="cover.text_stroke_color">
+        <source>Outline color</source>
+        <translation>縁取りの色</translation>
+    </message>
+    <message id="cover.text_stroke_width">
+        <source>Outline width</source>
+        <translation>縁取りの太さ</translation>
     </message>
     <message id="cover.the_custom_background_image_was">
         <source>The custom background image was not found; using the chart jacket instead.</source>
@@ -556,6 +764,18 @@
     <message id="cover.this_preset_needs_a_renderable">
         <source>This preset needs a renderable chart frame</source>
         <translation>このプリセットには描画できる譜面フレームが必要です</translation>
+    </message>
+    <message id="cover.transparency">
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message id="cover.transparent">
+        <source>Transparent</source>
+        <translation>透明</translation>
+    </message>
+    <message id="cover.unlock">
+        <source>Unlock</source>
+        <translation>ロック解除</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

@@ -419,6 +419,18 @@
         <source>Blur background</source>
         <translation>模糊背景</translation>
     </message>
+    <message id="cover.bold">
+        <source>Bold</source>
+        <translation>粗体</translation>
+    </message>
+    <message id="cover.brightness">
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message id="cover.browse">
+        <source>Browse…</source>
+        <translation>浏览…</translation>
+    </message>
     <message id="cover.card_chart_frame">
         <source>Card + chart frame</source>
         <translation>卡片 + 谱面画面</translation>
@@ -435,6 +447,10 @@
         <source>Chart frame</source>
         <translation>谱面画面</translation>
     </message>
+    <message id="cover.chart_frame_options">
+        <source>Chart frame options</source>
+        <translation>谱面画面选项</translation>
+    </message>
     <message id="cover.chart_frame_render_failed">
         <source>could not render one or more chart frames</source>
         <translation>有一个或多个谱面画面无法渲染</translation>
@@ -450,6 +466,10 @@
     <message id="cover.choose_image">
         <source>Choose image</source>
         <translation>选择图片</translation>
+    </message>
+    <message id="cover.clear_recent">
+        <source>Clear recent</source>
+        <translation>清除最近记录</translation>
     </message>
     <message id="cover.could_not_read_the_layout">
         <source>Could not read the layout file.</source>
@@ -477,9 +497,21 @@
         <source>Cover layout (*.vorcover)</source>
         <translation>封面布局 (*.vorcover)</translation>
     </message>
+    <message id="cover.custom_image">
+        <source>Custom image</source>
+        <translation>自定义图片</translation>
+    </message>
+    <message id="cover.delete_preset">
+        <source>Delete preset</source>
+        <translation>删除预设</translation>
+    </message>
     <message id="cover.difficulty_card">
         <source>Difficulty card</source>
         <translation>难度卡片</translation>
+    </message>
+    <message id="cover.difficulty_card_options">
+        <source>Difficulty card options</source>
+        <translation>难度卡片选项</translation>
     </message>
     <message id="cover.dual_chart_frame_collage">
         <source>Dual chart-frame collage</source>
@@ -488,6 +520,26 @@
     <message id="cover.export_cover">
         <source>Export Cover</source>
         <translation>导出封面</translation>
+    </message>
+    <message id="cover.font">
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message id="cover.frame_time">
+        <source>Frame time</source>
+        <translation>画面时间</translation>
+    </message>
+    <message id="cover.hide">
+        <source>Hide</source>
+        <translation>隐藏</translation>
+    </message>
+    <message id="cover.image_file">
+        <source>Image file</source>
+        <translation>图片文件</translation>
+    </message>
+    <message id="cover.image_options">
+        <source>Image options</source>
+        <translation>图片选项</translation>
     </message>
     <message id="cover.images_png_jpg_jpeg_bmp">
         <source>Images (*.png *.jpg *.jpeg *.bmp *.webp)</source>
@@ -501,21 +553,93 @@
         <source>Import layout</source>
         <translation>导入布局</translation>
     </message>
+    <message id="cover.import_layout_file">
+        <source>Import layout file…</source>
+        <translation>导入布局文件…</translation>
+    </message>
+    <message id="cover.inner">
+        <source>Inner</source>
+        <translation>内部</translation>
+    </message>
+    <message id="cover.inner_bg">
+        <source>Inner bg</source>
+        <translation>内部背景</translation>
+    </message>
+    <message id="cover.inner_pv_fill">
+        <source>PV (fill)</source>
+        <translation>PV (填充)</translation>
+    </message>
+    <message id="cover.inner_pv_fit">
+        <source>PV (fit)</source>
+        <translation>PV (适应)</translation>
+    </message>
     <message id="cover.jacket">
         <source>Jacket</source>
         <translation>封面</translation>
+    </message>
+    <message id="cover.keep_size_ellipsis">
+        <source>Ellipsis (…)</source>
+        <translation>省略 (…)</translation>
+    </message>
+    <message id="cover.level_as_text">
+        <source>Level as text</source>
+        <translation>等级以文字显示</translation>
+    </message>
+    <message id="cover.lock">
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message id="cover.long_text_label">
+        <source>Long text</source>
+        <translation>长文本</translation>
+    </message>
+    <message id="cover.manage_presets">
+        <source>Manage presets...</source>
+        <translation>管理预设...</translation>
     </message>
     <message id="cover.no_difficulty_selected">
         <source>No difficulty is selected, so the cover cannot be exported.</source>
         <translation>未选择难度，无法导出封面。</translation>
     </message>
+    <message id="cover.no_presets">
+        <source>No saved presets</source>
+        <translation>没有已保存的预设</translation>
+    </message>
+    <message id="cover.no_recent_files">
+        <source>(No recent files)</source>
+        <translation>(没有最近的文件)</translation>
+    </message>
+    <message id="cover.opacity">
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
     <message id="cover.open_recent">
         <source>Open recent</source>
         <translation>最近打开</translation>
     </message>
+    <message id="cover.output">
+        <source>Output</source>
+        <translation>输出</translation>
+    </message>
+    <message id="cover.play_pause_space">
+        <source>Play / pause (Space)</source>
+        <translation>播放 / 暂停 (Space)</translation>
+    </message>
+    <message id="cover.preset_name">
+        <source>Preset name:</source>
+        <translation>预设名称:</translation>
+    </message>
+    <message id="cover.presets">
+        <source>Presets</source>
+        <translation>预设</translation>
+    </message>
     <message id="cover.pure_chart_frame">
         <source>Pure chart frame</source>
         <translation>纯谱面画面</translation>
+    </message>
+    <message id="cover.rename_preset">
+        <source>Rename preset</source>
+        <translation>重命名预设</translation>
     </message>
     <message id="cover.reset_discards_all_current_layers">
         <source>Reset discards all current layers and positions. Continue?</source>
@@ -525,6 +649,14 @@
         <source>Reset layout</source>
         <translation>重置布局</translation>
     </message>
+    <message id="cover.reset_to_default">
+        <source>Reset to default…</source>
+        <translation>恢复默认…</translation>
+    </message>
+    <message id="cover.rotation">
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
     <message id="cover.save_cover_layout">
         <source>Save cover layout</source>
         <translation>保存封面布局</translation>
@@ -533,9 +665,85 @@
         <source>Save layout</source>
         <translation>保存布局</translation>
     </message>
+    <message id="cover.save_layout_to_file">
+        <source>Save layout to file…</source>
+        <translation>将布局保存到文件…</translation>
+    </message>
+    <message id="cover.save_preset">
+        <source>Save preset</source>
+        <translation>保存预设</translation>
+    </message>
+    <message id="cover.select_a_chart_frame_layer">
+        <source>Select a chart-frame layer to edit its time</source>
+        <translation>选择谱面画面图层以编辑其时间</translation>
+    </message>
+    <message id="cover.shadow">
+        <source>Shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message id="cover.show">
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message id="cover.shrink_to_fit">
+        <source>Shrink to fit</source>
+        <translation>缩小以适应</translation>
+    </message>
+    <message id="cover.size">
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message id="cover.text_color">
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message id="cover.text_content">
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
     <message id="cover.text_layer_default">
         <source>Text</source>
         <translation>文本</translation>
+    </message>
+    <message id="cover.text_options">
+        <source>Text options</source>
+        <translation>文本选项</translation>
+    </message>
+    <message id="cover.text_shadow">
+        <source>Text shadow</source>
+        <translation>文字阴影</translation>
+    </message>
+    <message id="cover.text_shadow_blur">
+        <source>Shadow blur</source>
+        <translation>阴影模糊</translation>
+    </message>
+    <message id="cover.text_shadow_color">
+        <source>Shadow color</source>
+        <translation>阴影颜色</translation>
+    </message>
+    <message id="cover.text_shadow_opacity">
+        <source>Shadow opacity</source>
+        <translation>阴影不透明度</translation>
+    </message>
+    <message id="cover.text_shadow_x">
+        <source>Shadow X offset</source>
+        <translation>阴影 X 偏移</translation>
+    </message>
+    <message id="cover.text_shadow_y">
+        <source>Shadow Y offset</source>
+        <translation>阴影 Y 偏移</translation>
+    </message>
+    <message id="cover.text_stroke">
+        <source>Text outline</source>
+        <translation>文字描边</translation>
+    </message>
+    <message id="cover.text_stroke_color">
+        <source>Outline color</source>
+        <translation>描边颜色</translation>
+    </message>
+    <message id="cover.text_stroke_width">
+        <source>Outline width</source>
+        <translation>描边宽度</translation>
     </message>
     <message id="cover.the_custom_background_image_was">
         <source>The custom background image was not found; using the chart jacket instead.</source>
@@ -556,6 +764,18 @@
     <message id="cover.this_preset_needs_a_renderable">
         <source>This preset needs a renderable chart frame</source>
         <translation>该预设需要可渲染的谱面画面</translation>
+    </message>
+    <message id="cover.transparency">
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message id="cover.transparent">
+        <source>Transparent</source>
+        <translation>透明</translation>
+    </message>
+    <message id="cover.unlock">
+        <source>Unlock</source>
+        <translation>解锁</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
