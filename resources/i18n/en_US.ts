@@ -407,6 +407,22 @@
         <source>Pick color</source>
         <translation>Pick color</translation>
     </message>
+    <message id="cover.add_chart_frame">
+        <source>Add chart frame</source>
+        <translation>Add chart frame</translation>
+    </message>
+    <message id="cover.add_image">
+        <source>Add image</source>
+        <translation>Add image</translation>
+    </message>
+    <message id="cover.add_layer">
+        <source>Add ▾</source>
+        <translation>Add ▾</translation>
+    </message>
+    <message id="cover.add_text">
+        <source>Add text</source>
+        <translation>Add text</translation>
+    </message>
     <message id="cover.apply_preset">
         <source>Apply preset</source>
         <translation>Apply preset</translation>
@@ -427,9 +443,17 @@
         <source>Brightness</source>
         <translation>Brightness</translation>
     </message>
+    <message id="cover.bring_to_front">
+        <source>Bring to Front</source>
+        <translation>Bring to Front</translation>
+    </message>
     <message id="cover.browse">
         <source>Browse…</source>
         <translation>Browse…</translation>
+    </message>
+    <message id="cover.canvas">
+        <source>Canvas</source>
+        <translation>Canvas</translation>
     </message>
     <message id="cover.card_chart_frame">
         <source>Card + chart frame</source>
@@ -501,6 +525,10 @@
         <source>Custom image</source>
         <translation>Custom image</translation>
     </message>
+    <message id="cover.delete_layer">
+        <source>Delete layer</source>
+        <translation>Delete layer</translation>
+    </message>
     <message id="cover.delete_preset">
         <source>Delete preset</source>
         <translation>Delete preset</translation>
@@ -516,6 +544,14 @@
     <message id="cover.dual_chart_frame_collage">
         <source>Dual chart-frame collage</source>
         <translation>Dual chart-frame collage</translation>
+    </message>
+    <message id="cover.duplicate_layer">
+        <source>Duplicate layer</source>
+        <translation>Duplicate layer</translation>
+    </message>
+    <message id="cover.export">
+        <source>Export</source>
+        <translation>Export</translation>
     </message>
     <message id="cover.export_cover">
         <source>Export Cover</source>
@@ -536,6 +572,10 @@
     <message id="cover.image_file">
         <source>Image file</source>
         <translation>Image file</translation>
+    </message>
+    <message id="cover.image_layer">
+        <source>Image</source>
+        <translation>Image</translation>
     </message>
     <message id="cover.image_options">
         <source>Image options</source>
@@ -581,6 +621,22 @@
         <source>Ellipsis (…)</source>
         <translation>Ellipsis (…)</translation>
     </message>
+    <message id="cover.layer">
+        <source>Layer</source>
+        <translation>Layer</translation>
+    </message>
+    <message id="cover.layer_hidden">
+        <source>Hidden</source>
+        <translation>Hidden</translation>
+    </message>
+    <message id="cover.layers">
+        <source>Layers</source>
+        <translation>Layers</translation>
+    </message>
+    <message id="cover.layout">
+        <source>Layout ▾</source>
+        <translation>Layout ▾</translation>
+    </message>
     <message id="cover.level_as_text">
         <source>Level as text</source>
         <translation>Level as text</translation>
@@ -596,6 +652,14 @@
     <message id="cover.manage_presets">
         <source>Manage presets...</source>
         <translation>Manage presets...</translation>
+    </message>
+    <message id="cover.move_down">
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message id="cover.move_up">
+        <source>Move up</source>
+        <translation>Move up</translation>
     </message>
     <message id="cover.no_difficulty_selected">
         <source>No difficulty is selected, so the cover cannot be exported.</source>
@@ -676,6 +740,10 @@
     <message id="cover.select_a_chart_frame_layer">
         <source>Select a chart-frame layer to edit its time</source>
         <translation>Select a chart-frame layer to edit its time</translation>
+    </message>
+    <message id="cover.send_to_back">
+        <source>Send to Back</source>
+        <translation>Send to Back</translation>
     </message>
     <message id="cover.shadow">
         <source>Shadow</source>
@@ -776,6 +844,14 @@
     <message id="cover.unlock">
         <source>Unlock</source>
         <translation>Unlock</translation>
+    </message>
+    <message id="cover.window.title">
+        <source>Cover Editor</source>
+        <translation>Cover Editor</translation>
+    </message>
+    <message id="cover.window_creation_failed">
+        <source>Failed to create the cover export window.</source>
+        <translation>Failed to create the cover export window.</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

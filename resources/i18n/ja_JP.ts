@@ -407,6 +407,22 @@
         <source>Pick color</source>
         <translation>色を選択</translation>
     </message>
+    <message id="cover.add_chart_frame">
+        <source>Add chart frame</source>
+        <translation>譜面フレームを追加</translation>
+    </message>
+    <message id="cover.add_image">
+        <source>Add image</source>
+        <translation>画像を追加</translation>
+    </message>
+    <message id="cover.add_layer">
+        <source>Add ▾</source>
+        <translation>追加 ▾</translation>
+    </message>
+    <message id="cover.add_text">
+        <source>Add text</source>
+        <translation>テキストを追加</translation>
+    </message>
     <message id="cover.apply_preset">
         <source>Apply preset</source>
         <translation>プリセットを適用</translation>
@@ -427,9 +443,17 @@
         <source>Brightness</source>
         <translation>明るさ</translation>
     </message>
+    <message id="cover.bring_to_front">
+        <source>Bring to Front</source>
+        <translation>最前面へ</translation>
+    </message>
     <message id="cover.browse">
         <source>Browse…</source>
         <translation>参照…</translation>
+    </message>
+    <message id="cover.canvas">
+        <source>Canvas</source>
+        <translation>キャンバス</translation>
     </message>
     <message id="cover.card_chart_frame">
         <source>Card + chart frame</source>
@@ -501,6 +525,10 @@
         <source>Custom image</source>
         <translation>カスタム画像</translation>
     </message>
+    <message id="cover.delete_layer">
+        <source>Delete layer</source>
+        <translation>レイヤーを削除</translation>
+    </message>
     <message id="cover.delete_preset">
         <source>Delete preset</source>
         <translation>プリセットを削除</translation>
@@ -516,6 +544,14 @@
     <message id="cover.dual_chart_frame_collage">
         <source>Dual chart-frame collage</source>
         <translation>2 枚の譜面フレームのコラージュ</translation>
+    </message>
+    <message id="cover.duplicate_layer">
+        <source>Duplicate layer</source>
+        <translation>レイヤーを複製</translation>
+    </message>
+    <message id="cover.export">
+        <source>Export</source>
+        <translation>書き出す</translation>
     </message>
     <message id="cover.export_cover">
         <source>Export Cover</source>
@@ -536,6 +572,10 @@
     <message id="cover.image_file">
         <source>Image file</source>
         <translation>画像ファイル</translation>
+    </message>
+    <message id="cover.image_layer">
+        <source>Image</source>
+        <translation>画像</translation>
     </message>
     <message id="cover.image_options">
         <source>Image options</source>
@@ -581,6 +621,22 @@
         <source>Ellipsis (…)</source>
         <translation>省略 (…)</translation>
     </message>
+    <message id="cover.layer">
+        <source>Layer</source>
+        <translation>レイヤー</translation>
+    </message>
+    <message id="cover.layer_hidden">
+        <source>Hidden</source>
+        <translation>非表示</translation>
+    </message>
+    <message id="cover.layers">
+        <source>Layers</source>
+        <translation>レイヤー</translation>
+    </message>
+    <message id="cover.layout">
+        <source>Layout ▾</source>
+        <translation>レイアウト ▾</translation>
+    </message>
     <message id="cover.level_as_text">
         <source>Level as text</source>
         <translation>レベルを文字で表示</translation>
@@ -596,6 +652,14 @@
     <message id="cover.manage_presets">
         <source>Manage presets...</source>
         <translation>プリセットの管理...</translation>
+    </message>
+    <message id="cover.move_down">
+        <source>Move down</source>
+        <translation>下へ移動</translation>
+    </message>
+    <message id="cover.move_up">
+        <source>Move up</source>
+        <translation>上へ移動</translation>
     </message>
     <message id="cover.no_difficulty_selected">
         <source>No difficulty is selected, so the cover cannot be exported.</source>
@@ -676,6 +740,10 @@
     <message id="cover.select_a_chart_frame_layer">
         <source>Select a chart-frame layer to edit its time</source>
         <translation>譜面フレームのレイヤーを選ぶと時刻を編集できます</translation>
+    </message>
+    <message id="cover.send_to_back">
+        <source>Send to Back</source>
+        <translation>最背面へ</translation>
     </message>
     <message id="cover.shadow">
         <source>Shadow</source>
@@ -776,6 +844,14 @@
     <message id="cover.unlock">
         <source>Unlock</source>
         <translation>ロック解除</translation>
+    </message>
+    <message id="cover.window.title">
+        <source>Cover Editor</source>
+        <translation>カバーエディター</translation>
+    </message>
+    <message id="cover.window_creation_failed">
+        <source>Failed to create the cover export window.</source>
+        <translation>カバー書き出しウィンドウを作成できませんでした。</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

@@ -407,6 +407,22 @@
         <source>Pick color</source>
         <translation>选择颜色</translation>
     </message>
+    <message id="cover.add_chart_frame">
+        <source>Add chart frame</source>
+        <translation>添加谱面画面</translation>
+    </message>
+    <message id="cover.add_image">
+        <source>Add image</source>
+        <translation>添加图片</translation>
+    </message>
+    <message id="cover.add_layer">
+        <source>Add ▾</source>
+        <translation>添加 ▾</translation>
+    </message>
+    <message id="cover.add_text">
+        <source>Add text</source>
+        <translation>添加文本</translation>
+    </message>
     <message id="cover.apply_preset">
         <source>Apply preset</source>
         <translation>应用预设</translation>
@@ -427,9 +443,17 @@
         <source>Brightness</source>
         <translation>亮度</translation>
     </message>
+    <message id="cover.bring_to_front">
+        <source>Bring to Front</source>
+        <translation>置于顶层</translation>
+    </message>
     <message id="cover.browse">
         <source>Browse…</source>
         <translation>浏览…</translation>
+    </message>
+    <message id="cover.canvas">
+        <source>Canvas</source>
+        <translation>画布</translation>
     </message>
     <message id="cover.card_chart_frame">
         <source>Card + chart frame</source>
@@ -501,6 +525,10 @@
         <source>Custom image</source>
         <translation>自定义图片</translation>
     </message>
+    <message id="cover.delete_layer">
+        <source>Delete layer</source>
+        <translation>删除图层</translation>
+    </message>
     <message id="cover.delete_preset">
         <source>Delete preset</source>
         <translation>删除预设</translation>
@@ -516,6 +544,14 @@
     <message id="cover.dual_chart_frame_collage">
         <source>Dual chart-frame collage</source>
         <translation>双谱面画面拼贴</translation>
+    </message>
+    <message id="cover.duplicate_layer">
+        <source>Duplicate layer</source>
+        <translation>复制图层</translation>
+    </message>
+    <message id="cover.export">
+        <source>Export</source>
+        <translation>导出</translation>
     </message>
     <message id="cover.export_cover">
         <source>Export Cover</source>
@@ -536,6 +572,10 @@
     <message id="cover.image_file">
         <source>Image file</source>
         <translation>图片文件</translation>
+    </message>
+    <message id="cover.image_layer">
+        <source>Image</source>
+        <translation>图片</translation>
     </message>
     <message id="cover.image_options">
         <source>Image options</source>
@@ -581,6 +621,22 @@
         <source>Ellipsis (…)</source>
         <translation>省略 (…)</translation>
     </message>
+    <message id="cover.layer">
+        <source>Layer</source>
+        <translation>图层</translation>
+    </message>
+    <message id="cover.layer_hidden">
+        <source>Hidden</source>
+        <translation>隐藏</translation>
+    </message>
+    <message id="cover.layers">
+        <source>Layers</source>
+        <translation>图层</translation>
+    </message>
+    <message id="cover.layout">
+        <source>Layout ▾</source>
+        <translation>布局 ▾</translation>
+    </message>
     <message id="cover.level_as_text">
         <source>Level as text</source>
         <translation>等级以文字显示</translation>
@@ -596,6 +652,14 @@
     <message id="cover.manage_presets">
         <source>Manage presets...</source>
         <translation>管理预设...</translation>
+    </message>
+    <message id="cover.move_down">
+        <source>Move down</source>
+        <translation>下移</translation>
+    </message>
+    <message id="cover.move_up">
+        <source>Move up</source>
+        <translation>上移</translation>
     </message>
     <message id="cover.no_difficulty_selected">
         <source>No difficulty is selected, so the cover cannot be exported.</source>
@@ -676,6 +740,10 @@
     <message id="cover.select_a_chart_frame_layer">
         <source>Select a chart-frame layer to edit its time</source>
         <translation>选择谱面画面图层以编辑其时间</translation>
+    </message>
+    <message id="cover.send_to_back">
+        <source>Send to Back</source>
+        <translation>置于底层</translation>
     </message>
     <message id="cover.shadow">
         <source>Shadow</source>
@@ -776,6 +844,14 @@
     <message id="cover.unlock">
         <source>Unlock</source>
         <translation>解锁</translation>
+    </message>
+    <message id="cover.window.title">
+        <source>Cover Editor</source>
+        <translation>封面编辑器</translation>
+    </message>
+    <message id="cover.window_creation_failed">
+        <source>Failed to create the cover export window.</source>
+        <translation>无法创建封面导出窗口。</translation>
     </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>

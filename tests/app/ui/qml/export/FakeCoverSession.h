@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -23,10 +24,22 @@ using namespace Qt::StringLiterals;
 // rules for the values the pages write (clamps, the output file's trimming and
 // refusals, preset names). Every invokable call is recorded as
 // "name(arguments)"; the active-layer calls also change the layer, as the
-// pages expect to see them come back.
+// pages expect to see them come back. The page frame and the layer list read
+// the difficulties, the composer inputs and the layer stacking calls, which
+// act on the model as the session's do.
 class FakeCoverSession : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QObject* uiRequests READ uiRequests CONSTANT)
+    Q_PROPERTY(int selectedDifficultyId MEMBER m_selectedDifficultyId NOTIFY selectedDifficultyIdChanged)
+    Q_PROPERTY(QVariantList difficulties MEMBER m_difficulties NOTIFY difficultiesChanged)
     Q_PROPERTY(QObject* layoutModel READ layoutModel CONSTANT)
+    Q_PROPERTY(QVariantMap templateMap READ emptyMap NOTIFY inputsChanged)
+    Q_PROPERTY(QVariantMap trackOverrides READ emptyMap NOTIFY inputsChanged)
+    Q_PROPERTY(QUrl jacketImage READ emptyUrl NOTIFY inputsChanged)
+    Q_PROPERTY(QUrl backgroundImage READ emptyUrl NOTIFY inputsChanged)
+    Q_PROPERTY(QUrl chartFramePvSource READ emptyUrl NOTIFY chartFrameAvailabilityChanged)
+    Q_PROPERTY(double chartFrameDiskDiameter MEMBER m_chartFrameDiskDiameter NOTIFY chartFrameAvailabilityChanged)
+    Q_PROPERTY(bool liveChartSceneBound READ liveChartSceneBound NOTIFY liveChartSceneBoundChanged)
     Q_PROPERTY(QObject* activeLayer READ activeLayer NOTIFY activeLayerChanged)
     Q_PROPERTY(QString activeLayerKey READ activeLayerKey NOTIFY activeLayerChanged)
     Q_PROPERTY(int backgroundMode READ backgroundMode WRITE setBackgroundMode NOTIFY inputsChanged)
@@ -82,6 +95,10 @@ public:
             { QStringLiteral("path"), path } };
     }
 
+    QObject* uiRequests() const { return nullptr; }
+    QVariantMap emptyMap() const { return {}; }
+    QUrl emptyUrl() const { return {}; }
+    bool liveChartSceneBound() const { return false; }
     QObject* layoutModel() { return &m_model; }
     cover_export::CoverLayoutModel& model() { return m_model; }
     QObject* activeLayer() const { return m_model.layerByKey(m_activeKey); }
@@ -92,8 +109,16 @@ public:
     {
         return { size(720, 720), size(1080, 1080), size(1920, 1080), size(2560, 1440) };
     }
-    int outputWidth() const { return resolutionOptions().at(m_resolutionIndex).toMap().value(QStringLiteral("width")).toInt(); }
-    int outputHeight() const { return resolutionOptions().at(m_resolutionIndex).toMap().value(QStringLiteral("height")).toInt(); }
+    int outputWidth() const
+    {
+        return m_outputOverride ? m_outputOverrideWidth
+                                : resolutionOptions().at(m_resolutionIndex).toMap().value(QStringLiteral("width")).toInt();
+    }
+    int outputHeight() const
+    {
+        return m_outputOverride ? m_outputOverrideHeight
+                                : resolutionOptions().at(m_resolutionIndex).toMap().value(QStringLiteral("height")).toInt();
+    }
     QString outputFilePath() const
     {
         return QDir::isAbsolutePath(m_outputFile) ? m_outputFile : QDir::cleanPath(m_chartFolder + u'/' + m_outputFile);
@@ -155,6 +180,19 @@ public:
         m_chartFramePvAvailable = pv;
         emit chartFrameAvailabilityChanged();
     }
+    // An output size outside the size list, for the canvas fit.
+    void setOutputSize(int width, int height)
+    {
+        m_outputOverride = true;
+        m_outputOverrideWidth = width;
+        m_outputOverrideHeight = height;
+        emit outputChanged();
+    }
+    void setDifficulties(const QVariantList& rows)
+    {
+        m_difficulties = rows;
+        emit difficultiesChanged();
+    }
     void setRecentLayoutFiles(const QStringList& files)
     {
         m_recentLayoutFiles = files;
@@ -200,6 +238,65 @@ public:
         record(u"selectLayerKey"_s, { key });
         selectLayer(key);
     }
+    Q_INVOKABLE void selectDifficulty(int difficultyId)
+    {
+        record(u"selectDifficulty"_s, { difficultyId });
+        m_selectedDifficultyId = difficultyId;
+        emit selectedDifficultyIdChanged();
+    }
+    Q_INVOKABLE void addChartFrameLayer() { record(u"addChartFrameLayer"_s); }
+    Q_INVOKABLE void addImageLayer() { record(u"addImageLayer"_s); }
+    // A new text layer goes on top and becomes the active layer.
+    Q_INVOKABLE void addTextLayer()
+    {
+        record(u"addTextLayer"_s);
+        if (cover_export::CoverLayer* added = m_model.addTextLayer(u"Text"_s))
+            selectLayer(added->key());
+    }
+    Q_INVOKABLE void duplicateActiveLayer() { record(u"duplicateActiveLayer"_s); }
+    Q_INVOKABLE void removeActiveLayer() { record(u"removeActiveLayer"_s); }
+    Q_INVOKABLE void bringActiveLayerToFront() { record(u"bringActiveLayerToFront"_s); }
+    Q_INVOKABLE void sendActiveLayerToBack() { record(u"sendActiveLayerToBack"_s); }
+    Q_INVOKABLE void raiseActiveLayer()
+    {
+        record(u"raiseActiveLayer"_s);
+        m_model.raiseLayer(m_model.indexOfKey(m_activeKey));
+    }
+    Q_INVOKABLE void lowerActiveLayer()
+    {
+        record(u"lowerActiveLayer"_s);
+        m_model.lowerLayer(m_model.indexOfKey(m_activeKey));
+    }
+    // Counted in the view order, refused while busy, as the session does.
+    Q_INVOKABLE void moveLayer(const QString& key, int viewRow)
+    {
+        record(u"moveLayer"_s, { key, viewRow });
+        if (m_busy)
+            return;
+        const QList<cover_export::CoverLayer*> view = m_model.viewOrderedLayers();
+        for (int row = 0; row < view.size(); ++row) {
+            if (view.at(row)->key() == key) {
+                m_model.moveViewRow(row, viewRow);
+                return;
+            }
+        }
+    }
+    Q_INVOKABLE void setLayerVisible(const QString& key, bool visible)
+    {
+        record(u"setLayerVisible"_s, { key, visible });
+        if (cover_export::CoverLayer* found = m_model.layerByKey(key))
+            found->setVisible(visible);
+    }
+    Q_INVOKABLE void setLayerLocked(const QString& key, bool locked)
+    {
+        record(u"setLayerLocked"_s, { key, locked });
+        if (cover_export::CoverLayer* found = m_model.layerByKey(key))
+            found->setLocked(locked);
+    }
+    Q_INVOKABLE void commitActiveLayerGeometry() { record(u"commitActiveLayerGeometry"_s); }
+    Q_INVOKABLE void bindLiveChartScene(QObject*) { record(u"bindLiveChartScene"_s); }
+    Q_INVOKABLE void unbindLiveChartScene(QObject*) { record(u"unbindLiveChartScene"_s); }
+    Q_INVOKABLE void exportCover() { record(u"exportCover"_s); }
     Q_INVOKABLE void browseOutputFile() { record(u"browseOutputFile"_s); }
     Q_INVOKABLE void browseBackgroundImage() { record(u"browseBackgroundImage"_s); }
     Q_INVOKABLE void importCardDisplayFont() { record(u"importCardDisplayFont"_s); }
@@ -357,6 +454,9 @@ public:
 
 Q_SIGNALS:
     void localeLabelsChanged();
+    void selectedDifficultyIdChanged();
+    void difficultiesChanged();
+    void liveChartSceneBoundChanged();
     void activeLayerChanged();
     void inputsChanged();
     void fontLibraryChanged();
@@ -399,6 +499,12 @@ private:
     cover_export::CoverLayoutModel m_model;
     QString m_activeKey = cover_export::CoverLayoutModel::cardKey();
     QString m_chartFolder = QStringLiteral("/charts/song");
+    QVariantList m_difficulties;
+    int m_selectedDifficultyId = 0;
+    bool m_outputOverride = false;
+    int m_outputOverrideWidth = 0;
+    int m_outputOverrideHeight = 0;
+    double m_chartFrameDiskDiameter = 0.9;
     int m_backgroundMode = 0;
     bool m_blurBackground = true;
     double m_backgroundBrightness = 0.45;
