@@ -7,8 +7,10 @@
 #include "app/services/ApplicationServices.h"
 #include "app/services/jobs/JobRegistry.h"
 #include "app/services/net/NetService.h"
+#include "app/services/requests/NativeRequestPickers.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
+#include "app/ui/cover/CoverExportWindow.h"
 #include "app/ui/drop/ChartDropBridge.h"
 #include "app/ui/export/AnimatedImageClipboardService.h"
 #include "app/ui/export/ExportSession.h"
@@ -28,7 +30,6 @@
 #include "net/NetEndpoints.h"
 #include "net/NetHttpTransport.h"
 #include "net/NetProvider.h"
-#include "platform/folderpicker/NativeFolderPicker.h"
 #include "platform/secrets/SecretStore.h"
 
 #include <QDir>
@@ -51,6 +52,8 @@ namespace vorlane::ui {
 namespace {
 
 const char kBuildVersion[] = "2.1.0";
+// How long shutdown waits for the cover editor to go before it removes it.
+constexpr int kCoverCloseTimeoutMs = 3000;
 constexpr int kBuildMajor = 2;
 
 void writeErrorLine(const QString& text)
@@ -75,37 +78,6 @@ template <typename T> void destroyOwned(std::unique_ptr<T>& field)
 
 } // namespace
 
-void pickFoldersNative(QObject* owner, QObject* parentWindow, const QString& title, const QUrl& initialFolder,
-    std::function<void(const QList<QUrl>& folders, const QString& error)> completion)
-{
-    platform::pickNativeFolders(owner, parentWindow, title, initialFolder, std::move(completion));
-}
-
-// One file to open or save as, in the portal's chooser.
-void pickFileNative(QObject* owner, QObject* parentWindow, const QVariantMap& request,
-    UiRequestService::FilePickCompletion completion)
-{
-    platform::NativeFileChoice choice;
-    choice.title = request.value(u"title"_s).toString();
-    choice.saveMode = request.value(u"saveMode"_s).toBool();
-    choice.startFolder = request.value(u"startFolder"_s).toUrl();
-    choice.currentName = QFileInfo(request.value(u"startFile"_s).toUrl().toLocalFile()).fileName();
-    for (const QVariant& filter : request.value(u"nameFilters"_s).toList())
-        choice.nameFilters.append(filter.toString());
-    platform::pickNativeFile(owner, parentWindow, choice, std::move(completion));
-}
-
-void installNativeFolderPicker(UiRequestService& requests)
-{
-    if (!platform::nativeFolderPickerAvailable()) {
-        requests.setNativeFolderPicker({});
-        requests.setNativeFilePicker({});
-        return;
-    }
-    requests.setNativeFolderPicker(&pickFoldersNative);
-    requests.setNativeFilePicker(&pickFileNative);
-}
-
 Bootstrap::Bootstrap(const QIcon& appIcon, QObject* parent)
     : QObject(parent)
     , m_appIcon(appIcon)
@@ -115,6 +87,11 @@ Bootstrap::Bootstrap(const QIcon& appIcon, QObject* parent)
 QQmlEngine* Bootstrap::engine() const
 {
     return m_engine;
+}
+
+CoverExportWindow* Bootstrap::coverWindow() const
+{
+    return m_coverWindow;
 }
 
 void Bootstrap::setRootComponentOverride(const QString& uri, const QString& typeName)
@@ -199,6 +176,12 @@ bool Bootstrap::start(const QString& startupFilePath)
         return document->fileDialogLocation(false).value(u"folder"_s).toUrl().toLocalFile();
     });
     connect(&m_context->shellLifecycle(), &ShellLifecycle::rootCloseAccepted, this, &Bootstrap::beginShutdown);
+    connect(&m_context->pageHost(), &PageHost::coverWindowRequested, this, &Bootstrap::openCoverWindow);
+    // Queued: the export engine has the new chart only once the open has finished.
+    connect(&m_context->documentModel(), &DocumentModel::currentFilePathChanged, this,
+        &Bootstrap::followDocumentInCoverWindow, Qt::QueuedConnection);
+    connect(&m_context->documentModel(), &DocumentModel::documentStateChanged, this,
+        &Bootstrap::followDocumentInCoverWindow, Qt::QueuedConnection);
 
     m_engine = new QQmlApplicationEngine(this);
     LocaleService::connectEngineRetranslate(locale, m_engine);
@@ -355,6 +338,49 @@ void Bootstrap::bringRootWindowForward()
     window->requestActivate();
 }
 
+void Bootstrap::openCoverWindow(int difficultyId)
+{
+    if (m_coverWindow) {
+        m_coverWindow->raise();
+        return;
+    }
+    if (!m_rootWindow || !m_services || !m_services->exportEngine || m_shutdownBegun)
+        return;
+    auto* window = new CoverExportWindow(m_services->exportEngine, &m_services->playbackControl,
+        m_context->workbenchSettings(), m_context->shortcutModel(), m_appIcon, this);
+    if (!window->open(m_rootWindow, difficultyId)) {
+        delete window;
+        logUiAction(u"cover_window_failed"_s);
+        m_services->uiRequests.showNotice(UiRequestService::Error, LocalizedText::translated("cover.window.title"),
+            LocalizedText::translated("cover.cover_export_failed_1")
+                .arg(LocalizedText::translated("cover.window_creation_failed")));
+        return;
+    }
+    m_coverWindow = window;
+    const DocumentModel& document = m_context->documentModel();
+    m_coverChartPath = document.currentFilePath();
+    m_coverChartGeneration = document.documentOpenGeneration();
+}
+
+// The cover editor follows the open chart and closes with the last one.
+void Bootstrap::followDocumentInCoverWindow()
+{
+    if (!m_coverWindow || !m_context)
+        return;
+    const DocumentModel& document = m_context->documentModel();
+    if (!document.hasDocument()) {
+        m_coverWindow->close();
+        return;
+    }
+    const QString path = document.currentFilePath();
+    const qulonglong generation = document.documentOpenGeneration();
+    if (path == m_coverChartPath && generation == m_coverChartGeneration)
+        return;
+    m_coverChartPath = path;
+    m_coverChartGeneration = generation;
+    m_coverWindow->requestDifficulty(document.currentDifficultyId());
+}
+
 void Bootstrap::releaseRootWindow()
 {
     if (m_rootReleased)
@@ -427,6 +453,22 @@ void Bootstrap::beginShutdown(const QString& source)
     }
     if (m_services && m_services->documentBridge && m_services->previewSurface)
         m_services->previewSurface->shutdownPreview();
+    if (CoverExportWindow* cover = m_coverWindow) {
+        // Shutdown goes on once the cover editor is gone; a close it keeps
+        // waiting for would hold a hidden process, so after a while it is removed.
+        connect(cover, &QObject::destroyed, this, [this, source] { finishShutdown(source); }, Qt::QueuedConnection);
+        cover->close();
+        QTimer::singleShot(kCoverCloseTimeoutMs, this, [this, source] {
+            if (m_shutdownFinished)
+                return;
+            if (CoverExportWindow* stuck = m_coverWindow) {
+                logUiAction(u"cover_close_timeout"_s);
+                delete stuck;
+            }
+            finishShutdown(source);
+        });
+        return;
+    }
     QTimer::singleShot(0, this, [this, source] { finishShutdown(source); });
 }
 
@@ -436,6 +478,7 @@ void Bootstrap::finishShutdown(const QString& source)
         return;
     m_shutdownFinished = true;
     logUiAction(u"shutdown_destroy"_s, source);
+    delete m_coverWindow.data();
     releaseRootWindow();
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);
@@ -451,6 +494,8 @@ Bootstrap::~Bootstrap()
 {
     if (m_services)
         m_services->analysis.shutdown();
+    // The cover editor reads the services and settings that go below.
+    delete m_coverWindow.data();
     releaseRootWindow();
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);

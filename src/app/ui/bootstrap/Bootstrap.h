@@ -35,6 +35,7 @@ namespace vorlane::ui {
 
 class ApplicationContext;
 class ChartDropBridge;
+class CoverExportWindow;
 class WindowChrome;
 
 // Turns the running application into the editor: services, update checker, job
@@ -61,6 +62,8 @@ public:
     WindowChrome* mainChrome() const { return m_mainChrome; }
     WindowChrome* previewChrome() const { return m_previewChrome; }
     QQmlEngine* engine() const;
+    // The open cover editor, or null.
+    CoverExportWindow* coverWindow() const;
 
     // Where the engine looks for the root component; tests point it elsewhere.
     void setRootComponentOverride(const QString& uri, const QString& typeName);
@@ -69,6 +72,8 @@ private:
     void logUiAction(const QString& action, const QString& detail = QString());
     void onLanguageChanged();
     void bringRootWindowForward();
+    void openCoverWindow(int difficultyId);
+    void followDocumentInCoverWindow();
     void beginShutdown(const QString& source);
     void finishShutdown(const QString& source);
     void releaseRootWindow();
@@ -92,6 +97,9 @@ private:
     WindowChrome* m_previewChrome = nullptr;
     ChartDropBridge* m_dropBridge = nullptr;
     QPointer<QQuickWindow> m_rootWindow;
+    QPointer<CoverExportWindow> m_coverWindow;
+    QString m_coverChartPath;
+    qulonglong m_coverChartGeneration = 0;
     bool m_windowAttached = false;
     bool m_dropBridgeInstalled = false;
     bool m_windowHooked = false;
@@ -101,15 +109,5 @@ private:
     QString m_rootUri = QString::fromLatin1(kModuleUri);
     QString m_rootType = QString::fromLatin1(kRootType);
 };
-
-// Gives the UI request service the desktop's several-folder picker when the
-// session bus offers the desktop portal; otherwise the service has none and
-// reports the picker as unavailable.
-void installNativeFolderPicker(UiRequestService& requests);
-
-// The portal's folder dialog (several folders), modal to `parentWindow`; the
-// completion is called once unless `owner` was destroyed meanwhile.
-void pickFoldersNative(QObject* owner, QObject* parentWindow, const QString& title, const QUrl& initialFolder,
-    std::function<void(const QList<QUrl>& folders, const QString& error)> completion);
 
 } // namespace vorlane::ui

@@ -1,0 +1,226 @@
+// The Cover Editor as the workbench opens it: the real bootstrap with the demo
+// chart on the private X screen under Openbox, the window facts as the X
+// server reports them, and the ways it closes.
+#include "app/ui/bootstrap/Bootstrap.h"
+#include "app/ui/context/ApplicationContext.h"
+#include "app/ui/cover/CoverExportSession.h"
+#include "app/ui/cover/CoverExportWindow.h"
+#include "app/ui/document/DocumentModel.h"
+#include "app/ui/qml/VorlaneQmlImports.h"
+#include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/PreferencesDocument.h"
+#include "app/ui/workbench/PageHost.h"
+#include "app/ui/workbench/WorkbenchSettings.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QPointer>
+#include <QProcess>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vorlane;
+using namespace vorlane::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList g_qmlMessages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && text.contains(u".qml"_s))
+        g_qmlMessages.append(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+struct XWindow {
+    QString title;
+    QRect geometry;
+};
+
+// The named windows of the X tree with their absolute place, as xwininfo shows them.
+QList<XWindow> namedXWindows(const QString& title)
+{
+    QProcess tree;
+    tree.start(u"xwininfo"_s, { u"-root"_s, u"-tree"_s });
+    EXPECT_TRUE(tree.waitForFinished(10000));
+    const QString output = QString::fromLocal8Bit(tree.readAllStandardOutput());
+    // 0x1a00007 "Cover Editor": ("vorlane_tests" "...")  1280x800+0+0  +160+100
+    static const QRegularExpression line(
+        uR"re(0x[0-9a-f]+ "([^"]*)":.*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"_s);
+    QList<XWindow> windows;
+    for (const QString& text : output.split(u'\n')) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch() && match.captured(1) == title)
+            windows.append({ title,
+                QRect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
+                    match.captured(3).toInt()) });
+    }
+    return windows;
+}
+
+class CoverEditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(u"Vorlane"_s);
+        QQuickStyle::setStyle(u"Basic"_s);
+        ASSERT_TRUE(m_charts.isValid());
+        app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+            QJsonObject ui = document.value("ui"_L1).toObject();
+            ui.insert("setup_completed"_L1, true);
+            document.insert("ui"_L1, ui);
+        });
+        LocaleService::instance()->applyEffectiveLanguage();
+        for (const char* name : { "first", "second" }) {
+            const QString folder = m_charts.filePath(QString::fromLatin1(name));
+            QDir().mkpath(folder);
+            test::writeFileBytes(folder + u"/maidata.txt"_s,
+                test::readFileBytes(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt")));
+        }
+        g_qmlMessages.clear();
+        g_previousHandler = qInstallMessageHandler(recordMessages);
+    }
+
+    void TearDown() override
+    {
+        m_bootstrap.reset();
+        qInstallMessageHandler(g_previousHandler);
+        LocaleService::instance()->removeTranslator();
+    }
+
+    QString chart(const char* name) const
+    {
+        return m_charts.filePath(QString::fromLatin1(name)) + u"/maidata.txt"_s;
+    }
+
+    void start()
+    {
+        m_bootstrap = std::make_unique<Bootstrap>(QIcon {});
+        ASSERT_TRUE(m_bootstrap->start(chart("first")));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_bootstrap->rootWindow(), 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document().hasDocument(); }, 20000));
+    }
+
+    DocumentModel& document() { return m_bootstrap->context()->documentModel(); }
+    PageHost& pages() { return m_bootstrap->context()->pageHost(); }
+
+    CoverExportWindow* openCover()
+    {
+        EXPECT_TRUE(pages().openCoverExport());
+        CoverExportWindow* cover = m_bootstrap->coverWindow();
+        if (cover && cover->window())
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(cover->window(), 20000));
+        return cover;
+    }
+
+    QTemporaryDir m_charts;
+    std::unique_ptr<Bootstrap> m_bootstrap;
+};
+
+TEST_F(CoverEditorWindowTest, OneWindowBesideTheMainWindowCentredAndFrameless)
+{
+    start();
+    const int windowsBefore = int(QGuiApplication::topLevelWindows().size());
+    CoverExportWindow* cover = openCover();
+    ASSERT_TRUE(cover);
+    QQuickWindow* window = cover->window();
+    ASSERT_TRUE(window);
+    QTest::qWait(200);
+    // A second request raises the same window.
+    EXPECT_TRUE(pages().openCoverExport());
+    QTest::qWait(200);
+    EXPECT_EQ(m_bootstrap->coverWindow(), cover);
+    int shownWindows = 0;
+    for (QWindow* top : QGuiApplication::topLevelWindows())
+        shownWindows += top->isVisible() && top->title() == u"Cover Editor"_s ? 1 : 0;
+    EXPECT_EQ(shownWindows, 1);
+    EXPECT_GE(int(QGuiApplication::topLevelWindows().size()), windowsBefore + 1);
+
+    const QList<XWindow> xWindows = namedXWindows(u"Cover Editor"_s);
+    ASSERT_EQ(xWindows.size(), 1) << "exactly one X window titled Cover Editor";
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_EQ(xWindows.first().geometry.size(), QSize(1280, 800));
+    EXPECT_EQ(xWindows.first().geometry.center(), available.center())
+        << "centred in " << available.width() << "x" << available.height();
+    EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window->minimumSize(), QSize(784, 512));
+    m_bootstrap->context()->workbenchSettings().setUiScalePercent(150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->minimumSize(), QSize(1176, 768));
+    m_bootstrap->context()->workbenchSettings().setUiScalePercent(100);
+
+    // The page shows the chart's difficulties.
+    EXPECT_FALSE(cover->session()->difficulties().isEmpty());
+    EXPECT_EQ(cover->session()->selectedDifficultyId(), document().currentDifficultyId());
+    EXPECT_TRUE(g_qmlMessages.isEmpty()) << g_qmlMessages.join(u'\n').toStdString();
+}
+
+TEST_F(CoverEditorWindowTest, ItFollowsTheChartAndClosesWithItAndByTheCloseKey)
+{
+    start();
+    QPointer<CoverExportWindow> cover = openCover();
+    ASSERT_TRUE(cover);
+    // Another chart: the window stays and loads it.
+    document().openFile(QUrl::fromLocalFile(chart("second")));
+    const auto loaded = [&] {
+        return cover ? QDir::cleanPath(cover->session()->chartTask().chartPath) : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded() == QDir::cleanPath(chart("second")); }, 20000))
+        << loaded().toStdString() << " / " << document().currentFilePath().toStdString();
+
+    // Closing the chart closes the window.
+    document().closeDocument();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cover.isNull(); }, 20000));
+    EXPECT_EQ(m_bootstrap->coverWindow(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return namedXWindows(u"Cover Editor"_s).isEmpty(); }, 10000))
+        << "the X window is gone too";
+
+    // Open again; the standard Close key closes it while idle.
+    document().openFile(QUrl::fromLocalFile(chart("first")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document().hasDocument(); }, 20000));
+    cover = openCover();
+    ASSERT_TRUE(cover);
+    QQuickWindow* window = cover->window();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+    const QKeyCombination close = QKeySequence(QKeySequence::Close)[0];
+    QTest::keyClick(window, close.key(), close.keyboardModifiers());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cover.isNull(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return namedXWindows(u"Cover Editor"_s).isEmpty(); }, 10000))
+        << "the X window is gone too";
+    EXPECT_TRUE(g_qmlMessages.isEmpty()) << g_qmlMessages.join(u'\n').toStdString();
+}
+
+TEST_F(CoverEditorWindowTest, ShutdownWaitsForTheCoverWindow)
+{
+    start();
+    QPointer<CoverExportWindow> cover = openCover();
+    ASSERT_TRUE(cover);
+    QSignalSpy quitting(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
+    // The main window's approved close: shutdown closes the cover window first.
+    emit m_bootstrap->context()->shellLifecycle().rootCloseAccepted(u"test"_s);
+    EXPECT_TRUE(cover) << "the cover window goes on a later pass";
+    bool finishedBeforeCover = true;
+    QObject::connect(cover, &QObject::destroyed, [&] { finishedBeforeCover = !m_bootstrap->rootWindow(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_bootstrap->rootWindow(); }, 10000));
+    EXPECT_TRUE(cover.isNull());
+    EXPECT_FALSE(finishedBeforeCover) << "the shutdown finishes after the cover window went";
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The cover editor's window controller with the real cover session over a
+// scripted export engine, and the real Vorlane.UI window on the private X
+// screen: opening, raising, closing while the session is busy, and the chart
+// switches that arrive during a load or after a close.
+#include "CoverSessionFixture.h"
+
+#include "app/ui/cover/CoverExportWindow.h"
+#include "app/ui/qml/VorlaneQmlImports.h"
+#include "app/ui/shortcuts/ShortcutModel.h"
+#include "app/ui/workbench/WorkbenchSettings.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace vorlane::test {
+namespace {
+
+class CoverExportWindowTest : public CoverSessionTest {
+protected:
+    void SetUp() override
+    {
+        CoverSessionTest::SetUp();
+        useChart("A", { 4, 5 });
+    }
+    void TearDown() override
+    {
+        delete controller.data();
+        CoverSessionTest::TearDown();
+    }
+
+    ui::CoverExportWindow& openWindow(int difficultyId)
+    {
+        controller = new ui::CoverExportWindow(&engine, &playbackSlot, settings, shortcuts, QIcon());
+        EXPECT_TRUE(controller->open(nullptr, difficultyId));
+        EXPECT_TRUE(controller->window());
+        if (controller->window())
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window(), 10000));
+        return *controller;
+    }
+
+    // Runs `during` from inside the session's next event pass.
+    void duringNextEventPass(std::function<void()> during)
+    {
+        QMetaObject::invokeMethod(qApp, std::move(during), Qt::QueuedConnection);
+    }
+
+    ui::WorkbenchSettings settings;
+    ui::ShortcutModel shortcuts;
+    QPointer<ui::CoverExportWindow> controller;
+};
+
+TEST_F(CoverExportWindowTest, OpensItsOwnWindowCentredAndRaisesItWithoutReloading)
+{
+    ui::CoverExportWindow& window = openWindow(5);
+    QQuickWindow* quick = window.window();
+    ASSERT_TRUE(quick);
+    EXPECT_TRUE(quick->isVisible());
+    EXPECT_EQ(quick->title(), u"Cover Editor"_s);
+    EXPECT_TRUE(quick->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(quick->modality(), Qt::NonModal);
+    EXPECT_EQ(quick->transientParent(), nullptr);
+    const QRect available = quick->screen()->availableGeometry();
+    const QSize expected = QSize(1280, 800).boundedTo(available.size());
+    EXPECT_EQ(quick->size(), expected);
+    EXPECT_EQ(quick->position(), available.topLeft() + QPoint((available.width() - expected.width()) / 2,
+                                                          (available.height() - expected.height()) / 2));
+    EXPECT_EQ(quick->minimumSize(), QSize(784, 512)) << "the page's 784 and 480 + the 32 of the title bar";
+    EXPECT_TRUE(window.session()->pageSessionActive());
+    EXPECT_EQ(window.session()->selectedDifficultyId(), 5);
+    EXPECT_EQ(quick->property("coverSession").value<QObject*>(), window.session());
+    EXPECT_EQ(window.session()->uiRequestsObject(), window.uiRequests()) << "its own request service";
+
+    // At 150 % the minimum grows with the scale.
+    settings.setUiScalePercent(150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quick->minimumSize(), QSize(1176, 768).boundedTo(available.size()));
+    settings.setUiScalePercent(100);
+
+    // Raising restores a minimised window and loads nothing.
+    const int builds = engine.builds;
+    quick->showMinimized();
+    QCoreApplication::processEvents();
+    window.raise();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(quick->windowStates().testFlag(Qt::WindowMinimized));
+    EXPECT_TRUE(quick->isVisible());
+    EXPECT_EQ(engine.builds, builds);
+}
+
+TEST_F(CoverExportWindowTest, ACloseWhileTheExportSpinsWaitsAndThenFlushes)
+{
+    ui::CoverExportWindow& window = openWindow(5);
+    QQuickWindow* quick = window.window();
+    ui::CoverExportSession* cover = window.session();
+    QSignalSpy destroyed(&window, &QObject::destroyed);
+    cover->setBackgroundBrightness(0.8);
+    ASSERT_TRUE(cover->persistTimerActive());
+
+    bool shownDuringExport = false;
+    bool busyDuringExport = false;
+    duringNextEventPass([&] {
+        busyDuringExport = cover->busy();
+        quick->close();
+        window.close();
+        shownDuringExport = quick->isVisible();
+    });
+    cover->exportCover();
+    EXPECT_TRUE(busyDuringExport) << "the close came while the export ran";
+    EXPECT_TRUE(shownDuringExport) << "neither close hides the window while busy";
+    EXPECT_TRUE(window.closeRequested());
+
+    // Busy has fallen: the queued close hides the window, stores the change and goes once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed.count() > 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(destroyed.count(), 1);
+    EXPECT_TRUE(controller.isNull());
+    EXPECT_DOUBLE_EQ(globalSection().value("background"_L1).toObject().value("brightness"_L1).toDouble(), 0.8)
+        << "the pending design was written when the page session ended";
+}
+
+TEST_F(CoverExportWindowTest, ClosingWhileIdleGoesAtOnceAndTheWindowRefusesWhileBusy)
+{
+    ui::CoverExportWindow& window = openWindow(5);
+    QQuickWindow* quick = window.window();
+    QSignalSpy destroyed(&window, &QObject::destroyed);
+
+    // The window's closing check: refused while busy, whoever asks.
+    bool refused = false;
+    QObject::connect(window.session(), &ui::CoverExportSession::busyChanged, quick, [&] {
+        if (window.session()->busy()) {
+            quick->close();
+            refused = quick->isVisible();
+        }
+    });
+    window.session()->selectDifficulty(4);
+    EXPECT_TRUE(refused);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(quick->isVisible());
+    EXPECT_FALSE(window.closeRequested()) << "a refused close records nothing";
+
+    // Idle: the same close goes through the controller.
+    quick->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed.count() > 0; }, 10000));
+    EXPECT_EQ(destroyed.count(), 1);
+}
+
+TEST_F(CoverExportWindowTest, AChartSwitchDuringALoadIsAppliedAfterItWithTheLastDifficulty)
+{
+    useChart("A", { 3, 4, 5 });
+    ui::CoverExportWindow& window = openWindow(3);
+    ui::CoverExportSession* cover = window.session();
+    ASSERT_EQ(cover->selectedDifficultyId(), 3);
+    QList<int> shown;
+    QObject::connect(cover, &ui::CoverExportSession::selectedDifficultyIdChanged, cover,
+        [&] { shown.append(cover->selectedDifficultyId()); });
+
+    // Two chart switches arrive while difficulty 4 loads; only the last one is applied, after the load.
+    bool requested = false;
+    QObject::connect(cover, &ui::CoverExportSession::busyChanged, cover, [&] {
+        if (!cover->busy() || requested)
+            return;
+        requested = true;
+        window.requestDifficulty(3);
+        window.requestDifficulty(5);
+    });
+    cover->selectDifficulty(4);
+    ASSERT_TRUE(requested);
+    EXPECT_EQ(cover->selectedDifficultyId(), 4) << "nothing reloads inside the load";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cover->selectedDifficultyId() == 5; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, (QList<int> { 4, 5 }));
+
+    // After a close request a switch is ignored.
+    const int builds = engine.builds;
+    QSignalSpy destroyed(&window, &QObject::destroyed);
+    window.close();
+    window.requestDifficulty(3);
+    EXPECT_EQ(engine.builds, builds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed.count() > 0; }, 10000));
+}
+
+} // namespace
+} // namespace vorlane::test
