@@ -203,6 +203,50 @@
         <source>unknown non-std exception</source>
         <translation>unknown non-std exception</translation>
     </message>
+    <message id="cli.export.chart_path_invalid">
+        <source>cannot resolve chart file from input path</source>
+        <translation>cannot resolve chart file from input path</translation>
+    </message>
+    <message id="cli.export.chart_read_failed">
+        <source>failed to read chart file</source>
+        <translation>failed to read chart file</translation>
+    </message>
+    <message id="cli.export.difficulty_invalid">
+        <source>invalid difficulty token</source>
+        <translation>invalid difficulty token</translation>
+    </message>
+    <message id="cli.export.difficulty_missing">
+        <source>requested difficulty is missing in chart</source>
+        <translation>requested difficulty is missing in chart</translation>
+    </message>
+    <message id="cli.export.difficulty_switch_failed">
+        <source>failed to switch to requested difficulty</source>
+        <translation>failed to switch to requested difficulty</translation>
+    </message>
+    <message id="cli.export.difficulty_values">
+        <source>expected one of: ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7</source>
+        <translation>expected one of: ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7</translation>
+    </message>
+    <message id="cli.export.duration_invalid">
+        <source>content duration is not positive</source>
+        <translation>content duration is not positive</translation>
+    </message>
+    <message id="cli.export.output_directory_failed">
+        <source>cannot create output directory</source>
+        <translation>cannot create output directory</translation>
+    </message>
+    <message id="cli.export.size_aspect">
+        <source>output size currently requires width >= height</source>
+        <translation>output size currently requires width >= height</translation>
+    </message>
+    <message id="cli.export.size_invalid">
+        <source>output width/height and fps must be positive integers</source>
+        <translation>output width/height and fps must be positive integers</translation>
+    </message>
+    <message id="cli.export.skin_directory_empty">
+        <source>preview skin directory is empty</source>
+        <translation>preview skin directory is empty</translation>
+    </message>
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
         <translation>Video export failed: %1</translation>
@@ -881,6 +925,62 @@
         <source>Difficulty</source>
         <translation>Difficulty</translation>
     </message>
+    <message id="dialog.batch_export.error.invalid_duration">
+        <source>Failed to determine export duration for this chart.</source>
+        <translation>Failed to determine export duration for this chart.</translation>
+    </message>
+    <message id="dialog.batch_export.error.invalid_first">
+        <source>Invalid &amp;first value in chart metadata.</source>
+        <translation>Invalid &amp;first value in chart metadata.</translation>
+    </message>
+    <message id="dialog.batch_export.error.invalid_folder">
+        <source>The selected path is not a valid folder.</source>
+        <translation>The selected path is not a valid folder.</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_chart_file">
+        <source>Missing maidata.txt.</source>
+        <translation>Missing maidata.txt.</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_requested_difficulty">
+        <source>Requested difficulty is missing.</source>
+        <translation>Requested difficulty is missing.</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_track_file">
+        <source>Missing track.mp3.</source>
+        <translation>Missing track.mp3.</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_chart_dirs">
+        <source>Please add at least one chart folder.</source>
+        <translation>Please add at least one chart folder.</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_difficulties">
+        <source>Please select at least one difficulty.</source>
+        <translation>Please select at least one difficulty.</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_output_dir">
+        <source>Please choose an output folder.</source>
+        <translation>Please choose an output folder.</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_selected_difficulties_in_folder">
+        <source>None of the selected difficulties exist in this folder: %1</source>
+        <translation>None of the selected difficulties exist in this folder: %1</translation>
+    </message>
+    <message id="dialog.batch_export.error.output_dir_create_failed">
+        <source>Failed to create output folder.</source>
+        <translation>Failed to create output folder.</translation>
+    </message>
+    <message id="dialog.batch_export.error.read_chart_failed">
+        <source>Failed to read %1.</source>
+        <translation>Failed to read %1.</translation>
+    </message>
+    <message id="dialog.batch_export.error.validation_failed_count">
+        <source>Syntax check failed with %1 error(s).</source>
+        <translation>Syntax check failed with %1 error(s).</translation>
+    </message>
+    <message id="dialog.batch_export.error.validation_failed_detail">
+        <source>Syntax check failed: %1</source>
+        <translation>Syntax check failed: %1</translation>
+    </message>
     <message id="dialog.batch_export.message.canceled">
         <source>Batch export canceled.</source>
         <translation>Batch export canceled.</translation>
@@ -904,6 +1004,12 @@ Failed: %2</translation>
     <message id="dialog.batch_export.no_chart_folders">
         <source>No chart folders added</source>
         <translation>No chart folders added</translation>
+    </message>
+    <message id="dialog.batch_export.progress.exporting_named">
+        <source>Exporting %1/%2
+%3</source>
+        <translation>Exporting %1/%2
+%3</translation>
     </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>

@@ -203,6 +203,50 @@
         <source>unknown non-std exception</source>
         <translation>不明な非標準の例外</translation>
     </message>
+    <message id="cli.export.chart_path_invalid">
+        <source>cannot resolve chart file from input path</source>
+        <translation>入力パスから譜面ファイルを特定できません</translation>
+    </message>
+    <message id="cli.export.chart_read_failed">
+        <source>failed to read chart file</source>
+        <translation>譜面ファイルを読み込めませんでした</translation>
+    </message>
+    <message id="cli.export.difficulty_invalid">
+        <source>invalid difficulty token</source>
+        <translation>難易度の指定が正しくありません</translation>
+    </message>
+    <message id="cli.export.difficulty_missing">
+        <source>requested difficulty is missing in chart</source>
+        <translation>指定した難易度が譜面にありません</translation>
+    </message>
+    <message id="cli.export.difficulty_switch_failed">
+        <source>failed to switch to requested difficulty</source>
+        <translation>指定した難易度に切り替えられませんでした</translation>
+    </message>
+    <message id="cli.export.difficulty_values">
+        <source>expected one of: ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7</source>
+        <translation>次のいずれかを指定してください: ESY/BAS/ADV/EXP/MAS/REM/UTG または 1..7</translation>
+    </message>
+    <message id="cli.export.duration_invalid">
+        <source>content duration is not positive</source>
+        <translation>内容の長さが正ではありません</translation>
+    </message>
+    <message id="cli.export.output_directory_failed">
+        <source>cannot create output directory</source>
+        <translation>出力フォルダーを作成できません</translation>
+    </message>
+    <message id="cli.export.size_aspect">
+        <source>output size currently requires width >= height</source>
+        <translation>出力サイズは現在 幅 >= 高さ である必要があります</translation>
+    </message>
+    <message id="cli.export.size_invalid">
+        <source>output width/height and fps must be positive integers</source>
+        <translation>出力の幅・高さと fps は正の整数でなければなりません</translation>
+    </message>
+    <message id="cli.export.skin_directory_empty">
+        <source>preview skin directory is empty</source>
+        <translation>プレビューのスキンフォルダーが空です</translation>
+    </message>
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
         <translation>動画の書き出しに失敗しました: %1</translation>
@@ -881,6 +925,62 @@
         <source>Difficulty</source>
         <translation>難易度</translation>
     </message>
+    <message id="dialog.batch_export.error.invalid_duration">
+        <source>Failed to determine export duration for this chart.</source>
+        <translation>この譜面の書き出し時間を決められませんでした。</translation>
+    </message>
+    <message id="dialog.batch_export.error.invalid_first">
+        <source>Invalid &amp;first value in chart metadata.</source>
+        <translation>譜面情報の &amp;first の値が正しくありません。</translation>
+    </message>
+    <message id="dialog.batch_export.error.invalid_folder">
+        <source>The selected path is not a valid folder.</source>
+        <translation>選んだパスは有効なフォルダーではありません。</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_chart_file">
+        <source>Missing maidata.txt.</source>
+        <translation>maidata.txt がありません。</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_requested_difficulty">
+        <source>Requested difficulty is missing.</source>
+        <translation>指定した難易度がありません。</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_track_file">
+        <source>Missing track.mp3.</source>
+        <translation>track.mp3 がありません。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_chart_dirs">
+        <source>Please add at least one chart folder.</source>
+        <translation>譜面フォルダーを1つ以上追加してください。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_difficulties">
+        <source>Please select at least one difficulty.</source>
+        <translation>難易度を1つ以上選んでください。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_output_dir">
+        <source>Please choose an output folder.</source>
+        <translation>出力フォルダーを選んでください。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_selected_difficulties_in_folder">
+        <source>None of the selected difficulties exist in this folder: %1</source>
+        <translation>選んだ難易度はこのフォルダーにひとつもありません: %1</translation>
+    </message>
+    <message id="dialog.batch_export.error.output_dir_create_failed">
+        <source>Failed to create output folder.</source>
+        <translation>出力フォルダーを作成できませんでした。</translation>
+    </message>
+    <message id="dialog.batch_export.error.read_chart_failed">
+        <source>Failed to read %1.</source>
+        <translation>%1 を読み込めませんでした。</translation>
+    </message>
+    <message id="dialog.batch_export.error.validation_failed_count">
+        <source>Syntax check failed with %1 error(s).</source>
+        <translation>構文チェックで %1 件のエラーが見つかりました。</translation>
+    </message>
+    <message id="dialog.batch_export.error.validation_failed_detail">
+        <source>Syntax check failed: %1</source>
+        <translation>構文チェックに失敗しました: %1</translation>
+    </message>
     <message id="dialog.batch_export.message.canceled">
         <source>Batch export canceled.</source>
         <translation>一括書き出しを中止しました。</translation>
@@ -904,6 +1004,12 @@ Failed: %2</source>
     <message id="dialog.batch_export.no_chart_folders">
         <source>No chart folders added</source>
         <translation>譜面フォルダーがありません</translation>
+    </message>
+    <message id="dialog.batch_export.progress.exporting_named">
+        <source>Exporting %1/%2
+%3</source>
+        <translation>書き出し中 %1/%2
+%3</translation>
     </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>

@@ -203,6 +203,50 @@
         <source>unknown non-std exception</source>
         <translation>未知的非标准异常</translation>
     </message>
+    <message id="cli.export.chart_path_invalid">
+        <source>cannot resolve chart file from input path</source>
+        <translation>无法从输入路径找到谱面文件</translation>
+    </message>
+    <message id="cli.export.chart_read_failed">
+        <source>failed to read chart file</source>
+        <translation>无法读取谱面文件</translation>
+    </message>
+    <message id="cli.export.difficulty_invalid">
+        <source>invalid difficulty token</source>
+        <translation>难度标识无效</translation>
+    </message>
+    <message id="cli.export.difficulty_missing">
+        <source>requested difficulty is missing in chart</source>
+        <translation>谱面中没有所请求的难度</translation>
+    </message>
+    <message id="cli.export.difficulty_switch_failed">
+        <source>failed to switch to requested difficulty</source>
+        <translation>无法切换到所请求的难度</translation>
+    </message>
+    <message id="cli.export.difficulty_values">
+        <source>expected one of: ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7</source>
+        <translation>应为以下之一：ESY/BAS/ADV/EXP/MAS/REM/UTG 或 1..7</translation>
+    </message>
+    <message id="cli.export.duration_invalid">
+        <source>content duration is not positive</source>
+        <translation>内容时长不是正数</translation>
+    </message>
+    <message id="cli.export.output_directory_failed">
+        <source>cannot create output directory</source>
+        <translation>无法创建输出目录</translation>
+    </message>
+    <message id="cli.export.size_aspect">
+        <source>output size currently requires width >= height</source>
+        <translation>输出尺寸目前要求宽度 >= 高度</translation>
+    </message>
+    <message id="cli.export.size_invalid">
+        <source>output width/height and fps must be positive integers</source>
+        <translation>输出宽度/高度和 fps 必须是正整数</translation>
+    </message>
+    <message id="cli.export.skin_directory_empty">
+        <source>preview skin directory is empty</source>
+        <translation>预览皮肤目录为空</translation>
+    </message>
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
         <translation>视频导出失败：%1</translation>
@@ -881,6 +925,62 @@
         <source>Difficulty</source>
         <translation>难度</translation>
     </message>
+    <message id="dialog.batch_export.error.invalid_duration">
+        <source>Failed to determine export duration for this chart.</source>
+        <translation>无法确定此谱面的导出时长。</translation>
+    </message>
+    <message id="dialog.batch_export.error.invalid_first">
+        <source>Invalid &amp;first value in chart metadata.</source>
+        <translation>谱面信息中的 &amp;first 值无效。</translation>
+    </message>
+    <message id="dialog.batch_export.error.invalid_folder">
+        <source>The selected path is not a valid folder.</source>
+        <translation>所选路径不是有效的文件夹。</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_chart_file">
+        <source>Missing maidata.txt.</source>
+        <translation>缺少 maidata.txt。</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_requested_difficulty">
+        <source>Requested difficulty is missing.</source>
+        <translation>缺少所请求的难度。</translation>
+    </message>
+    <message id="dialog.batch_export.error.missing_track_file">
+        <source>Missing track.mp3.</source>
+        <translation>缺少 track.mp3。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_chart_dirs">
+        <source>Please add at least one chart folder.</source>
+        <translation>请至少添加一个谱面文件夹。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_difficulties">
+        <source>Please select at least one difficulty.</source>
+        <translation>请至少选择一个难度。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_output_dir">
+        <source>Please choose an output folder.</source>
+        <translation>请选择输出文件夹。</translation>
+    </message>
+    <message id="dialog.batch_export.error.no_selected_difficulties_in_folder">
+        <source>None of the selected difficulties exist in this folder: %1</source>
+        <translation>此文件夹中没有任何所选难度：%1</translation>
+    </message>
+    <message id="dialog.batch_export.error.output_dir_create_failed">
+        <source>Failed to create output folder.</source>
+        <translation>无法创建输出文件夹。</translation>
+    </message>
+    <message id="dialog.batch_export.error.read_chart_failed">
+        <source>Failed to read %1.</source>
+        <translation>无法读取 %1。</translation>
+    </message>
+    <message id="dialog.batch_export.error.validation_failed_count">
+        <source>Syntax check failed with %1 error(s).</source>
+        <translation>语法检查发现 %1 个错误。</translation>
+    </message>
+    <message id="dialog.batch_export.error.validation_failed_detail">
+        <source>Syntax check failed: %1</source>
+        <translation>语法检查未通过：%1</translation>
+    </message>
     <message id="dialog.batch_export.message.canceled">
         <source>Batch export canceled.</source>
         <translation>批量导出已取消。</translation>
@@ -904,6 +1004,12 @@ Failed: %2</source>
     <message id="dialog.batch_export.no_chart_folders">
         <source>No chart folders added</source>
         <translation>尚未添加谱面文件夹</translation>
+    </message>
+    <message id="dialog.batch_export.progress.exporting_named">
+        <source>Exporting %1/%2
+%3</source>
+        <translation>正在导出 %1/%2
+%3</translation>
     </message>
     <message id="dialog.batch_export.select_charts">
         <source>Select Chart Folders</source>

@@ -124,6 +124,13 @@ LocalizedText exportStageText(const QString& message)
     return LocalizedText(message);
 }
 
+QString batchStageText(const QString& message)
+{
+    if (message.trimmed() == u"Finalizing WAV audio...")
+        return message;
+    return exportStageText(message).toString();
+}
+
 bool isExportFinishingStage(const QString& message)
 {
     return isOneOf(message.trimmed(), kFinishingStages);

@@ -14,6 +14,9 @@ namespace vorlane::runtime {
 // The worker's stage message as the editor shows it: the rendering count, a
 // known stage by its id, else the message as it came (empty stays empty).
 LocalizedText exportStageText(const QString& message);
+// A batch job's stage: exportStageText, except that the WAV finishing stage
+// keeps the worker's own words.
+QString batchStageText(const QString& message);
 // Stages near the end of an export: no remaining time, an indeterminate bar.
 bool isExportFinishingStage(const QString& message);
 // The stage and, when it can be estimated, "About … remaining" below it.

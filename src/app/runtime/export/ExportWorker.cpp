@@ -538,6 +538,9 @@ void VideoExportHost::cancelVideoExportWorker()
 
 void VideoExportHost::clearVideoExportWorkerState()
 {
+    // A batch's worker belongs to its synchronous run, not to this state: the
+    // flag makes that run kill it.
+    m_stopSynchronousRuns = true;
     ExportWorkerState& state = m_context.exportWorker;
     QElapsedTimer total;
     total.start();
@@ -638,6 +641,7 @@ void VideoExportHost::finishGifExport(const QString& gifPath, bool success, cons
 
 void VideoExportHost::startGifThread(const video_export::VideoExportSnapshot& snapshot)
 {
+    m_stopSynchronousRuns = false;
     struct GifResult {
         bool ok = false;
         QString error;
@@ -729,7 +733,7 @@ bool VideoExportHost::runVideoExportWorkerSync(const video_export::VideoExportSn
         error->clear();
     if (canceled)
         *canceled = false;
-    const auto cancelNow = [&] { return cancelRequested && cancelRequested(); };
+    const auto cancelNow = [&] { return m_stopSynchronousRuns || (cancelRequested && cancelRequested()); };
     const auto markCanceled = [&] {
         if (canceled)
             *canceled = true;

@@ -13,20 +13,6 @@
 #include <algorithm>
 
 namespace vorlane::runtime {
-namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
-QString notAvailableText()
-{
-    return QStringLiteral("Video export is not available in this build.");
-}
-
-} // namespace
 
 VideoExportHost::VideoExportHost(Session& session, RuntimeUiContext& uiContext, RuntimeContext& context)
     : m_session(session)
@@ -38,31 +24,8 @@ VideoExportHost::VideoExportHost(Session& session, RuntimeUiContext& uiContext, 
 VideoExportHost::~VideoExportHost()
 {
     *m_alive = false;
+    m_stopSynchronousRuns = true;
     clearVideoExportWorkerState();
-}
-
-// The batch is not part of this build yet: it refuses with a reason and
-// nothing reports success.
-bool VideoExportHost::startBatchExport(const video_export::VideoExportTask&, const QStringList&, const QList<int>&,
-    const QString&, BatchResult* result, const BatchCallbacks&, QString* error)
-{
-    if (result)
-        *result = {};
-    setError(error, notAvailableText());
-    return false;
-}
-
-// The command-line export is completed by the chart-file and batch work; until
-// then a request fails with a reason and never reports success.
-bool VideoExportHost::runCliExport(
-    const app::entry::CliVideoExportOptions&, QString* outputPath, QString* error, QString* detail)
-{
-    for (QString* text : { outputPath, error, detail }) {
-        if (text)
-            text->clear();
-    }
-    setError(error, notAvailableText());
-    return false;
 }
 
 QList<int> VideoExportHost::difficultyIds() const

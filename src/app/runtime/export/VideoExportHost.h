@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,7 @@ class QThread;
 namespace vorlane {
 class LocalizedText;
 namespace video_export {
+struct VideoExportResult;
 struct VideoExportSnapshot;
 }
 } // namespace vorlane
@@ -79,6 +81,19 @@ public:
     // The open chart's card for the difficulty, with its jacket, enabled.
     IntroTrackInfo introTrackInfoForDifficulty(int difficultyId) const;
 
+    // Batch export (BatchExport.cpp) ------------------------------------------
+    // Every listed difficulty of every chart folder, one worker run after the
+    // other on this thread. False when the batch did not start (no result
+    // record, bad arguments, no output folder), with `error` set when given.
+    bool runBatchExport(const video_export::VideoExportTask& task, const QStringList& chartFolders,
+        const QList<int>& difficultyIds, const QString& outputFolder, BatchResult* result,
+        const BatchCallbacks& callbacks, QString* error);
+    // Checks one job against the files in its folder and fills its snapshot;
+    // false with `error` set at the first failing check.
+    bool buildBatchSnapshot(const QString& chartFolder, int difficultyId, const QString& difficultyShortName,
+        const video_export::VideoExportTask& task, const QString& outputFolder,
+        video_export::VideoExportSnapshot* out, QString* error);
+
     // Worker supervision (ExportWorker.cpp) ------------------------------------
     // Starts an export in a worker process (a GIF on a thread of its own) and
     // returns at once; false with `error` set when it could not start.
@@ -115,6 +130,11 @@ public:
 
     bool auditionClockCount() const { return m_auditionClockCount; }
 
+    // The in-process export the command line runs; tests put a recorder in
+    // its place. An empty function restores the export controller's.
+    using FullPreviewExport = std::function<video_export::VideoExportResult(const video_export::VideoExportTask&)>;
+    void setFullPreviewExport(FullPreviewExport run);
+
     // Export preview (ExportPreview.cpp) -------------------------------------
     // The common switch into the export preview, showing the task's chart-info texts.
     void enterBlankExportPreview(const video_export::VideoExportTask& task);
@@ -149,6 +169,11 @@ private:
     RuntimeContext& m_context;
     QThread* m_gifThread = nullptr;
     bool m_auditionClockCount = false;
+    // Set when the worker state is cleared (closing window, host going): a
+    // synchronous run in progress kills its worker at its next pass. Cleared
+    // when a batch or a GIF run starts.
+    std::atomic<bool> m_stopSynchronousRuns = false;
+    FullPreviewExport m_fullPreviewExport;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The running pack; stopped and waited for when the host goes.
     std::shared_ptr<ZipPackRun> m_zipPack;

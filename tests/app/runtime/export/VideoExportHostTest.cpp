@@ -65,22 +65,6 @@ TEST_F(VideoExportHostTest, AnswersFromTheOpenChartAndThePreview)
     EXPECT_FALSE(host.auditionClockCount());
 }
 
-TEST_F(VideoExportHostTest, TheBatchRefusesWithAReason)
-{
-    openChart(chartText());
-    VideoExportHost& host = exportHost();
-    video_export::VideoExportTask task;
-    QString error;
-    ExportEngine::BatchResult result;
-    result.succeeded = 3;
-    result.outputFiles = QStringList { u"old.mp4"_s };
-    EXPECT_FALSE(host.startBatchExport(task, { folder }, { 5 }, dir.path(), &result, {}, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(result.succeeded, 0);
-    EXPECT_TRUE(result.outputFiles.isEmpty());
-    EXPECT_FALSE(services.jobProgress.active());
-}
-
 TEST_F(VideoExportHostTest, TheStartCueSoundsOnlyWhileThePreviewIsNotPlaying)
 {
     openChart(chartText());
