@@ -10,6 +10,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "export/video_export/VideoExportSnapshot.h"
+#include "../common/ExportWorkerSelf.h"
 #include "../common/OffscreenBenchApp.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <string>
 
 #include <unistd.h>
 
@@ -51,12 +48,9 @@ QByteArray progressLines()
 // Started with "--export-video-worker": reads the payload, prints the lines and
 // a successful finish, and ends before main runs.
 [[maybe_unused]] const bool kWorker = [] {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (all.find(std::string("--export-video-worker\0", 22)) == std::string::npos)
+    if (!startedAsExportWorker())
         return false;
-    char buffer[4096];
-    while (::read(0, buffer, sizeof(buffer)) > 0) { }
+    drainStandardInput();
     QByteArray out = "{\"event\":\"worker_ready\",\"protocol\":1}\n{\"event\":\"accepted\",\"job_id\":\"bench\"}\n";
     out += progressLines();
     out += "{\"event\":\"finished\",\"job_id\":\"bench\",\"success\":true}\n";
@@ -68,13 +62,6 @@ QByteArray progressLines()
     }
     std::_Exit(0);
 }();
-
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 QGuiApplication& app()
 {
