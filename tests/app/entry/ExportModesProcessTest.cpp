@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -465,4 +466,64 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesInvalidOptions)
             << name << ": " << result.standardError.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(outDir + u"/Test_MAS.mp4"_s));
+}
+
+// The command line's export end to end: the chart folder's file found, the
+// video written where --output says, the result line and the six facts on
+// standard output; a chart in a legacy code page without a track; a failure
+// of the export's own checks with its detail on standard error and code 1.
+TEST_F(ExportModesProcessTest, CommandLineExportsOneDifficultyAndReportsWhatItRead)
+{
+    // The copy finds the built assets (the skins) beside itself, as an installation does.
+    ASSERT_TRUE(QFile::link(QStringLiteral(VORLANE_BUILT_ASSETS), root.filePath(u"bin/assets"_s)));
+    const QStringList small { u"-r"_s, u"160x120"_s, u"-f"_s, u"10"_s, u"--duration"_s, u"1"_s };
+
+    const ProcessRun done
+        = run(QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-o"_s, u"renders/"_s } + small, QByteArray(),
+            environment());
+    ASSERT_FALSE(done.crashed) << done.standardError.toStdString();
+    EXPECT_EQ(done.exitCode, 0) << done.standardError.toStdString();
+    const QString written = chartDir + u"/renders/Test_MAS.mp4"_s;
+    EXPECT_EQ(QString::fromUtf8(done.standardOutput).split(u'\n', Qt::SkipEmptyParts),
+        (QStringList { u"Video export success: "_s + written, u"chart=%1/maidata.txt"_s.arg(chartDir),
+            u"difficulty=MAS"_s, u"encoding=utf8"_s, u"noteCount=1"_s, u"trackPath=%1/track.wav"_s.arg(chartDir),
+            u"skinLoaded=1"_s }));
+    const QJsonObject video = stream(probe(written), u"video"_s);
+    EXPECT_EQ(video.value(u"width"_s).toInt(), 160);
+    EXPECT_EQ(video.value(u"height"_s).toInt(), 120);
+    // One second of the chart behind the 2 s lead-in of a whole-chart export.
+    EXPECT_NEAR(video.value(u"duration"_s).toString().toDouble(), 3.0, 0.15);
+
+    // Shift-JIS, no track: the chart's end plus 3 s would be the length.
+    const QString legacy = root.filePath(u"legacy"_s);
+    QDir().mkpath(legacy);
+    QStringEncoder shiftJis("Shift_JIS");
+    test::writeFileBytes(legacy + u"/maidata.txt"_s, shiftJis.encode(u"&title=曲\n&inote_4=(120){4},1,2,\nE\n"_s));
+    const ProcessRun silent = run(
+        QStringList { u"--export-video"_s, u"--chart"_s, legacy, u"-d"_s, u"expert"_s } + small, QByteArray(), environment());
+    EXPECT_EQ(silent.exitCode, 0) << silent.standardError.toStdString();
+    const QStringList lines = QString::fromUtf8(silent.standardOutput).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << silent.standardOutput.constData();
+    EXPECT_TRUE(lines.at(0).startsWith(u"Video export success: "_s + legacy + u"/"_s)) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(0).endsWith(u"_EXP.mp4"_s)) << lines.at(0).toStdString();
+    EXPECT_EQ(lines.mid(2), (QStringList { u"difficulty=EXP"_s, u"encoding=system"_s, u"noteCount=2"_s,
+                                u"trackPath=(none)"_s, u"skinLoaded=1"_s }));
+
+    const ProcessRun missing = run(
+        QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-d"_s, u"REM"_s } + small, QByteArray(), environment());
+    EXPECT_FALSE(missing.crashed);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.standardOutput.isEmpty()) << missing.standardOutput.constData();
+    const QStringList errors = missing.errorLines();
+    const qsizetype at = errors.indexOf(u"Video export failed: requested difficulty is missing in chart"_s);
+    ASSERT_GE(at, 0) << missing.standardError.toStdString();
+    EXPECT_EQ(errors.value(at + 1), u"requested=REM available=MAS"_s);
+
+    const ProcessRun late = run(QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"160x120"_s,
+                                    u"--start"_s, u"100"_s },
+        QByteArray(), environment());
+    EXPECT_EQ(late.exitCode, 1);
+    EXPECT_TRUE(late.errorLines().contains(u"Video export failed: content duration is not positive"_s))
+        << late.standardError.toStdString();
+    EXPECT_TRUE(late.errorLines().contains(u"start=100.000 total=4.000"_s)) << late.standardError.toStdString();
 }
