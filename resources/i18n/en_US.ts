@@ -3373,6 +3373,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title</source>
         <translation>Title</translation>
     </message>
+    <message id="net.ui.add">
+        <source>Add to queue</source>
+        <translation>Add to queue</translation>
+    </message>
     <message id="net.ui.artist">
         <source>Artist</source>
         <translation>Artist</translation>
@@ -3385,9 +3389,25 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Cancel task</source>
         <translation>Cancel task</translation>
     </message>
+    <message id="net.ui.cancelled">
+        <source>Canceled</source>
+        <translation>Canceled</translation>
+    </message>
+    <message id="net.ui.chart_folder">
+        <source>Chart folder</source>
+        <translation>Chart folder</translation>
+    </message>
+    <message id="net.ui.chart_root">
+        <source>Chart root directory</source>
+        <translation>Chart root directory</translation>
+    </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
         <translation>Choose date</translation>
+    </message>
+    <message id="net.ui.clear_queue">
+        <source>Clear queue</source>
+        <translation>Clear queue</translation>
     </message>
     <message id="net.ui.clear_search">
         <source>Clear search</source>
@@ -3437,6 +3457,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Current file progress</source>
         <translation>Current file progress</translation>
     </message>
+    <message id="net.ui.files">
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
     <message id="net.ui.force_refresh">
         <source>Refresh from server</source>
         <translation>Refresh from server</translation>
@@ -3445,9 +3469,45 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Case-insensitive match</source>
         <translation>Case-insensitive match</translation>
     </message>
+    <message id="net.ui.logged_in">
+        <source>Logged in as %1</source>
+        <translation>Logged in as %1</translation>
+    </message>
+    <message id="net.ui.logged_out">
+        <source>Logged out</source>
+        <translation>Logged out</translation>
+    </message>
+    <message id="net.ui.login">
+        <source>Log in</source>
+        <translation>Log in</translation>
+    </message>
+    <message id="net.ui.logout">
+        <source>Log out</source>
+        <translation>Log out</translation>
+    </message>
+    <message id="net.ui.move_down">
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message id="net.ui.move_up">
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>Next month</translation>
+    </message>
+    <message id="net.ui.outcome_unknown">
+        <source>Server outcome unknown</source>
+        <translation>Server outcome unknown</translation>
+    </message>
+    <message id="net.ui.password">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="net.ui.pending_upload">
+        <source>Pending upload</source>
+        <translation>Pending upload</translation>
     </message>
     <message id="net.ui.preview_column">
         <source>Preview</source>
@@ -3477,6 +3537,22 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Filters</source>
         <translation>Filters</translation>
     </message>
+    <message id="net.ui.queue_count">
+        <source>%1 charts in queue</source>
+        <translation>%1 charts in queue</translation>
+    </message>
+    <message id="net.ui.queue_hint">
+        <source>Choose a chart folder and add it to the queue.</source>
+        <translation>Choose a chart folder and add it to the queue.</translation>
+    </message>
+    <message id="net.ui.remember_account">
+        <source>Remember account and password</source>
+        <translation>Remember account and password</translation>
+    </message>
+    <message id="net.ui.remove_selected">
+        <source>Remove selected</source>
+        <translation>Remove selected</translation>
+    </message>
     <message id="net.ui.results">
         <source>%1 results</source>
         <translation>%1 results</translation>
@@ -3484,6 +3560,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.resume">
         <source>Resume download</source>
         <translation>Resume download</translation>
+    </message>
+    <message id="net.ui.retry_wait">
+        <source>Waiting to retry</source>
+        <translation>Waiting to retry</translation>
+    </message>
+    <message id="net.ui.scanning">
+        <source>Scanning chart folders…</source>
+        <translation>Scanning chart folders…</translation>
     </message>
     <message id="net.ui.search_by_hash">
         <source>Chart hash</source>
@@ -3529,6 +3613,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title Z to A</source>
         <translation>Title Z to A</translation>
     </message>
+    <message id="net.ui.state">
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
     <message id="net.ui.tag">
         <source>Tag</source>
         <translation>Tag</translation>
@@ -3541,9 +3629,25 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Chart upload</source>
         <translation>Chart upload</translation>
     </message>
+    <message id="net.ui.upload_queue">
+        <source>Upload queue</source>
+        <translation>Upload queue</translation>
+    </message>
+    <message id="net.ui.upload_summary">
+        <source>Upload complete: %1 succeeded, %2 failed, %3 awaiting confirmation</source>
+        <translation>Upload complete: %1 succeeded, %2 failed, %3 awaiting confirmation</translation>
+    </message>
     <message id="net.ui.user_id">
         <source>User ID</source>
         <translation>User ID</translation>
+    </message>
+    <message id="net.ui.username">
+        <source>Username</source>
+        <translation>Username</translation>
+    </message>
+    <message id="net.ui.view_log">
+        <source>View log</source>
+        <translation>View log</translation>
     </message>
     <message id="net.upload_batch_stopped_1">
         <source>Upload batch stopped: %1</source>
@@ -3609,6 +3713,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Uploaded</source>
         <translation>Uploaded</translation>
     </message>
+    <message id="net.upload_log_saved_1">
+        <source>Upload log: %1</source>
+        <translation>Upload log: %1</translation>
+    </message>
     <message id="net.upload_logging_in">
         <source>Signing in to Taviro Net...</source>
         <translation>Signing in to Taviro Net...</translation>
@@ -3644,6 +3752,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.upload_request_timed_out">
         <source>Request timed out.</source>
         <translation>Request timed out.</translation>
+    </message>
+    <message id="net.upload_retry_failed">
+        <source>Retry pending uploads</source>
+        <translation>Retry pending uploads</translation>
     </message>
     <message id="net.upload_stage_local_file">
         <source>Open local upload file</source>

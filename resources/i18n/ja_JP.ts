@@ -3373,6 +3373,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title</source>
         <translation>タイトル</translation>
     </message>
+    <message id="net.ui.add">
+        <source>Add to queue</source>
+        <translation>キューに追加</translation>
+    </message>
     <message id="net.ui.artist">
         <source>Artist</source>
         <translation>アーティスト</translation>
@@ -3385,9 +3389,25 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Cancel task</source>
         <translation>タスクを中止</translation>
     </message>
+    <message id="net.ui.cancelled">
+        <source>Canceled</source>
+        <translation>キャンセル済み</translation>
+    </message>
+    <message id="net.ui.chart_folder">
+        <source>Chart folder</source>
+        <translation>譜面フォルダー</translation>
+    </message>
+    <message id="net.ui.chart_root">
+        <source>Chart root directory</source>
+        <translation>譜面ルートフォルダー</translation>
+    </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
         <translation>日付を選択</translation>
+    </message>
+    <message id="net.ui.clear_queue">
+        <source>Clear queue</source>
+        <translation>キューを空にする</translation>
     </message>
     <message id="net.ui.clear_search">
         <source>Clear search</source>
@@ -3437,6 +3457,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Current file progress</source>
         <translation>現在のファイルの進行状況</translation>
     </message>
+    <message id="net.ui.files">
+        <source>Files</source>
+        <translation>ファイル</translation>
+    </message>
     <message id="net.ui.force_refresh">
         <source>Refresh from server</source>
         <translation>サーバーから再取得</translation>
@@ -3445,9 +3469,45 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Case-insensitive match</source>
         <translation>大文字と小文字を区別しない</translation>
     </message>
+    <message id="net.ui.logged_in">
+        <source>Logged in as %1</source>
+        <translation>%1 としてログイン中</translation>
+    </message>
+    <message id="net.ui.logged_out">
+        <source>Logged out</source>
+        <translation>ログアウトしました</translation>
+    </message>
+    <message id="net.ui.login">
+        <source>Log in</source>
+        <translation>ログイン</translation>
+    </message>
+    <message id="net.ui.logout">
+        <source>Log out</source>
+        <translation>ログアウト</translation>
+    </message>
+    <message id="net.ui.move_down">
+        <source>Move down</source>
+        <translation>下へ移動</translation>
+    </message>
+    <message id="net.ui.move_up">
+        <source>Move up</source>
+        <translation>上へ移動</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>次の月</translation>
+    </message>
+    <message id="net.ui.outcome_unknown">
+        <source>Server outcome unknown</source>
+        <translation>サーバー側の結果は不明</translation>
+    </message>
+    <message id="net.ui.password">
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message id="net.ui.pending_upload">
+        <source>Pending upload</source>
+        <translation>アップロード待ち</translation>
     </message>
     <message id="net.ui.preview_column">
         <source>Preview</source>
@@ -3477,6 +3537,22 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Filters</source>
         <translation>絞り込み</translation>
     </message>
+    <message id="net.ui.queue_count">
+        <source>%1 charts in queue</source>
+        <translation>キュー内の譜面: %1 件</translation>
+    </message>
+    <message id="net.ui.queue_hint">
+        <source>Choose a chart folder and add it to the queue.</source>
+        <translation>譜面フォルダーを選んでキューに追加してください。</translation>
+    </message>
+    <message id="net.ui.remember_account">
+        <source>Remember account and password</source>
+        <translation>アカウントとパスワードを記憶する</translation>
+    </message>
+    <message id="net.ui.remove_selected">
+        <source>Remove selected</source>
+        <translation>選択項目を削除</translation>
+    </message>
     <message id="net.ui.results">
         <source>%1 results</source>
         <translation>%1 件の結果</translation>
@@ -3484,6 +3560,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.resume">
         <source>Resume download</source>
         <translation>ダウンロードを再開</translation>
+    </message>
+    <message id="net.ui.retry_wait">
+        <source>Waiting to retry</source>
+        <translation>再試行を待っています</translation>
+    </message>
+    <message id="net.ui.scanning">
+        <source>Scanning chart folders…</source>
+        <translation>譜面フォルダーを調べています…</translation>
     </message>
     <message id="net.ui.search_by_hash">
         <source>Chart hash</source>
@@ -3529,6 +3613,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title Z to A</source>
         <translation>タイトル順 (Z→A)</translation>
     </message>
+    <message id="net.ui.state">
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
     <message id="net.ui.tag">
         <source>Tag</source>
         <translation>タグ</translation>
@@ -3541,9 +3629,25 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Chart upload</source>
         <translation>譜面アップロード</translation>
     </message>
+    <message id="net.ui.upload_queue">
+        <source>Upload queue</source>
+        <translation>キューをアップロード</translation>
+    </message>
+    <message id="net.ui.upload_summary">
+        <source>Upload complete: %1 succeeded, %2 failed, %3 awaiting confirmation</source>
+        <translation>アップロード完了: 成功 %1 件、失敗 %2 件、確認待ち %3 件</translation>
+    </message>
     <message id="net.ui.user_id">
         <source>User ID</source>
         <translation>ユーザー ID</translation>
+    </message>
+    <message id="net.ui.username">
+        <source>Username</source>
+        <translation>ユーザー名</translation>
+    </message>
+    <message id="net.ui.view_log">
+        <source>View log</source>
+        <translation>ログを表示</translation>
     </message>
     <message id="net.upload_batch_stopped_1">
         <source>Upload batch stopped: %1</source>
@@ -3609,6 +3713,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Uploaded</source>
         <translation>アップロード済み</translation>
     </message>
+    <message id="net.upload_log_saved_1">
+        <source>Upload log: %1</source>
+        <translation>アップロードログ: %1</translation>
+    </message>
     <message id="net.upload_logging_in">
         <source>Signing in to Taviro Net...</source>
         <translation>Taviro Net にサインインしています...</translation>
@@ -3644,6 +3752,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.upload_request_timed_out">
         <source>Request timed out.</source>
         <translation>リクエストがタイムアウトしました。</translation>
+    </message>
+    <message id="net.upload_retry_failed">
+        <source>Retry pending uploads</source>
+        <translation>未完了のアップロードを再試行</translation>
     </message>
     <message id="net.upload_stage_local_file">
         <source>Open local upload file</source>

@@ -3373,6 +3373,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title</source>
         <translation>标题</translation>
     </message>
+    <message id="net.ui.add">
+        <source>Add to queue</source>
+        <translation>添加到队列</translation>
+    </message>
     <message id="net.ui.artist">
         <source>Artist</source>
         <translation>艺术家</translation>
@@ -3385,9 +3389,25 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Cancel task</source>
         <translation>取消任务</translation>
     </message>
+    <message id="net.ui.cancelled">
+        <source>Canceled</source>
+        <translation>已取消</translation>
+    </message>
+    <message id="net.ui.chart_folder">
+        <source>Chart folder</source>
+        <translation>谱面文件夹</translation>
+    </message>
+    <message id="net.ui.chart_root">
+        <source>Chart root directory</source>
+        <translation>谱面根目录</translation>
+    </message>
     <message id="net.ui.choose_date">
         <source>Choose date</source>
         <translation>选择日期</translation>
+    </message>
+    <message id="net.ui.clear_queue">
+        <source>Clear queue</source>
+        <translation>清空队列</translation>
     </message>
     <message id="net.ui.clear_search">
         <source>Clear search</source>
@@ -3437,6 +3457,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Current file progress</source>
         <translation>当前文件进度</translation>
     </message>
+    <message id="net.ui.files">
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
     <message id="net.ui.force_refresh">
         <source>Refresh from server</source>
         <translation>从服务器刷新</translation>
@@ -3445,9 +3469,45 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Case-insensitive match</source>
         <translation>不区分大小写</translation>
     </message>
+    <message id="net.ui.logged_in">
+        <source>Logged in as %1</source>
+        <translation>已登录为 %1</translation>
+    </message>
+    <message id="net.ui.logged_out">
+        <source>Logged out</source>
+        <translation>已退出登录</translation>
+    </message>
+    <message id="net.ui.login">
+        <source>Log in</source>
+        <translation>登录</translation>
+    </message>
+    <message id="net.ui.logout">
+        <source>Log out</source>
+        <translation>退出登录</translation>
+    </message>
+    <message id="net.ui.move_down">
+        <source>Move down</source>
+        <translation>下移</translation>
+    </message>
+    <message id="net.ui.move_up">
+        <source>Move up</source>
+        <translation>上移</translation>
+    </message>
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>下个月</translation>
+    </message>
+    <message id="net.ui.outcome_unknown">
+        <source>Server outcome unknown</source>
+        <translation>服务器结果未知</translation>
+    </message>
+    <message id="net.ui.password">
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message id="net.ui.pending_upload">
+        <source>Pending upload</source>
+        <translation>等待上传</translation>
     </message>
     <message id="net.ui.preview_column">
         <source>Preview</source>
@@ -3477,6 +3537,22 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Filters</source>
         <translation>筛选</translation>
     </message>
+    <message id="net.ui.queue_count">
+        <source>%1 charts in queue</source>
+        <translation>队列中有 %1 个谱面</translation>
+    </message>
+    <message id="net.ui.queue_hint">
+        <source>Choose a chart folder and add it to the queue.</source>
+        <translation>请选择谱面文件夹并将其添加到队列。</translation>
+    </message>
+    <message id="net.ui.remember_account">
+        <source>Remember account and password</source>
+        <translation>记住账号和密码</translation>
+    </message>
+    <message id="net.ui.remove_selected">
+        <source>Remove selected</source>
+        <translation>移除所选</translation>
+    </message>
     <message id="net.ui.results">
         <source>%1 results</source>
         <translation>%1 个结果</translation>
@@ -3484,6 +3560,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.resume">
         <source>Resume download</source>
         <translation>继续下载</translation>
+    </message>
+    <message id="net.ui.retry_wait">
+        <source>Waiting to retry</source>
+        <translation>等待重试</translation>
+    </message>
+    <message id="net.ui.scanning">
+        <source>Scanning chart folders…</source>
+        <translation>正在扫描谱面文件夹…</translation>
     </message>
     <message id="net.ui.search_by_hash">
         <source>Chart hash</source>
@@ -3529,6 +3613,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Title Z to A</source>
         <translation>标题 Z 到 A</translation>
     </message>
+    <message id="net.ui.state">
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
     <message id="net.ui.tag">
         <source>Tag</source>
         <translation>标签</translation>
@@ -3541,9 +3629,25 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Chart upload</source>
         <translation>谱面上传</translation>
     </message>
+    <message id="net.ui.upload_queue">
+        <source>Upload queue</source>
+        <translation>上传队列</translation>
+    </message>
+    <message id="net.ui.upload_summary">
+        <source>Upload complete: %1 succeeded, %2 failed, %3 awaiting confirmation</source>
+        <translation>上传完成：成功 %1 个，失败 %2 个，待确认 %3 个</translation>
+    </message>
     <message id="net.ui.user_id">
         <source>User ID</source>
         <translation>用户 ID</translation>
+    </message>
+    <message id="net.ui.username">
+        <source>Username</source>
+        <translation>用户名</translation>
+    </message>
+    <message id="net.ui.view_log">
+        <source>View log</source>
+        <translation>查看日志</translation>
     </message>
     <message id="net.upload_batch_stopped_1">
         <source>Upload batch stopped: %1</source>
@@ -3609,6 +3713,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Uploaded</source>
         <translation>已上传</translation>
     </message>
+    <message id="net.upload_log_saved_1">
+        <source>Upload log: %1</source>
+        <translation>上传日志：%1</translation>
+    </message>
     <message id="net.upload_logging_in">
         <source>Signing in to Taviro Net...</source>
         <translation>正在登录 Taviro Net...</translation>
@@ -3644,6 +3752,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.upload_request_timed_out">
         <source>Request timed out.</source>
         <translation>请求超时。</translation>
+    </message>
+    <message id="net.upload_retry_failed">
+        <source>Retry pending uploads</source>
+        <translation>重试未完成的上传</translation>
     </message>
     <message id="net.upload_stage_local_file">
         <source>Open local upload file</source>

@@ -34,6 +34,7 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_appBackground(&services.uiRequests, {}, {}, this)
     , m_pet(this)
     , m_net(services.netService, this)
+    , m_netUpload(services.netService, services.uiRequests, this)
 {
     applyEditorFontMetrics();
     connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);

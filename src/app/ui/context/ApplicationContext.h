@@ -6,6 +6,7 @@
 #include "app/ui/document/DocumentModel.h"
 #include "app/ui/images/ImageResourceModel.h"
 #include "app/ui/net/NetModel.h"
+#include "app/ui/net/NetUploadModel.h"
 #include "app/ui/pet/PetOverlayController.h"
 #include "app/ui/editor/EditorController.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
@@ -96,8 +97,7 @@ public:
     QObject* mediaTools() { return &m_mediaTools; }
 
     QObject* net() { return &m_net; }
-    // Not part of this build yet: it reads null until its view model exists.
-    QObject* netUpload() const { return nullptr; }
+    QObject* netUpload() { return &m_netUpload; }
 
     DocumentModel& documentModel() { return m_document; }
     AnalysisModel& analysisModel() { return m_analysis; }
@@ -107,6 +107,7 @@ public:
     PreviewModel& previewModel() { return m_preview; }
     PageHost& pageHost() { return m_pages; }
     NetModel& netModel() { return m_net; }
+    NetUploadModel& netUploadModel() { return m_netUpload; }
     EditorController& editorController() { return m_editor; }
 
     // Set once by the start-up before QML loads; not announced.
@@ -142,6 +143,7 @@ private:
     AppBackgroundModel m_appBackground;
     PetOverlayController m_pet;
     NetModel m_net;
+    NetUploadModel m_netUpload;
     QPointer<WindowChrome> m_windowChrome;
     QPointer<QObject> m_chartDropBridge;
 };

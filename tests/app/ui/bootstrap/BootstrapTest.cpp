@@ -111,7 +111,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
         { "chartDropBridge", true }, { "platform", true }, { "uiRequests", true }, { "jobProgress", true },
         { "imageResources", true }, { "mediaTools", true }, { "preferencesModel", true }, { "audioSettings", true },
         { "previewSettings", true }, { "latency", true }, { "pet", true }, { "update", true }, { "net", true },
-        { "netUpload", false } };
+        { "netUpload", true } };
     const QMetaObject* meta = bootstrap.context()->metaObject();
     ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 27);
     for (int i = 0; i < 27; ++i) {

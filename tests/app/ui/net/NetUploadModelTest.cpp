@@ -1,0 +1,749 @@
+// The upload view model over the real net stack and our local chart service:
+// the account (with a real keyring on a private bus), the queue from real
+// chart folders, and uploads, real ones and ones whose items the test drives.
+#include "app/services/jobs/ErrorObject.h"
+#include "app/services/jobs/JobRegistry.h"
+#include "app/services/json/JsonObjectFile.h"
+#include "app/services/json/NetConfigFile.h"
+#include "app/services/net/NetConfig.h"
+#include "app/services/net/NetCredentials.h"
+#include "app/services/net/NetService.h"
+#include "app/services/requests/UiRequestService.h"
+#include "app/ui/net/NetUploadModel.h"
+#include "common/Logging.h"
+#include "net/NetHttpTransport.h"
+#include "net/NetProvider.h"
+
+#include "../../../net/NetTestSupport.h"
+#include "services/net/ScriptedNetEngine.h"
+#include "support/LocalChartService.h"
+#include "support/PrivateKeyring.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vorlane;
+using namespace vorlane::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ui::NetUploadModel;
+
+const QString kPassword = u"pässwörd"_s;
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// The upload switch of "config.json", read once per process: set before the
+// first model or page host of a case.
+void setUploadSwitch(bool on)
+{
+    const QString path = configFileBesidePreferences(u"config.json"_s);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(writeJsonObjectFile(path, QJsonObject { { u"net_config"_s, on } }));
+}
+
+// A folder the scan accepts: a chart, a track and a background image.
+void chartFolder(const QString& folder)
+{
+    writeFileBytes(folder + u"/maidata.txt"_s, "&title=" + QFileInfo(folder).fileName().toUtf8() + "\n");
+    writeFileBytes(folder + u"/track.mp3"_s, QByteArray(4000, 't'));
+    writeFileBytes(folder + u"/bg.jpg"_s, QByteArray(700, 'i'));
+}
+
+// The real provider, whose sign-ins can be held back and whose uploads the
+// test can drive item by item instead of sending them.
+class SteeredEngine : public net::NetEnginePort {
+public:
+    explicit SteeredEngine(net::NetEnginePort& inner) : m_inner(inner) { }
+
+    bool holdLogins = false;
+    bool scriptUploads = false;
+    std::vector<ScriptedNetEngine::TaskPtr> uploads;
+    std::vector<net::NetTaskRequest> uploadRequests;
+
+    bool supportsOperation(const QString& operation) const override { return m_inner.supportsOperation(operation); }
+    net::NetTaskCancelFunction execute(
+        net::NetTaskRequest request, net::NetTaskEventCallback onEvent, net::NetTaskResultCallback onResult) override
+    {
+        if (request.operation == u"net.uploads.create")
+            uploadRequests.push_back(request);
+        const bool held = (holdLogins && request.operation == u"net.accounts.login")
+            || (scriptUploads && request.operation == u"net.uploads.create");
+        if (!held)
+            return m_inner.execute(std::move(request), std::move(onEvent), std::move(onResult));
+        const bool upload = request.operation == u"net.uploads.create";
+        auto task = std::make_shared<ScriptedNetEngine::Task>(
+            ScriptedNetEngine::Task { std::move(request), std::move(onEvent), std::move(onResult) });
+        if (upload)
+            uploads.push_back(task);
+        else
+            logins.push_back(task);
+        const std::weak_ptr<ScriptedNetEngine::Task> weak = task;
+        return [weak] {
+            if (const auto t = weak.lock())
+                ScriptedNetEngine::finish(t, { QJsonValue(), makeErrorObject(u"job.cancelled"_s, {}, false), false });
+        };
+    }
+    NetCallResult call(const QString& principal, const QString& operation, const QJsonObject& payload) override
+    {
+        return m_inner.call(principal, operation, payload);
+    }
+    QString grantDirectory(const QString& p, const QString& path) override { return m_inner.grantDirectory(p, path); }
+    QString resolvePreviewRef(const QString& p, const QString& r) override { return m_inner.resolvePreviewRef(p, r); }
+    QString resolveArtifactRef(const QString& p, const QString& r) override { return m_inner.resolveArtifactRef(p, r); }
+    QString resolvePlanItemPath(const QString& p, const QString& plan, const QString& item) override
+    {
+        return m_inner.resolvePlanItemPath(p, plan, item);
+    }
+    void setAccountRemembered(const QString& p, const QString& a, bool r) override { m_inner.setAccountRemembered(p, a, r); }
+
+    size_t heldLogins() const { return logins.size(); }
+    // Sends the held sign-ins on to the real provider.
+    void releaseLogins()
+    {
+        for (const auto& task : std::exchange(logins, {})) {
+            if (task->finished)
+                continue;
+            task->finished = true;
+            m_inner.execute(task->request, task->onEvent, task->onResult);
+        }
+    }
+
+private:
+    net::NetEnginePort& m_inner;
+    std::vector<ScriptedNetEngine::TaskPtr> logins;
+};
+
+// The whole stack the program runs, against our local chart service.
+struct UploadStack {
+    const ScopedCatalogue english;
+    LocalChartService service;
+    net::NetHttpTransport transport;
+    std::unique_ptr<net::NetProvider> provider;
+    std::unique_ptr<SteeredEngine> engine;
+    JobRegistry registry;
+    std::unique_ptr<NetService> netService;
+    UiRequestService requests;
+    std::unique_ptr<NetUploadModel> model;
+    QTemporaryDir top;
+    QString root;
+
+    explicit UploadStack(const QStringList& folders = {})
+    {
+        EXPECT_TRUE(proxiesCleared);
+        EXPECT_TRUE(service.start());
+        service.addAccount(u"bob"_s, kPassword);
+        provider = std::make_unique<net::NetProvider>(transport, nullptr, service.baseUrl());
+        engine = std::make_unique<SteeredEngine>(*provider);
+        netService = std::make_unique<NetService>(registry, *engine);
+        model = std::make_unique<NetUploadModel>(netService.get(), requests);
+        root = QDir::cleanPath(top.filePath(u"charts"_s));
+        QDir().mkpath(root);
+        for (const QString& name : folders)
+            chartFolder(root + u'/' + name);
+    }
+    ~UploadStack()
+    {
+        registry.cancelAll();
+        model.reset();
+        registry.cancelAll();
+    }
+
+    bool signIn(const QString& username = u"bob"_s, const QString& password = kPassword)
+    {
+        model->setUsername(username);
+        model->setPassword(password);
+        model->login();
+        return waitUntil([this] { return !model->busy(); }) && model->loggedIn();
+    }
+    bool scan()
+    {
+        model->setRootDirectory(root);
+        model->addDirectory();
+        return model->busy() && waitUntil([this] { return !model->busy(); });
+    }
+    QStringList column(int role) const
+    {
+        QStringList values;
+        for (int row = 0; row < model->rowCount(); ++row)
+            values << model->data(model->index(row), role).toString();
+        return values;
+    }
+    QStringList names() const { return column(NetUploadModel::DisplayNameRole); }
+    void select(const QStringList& folders)
+    {
+        for (const QString& name : folders)
+            model->selectRow(int(names().indexOf(name)));
+    }
+    int loginPosts() const { return int(service.requestsTo("/account/Login").size()); }
+    // The log lines without their time prefix.
+    QStringList lines() const
+    {
+        QStringList texts;
+        static const QRegularExpression stamp(u"^\\d\\d:\\d\\d:\\d\\d  "_s);
+        for (QString line : model->logLines())
+            texts << line.remove(stamp);
+        return texts;
+    }
+    QJsonObject newestJob() const { return registry.listJobs(u"desktop"_s).first().toObject(); }
+};
+
+} // namespace
+
+TEST(NetUploadModel, WithoutAServiceEveryCallIsUnavailable)
+{
+    const ScopedCatalogue english;
+    UiRequestService requests;
+    NetUploadModel model(nullptr, requests);
+    const QHash<int, QByteArray> roles = model.roleNames();
+    EXPECT_EQ(roles.size(), 5);
+    EXPECT_EQ(roles.value(257), "displayName");
+    EXPECT_EQ(roles.value(258), "fileNames");
+    EXPECT_EQ(roles.value(259), "path");
+    EXPECT_EQ(roles.value(260), "itemState");
+    EXPECT_EQ(roles.value(261), "selected");
+    // The log text names the upload log file even while the log is empty.
+    EXPECT_EQ(model.logText(),
+        u"Upload log: %1\n"_s.arg(logging::channelLogPath(logging::LogChannel::NetUpload)));
+
+    model.setUsername(u"bob"_s);
+    model.setPassword(u"pw"_s);
+    model.login();
+    EXPECT_FALSE(model.busy());
+    ASSERT_EQ(model.logLines().size(), 1);
+    EXPECT_TRUE(model.logLines()[0].endsWith(u"  Net: capability.unavailable"_s)) << model.logLines()[0].toStdString();
+    EXPECT_EQ(model.statusText(), u"Net: capability.unavailable"_s);
+    const QStringList lines = model.logText().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u"Upload log: "_s));
+    EXPECT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d  Net: capability.unavailable$"_s).match(lines[1]).hasMatch());
+}
+
+// Remembered on a real keyring: a new model shows the account signed out and
+// sends nothing; remember switched off keeps the sign-in and forgets the entry.
+TEST(NetUploadModel, ARememberedAccountComesBackSignedOut)
+{
+    const PrivateKeyring keyring;
+    VORLANE_ASSERT_KEYRING(keyring);
+    setUploadSwitch(true);
+    UploadStack s;
+    ASSERT_TRUE(s.model->secureStorageAvailable());
+    s.model->setRemember(true);
+    EXPECT_TRUE(s.model->remember());
+    EXPECT_EQ(netConfigValue(u"net_upload_remember_credentials"_s), QJsonValue(true));
+    ASSERT_TRUE(s.signIn());
+    EXPECT_EQ(s.model->password(), kPassword); // kept while remembering
+    EXPECT_EQ(loadNetCredentials(u"desktop"_s).password, kPassword);
+    for (const QString& line : s.model->logLines())
+        EXPECT_FALSE(line.contains(kPassword)) << line.toStdString();
+
+    const qsizetype requestsBefore = s.service.requests().size();
+    {
+        NetUploadModel again(s.netService.get(), s.requests);
+        EXPECT_EQ(again.username(), u"bob"_s);
+        EXPECT_EQ(again.password(), kPassword);
+        EXPECT_TRUE(again.remember());
+        EXPECT_FALSE(again.loggedIn());
+        EXPECT_FALSE(again.busy());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(s.service.requests().size(), requestsBefore);
+
+    s.model->setRemember(false);
+    EXPECT_TRUE(s.model->loggedIn());
+    EXPECT_FALSE(s.model->remember());
+    EXPECT_TRUE(loadNetCredentials(u"desktop"_s).username.isEmpty());
+    EXPECT_EQ(netConfigValue(u"net_upload_remember_credentials"_s), QJsonValue(false));
+}
+
+TEST(NetUploadModel, WithTheSwitchOffNothingIsLoaded)
+{
+    const PrivateKeyring keyring;
+    VORLANE_ASSERT_KEYRING(keyring);
+    setUploadSwitch(false);
+    ASSERT_TRUE(saveNetCredentials(u"desktop"_s, u"bob"_s, kPassword));
+    ASSERT_TRUE(updateNetConfig({ { u"net_upload_remember_credentials"_s, true } }));
+    UiRequestService requests;
+    NetUploadModel model(nullptr, requests);
+    EXPECT_TRUE(model.remember());
+    EXPECT_TRUE(model.username().isEmpty());
+    EXPECT_TRUE(model.password().isEmpty());
+}
+
+// No keyring on the bus: remembering cannot be switched on, and a login that
+// asks for it still succeeds, says why nothing was stored and stores nothing.
+TEST(NetUploadModel, WithoutAKeyringTheLoginSucceedsAndNothingIsStored)
+{
+    const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/vorlane-bus"));
+    setUploadSwitch(true);
+    ASSERT_TRUE(updateNetConfig({ { u"net_upload_remember_credentials"_s, true } }));
+    UploadStack s;
+    EXPECT_FALSE(s.model->secureStorageAvailable());
+    EXPECT_TRUE(s.model->remember());
+    ASSERT_TRUE(s.signIn());
+    const QStringList lines = s.lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList { u"Logged in as bob"_s, u"Net: credential_store.unavailable"_s }));
+    EXPECT_EQ(netConfigValue(u"net_upload_remember_credentials"_s), QJsonValue(false));
+    EXPECT_TRUE(netConfigValue(u"net_upload_credentials"_s).isNull());
+
+    // Switching remember on is refused; off is the only state.
+    s.model->setRemember(false);
+    EXPECT_FALSE(s.model->remember());
+    s.model->setRemember(true);
+    EXPECT_FALSE(s.model->remember());
+}
+
+TEST(NetUploadModel, SigningInAndOut)
+{
+    UploadStack s;
+    // An empty user name is refused by the request check: a line, no job.
+    s.model->setPassword(kPassword);
+    s.model->login();
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.model->statusText(), u"Net: request.invalid"_s);
+    EXPECT_EQ(s.loginPosts(), 0);
+
+    // A failed sign-in with remember off empties the password.
+    EXPECT_FALSE(s.signIn(u"bob"_s, u"wrong"_s));
+    EXPECT_TRUE(s.model->password().isEmpty());
+    EXPECT_TRUE(s.model->statusText().startsWith(u"Net: "_s));
+    EXPECT_EQ(s.loginPosts(), 1);
+
+    // The same password written twice notifies once.
+    QSignalSpy changed(s.model.get(), &NetUploadModel::changed);
+    s.model->setPassword(kPassword);
+    s.model->setPassword(kPassword);
+    EXPECT_EQ(changed.count(), 1);
+
+    s.model->login();
+    EXPECT_EQ(s.model->statusText(), u"Signing in to Taviro Net..."_s);
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    ASSERT_TRUE(s.model->loggedIn());
+    EXPECT_EQ(s.model->statusText(), u"Logged in as bob"_s);
+    EXPECT_TRUE(s.model->password().isEmpty()); // not remembered: gone after the sign-in
+
+    // Signing in again signs out first.
+    s.model->setPassword(kPassword); // also signs out
+    EXPECT_FALSE(s.model->loggedIn());
+    EXPECT_EQ(s.lines().last(), u"Logged out"_s);
+    ASSERT_TRUE(s.signIn());
+    const qsizetype before = s.model->logLines().size();
+    s.model->setPassword(kPassword);
+    s.model->login();
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    EXPECT_EQ(s.lines().mid(before),
+        (QStringList { u"Logged out"_s, u"Signing in to Taviro Net..."_s, u"Logged in as bob"_s }));
+    EXPECT_TRUE(s.model->loggedIn());
+
+    s.model->logout();
+    EXPECT_FALSE(s.model->loggedIn());
+    EXPECT_EQ(s.model->statusText(), u"Logged out"_s);
+    s.model->setUsername(u"alice"_s);
+    EXPECT_EQ(s.model->username(), u"alice"_s);
+    for (const QString& line : s.model->logLines())
+        EXPECT_FALSE(line.contains(kPassword)) << line.toStdString();
+}
+
+// While a job runs every write and command but `cancel` is ignored without a signal.
+TEST(NetUploadModel, EveryWriteIsIgnoredWhileBusy)
+{
+    UploadStack s({ u"A"_s, u"B"_s });
+    ASSERT_TRUE(s.scan());
+    ASSERT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s }));
+    s.model->setUsername(u"bob"_s);
+    s.model->setPassword(kPassword);
+    s.engine->holdLogins = true;
+    s.model->login();
+    ASSERT_TRUE(s.model->busy());
+    ASSERT_TRUE(waitUntil([&] { return s.engine->heldLogins() == 1; }));
+
+    QSignalSpy changed(s.model.get(), &NetUploadModel::changed);
+    QSignalSpy reset(s.model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy data(s.model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy files(&s.requests, &UiRequestService::fileRequested);
+    const QString rootBefore = s.model->rootDirectory();
+    s.model->setUsername(u"alice"_s);
+    s.model->setPassword(u"other"_s);
+    s.model->setRemember(true);
+    s.model->setRootDirectory(u"/elsewhere"_s);
+    s.model->browse();
+    s.model->addDirectory();
+    s.model->selectRow(0);
+    s.model->startRowDrag(1);
+    s.model->moveSelected(1);
+    s.model->moveSelectedTo(2);
+    s.model->removeSelected();
+    s.model->clearQueue();
+    s.model->login();
+    s.model->logout();
+    s.model->upload();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(data.count(), 0);
+    EXPECT_EQ(files.count(), 0);
+    EXPECT_EQ(s.model->username(), u"bob"_s);
+    EXPECT_EQ(s.model->password(), kPassword);
+    EXPECT_FALSE(s.model->remember());
+    EXPECT_EQ(s.model->rootDirectory(), rootBefore);
+    EXPECT_EQ(s.model->resultCount(), 2);
+    EXPECT_EQ(s.engine->uploadRequests.size(), 0u);
+
+    // Cancel is not held back: with remember off it drops the password at once.
+    s.model->cancel();
+    EXPECT_TRUE(s.model->password().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    EXPECT_FALSE(s.model->loggedIn());
+    EXPECT_EQ(s.model->statusText(), u"Net: job.cancelled"_s);
+    EXPECT_EQ(s.loginPosts(), 0);
+}
+
+TEST(NetUploadModel, ScansAppendOnlyNewFoldersAndRejectionsOnlyLog)
+{
+    UploadStack s({ u"A"_s, u"B"_s });
+    QSignalSpy changed(s.model.get(), &NetUploadModel::changed);
+    s.model->setRootDirectory(u"  "_s + QDir::toNativeSeparators(s.root) + u"/./  "_s);
+    s.model->setRootDirectory(s.root);
+    EXPECT_EQ(changed.count(), 2); // the same value writes and notifies again
+    EXPECT_EQ(s.model->rootDirectory(), s.root);
+    EXPECT_EQ(netConfigValue(u"last_net_batch_upload_dir"_s).toString(), s.root);
+
+    // The folder picker is asked for a folder, titled and started at the root.
+    QSignalSpy files(&s.requests, &UiRequestService::fileRequested);
+    s.model->browse();
+    ASSERT_EQ(files.count(), 1);
+    const QVariantMap picker = files[0][1].toMap();
+    EXPECT_EQ(picker.value(u"title"_s).toString(), u"Chart root directory"_s);
+    EXPECT_EQ(picker.value(u"selectFolder"_s).toBool(), true);
+    s.requests.submitFileResult(files[0][0].toString(), QUrl::fromLocalFile(s.root + u"/A"_s));
+    EXPECT_EQ(s.model->rootDirectory(), s.root + u"/A"_s);
+
+    writeFileBytes(s.root + u"/Broken/maidata.txt"_s, "&title=x\n");
+    ASSERT_TRUE(s.scan());
+    EXPECT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s }));
+    EXPECT_EQ(s.column(NetUploadModel::PathRole), (QStringList { s.root + u"/A"_s, s.root + u"/B"_s }));
+    EXPECT_EQ(s.column(NetUploadModel::FileNamesRole)[0], u"maidata.txt\nbg.jpg\ntrack.mp3"_s);
+    EXPECT_EQ(s.column(NetUploadModel::ItemStateRole), (QStringList { u"Pending upload"_s, u"Pending upload"_s }));
+    EXPECT_EQ(s.model->statusText(), u"2 charts in queue"_s);
+    // The rejected folder is a line with no time, after the count.
+    EXPECT_EQ(s.model->logLines().last(), u"Broken  Net: file.missing"_s);
+    EXPECT_EQ(s.lines().mid(s.lines().size() - 3),
+        (QStringList { u"Scanning chart folders…"_s, u"2 charts in queue"_s, u"Broken  Net: file.missing"_s }));
+
+    // Selection follows the rows; a second click deselects.
+    s.model->selectRow(1);
+    s.model->selectRow(0);
+    s.model->selectRow(0);
+    EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"false"_s, u"true"_s }));
+
+    // A second scan keeps the rows and appends only the new folder.
+    chartFolder(s.root + u"/C"_s);
+    ASSERT_TRUE(s.scan());
+    EXPECT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
+    EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"false"_s, u"true"_s, u"false"_s }));
+    EXPECT_EQ(s.model->statusText(), u"3 charts in queue"_s);
+
+    QSignalSpy reset(s.model.get(), &QAbstractItemModel::modelReset);
+    changed.clear();
+    s.model->clearQueue();
+    EXPECT_EQ(s.model->resultCount(), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    // No plan is left: the next scan starts afresh.
+    ASSERT_TRUE(s.scan());
+    EXPECT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
+    EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"false"_s, u"false"_s, u"false"_s }));
+
+    // An empty root folder is refused by the request check.
+    s.model->setRootDirectory(u""_s);
+    s.model->addDirectory();
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.model->statusText(), u"Net: request.invalid"_s);
+}
+
+TEST(NetUploadModel, MovingSelectedRows)
+{
+    UploadStack s({ u"A"_s, u"B"_s, u"C"_s, u"D"_s });
+    QSignalSpy changed(s.model.get(), &NetUploadModel::changed);
+    QSignalSpy reset(s.model.get(), &QAbstractItemModel::modelReset);
+    const auto prepare = [&](const QStringList& rows, const QStringList& selected) {
+        s.model->clearQueue();
+        for (const QString& name : { u"A"_s, u"B"_s, u"C"_s, u"D"_s })
+            QDir(s.root + u'/' + name).removeRecursively();
+        for (const QString& name : rows)
+            chartFolder(s.root + u'/' + name);
+        ASSERT_TRUE(s.scan());
+        ASSERT_EQ(s.names(), rows);
+        s.select(selected);
+        changed.clear();
+        reset.clear();
+    };
+
+    const struct {
+        QStringList rows;
+        QStringList selected;
+        int direction;
+        QStringList expected;
+        int resets;
+    } moves[] = {
+        { { u"A"_s, u"B"_s, u"C"_s, u"D"_s }, { u"B"_s, u"C"_s }, -1, { u"B"_s, u"C"_s, u"A"_s, u"D"_s }, 1 },
+        { { u"A"_s, u"B"_s, u"C"_s, u"D"_s }, { u"B"_s, u"C"_s }, 1, { u"A"_s, u"D"_s, u"B"_s, u"C"_s }, 1 },
+        { { u"A"_s, u"B"_s, u"C"_s }, { u"A"_s, u"B"_s }, -1, { u"A"_s, u"B"_s, u"C"_s }, 1 },
+        { { u"A"_s, u"B"_s, u"C"_s, u"D"_s }, { u"A"_s, u"C"_s }, 1, { u"B"_s, u"A"_s, u"D"_s, u"C"_s }, 1 },
+        { { u"A"_s, u"B"_s, u"C"_s }, { u"B"_s }, 0, { u"A"_s, u"B"_s, u"C"_s }, 0 },
+        { { u"A"_s, u"B"_s, u"C"_s }, { u"B"_s }, 2, { u"A"_s, u"B"_s, u"C"_s }, 0 },
+    };
+    for (const auto& m : moves) {
+        prepare(m.rows, m.selected);
+        s.model->moveSelected(m.direction);
+        EXPECT_EQ(s.names(), m.expected) << m.direction << " " << m.selected.join(u',').toStdString();
+        EXPECT_EQ(reset.count(), m.resets);
+        EXPECT_EQ(changed.count(), 0);
+    }
+
+    // Drops: the selection lands before the row that stood at the index.
+    const struct {
+        int row;
+        QStringList expected;
+        int resets;
+    } drops[] = {
+        { 3, { u"A"_s, u"C"_s, u"B"_s, u"D"_s }, 1 },
+        { 4, { u"A"_s, u"C"_s, u"D"_s, u"B"_s }, 1 },
+        { 0, { u"B"_s, u"A"_s, u"C"_s, u"D"_s }, 1 },
+        { 1, { u"A"_s, u"B"_s, u"C"_s, u"D"_s }, 1 }, // unchanged, still reset
+        { 5, { u"A"_s, u"B"_s, u"C"_s, u"D"_s }, 0 },
+        { -1, { u"A"_s, u"B"_s, u"C"_s, u"D"_s }, 0 },
+    };
+    for (const auto& d : drops) {
+        prepare({ u"A"_s, u"B"_s, u"C"_s, u"D"_s }, { u"B"_s });
+        s.model->moveSelectedTo(d.row);
+        EXPECT_EQ(s.names(), d.expected) << d.row;
+        EXPECT_EQ(reset.count(), d.resets) << d.row;
+        EXPECT_EQ(changed.count(), 0);
+    }
+    // Nothing selected: nothing to drop.
+    prepare({ u"A"_s, u"B"_s, u"C"_s, u"D"_s }, {});
+    s.model->moveSelectedTo(0);
+    EXPECT_EQ(reset.count(), 0);
+
+    // A drag from an unselected row selects only it; from a selected row it keeps the selection.
+    prepare({ u"A"_s, u"B"_s, u"C"_s, u"D"_s }, { u"A"_s, u"C"_s });
+    QSignalSpy data(s.model.get(), &QAbstractItemModel::dataChanged);
+    s.model->startRowDrag(2);
+    EXPECT_EQ(data.count(), 0);
+    EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"true"_s, u"false"_s, u"true"_s, u"false"_s }));
+    s.model->startRowDrag(1);
+    EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"false"_s, u"true"_s, u"false"_s, u"false"_s }));
+    ASSERT_EQ(data.count(), 1);
+    EXPECT_EQ(data[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(data[0][1].toModelIndex().row(), 3);
+    EXPECT_EQ(data[0][2].value<QList<int>>(), QList<int> { NetUploadModel::SelectedRole });
+
+    // Removing resets and notifies, also with nothing selected.
+    prepare({ u"A"_s, u"B"_s, u"C"_s, u"D"_s }, {});
+    s.model->removeSelected();
+    EXPECT_EQ(s.names().size(), 4);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    s.select({ u"B"_s, u"D"_s });
+    s.model->removeSelected();
+    EXPECT_EQ(s.names(), (QStringList { u"A"_s, u"C"_s }));
+    EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"false"_s, u"false"_s }));
+}
+
+// Two folders, signed out: the upload signs in first, goes on by itself, waits
+// the service's spacing once and uploads both.
+TEST(NetUploadModel, AQueueUploadsEndToEndAfterTheSignInItWaitedFor)
+{
+    UploadStack s({ u"Alpha"_s, u"Beta"_s });
+    ASSERT_TRUE(s.scan());
+    s.model->setUsername(u"bob"_s);
+    s.model->setPassword(kPassword);
+    s.model->upload();
+    EXPECT_TRUE(s.model->busy());
+    EXPECT_FALSE(s.model->loggedIn());
+    ASSERT_TRUE(waitUntil([&] { return s.model->loggedIn(); }));
+    ASSERT_TRUE(waitUntil([&] { return s.model->statusText().startsWith(u"Upload complete"_s); }, 30000))
+        << s.model->statusText().toStdString();
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.column(NetUploadModel::ItemStateRole), (QStringList { u"Uploaded"_s, u"Uploaded"_s }));
+    EXPECT_EQ(s.model->statusText(), u"Upload complete: 2 succeeded, 0 failed, 0 awaiting confirmation"_s);
+    EXPECT_EQ(s.lines().last(), u"Upload complete: 2 succeeded, 0 failed, 0 awaiting confirmation"_s);
+    EXPECT_DOUBLE_EQ(s.model->progress(), 1.0);
+    EXPECT_FALSE(s.model->retryAvailable());
+    ASSERT_EQ(s.service.uploads().size(), 2);
+    EXPECT_EQ(s.service.uploads()[0].username, u"bob"_s);
+    // The spacing before the second upload counted down on one line.
+    EXPECT_EQ(s.lines().filter(u"Next upload starts in"_s).size(), 1) << s.lines().join(u'\n').toStdString();
+    EXPECT_EQ(s.lines().filter(u"Beta  Next upload starts in"_s).size(), 1);
+
+    // Nothing is left to send: no request and no line.
+    const qsizetype lines = s.model->logLines().size();
+    s.model->upload();
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.model->logLines().size(), lines);
+    EXPECT_EQ(s.engine->uploadRequests.size(), 1u);
+}
+
+// Item states, countdowns, progress and the end of a job, from item events the test sends.
+TEST(NetUploadModel, UploadItemTracking)
+{
+    UploadStack s({ u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s });
+    ASSERT_TRUE(s.signIn());
+    ASSERT_TRUE(s.scan());
+    s.engine->scriptUploads = true;
+    s.model->upload();
+    ASSERT_TRUE(s.model->busy());
+    EXPECT_EQ(s.model->statusText(), u"Uploading..."_s);
+    ASSERT_TRUE(waitUntil([&] { return s.engine->uploads.size() == 1; }));
+    const ScriptedNetEngine::TaskPtr task = s.engine->uploads[0];
+    const auto send = [&](int item, const QString& state, const QString& phase, const QJsonObject& error = {},
+                          const QJsonObject& details = {}) {
+        ScriptedNetEngine::event(task, net::NetTaskEvent { item, state, phase, error, details, {} });
+    };
+    const auto retryIn = [](qint64 ms) {
+        return QJsonObject { { u"retryAt"_s,
+            QDateTime::currentDateTimeUtc().addMSecs(ms).toString(Qt::ISODateWithMs) } };
+    };
+    const auto state = [&](int row) { return s.column(NetUploadModel::ItemStateRole)[row]; };
+    QTimer* countdown = s.model->findChild<QTimer*>(u"countdownTimer"_s);
+    ASSERT_NE(countdown, nullptr);
+
+    // One finished, one at half of its bytes, three pending: (1 + 0.5) / 5.
+    send(-1, u"running"_s, u"upload"_s);
+    send(0, u"running"_s, u"upload"_s);
+    send(0, u"succeeded"_s, u"complete"_s);
+    send(1, u"running"_s, u"upload"_s, {}, { { u"bytesReceived"_s, u"2500"_s }, { u"bytesTotal"_s, u"5000"_s } });
+    EXPECT_DOUBLE_EQ(s.model->progress(), 0.3);
+    EXPECT_EQ(state(0), u"Uploaded"_s);
+    EXPECT_EQ(state(1), u"Uploading..."_s);
+    EXPECT_EQ(state(2), u"Pending upload"_s);
+    EXPECT_FALSE(countdown->isActive());
+
+    // A rate limit of 60 s counts down once a second on a single line.
+    const qsizetype before = s.model->logLines().size();
+    send(1, u"retry_wait"_s, u"upload_retry"_s, makeErrorObject(u"upstream.rate_limited"_s, {}, true), retryIn(60000));
+    EXPECT_EQ(state(1), u"Rate limited; retrying in 60 s"_s);
+    EXPECT_TRUE(countdown->isActive());
+    ASSERT_TRUE(waitUntil([&] { return state(1) == u"Rate limited; retrying in 59 s"_s; }, 3000)) << state(1).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return state(1) == u"Rate limited; retrying in 58 s"_s; }, 3000)) << state(1).toStdString();
+    EXPECT_EQ(s.lines().mid(before), QStringList { u"B  Rate limited; retrying in 60 s"_s });
+
+    // The pause between uploads has its own text; a time already past shows 0 and stops the timer.
+    send(1, u"running"_s, u"upload"_s);
+    send(2, u"retry_wait"_s, u"upload_spacing"_s, {}, retryIn(5000));
+    EXPECT_EQ(state(2), u"Next upload starts in 5 s"_s);
+    EXPECT_TRUE(countdown->isActive());
+    send(2, u"retry_wait"_s, u"upload_spacing"_s, {}, retryIn(-3000));
+    EXPECT_EQ(state(2), u"Next upload starts in 0 s"_s);
+    EXPECT_FALSE(countdown->isActive());
+
+    // A refused upload names the service's status; a 4th item is never known.
+    QJsonObject tooLarge = makeErrorObject(u"upstream.rejected"_s, {}, false);
+    tooLarge.insert(u"upstreamStatus"_s, 413);
+    send(1, u"failed"_s, u"upload"_s, tooLarge);
+    EXPECT_EQ(state(1), u"Failed: upstream.rejected"_s);
+    EXPECT_EQ(s.lines().last(), u"B  Failed: upstream.rejected (HTTP 413)"_s);
+    send(2, u"running"_s, u"upload"_s);
+    send(2, u"succeeded"_s, u"complete"_s);
+    send(3, u"running"_s, u"upload"_s);
+    send(3, u"succeeded"_s, u"complete"_s);
+    send(4, u"running"_s, u"upload"_s);
+    send(4, u"outcome_unknown"_s, u"upload"_s, makeErrorObject(u"upstream.network"_s, {}, false));
+    EXPECT_EQ(state(4), u"Server outcome unknown"_s);
+    EXPECT_DOUBLE_EQ(s.model->progress(), 1.0);
+
+    // The service lost the sign-in: the account is signed out at the end.
+    ScriptedNetEngine::finish(task, { QJsonValue(), makeErrorObject(u"upstream.auth_required"_s, {}, false), false });
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    EXPECT_FALSE(s.model->loggedIn());
+    EXPECT_EQ(s.model->statusText(), u"Upload complete: 3 succeeded, 1 failed, 1 awaiting confirmation"_s);
+    EXPECT_TRUE(s.model->retryAvailable());
+    EXPECT_DOUBLE_EQ(s.model->progress(), 1.0); // kept after the end
+    EXPECT_FALSE(countdown->isActive());
+}
+
+// A retry sends only the rows left over, as a child of the last job while all
+// of them belonged to it; a folder added later makes it a new job.
+TEST(NetUploadModel, RetriesSendOnlyTheRowsLeftOver)
+{
+    UploadStack s({ u"A"_s, u"B"_s, u"C"_s });
+    ASSERT_TRUE(s.signIn());
+    s.model->setPassword(kPassword); // signs out; the upload signs in again by itself
+    ASSERT_TRUE(s.scan());
+    s.engine->scriptUploads = true;
+    const auto runUpload = [&]() -> ScriptedNetEngine::TaskPtr {
+        const size_t count = s.engine->uploads.size();
+        s.model->upload();
+        if (!waitUntil([&] { return s.engine->uploads.size() == count + 1; }))
+            return nullptr;
+        return s.engine->uploads.back();
+    };
+    const auto sentCount = [](const ScriptedNetEngine::TaskPtr& task) {
+        return task->request.payload.value(u"orderedItemIds"_s).toArray().size();
+    };
+
+    ScriptedNetEngine::TaskPtr first = runUpload();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(s.model->loggedIn());
+    EXPECT_FALSE(first->request.payload.contains(u"parentJobId"_s));
+    EXPECT_EQ(sentCount(first), 3);
+    const QString firstJob = s.newestJob().value(u"jobId"_s).toString();
+    ScriptedNetEngine::event(first, { 0, u"succeeded"_s, u"complete"_s, {}, {}, {} });
+    ScriptedNetEngine::event(first, { 1, u"failed"_s, u"upload"_s, makeErrorObject(u"upstream.network"_s, {}, false), {}, {} });
+    ScriptedNetEngine::event(first, { 2, u"outcome_unknown"_s, u"upload"_s, makeErrorObject(u"upstream.network"_s, {}, false), {}, {} });
+    ScriptedNetEngine::finish(first, { QJsonValue(), makeErrorObject(u"upload.incomplete"_s, {}, false), false });
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    EXPECT_TRUE(s.model->retryAvailable());
+    EXPECT_EQ(s.column(NetUploadModel::ItemStateRole),
+        (QStringList { u"Uploaded"_s, u"Failed: upstream.network"_s, u"Server outcome unknown"_s }));
+
+    // Only B is sent again, as a child of the first job.
+    ScriptedNetEngine::TaskPtr retry = runUpload();
+    ASSERT_NE(retry, nullptr);
+    const QJsonObject retryJob = s.newestJob();
+    EXPECT_EQ(retryJob.value(u"parentJobId"_s).toString(), firstJob);
+    ASSERT_EQ(sentCount(retry), 1);
+    ScriptedNetEngine::event(retry, { 0, u"failed"_s, u"upload"_s, makeErrorObject(u"upstream.network"_s, {}, false), {}, {} });
+    ScriptedNetEngine::finish(retry, { QJsonValue(), makeErrorObject(u"upload.incomplete"_s, {}, false), false });
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    EXPECT_EQ(s.model->statusText(), u"Upload complete: 0 succeeded, 1 failed, 0 awaiting confirmation"_s);
+
+    // A new folder from a later scan: B and D go as a new job, without a parent.
+    chartFolder(s.root + u"/D"_s);
+    ASSERT_TRUE(s.scan());
+    ASSERT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s }));
+    ScriptedNetEngine::TaskPtr fresh = runUpload();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(s.newestJob().value(u"parentJobId"_s).toString().isEmpty());
+    EXPECT_EQ(sentCount(fresh), 2);
+
+    // A job the service stops ("blocked") shows its paused rows and is cancelled, never resumed.
+    ScriptedNetEngine::event(fresh, { -1, u"running"_s, u"upload"_s, {}, {}, {} });
+    ScriptedNetEngine::event(fresh, { 0, u"blocked"_s, u"upload"_s, makeErrorObject(u"upstream.blocked"_s, {}, false), {}, {} });
+    const QString freshJob = s.newestJob().value(u"jobId"_s).toString();
+    ScriptedNetEngine::finish(fresh, { QJsonValue(), makeErrorObject(u"upstream.blocked"_s, {}, false), true });
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    EXPECT_EQ(s.column(NetUploadModel::ItemStateRole)[1], u"Paused"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        return s.registry.job(freshJob, u"desktop"_s).value(u"state"_s).toString() == u"cancelled"_s;
+    }));
+    EXPECT_TRUE(s.model->retryAvailable());
+}
