@@ -1,8 +1,10 @@
 // The local stand-in for the chart-sharing service, for manual runs and
-// screenshots: `vorlane_local_chart_service [port] [--slow-video]` serves a
-// few sample charts and the account "demo" / "demo" until it is stopped. With
-// --slow-video the videos are large and stream slowly, so a download stays
-// in progress long enough to be looked at.
+// screenshots: `vorlane_local_chart_service [port] [--slow-video]
+// [--upload-trouble]` serves a few sample charts and the account "demo" /
+// "demo" until it is stopped. With --slow-video the videos are large and
+// stream slowly, so a download stays in progress long enough to be looked at.
+// With --upload-trouble the first upload is refused as too large and the
+// second is rate limited for a minute, so both show on the upload page.
 #include "support/LocalChartService.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,17 @@ int main(int argc, char** argv)
         video.chunkDelayMs = 50;
         for (int i = 1; i <= 12; ++i)
             service.scriptPath("/maichart/" + QByteArray::number(1000 + i) + "/video", video);
+    }
+    if (arguments.contains(QStringLiteral("--upload-trouble"))) {
+        vorlane::test::LocalHttpServer::Response tooLarge;
+        tooLarge.status = 413;
+        tooLarge.body = R"({"success": false, "error": "too large"})";
+        service.scriptPathOnce("/maichart/upload", tooLarge);
+        vorlane::test::LocalHttpServer::Response limited;
+        limited.status = 429;
+        limited.body = R"({"success": false, "error": "slow down"})";
+        limited.headers.append({ QByteArray("Retry-After"), QByteArray("60") });
+        service.scriptPathOnce("/maichart/upload", limited);
     }
     quint16 port = 0;
     for (const QString& argument : arguments)

@@ -20,11 +20,14 @@ Item {
     readonly property string statusLineText: uploadModel && uploadModel.statusText !== "" ? uploadModel.statusText
                                              : transferVisible ? Math.round(progress * 100) + "%"
                                              : ""
+    // The state column grows with the table and wraps: its countdowns and
+    // failure texts never fit 88 pixels on one line.
     readonly property var tableColumns: [
         { title: "#", width: 24, number: true },
         { title: qsTrId("net.ui.chart_folder"), role: "displayName", weight: 50, tooltipRole: "path" },
         { title: qsTrId("net.ui.files"), role: "fileNames", weight: 35, minimum: 80, wrap: true },
-        { title: qsTrId("net.ui.state"), role: "itemState", width: 88, alignment: Text.AlignHCenter }
+        { title: qsTrId("net.ui.state"), role: "itemState", minimum: 88, weight: 30, wrap: true,
+          alignment: Text.AlignHCenter }
     ]
 
     Flickable {
@@ -282,6 +285,11 @@ Item {
                     selectedTextColor: Theme.colors.text.primary
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.secondaryFontSize
+                    // New lines stay in view unless the user is selecting text.
+                    onTextChanged: {
+                        if (selectionStart === selectionEnd)
+                            cursorPosition = length
+                    }
                     background: Rectangle {
                         color: Theme.surfaceColor(Theme.colors.background.control)
                     }

@@ -257,6 +257,10 @@ TEST_F(NetUploadPageTest, TheLogViewIsAToggleThatSurvivesHiding)
     EXPECT_TRUE(log->property("selectByMouse").toBool());
     EXPECT_EQ(log->property("textFormat").toInt(), 0); // TextEdit.PlainText
     EXPECT_EQ(log->property("text").toString(), upload.logText);
+    // A new line keeps the end of the log in view.
+    upload.setState("logText", upload.logText + u"\n10:00:05  Upload complete: 1 succeeded, 0 failed, 0 awaiting confirmation"_s);
+    qml.settle();
+    EXPECT_EQ(log->property("cursorPosition").toInt(), upload.logText.size());
 
     page->setVisible(false);
     qml.settle();
