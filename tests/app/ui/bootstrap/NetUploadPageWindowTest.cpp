@@ -8,6 +8,7 @@
 #include "app/ui/net/NetUploadModel.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "WindowItemLookup.h"
 #include "support/LocalChartService.h"
 #include "support/TestSupport.h"
 
@@ -46,26 +47,8 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
         previousHandler(type, context, message);
 }
 
-QObject* findNamed(QObject* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (QObject* found = root->findChild<QObject*>(name))
-        return found;
-    if (auto* item = qobject_cast<QQuickItem*>(root)) {
-        for (QQuickItem* child : item->childItems())
-            if (QObject* found = findNamed(child, name))
-                return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* findItem(QObject* root, const QString& name)
-{
-    return qobject_cast<QQuickItem*>(findNamed(root, name));
-}
+using test::findItem;
+using test::findNamed;
 
 class NetUploadPageWindowTest : public ::testing::Test {
 protected:

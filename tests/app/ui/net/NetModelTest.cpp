@@ -8,6 +8,7 @@
 
 #include "../../../net/NetTestSupport.h"
 #include "../document/DocumentModelHarness.h"
+#include "services/net/ForwardingNetEngine.h"
 #include "services/net/ScriptedNetEngine.h"
 #include "support/LocalChartService.h"
 #include "support/TestSupport.h"
@@ -36,15 +37,9 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 }
 
 // The real provider, with results pages that can be made to fail from the Nth on.
-class PagedEngine : public net::NetEnginePort {
+class PagedEngine : public ForwardingNetEngine {
 public:
-    explicit PagedEngine(net::NetEnginePort& inner) : m_inner(inner) { }
-    bool supportsOperation(const QString& operation) const override { return m_inner.supportsOperation(operation); }
-    net::NetTaskCancelFunction execute(
-        net::NetTaskRequest request, net::NetTaskEventCallback onEvent, net::NetTaskResultCallback onResult) override
-    {
-        return m_inner.execute(std::move(request), std::move(onEvent), std::move(onResult));
-    }
+    using ForwardingNetEngine::ForwardingNetEngine;
     NetCallResult call(const QString& principal, const QString& operation, const QJsonObject& payload) override
     {
         if (operation == u"net.queries.results") {
@@ -55,20 +50,9 @@ public:
         }
         return m_inner.call(principal, operation, payload);
     }
-    QString grantDirectory(const QString& p, const QString& path) override { return m_inner.grantDirectory(p, path); }
-    QString resolvePreviewRef(const QString& p, const QString& r) override { return m_inner.resolvePreviewRef(p, r); }
-    QString resolveArtifactRef(const QString& p, const QString& r) override { return m_inner.resolveArtifactRef(p, r); }
-    QString resolvePlanItemPath(const QString& p, const QString& plan, const QString& item) override
-    {
-        return m_inner.resolvePlanItemPath(p, plan, item);
-    }
-    void setAccountRemembered(const QString& p, const QString& a, bool r) override { m_inner.setAccountRemembered(p, a, r); }
 
     int pageReads = 0;
     int failFromPage = 0;
-
-private:
-    net::NetEnginePort& m_inner;
 };
 
 // The whole stack the program runs, against our local chart service, with a real

@@ -15,6 +15,7 @@
 #include "net/NetProvider.h"
 
 #include "../../../net/NetTestSupport.h"
+#include "services/net/ForwardingNetEngine.h"
 #include "services/net/ScriptedNetEngine.h"
 #include "support/LocalChartService.h"
 #include "support/PrivateKeyring.h"
@@ -69,16 +70,15 @@ void chartFolder(const QString& folder)
 
 // The real provider, whose sign-ins can be held back and whose uploads the
 // test can drive item by item instead of sending them.
-class SteeredEngine : public net::NetEnginePort {
+class SteeredEngine : public ForwardingNetEngine {
 public:
-    explicit SteeredEngine(net::NetEnginePort& inner) : m_inner(inner) { }
+    using ForwardingNetEngine::ForwardingNetEngine;
 
     bool holdLogins = false;
     bool scriptUploads = false;
     std::vector<ScriptedNetEngine::TaskPtr> uploads;
     std::vector<net::NetTaskRequest> uploadRequests;
 
-    bool supportsOperation(const QString& operation) const override { return m_inner.supportsOperation(operation); }
     net::NetTaskCancelFunction execute(
         net::NetTaskRequest request, net::NetTaskEventCallback onEvent, net::NetTaskResultCallback onResult) override
     {
@@ -101,33 +101,9 @@ public:
                 ScriptedNetEngine::finish(t, { QJsonValue(), makeErrorObject(u"job.cancelled"_s, {}, false), false });
         };
     }
-    NetCallResult call(const QString& principal, const QString& operation, const QJsonObject& payload) override
-    {
-        return m_inner.call(principal, operation, payload);
-    }
-    QString grantDirectory(const QString& p, const QString& path) override { return m_inner.grantDirectory(p, path); }
-    QString resolvePreviewRef(const QString& p, const QString& r) override { return m_inner.resolvePreviewRef(p, r); }
-    QString resolveArtifactRef(const QString& p, const QString& r) override { return m_inner.resolveArtifactRef(p, r); }
-    QString resolvePlanItemPath(const QString& p, const QString& plan, const QString& item) override
-    {
-        return m_inner.resolvePlanItemPath(p, plan, item);
-    }
-    void setAccountRemembered(const QString& p, const QString& a, bool r) override { m_inner.setAccountRemembered(p, a, r); }
-
     size_t heldLogins() const { return logins.size(); }
-    // Sends the held sign-ins on to the real provider.
-    void releaseLogins()
-    {
-        for (const auto& task : std::exchange(logins, {})) {
-            if (task->finished)
-                continue;
-            task->finished = true;
-            m_inner.execute(task->request, task->onEvent, task->onResult);
-        }
-    }
 
 private:
-    net::NetEnginePort& m_inner;
     std::vector<ScriptedNetEngine::TaskPtr> logins;
 };
 

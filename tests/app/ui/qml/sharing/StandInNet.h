@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sharing/RecordedCalls.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QPair>
@@ -12,7 +14,7 @@ namespace vorlane::test {
 // A stand-in for the chart download view model: the same roles, properties
 // and commands, with rows and states the test sets. Commands are recorded;
 // the selection ones also change the rows, as the page expects to see them.
-class StandInNet : public QAbstractListModel {
+class StandInNet : public QAbstractListModel, public RecordedCalls {
     Q_OBJECT
     Q_PROPERTY(bool busy MEMBER busy NOTIFY changed)
     Q_PROPERTY(bool probing MEMBER probing NOTIFY changed)
@@ -111,23 +113,6 @@ public:
         emit changed();
     }
 
-    // Recorded commands, oldest first: name and arguments.
-    QList<QPair<QString, QVariantList>> calls;
-    QStringList callNames() const
-    {
-        QStringList names;
-        for (const auto& call : calls)
-            names << call.first;
-        return names;
-    }
-    QVariantList lastArguments(const QString& name) const
-    {
-        for (auto it = calls.crbegin(); it != calls.crend(); ++it)
-            if (it->first == name)
-                return it->second;
-        return {};
-    }
-
     Q_INVOKABLE void setSelected(const QString& chartId, bool selected)
     {
         record(QStringLiteral("setSelected"), { chartId, selected });
@@ -187,8 +172,6 @@ signals:
     void downloadFinished(const QString& message, bool failed);
 
 private:
-    void record(const QString& name, const QVariantList& arguments) { calls.append({ name, arguments }); }
-
     QList<QVariantMap> m_rows;
     QString m_outputDirectory;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sharing/RecordedCalls.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QPair>
@@ -12,7 +14,7 @@ namespace vorlane::test {
 // A stand-in for the chart upload view model: the same roles, properties and
 // commands, with rows and states the test sets. Writes and commands are
 // recorded; writes also change the value, as the page expects to see them.
-class StandInUpload : public QAbstractListModel {
+class StandInUpload : public QAbstractListModel, public RecordedCalls {
     Q_OBJECT
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
@@ -109,23 +111,6 @@ public:
     Q_INVOKABLE void upload() { record(QStringLiteral("upload"), {}); }
     Q_INVOKABLE void cancel() { record(QStringLiteral("cancel"), {}); }
 
-    // Recorded writes and commands, oldest first: name and arguments.
-    QList<QPair<QString, QVariantList>> calls;
-    QStringList callNames() const
-    {
-        QStringList names;
-        for (const auto& call : calls)
-            names << call.first;
-        return names;
-    }
-    QVariantList lastArguments(const QString& name) const
-    {
-        for (auto it = calls.crbegin(); it != calls.crend(); ++it)
-            if (it->first == name)
-                return it->second;
-        return {};
-    }
-
     bool secureStorageAvailable = true;
     bool busy = false;
     bool loggedIn = false;
@@ -138,8 +123,6 @@ signals:
     void changed();
 
 private:
-    void record(const QString& name, const QVariantList& arguments) { calls.append({ name, arguments }); }
-
     QList<QVariantMap> m_rows;
     QString m_username;
     QString m_password;
