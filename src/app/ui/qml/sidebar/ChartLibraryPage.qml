@@ -35,6 +35,8 @@ Rectangle {
     })
     readonly property int songCount: library.songCount
     readonly property int resultCount: library.results.count
+    readonly property font badgeFont: Qt.font({ family: Theme.uiFont, pixelSize: Theme.compactFontSize,
+                                                weight: Font.Medium })
 
     signal chartRequested(url chart, int preferredDifficultyId)
     signal chartFolderRequested(url chart)
@@ -93,6 +95,12 @@ Rectangle {
         songMenu.popup(root, point.x, point.y)
     }
 
+    // The tight ink box of a text as a line in the given metrics' font shows it, elided at width.
+    function shownInk(metrics, text, width) {
+        void metrics.font // a binding calling this follows the font
+        return metrics.tightBoundingRect(metrics.elidedText(text, Qt.ElideRight, width))
+    }
+
     function openDirectoryPicker() {
         const start = library.pickerDirectory(activeChartPath)
         if (start.toString() !== "")
@@ -117,6 +125,16 @@ Rectangle {
             loaded = true
             library.refresh()
         }
+    }
+
+    // The row fonts, shared by every row and measured once here.
+    FontMetrics {
+        id: titleMetrics
+        font: Qt.font({ family: Theme.uiFont, pixelSize: Theme.uiFontSize, weight: Font.DemiBold })
+    }
+    FontMetrics {
+        id: artistMetrics
+        font: Qt.font({ family: Theme.uiFont, pixelSize: Theme.secondaryFontSize })
     }
 
     ChartLibraryModel {
@@ -284,6 +302,10 @@ Rectangle {
                     }
                 }
 
+                // Rows are made on every keystroke that brings songs into view, so each
+                // holds few items and bindings: no layouts, the ink measures taken from the
+                // page's font metrics only where they align the details, and tool tips made
+                // on the first hover.
                 delegate: NavRow {
                     id: songRow
                     objectName: "chartLibrarySongRow"
@@ -299,11 +321,18 @@ Rectangle {
                                                          && root.activeChartKey === String(modelData.pathKey)
                     readonly property bool coverShown: availableWidth >= 105
                     readonly property bool threeLines: coverShown && variant === "" && badgeFlow.implicitHeight <= 16
-                    readonly property bool alignedToCover: threeLines && titleInk.tightBoundingRect.height > 0
-                        && titleInk.tightBoundingRect.height + artistInk.tightBoundingRect.height + 2 <= 32
+                    // The tight ink boxes of title and artist as shown, elided text included.
+                    readonly property rect titleInk: threeLines ? root.shownInk(titleMetrics, title, details.width)
+                                                                : Qt.rect(0, 0, 0, 0)
+                    readonly property rect artistInk: threeLines ? root.shownInk(artistMetrics, artist, details.width)
+                                                                 : Qt.rect(0, 0, 0, 0)
+                    readonly property bool alignedToCover: threeLines && titleInk.height > 0
+                        && titleInk.height + artistInk.height + 2 <= 32
+                    readonly property bool elided: songName.truncated || artistName.truncated || variantName.truncated
                     readonly property color titleColor: !enabled ? Theme.colors.text.disabled
                         : (selected || highlighted || hovered || visualFocus) ? Theme.colors.text.active
                                                                               : Theme.colors.text.primary
+                    property Tooltip tip: null
 
                     width: ListView.view.width
                     implicitHeight: Math.max(60, content.implicitHeight + 12)
@@ -318,6 +347,10 @@ Rectangle {
                     Accessible.name: [title, artist, variant, currentChart ? qsTrId("library.current_editing") : ""]
                         .filter(function(part) { return part !== "" }).join(", ")
                     onClicked: root.openSongAt(songRow.index)
+                    onHoveredChanged: {
+                        if (hovered && !tip)
+                            tip = songTip.createObject(songRow, { parent: songRow, row: songRow })
+                    }
 
                     TapHandler {
                         acceptedButtons: Qt.RightButton
@@ -326,47 +359,23 @@ Rectangle {
                         }
                     }
 
-                    Tooltip {
-                        objectName: "chartLibrarySongTooltip"
-                        text: [songRow.title, songRow.artist, songRow.variant]
-                            .filter(function(part) { return part !== "" }).join("\n")
-                        visible: songRow.hovered && (songName.truncated || artistName.truncated
-                                                     || variantName.truncated)
-                    }
-
-                    // The tight ink boxes of title and artist as shown, elided text included.
-                    TextMetrics {
-                        id: titleShown
-                        font: songName.font
-                        text: songName.text
-                        elide: Text.ElideRight
-                        elideWidth: songName.width
-                    }
-                    TextMetrics { id: titleInk; font: songName.font; text: titleShown.elidedText }
-                    TextMetrics {
-                        id: artistShown
-                        font: artistName.font
-                        text: artistName.text
-                        elide: Text.ElideRight
-                        elideWidth: artistName.width
-                    }
-                    TextMetrics { id: artistInk; font: artistName.font; text: artistShown.elidedText }
-
-                    contentItem: RowLayout {
+                    // A row layout of the cover tile and the details, spacing 9, both centred.
+                    contentItem: Item {
                         id: content
-                        spacing: 9
+                        implicitHeight: Math.max(songRow.coverShown ? 48 : 0, details.height)
 
                         Rectangle {
                             objectName: "coverTile"
                             visible: songRow.coverShown
-                            Layout.preferredWidth: 48
-                            Layout.preferredHeight: 48
-                            Layout.alignment: Qt.AlignVCenter
+                            y: Math.round((content.height - 48) / 2)
+                            width: 48
+                            height: 48
                             color: Theme.colors.background.control
                             radius: Theme.compactControlRadius
 
                             IconImage {
-                                anchors.centerIn: parent
+                                x: 14
+                                y: 14
                                 width: 20
                                 height: 20
                                 sourceSize: Theme.iconSourceSize(20, 20)
@@ -378,7 +387,8 @@ Rectangle {
                             Image {
                                 id: cover
                                 objectName: "coverImage"
-                                anchors.fill: parent
+                                width: 48
+                                height: 48
                                 visible: status === Image.Ready
                                 asynchronous: true
                                 fillMode: Image.PreserveAspectCrop
@@ -390,112 +400,104 @@ Rectangle {
                             }
                         }
 
+                        // A column, spacing 1: title, artist, variant and the badges; the artist
+                        // takes the spare height while the details are aligned to the cover.
                         Item {
+                            id: details
                             objectName: "songDetails"
-                            Layout.fillWidth: true
-                            Layout.minimumWidth: 0
-                            Layout.alignment: Qt.AlignVCenter
-                            implicitHeight: songRow.alignedToCover ? 48 : details.implicitHeight
-                            Layout.preferredHeight: implicitHeight
 
-                            ColumnLayout {
-                                id: details
-                                width: parent.width
-                                height: parent.height
-                                spacing: 1
+                            readonly property int lineHeight: Theme.uiFontSize
+                            readonly property real artistHeight: songRow.alignedToCover ? 48 - (lineHeight + 3) - 17
+                                                                                        : lineHeight
+                            readonly property real badgeTop: lineHeight + 3 + artistHeight + 1
+                                                             + (variantName.visible ? lineHeight + 1 : 0)
 
-                                Text {
-                                    id: songName
-                                    objectName: "songName"
-                                    Layout.fillWidth: true
-                                    Layout.preferredHeight: Theme.uiFontSize + 2
-                                    text: songRow.title
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    color: songRow.titleColor
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.uiFontSize
-                                    font.weight: Font.DemiBold
-                                    verticalAlignment: Text.AlignVCenter
-                                    // Aligned: the ink's top on the tile's top edge.
-                                    transform: Translate {
-                                        y: songRow.alignedToCover
-                                           ? -(songName.y + songName.inkTop) : 0
+                            x: songRow.coverShown ? 57 : 0
+                            y: Math.round((content.height - height) / 2)
+                            width: Math.max(0, content.width - x)
+                            height: songRow.alignedToCover ? 48 : badgeTop + badgeFlow.height
+
+                            Text {
+                                id: songName
+                                objectName: "songName"
+                                // Aligned: the ink's top on the tile's top edge.
+                                y: songRow.alignedToCover ? -((height - contentHeight) / 2 + titleMetrics.ascent
+                                                              + songRow.titleInk.y)
+                                                          : 0
+                                width: details.width
+                                height: details.lineHeight + 2
+                                text: songRow.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: songRow.titleColor
+                                font: titleMetrics.font
+                                verticalAlignment: Text.AlignVCenter
+                            }
+
+                            Text {
+                                id: artistName
+                                objectName: "artistName"
+                                // Aligned: the ink's centre halfway between the title's ink and the badges.
+                                y: songRow.alignedToCover && text !== ""
+                                   ? (songRow.titleInk.height + (48 - 16)) / 2
+                                     - ((height - contentHeight) / 2 + artistMetrics.ascent + songRow.artistInk.y
+                                        + songRow.artistInk.height / 2)
+                                   : details.lineHeight + 3
+                                width: details.width
+                                height: details.artistHeight
+                                text: songRow.artist
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: Theme.colors.text.secondary
+                                font: artistMetrics.font
+                                verticalAlignment: Text.AlignVCenter
+                            }
+
+                            Text {
+                                id: variantName
+                                objectName: "variantName"
+                                visible: songRow.variant !== ""
+                                y: details.lineHeight + 3 + details.artistHeight + 1
+                                width: details.width
+                                height: details.lineHeight
+                                text: songRow.variant
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: songRow.selected || songRow.highlighted ? Theme.colors.text.primary
+                                                                               : Theme.colors.text.secondary
+                                font.family: Theme.uiFont
+                                font.pixelSize: Theme.uiFontSize - 1
+                                verticalAlignment: Text.AlignVCenter
+                            }
+
+                            Flow {
+                                id: badgeFlow
+                                objectName: "badgeFlow"
+                                y: details.badgeTop
+                                width: details.width
+                                height: Math.max(16, implicitHeight)
+                                spacing: 4
+
+                                Repeater {
+                                    model: songRow.difficulties
+
+                                    delegate: DifficultyBadge {
+                                        required property var modelData
+                                        objectName: "chartLibraryDifficultyBadge"
+                                        difficultyId: Number(modelData.id)
+                                        text: String(modelData.level || "").trim() !== ""
+                                              ? String(modelData.level).trim() : String(modelData.shortName)
+                                        Accessible.name: qsTrId("action.open") + " "
+                                                         + qsTrId("library.difficulty." + difficultyId)
+                                        onClicked: root.openSongAt(songRow.index, difficultyId)
                                     }
-                                    readonly property real inkTop: (height - contentHeight) / 2 + titleMetrics.ascent
-                                                                   + titleInk.tightBoundingRect.y
-                                    FontMetrics { id: titleMetrics; font: songName.font }
                                 }
 
-                                Text {
-                                    id: artistName
-                                    objectName: "artistName"
-                                    Layout.fillWidth: true
-                                    Layout.preferredHeight: Theme.uiFontSize
-                                    Layout.fillHeight: songRow.alignedToCover
-                                    text: songRow.artist
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    color: Theme.colors.text.secondary
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.secondaryFontSize
-                                    verticalAlignment: Text.AlignVCenter
-                                    // Aligned: the ink's centre halfway between the title's ink and the badges.
-                                    readonly property real inkCentre: (height - contentHeight) / 2
-                                        + artistMetrics.ascent + artistInk.tightBoundingRect.y
-                                        + artistInk.tightBoundingRect.height / 2
-                                    transform: Translate {
-                                        y: songRow.alignedToCover && artistName.text !== ""
-                                           ? (titleInk.tightBoundingRect.height + (48 - 16))
-                                             / 2 - (artistName.y + artistName.inkCentre)
-                                           : 0
-                                    }
-                                    FontMetrics { id: artistMetrics; font: artistName.font }
-                                }
+                                Repeater {
+                                    model: songRow.difficulties.length === 0 ? 1 : 0
 
-                                Text {
-                                    id: variantName
-                                    objectName: "variantName"
-                                    visible: songRow.variant !== ""
-                                    Layout.fillWidth: true
-                                    Layout.preferredHeight: Theme.uiFontSize
-                                    text: songRow.variant
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    color: songRow.selected || songRow.highlighted ? Theme.colors.text.primary
-                                                                                   : Theme.colors.text.secondary
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.uiFontSize - 1
-                                    verticalAlignment: Text.AlignVCenter
-                                }
-
-                                Flow {
-                                    id: badgeFlow
-                                    objectName: "badgeFlow"
-                                    Layout.fillWidth: true
-                                    Layout.minimumHeight: 16
-                                    Layout.preferredHeight: implicitHeight
-                                    spacing: 4
-
-                                    Repeater {
-                                        model: songRow.difficulties
-
-                                        delegate: DifficultyBadge {
-                                            required property var modelData
-                                            objectName: "chartLibraryDifficultyBadge"
-                                            difficultyId: Number(modelData.id)
-                                            text: String(modelData.level || "").trim() !== ""
-                                                  ? String(modelData.level).trim() : String(modelData.shortName)
-                                            Accessible.name: qsTrId("action.open") + " "
-                                                             + qsTrId("library.difficulty." + difficultyId)
-                                            onClicked: root.openSongAt(songRow.index, difficultyId)
-                                        }
-                                    }
-
-                                    DifficultyBadge {
+                                    delegate: CreateDifficultyBadge {
                                         objectName: "chartLibraryCreateDifficulty"
-                                        visible: songRow.difficulties.length === 0
-                                        createBadge: true
                                         Accessible.name: qsTrId("action.new")
                                         onClicked: root.openSongAt(songRow.index)
                                         Keys.onReturnPressed: root.openSongAt(songRow.index)
@@ -565,13 +567,15 @@ Rectangle {
         }
     }
 
-    component DifficultyBadge: AbstractButton {
+    // The face every badge shares: 30 by 16, tinted with its colour; its tool tip
+    // is made on the first hover.
+    component BadgeButton: AbstractButton {
         id: badge
 
-        property int difficultyId: 0
-        property bool createBadge: false
-        readonly property color badgeColor: createBadge ? Theme.colors.text.secondary
-                                                        : Theme.difficultyColor(difficultyId)
+        property color badgeColor: Theme.colors.text.secondary
+        property string tipText
+        property bool tipWanted: false
+        property Tooltip tip: null
         readonly property bool lively: hovered || down
 
         implicitWidth: 30
@@ -579,6 +583,10 @@ Rectangle {
         padding: 0
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
+        onHoveredChanged: {
+            if (hovered && !tip)
+                tip = badgeTip.createObject(badge, { parent: badge, badge: badge })
+        }
 
         background: Rectangle {
             radius: Theme.smallControlRadius
@@ -588,29 +596,40 @@ Rectangle {
             border.color: badge.visualFocus ? Theme.colors.accent.focus
                                             : Qt.rgba(badge.badgeColor.r, badge.badgeColor.g, badge.badgeColor.b, 0.75)
         }
+    }
+
+    component DifficultyBadge: BadgeButton {
+        id: difficultyBadge
+
+        property int difficultyId: 0
+
+        badgeColor: Theme.difficultyColor(difficultyId)
+        tipText: text
+        tipWanted: badgeLabel.truncated
+
+        contentItem: Text {
+            id: badgeLabel
+            objectName: "badgeLabel"
+            leftPadding: 1
+            rightPadding: 1
+            text: difficultyBadge.text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: Theme.colors.text.primary
+            font: root.badgeFont
+        }
+    }
+
+    // The badge of a song without difficulties.
+    component CreateDifficultyBadge: BadgeButton {
+        tipText: qsTrId("action.new")
+        tipWanted: true
 
         contentItem: Item {
-            Text {
-                id: badgeLabel
-                objectName: "badgeLabel"
-                anchors.fill: parent
-                leftPadding: 1
-                rightPadding: 1
-                visible: !badge.createBadge
-                text: badge.text
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                color: Theme.colors.text.primary
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.compactFontSize
-                font.weight: Font.Medium
-            }
-
             IconImage {
                 anchors.centerIn: parent
-                visible: badge.createBadge
                 width: 12
                 height: 12
                 sourceSize: Theme.iconSourceSize(12, 12)
@@ -618,10 +637,29 @@ Rectangle {
                 color: Theme.colors.text.primary
             }
         }
+    }
+
+    Component {
+        id: songTip
 
         Tooltip {
-            text: badge.createBadge ? qsTrId("action.new") : badge.text
-            visible: badge.hovered && (badge.createBadge || badgeLabel.truncated)
+            property Item row
+
+            objectName: "chartLibrarySongTooltip"
+            text: row ? [row.title, row.artist, row.variant].filter(function(part) { return part !== "" }).join("\n")
+                      : ""
+            visible: !!row && row.hovered && row.elided
+        }
+    }
+
+    Component {
+        id: badgeTip
+
+        Tooltip {
+            property Item badge
+
+            text: badge ? badge.tipText : ""
+            visible: !!badge && badge.hovered && badge.tipWanted
         }
     }
 
