@@ -329,13 +329,7 @@ bool Bootstrap::hookRootWindow(QQuickWindow* window)
 
 void Bootstrap::bringRootWindowForward()
 {
-    QQuickWindow* window = m_rootWindow;
-    if (!window)
-        return;
-    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->setVisible(true);
-    window->raise();
-    window->requestActivate();
+    bringWindowForward(m_rootWindow);
 }
 
 void Bootstrap::openCoverWindow(int difficultyId)

@@ -93,4 +93,7 @@ private:
     double m_titleBarHeight = 0;
 };
 
+// Restores a minimised window, shows it, raises it and asks for activation.
+void bringWindowForward(QWindow* window);
+
 } // namespace vorlane::ui

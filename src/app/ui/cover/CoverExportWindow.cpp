@@ -120,13 +120,9 @@ bool CoverExportWindow::open(QWindow* parentWindow, int difficultyId)
 
 void CoverExportWindow::raise()
 {
-    QQuickWindow* window = m_quickWindow;
-    if (!window || m_closeRequested)
+    if (m_closeRequested)
         return;
-    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->setVisible(true);
-    window->raise();
-    window->requestActivate();
+    bringWindowForward(m_quickWindow);
 }
 
 void CoverExportWindow::requestDifficulty(int difficultyId)

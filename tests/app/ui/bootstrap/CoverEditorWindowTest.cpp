@@ -1,6 +1,7 @@
 // The Cover Editor as the workbench opens it: the real bootstrap with the demo
 // chart on the private X screen under Openbox, the window facts as the X
 // server reports them, and the ways it closes.
+#include "EditorStartup.h"
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/cover/CoverExportSession.h"
@@ -78,15 +79,8 @@ class CoverEditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QCoreApplication::setApplicationName(u"Vorlane"_s);
-        QQuickStyle::setStyle(u"Basic"_s);
+        test::prepareEditorStart();
         ASSERT_TRUE(m_charts.isValid());
-        app_preferences::updatePreferencesDocument([](QJsonObject& document) {
-            QJsonObject ui = document.value("ui"_L1).toObject();
-            ui.insert("setup_completed"_L1, true);
-            document.insert("ui"_L1, ui);
-        });
-        LocaleService::instance()->applyEffectiveLanguage();
         for (const char* name : { "first", "second" }) {
             const QString folder = m_charts.filePath(QString::fromLatin1(name));
             QDir().mkpath(folder);

@@ -1,6 +1,7 @@
 // The chart download page in the real window on a private X screen, against our
 // local chart service: a search, suggestions, selection, a download and its
 // notice, with a chart whose title is markup that must never be fetched.
+#include "EditorStartup.h"
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/net/NetModel.h"
@@ -37,16 +38,8 @@ class NetDownloadPageWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QCoreApplication::setApplicationName(u"Vorlane"_s);
-        QQuickStyle::setStyle(u"Basic"_s);
+        test::prepareEditorStart();
         ASSERT_TRUE(m_out.isValid());
-        app_preferences::updatePreferencesDocument([](QJsonObject& document) {
-            QJsonObject ui = document.value("ui"_L1).toObject();
-            ui.insert("setup_completed"_L1, true);
-            document.insert("ui"_L1, ui);
-        });
-        // As the program's main does: the catalogue of the preferred language.
-        LocaleService::instance()->applyEffectiveLanguage();
     }
 
     void TearDown() override
