@@ -170,7 +170,7 @@ void BM_WorkerProgressLines(benchmark::State& state)
         VideoExportSnapshot job;
         job.jobId = u"bench"_s;
         std::int64_t linesNs = 0;
-        int lines = 0;
+        int calls = 0;
         QElapsedTimer timer;
         timer.start();
         const VideoExportResult result = VideoExportController::exportPreparedTask(
@@ -179,7 +179,7 @@ void BM_WorkerProgressLines(benchmark::State& state)
                 line.start();
                 app::entry::writeWorkerProgressEvent(job, percent, message);
                 linesNs += line.nsecsElapsed();
-                ++lines;
+                ++calls;
                 return false;
             });
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -192,7 +192,7 @@ void BM_WorkerProgressLines(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
-        state.counters["lines"] = lines;
+        state.counters["calls"] = calls;
         state.counters["lines_ms"] = double(linesNs) / 1e6;
         state.counters["lines_share_percent"] = 100.0 * double(linesNs) / 1e9 / seconds;
         state.counters["vs_in_process_percent"] = 100.0 * (seconds - inProcessSeconds) / inProcessSeconds;

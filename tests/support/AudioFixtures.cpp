@@ -1,5 +1,7 @@
 #include "support/AudioFixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -77,6 +79,18 @@ std::vector<float> impulseSamples(int frames, int at, float height)
     if (at >= 0 && at < frames)
         out[size_t(at)] = height;
     return out;
+}
+
+bool writeImpulseSfxFolder(const QString& folder, int sampleRate)
+{
+    QDir().mkpath(folder);
+    const QByteArray click = pcm16WaveBytes(impulseSamples(64, 0), 1, sampleRate);
+    for (const char* name : { "answer.wav", "tap_perfect.wav", "judge.wav", "break.wav", "clock.wav" }) {
+        QFile file(QDir(folder).filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(click) != click.size())
+            return false;
+    }
+    return true;
 }
 
 QString ffmpegProgram()

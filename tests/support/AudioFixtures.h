@@ -19,6 +19,11 @@ std::vector<float> sineSamples(double frequency, double seconds, int sampleRate,
 // Mono silence with one sample of value `height` at frame `at`.
 std::vector<float> impulseSamples(int frames, int at, float height = 1.0f);
 
+// The preview's hit sounds ("answer", "tap_perfect", "judge", "break", "clock")
+// as one-sample clicks in `folder` (made when missing), for an export's
+// VORLANE_PREVIEW_SFX_DIR; false when a file cannot be written.
+bool writeImpulseSfxFolder(const QString& folder, int sampleRate = 48000);
+
 // The ffmpeg program, empty when it is not installed.
 QString ffmpegProgram();
 // Runs ffmpeg quietly with the arguments; false (with its error text) on failure.

@@ -66,13 +66,11 @@ protected:
         QDir().mkpath(root.filePath(u"bin"_s));
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(VORLANE_EXECUTABLE), program));
         QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        // The built-in skin, where the program looks for its assets.
+        ASSERT_TRUE(QFile::link(QStringLiteral(VORLANE_BUILT_ASSETS), root.filePath(u"bin/assets"_s)));
 
         sfxDir = root.filePath(u"sfx"_s);
-        QDir().mkpath(sfxDir);
-        std::vector<float> impulse(64, 0.0f);
-        impulse[0] = 1.0f;
-        for (const char* name : { "answer.wav", "tap_perfect.wav", "judge.wav", "break.wav", "clock.wav" })
-            test::writeFileBytes(sfxDir + u'/' + QLatin1String(name), test::pcm16WaveBytes(impulse, 1, kSampleRate));
+        ASSERT_TRUE(test::writeImpulseSfxFolder(sfxDir, kSampleRate));
 
         // One tap at 1.0 s over a 440 Hz track.
         chartDir = root.filePath(u"chart"_s);

@@ -120,11 +120,7 @@ protected:
     void writeSfxFolder()
     {
         sfxDir = root.filePath(u"sfx"_s);
-        QDir().mkpath(sfxDir);
-        std::vector<float> impulse(64, 0.0f);
-        impulse[0] = 1.0f;
-        for (const char* name : { "answer.wav", "tap_perfect.wav", "judge.wav", "break.wav", "clock.wav" })
-            test::writeFileBytes(sfxDir + u'/' + QLatin1String(name), test::pcm16WaveBytes(impulse, 1, kSampleRate));
+        ASSERT_TRUE(test::writeImpulseSfxFolder(sfxDir, kSampleRate));
     }
 
     VideoExportResult exportTask(const VideoExportTask& t)
