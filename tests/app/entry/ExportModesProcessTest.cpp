@@ -56,6 +56,17 @@ struct ProcessRun {
         return names;
     }
     QStringList errorLines() const { return standardError.split(u'\n', Qt::SkipEmptyParts); }
+    // Standard error from the first line that starts with `prefix`: what the
+    // mode printed last, after the messages of the platform's libraries.
+    QStringList errorLinesFrom(const QString& prefix) const
+    {
+        const QStringList lines = errorLines();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith(prefix))
+                return lines.mid(i);
+        }
+        return {};
+    }
 };
 
 class ExportModesProcessTest : public ::testing::Test {
@@ -472,8 +483,6 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesInvalidOptions)
 // of the export's own checks with its detail on standard error and code 1.
 TEST_F(ExportModesProcessTest, CommandLineExportsOneDifficultyAndReportsWhatItRead)
 {
-    // The copy finds the built assets (the skins) beside itself, as an installation does.
-    ASSERT_TRUE(QFile::link(QStringLiteral(VORLANE_BUILT_ASSETS), root.filePath(u"bin/assets"_s)));
     const QStringList small { u"-r"_s, u"160x120"_s, u"-f"_s, u"10"_s, u"--duration"_s, u"1"_s };
 
     const ProcessRun done
@@ -497,18 +506,21 @@ TEST_F(ExportModesProcessTest, CommandLineExportsOneDifficultyAndReportsWhatItRe
     QDir().mkpath(legacy);
     QStringEncoder shiftJis("Shift_JIS");
     test::writeFileBytes(legacy + u"/maidata.txt"_s, shiftJis.encode(u"&title=曲\n&inote_4=(120){4},1,2,\nE\n"_s));
-    const ProcessRun silent = run(
-        QStringList { u"--export-video"_s, u"--chart"_s, legacy, u"-d"_s, u"expert"_s } + small, QByteArray(), environment());
+    const ProcessRun silent
+        = run(QStringList { u"--export-video"_s, u"--chart"_s, legacy, u"-d"_s, u"expert"_s } + small, QByteArray(),
+            environment());
     EXPECT_EQ(silent.exitCode, 0) << silent.standardError.toStdString();
     const QStringList lines = QString::fromUtf8(silent.standardOutput).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7) << silent.standardOutput.constData();
     EXPECT_TRUE(lines.at(0).startsWith(u"Video export success: "_s + legacy + u"/"_s)) << lines.at(0).toStdString();
     EXPECT_TRUE(lines.at(0).endsWith(u"_EXP.mp4"_s)) << lines.at(0).toStdString();
-    EXPECT_EQ(lines.mid(2), (QStringList { u"difficulty=EXP"_s, u"encoding=system"_s, u"noteCount=2"_s,
-                                u"trackPath=(none)"_s, u"skinLoaded=1"_s }));
+    EXPECT_EQ(lines.mid(2),
+        (QStringList {
+            u"difficulty=EXP"_s, u"encoding=system"_s, u"noteCount=2"_s, u"trackPath=(none)"_s, u"skinLoaded=1"_s }));
 
-    const ProcessRun missing = run(
-        QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-d"_s, u"REM"_s } + small, QByteArray(), environment());
+    const ProcessRun missing
+        = run(QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-d"_s, u"REM"_s } + small, QByteArray(),
+            environment());
     EXPECT_FALSE(missing.crashed);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.standardOutput.isEmpty()) << missing.standardOutput.constData();
@@ -517,11 +529,83 @@ TEST_F(ExportModesProcessTest, CommandLineExportsOneDifficultyAndReportsWhatItRe
     ASSERT_GE(at, 0) << missing.standardError.toStdString();
     EXPECT_EQ(errors.value(at + 1), u"requested=REM available=MAS"_s);
 
-    const ProcessRun late = run(QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"160x120"_s,
-                                    u"--start"_s, u"100"_s },
+    const ProcessRun late = run(
+        QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"160x120"_s, u"--start"_s, u"100"_s },
         QByteArray(), environment());
     EXPECT_EQ(late.exitCode, 1);
     EXPECT_TRUE(late.errorLines().contains(u"Video export failed: content duration is not positive"_s))
         << late.standardError.toStdString();
     EXPECT_TRUE(late.errorLines().contains(u"start=100.000 total=4.000"_s)) << late.standardError.toStdString();
+}
+
+// One difficulty to an MP4 in a folder named with a trailing separator, then
+// the first half second of the same.
+TEST_F(ExportModesProcessTest, CommandLineExportsOneDifficulty)
+{
+    const QString folder = root.filePath(u"renders"_s);
+    const ProcessRun result
+        = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"--difficulty"_s, u" mas "_s, u"--resolution"_s,
+                  u"320x240"_s, u"--duration"_s, u"1"_s, u"--output"_s, folder + u'/' },
+            QByteArray(), environment());
+    ASSERT_FALSE(result.crashed) << result.standardError.toStdString();
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    const QString file = folder + u"/Test_MAS.mp4"_s;
+    EXPECT_EQ(QString::fromUtf8(result.standardOutput),
+        u"Video export success: %1\nchart=%2\ndifficulty=MAS\nencoding=utf8\nnoteCount=1\ntrackPath=%3\n"
+        "skinLoaded=1\n"_s.arg(file, chartDir + u"/maidata.txt"_s, chartDir + u"/track.wav"_s));
+    QJsonObject probed = probe(file);
+    QJsonObject video = stream(probed, u"video"_s);
+    EXPECT_EQ(video.value(u"nb_read_frames"_s).toString(), u"180"_s);
+    EXPECT_EQ(video.value(u"r_frame_rate"_s).toString(), u"60/1"_s);
+    EXPECT_EQ(video.value(u"width"_s).toInt(), 320);
+    EXPECT_EQ(video.value(u"height"_s).toInt(), 240);
+    stream(probed, u"audio"_s);
+
+    const ProcessRun preview
+        = run({ u"--export-video"_s, u"--chart"_s, chartDir + u"/maidata.txt"_s, u"--resolution"_s, u"320x240"_s,
+                  u"--duration"_s, u"1"_s, u"--preview-seconds"_s, u"0.5"_s, u"--output"_s, folder + u"/Preview"_s },
+            QByteArray(), environment());
+    ASSERT_EQ(preview.exitCode, 0) << preview.standardError.toStdString();
+    EXPECT_TRUE(
+        preview.standardOutput.startsWith("Video export success: " + QFile::encodeName(folder) + "/Preview.mp4\n"));
+    probed = probe(folder + u"/Preview.mp4"_s);
+    EXPECT_EQ(stream(probed, u"video"_s).value(u"nb_read_frames"_s).toString(), u"30"_s);
+}
+
+// A failing export run: its error and details on standard error, never a
+// success line; the fatal line names the command line's export entry.
+TEST_F(ExportModesProcessTest, CommandLineReportsAFailedExport)
+{
+    // ffmpeg is taken from the search path: without it the export itself fails.
+    QProcessEnvironment env = environment();
+    env.insert(u"PATH"_s, root.filePath(u"no-tools"_s));
+    const ProcessRun failed = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s,
+                                      u"1"_s, u"-o"_s, outDir + u'/' },
+        QByteArray(), env);
+    ASSERT_FALSE(failed.crashed);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.standardOutput.isEmpty());
+    const QStringList lines = failed.errorLinesFrom(u"Video export failed: "_s);
+    ASSERT_GE(lines.size(), 4) << failed.standardError.toStdString();
+    EXPECT_EQ(lines.mid(0, 2),
+        (QStringList { u"Video export failed: ffmpeg executable was not found."_s,
+            u"Place ffmpeg under app/ffmpeg or set VORLANE_FFMPEG_PATH."_s }));
+    EXPECT_EQ(lines.filter(u"Export log: "_s).size(), 1) << failed.standardError.toStdString();
+    const QString fatal = QString::fromUtf8(test::readFileBytes(logDir + u"/vorlane_fatal.log"_s));
+    EXPECT_TRUE(fatal.contains(u"VideoExportController::exportFullPreview"_s)) << fatal.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outDir + u"/Test_MAS.mp4"_s));
+}
+
+// Without any display the command line ends with the export's own failure.
+TEST_F(ExportModesProcessTest, CommandLineWithoutADisplayFailsHonestly)
+{
+    const ProcessRun result = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s,
+                                      u"1"_s, u"-o"_s, outDir + u'/' },
+        QByteArray(), withoutDisplay());
+    ASSERT_FALSE(result.crashed) << result.standardError.toStdString();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    EXPECT_TRUE(result.errorLines().contains(u"Video export failed: Failed to initialize Quick export renderer."_s))
+        << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(u"failed to create Quick export OpenGL context"_s));
 }
