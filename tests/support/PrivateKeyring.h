@@ -33,7 +33,9 @@ private:
     bool startBus();
     bool startDaemon();
 
-    QTemporaryDir m_runtime;
+    // Short and outside the test's folders: the daemon's control socket lies
+    // below it, and a socket path is cut at 108 bytes.
+    QTemporaryDir m_runtime { QStringLiteral("/tmp/vorlane-keyring-XXXXXX") };
     QProcess m_bus;
     QProcess m_daemon;
     QByteArray m_oldAddress;
