@@ -2,6 +2,7 @@
 // chart on the private X screen under Openbox, the window facts as the X
 // server reports them, and the ways it closes.
 #include "EditorStartup.h"
+#include "app/ui/assets/AssetPaths.h"
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/cover/CoverExportSession.h"
@@ -10,6 +11,7 @@
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "export/cover/CoverFramePlaybackController.h"
 #include "app/ui/workbench/PageHost.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
 #include "support/TestSupport.h"
@@ -20,9 +22,11 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -215,6 +219,104 @@ TEST_F(CoverEditorWindowTest, ShutdownWaitsForTheCoverWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_bootstrap->rootWindow(); }, 10000));
     EXPECT_TRUE(cover.isNull());
     EXPECT_FALSE(finishedBeforeCover) << "the shutdown finishes after the cover window went";
+}
+
+// The inspector inside the real window: a chart frame chosen from the layer
+// list puts the keyboard on its transport, whose keys reach the real session;
+// the Layout menu opens below its button with its rows and Escape closes it,
+// as it does the preset manager.
+TEST_F(CoverEditorWindowTest, TheInspectorTakesTheKeysOfAChartFrameAndTheLayoutMenuOpensBelowItsButton)
+{
+    // The skins of the build, which the chart frame's stills draw with.
+    ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+    const auto restore = qScopeGuard([] { ui::setAssetDirectoryOverride(QString()); });
+    start();
+    CoverExportWindow* cover = openCover();
+    ASSERT_TRUE(cover);
+    QQuickWindow* window = cover->window();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+    CoverExportSession* session = cover->session();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->busy() && session->chartFrameAvailable(); }, 20000));
+    const auto find = [&](const char* name) { return window->findChild<QObject*>(QString::fromLatin1(name)); };
+    const auto centre = [](QObject* object) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
+    };
+    const auto menuRow = [](QObject* menu, const QString& text) -> QQuickItem* {
+        const int count = menu->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            if (row && row->property("text").toString() == text)
+                return row;
+        }
+        return nullptr;
+    };
+
+    session->addChartFrameLayer();
+    const QString key = session->activeLayerKey();
+    ASSERT_TRUE(key.startsWith(u"chartFrame"_s));
+    QObject* page = find("coverExportPage");
+    ASSERT_TRUE(page);
+    QMetaObject::invokeMethod(page, "selectLayerFromUi", Q_ARG(QVariant, key));
+    auto* transport = qobject_cast<QQuickItem*>(find("frameTimeControls"));
+    ASSERT_TRUE(transport);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transport->hasActiveFocus(); }, 10000));
+
+    QTest::keyPress(window, Qt::Key_Right);
+    EXPECT_TRUE(session->framePlayback()->keySeekActive());
+    QTest::keyRelease(window, Qt::Key_Right);
+    EXPECT_FALSE(session->framePlayback()->keySeekActive());
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_NEAR(session->activeChartFrameSeconds(), session->chartFrameDuration(), 0.01);
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_NEAR(session->activeChartFrameSeconds(), 0.0, 1e-9);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(session->chartFramePlaying());
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_FALSE(session->chartFramePlaying());
+    EXPECT_TRUE(transport->hasActiveFocus());
+
+    // Hidden, the frame's keys pass on: Right starts no seek.
+    session->setActiveLayerVisible(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(qobject_cast<QQuickItem*>(find("coverFrameTimeSlider"))->isEnabled());
+    QTest::keyPress(window, Qt::Key_Right);
+    EXPECT_FALSE(session->framePlayback()->keySeekActive());
+    QTest::keyRelease(window, Qt::Key_Right);
+
+    QObject* button = find("coverLayoutMenuButton");
+    QObject* menu = find("coverLayoutMenu");
+    ASSERT_TRUE(button && menu);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(button));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 10000));
+    auto* buttonItem = qobject_cast<QQuickItem*>(button);
+    auto* menuItem = menu->property("contentItem").value<QQuickItem*>();
+    EXPECT_GE(menuItem->mapToScene(QPointF(0, 0)).y(), buttonItem->mapToScene(QPointF(0, buttonItem->height())).y() - 1)
+        << "the menu opens below its button";
+    QQuickItem* placeholder = menuRow(menu, u"(No recent files)"_s);
+    ASSERT_TRUE(placeholder);
+    EXPECT_FALSE(placeholder->isEnabled());
+
+    // The Presets submenu's rows: the built-in that needs a chart frame is on for this chart.
+    QObject* presets = find("coverPresetMenu");
+    ASSERT_TRUE(presets);
+    QQuickItem* frameOnly = menuRow(presets, session->builtinPresets().value(1).toMap().value(u"label"_s).toString());
+    ASSERT_TRUE(frameOnly);
+    EXPECT_TRUE(frameOnly->isEnabled());
+    ASSERT_TRUE(menuRow(presets, u"Manage presets..."_s));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 10000));
+
+    // The manager opens over the window and Escape closes it.
+    QMetaObject::invokeMethod(menu, "managePresetsRequested");
+    QObject* dialog = find("coverPresetDialog");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 10000));
+    EXPECT_TRUE(g_qmlMessages.isEmpty()) << g_qmlMessages.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -32,15 +32,22 @@ ColumnLayout {
     spacing: Theme.settingsRowSpacing
     onSessionChanged: outputField.seenPath = outputFilePath()
 
+    // The label of the inspector's rows that are not a labelled slider or
+    // combo, in the page's label column; the Layer tab uses it too. The page
+    // has the same label as its own inline component, which these tabs cannot
+    // name: the page instantiates them, and the module refuses the cycle.
     component FormLabel: Text {
-        Layout.preferredWidth: tab.page.labelWidth
+        property int labelWidth: 88
+        Layout.preferredWidth: labelWidth
         Layout.minimumWidth: Layout.preferredWidth
         textFormat: Text.PlainText
         elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
         color: Theme.colors.text.secondary
         font.family: Theme.uiFont
         font.pixelSize: Theme.uiFontSize
     }
+
 
     LabeledCombo {
         comboObjectName: "coverResolutionCombo"
@@ -62,6 +69,7 @@ ColumnLayout {
         spacing: 4
 
         FormLabel {
+            labelWidth: tab.page.labelWidth
             text: qsTrId("cover.output")
         }
 

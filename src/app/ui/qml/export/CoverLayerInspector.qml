@@ -45,15 +45,6 @@ ColumnLayout {
     objectName: "coverLayerInspector"
     spacing: Theme.settingsRowSpacing
 
-    component FormLabel: Text {
-        Layout.preferredWidth: tab.page.labelWidth
-        Layout.minimumWidth: Layout.preferredWidth
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: Theme.colors.text.secondary
-        font.family: Theme.uiFont
-        font.pixelSize: Theme.uiFontSize
-    }
 
     // A switch shown from a layer flag; a toggle hands the new state on and
     // leaves the shown state to the layer again.
@@ -74,7 +65,8 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 4
 
-        FormLabel {
+        CoverCanvasSettings.FormLabel {
+            labelWidth: tab.page.labelWidth
             text: colorRow.label
         }
 
@@ -272,7 +264,8 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
 
-            FormLabel {
+            CoverCanvasSettings.FormLabel {
+                labelWidth: tab.page.labelWidth
                 text: qsTrId("cover.image_file")
             }
 
@@ -298,7 +291,8 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
 
-            FormLabel {
+            CoverCanvasSettings.FormLabel {
+                labelWidth: tab.page.labelWidth
                 text: qsTrId("cover.text_content")
             }
 
@@ -318,7 +312,8 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
 
-            FormLabel {
+            CoverCanvasSettings.FormLabel {
+                labelWidth: tab.page.labelWidth
                 text: qsTrId("cover.text_color")
             }
 
