@@ -241,6 +241,13 @@ bool VideoExportPreparedTask::prepareSoundtrack()
     }
     m_finalVideo = runtime::withExportExtension(t.outputPath, u"mp4"_s);
     m_finalWav = runtime::withExportExtension(t.outputPath, u"wav"_s);
+    // The output folder is made before any frame is rendered, so a path that
+    // cannot hold the files fails now rather than at the final rename.
+    const QString outputFolder = QFileInfo(m_finalVideo).absolutePath();
+    if (!QDir().mkpath(outputFolder)) {
+        const QString error = u"Unable to create the output folder."_s;
+        return fail(error, outputFolder, u"fail_output_folder"_s, u"path=%1"_s.arg(outputFolder));
+    }
     m_remuxStage = videoWanted() ? makeRemuxTempPath(m_finalVideo) : QString();
     m_wavStage = wavWanted() ? makeRemuxTempPath(m_finalWav) : QString();
     m_encodeTemp = m_taskDir->filePath(u"encoded_raw.mp4"_s);

@@ -347,16 +347,16 @@ TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
     {
         VideoExportTask both = task;
         both.outputMode = OutputMp4AndWav;
-        both.outputPath = outDir + u"/Both.WAV"_s;
+        both.outputPath = outDir + u"/not/yet/Both.WAV"_s; // a folder the export makes
         const test::LogTail log(logging::LogChannel::Export);
         const VideoExportResult result = exportTask(both);
         ASSERT_TRUE(result.success) << result.details.toStdString();
-        EXPECT_TRUE(QFile::exists(outDir + u"/Both.mp4"_s));
-        EXPECT_TRUE(QFile::exists(outDir + u"/Both.wav"_s));
+        EXPECT_TRUE(QFile::exists(outDir + u"/not/yet/Both.mp4"_s));
+        EXPECT_TRUE(QFile::exists(outDir + u"/not/yet/Both.wav"_s));
         EXPECT_TRUE(progress.contains(Progress { 97, u"Finalizing WAV audio..."_s }));
-        EXPECT_EQ(
-            log.lines(u"[export/export_success] outputs=%1|%2 "_s.arg(outDir + u"/Both.mp4"_s, outDir + u"/Both.wav"_s))
-                .size(),
+        EXPECT_EQ(log.lines(u"[export/export_success] outputs=%1|%2 "_s.arg(
+                                outDir + u"/not/yet/Both.mp4"_s, outDir + u"/not/yet/Both.wav"_s))
+                      .size(),
             1);
     }
 
@@ -439,6 +439,12 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
                 t.durationSeconds = 600.0;
             },
             {}, u"The size limit cannot hold the audio of this export."_s, u"fail_size_budget"_s },
+        { "output folder blocked by a file",
+            [](VideoExportTask& t, const QString& r) {
+                test::writeFileBytes(r + u"/blocker"_s, QByteArray("a file"));
+                t.outputPath = r + u"/blocker/Out.mp4"_s;
+            },
+            {}, u"Unable to create the output folder."_s, u"fail_output_folder"_s },
         { "no ffmpeg", [](VideoExportTask&, const QString&) {},
             { { "VORLANE_FFMPEG_PATH", "/nonexistent/ffmpeg" }, { "PATH", QFile::encodeName(emptyPath) } },
             u"ffmpeg executable was not found."_s, u"fail_ffmpeg_missing"_s },
