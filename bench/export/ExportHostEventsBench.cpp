@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 
 #include <benchmark/benchmark.h>
 
@@ -63,9 +64,17 @@ QByteArray progressLines()
     std::_Exit(0);
 }();
 
+// With the English catalogue, as a user sees it: without one every stage text
+// would stay its id and warn about its missing placeholders.
 QGuiApplication& app()
 {
-    return offscreenBenchApp("vorlane_export_host_events_bench");
+    QGuiApplication& instance = offscreenBenchApp("vorlane_export_host_events_bench");
+    static QTranslator english;
+    static const bool loaded
+        = english.load(QStringLiteral(":/i18n/en_US.qm")) && QCoreApplication::installTranslator(&english);
+    if (!loaded)
+        qFatal("the English catalogue did not load");
+    return instance;
 }
 
 void BM_WorkerProgressLines(benchmark::State& state)

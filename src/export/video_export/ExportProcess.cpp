@@ -67,7 +67,11 @@ QString formatCommandLine(const QString& program, const QStringList& arguments)
 QString collectProcessOutput(QProcess& process, int limit)
 {
     const QString out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    // A merged process has no error channel of its own: asking for it only makes
+    // Qt print a warning, which a worker's captured output would then carry.
+    const QString err = process.processChannelMode() == QProcess::MergedChannels
+        ? QString()
+        : QString::fromUtf8(process.readAllStandardError()).trimmed();
     QStringList lines;
     if (!out.isEmpty())
         lines << QStringLiteral("stdout: ") + truncateForLog(out, limit);

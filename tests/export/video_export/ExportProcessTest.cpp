@@ -145,6 +145,24 @@ TEST_F(ExportProcessTest, ProcessTexts)
         QStringLiteral("stdout: out0\nout1\nout2\nout3\nout4\nout5\nout6\nout7\nout8\nout9\n ...<truncated>\n"
                        "stderr: err0\nerr1\nerr2\nerr3\nerr4\nerr5\nerr6\nerr7\nerr8\nerr9\n ...<truncated>"));
 
+    // Merged channels: both streams arrive as stdout, and no warning about the
+    // missing error channel reaches this program's own output.
+    QProcess merged;
+    merged.setProcessChannelMode(QProcess::MergedChannels);
+    startShell(merged, QStringLiteral("echo out; echo err >&2"));
+    ASSERT_TRUE(merged.waitForFinished(5000));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
+    const QString mergedOutput = collectProcessOutput(merged, 100);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(mergedOutput, QStringLiteral("stdout: out\nerr"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+
     QProcess quiet;
     startShell(quiet, QStringLiteral("true"));
     ASSERT_TRUE(quiet.waitForFinished(5000));
