@@ -506,10 +506,16 @@ ColumnLayout {
                     enabled: frameTimeControls.inputEnabled
                     sliderFocusPolicy: Qt.NoFocus
                     keyForwardTarget: frameTimeControls
-                    // Whether the pointer moved since the handle was pressed: the
-                    // slider jumps to the pointer at the release even without a
-                    // movement, and such a jump is no preview.
+                    // Whether the held handle's reported moves are previews: the
+                    // slider jumps to the pointer at the release even when a press
+                    // on the handle never moved, and such a jump is no preview. A
+                    // press on the track beside the handle is a jump, and previews.
                     property bool pointerMoved: false
+
+                    function pressedOnHandle(x) {
+                        const handle = slider.handle
+                        return !!handle && x >= handle.x && x <= handle.x + handle.width
+                    }
 
                     onPressedChanged: {
                         if (!pressed)
@@ -532,7 +538,10 @@ ColumnLayout {
                         PointHandler {
                             target: null
                             acceptedButtons: Qt.LeftButton
-                            onActiveChanged: if (active) timeSlider.pointerMoved = false
+                            onActiveChanged: {
+                                if (active)
+                                    timeSlider.pointerMoved = !timeSlider.pressedOnHandle(point.pressPosition.x)
+                            }
                             onPointChanged: {
                                 if (active && point.position.x !== point.pressPosition.x)
                                     timeSlider.pointerMoved = true

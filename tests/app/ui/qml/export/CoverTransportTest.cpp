@@ -141,7 +141,7 @@ TEST_F(CoverTransportTest, KeysGoToTheReadoutWhileItIsEdited)
 
 // Losing the focus cancels; the handle cancels at its press, previews each
 // move and commits at the release, with no preview for a press and release
-// in place.
+// of the handle in place; a click on the track jumps.
 TEST_F(CoverTransportTest, SliderAndFocusDriveCancelPreviewCommit)
 {
     selectFrame();
@@ -170,6 +170,15 @@ TEST_F(CoverTransportTest, SliderAndFocusDriveCancelPreviewCommit)
     EXPECT_EQ(session->callsOf(u"commitActiveLayerFrameSeconds"_s).size(), 1);
     EXPECT_EQ(session->callsOf(u"previewActiveLayerFrameSeconds"_s).size(), calls.size() - 2);
     EXPECT_GT(session->property("activeChartFrameSeconds").toDouble(), 12.5);
+
+    // A click on the track beside the handle jumps there.
+    session->clearCalls();
+    auto* track = timeSlider()->property("slider").value<QQuickItem*>();
+    const QPointF far = track->mapToItem(timeSlider(), QPointF(track->width() - 12, track->height() / 2));
+    qml.click(timeSlider(), far);
+    ASSERT_EQ(session->calls().size(), 3) << session->calls().join(u' ').toStdString();
+    EXPECT_TRUE(session->calls().at(1).startsWith(u"previewActiveLayerFrameSeconds("_s));
+    EXPECT_GT(session->property("activeChartFrameSeconds").toDouble(), 100);
 }
 
 // The play button takes the focus for the transport and toggles; hiding the
