@@ -8,6 +8,10 @@
 // same size and 60 fps; it reports the frame stage's frames per second (first
 // to last frame report), the whole run against the output's length, and the
 // fixed cost before frame 0 without the soundtrack (mix and AAC encode).
+// BM_SceneFrames: the render context alone over the same 150 frames, with the
+// wall and the whole process's CPU time per frame (llvmpipe's threads
+// included); with VORLANE_BENCH_FRAMES_OUT set the frames go to that file as
+// raw premultiplied RGBA, for comparing two builds pixel by pixel.
 #include "app/entry/WindowlessMode.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "core/chart/parser/SimaiParser.h"
@@ -31,6 +35,8 @@
 #include <QThread>
 
 #include <atomic>
+
+#include <sys/resource.h>
 
 Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
 Q_IMPORT_QML_PLUGIN(Vorlane_IntroPlugin)
@@ -157,6 +163,62 @@ void BM_EncoderAloneFromFifo(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EncoderAloneFromFifo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_SceneFrames(benchmark::State& state)
+{
+    ensureApp();
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const VideoExportTask task = demoTask(QString(), size.width(), size.height());
+    ExportRenderContext context;
+    QString error;
+    context.loadSceneInputs(task, QString(), task.notes, {}, size, &error);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 2);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    if (!context.initializeRenderer(format, nullptr, &error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    context.renderFrame(size, true, false, 10.0, qQNaN()); // warm-up: shaders and textures
+    QFile out(qEnvironmentVariable("VORLANE_BENCH_FRAMES_OUT"));
+    const bool dump = !out.fileName().isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    double cpuSeconds = 0.0;
+    double wallSeconds = 0.0;
+    for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kSampleFrames; ++i) {
+            const QImage image = context.renderFrame(size, true, false, 10.0 + double(i) / kFps, qQNaN());
+            benchmark::DoNotOptimize(image.constBits());
+            if (dump) {
+                const QImage packed = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+                out.write(reinterpret_cast<const char*>(packed.constBits()), packed.sizeInBytes());
+            }
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        wallSeconds += double(timer.nsecsElapsed()) / 1e9;
+        cpuSeconds += processCpuSeconds() - cpuStart;
+    }
+    const double frames = double(state.iterations()) * kSampleFrames;
+    state.counters["fps"] = frames / wallSeconds;
+    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / frames;
+}
+BENCHMARK(BM_SceneFrames)
+    ->Args({ kWidth, kHeight })
+    ->Args({ 1080, 1080 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 void BM_WholeExport(benchmark::State& state)
 {

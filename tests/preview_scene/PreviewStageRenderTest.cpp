@@ -212,6 +212,17 @@ TEST_F(StageRenderTest, MediaBrightnessPerScaleMode)
     const QImage bright = stage.render(frame);
     EXPECT_TRUE(near(bright.pixel(130, 200), blue));
     EXPECT_TRUE(near(bright.pixel(20, 200), red));
+
+    // Only the disc darkened: the dim then covers the play square alone, and
+    // the frame, its rim included, matches a dim over the whole frame whose
+    // outer darkness is too faint to show.
+    frame.brightnessInner = 0.25;
+    const QImage discOnly = stage.render(frame);
+    EXPECT_TRUE(near(discOnly.pixel(20, 200), red)) << "outside the disc as it is";
+    EXPECT_TRUE(near(discOnly.pixel(300, 200), scaled(blue, inner), 4)) << "inside the disc";
+    frame.brightnessOuter = 1.0 - 2e-6;
+    const QImage wholeFrame = stage.render(frame);
+    EXPECT_TRUE(discOnly == wholeFrame);
 }
 
 TEST_F(StageRenderTest, CentreDisplayShowsItsReadout)

@@ -311,13 +311,22 @@ QSGNode* PreviewStageBackgroundLayer::build(QSGNode* oldNode, const PreviewFrame
             root->dimNode = new StageBackgroundDimNode;
             root->appendChildNode(root->dimNode);
         }
-        const float w = float(std::max(1, renderSize.width()));
-        const float h = float(std::max(1, renderSize.height()));
+        const double w = std::max(1, renderSize.width());
+        const double h = std::max(1, renderSize.height());
+        QRectF area(0.0, 0.0, w, h);
+        // Without outer darkness nothing outside the play circle changes: the
+        // quad then covers the circle's square, with room for its soft rim.
+        if (outer <= 1e-6)
+            area = area.intersected(square.adjusted(-2.0, -2.0, 2.0, 2.0));
+        const float left = float(std::floor(area.left()));
+        const float top = float(std::floor(area.top()));
+        const float right = float(std::ceil(area.right()));
+        const float bottom = float(std::ceil(area.bottom()));
         QSGGeometry::Point2D* v = root->dimNode->quad()->vertexDataAsPoint2D();
-        v[0].set(0, 0);
-        v[1].set(w, 0);
-        v[2].set(0, h);
-        v[3].set(w, h);
+        v[0].set(left, top);
+        v[1].set(right, top);
+        v[2].set(left, bottom);
+        v[3].set(right, bottom);
         StageBackgroundDimMaterial* m = root->dimNode->dimMaterial();
         m->stageRect = frame;
         m->renderSize = renderSize;

@@ -22,13 +22,13 @@ void ExportQuickScene::create(QQuickWindow* window, QSize frameSize)
     m_stageRoot = new QQuickItem(content);
     m_background = new ExportQuickBackgroundItem(m_stageRoot);
     m_background->setZ(-1);
-    m_background->setVisible(m_backgroundEnabled);
     m_sceneRoot = new PreviewQuickSceneRoot(m_stageRoot);
     m_sceneRoot->setZ(0);
     m_hud = new PreviewQuickHudLayer(m_stageRoot);
     m_hud->setZ(1);
     m_hud->setTextColor(Qt::white);
     m_hud->setShadowColor(QColor(0, 0, 0, 190));
+    updateBackgroundVisibility();
     layoutItems(frameSize);
 }
 
@@ -146,7 +146,7 @@ void ExportQuickScene::setStageBackground(const QImage& picture, bool stillImage
         m_state.stageMediaType = picture.isNull() ? 0 : 2;
     }
     if (m_background != nullptr) {
-        m_background->setVisible(true);
+        updateBackgroundVisibility();
         m_background->applyBackgroundFrameState(m_state, m_backgroundPv, m_backgroundOpacity);
     }
 }
@@ -157,6 +157,17 @@ void ExportQuickScene::setSceneVisible(bool visible)
         m_sceneRoot->setVisible(visible);
     if (m_hud != nullptr)
         m_hud->setVisible(visible);
+    updateBackgroundVisibility();
+}
+
+void ExportQuickScene::updateBackgroundVisibility()
+{
+    if (m_background == nullptr)
+        return;
+    // The shown stage fills the frame with its own opaque background over the
+    // item, so drawing the item then is only work for the renderer.
+    const bool covered = m_sceneRoot != nullptr && m_sceneRoot->isVisible();
+    m_background->setVisible(m_backgroundEnabled && !covered);
 }
 
 } // namespace vorlane::video_export

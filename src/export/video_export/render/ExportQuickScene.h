@@ -17,9 +17,10 @@ class ExportQuickBackgroundItem;
 
 // The export scene both offscreen sessions draw: under the window's content
 // item a stage root holding the stage background (z −1, shown once a picture
-// was set), the preview stage (z 0), the heads-up display (z 1, white text,
-// shadow (0, 0, 0, 190)) and the intro overlay (z 2), with the frame state
-// they draw from. The window owns the items.
+// was set, and only while the stage that otherwise covers it is hidden), the
+// preview stage (z 0), the heads-up display (z 1, white text, shadow
+// (0, 0, 0, 190)) and the intro overlay (z 2), with the frame state they draw
+// from. The window owns the items.
 class ExportQuickScene {
 public:
     static constexpr quint32 kNoRevision = 0xFFFF;
@@ -58,6 +59,7 @@ public:
 
 private:
     void updateItems();
+    void updateBackgroundVisibility();
 
     preview::scene::PreviewFrameState m_state;
     quint32 m_revision = kNoRevision;

@@ -139,13 +139,21 @@ TEST_F(ExportSessionTest, DrawsTheStageWithItsBackgroundAndNotes)
         QImage still(200, 100, QImage::Format_RGB32);
         still.fill(QColor(220, 30, 30));
         fresh.setStageBackground(still, true, false, 1.0);
-        EXPECT_TRUE(fresh.scene().backgroundItem()->isVisible());
+        ExportQuickBackgroundItem* item = fresh.scene().backgroundItem();
+        EXPECT_FALSE(item->isVisible()) << "the shown stage covers it";
         EXPECT_EQ(fresh.scene().frameState().stageStillImage.cacheKey(), still.cacheKey());
         const QImage backed = fresh.readbackDirect(&error).copy();
         const QColor corner = backed.pixelColor(1, 1);
         EXPECT_GT(corner.red(), 60);
         EXPECT_GT(corner.red(), 3 * corner.blue()) << qPrintable(corner.name());
         EXPECT_EQ(corner.alpha(), 255);
+        // Drawn under the stage anyway, the item changes no pixel.
+        item->setVisible(true);
+        EXPECT_TRUE(fresh.readbackDirect(&error) == backed);
+        fresh.setSceneVisible(false);
+        EXPECT_TRUE(item->isVisible()) << "a hidden stage leaves it to show";
+        fresh.setSceneVisible(true);
+        EXPECT_FALSE(item->isVisible());
         EXPECT_TRUE(backed.save(pictures.filePath(u"stage_still_%1.png"_s.arg(size.width()))));
     }
 
