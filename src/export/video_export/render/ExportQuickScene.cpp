@@ -95,8 +95,14 @@ void ExportQuickScene::updateItems()
 {
     if (m_sceneRoot != nullptr)
         m_sceneRoot->update();
-    if (m_hud != nullptr)
-        m_hud->update();
+    if (m_hud == nullptr)
+        return;
+    // With every switch off the display paints nothing, yet as a painted item
+    // it would still upload and blend a transparent texture over the frame.
+    const bool anyHud
+        = m_state.showTimestamp || m_state.showDebugInfo || m_state.showObjectStatsHud || m_state.showChartInfoHud;
+    m_hud->setVisible(m_sceneRoot != nullptr && m_sceneRoot->isVisible() && anyHud);
+    m_hud->update();
 }
 
 void ExportQuickScene::setFrameState(const preview::scene::PreviewFrameState& state)
@@ -155,8 +161,7 @@ void ExportQuickScene::setSceneVisible(bool visible)
 {
     if (m_sceneRoot != nullptr)
         m_sceneRoot->setVisible(visible);
-    if (m_hud != nullptr)
-        m_hud->setVisible(visible);
+    updateItems();
     updateBackgroundVisibility();
 }
 

@@ -194,6 +194,29 @@ TEST_F(ExportSessionTest, PlayheadsChangeThePictureAndTheSamePlayheadRepeatsIt)
     EXPECT_TRUE(at(0.9).save(QDir(vorlane::test::renderPictureFolder()).filePath(u"stage_1920.png"_s)));
 }
 
+TEST_F(ExportSessionTest, TheHeadsUpDisplayIsLeftOutWhileItHasNothingToShow)
+{
+    start(QSize(320, 240));
+    PreviewQuickHudLayer* hud = session.scene().hud();
+    const QImage withTimestamp = at(0.5);
+    EXPECT_TRUE(hud->isVisible());
+    session.setPlayhead(false, false, 0.5, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(hud->isVisible()) << "every switch off";
+    QString error;
+    const QImage bare = session.readbackDirect(&error).copy();
+    ASSERT_FALSE(bare.isNull()) << qPrintable(error);
+    EXPECT_GT(vorlane::test::differingPixels(withTimestamp, bare), 20) << "the timestamp is gone";
+    // Drawn anyway, the empty display changes no pixel.
+    hud->setVisible(true);
+    EXPECT_TRUE(session.readbackDirect(&error) == bare);
+    session.setPlayhead(false, true, 0.5, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(hud->isVisible()) << "object statistics on";
+    session.setSceneVisible(false);
+    EXPECT_FALSE(hud->isVisible()) << "a hidden stage hides it";
+    session.setSceneVisible(true);
+    EXPECT_TRUE(hud->isVisible());
+}
+
 TEST_F(ExportSessionTest, PixelPackReadbackReturnsEachFrameTwoStepsLaterWithTheDirectBytes)
 {
     const vorlane::test::LogTail log(vorlane::logging::LogChannel::Export);
