@@ -2,13 +2,15 @@
 //
 //   vorlane_startup_bench startup [runs]   time from starting the program to
 //       its first drawn window, for the editor on the demo chart and for an
-//       empty Qt Quick window started the same way, runs alternating
+//       empty Qt Quick window started the same way, runs alternating; for the
+//       editor also the time until its window shows the chart's title
 //   vorlane_startup_bench edit [runs]      time from a key press in the editor
 //       to the analysis result of the largest community difficulty being
 //       applied (the runtime log's "phase=analysis_apply" line with the new
 //       syntax and finding counts), debounce included
 //
 // Each prints min / median / max in milliseconds (20 runs unless given).
+// VORLANE_STARTUP_BENCH_EDITOR names another editor binary to time instead.
 
 #include "support/XcbTestClient.h"
 
@@ -83,9 +85,10 @@ void stop(QProcess& process)
     }
 }
 
-// Milliseconds from starting `program` to its window titled `title` showing a drawn frame.
-qint64 timeToDrawn(XcbTestClient& x, const QString& program, const QStringList& arguments,
-    const QProcessEnvironment& env, const QString& title)
+// Milliseconds from starting `program` to its window showing a drawn frame with a
+// title that holds each of `titles` in turn (-1 for a step never reached).
+QList<qint64> timesToDrawn(XcbTestClient& x, const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& env, const QStringList& titles)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -94,12 +97,18 @@ qint64 timeToDrawn(XcbTestClient& x, const QString& program, const QStringList& 
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
-    std::uint32_t window = 0;
-    const bool drawn = waitFor(
-        [&] { return (window = window ? window : x.findWindowByTitle(title)) && x.hasDrawn(window); }, 60000, 2);
-    const qint64 elapsed = timer.elapsed();
+    QList<qint64> times;
+    for (const QString& title : titles) {
+        const bool drawn = waitFor(
+            [&] {
+                const std::uint32_t window = x.findWindowByTitle(title);
+                return window && x.hasDrawn(window);
+            },
+            60000, 2);
+        times.append(drawn ? timer.elapsed() : -1);
+    }
     stop(process);
-    return drawn ? elapsed : -1;
+    return times;
 }
 
 void printFigures(const char* name, QList<qint64> values)
@@ -116,27 +125,41 @@ void printFigures(const char* name, QList<qint64> values)
     std::fflush(stdout);
 }
 
+// The editor built beside the bench, or another build of it for a comparison.
+QString editorProgram()
+{
+    return qEnvironmentVariable("VORLANE_STARTUP_BENCH_EDITOR", QStringLiteral(VORLANE_EXECUTABLE));
+}
+
 int startup(XcbTestClient& x, const QString& display, int runs)
 {
     QList<qint64> editor;
+    QList<qint64> chart;
     QList<qint64> empty;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
-        empty.append(timeToDrawn(
-            x, QStringLiteral(VORLANE_EMPTY_WINDOW), {}, profile(home.path(), display), u"Empty Quick Window"_s));
+        empty.append(timesToDrawn(x, QStringLiteral(VORLANE_EMPTY_WINDOW), {}, profile(home.path(), display),
+            { u"Empty Quick Window"_s })
+                .first());
         QTemporaryDir editorHome;
-        const QString chart = editorHome.filePath(u"demo"_s);
-        QDir().mkpath(chart);
+        const QString folder = editorHome.filePath(u"demo"_s);
+        QDir().mkpath(folder);
         for (const QString& name : QDir(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo")).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/") + name, chart + u'/' + name);
-        editor.append(timeToDrawn(x, QStringLiteral(VORLANE_EXECUTABLE), { chart }, profile(editorHome.path(), display),
-            u"Vorlane Demo Beat"_s));
-        std::printf("run %d: empty %lld ms, editor %lld ms\n", i + 1, static_cast<long long>(empty.last()),
-            static_cast<long long>(editor.last()));
+            QFile::copy(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/") + name, folder + u'/' + name);
+        // The window's first frame (the shell, titled with the program's name),
+        // then the workbench with the chart open (its title in the window's).
+        const QList<qint64> times = timesToDrawn(x, editorProgram(), { folder },
+            profile(editorHome.path(), display), { u"Vorlane"_s, u"Vorlane Demo Beat"_s });
+        editor.append(times.at(0));
+        chart.append(times.at(1));
+        std::printf("run %d: empty %lld ms, editor window %lld ms, chart shown %lld ms\n", i + 1,
+            static_cast<long long>(empty.last()), static_cast<long long>(editor.last()),
+            static_cast<long long>(chart.last()));
         std::fflush(stdout);
     }
     printFigures("empty Qt Quick window", empty);
-    printFigures("editor on the demo chart", editor);
+    printFigures("editor window drawn", editor);
+    printFigures("editor with the chart shown", chart);
     return 0;
 }
 

@@ -76,6 +76,10 @@ template <typename T> void destroyOwned(std::unique_ptr<T>& field)
     object.reset();
 }
 
+// How long the workbench waits for the shell's first frame before it is created
+// anyway (a window restored minimized draws none).
+constexpr int kWorkbenchFrameWaitMs = 1500;
+
 } // namespace
 
 Bootstrap::Bootstrap(const QIcon& appIcon, QObject* parent)
@@ -225,10 +229,58 @@ bool Bootstrap::start(const QString& startupFilePath)
         return false;
     }
 
-    if (auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst())) {
+    m_startupFilePath = startupFilePath.trimmed();
+    QObject* root = m_engine->rootObjects().constFirst();
+    if (auto* window = qobject_cast<QQuickWindow*>(root)) {
         if (!hookRootWindow(window)) {
             releaseRootWindow();
             return false;
+        }
+    }
+    logUiAction(u"start_ok"_s);
+    appendStartupBeaconLine("ui/start_ok");
+
+    // The workbench is created once the shell's first frame is on screen; a root
+    // that does not defer it has it already.
+    const QMetaObject* meta = root->metaObject();
+    if (meta->indexOfMethod("loadWorkbench()") < 0 || meta->indexOfSignal("workbenchLoaded()") < 0) {
+        onWorkbenchLoaded();
+        return true;
+    }
+    connect(root, SIGNAL(workbenchLoaded()), this, SLOT(onWorkbenchLoaded()));
+    if (meta->indexOfSignal("workbenchFailed()") >= 0)
+        connect(root, SIGNAL(workbenchFailed()), this, SLOT(onWorkbenchFailed()));
+    if (QQuickWindow* window = m_rootWindow)
+        connect(window, &QQuickWindow::frameSwapped, this, &Bootstrap::loadWorkbench, Qt::QueuedConnection);
+    QTimer::singleShot(kWorkbenchFrameWaitMs, this, &Bootstrap::loadWorkbench);
+    return true;
+}
+
+void Bootstrap::loadWorkbench()
+{
+    if (m_workbenchRequested || m_rootReleased || m_shutdownBegun || !m_rootWindow)
+        return;
+    m_workbenchRequested = true;
+    disconnect(m_rootWindow, &QQuickWindow::frameSwapped, this, &Bootstrap::loadWorkbench);
+    appendStartupBeaconLine("ui/workbench_load_begin");
+    logUiAction(u"workbench_load_begin"_s);
+    QMetaObject::invokeMethod(m_rootWindow, "loadWorkbench");
+}
+
+void Bootstrap::onWorkbenchLoaded()
+{
+    if (m_workbenchReady || m_rootReleased || m_shutdownBegun || !m_context)
+        return;
+    m_workbenchReady = true;
+    appendStartupBeaconLine("ui/workbench_loaded");
+    if (QQuickWindow* window = m_rootWindow) {
+        if (auto* preview = window->findChild<QQuickWindow*>(u"detachedPreviewWindow"_s)) {
+            m_previewChrome = new WindowChrome(this);
+            m_previewChrome->setBlurMaterialsEnabled(m_mainChrome->blurMaterialsEnabled());
+            if (!m_appIcon.isNull())
+                preview->setIcon(m_appIcon);
+            m_previewChrome->attach(preview, u"preview_window"_s);
+            preview->setProperty("windowChrome", QVariant::fromValue<QObject*>(m_previewChrome));
         }
     }
 
@@ -239,14 +291,24 @@ bool Bootstrap::start(const QString& startupFilePath)
             LocalizedText::translated("preferences.reset_notice.title"),
             LocalizedText::translated("preferences.reset_notice.text").arg(QDir::toNativeSeparators(resetCopy)));
 
-    const QString chartPath = startupFilePath.trimmed();
-    if (!chartPath.isEmpty())
-        m_context->documentModel().openFile(QUrl::fromLocalFile(chartPath));
+    if (!m_startupFilePath.isEmpty())
+        m_context->documentModel().openFile(QUrl::fromLocalFile(m_startupFilePath));
     if (m_services->updateService)
         m_services->updateService->scheduleStartupCheck();
-    logUiAction(u"start_ok"_s);
-    appendStartupBeaconLine("ui/start_ok");
-    return true;
+    logUiAction(u"workbench_ready"_s);
+    emit workbenchLoaded();
+}
+
+// The workbench could not be created: the shell alone is no editor, so the
+// program ends as it does when the root component fails.
+void Bootstrap::onWorkbenchFailed()
+{
+    logUiAction(u"workbench_failed"_s);
+    appendStartupBeaconLine("ui/workbench_failed");
+    writeErrorLine(u"[QmlUi QML] the workbench could not be created"_s);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        app->setQuitOnLastWindowClosed(false);
+    QCoreApplication::exit(1);
 }
 
 bool Bootstrap::hookRootWindow(QQuickWindow* window)
@@ -299,14 +361,6 @@ bool Bootstrap::hookRootWindow(QQuickWindow* window)
         window->setIcon(m_appIcon);
     app::entry::applyGpuPolicyToWindow(window, u"qml_ui_root_window"_s, false);
     app::entry::scheduleGpuAdapterProbe(window, u"qml_ui_root_window"_s);
-    if (auto* preview = window->findChild<QQuickWindow*>(u"detachedPreviewWindow"_s)) {
-        m_previewChrome = new WindowChrome(this);
-        m_previewChrome->setBlurMaterialsEnabled(m_mainChrome->blurMaterialsEnabled());
-        if (!m_appIcon.isNull())
-            preview->setIcon(m_appIcon);
-        m_previewChrome->attach(preview, u"preview_window"_s);
-        preview->setProperty("windowChrome", QVariant::fromValue<QObject*>(m_previewChrome));
-    }
     window->hide();
     m_mainChrome->attach(window, u"main_window"_s);
     logUiAction(u"window_chrome_attached"_s);

@@ -41,9 +41,12 @@ class WindowChrome;
 // Turns the running application into the editor: services, update checker, job
 // registry, runtime session, application context, then the QML engine loading
 // Vorlane.UI's Main with the context as its initial property. It attaches the
-// window chromes, shows the main window as saved, and runs the two-step shutdown
-// once the QML shell has approved closing. GUI thread only.
+// window chrome and shows the main window as saved with the shell alone; the
+// workbench is created after that first frame, and once it is there the preview
+// window gets its chrome and the start-up chart opens (workbenchReady). It runs
+// the two-step shutdown once the QML shell has approved closing. GUI thread only.
 class Bootstrap : public QObject {
+    Q_OBJECT
 public:
     // The module and type the engine loads.
     static constexpr auto kModuleUri = "Vorlane.UI";
@@ -55,6 +58,8 @@ public:
     // Builds and shows the UI; false when the module gave no root object or the
     // main window was lost while it was being set up.
     bool start(const QString& startupFilePath);
+    // The workbench has been created and the start-up steps after it have run.
+    bool workbenchReady() const { return m_workbenchReady; }
 
     QQuickWindow* rootWindow() const { return m_rootWindow; }
     ApplicationContext* context() const { return m_context; }
@@ -67,6 +72,14 @@ public:
 
     // Where the engine looks for the root component; tests point it elsewhere.
     void setRootComponentOverride(const QString& uri, const QString& typeName);
+
+signals:
+    void workbenchLoaded();
+
+private slots:
+    void loadWorkbench();
+    void onWorkbenchLoaded();
+    void onWorkbenchFailed();
 
 private:
     void logUiAction(const QString& action, const QString& detail = QString());
@@ -106,6 +119,9 @@ private:
     bool m_rootReleased = false;
     bool m_shutdownBegun = false;
     bool m_shutdownFinished = false;
+    bool m_workbenchRequested = false;
+    bool m_workbenchReady = false;
+    QString m_startupFilePath;
     QString m_rootUri = QString::fromLatin1(kModuleUri);
     QString m_rootType = QString::fromLatin1(kRootType);
 };

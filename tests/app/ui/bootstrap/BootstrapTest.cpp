@@ -77,6 +77,12 @@ protected:
         return folder + u"/maidata.txt"_s;
     }
 
+    // Starts and waits for the workbench, which is created after the shell's first frame.
+    static bool startFully(Bootstrap& bootstrap, const QString& chart)
+    {
+        return bootstrap.start(chart) && QTest::qWaitFor([&] { return bootstrap.workbenchReady(); }, 20000);
+    }
+
     QTemporaryDir m_charts;
 };
 
@@ -89,6 +95,15 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     ASSERT_TRUE(bootstrap.start(QString()));
     QQuickWindow* window = bootstrap.rootWindow();
     ASSERT_NE(window, nullptr);
+    // The shell is shown before the workbench exists: its first frame has the
+    // theme's colours and the program's title, and no command is allowed yet.
+    EXPECT_FALSE(bootstrap.workbenchReady());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->color(), QColor(u"#121314"_s));
+    EXPECT_EQ(window->title(), u"Vorlane"_s);
+    EXPECT_FALSE(window->property("workbenchCommandsAllowed").toBool());
+    EXPECT_EQ(bootstrap.previewChrome(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.workbenchReady(); }, 20000));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->objectName(), QString());
     EXPECT_EQ(window->property("applicationContext").value<QObject*>(), bootstrap.context());
@@ -125,8 +140,10 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
 
     const QStringList lines = actions(log);
     const QStringList expected { u"action=start_enter"_s, u"action=backend_ready"_s,
-        u"action=load_begin Vorlane.UI/Main"_s, u"action=window_chrome_attached"_s, u"action=start_ok"_s };
-    EXPECT_EQ(lines.filter(u"action="_s).filter(QRegularExpression(u"start_|backend|load_|chrome"_s)), expected);
+        u"action=load_begin Vorlane.UI/Main"_s, u"action=window_chrome_attached"_s, u"action=start_ok"_s,
+        u"action=workbench_load_begin"_s, u"action=workbench_ready"_s };
+    EXPECT_EQ(lines.filter(u"action="_s).filter(QRegularExpression(u"start_|backend|load_|chrome|workbench"_s)),
+        expected);
     EXPECT_TRUE(lines.filter(u"qml_warning"_s).isEmpty()) << lines.join(u'\n').toStdString();
 }
 
@@ -141,6 +158,9 @@ TEST_F(BootstrapTest, StartupChartIsTrimmedAndOpenedAfterTheWindow)
         SCOPED_TRACE(c.argument.toStdString());
         Bootstrap bootstrap(QIcon {});
         ASSERT_TRUE(bootstrap.start(c.argument));
+        // The chart opens once the workbench is there, not before.
+        EXPECT_FALSE(bootstrap.context()->documentModel().hasDocument());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.workbenchReady(); }, 20000));
         const DocumentModel& document = bootstrap.context()->documentModel();
         EXPECT_EQ(document.hasDocument(), c.opens);
         if (c.opens) {
@@ -170,7 +190,7 @@ TEST_F(BootstrapTest, CloseIsTwoPhaseAndShutsDownInOrder)
 {
     const test::RuntimeLogProbe log;
     Bootstrap bootstrap(QIcon {});
-    ASSERT_TRUE(bootstrap.start(demoChartCopy()));
+    ASSERT_TRUE(startFully(bootstrap, demoChartCopy()));
     QQuickWindow* window = bootstrap.rootWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->setGeometry(40, 30, 900, 600);
@@ -262,7 +282,7 @@ TEST_F(BootstrapTest, ContextPublishesChromeAndDropBridgeAsSet)
 TEST_F(BootstrapTest, AChartDroppedOnTheWindowOpensAndTheImageProvidersAreThere)
 {
     Bootstrap bootstrap(QIcon {});
-    ASSERT_TRUE(bootstrap.start(QString()));
+    ASSERT_TRUE(startFully(bootstrap, QString()));
     QQuickWindow* window = bootstrap.rootWindow();
     ASSERT_NE(window, nullptr);
     auto* bridge = qobject_cast<ChartDropBridge*>(bootstrap.context()->chartDropBridge());
@@ -305,7 +325,7 @@ TEST_F(BootstrapTest, QuittingDuringADownloadLeavesNoPartialChart)
     const QString out = m_charts.filePath(u"downloads"_s);
 
     auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
-    ASSERT_TRUE(bootstrap->start(QString()));
+    ASSERT_TRUE(startFully(*bootstrap, QString()));
     auto* net = qobject_cast<NetModel*>(bootstrap->context()->net());
     ASSERT_NE(net, nullptr);
     net->setOutputDirectory(out);

@@ -91,6 +91,7 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
 
     auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
     ASSERT_TRUE(bootstrap->start(QString()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, 20000));
     m_window = bootstrap->rootWindow();
     ASSERT_TRUE(m_window);
     m_window->requestActivate();

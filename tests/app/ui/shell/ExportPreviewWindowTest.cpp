@@ -57,12 +57,12 @@ TEST_F(MainWindowTest, TheExportPreviewShapesTheStageAndGivesItBack)
     ASSERT_TRUE(engine->enterExportPreview(4, task));
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(aspect(frame) - 1920.0 / 1080.0) < 0.01; }, 5000))
         << aspect(frame);
-    QTest::qWait(300);
     const QRectF stage = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
     const QRect inner = stage.toRect().adjusted(int(stage.width() * 0.35), int(stage.height() * 0.35),
         -int(stage.width() * 0.35), -int(stage.height() * 0.35));
-    const double lit = meanBrightness(window->grabWindow(), inner);
-    EXPECT_GT(lit, 40.0) << "the program's image shows behind a chart without a background";
+    double lit = 0.0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (lit = meanBrightness(window->grabWindow(), inner)) > 40.0; }, 5000))
+        << "the program's image shows behind a chart without a background: " << lit;
 
     engine->exitExportPreview();
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(aspect(frame) - 1.0) < 0.01; }, 5000)) << aspect(frame);

@@ -106,6 +106,7 @@ protected:
     {
         m_bootstrap = std::make_unique<ui::Bootstrap>(QIcon {});
         EXPECT_TRUE(m_bootstrap->start(chart));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->workbenchReady(); }, 20000));
         QQuickWindow* window = m_bootstrap->rootWindow();
         EXPECT_NE(window, nullptr);
         if (!window)

@@ -434,6 +434,8 @@ TEST_F(MainWindowTest, TheTimelineFollowsAReplacedDocument)
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
     QObject* preview = m_bootstrap->context()->preview();
+    // A seek is taken once the chart's length is known.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->property("durationSeconds").toDouble() > 15.0; }, 10000));
     auto* bridge = qobject_cast<timeline::TimelineQuickStateBridge*>(
         m_bootstrap->context()->timeline()->property("stateBridge").value<QObject*>());
     ASSERT_NE(bridge, nullptr);

@@ -4,8 +4,11 @@ import QtQuick.Window
 import Vorlane.UI
 
 // The editor's main window. It exists hidden; the start-up code shows it once the
-// window chrome is attached. Closing is two-phase: the first close asks the shell
-// lifecycle, an approval closes again on the next pass of the event loop.
+// window chrome is attached. Its first frame is the shell alone (background and the
+// chrome rows); the workbench is created right after it (loadWorkbench), and
+// workbenchLoaded() tells the start-up code it is there. Closing is two-phase: the
+// first close asks the shell lifecycle, an approval closes again on the next pass
+// of the event loop.
 ApplicationWindow {
     id: root
 
@@ -16,13 +19,35 @@ ApplicationWindow {
     readonly property var shortcuts: applicationContext ? applicationContext.shortcuts : null
     readonly property bool captureActive: !!shortcuts && shortcuts.captureActive
 
-    readonly property var inputContext: mainView.inputContext
+    // The workbench; null until the loader has created it.
+    readonly property Item mainView: workbenchLoader.item
+    readonly property bool workbenchReady: !!mainView
+    signal workbenchLoaded()
+    signal workbenchFailed()
+
+    // Creates the workbench; the start-up code calls it once the shell's first
+    // frame is on screen. Its file is loaded here, not named in this one, so that
+    // the shell compiles without the workbench's types.
+    function loadWorkbench() {
+        if (workbenchLoader.status !== Loader.Null)
+            return
+        workbenchLoader.setSource(Qt.resolvedUrl("../workbench/MainView.qml"), {
+            objectName: "mainView",
+            hostWindow: root,
+            backgroundSource: backgroundLayer,
+            applicationContext: root.applicationContext
+        })
+    }
+
+    readonly property var inputContext: mainView ? mainView.inputContext : null
     // Read by name by native code: the runtime's key filter.
     readonly property bool workbenchCommandsAllowed: !!inputContext && inputContext.workbenchCommandsAllowed
                                                      && !captureActive
-    readonly property bool windowCommandsEnabled: !mainView.beginnerGuideActive && !!inputContext
+    readonly property bool windowCommandsEnabled: !!mainView && !mainView.beginnerGuideActive && !!inputContext
                                                   && inputContext.editingCommandsAllowed && !captureActive
     readonly property bool playbackCommandsEnabled: {
+        if (!mainView)
+            return false
         if (mainView.chartEditorActive)
             return true
         const session = mainView.pages ? mainView.pages.exportSession : null
@@ -41,26 +66,27 @@ ApplicationWindow {
     property bool closeApproved: false
     property NativeMenuBar nativeSystemMenu: NativeMenuBar {
         objectName: "nativeSystemMenu"
-        commands: mainView.mainMenuCommands
+        commands: root.mainView ? root.mainView.mainMenuCommands : null
         shortcuts: root.shortcuts
-        documentSession: mainView.documentSession
+        documentSession: root.mainView ? root.mainView.documentSession : null
         pet: root.applicationContext ? root.applicationContext.pet : null
-        commandsEnabled: !!root.platform && root.platform.nativeMenuBar && mainView.mainMenuCommands.commandsEnabled
-        saveEnabled: mainView.editorActive
-        wholeDocumentSaveEnabled: mainView.hasDocument
-        documentAvailable: mainView.hasDocument
-        editorCommandsEnabled: mainView.editMenuEnabled
-        chartCommandsEnabled: mainView.chartEditorActive && root.workbenchCommandsAllowed
+        commandsEnabled: !!root.platform && root.platform.nativeMenuBar && !!root.mainView
+                         && root.mainView.mainMenuCommands.commandsEnabled
+        saveEnabled: !!root.mainView && root.mainView.editorActive
+        wholeDocumentSaveEnabled: !!root.mainView && root.mainView.hasDocument
+        documentAvailable: !!root.mainView && root.mainView.hasDocument
+        editorCommandsEnabled: !!root.mainView && root.mainView.editMenuEnabled
+        chartCommandsEnabled: !!root.mainView && root.mainView.chartEditorActive && root.workbenchCommandsAllowed
         playbackCommandsEnabled: root.playbackCommandsEnabled && root.workbenchCommandsAllowed
-        toolCommandsEnabled: mainView.hasDocument
+        toolCommandsEnabled: !!root.mainView && root.mainView.hasDocument
     }
     menuBar: root.platform && root.platform.nativeMenuBar ? nativeSystemMenu : null
 
     width: 1280
     height: 800
-    minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil(mainView.minimumWidth * Theme.uiScale))
+    minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil((mainView ? mainView.minimumWidth : 0) * Theme.uiScale))
     minimumHeight: Math.min(Screen.desktopAvailableHeight,
-                            Math.ceil(Math.max(480, mainView.minimumHeight) * Theme.uiScale))
+                            Math.ceil(Math.max(480, mainView ? mainView.minimumHeight : 0) * Theme.uiScale))
     visible: false
     flags: {
         let f = Qt.Window
@@ -75,7 +101,7 @@ ApplicationWindow {
     }
     color: Qt.platform.os === "osx" || Qt.platform.os === "windows" ? "transparent" : Theme.colors.background.surface
     // The system's title gets a plain hyphen where the title bar shows a dash.
-    title: mainView.windowTitle.split(" \u2014 ").join(" - ")
+    title: (mainView ? mainView.windowTitle : Qt.application.name).split(" \u2014 ").join(" - ")
     font.family: Theme.uiFont
     font.pixelSize: Theme.uiFontSize
     background: null
@@ -137,13 +163,40 @@ ApplicationWindow {
             nativeMaterialActive: root.nativeMaterialActive
         }
 
-        MainView {
-            id: mainView
-            objectName: "mainView"
+        // The title and tool rows the workbench's chrome will cover, so that the
+        // first frame already has the window's top edge and title where they stay.
+        Column {
+            objectName: "shellChromeRows"
+            visible: !root.mainView
+            width: parent.width
+
+            Rectangle {
+                width: parent.width
+                height: Theme.windowChromeRowHeight
+                color: Theme.chromeSurfaceColor(Theme.colors.background.titleBar, root.nativeMaterialActive)
+
+                Text {
+                    anchors.centerIn: parent
+                    text: root.title
+                    color: Theme.colors.text.chrome
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.uiFontSize
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: Theme.windowChromeRowHeight
+                color: Theme.chromeSurfaceColor(Theme.colors.background.activityBar)
+            }
+        }
+
+        Loader {
+            id: workbenchLoader
+            objectName: "workbenchLoader"
             anchors.fill: parent
-            hostWindow: root
-            backgroundSource: backgroundLayer
-            applicationContext: root.applicationContext
+            onLoaded: root.workbenchLoaded()
+            onStatusChanged: if (status === Loader.Error) root.workbenchFailed()
         }
 
         Item {
@@ -197,13 +250,13 @@ ApplicationWindow {
         timelineStateBridge: timeline ? timeline.stateBridge : null
         inputContext: root.inputContext
         commandsEnabled: root.windowCommandsEnabled && root.workbenchCommandsAllowed
-        chartCommandsEnabled: mainView.chartEditorActive && root.workbenchCommandsAllowed
-        chartNormalizationEnabled: mainView.chartNormalizationAvailable
+        chartCommandsEnabled: !!root.mainView && root.mainView.chartEditorActive && root.workbenchCommandsAllowed
+        chartNormalizationEnabled: !!root.mainView && root.mainView.chartNormalizationAvailable
         playbackCommandsEnabled: root.playbackCommandsEnabled
         menuOwnsChartTransformShortcuts: !!root.platform && root.platform.nativeMenuBar
         menuOwnsPreviewRateShortcuts: !!root.platform && root.platform.nativeMenuBar
-        onChartTransformRequested: function(opId) { mainView.applyChartTransform(opId) }
-        onChartNormalizationRequested: mainView.normalizeChartWithPreferences()
+        onChartTransformRequested: function(opId) { if (root.mainView) root.mainView.applyChartTransform(opId) }
+        onChartNormalizationRequested: if (root.mainView) root.mainView.normalizeChartWithPreferences()
     }
 
     UiScaleShortcuts {
