@@ -125,6 +125,7 @@ TEST_F(NetUploadPageWindowTest, SignInScanAndUploadAFolderInTheWindow)
 
     auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
     ASSERT_TRUE(bootstrap->start(QString()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, 20000));
     m_window = bootstrap->rootWindow();
     ASSERT_TRUE(m_window);
     m_window->requestActivate();
@@ -190,6 +191,7 @@ TEST_F(NetUploadPageWindowTest, WithTheSwitchOffThePageCannotBeOpened)
     setUploadSwitch(false);
     auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
     ASSERT_TRUE(bootstrap->start(QString()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, 20000));
     m_window = bootstrap->rootWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
     bool opened = true;
