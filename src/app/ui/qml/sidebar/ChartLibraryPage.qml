@@ -283,6 +283,8 @@ Rectangle {
                 currentIndex: -1
                 activeFocusOnTab: true
                 model: library.results
+                // Rows that leave (scrolled away or filtered out) serve the rows that come.
+                reuseItems: true
 
                 ScrollBar.vertical: songScrollBar
 

@@ -265,6 +265,39 @@ TEST_F(ChartLibraryPageTest, SearchLooksInTitlesArtistsAndSongIdsAndReturnOpensT
     EXPECT_EQ(item("chartLibrarySearch")->property("text").toString(), u"band"_s);
 }
 
+TEST_F(ChartLibraryPageTest, RowsKeptOrReusedAcrossSearchesShowTheirOwnSong)
+{
+    create(library);
+    const struct {
+        const char* query;
+        QStringList titles;
+        QList<QStringList> badges;
+    } cases[] = {
+        { "song 1", { u"Song 1"_s, u"Song 10"_s }, { { u"9"_s }, { u"ADV"_s, u"13+"_s } } },
+        { "band", { u"song 2"_s, u"Song 10"_s }, { { u"2"_s, u"4"_s }, { u"ADV"_s, u"13+"_s } } },
+        { "", { u"Aria"_s, u"Song 1"_s, u"song 2"_s, u"Song 10"_s },
+            { { u"+"_s }, { u"9"_s }, { u"2"_s, u"4"_s }, { u"ADV"_s, u"13+"_s } } },
+        { "nobody", { u"Aria"_s }, { { u"+"_s } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        type(QString::fromLatin1(c.query));
+        ASSERT_EQ(rows(), c.titles);
+        for (int i = 0; i < c.titles.size(); ++i) {
+            QQuickItem* row = rowAt(i);
+            ASSERT_TRUE(row) << i;
+            EXPECT_EQ(row->property("text").toString(), c.titles.at(i));
+            EXPECT_EQ(childItem(row, "songName")->property("text").toString(), c.titles.at(i));
+            EXPECT_EQ(badgeTexts(row), c.badges.at(i)) << i;
+        }
+    }
+    // A reused row opens its new song.
+    type(u"band"_s);
+    qml.click(rowAt(0), QPointF(200, 10));
+    qml.click(badges(rowAt(1)).last());
+    EXPECT_EQ(requests(), (QStringList { chartOf("b") + u" 0"_s, chartOf("a") + u" 5"_s }));
+}
+
 TEST_F(ChartLibraryPageTest, TheKeyboardMovesItsOwnCursorAndOpensTheSongMenu)
 {
     create(library);
