@@ -287,9 +287,12 @@ void ChartLibraryModel::updateWatchedPaths(const QStringList& target)
             removed.append(p);
     }
     QStringList added;
+    QSet<QString> addedSet;
     for (const QString& p : target) {
-        if (!currentSet.contains(p) && !added.contains(p))
+        if (!currentSet.contains(p) && !addedSet.contains(p)) {
+            addedSet.insert(p);
             added.append(p);
+        }
     }
     if (!removed.isEmpty())
         m_watcher.removePaths(removed);
