@@ -105,9 +105,9 @@ QList<TimelineNoteMarker> denseChart(int count, bool fireworks = true)
             n.kind = QStringLiteral("slide");
             n.slideStartTime = n.time + 0.25;
             n.endTime = n.time + 1.0;
-            n.segmentStartTimes = { n.slideStartTime };
-            n.segmentDurations = { 0.75 };
-            n.arrowCount = 12;
+            n.editSlide().segmentStartTimes = { n.slideStartTime };
+            n.editSlide().segmentDurations = { 0.75 };
+            n.editSlide().arrowCount = 12;
             QList<QPointF> samples;
             QList<double> angles;
             for (int k = 0; k < 24; ++k) {
@@ -121,10 +121,10 @@ QList<TimelineNoteMarker> denseChart(int count, bool fireworks = true)
                     QPointF(-150.0 + 60.0 * g, samples.first().y()) });
                 rotations.append({ 90.0, 90.0 });
             }
-            n.segmentSamplePoints = { samples };
-            n.segmentSampleAngles = { angles };
-            n.segmentArrowPoints = { groups };
-            n.segmentArrowRotations = { rotations };
+            n.editSlide().segmentSamplePoints = { samples };
+            n.editSlide().segmentSampleAngles = { angles };
+            n.editSlide().segmentArrowPoints = { groups };
+            n.editSlide().segmentArrowRotations = { rotations };
             break;
         }
         case 6:

@@ -159,10 +159,10 @@ TEST(HeadLayer, SlideStarsAndSpinningStars)
     TimelineNoteMarker slide = note("slide", 10.0, 1);
     slide.slideStartTime = 10.25;
     slide.endTime = 11.0;
-    slide.segmentDurations = { 0.75 };
-    slide.arrowCount = 11;
+    slide.editSlide().segmentDurations = { 0.75 };
+    slide.editSlide().arrowCount = 11;
     TimelineNoteMarker sibling = slide;
-    sibling.segmentDurations = { 0.25 }; // turns faster: it owns the shared head
+    sibling.editSlide().segmentDurations = { 0.25 }; // turns faster: it owns the shared head
     stage.state.notes = { slide, sibling };
     LayerDrawList before = stage.heads(9.9);
     ASSERT_EQ(before.sprites.size(), 1) << "one head for two slides from one star";

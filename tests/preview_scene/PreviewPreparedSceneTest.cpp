@@ -75,13 +75,13 @@ TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)
     PreviewFrameState state;
     TimelineNoteMarker slow = note("slide", 2.0, 3.0);
     slow.slideStartTime = 2.25;
-    slow.segmentDurations = { 2.0 };
-    slow.arrowCount = 11;
+    slow.editSlide().segmentDurations = { 2.0 };
+    slow.editSlide().arrowCount = 11;
     slow.sourceLine = 3;
     slow.sourceColumn = 4;
     slow.groupId = 7;
     TimelineNoteMarker fast = slow;
-    fast.segmentDurations = { 0.5 };
+    fast.editSlide().segmentDurations = { 0.5 };
     TimelineNoteMarker alone = slow;
     alone.startPosition = 5;
     state.notes = { slow, fast, alone };

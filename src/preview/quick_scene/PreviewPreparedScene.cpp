@@ -194,7 +194,7 @@ double starHeadSpinRate(const TimelineNoteMarker& note)
     if (!isSlideKind(note.kind))
         return 0.0;
     double c = 0.0;
-    for (double d : note.segmentDurations) {
+    for (double d : note.slide().segmentDurations) {
         if (d > 0.0)
             c += d;
     }
@@ -202,7 +202,7 @@ double starHeadSpinRate(const TimelineNoteMarker& note)
         const double movement = note.endTime - note.slideStartTime;
         c = movement > 0.0 ? movement : 0.0;
     }
-    const double d = note.arrowCount - 1.0;
+    const double d = note.slide().arrowCount - 1.0;
     const double e = d > 0.0 ? 194.36 / d + 5.2 : 0.0;
     if (e <= 0.0 || c <= 0.0)
         return -0.0;

@@ -63,7 +63,8 @@ QList<NoteShapePrimitive> buildNoteShapePrimitives(const QList<TimelineNoteMarke
                 marks.append(mark);
                 continue;
             }
-            const QString shape = note.segmentShapeKeys.isEmpty() ? note.shapeKey : note.segmentShapeKeys.last();
+            const QString shape = note.slide().segmentShapeKeys.isEmpty() ? note.slide().shapeKey
+                                                                          : note.slide().segmentShapeKeys.last();
             if (isCounterClockwiseArcShape(shape)) {
                 mark.type = 4;
                 mark.placement = edgeJudgePlacementAfter(b);

@@ -73,11 +73,11 @@ TEST(TaskFromSnapshotTest, NotesAreShiftedByTheFirstOffset)
             { std::pair { before.endTime, after.endTime }, std::pair { before.slideStartTime, after.slideStartTime },
                 std::pair { before.headTime, after.headTime } })
             EXPECT_DOUBLE_EQ(a, b < 0 ? b : b + 0.5);
-        ASSERT_EQ(after.segmentStartTimes.size(), before.segmentStartTimes.size());
-        for (qsizetype k = 0; k < before.segmentStartTimes.size(); ++k)
-            EXPECT_DOUBLE_EQ(after.segmentStartTimes[k], before.segmentStartTimes[k] + 0.5);
+        ASSERT_EQ(after.slide().segmentStartTimes.size(), before.slide().segmentStartTimes.size());
+        for (qsizetype k = 0; k < before.slide().segmentStartTimes.size(); ++k)
+            EXPECT_DOUBLE_EQ(after.slide().segmentStartTimes[k], before.slide().segmentStartTimes[k] + 0.5);
         sawHold = sawHold || (before.kind == u"hold"_s && before.endTime > 0);
-        sawSlide = sawSlide || !before.segmentStartTimes.isEmpty();
+        sawSlide = sawSlide || !before.slide().segmentStartTimes.isEmpty();
         sawNoHead = sawNoHead || before.headTime == -1.0;
     }
     EXPECT_TRUE(sawHold && sawSlide && sawNoHead);

@@ -19,7 +19,7 @@ double exportChartEndSeconds(const QList<TimelineNoteMarker>& notes)
     double end = 0.0;
     for (const TimelineNoteMarker& note : notes) {
         end = std::max({ end, note.time, note.endTime, note.slideStartTime, note.headTime });
-        for (const double start : note.segmentStartTimes)
+        for (const double start : note.slide().segmentStartTimes)
             end = std::max(end, start);
     }
     return end;

@@ -24,10 +24,10 @@ QString noteIdentityKey(const TimelineNoteMarker& note)
     const QLatin1StringView numbers[4] = { internal::formatInteger(note.startPosition, digits[0]),
         internal::formatInteger(note.endPosition, digits[1]), internal::formatInteger(note.sourceLine, digits[2]),
         internal::formatInteger(note.sourceColumn, digits[3]) };
-    qsizetype size = note.kind.size() + 1 + time.size() + 1 + note.shapeKey.size();
+    qsizetype size = note.kind.size() + 1 + time.size() + 1 + note.slide().shapeKey.size();
     for (const QLatin1StringView& number : numbers)
         size += 1 + number.size();
-    for (const QString& segment : note.segmentShapeKeys)
+    for (const QString& segment : note.slide().segmentShapeKeys)
         size += 1 + segment.size();
     QString key(size, Qt::Uninitialized);
     QChar* out = key.data();
@@ -47,10 +47,10 @@ QString noteIdentityKey(const TimelineNoteMarker& note)
         putLatin1(number);
     }
     *out++ = u'|';
-    put(note.shapeKey);
-    for (qsizetype i = 0; i < note.segmentShapeKeys.size(); ++i) {
+    put(note.slide().shapeKey);
+    for (qsizetype i = 0; i < note.slide().segmentShapeKeys.size(); ++i) {
         *out++ = i == 0 ? u'|' : u'/';
-        put(note.segmentShapeKeys.at(i));
+        put(note.slide().segmentShapeKeys.at(i));
     }
     return key;
 }

@@ -215,9 +215,9 @@ QString starLabel(const TimelineNoteMarker& note)
 
 QString slideLabelText(const TimelineNoteMarker& note)
 {
-    QString text = note.slideText.trimmed();
+    QString text = note.slide().slideText.trimmed();
     if (text.isEmpty())
-        text = note.shapeKey.trimmed();
+        text = note.slide().shapeKey.trimmed();
     if (text.isEmpty())
         text = u"%1->%2"_s.arg(note.startPosition).arg(note.endPosition);
     return textExcerpt(text);

@@ -82,17 +82,18 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKe
 {
     internal::LocalStagePoints ownStage;
     internal::LocalStagePoints& points = stage ? *stage : ownStage;
-    const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
-        note.segmentPadEnterTimes.size(), note.segmentSamplePoints.size() });
+    const TimelineSlidePath& path = note.slide();
+    const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
+        path.segmentPadEnterTimes.size(), path.segmentSamplePoints.size() });
     for (qsizetype i = 0; i < n; ++i) {
         task::pollCancellation();
-        const double s = note.segmentStartTimes.at(i);
-        const double d = std::max(0.0, note.segmentDurations.at(i));
-        appendPadRows(timingRows, note.segmentPadEnterTimes.at(i), noteKey, note.kind, s, d);
+        const double s = path.segmentStartTimes.at(i);
+        const double d = std::max(0.0, path.segmentDurations.at(i));
+        appendPadRows(timingRows, path.segmentPadEnterTimes.at(i), noteKey, note.kind, s, d);
         if (handPathRows) {
             const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
-            appendHandPathRow(handPathRows, noteKey, note.kind, points.of(note.segmentSamplePoints.at(i)), s,
-                s + d + h, radius);
+            appendHandPathRow(
+                handPathRows, noteKey, note.kind, points.of(path.segmentSamplePoints.at(i)), s, s + d + h, radius);
         }
     }
 }
@@ -100,13 +101,14 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKe
 void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
     QList<MuriHandPathRow>* handPathRows, internal::LocalStagePoints* stage)
 {
+    const TimelineSlidePath& path = note.slide();
     const double s = note.slideStartTime;
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
-    appendPadRows(timingRows, note.wifiPadEnterTimes, noteKey, note.kind, s, d);
+    appendPadRows(timingRows, path.wifiPadEnterTimes, noteKey, note.kind, s, d);
     if (!handPathRows)
         return;
-    const QList<QList<QPointF>>& real = wifiRealPathSamples(note.shapeKey);
-    const QList<QList<QPointF>>& lanes = real.isEmpty() ? note.laneSamplePoints : real;
+    const QList<QList<QPointF>>& real = wifiRealPathSamples(path.shapeKey);
+    const QList<QList<QPointF>>& lanes = real.isEmpty() ? path.laneSamplePoints : real;
     if (lanes.isEmpty())
         return;
     internal::LocalStagePoints ownStage;
@@ -128,11 +130,11 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
     qsizetype pathBound = 0;
     for (const TimelineNoteMarker& note : notes) {
         if (note.kind == u"slide"_s) {
-            for (const QList<SlidePadEnterTime>& pads : note.segmentPadEnterTimes)
+            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes)
                 rowBound += pads.size();
-            pathBound += note.segmentPadEnterTimes.size();
+            pathBound += note.slide().segmentPadEnterTimes.size();
         } else if (note.kind == u"wifi"_s) {
-            rowBound += note.wifiPadEnterTimes.size();
+            rowBound += note.slide().wifiPadEnterTimes.size();
             pathBound += 2;
         } else {
             ++rowBound;
@@ -192,10 +194,10 @@ QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes
     qsizetype bound = 0;
     for (const TimelineNoteMarker& note : notes) {
         if (note.kind == u"slide"_s) {
-            for (const QList<SlidePadEnterTime>& pads : note.segmentPadEnterTimes)
+            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes)
                 bound += pads.size();
         } else if (note.kind == u"wifi"_s) {
-            bound += note.wifiPadEnterTimes.size();
+            bound += note.slide().wifiPadEnterTimes.size();
         } else {
             ++bound;
         }

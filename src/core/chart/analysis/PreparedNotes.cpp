@@ -53,26 +53,28 @@ QList<TimelineNoteMarker> prepareNoteStates(const QList<TimelineNoteMarker>& not
         starts.append({ note.slideStartTime, note.slideStartTime, qint32(i), 0.0 });
         if (note.kind != u"slide"_s)
             continue;
-        const qsizetype n = std::min(
-            { note.segmentStartTimes.size(), note.segmentDurations.size(), note.segmentSamplePoints.size() });
-        if (n == 0 || note.segmentPadEnterTimes.isEmpty() || note.segmentPadEnterTimes.constFirst().isEmpty()
-            || note.segmentCriticalProportions.size() < n)
+        const qsizetype n = std::min({ note.slide().segmentStartTimes.size(), note.slide().segmentDurations.size(),
+            note.slide().segmentSamplePoints.size() });
+        if (n == 0 || note.slide().segmentPadEnterTimes.isEmpty()
+            || note.slide().segmentPadEnterTimes.constFirst().isEmpty()
+            || note.slide().segmentCriticalProportions.size() < n)
             continue;
         MuriSlideSpan span;
         span.slideIndex = qint32(i);
         span.start = note.slideStartTime
-            + note.segmentDurations.constFirst() * note.segmentPadEnterTimes.constFirst().constFirst().t;
-        span.end = note.segmentStartTimes.at(n - 1)
-            + note.segmentCriticalProportions.at(n - 1) * note.segmentDurations.at(n - 1);
+            + note.slide().segmentDurations.constFirst()
+                * note.slide().segmentPadEnterTimes.constFirst().constFirst().t;
+        span.end = note.slide().segmentStartTimes.at(n - 1)
+            + note.slide().segmentCriticalProportions.at(n - 1) * note.slide().segmentDurations.at(n - 1);
         span.segments.reserve(n);
         for (qsizetype k = 0; k < n; ++k) {
             task::pollCancellation();
             MuriNoteTarget target;
             target.pathTarget = 1;
-            target.start = note.segmentStartTimes.at(k);
-            target.end = note.segmentStartTimes.at(k) + note.segmentDurations.at(k);
-            target.duration = note.segmentDurations.at(k);
-            target.points = stage.of(note.segmentSamplePoints.at(k));
+            target.start = note.slide().segmentStartTimes.at(k);
+            target.end = note.slide().segmentStartTimes.at(k) + note.slide().segmentDurations.at(k);
+            target.duration = note.slide().segmentDurations.at(k);
+            target.points = stage.of(note.slide().segmentSamplePoints.at(k));
             span.segments.append(std::move(target));
         }
         spans.append(std::move(span));

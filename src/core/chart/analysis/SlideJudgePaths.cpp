@@ -107,8 +107,11 @@ bool takeNextArea(const QList<qint8>& step, const MuriJudgeTickInput& input, qui
 
 double criticalWindowOf(const TimelineNoteMarker& note, double* f)
 {
-    const qsizetype k = std::min(note.segmentDurations.size(), note.segmentCriticalProportions.size()) - 1;
-    *f = k < 0 ? 0.0 : std::max(note.segmentDurations.at(k), 0.0) * (1.0 - note.segmentCriticalProportions.at(k));
+    const qsizetype k
+        = std::min(note.slide().segmentDurations.size(), note.slide().segmentCriticalProportions.size()) - 1;
+    *f = k < 0
+        ? 0.0
+        : std::max(note.slide().segmentDurations.at(k), 0.0) * (1.0 - note.slide().segmentCriticalProportions.at(k));
     return slideTailJudgeWindow(*f);
 }
 
@@ -566,8 +569,8 @@ bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, 
         return false;
     fillRunHeader(run, note, key);
     // A one-segment slide's sequence is the catalogue's own, whose areas are kept.
-    const QList<MuriAreaSequence>* kept = note.segmentShapeKeys.size() == 1
-        ? catalogueAreas(slideCatalogueEntry(note.segmentShapeKeys.constFirst()))
+    const QList<MuriAreaSequence>* kept = note.slide().segmentShapeKeys.size() == 1
+        ? catalogueAreas(slideCatalogueEntry(note.slide().segmentShapeKeys.constFirst()))
         : nullptr;
     run->areaSequence = kept && !kept->isEmpty() ? kept->constFirst() : areaSequenceOf(steps);
     run->judgeSequence = std::move(steps);
@@ -594,7 +597,7 @@ bool setupWifiJudgeRun(
         return false;
     fillRunHeader(run, note, key);
     run->stepCount = lanes.size() >= 2 ? qint32(lanes.at(1).size()) : 0;
-    const QList<MuriAreaSequence>* kept = catalogueAreas(wifiCatalogueEntry(note.shapeKey));
+    const QList<MuriAreaSequence>* kept = catalogueAreas(wifiCatalogueEntry(note.slide().shapeKey));
     if (kept && kept->size() == lanes.size()) {
         run->laneAreas = *kept;
     } else {
@@ -610,7 +613,7 @@ bool setupWifiJudgeRun(
     run->laneCurrentAreas = { -1, -1, -1 };
     run->laneDone = { false, false, false };
     run->centreSatisfied = centre;
-    const double t = (1.0 - note.wifiCriticalProportion) * std::max(run->endTime - run->movementStart, 0.0);
+    const double t = (1.0 - note.slide().wifiCriticalProportion) * std::max(run->endTime - run->movementStart, 0.0);
     run->criticalTime = run->endTime - t;
     run->tailWindow = slideTailJudgeWindow(t);
     return true;

@@ -272,19 +272,20 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
     MuriSlideTimingScratch ownScratch;
     MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch;
     MuriSlideTiming timing = timingHeader(note, key);
-    const qsizetype n = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
-        note.segmentPadEnterTimes.size(), note.segmentTrackCheckpoints.size() });
+    const TimelineSlidePath& path = note.slide();
+    const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
+        path.segmentPadEnterTimes.size(), path.segmentTrackCheckpoints.size() });
     timing.segments.reserve(n);
     double h = note.time;
     for (qsizetype i = 0; i < n; ++i) {
         task::pollCancellation();
-        const double s = note.segmentStartTimes.at(i);
-        const double d = std::max(0.0, note.segmentDurations.at(i));
-        const QList<SlidePadEnterTime>& pads = note.segmentPadEnterTimes.at(i);
+        const double s = path.segmentStartTimes.at(i);
+        const double d = std::max(0.0, path.segmentDurations.at(i));
+        const QList<SlidePadEnterTime>& pads = path.segmentPadEnterTimes.at(i);
         MuriSegmentTiming segment;
         double f = h;
         bool judged = false;
-        const QList<QList<double>>& groups = note.segmentTrackCheckpoints.at(i);
+        const QList<QList<double>>& groups = path.segmentTrackCheckpoints.at(i);
         segment.checkpointGroups.reserve(groups.size());
         for (const QList<double>& group : groups) {
             task::pollCancellation();
@@ -302,16 +303,17 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         for (const SlidePadEnterTime& pad : pads)
             segment.nominalEnd = std::max(segment.nominalEnd, pad.t * d + s);
         segment.judgedAt = judged ? f : segment.nominalEnd;
-        segment.criticalTime
-            = i < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(i) * d + s : segment.nominalEnd;
+        segment.criticalTime = i < path.segmentCriticalProportions.size()
+            ? path.segmentCriticalProportions.at(i) * d + s
+            : segment.nominalEnd;
         h = std::max(h, segment.judgedAt);
         timing.segments.append(std::move(segment));
     }
     if (!timing.segments.isEmpty()) {
         const qsizetype k = timing.segments.size() - 1;
         const double length
-            = k < note.segmentDurations.size() ? note.segmentDurations.at(k) : note.endTime - note.slideStartTime;
-        const double c = k < note.segmentCriticalProportions.size() ? note.segmentCriticalProportions.at(k) : 1.0;
+            = k < path.segmentDurations.size() ? path.segmentDurations.at(k) : note.endTime - note.slideStartTime;
+        const double c = k < path.segmentCriticalProportions.size() ? path.segmentCriticalProportions.at(k) : 1.0;
         const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
         const MuriSegmentTiming& last = timing.segments.constLast();
         if (slideTailOutsideWindow(last.judgedAt, last.criticalTime, window)) {
@@ -325,14 +327,15 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
 MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString* key)
 {
     MuriSlideTiming timing = timingHeader(note, key);
+    const TimelineSlidePath& path = note.slide();
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
     double b = note.slideStartTime;
-    for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes)
+    for (const SlidePadEnterTime& pad : path.wifiPadEnterTimes)
         b = std::max(b, pad.t * d + note.slideStartTime);
     timing.wifiJudgedAt = b;
     timing.wifiNominalEnd = b;
-    timing.wifiCriticalTime = note.wifiCriticalProportion * d + note.slideStartTime;
-    const double window = slideTailJudgeWindow((1.0 - note.wifiCriticalProportion) * d);
+    timing.wifiCriticalTime = path.wifiCriticalProportion * d + note.slideStartTime;
+    const double window = slideTailJudgeWindow((1.0 - path.wifiCriticalProportion) * d);
     if (wifiTailOutsideWindow(b, timing.wifiCriticalTime, window)) {
         timing.outsideCriticalWindow = true;
         timing.tailJudgedAt = b;
@@ -390,11 +393,13 @@ std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const Tim
         gap = 0.0;
     double f = 0.0;
     if (wifi) {
-        f = (1.0 - note.wifiCriticalProportion) * std::max(note.endTime - note.slideStartTime, 0.0);
+        f = (1.0 - note.slide().wifiCriticalProportion) * std::max(note.endTime - note.slideStartTime, 0.0);
     } else {
-        const qsizetype k = std::min(note.segmentDurations.size(), note.segmentCriticalProportions.size()) - 1;
+        const qsizetype k
+            = std::min(note.slide().segmentDurations.size(), note.slide().segmentCriticalProportions.size()) - 1;
         if (k >= 0)
-            f = (1.0 - note.segmentCriticalProportions.at(k)) * std::max(note.segmentDurations.at(k), 0.0);
+            f = (1.0 - note.slide().segmentCriticalProportions.at(k))
+                * std::max(note.slide().segmentDurations.at(k), 0.0);
     }
     const double tolerance = slideTailJudgeWindow(std::max(f, 0.0));
     MuriFindingText text;

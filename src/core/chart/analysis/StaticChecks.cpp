@@ -179,21 +179,21 @@ void StaticRun::slideRule(qsizetype slideIndex)
     // A slide without segment data has no critical time (-1) and takes no
     // part in the tail rule; otherwise every note on its end button would be
     // an overlap.
-    const bool hasTail
-        = !s.segmentStartTimes.isEmpty() && !s.segmentDurations.isEmpty() && !s.segmentCriticalProportions.isEmpty();
+    const bool hasTail = !s.slide().segmentStartTimes.isEmpty() && !s.slide().segmentDurations.isEmpty()
+        && !s.slide().segmentCriticalProportions.isEmpty();
     const qint32 startArea = buttonArea(s.startPosition);
     const qint32 endArea = buttonArea(s.endPosition);
 
     windows.clear();
-    const qsizetype segments
-        = std::min({ s.segmentStartTimes.size(), s.segmentDurations.size(), s.segmentPadEnterTimes.size() });
+    const qsizetype segments = std::min({ s.slide().segmentStartTimes.size(), s.slide().segmentDurations.size(),
+        s.slide().segmentPadEnterTimes.size() });
     for (qsizetype k = 0; k < segments; ++k) {
-        for (const SlidePadEnterTime& pad : s.segmentPadEnterTimes.at(k)) {
+        for (const SlidePadEnterTime& pad : s.slide().segmentPadEnterTimes.at(k)) {
             task::pollCancellation();
             // Only 'a' upper-cases to 'A'.
             if (pad.area.isEmpty() || (pad.area.at(0) != u'A' && pad.area.at(0) != u'a'))
                 continue;
-            const double enter = s.segmentStartTimes.at(k) + pad.t * s.segmentDurations.at(k);
+            const double enter = s.slide().segmentStartTimes.at(k) + pad.t * s.slide().segmentDurations.at(k);
             const bool upper = pad.area.size() == 2 && pad.area.at(0) == u'A';
             windows.push_back({ areas.numberOf(upper ? pad.area : pad.area.toUpper()), enter,
                 std::max(s.slideStartTime + tick, enter - lead), enter + d });
@@ -402,15 +402,16 @@ void StaticRun::overlapRule()
 
 double slideCriticalTime(const TimelineNoteMarker& note)
 {
-    if (note.kind == u"slide"_s && !note.segmentStartTimes.isEmpty() && !note.segmentDurations.isEmpty()
-        && !note.segmentCriticalProportions.isEmpty()) {
-        const qsizetype k = std::min({ note.segmentStartTimes.size(), note.segmentDurations.size(),
-                                note.segmentCriticalProportions.size() })
+    if (note.kind == u"slide"_s && !note.slide().segmentStartTimes.isEmpty() && !note.slide().segmentDurations.isEmpty()
+        && !note.slide().segmentCriticalProportions.isEmpty()) {
+        const qsizetype k = std::min({ note.slide().segmentStartTimes.size(), note.slide().segmentDurations.size(),
+                                note.slide().segmentCriticalProportions.size() })
             - 1;
-        return note.segmentStartTimes.at(k) + note.segmentCriticalProportions.at(k) * note.segmentDurations.at(k);
+        return note.slide().segmentStartTimes.at(k)
+            + note.slide().segmentCriticalProportions.at(k) * note.slide().segmentDurations.at(k);
     }
     if (note.kind == u"wifi"_s && hasValidSlideStart(note))
-        return note.slideStartTime + note.wifiCriticalProportion * (note.endTime - note.slideStartTime);
+        return note.slideStartTime + note.slide().wifiCriticalProportion * (note.endTime - note.slideStartTime);
     return -1.0;
 }
 

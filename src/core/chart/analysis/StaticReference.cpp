@@ -59,8 +59,8 @@ MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& not
     ref->noteKey = key ? *key : noteIdentityKey(note);
     ref->kind = note.kind;
     ref->positionLabel = staticPositionLabel(note);
-    ref->slideText = note.slideText;
-    ref->shapeKey = note.shapeKey;
+    ref->slideText = note.slide().slideText;
+    ref->shapeKey = note.slide().shapeKey;
     return ref;
 }
 

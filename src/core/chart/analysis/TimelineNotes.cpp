@@ -107,16 +107,16 @@ void appendSignatureLine(SignatureWriter& out, const TimelineNoteMarker& note)
     }
     out.putUtf8(note.kind);
     out.put(sep);
-    out.putUtf8(note.shapeKey);
+    out.putUtf8(note.slide().shapeKey);
     out.put(sep);
-    out.putInteger(note.segmentShapeKeys.size());
+    out.putInteger(note.slide().segmentShapeKeys.size());
     out.put(sep);
-    for (const QString& key : note.segmentShapeKeys) {
+    for (const QString& key : note.slide().segmentShapeKeys) {
         out.putUtf8(key);
         out.put(',');
     }
     out.put(sep);
-    for (const QList<double>* list : { &note.segmentStartTimes, &note.segmentDurations }) {
+    for (const QList<double>* list : { &note.slide().segmentStartTimes, &note.slide().segmentDurations }) {
         out.putInteger(list->size());
         out.put(sep);
         for (double v : *list) {
@@ -151,7 +151,9 @@ QList<TimelineNoteMarker> shiftTimelineNotes(const QList<TimelineNoteMarker>& no
         shiftOptional(note.endTime, offsetSeconds, strict);
         shiftOptional(note.slideStartTime, offsetSeconds, strict);
         shiftOptional(note.headTime, offsetSeconds, strict);
-        for (double& start : note.segmentStartTimes) {
+        if (note.slide().segmentStartTimes.isEmpty())
+            continue; // no block of its own for a note without segments
+        for (double& start : note.editSlide().segmentStartTimes) {
             task::pollCancellation();
             shift(start, offsetSeconds, strict);
         }

@@ -124,11 +124,12 @@ double slideHeadTriggerTime(const TimelineNoteMarker& note)
         return nan;
     double d = 0.05;
     if (note.kind == u"slide"_s) {
-        if (!note.segmentPadEnterTimes.isEmpty() && !note.segmentDurations.isEmpty()
-            && !note.segmentPadEnterTimes.constFirst().isEmpty())
-            d = note.segmentDurations.constFirst() * note.segmentPadEnterTimes.constFirst().constFirst().t;
-    } else if (!note.wifiPadEnterTimes.isEmpty()) {
-        d = std::max(note.endTime - note.slideStartTime, 0.0) * note.wifiPadEnterTimes.constFirst().t;
+        if (!note.slide().segmentPadEnterTimes.isEmpty() && !note.slide().segmentDurations.isEmpty()
+            && !note.slide().segmentPadEnterTimes.constFirst().isEmpty())
+            d = note.slide().segmentDurations.constFirst()
+                * note.slide().segmentPadEnterTimes.constFirst().constFirst().t;
+    } else if (!note.slide().wifiPadEnterTimes.isEmpty()) {
+        d = std::max(note.endTime - note.slideStartTime, 0.0) * note.slide().wifiPadEnterTimes.constFirst().t;
     }
     if (std::isnan(d))
         d = 0.0;

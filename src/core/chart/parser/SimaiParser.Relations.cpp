@@ -335,21 +335,21 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
             if (!anyTouch) {
                 continue;
             } else if (!wifi) {
-                const qsizetype segments = std::min(
-                    { note.segmentStartTimes.size(), note.segmentDurations.size(), note.segmentPadEnterTimes.size() });
+                const qsizetype segments = std::min({ note.slide().segmentStartTimes.size(),
+                    note.slide().segmentDurations.size(), note.slide().segmentPadEnterTimes.size() });
                 for (qsizetype s = 0; s < segments; ++s) {
-                    for (const SlidePadEnterTime& pad : note.segmentPadEnterTimes.at(s)) {
+                    for (const SlidePadEnterTime& pad : note.slide().segmentPadEnterTimes.at(s)) {
                         pollCancellation();
                         if (pad.area.isEmpty())
                             continue;
                         if (AreaLists* lists = areas.withTouches(pad.area))
-                            lists->areaPadPassages.push_back(
-                                { k, note.segmentStartTimes.at(s) + pad.t * note.segmentDurations.at(s) });
+                            lists->areaPadPassages.push_back({ k,
+                                note.slide().segmentStartTimes.at(s) + pad.t * note.slide().segmentDurations.at(s) });
                     }
                 }
             } else if (note.endTime >= note.slideStartTime) {
                 const double span = note.endTime - note.slideStartTime;
-                for (const SlidePadEnterTime& pad : note.wifiPadEnterTimes) {
+                for (const SlidePadEnterTime& pad : note.slide().wifiPadEnterTimes) {
                     pollCancellation();
                     if (pad.area.isEmpty())
                         continue;

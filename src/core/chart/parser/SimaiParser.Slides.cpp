@@ -30,46 +30,49 @@ constexpr qsizetype kSlideSegmentLimit = 256;
 // the template has none), so element j of every list stays with segment j.
 void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& geometry, qsizetype segments)
 {
-    if (segments == 1 && note.segmentPadEnterTimes.isEmpty() && geometry.segmentSamplePoints.size() == 1) {
+    TimelineSlidePath& path = note.editSlide();
+    const TimelineSlidePath& from = geometry.slide();
+    if (segments == 1 && path.segmentPadEnterTimes.isEmpty() && from.segmentSamplePoints.size() == 1) {
         // First segment of a complete template: share its lists instead of copying entries.
-        note.segmentPadEnterTimes = geometry.segmentPadEnterTimes;
-        note.segmentCriticalProportions = geometry.segmentCriticalProportions;
-        note.segmentSamplePoints = geometry.segmentSamplePoints;
-        note.segmentSampleAngles = geometry.segmentSampleAngles;
-        note.segmentArrowPoints = geometry.segmentArrowPoints;
-        note.segmentArrowRotations = geometry.segmentArrowRotations;
-        note.segmentTrackThresholds = geometry.segmentTrackThresholds;
-        note.segmentTrackCheckpoints = geometry.segmentTrackCheckpoints;
-        note.segmentTrackCutIndices = geometry.segmentTrackCutIndices;
+        path.segmentPadEnterTimes = from.segmentPadEnterTimes;
+        path.segmentCriticalProportions = from.segmentCriticalProportions;
+        path.segmentSamplePoints = from.segmentSamplePoints;
+        path.segmentSampleAngles = from.segmentSampleAngles;
+        path.segmentArrowPoints = from.segmentArrowPoints;
+        path.segmentArrowRotations = from.segmentArrowRotations;
+        path.segmentTrackThresholds = from.segmentTrackThresholds;
+        path.segmentTrackCheckpoints = from.segmentTrackCheckpoints;
+        path.segmentTrackCutIndices = from.segmentTrackCutIndices;
         return;
     }
-    if (note.segmentPadEnterTimes.isEmpty()) {
+    if (path.segmentPadEnterTimes.isEmpty()) {
         // A chain: room for every segment at once.
-        note.segmentPadEnterTimes.reserve(segments);
-        note.segmentCriticalProportions.reserve(segments);
-        note.segmentSamplePoints.reserve(segments);
-        note.segmentSampleAngles.reserve(segments);
-        note.segmentArrowPoints.reserve(segments);
-        note.segmentArrowRotations.reserve(segments);
-        note.segmentTrackThresholds.reserve(segments);
-        note.segmentTrackCheckpoints.reserve(segments);
-        note.segmentTrackCutIndices.reserve(segments);
+        path.segmentPadEnterTimes.reserve(segments);
+        path.segmentCriticalProportions.reserve(segments);
+        path.segmentSamplePoints.reserve(segments);
+        path.segmentSampleAngles.reserve(segments);
+        path.segmentArrowPoints.reserve(segments);
+        path.segmentArrowRotations.reserve(segments);
+        path.segmentTrackThresholds.reserve(segments);
+        path.segmentTrackCheckpoints.reserve(segments);
+        path.segmentTrackCutIndices.reserve(segments);
     }
-    note.segmentPadEnterTimes.append(geometry.segmentPadEnterTimes.value(0));
-    note.segmentCriticalProportions.append(geometry.segmentCriticalProportions.value(0, 1.0));
-    note.segmentSamplePoints.append(geometry.segmentSamplePoints.value(0));
-    note.segmentSampleAngles.append(geometry.segmentSampleAngles.value(0));
-    note.segmentArrowPoints.append(geometry.segmentArrowPoints.value(0));
-    note.segmentArrowRotations.append(geometry.segmentArrowRotations.value(0));
-    note.segmentTrackThresholds.append(geometry.segmentTrackThresholds.value(0));
-    note.segmentTrackCheckpoints.append(geometry.segmentTrackCheckpoints.value(0));
-    note.segmentTrackCutIndices.append(geometry.segmentTrackCutIndices.value(0));
+    path.segmentPadEnterTimes.append(from.segmentPadEnterTimes.value(0));
+    path.segmentCriticalProportions.append(from.segmentCriticalProportions.value(0, 1.0));
+    path.segmentSamplePoints.append(from.segmentSamplePoints.value(0));
+    path.segmentSampleAngles.append(from.segmentSampleAngles.value(0));
+    path.segmentArrowPoints.append(from.segmentArrowPoints.value(0));
+    path.segmentArrowRotations.append(from.segmentArrowRotations.value(0));
+    path.segmentTrackThresholds.append(from.segmentTrackThresholds.value(0));
+    path.segmentTrackCheckpoints.append(from.segmentTrackCheckpoints.value(0));
+    path.segmentTrackCutIndices.append(from.segmentTrackCutIndices.value(0));
 }
 
 // A single-segment note whose template left per-segment lists empty (every
 // wifi, a slide entry without samples) gets one empty entry in each.
 void padSingleSegmentGeometry(TimelineNoteMarker& note)
 {
+    TimelineSlidePath& path = note.editSlide();
     // The lists of one empty entry are shared by every note that needs them.
     const auto pad = [](auto& list) {
         using List = std::remove_reference_t<decltype(list)>;
@@ -77,16 +80,16 @@ void padSingleSegmentGeometry(TimelineNoteMarker& note)
         if (list.isEmpty())
             list = single;
     };
-    pad(note.segmentPadEnterTimes);
-    if (note.segmentCriticalProportions.isEmpty())
-        note.segmentCriticalProportions.append(isKind(note.kind, u"wifi") ? note.wifiCriticalProportion : 1.0);
-    pad(note.segmentSamplePoints);
-    pad(note.segmentSampleAngles);
-    pad(note.segmentArrowPoints);
-    pad(note.segmentArrowRotations);
-    pad(note.segmentTrackThresholds);
-    pad(note.segmentTrackCheckpoints);
-    pad(note.segmentTrackCutIndices);
+    pad(path.segmentPadEnterTimes);
+    if (path.segmentCriticalProportions.isEmpty())
+        path.segmentCriticalProportions.append(isKind(note.kind, u"wifi") ? path.wifiCriticalProportion : 1.0);
+    pad(path.segmentSamplePoints);
+    pad(path.segmentSampleAngles);
+    pad(path.segmentArrowPoints);
+    pad(path.segmentArrowRotations);
+    pad(path.segmentTrackThresholds);
+    pad(path.segmentTrackCheckpoints);
+    pad(path.segmentTrackCutIndices);
 }
 
 bool isForbiddenInBody(QChar c)
@@ -208,7 +211,8 @@ void SimaiParser::parseSlide(
     note.sourceColumn = std::max(column, 1);
     note.startPosition = headDigit.unicode() - u'0';
     note.endPosition = note.startPosition;
-    note.slideText = simai::slideShapeText(clean);
+    TimelineSlidePath& path = note.editSlide();
+    path.slideText = simai::slideShapeText(clean);
     note.breakHead = head.breakHead;
     note.exHead = head.exHead;
     note.mineHead = head.mineHead;
@@ -236,14 +240,14 @@ void SimaiParser::parseSlide(
             }
             const QList<QString>& keys = chain.keys;
             note.slideStartTime = note.time + std::max(chain.wait, 0.0);
-            note.shapeKey = keys.first();
-            note.segmentShapeKeys = keys;
-            note.segmentDurations = chain.movements;
+            path.shapeKey = keys.first();
+            path.segmentShapeKeys = keys;
+            path.segmentDurations = chain.movements;
             double u = note.slideStartTime;
             double arrows = 0.0;
             double areas = 0.0;
             bool anyAreas = false;
-            note.segmentStartTimes.reserve(keys.size());
+            path.segmentStartTimes.reserve(keys.size());
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 pollCancellation();
                 const simai::SlideSegmentEntry* segment = segments.at(i);
@@ -253,7 +257,7 @@ void SimaiParser::parseSlide(
                     return;
                 }
                 const TimelineNoteMarker& geometry = *segment->geometry;
-                note.segmentStartTimes.append(u);
+                path.segmentStartTimes.append(u);
                 note.endPosition = geometry.endPosition;
                 appendSegmentGeometry(note, geometry, keys.size());
                 u += std::max(chain.movements.value(i, kMinimumSegmentSeconds), kMinimumSegmentSeconds);
@@ -264,8 +268,8 @@ void SimaiParser::parseSlide(
                 }
             }
             note.endTime = u;
-            note.arrowCount = arrows;
-            note.judgeAreaCount = anyAreas ? areas : arrows;
+            path.arrowCount = arrows;
+            path.judgeAreaCount = anyAreas ? areas : arrows;
             draft.commit(groupIndices);
             return;
         }
@@ -286,10 +290,10 @@ void SimaiParser::parseSlide(
     note.endTime = note.slideStartTime + std::max(duration.movement, 0.0);
     // The shape text of clean is already the note's slideText; the shape
     // keys come from the catalogue entry below.
-    const QString& shape = note.slideText;
+    const QString& shape = path.slideText;
     const QString key = simai::canonicalSlideKey(shape.isEmpty() ? clean : shape);
-    note.segmentStartTimes = { note.slideStartTime };
-    note.segmentDurations = { std::max(duration.movement, kMinimumSegmentSeconds) };
+    path.segmentStartTimes = { note.slideStartTime };
+    path.segmentDurations = { std::max(duration.movement, kMinimumSegmentSeconds) };
     if (!simai::applySlideGeometry(key, note)) {
         state.addError(line, column, simai::invalidNoteMessage(text));
         return;

@@ -30,32 +30,33 @@ QList<SlidePadEnterTime> padEnterTimes(const SlideCatalogueEntry& entry)
 
 void fillTemplate(const SlideCatalogueEntry& entry, TimelineNoteMarker& geometry)
 {
-    geometry.shapeKey = entry.key;
-    geometry.segmentShapeKeys = { entry.key };
+    TimelineSlidePath& path = geometry.editSlide();
+    path.shapeKey = entry.key;
+    path.segmentShapeKeys = { entry.key };
     geometry.endPosition = entry.end;
     if (!entry.wifi) {
-        geometry.segmentPadEnterTimes = { padEnterTimes(entry) };
-        geometry.segmentCriticalProportions = { entry.criticalProportion };
+        path.segmentPadEnterTimes = { padEnterTimes(entry) };
+        path.segmentCriticalProportions = { entry.criticalProportion };
         if (!entry.samplePoints.isEmpty()) {
-            geometry.segmentSamplePoints = { entry.samplePoints };
-            geometry.segmentSampleAngles = { entry.sampleAngles };
+            path.segmentSamplePoints = { entry.samplePoints };
+            path.segmentSampleAngles = { entry.sampleAngles };
         }
-        geometry.segmentArrowPoints = { entry.arrowPoints };
-        geometry.segmentArrowRotations = { entry.arrowRotations };
-        geometry.segmentTrackThresholds = { entry.trackThresholds };
-        geometry.segmentTrackCheckpoints = { entry.trackCheckpoints };
-        geometry.segmentTrackCutIndices = { entry.trackCutIndices };
+        path.segmentArrowPoints = { entry.arrowPoints };
+        path.segmentArrowRotations = { entry.arrowRotations };
+        path.segmentTrackThresholds = { entry.trackThresholds };
+        path.segmentTrackCheckpoints = { entry.trackCheckpoints };
+        path.segmentTrackCutIndices = { entry.trackCutIndices };
         return;
     }
-    geometry.wifiPadEnterTimes = padEnterTimes(entry);
-    geometry.wifiCriticalProportion = entry.criticalProportion;
-    geometry.laneSamplePoints = entry.lanePoints;
-    geometry.laneSampleAngles = entry.laneAngles;
-    geometry.wifiArrowPoints = entry.arrowPoints;
-    geometry.wifiArrowRotations = entry.arrowRotations;
-    geometry.wifiArrowImageIndices = entry.arrowImageIndices;
-    geometry.wifiTrackThresholds = entry.trackThresholds;
-    geometry.wifiTrackCheckpoints = entry.trackCheckpoints;
+    path.wifiPadEnterTimes = padEnterTimes(entry);
+    path.wifiCriticalProportion = entry.criticalProportion;
+    path.laneSamplePoints = entry.lanePoints;
+    path.laneSampleAngles = entry.laneAngles;
+    path.wifiArrowPoints = entry.arrowPoints;
+    path.wifiArrowRotations = entry.arrowRotations;
+    path.wifiArrowImageIndices = entry.arrowImageIndices;
+    path.wifiTrackThresholds = entry.trackThresholds;
+    path.wifiTrackCheckpoints = entry.trackCheckpoints;
 }
 
 double pathLengthOf(const QList<QPointF>& points)
@@ -78,7 +79,7 @@ struct CatalogueSlot {
 double arrowsOf(const TimelineNoteMarker& geometry)
 {
     double arrows = 1.0;
-    for (const QList<QPointF>& group : geometry.segmentArrowPoints.value(0))
+    for (const QList<QPointF>& group : geometry.slide().segmentArrowPoints.value(0))
         arrows += double(group.size());
     return arrows;
 }

@@ -399,49 +399,52 @@ bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
     const std::shared_ptr<const TimelineNoteMarker> geometry = sharedSlideGeometry(key, note.kind);
     if (!geometry)
         return false;
-    note.shapeKey = geometry->shapeKey;
-    note.segmentShapeKeys = geometry->segmentShapeKeys;
+    const TimelineSlidePath& from = geometry->slide();
+    TimelineSlidePath& path = note.editSlide();
+    path.shapeKey = from.shapeKey;
+    path.segmentShapeKeys = from.segmentShapeKeys;
     note.endPosition = geometry->endPosition;
-    note.segmentPadEnterTimes = geometry->segmentPadEnterTimes;
-    note.segmentCriticalProportions = geometry->segmentCriticalProportions;
-    note.segmentSamplePoints = geometry->segmentSamplePoints;
-    note.segmentSampleAngles = geometry->segmentSampleAngles;
-    note.segmentArrowPoints = geometry->segmentArrowPoints;
-    note.segmentArrowRotations = geometry->segmentArrowRotations;
-    note.segmentTrackThresholds = geometry->segmentTrackThresholds;
-    note.segmentTrackCheckpoints = geometry->segmentTrackCheckpoints;
-    note.segmentTrackCutIndices = geometry->segmentTrackCutIndices;
-    note.laneSamplePoints = geometry->laneSamplePoints;
-    note.laneSampleAngles = geometry->laneSampleAngles;
-    note.wifiArrowPoints = geometry->wifiArrowPoints;
-    note.wifiArrowRotations = geometry->wifiArrowRotations;
-    note.wifiArrowImageIndices = geometry->wifiArrowImageIndices;
-    note.wifiTrackThresholds = geometry->wifiTrackThresholds;
-    note.wifiTrackCheckpoints = geometry->wifiTrackCheckpoints;
-    note.wifiPadEnterTimes = geometry->wifiPadEnterTimes;
-    note.wifiCriticalProportion = geometry->wifiCriticalProportion;
+    path.segmentPadEnterTimes = from.segmentPadEnterTimes;
+    path.segmentCriticalProportions = from.segmentCriticalProportions;
+    path.segmentSamplePoints = from.segmentSamplePoints;
+    path.segmentSampleAngles = from.segmentSampleAngles;
+    path.segmentArrowPoints = from.segmentArrowPoints;
+    path.segmentArrowRotations = from.segmentArrowRotations;
+    path.segmentTrackThresholds = from.segmentTrackThresholds;
+    path.segmentTrackCheckpoints = from.segmentTrackCheckpoints;
+    path.segmentTrackCutIndices = from.segmentTrackCutIndices;
+    path.laneSamplePoints = from.laneSamplePoints;
+    path.laneSampleAngles = from.laneSampleAngles;
+    path.wifiArrowPoints = from.wifiArrowPoints;
+    path.wifiArrowRotations = from.wifiArrowRotations;
+    path.wifiArrowImageIndices = from.wifiArrowImageIndices;
+    path.wifiTrackThresholds = from.wifiTrackThresholds;
+    path.wifiTrackCheckpoints = from.wifiTrackCheckpoints;
+    path.wifiPadEnterTimes = from.wifiPadEnterTimes;
+    path.wifiCriticalProportion = from.wifiCriticalProportion;
     return true;
 }
 
 void computeSlideJudgeCounts(TimelineNoteMarker& note)
 {
     if (isKind(note.kind, u"wifi")) {
-        note.arrowCount = 20.0;
-        note.judgeAreaCount = 20.0;
+        note.editSlide().arrowCount = 20.0;
+        note.editSlide().judgeAreaCount = 20.0;
         return;
     }
     if (!isKind(note.kind, u"slide"))
         return;
+    TimelineSlidePath& path = note.editSlide();
     double arrows = 0.0;
-    for (const QList<QList<QPointF>>& groups : note.segmentArrowPoints) {
+    for (const QList<QList<QPointF>>& groups : std::as_const(path.segmentArrowPoints)) {
         arrows += 1.0;
         for (const QList<QPointF>& group : groups)
             arrows += double(group.size());
     }
-    note.arrowCount = arrows;
+    path.arrowCount = arrows;
     double areas = 0.0;
     bool anyKey = false;
-    for (const QString& key : note.segmentShapeKeys) {
+    for (const QString& key : std::as_const(path.segmentShapeKeys)) {
         pollCancellation();
         const int keyAreas = slideJudgeAreas(key);
         if (keyAreas >= 0) {
@@ -449,7 +452,7 @@ void computeSlideJudgeCounts(TimelineNoteMarker& note)
             areas += keyAreas;
         }
     }
-    note.judgeAreaCount = anyKey ? areas : arrows;
+    path.judgeAreaCount = anyKey ? areas : arrows;
 }
 
 } // namespace vorlane::simai

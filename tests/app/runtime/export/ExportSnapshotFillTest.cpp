@@ -181,7 +181,7 @@ TEST(ExportSnapshotFill, TheDurationCoversTheTrackAndThreeSecondsAfterTheLastNot
         TimelineNoteMarker marker;
         marker.time = time;
         marker.endTime = end;
-        marker.segmentStartTimes = std::move(segments);
+        marker.editSlide().segmentStartTimes = std::move(segments);
         return marker;
     };
     struct Case {

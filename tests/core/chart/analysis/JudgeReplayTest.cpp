@@ -204,8 +204,8 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
     slide.endTime = 1.3;
     slide.startPosition = 3;
     slide.endPosition = 7;
-    slide.segmentDurations = { 0.3 };
-    slide.segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
+    slide.editSlide().segmentDurations = { 0.3 };
+    slide.editSlide().segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
     EXPECT_NEAR(muri::slideHeadTriggerTime(slide), 1.03, 1e-12);
     const QList<TimelineNoteMarker> notes { slide };
     muri::MuriTriggerTimeline timeline = muri::buildTriggerTimeline(notes, {}, muri::buildNoteRefs(notes));
@@ -214,7 +214,7 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
     EXPECT_FALSE(timeline.events.at(0).fromSlideHead);
     EXPECT_EQ(timeline.events.at(1).tick, 186);
     EXPECT_TRUE(timeline.events.at(1).fromSlideHead);
-    slide.segmentDurations = { 2.0 };
+    slide.editSlide().segmentDurations = { 2.0 };
     EXPECT_NEAR(muri::slideHeadTriggerTime(slide), 1.05, 1e-12);
     slide.startAtSlideEnd = true;
     EXPECT_TRUE(std::isnan(muri::slideHeadTriggerTime(slide)));

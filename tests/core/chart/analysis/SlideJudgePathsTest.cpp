@@ -24,7 +24,7 @@ TimelineNoteMarker slideWithSegments(const QStringList& keys)
 {
     TimelineNoteMarker note;
     note.kind = u"slide"_s;
-    note.segmentShapeKeys = keys;
+    note.editSlide().segmentShapeKeys = keys;
     return note;
 }
 
@@ -110,7 +110,7 @@ TEST(SlideJudgeData, JudgeSequencesOfSlidesAndChains)
 
     TimelineNoteMarker wifi;
     wifi.kind = u"wifi"_s;
-    wifi.shapeKey = u"1w5"_s;
+    wifi.editSlide().shapeKey = u"1w5"_s;
     QList<muri::MuriJudgeSequence> lanes;
     bool centre = false;
     ASSERT_TRUE(muri::wifiTriJudgeSequence(wifi, &lanes, &centre, {}));
@@ -134,8 +134,8 @@ TEST(SlideJudgeRuns, TicksOfAPlainSlide)
     note.time = 0.5;
     note.slideStartTime = 1.0;
     note.endTime = 1.5;
-    note.segmentDurations = { 0.5 };
-    note.segmentCriticalProportions = { 1.0 };
+    note.editSlide().segmentDurations = { 0.5 };
+    note.editSlide().segmentCriticalProportions = { 1.0 };
     muri::MuriSlideJudgeRun run;
     ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run, &note.kind));
     run.key = u"own"_s;

@@ -61,13 +61,13 @@ TimelineNoteMarker slideNote(double head, double start, double duration, int fro
     note.endPosition = to;
     note.sourceLine = line;
     note.sourceColumn = 1;
-    note.shapeKey = u"%1-%2"_s.arg(from).arg(to);
-    note.slideText = note.shapeKey;
-    note.segmentShapeKeys = { note.shapeKey };
-    note.segmentStartTimes = { start };
-    note.segmentDurations = { duration };
-    note.segmentCriticalProportions = { critical };
-    note.segmentPadEnterTimes = { pads };
+    note.editSlide().shapeKey = u"%1-%2"_s.arg(from).arg(to);
+    note.editSlide().slideText = note.slide().shapeKey;
+    note.editSlide().segmentShapeKeys = { note.slide().shapeKey };
+    note.editSlide().segmentStartTimes = { start };
+    note.editSlide().segmentDurations = { duration };
+    note.editSlide().segmentCriticalProportions = { critical };
+    note.editSlide().segmentPadEnterTimes = { pads };
     return note;
 }
 
@@ -81,9 +81,9 @@ TimelineNoteMarker wifiNote(double start, double duration, int from, int to, dou
     note.startPosition = from;
     note.endPosition = to;
     note.sourceLine = line;
-    note.shapeKey = u"%1w%2"_s.arg(from).arg(to);
-    note.slideText = note.shapeKey;
-    note.wifiCriticalProportion = critical;
+    note.editSlide().shapeKey = u"%1w%2"_s.arg(from).arg(to);
+    note.editSlide().slideText = note.slide().shapeKey;
+    note.editSlide().wifiCriticalProportion = critical;
     return note;
 }
 
@@ -120,10 +120,10 @@ TEST(StaticChecks, PairsOfSlidesWifisAndSamePositions)
     const TimelineNoteMarker late = slideNote(1.0, 1.5, 1.0, 1, 5, 1.0, viaA3);
     const TimelineNoteMarker early = slideNote(1.0, 1.5, 1.0, 1, 5, 0.5, viaA3);
     TimelineNoteMarker bare = early;
-    bare.segmentStartTimes.clear();
-    bare.segmentDurations.clear();
-    bare.segmentCriticalProportions.clear();
-    bare.segmentPadEnterTimes.clear();
+    bare.editSlide().segmentStartTimes.clear();
+    bare.editSlide().segmentDurations.clear();
+    bare.editSlide().segmentCriticalProportions.clear();
+    bare.editSlide().segmentPadEnterTimes.clear();
     TimelineNoteMarker exTap = tap(1.53, 1, 3);
     exTap.isEx = true;
     TimelineNoteMarker other = slideNote(1.1, 1.6, 0.5, 2, 6, 1.0, {}, 12);

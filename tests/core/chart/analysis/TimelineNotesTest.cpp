@@ -50,10 +50,10 @@ TimelineNoteMarker chainedSlide()
     note.endPosition = 5;
     note.sourceLine = 3;
     note.sourceColumn = 1;
-    note.shapeKey = u"1-3"_s;
-    note.segmentShapeKeys = { u"1-3"_s, u"3-5"_s };
-    note.segmentStartTimes = { 0.75, 1.25 };
-    note.segmentDurations = { 0.5, 0.5 };
+    note.editSlide().shapeKey = u"1-3"_s;
+    note.editSlide().segmentShapeKeys = { u"1-3"_s, u"3-5"_s };
+    note.editSlide().segmentStartTimes = { 0.75, 1.25 };
+    note.editSlide().segmentDurations = { 0.5, 0.5 };
     note.groupId = 2;
     note.tapStar = true;
     note.breakBody = true;
@@ -84,7 +84,7 @@ TEST(TimelineNotes, ShiftsDefinedTimesByTheOffset)
     TimelineNoteMarker slide = hold();
     slide.kind = u"slide"_s;
     slide.slideStartTime = 1.25;
-    slide.segmentStartTimes = { 1.25, 1.75 };
+    slide.editSlide().segmentStartTimes = { 1.25, 1.75 };
     parse.notes = { hold(), slide };
 
     const SimaiTimelineNotes shifted = simai::buildTimelineNotes(parse, 0.5);
@@ -94,8 +94,11 @@ TEST(TimelineNotes, ShiftsDefinedTimesByTheOffset)
     EXPECT_DOUBLE_EQ(shifted.notes[0].slideStartTime, -1.0); // "no value" stays
     EXPECT_DOUBLE_EQ(shifted.notes[0].headTime, -1.0);
     EXPECT_DOUBLE_EQ(shifted.notes[1].slideStartTime, 1.75);
-    EXPECT_EQ(shifted.notes[1].segmentStartTimes, (QList<double> { 1.75, 2.25 }));
+    EXPECT_EQ(shifted.notes[1].slide().segmentStartTimes, (QList<double> { 1.75, 2.25 }));
     EXPECT_DOUBLE_EQ(parse.notes[0].time, 1.0); // the parse result is untouched
+    EXPECT_EQ(parse.notes[1].slide().segmentStartTimes, (QList<double> { 1.25, 1.75 }));
+    // A note without segments is shifted without getting a slide block.
+    EXPECT_FALSE(shifted.notes[0].slideBlock.isAllocated());
 
     const SimaiTimelineNotes same = simai::buildTimelineNotes(parse, 0.0);
     EXPECT_TRUE(std::as_const(same.notes).isSharedWith(std::as_const(parse.notes)));
@@ -170,7 +173,7 @@ TEST(TimelineNotes, SignatureFollowsWhatConsumersDraw)
         { "time", [](TimelineNoteMarker& n) { n.time = 1.000001; }, true },
         { "position", [](TimelineNoteMarker& n) { n.startPosition = 4; }, true },
         { "touch area", [](TimelineNoteMarker& n) { n.touchArea = u"C"_s; }, true },
-        { "segment duration", [](TimelineNoteMarker& n) { n.segmentDurations = { 0.5 }; }, true },
+        { "segment duration", [](TimelineNoteMarker& n) { n.editSlide().segmentDurations = { 0.5 }; }, true },
         { "sudden head", [](TimelineNoteMarker& n) { n.headlessNoFade = true; }, true },
     };
     for (const Case& c : cases) {

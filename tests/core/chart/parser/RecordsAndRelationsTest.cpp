@@ -20,17 +20,17 @@ TEST(ParsedRecords, DefaultsAndSharing)
     EXPECT_EQ(note.startPosition, 1);
     EXPECT_EQ(note.endPosition, 1);
     EXPECT_TRUE(note.hasStarHead);
-    EXPECT_EQ(note.wifiCriticalProportion, 1.0);
+    EXPECT_EQ(note.slide().wifiCriticalProportion, 1.0);
     EXPECT_EQ(note.hiSpeed, 1.0);
-    EXPECT_TRUE(note.kind.isEmpty() && note.segmentShapeKeys.isEmpty());
+    EXPECT_TRUE(note.kind.isEmpty() && note.slide().segmentShapeKeys.isEmpty());
     EXPECT_FALSE(note.each || note.isBreak || note.tapStar || note.headlessNoFade);
 
     TimelineNoteMarker slide;
-    slide.segmentDurations = { 0.5, 0.25 };
+    slide.editSlide().segmentDurations = { 0.5, 0.25 };
     const TimelineNoteMarker copy = slide;
-    EXPECT_TRUE(copy.segmentDurations.isSharedWith(slide.segmentDurations));
+    EXPECT_TRUE(copy.slide().segmentDurations.isSharedWith(slide.slide().segmentDurations));
     TimelineNoteMarker moved = std::move(slide);
-    EXPECT_EQ(moved.segmentDurations, (QList<double> { 0.5, 0.25 }));
+    EXPECT_EQ(moved.slide().segmentDurations, (QList<double> { 0.5, 0.25 }));
 
     const SimaiParseResult result;
     EXPECT_TRUE(result.ok);
@@ -49,7 +49,35 @@ TEST(ParsedRecords, ParsedTapKeepsUnusedFieldsAtDefaults)
     EXPECT_EQ(tap.groupId, 0);
     EXPECT_EQ(tap.startPosition, 3);
     EXPECT_EQ(tap.endPosition, 3);
-    EXPECT_TRUE(tap.segmentShapeKeys.isEmpty() && tap.segmentSamplePoints.isEmpty() && tap.touchArea.isEmpty());
+    EXPECT_TRUE(
+        tap.slide().segmentShapeKeys.isEmpty() && tap.slide().segmentSamplePoints.isEmpty() && tap.touchArea.isEmpty());
+}
+
+// Only slides and wifis carry the block of slide fields; copies share it until
+// one is written, and a block of defaults equals none.
+TEST(ParsedRecords, SlideFieldsLiveInABlockOfTheSlidesOnly)
+{
+    const SimaiParseResult result = SimaiParser::parseForTimeline(u"1,2h[4:1],B3,C1h[4:1],3-7[8:1],4w8[4:1],"_s);
+    ASSERT_EQ(result.notes.size(), 6);
+    for (const TimelineNoteMarker& note : result.notes) {
+        const bool slide = note.kind == u"slide"_s || note.kind == u"wifi"_s;
+        EXPECT_EQ(note.slideBlock.isAllocated(), slide) << note.kind.toStdString();
+        EXPECT_EQ(note.slide().segmentShapeKeys.isEmpty(), !slide) << note.kind.toStdString();
+    }
+
+    TimelineNoteMarker slide = result.notes.at(4);
+    ASSERT_EQ(slide.slide().slideText, u"3-7"_s);
+    const TimelineNoteMarker before = slide;
+    EXPECT_EQ(&before.slide(), &slide.slide()) << "a copy shares the block";
+    slide.editSlide().segmentStartTimes.first() += 1.0;
+    EXPECT_NE(&before.slide(), &slide.slide());
+    EXPECT_EQ(before.slide().segmentStartTimes, result.notes.at(4).slide().segmentStartTimes);
+    EXPECT_NE(slide, before);
+
+    TimelineNoteMarker tap = result.notes.at(0);
+    tap.editSlide() = TimelineSlidePath {};
+    EXPECT_TRUE(tap.slideBlock.isAllocated());
+    EXPECT_EQ(tap, result.notes.at(0));
 }
 
 TEST(BeatGroups, CountingAndMines)

@@ -36,19 +36,19 @@ void expectCases(const QList<SlideCase>& cases)
 // Every per-segment list holds exactly one entry per segment.
 void expectParallelSegments(const TimelineNoteMarker& note)
 {
-    const qsizetype n = note.segmentShapeKeys.size();
+    const qsizetype n = note.slide().segmentShapeKeys.size();
     EXPECT_GE(n, 1);
-    EXPECT_EQ(note.segmentStartTimes.size(), n);
-    EXPECT_EQ(note.segmentDurations.size(), n);
-    EXPECT_EQ(note.segmentPadEnterTimes.size(), n);
-    EXPECT_EQ(note.segmentCriticalProportions.size(), n);
-    EXPECT_EQ(note.segmentSamplePoints.size(), n);
-    EXPECT_EQ(note.segmentSampleAngles.size(), n);
-    EXPECT_EQ(note.segmentArrowPoints.size(), n);
-    EXPECT_EQ(note.segmentArrowRotations.size(), n);
-    EXPECT_EQ(note.segmentTrackThresholds.size(), n);
-    EXPECT_EQ(note.segmentTrackCheckpoints.size(), n);
-    EXPECT_EQ(note.segmentTrackCutIndices.size(), n);
+    EXPECT_EQ(note.slide().segmentStartTimes.size(), n);
+    EXPECT_EQ(note.slide().segmentDurations.size(), n);
+    EXPECT_EQ(note.slide().segmentPadEnterTimes.size(), n);
+    EXPECT_EQ(note.slide().segmentCriticalProportions.size(), n);
+    EXPECT_EQ(note.slide().segmentSamplePoints.size(), n);
+    EXPECT_EQ(note.slide().segmentSampleAngles.size(), n);
+    EXPECT_EQ(note.slide().segmentArrowPoints.size(), n);
+    EXPECT_EQ(note.slide().segmentArrowRotations.size(), n);
+    EXPECT_EQ(note.slide().segmentTrackThresholds.size(), n);
+    EXPECT_EQ(note.slide().segmentTrackCheckpoints.size(), n);
+    EXPECT_EQ(note.slide().segmentTrackCutIndices.size(), n);
 }
 
 TEST(SlideParsing, DurationForms)
@@ -76,19 +76,19 @@ TEST(SlideParsing, ChainsAndTheirDurations)
     ASSERT_EQ(split.notes.size(), 1);
     EXPECT_TRUE(split.errors.isEmpty() && split.warnings.isEmpty());
     const TimelineNoteMarker& chain = split.notes.at(0);
-    EXPECT_EQ(chain.segmentShapeKeys, (QList<QString> { u"1-5"_s, u"5-7"_s }));
-    ASSERT_EQ(chain.segmentDurations.size(), 2);
-    EXPECT_NEAR(chain.segmentDurations.at(0), 0.29289, 1e-5);
-    EXPECT_NEAR(chain.segmentDurations.at(1), 0.20711, 1e-5);
-    EXPECT_NEAR(chain.segmentStartTimes.at(1), 0.5 + 0.29289, 1e-5);
+    EXPECT_EQ(chain.slide().segmentShapeKeys, (QList<QString> { u"1-5"_s, u"5-7"_s }));
+    ASSERT_EQ(chain.slide().segmentDurations.size(), 2);
+    EXPECT_NEAR(chain.slide().segmentDurations.at(0), 0.29289, 1e-5);
+    EXPECT_NEAR(chain.slide().segmentDurations.at(1), 0.20711, 1e-5);
+    EXPECT_NEAR(chain.slide().segmentStartTimes.at(1), 0.5 + 0.29289, 1e-5);
     EXPECT_EQ(chain.endPosition, 7);
     EXPECT_NEAR(chain.endTime, 1.0, 1e-9);
     expectParallelSegments(chain);
 
     const SimaiParseResult summed = SimaiParser::parseChart(u"1-3[8:1]-5[4:1],"_s, true);
     ASSERT_EQ(summed.notes.size(), 1);
-    EXPECT_NEAR(summed.notes.at(0).segmentDurations.value(0), 0.375, 1e-9);
-    EXPECT_NEAR(summed.notes.at(0).segmentDurations.value(1), 0.375, 1e-9);
+    EXPECT_NEAR(summed.notes.at(0).slide().segmentDurations.value(0), 0.375, 1e-9);
+    EXPECT_NEAR(summed.notes.at(0).slide().segmentDurations.value(1), 0.375, 1e-9);
     EXPECT_NEAR(summed.notes.at(0).slideStartTime, 0.5, 1e-9);
     EXPECT_EQ(describeDiagnostics(summed.warnings), u"1:1-15 Invalid slide duration placement: 1-3[8:1]-5[4:1]"_s);
     expectParallelSegments(summed.notes.at(0));
@@ -104,8 +104,8 @@ TEST(SlideParsing, ChainsAndTheirDurations)
 
     const SimaiParseResult arc = SimaiParser::parseForTimeline(u"1^4[8:1],"_s);
     ASSERT_EQ(arc.notes.size(), 1);
-    EXPECT_EQ(arc.notes.at(0).shapeKey, u"1>4"_s);
-    EXPECT_EQ(arc.notes.at(0).slideText, u"1^4"_s);
+    EXPECT_EQ(arc.notes.at(0).slide().shapeKey, u"1>4"_s);
+    EXPECT_EQ(arc.notes.at(0).slide().slideText, u"1^4"_s);
 }
 
 // A chain of more segments than any slide has is refused with a finding that
@@ -120,7 +120,7 @@ TEST(SlideParsing, ChainsAreCappedAt256Segments)
     };
     const SimaiParseResult longest = SimaiParser::parseChart(chain(256), true);
     ASSERT_EQ(longest.notes.size(), 1);
-    EXPECT_EQ(longest.notes.at(0).segmentShapeKeys.size(), 256);
+    EXPECT_EQ(longest.notes.at(0).slide().segmentShapeKeys.size(), 256);
     EXPECT_TRUE(longest.errors.isEmpty()) << describeDiagnostics(longest.errors).toStdString();
 
     for (int segments : { 257, 400'000 }) {
@@ -185,11 +185,11 @@ TEST(SlideParsing, WifiSlides)
     ASSERT_EQ(result.notes.size(), 1);
     const TimelineNoteMarker& wifi = result.notes.at(0);
     EXPECT_EQ(wifi.kind, u"wifi"_s);
-    EXPECT_EQ(wifi.segmentShapeKeys, QList<QString> { u"1w5"_s });
-    EXPECT_EQ(wifi.arrowCount, 20.0);
-    EXPECT_EQ(wifi.judgeAreaCount, 20.0);
-    EXPECT_EQ(wifi.laneSamplePoints.size(), 3);
-    EXPECT_FALSE(wifi.wifiPadEnterTimes.isEmpty());
+    EXPECT_EQ(wifi.slide().segmentShapeKeys, QList<QString> { u"1w5"_s });
+    EXPECT_EQ(wifi.slide().arrowCount, 20.0);
+    EXPECT_EQ(wifi.slide().judgeAreaCount, 20.0);
+    EXPECT_EQ(wifi.slide().laneSamplePoints.size(), 3);
+    EXPECT_FALSE(wifi.slide().wifiPadEnterTimes.isEmpty());
     expectParallelSegments(wifi);
 }
 
@@ -199,13 +199,13 @@ TEST(SlideParsing, GeometryFromTheCatalogue)
     ASSERT_EQ(result.notes.size(), 1);
     const TimelineNoteMarker& slide = result.notes.at(0);
     expectParallelSegments(slide);
-    EXPECT_FALSE(slide.segmentSamplePoints.at(0).isEmpty());
-    EXPECT_EQ(slide.segmentSamplePoints.at(0).size(), slide.segmentSampleAngles.at(0).size());
+    EXPECT_FALSE(slide.slide().segmentSamplePoints.at(0).isEmpty());
+    EXPECT_EQ(slide.slide().segmentSamplePoints.at(0).size(), slide.slide().segmentSampleAngles.at(0).size());
     double arrows = 1.0;
-    for (const QList<QPointF>& group : slide.segmentArrowPoints.at(0))
+    for (const QList<QPointF>& group : slide.slide().segmentArrowPoints.at(0))
         arrows += double(group.size());
-    EXPECT_EQ(slide.arrowCount, arrows);
-    EXPECT_GE(slide.judgeAreaCount, 1.0);
+    EXPECT_EQ(slide.slide().arrowCount, arrows);
+    EXPECT_GE(slide.slide().judgeAreaCount, 1.0);
 
     // Cached templates equal a fresh resolution; unknown keys and wrong kinds resolve nothing.
     TimelineNoteMarker fresh;
@@ -213,7 +213,7 @@ TEST(SlideParsing, GeometryFromTheCatalogue)
     ASSERT_TRUE(vorlane::simai::resolveSlideGeometry(u"1-5"_s, fresh));
     const auto cached = vorlane::simai::cachedSlideGeometry(u"1-5"_s, u"slide"_s);
     ASSERT_TRUE(cached.has_value());
-    EXPECT_EQ(cached->segmentSamplePoints, fresh.segmentSamplePoints);
+    EXPECT_EQ(cached->slide().segmentSamplePoints, fresh.slide().segmentSamplePoints);
     EXPECT_EQ(cached->endPosition, 5);
     EXPECT_FALSE(vorlane::simai::cachedSlideGeometry(u"1-5"_s, u"wifi"_s).has_value());
     EXPECT_FALSE(vorlane::simai::cachedSlideGeometry(u"1w5"_s, u"slide"_s).has_value());
@@ -229,7 +229,7 @@ TEST(SlideParsing, ParsesNeverBuildTheJsonCatalogue)
         = SimaiParser::parseChart(u"1-5[8:1],1^3[8:1],1w5[4:1],1-4q7-2[4:1],2V46[4:1]*<8[8:1],"_s, true);
     EXPECT_TRUE(result.errors.isEmpty()) << describeDiagnostics(result.errors).toStdString();
     EXPECT_EQ(result.notes.size(), 6);
-    EXPECT_EQ(result.notes.at(1).shapeKey, u"1>3"_s);
+    EXPECT_EQ(result.notes.at(1).slide().shapeKey, u"1>3"_s);
     EXPECT_EQ(vorlane::simai::detail::slideCatalogueLoadCount(), 1);
     EXPECT_EQ(vorlane::simai::detail::slideDataLoadCount(), jsonLoads);
 }
