@@ -27,9 +27,11 @@ void shiftOptional(double& value, double offset, bool strict)
 // per character.
 class SignatureWriter {
 public:
+    // Exactly `reserve` bytes: a growing resize would round a long chart's
+    // buffer up to the next power of two.
     explicit SignatureWriter(qsizetype reserve)
+        : m_buffer(std::max<qsizetype>(reserve, 256), Qt::Uninitialized)
     {
-        m_buffer.resize(std::max<qsizetype>(reserve, 256));
         m_data = m_buffer.data();
         m_capacity = m_buffer.size();
     }
@@ -72,9 +74,11 @@ public:
         }
         m_size += size;
     }
+    // The signature lives as long as its notes: the room left over is given back.
     QByteArray take()
     {
         m_buffer.resize(m_size);
+        m_buffer.squeeze();
         return std::move(m_buffer);
     }
 

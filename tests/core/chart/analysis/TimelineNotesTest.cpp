@@ -150,6 +150,14 @@ TEST(TimelineNotes, SignatureLinesByKind)
         notes.notes = { c.note };
         EXPECT_EQ(simai::timelineNotesSignature(notes), c.line) << c.name;
     }
+
+    // A long list's signature keeps no room beyond its bytes.
+    SimaiTimelineNotes many;
+    for (int i = 0; i < 5000; ++i)
+        many.notes.append(tapAt(i * 0.125, i % 8 + 1, i + 1, 1));
+    const QByteArray signature = simai::timelineNotesSignature(many);
+    EXPECT_EQ(signature.count('\n'), 5000);
+    EXPECT_EQ(signature.capacity(), signature.size());
 }
 
 TEST(TimelineNotes, SignatureFollowsWhatConsumersDraw)
