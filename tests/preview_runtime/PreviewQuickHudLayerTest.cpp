@@ -306,6 +306,74 @@ TEST(PreviewQuickHudLayer, ABurstOfChangesRepaintsAtMostTwice)
     EXPECT_LE(log.text().count(u"action=paint_enter"_s), 2);
 }
 
+// The size of the device each line was drawn on, by tag.
+QMap<QString, QSize> deviceSizes(const LogReader& log)
+{
+    static const QRegularExpression line(uR"re(action=draw_text_before tag=(\S+) .*? device_size=(\d+)x(\d+))re"_s);
+    QMap<QString, QSize> sizes;
+    auto it = line.globalMatch(log.text());
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sizes.insert(m.captured(1), QSize(m.captured(2).toInt(), m.captured(3).toInt()));
+    }
+    return sizes;
+}
+
+TEST(PreviewQuickHudLayer, TextPatchesPaintEachGroupOverItsTextAndAgainOnlyWhenItsLinesChange)
+{
+    PreviewFrameState state = chartState(1.5);
+    const auto whole = paintAt(state, QSize(1920, 1080)).byTag();
+    QQuickWindow window;
+    window.resize(1920, 1080);
+    auto* hud = new PreviewQuickHudLayer(window.contentItem());
+    hud->setSize(QSizeF(1920, 1080));
+    hud->setTextPatches(true);
+    hud->setFrameState(&state);
+    LogReader log;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.byTag().size() == whole.size(); }, 10000))
+        << qPrintable(log.text().right(2000));
+    QTest::qWait(200);
+    const auto patched = log.byTag();
+    EXPECT_EQ(patched.keys(), whole.keys());
+    for (auto it = whole.cbegin(); it != whole.cend(); ++it) {
+        EXPECT_DOUBLE_EQ(patched.value(it.key()).x, it->x) << qPrintable(it.key());
+        EXPECT_DOUBLE_EQ(patched.value(it.key()).y, it->y) << qPrintable(it.key());
+        EXPECT_EQ(patched.value(it.key()).pixel, it->pixel) << qPrintable(it.key());
+    }
+    EXPECT_EQ(patched.value(u"timestamp"_s).text, u"00:01:500"_s);
+    EXPECT_EQ(log.text().count(u"action=paint_enter"_s), 0) << "the layer itself paints nothing";
+    const QMap<QString, QSize> sizes = deviceSizes(log);
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        EXPECT_LT(it->width() * it->height(), 1920 * 1080 / 10) << qPrintable(it.key());
+    const QSize stamp = sizes.value(u"timestamp"_s);
+    EXPECT_LT(stamp.width(), 400) << "one line of text";
+    EXPECT_LT(stamp.height(), 80);
+    EXPECT_EQ(sizes.value(u"chart_info.line0"_s), sizes.value(u"chart_info.line3"_s)) << "one patch per group";
+
+    // Asked again with nothing changed, nothing is painted.
+    LogReader idle;
+    hud->refresh();
+    QTest::qWait(300);
+    EXPECT_TRUE(idle.drawn().isEmpty()) << qPrintable(idle.text().left(2000));
+
+    // The playhead moves between two taps: the timestamp alone is painted again.
+    LogReader moved;
+    state.playheadSeconds = 1.625;
+    vorlane::preview::scene::refreshProgressStats(state);
+    hud->setFrameRevision(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.byTag().value(u"timestamp"_s).text == u"00:01:625"_s; }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(moved.byTag().keys(), QStringList { u"timestamp"_s });
+
+    // Text patches off: the layer paints the whole canvas again.
+    LogReader again;
+    hud->setTextPatches(false);
+    EXPECT_TRUE(hud->childItems().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.byTag().size() == whole.size(); }, 10000));
+    EXPECT_EQ(deviceSizes(again).value(u"timestamp"_s), QSize(1920, 1080));
+}
+
 TEST(PreviewQuickModule, TheModuleDirectoryNamesTheStaticPlugin)
 {
     QFile qmldir(u":/qt/qml/Vorlane/Preview/qmldir"_s);

@@ -37,6 +37,46 @@ void logHudPaint(const QString& action, const QString& detail, bool flush)
         logging::flushAsyncLog(100);
 }
 
+// One text area of a layer in text-patch mode: an item over the area's text
+// alone, painting it at the same canvas pixels as the whole layer would.
+class HudTextPatch : public QQuickPaintedItem {
+public:
+    explicit HudTextPatch(QQuickItem* parent)
+        : QQuickPaintedItem(parent)
+    {
+        setOpaquePainting(false);
+        setAntialiasing(true);
+    }
+
+    // The lines of the area at their canvas pixels; a repaint only when something changed.
+    void place(const QRect& rect, HudTextPlan plan, const HudPaintStyle& style)
+    {
+        setVisible(!rect.isEmpty());
+        if (rect.isEmpty())
+            return;
+        if (rect == m_rect && plan == m_plan && style == m_style)
+            return;
+        m_rect = rect;
+        m_plan = std::move(plan);
+        m_style = style;
+        setPosition(rect.topLeft());
+        setSize(rect.size());
+        update();
+    }
+
+    void paint(QPainter* painter) override
+    {
+        // A whole-pixel shift: the glyphs land on the same pixel phase as on the full canvas.
+        painter->translate(-m_rect.topLeft());
+        PreviewQuickHudLayer::paintHudRuns(painter, m_plan, m_style);
+    }
+
+private:
+    QRect m_rect;
+    HudTextPlan m_plan;
+    HudPaintStyle m_style;
+};
+
 } // namespace vorlane::preview
 
 namespace {
@@ -96,7 +136,7 @@ void PreviewQuickHudLayer::setRuntime(QObject* object)
         runtime->setFrameSize(canvasSize());
     }
     emit runtimeChanged();
-    update();
+    refresh();
 }
 
 void PreviewQuickHudLayer::setFrameState(const vorlane::preview::scene::PreviewFrameState* state)
@@ -106,7 +146,7 @@ void PreviewQuickHudLayer::setFrameState(const vorlane::preview::scene::PreviewF
         disconnect(m_runtimeConnection);
         m_runtime = nullptr;
     }
-    update();
+    refresh();
 }
 
 void PreviewQuickHudLayer::setFrameRevision(quint32 revision)
@@ -114,7 +154,7 @@ void PreviewQuickHudLayer::setFrameRevision(quint32 revision)
     if (revision == m_frameRevision)
         return;
     m_frameRevision = revision;
-    update();
+    refresh();
 }
 
 void PreviewQuickHudLayer::setLayerFlags(int flags)
@@ -122,7 +162,7 @@ void PreviewQuickHudLayer::setLayerFlags(int flags)
     if (flags == m_layerFlags)
         return;
     m_layerFlags = flags;
-    update();
+    refresh();
 }
 
 void PreviewQuickHudLayer::setTextColor(const QColor& color)
@@ -131,7 +171,7 @@ void PreviewQuickHudLayer::setTextColor(const QColor& color)
         return;
     m_textColor = color;
     emit textColorChanged();
-    update();
+    refresh();
 }
 
 void PreviewQuickHudLayer::setShadowColor(const QColor& color)
@@ -140,7 +180,7 @@ void PreviewQuickHudLayer::setShadowColor(const QColor& color)
         return;
     m_shadowColor = color;
     emit shadowColorChanged();
-    update();
+    refresh();
 }
 
 void PreviewQuickHudLayer::throttledRepaint()
@@ -151,7 +191,7 @@ void PreviewQuickHudLayer::throttledRepaint()
     if (m_lastRepaint < 0 || now - m_lastRepaint >= 100) {
         m_lastRepaint = now;
         m_repaintPending = false;
-        update();
+        refresh();
         return;
     }
     if (m_repaintPending)
@@ -162,7 +202,7 @@ void PreviewQuickHudLayer::throttledRepaint()
             return;
         m_lastRepaint = m_repaintClock.elapsed();
         m_repaintPending = false;
-        update();
+        refresh();
     });
 }
 
@@ -173,7 +213,88 @@ void PreviewQuickHudLayer::onWindowChanged(QQuickWindow* window)
     m_graphicsValid = false;
     if (PreviewRuntime* runtime = m_runtime.data())
         runtime->setFrameSize(canvasSize());
-    update();
+    refresh();
+}
+
+void PreviewQuickHudLayer::setTextPatches(bool on)
+{
+    if (on == m_textPatches)
+        return;
+    m_textPatches = on;
+    if (!on) {
+        qDeleteAll(m_patches);
+        m_patches.clear();
+    }
+    update(); // the layer's own node comes or goes
+    refresh();
+}
+
+void PreviewQuickHudLayer::refresh()
+{
+    if (m_textPatches)
+        polish();
+    else
+        update();
+}
+
+QSGNode* PreviewQuickHudLayer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
+{
+    if (!m_textPatches)
+        return QQuickPaintedItem::updatePaintNode(oldNode, data);
+    delete oldNode;
+    return nullptr;
+}
+
+void PreviewQuickHudLayer::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (m_textPatches && newGeometry.size() != oldGeometry.size())
+        polish();
+}
+
+void PreviewQuickHudLayer::updatePolish()
+{
+    if (m_textPatches)
+        layoutTextPatches();
+}
+
+const vorlane::preview::scene::PreviewFrameState* PreviewQuickHudLayer::stateForPaint(
+    std::shared_ptr<const vorlane::preview::scene::PreviewFrameState>* held)
+{
+    const vorlane::preview::scene::PreviewFrameState* state = m_frameState;
+    if (PreviewRuntime* runtime = m_runtime.data()) {
+        *held = runtime->frameState();
+        state = held->get();
+    }
+    QQuickWindow* current = window();
+    if (!m_graphicsValid || current != m_describedWindow.data()) {
+        m_graphics = vorlane::preview::describeGraphicsBackend(current);
+        m_describedWindow = current;
+        m_graphicsValid = true;
+    }
+    return state;
+}
+
+void PreviewQuickHudLayer::layoutTextPatches()
+{
+    std::shared_ptr<const vorlane::preview::scene::PreviewFrameState> held;
+    const vorlane::preview::scene::PreviewFrameState* state = stateForPaint(&held);
+    vorlane::preview::HudTextPlan plan;
+    if (state != nullptr)
+        plan = layoutHudText(*state, canvasSize(), m_graphics, m_layerFlags, *m_layoutCache);
+    const vorlane::preview::HudPaintStyle style { m_layerFlags, m_textColor, m_shadowColor };
+    const QRect canvas(QPoint(0, 0), canvasSize());
+    int index = 0;
+    for (const int area : vorlane::preview::kHudTextAreas) {
+        if (m_patches.size() <= index)
+            m_patches.append(new vorlane::preview::HudTextPatch(this));
+        vorlane::preview::HudTextPlan own { plan.scale, plan.shadowOffset, {} };
+        for (const vorlane::preview::HudTextRun& run : std::as_const(plan.runs))
+            if (run.area == area)
+                own.runs.append(run);
+        const QRect rect = hudTextBounds(own, area).intersected(canvas);
+        m_patches.at(index++)->place(rect, std::move(own), style);
+    }
 }
 
 void PreviewQuickHudLayer::paint(QPainter* painter)
@@ -194,16 +315,8 @@ void PreviewQuickHudLayer::paint(QPainter* painter)
             .arg(QString::number(m_layerFlags, 16), painterDetail(painter)));
 
     PreviewRuntime::FrameStatePtr held;
-    const vorlane::preview::scene::PreviewFrameState* state = nullptr;
-    QString source;
-    if (PreviewRuntime* runtime = m_runtime.data()) {
-        held = runtime->frameState();
-        state = held.get();
-        source = u"runtime_snapshot"_s;
-    } else {
-        state = m_frameState;
-        source = u"member"_s;
-    }
+    const QString source = m_runtime.isNull() ? u"member"_s : u"runtime_snapshot"_s;
+    const vorlane::preview::scene::PreviewFrameState* state = stateForPaint(&held);
     if (state == nullptr) {
         logHudPaint(u"paint_skip"_s,
             u"reason=null_state item=%1 runtime=%2 frame_state_member=%3"_s.arg(item, runtimeText, member));
@@ -226,12 +339,6 @@ void PreviewQuickHudLayer::paint(QPainter* painter)
                 .arg(state->playheadSeconds, 0, 'f', 3)
                 .arg(state->hudPlayheadOverride, 0, 'f', 3),
             true);
-    }
-    QQuickWindow* current = window();
-    if (!m_graphicsValid || current != m_describedWindow.data()) {
-        m_graphics = vorlane::preview::describeGraphicsBackend(current);
-        m_describedWindow = current;
-        m_graphicsValid = true;
     }
     paintHudText(painter, *state, canvas, m_graphics, { m_layerFlags, m_textColor, m_shadowColor }, *m_layoutCache);
     logHudPaint(u"paint_exit"_s,

@@ -23,6 +23,8 @@ struct PreviewFrameState;
 
 namespace vorlane::preview {
 
+class HudTextPatch;
+
 // One layout search of the HUD: the inputs it depends on.
 struct HudTextLayoutRequest {
     QRectF canvas;
@@ -70,6 +72,35 @@ struct HudPaintStyle {
     int layerFlags = 0xFFFF;
     QColor textColor;
     QColor shadowColor;
+
+    friend bool operator==(const HudPaintStyle&, const HudPaintStyle&) = default;
+};
+
+// The text groups, by the font area they take their font from.
+inline constexpr int kHudChartInfoArea = 0;
+inline constexpr int kHudTimestampArea = 1;
+inline constexpr int kHudObjectStatsArea = 3;
+inline constexpr int kHudDebugArea = 4;
+inline constexpr int kHudTextAreas[] = { kHudDebugArea, kHudTimestampArea, kHudChartInfoArea, kHudObjectStatsArea };
+
+// One line of the HUD: its text and font at a baseline in the layout's logical space.
+struct HudTextRun {
+    QString tag;
+    int area = kHudTimestampArea;
+    QPointF baseline;
+    QString text;
+    QFont font;
+
+    friend bool operator==(const HudTextRun&, const HudTextRun&) = default;
+};
+
+// Every line of one HUD paint, and the scale from the logical space to pixels.
+struct HudTextPlan {
+    double scale = 1.0;
+    double shadowOffset = 0.0;
+    QList<HudTextRun> runs;
+
+    friend bool operator==(const HudTextPlan&, const HudTextPlan&) = default;
 };
 
 } // namespace vorlane::preview
@@ -77,6 +108,9 @@ struct HudPaintStyle {
 // The preview's text overlay: chart information, timestamp, object statistics
 // and the diagnostics block, painted from the runtime's latest snapshot or from
 // a frame state its caller owns (export). Repaints at most ten times a second.
+// With text patches on, the layer paints nothing itself: each group goes to a
+// child item covering only its text, laid out on the next polish and painted
+// again only when its lines change.
 class PreviewQuickHudLayer : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -105,6 +139,10 @@ public:
     void setTextColor(const QColor& color);
     QColor shadowColor() const { return m_shadowColor; }
     void setShadowColor(const QColor& color);
+    bool textPatches() const { return m_textPatches; }
+    void setTextPatches(bool on);
+    // Schedules a paint of the current state (with text patches, a layout first).
+    void refresh();
 
     void paint(QPainter* painter) override;
 
@@ -112,16 +150,34 @@ public:
     static void paintHudText(QPainter* painter, const vorlane::preview::scene::PreviewFrameState& state,
         const QSize& canvas, const vorlane::preview::GraphicsBackendDescription& graphics,
         const vorlane::preview::HudPaintStyle& style, vorlane::preview::HudLayoutCache& cache);
+    // The lines paintHudText draws, without drawing them.
+    static vorlane::preview::HudTextPlan layoutHudText(const vorlane::preview::scene::PreviewFrameState& state,
+        const QSize& canvas, const vorlane::preview::GraphicsBackendDescription& graphics, int layerFlags,
+        vorlane::preview::HudLayoutCache& cache);
+    // Draws the plan's lines of one area, or of all areas when `area` is negative.
+    static void paintHudRuns(QPainter* painter, const vorlane::preview::HudTextPlan& plan,
+        const vorlane::preview::HudPaintStyle& style, int area = -1);
+    // The canvas pixels the lines of the area can touch, shadow and antialiasing included.
+    static QRect hudTextBounds(const vorlane::preview::HudTextPlan& plan, int area);
 
 signals:
     void runtimeChanged();
     void textColorChanged();
     void shadowColorChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void updatePolish() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
     void throttledRepaint();
     void onWindowChanged(QQuickWindow* window);
     QSize canvasSize() const;
+    // The state to draw (the runtime's snapshot kept in `held`), the graphics description refreshed.
+    const vorlane::preview::scene::PreviewFrameState* stateForPaint(
+        std::shared_ptr<const vorlane::preview::scene::PreviewFrameState>* held);
+    void layoutTextPatches();
 
     QPointer<PreviewRuntime> m_runtime;
     QMetaObject::Connection m_runtimeConnection;
@@ -137,6 +193,8 @@ private:
     vorlane::preview::GraphicsBackendDescription m_graphics;
     bool m_graphicsValid = false;
     std::unique_ptr<vorlane::preview::HudLayoutCache> m_layoutCache;
+    bool m_textPatches = false;
+    QList<vorlane::preview::HudTextPatch*> m_patches; // children, one per text area
 };
 
 namespace vorlane::preview {

@@ -25,10 +25,15 @@ using vorlane::preview::scene::PreviewFrameState;
 
 namespace {
 
-constexpr int kChartInfoArea = 0;
-constexpr int kTimestampArea = 1;
-constexpr int kObjectStatsArea = 3;
-constexpr int kDebugArea = 4;
+using vorlane::preview::HudTextPlan;
+using vorlane::preview::HudTextRun;
+using vorlane::preview::kHudChartInfoArea;
+using vorlane::preview::kHudDebugArea;
+using vorlane::preview::kHudObjectStatsArea;
+using vorlane::preview::kHudTimestampArea;
+
+// Pixels around a group's glyph boxes that its antialiased edges may still touch.
+constexpr int kTextBoundsPadding = 2;
 
 QString flag(bool on)
 {
@@ -362,12 +367,11 @@ int digits(qint32 value)
 void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameState& state, const QSize& canvas,
     const vorlane::preview::GraphicsBackendDescription& graphics, const HudPaintStyle& style, HudLayoutCache& cache)
 {
-    const QString stateText = vorlane::preview::formatPointer(&state);
     if (vorlane::preview::hudPaintDiagnosticsEnabled()) {
         logHudPaint(u"overlay_enter"_s,
             u"state=%1 canvas=%2x%3 layer_flags=0x%4 show_timestamp=%5 show_debug=%6 show_object_stats=%7 "
             u"show_chart_info=%8 center_mode=%9 chart_title_len=%10 chart_artist_len=%11 chart_diff_len=%12 "
-            u"chart_designer_len=%13 progress_stats=%14 %15"_s.arg(stateText)
+            u"chart_designer_len=%13 progress_stats=%14 %15"_s.arg(vorlane::preview::formatPointer(&state))
                 .arg(canvas.width())
                 .arg(canvas.height())
                 .arg(QString::number(style.layerFlags, 16), flag(state.showTimestamp), flag(state.showDebugInfo),
@@ -379,25 +383,65 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
                 .arg(state.chartDesigner.size())
                 .arg(vorlane::preview::formatPointer(state.progressStatsCache.get()), painterDetail(painter)));
     }
-    if ((style.layerFlags & kTextLayerFlag) == 0) {
-        logHudPaint(u"overlay_skip"_s,
-            u"reason=hud_layer_disabled state=%1 layer_flags=0x%2"_s.arg(stateText, QString::number(style.layerFlags, 16)));
+    paintHudRuns(painter, layoutHudText(state, canvas, graphics, style.layerFlags, cache), style);
+}
+
+void PreviewQuickHudLayer::paintHudRuns(QPainter* painter, const HudTextPlan& plan, const HudPaintStyle& style, int area)
+{
+    if (plan.runs.isEmpty())
         return;
+    painter->save();
+    painter->scale(plan.scale, plan.scale);
+    for (const HudTextRun& run : plan.runs) {
+        if (area < 0 || run.area == area)
+            drawText(painter, run.tag, run.baseline, run.text, run.font, plan.shadowOffset, style);
+    }
+    painter->restore();
+}
+
+QRect PreviewQuickHudLayer::hudTextBounds(const HudTextPlan& plan, int area)
+{
+    QRectF logical;
+    for (const HudTextRun& run : plan.runs) {
+        if (run.area != area || run.text.isEmpty())
+            continue;
+        // The glyph boxes hold every pixel the text covers; the shadow adds its offset.
+        const QRectF ink = QFontMetricsF(run.font).boundingRect(run.text).translated(run.baseline);
+        logical = logical.united(ink.adjusted(0, 0, plan.shadowOffset, plan.shadowOffset));
+    }
+    if (logical.isEmpty())
+        return {};
+    const QRectF pixels(logical.topLeft() * plan.scale, logical.bottomRight() * plan.scale);
+    return pixels.toAlignedRect().adjusted(
+        -kTextBoundsPadding, -kTextBoundsPadding, kTextBoundsPadding, kTextBoundsPadding);
+}
+
+HudTextPlan PreviewQuickHudLayer::layoutHudText(const PreviewFrameState& state, const QSize& canvas,
+    const vorlane::preview::GraphicsBackendDescription& graphics, int layerFlags, HudLayoutCache& cache)
+{
+    HudTextPlan plan;
+    const QString stateText = vorlane::preview::formatPointer(&state);
+    if ((layerFlags & kTextLayerFlag) == 0) {
+        logHudPaint(u"overlay_skip"_s,
+            u"reason=hud_layer_disabled state=%1 layer_flags=0x%2"_s.arg(stateText, QString::number(layerFlags, 16)));
+        return plan;
     }
     if (!state.showTimestamp && !state.showDebugInfo && !state.showObjectStatsHud && !state.showChartInfoHud) {
         logHudPaint(u"overlay_skip"_s, u"reason=all_hud_disabled state=%1"_s.arg(stateText));
-        return;
+        return plan;
     }
     if (canvas.isEmpty())
-        return;
+        return plan;
 
-    painter->save();
     const double s = std::min(canvas.width(), canvas.height()) / 1080.0;
-    painter->scale(s, s);
+    plan.scale = s;
     const QRectF logical(0.0, 0.0, canvas.width() / s, canvas.height() / s);
     const double u = std::max(std::min(logical.width(), logical.height()) / 1024.0, 0.1);
     const double margin = std::max(18.0 * u, 2.0);
     const double shadow = std::max(2.0 * u, 1.0);
+    plan.shadowOffset = shadow;
+    const auto place = [&plan](const QString& tag, int area, const QPointF& baseline, const QString& text,
+                           const QFont& font) { plan.runs.append({ tag, area, baseline, text, font }); };
     const int minimumPoints = std::max(int(std::lround(6.0 * u)), 1);
     const QRectF square = vorlane::preview::scene::layoutSquareRect(logical, state.layoutSquareScale);
     const bool wide = logical.width() >= std::round(logical.height() * 4.0 / 3.0);
@@ -407,7 +451,7 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
     bool debugDrawn = false;
     if (state.showDebugInfo) {
         logHudPaint(u"branch_enter"_s, u"branch=debug state=%1"_s.arg(stateText));
-        const QFont font = areaFont(paths, kDebugArea, std::max(1, int(std::lround(13.0 * u))), 500);
+        const QFont font = areaFont(paths, kHudDebugArea, std::max(1, int(std::lround(13.0 * u))), 500);
         // The line grid comes from a fixed probe text: measured once per font and shadow.
         const QString probeKey = font.key() + u'|' + QString::number(shadow);
         if (cache.debugProbeKey != probeKey) {
@@ -460,7 +504,7 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
         const double b = leftBearing(font, lines);
         for (int j = 0; j < lines.size(); ++j) {
             const QPointF baseline(logical.left() + margin + b, logical.top() + margin + probe.ascent + j * probe.step);
-            drawText(painter, u"debug.%1"_s.arg(j), baseline, lines.at(j), font, shadow, style);
+            place(u"debug.%1"_s.arg(j), kHudDebugArea, baseline, lines.at(j), font);
         }
         blockBottom
             = logical.top() + margin + probe.ascent + (lines.size() - 1) * probe.step + probe.descent + shadow;
@@ -471,13 +515,13 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
     if (state.showTimestamp) {
         logHudPaint(u"branch_enter"_s, u"branch=timestamp state=%1"_s.arg(stateText));
         const QString text = vorlane::preview::formatHudTimestamp(vorlane::preview::scene::hudSeconds(state));
-        const QFont font = areaFont(paths, kTimestampArea, std::max(1, int(std::lround(26.4 * u))), 600);
+        const QFont font = areaFont(paths, kHudTimestampArea, std::max(1, int(std::lround(26.4 * u))), 600);
         const QFontMetricsF fm(font);
         const QRectF bounds = fm.boundingRect(text);
         const LineMetrics m = measure(font, { text }, shadow);
         const QPointF baseline(logical.left() + margin + std::max(-bounds.left(), 0.0),
             logical.bottom() - margin - std::max(m.descent, bounds.bottom() + 1.0) - shadow);
-        drawText(painter, u"timestamp"_s, baseline, text, font, shadow, style);
+        place(u"timestamp"_s, kHudTimestampArea, baseline, text, font);
         exclusion = fm.boundingRect(u"-88:88:888"_s).translated(baseline).adjusted(0, 0, shadow, shadow);
     }
 
@@ -490,8 +534,8 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
         request.margin = margin;
         request.shadowOffset = shadow;
         request.minimumPointSize = minimumPoints;
-        request.baseFont = areaFont(paths, kChartInfoArea, std::max(1, int(std::lround(26.4 * u))), 600);
-        request.fontPath = paths.value(kChartInfoArea);
+        request.baseFont = areaFont(paths, kHudChartInfoArea, std::max(1, int(std::lround(26.4 * u))), 600);
+        request.fontPath = paths.value(kHudChartInfoArea);
         request.texts = { state.chartTitle, state.chartArtist, state.chartDifficulty, state.chartDesigner };
         if (!cache.chartInfoCached || !(cache.chartInfoRequest == request)) {
             cache.chartInfo = layoutChartInfo(request);
@@ -501,8 +545,8 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
         const HudTextLayout& layout = cache.chartInfo;
         if (layout.valid) {
             for (int j = 0; j < layout.lines.size(); ++j)
-                drawText(painter, u"chart_info.line%1"_s.arg(j), layout.baselines.at(j), layout.lines.at(j), layout.font,
-                    shadow, style);
+                place(u"chart_info.line%1"_s.arg(j), kHudChartInfoArea, layout.baselines.at(j), layout.lines.at(j),
+                    layout.font);
         }
     }
 
@@ -531,8 +575,8 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
         request.margin = margin;
         request.shadowOffset = shadow;
         request.minimumPointSize = minimumPoints;
-        request.baseFont = areaFont(paths, kObjectStatsArea, std::max(1, int(std::lround(22.0 * u))), 600);
-        request.fontPath = paths.value(kObjectStatsArea);
+        request.baseFont = areaFont(paths, kHudObjectStatsArea, std::max(1, int(std::lround(22.0 * u))), 600);
+        request.fontPath = paths.value(kHudObjectStatsArea);
         request.texts = templates;
         if (!cache.objectStatsCached || !(cache.objectStatsRequest == request)) {
             cache.objectStats = layoutObjectStats(request);
@@ -544,9 +588,9 @@ void PreviewQuickHudLayer::paintHudText(QPainter* painter, const PreviewFrameSta
             drawn[0] = layout.compact ? u"FiNALE"_s : u"FiNALE Rate:"_s;
             drawn[2] = layout.compact ? u"DELUXE"_s : u"DELUXE Rate:"_s;
             for (int j = 0; j < drawn.size() && j < layout.baselines.size(); ++j)
-                drawText(painter, u"object_stats.line%1"_s.arg(j), layout.baselines.at(j), drawn.at(j), layout.font,
-                    shadow, style);
+                place(u"object_stats.line%1"_s.arg(j), kHudObjectStatsArea, layout.baselines.at(j), drawn.at(j),
+                    layout.font);
         }
     }
-    painter->restore();
+    return plan;
 }

@@ -28,6 +28,9 @@ void ExportQuickScene::create(QQuickWindow* window, QSize frameSize)
     m_hud->setZ(1);
     m_hud->setTextColor(Qt::white);
     m_hud->setShadowColor(QColor(0, 0, 0, 190));
+    // A full-frame painted layer would be cleared, painted, uploaded and blended
+    // whole on every frame for a few lines of text.
+    m_hud->setTextPatches(true);
     updateBackgroundVisibility();
     layoutItems(frameSize);
 }
@@ -67,7 +70,7 @@ void ExportQuickScene::layoutItems(QSize frameSize)
     m_sceneRoot->update();
     m_hud->setPosition(QPointF(0, 0));
     m_hud->setSize(size);
-    m_hud->update();
+    m_hud->refresh();
     m_intro.layout(size.toSize());
 }
 
@@ -102,7 +105,7 @@ void ExportQuickScene::updateItems()
     const bool anyHud
         = m_state.showTimestamp || m_state.showDebugInfo || m_state.showObjectStatsHud || m_state.showChartInfoHud;
     m_hud->setVisible(m_sceneRoot != nullptr && m_sceneRoot->isVisible() && anyHud);
-    m_hud->update();
+    m_hud->refresh();
 }
 
 void ExportQuickScene::setFrameState(const preview::scene::PreviewFrameState& state)

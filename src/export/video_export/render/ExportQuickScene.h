@@ -19,7 +19,7 @@ class ExportQuickBackgroundItem;
 // item a stage root holding the stage background (z −1, shown once a picture
 // was set, and only while the stage that otherwise covers it is hidden), the
 // preview stage (z 0), the heads-up display (z 1, white text, shadow
-// (0, 0, 0, 190)) and the intro overlay (z 2), with the frame state they draw
+// (0, 0, 0, 190), painted in patches over its text) and the intro overlay (z 2), with the frame state they draw
 // from. The window owns the items.
 class ExportQuickScene {
 public:

@@ -217,6 +217,54 @@ TEST_F(ExportSessionTest, TheHeadsUpDisplayIsLeftOutWhileItHasNothingToShow)
     EXPECT_TRUE(hud->isVisible());
 }
 
+TEST_F(ExportSessionTest, TheHeadsUpDisplaysTextPatchesGiveTheFullLayersPixels)
+{
+    // Every group on, at a 1:1 scale and at a third of it; playheads where only the timestamp moves.
+    for (const QSize size : { QSize(1920, 1080), QSize(640, 360) }) {
+        SCOPED_TRACE(size.width());
+        PreviewQuickExportSession fresh;
+        QString error;
+        fresh.setFrameSize(size);
+        ASSERT_TRUE(fresh.initialize(QSurfaceFormat(), nullptr, &error)) << qPrintable(error);
+        PreviewFrameState state = vorlane::test::chartFrameState(kFourTaps);
+        state.showDebugInfo = true;
+        state.showChartInfoHud = true;
+        state.chartTitle = u"Patch Title"_s;
+        state.chartArtist = u"Artist"_s;
+        state.chartDifficulty = u"Master 12+"_s;
+        state.chartDesigner = u"Designer"_s;
+        fresh.setFrameState(state);
+        PreviewQuickHudLayer* hud = fresh.scene().hud();
+        ASSERT_TRUE(hud->textPatches());
+        for (const double playhead : { 0.25, 0.75 }) {
+            fresh.setPlayhead(true, true, playhead, std::numeric_limits<double>::quiet_NaN());
+            hud->setTextPatches(true);
+            const QImage patched = fresh.readbackDirect(&error).copy();
+            ASSERT_FALSE(patched.isNull()) << qPrintable(error);
+            qint64 covered = 0;
+            int shown = 0;
+            for (const QQuickItem* patch : hud->childItems()) {
+                if (!patch->isVisible())
+                    continue;
+                ++shown;
+                covered += qint64(patch->width() * patch->height());
+                EXPECT_EQ(patch->position(), patch->position().toPoint()) << "whole pixels";
+            }
+            EXPECT_EQ(shown, 4) << "debug block, timestamp, chart information, object statistics";
+            EXPECT_LT(covered, qint64(size.width()) * size.height() / 4) << "only the text is painted";
+            hud->setTextPatches(false);
+            const QImage whole = fresh.readbackDirect(&error).copy();
+            EXPECT_EQ(vorlane::test::differingPixels(patched, whole, 0), 0) << playhead;
+            hud->setLayerFlags(0x7FFF);
+            const QImage bare = fresh.readbackDirect(&error).copy();
+            hud->setLayerFlags(0xFFFF);
+            EXPECT_GT(vorlane::test::differingPixels(patched, bare), 500) << "the text is there";
+            if (playhead == 0.75 && size.width() == 1920)
+                EXPECT_TRUE(patched.save(QDir(vorlane::test::renderPictureFolder()).filePath(u"hud_patches_1920.png"_s)));
+        }
+    }
+}
+
 TEST_F(ExportSessionTest, PixelPackReadbackReturnsEachFrameTwoStepsLaterWithTheDirectBytes)
 {
     const vorlane::test::LogTail log(vorlane::logging::LogChannel::Export);
