@@ -172,9 +172,9 @@ bool OffscreenQuickContext::renderFrame(FrameTimings* timings, QString* error)
         setError(error, QStringLiteral("%1 OpenGL functions are unavailable").arg(m_label));
         return false;
     }
-    functions->glViewport(0, 0, m_framebuffer->width(), m_framebuffer->height());
-    functions->glClearColor(0, 0, 0, 0);
-    functions->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // No clear of our own: the pass clears the texture to the window's transparent
+    // colour, and a clear here costs a whole extra pass over the frame on a
+    // software rasteriser (the framebuffer switch flushes it on its own).
     m_framebuffer->release();
 
     QElapsedTimer total;

@@ -217,6 +217,20 @@ TEST_F(ExportSessionTest, TheHeadsUpDisplayIsLeftOutWhileItHasNothingToShow)
     EXPECT_TRUE(hud->isVisible());
 }
 
+TEST_F(ExportSessionTest, EveryFrameStartsTransparentWhateverTheLastOneDrew)
+{
+    start(QSize(64, 48));
+    const QImage drawn = at(0.5);
+    EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), 255) << "the stage's opaque background";
+    session.setSceneVisible(false);
+    QString error;
+    const QImage empty = session.readbackDirect(&error).copy();
+    ASSERT_EQ(empty.size(), QSize(64, 48)) << qPrintable(error);
+    QImage transparent(empty.size(), empty.format());
+    transparent.fill(Qt::transparent);
+    EXPECT_TRUE(empty == transparent) << "nothing of the last frame is left";
+}
+
 TEST_F(ExportSessionTest, TheHeadsUpDisplaysTextPatchesGiveTheFullLayersPixels)
 {
     // Every group on, at a 1:1 scale and at a third of it; playheads where only the timestamp moves.
