@@ -8,10 +8,11 @@
 // same size and 60 fps; it reports the frame stage's frames per second (first
 // to last frame report), the whole run against the output's length, and the
 // fixed cost before frame 0 without the soundtrack (mix and AAC encode).
-// BM_SceneFrames: the render context alone over the same 150 frames, with the
-// wall and the whole process's CPU time per frame (llvmpipe's threads
-// included); with VORLANE_BENCH_FRAMES_OUT set the frames go to that file as
-// raw premultiplied RGBA, for comparing two builds pixel by pixel.
+// BM_SceneFrames: the render context alone over the same 150 frames, read back
+// directly or through the export's pixel-pack buffers, with the wall and the
+// whole process's CPU time per frame (llvmpipe's threads included); with
+// VORLANE_BENCH_FRAMES_OUT set the frames go to that file as raw premultiplied
+// RGBA, for comparing two builds pixel by pixel.
 #include "app/entry/WindowlessMode.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "core/chart/parser/SimaiParser.h"
@@ -34,6 +35,7 @@
 
 #include <QThread>
 
+#include <array>
 #include <atomic>
 
 #include <sys/resource.h>
@@ -176,6 +178,7 @@ void BM_SceneFrames(benchmark::State& state)
 {
     ensureApp();
     const QSize size(int(state.range(0)), int(state.range(1)));
+    const bool pixelPack = state.range(2) != 0;
     const VideoExportTask task = demoTask(QString(), size.width(), size.height());
     ExportRenderContext context;
     QString error;
@@ -191,19 +194,50 @@ void BM_SceneFrames(benchmark::State& state)
     context.renderFrame(size, true, false, 10.0, qQNaN()); // warm-up: shaders and textures
     QFile out(qEnvironmentVariable("VORLANE_BENCH_FRAMES_OUT"));
     const bool dump = !out.fileName().isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Stage times of the main thread: state, polish, sync, submit and readback (the wait for the rasteriser).
+    std::array<double, 5> stageMs {};
+    const auto addStages = [&] {
+        const std::array<std::int64_t, 6> t = context.lastStageTimings();
+        const std::int64_t parts[] = { t[2], t[3], t[4], t[5], t[1] };
+        for (std::size_t k = 0; k < stageMs.size(); ++k)
+            stageMs[k] += double(parts[k]) / 1e6;
+    };
+    const auto take = [&](const QImage& image) {
+        benchmark::DoNotOptimize(image.constBits());
+        if (dump) {
+            const QImage packed = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+            out.write(reinterpret_cast<const char*>(packed.constBits()), packed.sizeInBytes());
+        }
+    };
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
     for (auto _ : state) {
+        if (pixelPack)
+            context.resetAsyncReadback();
         const double cpuStart = processCpuSeconds();
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < kSampleFrames; ++i) {
-            const QImage image = context.renderFrame(size, true, false, 10.0 + double(i) / kFps, qQNaN());
-            benchmark::DoNotOptimize(image.constBits());
-            if (dump) {
-                const QImage packed = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-                out.write(reinterpret_cast<const char*>(packed.constBits()), packed.sizeInBytes());
+            const double second = 10.0 + double(i) / kFps;
+            if (!pixelPack) {
+                take(context.renderFrame(size, true, false, second, qQNaN()));
+                addStages();
+                continue;
             }
+            // As the export draws: each frame comes back two steps later.
+            QImage image;
+            bool ready = false;
+            context.renderFrameAsync(size, true, false, &image, &ready, false, &error, second, qQNaN());
+            addStages();
+            if (ready)
+                take(image);
+        }
+        while (pixelPack) {
+            QImage image;
+            bool ready = false;
+            if (!context.renderFrameAsync(size, true, false, &image, &ready, true, &error, 0.0, qQNaN()) || !ready)
+                break;
+            take(image);
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         wallSeconds += double(timer.nsecsElapsed()) / 1e9;
@@ -212,10 +246,15 @@ void BM_SceneFrames(benchmark::State& state)
     const double frames = double(state.iterations()) * kSampleFrames;
     state.counters["fps"] = frames / wallSeconds;
     state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / frames;
+    const char* names[] = { "state_ms", "polish_ms", "sync_ms", "submit_ms", "read_ms" };
+    for (std::size_t k = 0; k < stageMs.size(); ++k)
+        state.counters[names[k]] = stageMs[k] / frames;
 }
+// Sizes, then the readback: 0 direct, 1 the export's pixel-pack buffers.
 BENCHMARK(BM_SceneFrames)
-    ->Args({ kWidth, kHeight })
-    ->Args({ 1080, 1080 })
+    ->Args({ kWidth, kHeight, 0 })
+    ->Args({ kWidth, kHeight, 1 })
+    ->Args({ 1080, 1080, 0 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
