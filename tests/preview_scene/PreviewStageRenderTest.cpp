@@ -19,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGSimpleTextureNode>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -127,6 +128,60 @@ QImage ringOutline()
     return image;
 }
 
+// The largest channel difference over two shots of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int out = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            out = std::max(out, channelDistance(a.pixel(x, y), b.pixel(x, y)));
+    }
+    return out;
+}
+
+// An image drawn as one plain texture quad, as the stage's outline once was.
+class PlainImageItem : public QQuickItem {
+public:
+    explicit PlainImageItem(QQuickItem* parent)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents, true);
+    }
+
+    QImage image;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        delete old;
+        auto* node = new QSGSimpleTextureNode;
+        node->setTexture(window()->createTextureFromImage(image));
+        node->setOwnsTexture(true);
+        node->setRect(boundingRect());
+        node->setFiltering(QSGTexture::Linear);
+        return node;
+    }
+};
+
+// A custom outline: a ring broken into arcs, a bright dot inside and a faint
+// wedge reaching out of the square's corner.
+QImage patchyOutline()
+{
+    QImage image(700, 700, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(240, 200, 40, 230), 14));
+    for (int k = 0; k < 6; ++k)
+        painter.drawArc(QRectF(20, 20, 660, 660), k * 60 * 16, 35 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255));
+    painter.drawEllipse(QPointF(250, 420), 6, 6);
+    painter.setBrush(QColor(80, 160, 255, 40));
+    painter.drawPolygon(QPolygonF({ QPointF(700, 700), QPointF(560, 700), QPointF(700, 560) }));
+    return image;
+}
+
 } // namespace
 
 class StageRenderTest : public ::testing::Test {
@@ -161,6 +216,83 @@ TEST_F(StageRenderTest, BackgroundDiscAndOutline)
     shot = stage.render(frame);
     EXPECT_TRUE(near(shot.pixel(240 + int(245 * k), 180), qRgb(0, 0, 0))) << "no outline";
     EXPECT_TRUE(near(shot.pixel(20, 180), kBackground));
+}
+
+// The outline is drawn only on the cells that hold visible texels; the frame
+// stays what one texture quad over the play square gives, minified and magnified.
+TEST_F(StageRenderTest, OutlineDrawsWhatOneQuadWouldDraw)
+{
+    for (const QSize size : { QSize(480, 360), QSize(760, 760) }) {
+        for (const QImage& outline : { ringOutline(), patchyOutline() }) {
+            SCOPED_TRACE(size.width());
+            SCOPED_TRACE(outline.width());
+            StageView stage(size);
+            ASSERT_TRUE(stage.ready());
+            PreviewFrameState frame;
+            frame.layoutSquareScale = 0.9;
+            frame.outlineImage = outline;
+            stage.stage->setLayerMask(0b11); // background and outline
+            const QImage drawn = stage.render(frame);
+            ASSERT_FALSE(drawn.isNull());
+            frame.outlineImage = QImage();
+            EXPECT_GT(largestDifference(drawn, stage.render(frame)), 30) << "the outline shows";
+            frame.outlineImage = outline;
+
+            stage.stage->setLayerMask(0b01);
+            PlainImageItem plain(stage.view.rootObject());
+            plain.image = outline;
+            const QRectF square = vorlane::preview::scene::layoutSquareRect(
+                vorlane::preview::scene::frameRectForSize(QSizeF(size)), frame.layoutSquareScale);
+            plain.setPosition(square.topLeft());
+            plain.setSize(square.size());
+            plain.setZ(1.5);
+            const QImage reference = stage.render(frame);
+            ASSERT_FALSE(reference.isNull());
+            EXPECT_LE(largestDifference(drawn, reference), 1);
+        }
+    }
+}
+
+// Where the inside is fully dark, a flat disc stands for the dim inside the
+// circle and the dim shader runs on the band outside only: the same frame as
+// the shader over the whole area, at just short of full darkness.
+TEST_F(StageRenderTest, SolidDiscMatchesTheDimItStandsFor)
+{
+    StageView stage(QSize(600, 400));
+    ASSERT_TRUE(stage.ready());
+    PreviewFrameState frame;
+    frame.stageBackgroundImage = twoToneImage();
+    frame.layoutSquareScale = 0.95;
+    frame.outlineInnerRatio = 0.86;
+    for (const double outer : { 1.0, 0.4 }) {
+        for (const bool smooth : { false, true }) {
+            SCOPED_TRACE(outer);
+            SCOPED_TRACE(smooth);
+            frame.brightnessOuter = outer;
+            frame.smoothBrightness = smooth;
+            frame.brightnessInner = 0.0;
+            const QImage solid = stage.render(frame);
+            ASSERT_FALSE(solid.isNull());
+            frame.brightnessInner = 1e-7;
+            const QImage shaded = stage.render(frame);
+            ASSERT_FALSE(shaded.isNull());
+            EXPECT_LE(largestDifference(solid, shaded), 1);
+            EXPECT_TRUE(near(solid.pixel(300, 200), qRgb(0, 0, 0), 0));
+            // Up to the rim, or to where the soft band towards the outer darkness starts.
+            EXPECT_TRUE(near(solid.pixel(300, smooth ? 30 : 12), qRgb(0, 0, 0), 0));
+        }
+    }
+
+    // Without media the disc covers the background fill, which a transparent
+    // stage colour leaves out: the view's own colour below then shows the same.
+    PreviewFrameState plain;
+    plain.layoutSquareScale = 0.95;
+    const QImage filled = stage.render(plain);
+    stage.stage->setBackgroundColor(Qt::transparent);
+    const QImage unfilled = stage.render(plain);
+    EXPECT_TRUE(filled == unfilled);
+    EXPECT_TRUE(near(unfilled.pixel(5, 5), kBackground, 0));
+    EXPECT_TRUE(near(unfilled.pixel(300, 200), qRgb(0, 0, 0), 0));
 }
 
 TEST_F(StageRenderTest, MediaBrightnessPerScaleMode)

@@ -2,14 +2,16 @@
 
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "preview/quick_scene/PreviewStageMeshes.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 #include "preview/runtime/hud/HudFonts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSGSimpleTextureNode>
+#include <QSGGeometryNode>
 #include <QSGTexture>
+#include <QSGTextureMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +106,86 @@ void paintText(QPainter& painter, const ReadoutText& text)
     painter.drawPath(text.outline);
     painter.restore();
 }
+
+// Cells per side of the grid that keeps the outline to its visible texels.
+constexpr int kOutlineCells = 64;
+
+// The outline image over the play square, drawn only on the grid cells that
+// hold a visible texel: the transparent inside of a ring costs nothing. Texture
+// coordinates follow the square as one quad would, with the same materials as
+// a simple texture node, so every drawn pixel samples what that quad would.
+class OutlineNode final : public QSGGeometryNode {
+public:
+    OutlineNode()
+        : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0, 0)
+    {
+        m_geometry.setDrawingMode(QSGGeometry::DrawTriangles);
+        setGeometry(&m_geometry);
+        setMaterial(&m_material);
+        setOpaqueMaterial(&m_opaqueMaterial);
+    }
+
+    void update(QSGTexture* texture, const QImage& image, const QRectF& rect)
+    {
+        if (texture != m_material.texture()) {
+            m_material.setTexture(texture);
+            m_opaqueMaterial.setTexture(texture);
+            markDirty(DirtyMaterial);
+        }
+        for (QSGOpaqueTextureMaterial* material : { static_cast<QSGOpaqueTextureMaterial*>(&m_material), &m_opaqueMaterial }) {
+            if (material->filtering() != QSGTexture::Linear) {
+                material->setFiltering(QSGTexture::Linear);
+                markDirty(DirtyMaterial);
+            }
+        }
+        const QRectF source = texture->normalizedTextureSubRect();
+        if (image.cacheKey() != m_imageKey) {
+            m_imageKey = image.cacheKey();
+            m_cells = qMin(kOutlineCells, qMin(image.width(), image.height()));
+            // Three texels around each visible one: bilinear taps reach one
+            // texel past a cell, the cell edges round by one more.
+            m_runs = visibleCellRuns(image, m_cells, m_cells, 3);
+            m_rect = QRectF();
+        }
+        if (rect == m_rect && source == m_source)
+            return;
+        m_rect = rect;
+        m_source = source;
+        m_geometry.allocate(int(m_runs.size()) * 4, int(m_runs.size()) * 6);
+        QSGGeometry::TexturedPoint2D* v = m_geometry.vertexDataAsTexturedPoint2D();
+        quint16* index = m_geometry.indexDataAsUShort();
+        const auto at = [&](double gx, double gy, QSGGeometry::TexturedPoint2D& vertex) {
+            const double fx = gx / m_cells;
+            const double fy = gy / m_cells;
+            vertex.set(float(rect.x() + rect.width() * fx), float(rect.y() + rect.height() * fy),
+                float(source.x() + source.width() * fx), float(source.y() + source.height() * fy));
+        };
+        for (qsizetype i = 0; i < m_runs.size(); ++i) {
+            const QRect& run = m_runs[i];
+            const int base = int(i) * 4;
+            at(run.left(), run.top(), v[base]);
+            at(run.left() + run.width(), run.top(), v[base + 1]);
+            at(run.left(), run.top() + 1, v[base + 2]);
+            at(run.left() + run.width(), run.top() + 1, v[base + 3]);
+            const quint16 quad[] = { quint16(base), quint16(base + 1), quint16(base + 2), quint16(base + 1),
+                quint16(base + 3), quint16(base + 2) };
+            std::copy(std::begin(quad), std::end(quad), index + i * 6);
+        }
+        m_geometry.markVertexDataDirty();
+        m_geometry.markIndexDataDirty();
+        markDirty(DirtyGeometry);
+    }
+
+private:
+    QSGGeometry m_geometry;
+    QSGTextureMaterial m_material;
+    QSGOpaqueTextureMaterial m_opaqueMaterial;
+    qint64 m_imageKey = 0;
+    int m_cells = 1;
+    QList<QRect> m_runs;
+    QRectF m_rect;
+    QRectF m_source;
+};
 
 } // namespace
 
@@ -215,14 +297,10 @@ QSGNode* buildBackdropLayer(QSGNode* oldNode, const PreviewFrameState& state, co
     if (!texture)
         return nullptr;
     texture->setFiltering(QSGTexture::Linear);
-    auto* node = dynamic_cast<QSGSimpleTextureNode*>(oldNode);
-    if (!node) {
-        node = new QSGSimpleTextureNode;
-        node->setOwnsTexture(false);
-    }
-    node->setTexture(texture);
-    node->setRect(layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale));
-    node->setFiltering(QSGTexture::Linear);
+    auto* node = dynamic_cast<OutlineNode*>(oldNode);
+    if (!node)
+        node = new OutlineNode;
+    node->update(texture, state.outlineImage, layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale));
     return node;
 }
 

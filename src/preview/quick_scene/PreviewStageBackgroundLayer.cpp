@@ -2,11 +2,13 @@
 
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "preview/quick_scene/PreviewStageMeshes.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QSGClipNode>
+#include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
 #include <QSGMaterialShader>
@@ -23,6 +25,9 @@ namespace vorlane::preview::scene {
 namespace {
 
 const QString kMediaSlot = QStringLiteral("stage_background_media");
+
+// Steps of the polygons that stand for the play circle.
+constexpr int kRimSegments = 128;
 
 double elapsedMs(const QElapsedTimer& timer)
 {
@@ -100,12 +105,81 @@ public:
     }
 
     StageBackgroundDimMaterial* dimMaterial() { return &m_material; }
-    QSGGeometry* quad() { return &m_geometry; }
+    QSGGeometry* strip() { return &m_geometry; }
 
 private:
     QSGGeometry m_geometry;
     StageBackgroundDimMaterial m_material;
 };
+
+// The opaque black inside of the play circle, drawn flat where the dim would be
+// full darkness; over it the renderer skips what lies below.
+class StageBackgroundDiscNode final : public QSGGeometryNode {
+public:
+    StageBackgroundDiscNode()
+        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 0)
+    {
+        m_geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+        m_material.setColor(QColor(0, 0, 0));
+        setGeometry(&m_geometry);
+        setMaterial(&m_material);
+    }
+
+    QSGGeometry* strip() { return &m_geometry; }
+
+private:
+    QSGGeometry m_geometry;
+    QSGFlatColorMaterial m_material;
+};
+
+void setVertex(QSGGeometry::Point2D& vertex, const QPointF& p)
+{
+    vertex.set(float(p.x()), float(p.y()));
+}
+
+// A convex polygon as one triangle strip: 0, 1, n-1, 2, n-2, ...
+void writeConvexStrip(QSGGeometry* geometry, const QList<QPointF>& polygon)
+{
+    const int n = int(polygon.size());
+    if (geometry->vertexCount() != n)
+        geometry->allocate(n);
+    QSGGeometry::Point2D* v = geometry->vertexDataAsPoint2D();
+    if (n == 0)
+        return;
+    int k = 0;
+    setVertex(v[k++], polygon[0]);
+    int low = 1;
+    int high = n - 1;
+    for (bool fromLow = true; low <= high; fromLow = !fromLow)
+        setVertex(v[k++], polygon[fromLow ? low++ : high--]);
+    geometry->markVertexDataDirty();
+}
+
+// The band between two polygons on the same angles as one closed strip.
+void writeBandStrip(QSGGeometry* geometry, const QList<QPointF>& inner, const QList<QPointF>& outer)
+{
+    const int n = int(std::min(inner.size(), outer.size()));
+    if (geometry->vertexCount() != 2 * (n + 1))
+        geometry->allocate(2 * (n + 1));
+    QSGGeometry::Point2D* v = geometry->vertexDataAsPoint2D();
+    for (int i = 0; i <= n; ++i) {
+        setVertex(v[2 * i], inner[i % n]);
+        setVertex(v[2 * i + 1], outer[i % n]);
+    }
+    geometry->markVertexDataDirty();
+}
+
+void writeQuad(QSGGeometry* geometry, const QRectF& area)
+{
+    if (geometry->vertexCount() != 4)
+        geometry->allocate(4);
+    QSGGeometry::Point2D* v = geometry->vertexDataAsPoint2D();
+    v[0].set(float(area.left()), float(area.top()));
+    v[1].set(float(area.right()), float(area.top()));
+    v[2].set(float(area.left()), float(area.bottom()));
+    v[3].set(float(area.right()), float(area.bottom()));
+    geometry->markVertexDataDirty();
+}
 
 class StageBackgroundCircleMediaNode final : public QSGClipNode {
 public:
@@ -155,11 +229,11 @@ public:
         appendChildNode(rectNode);
     }
 
-    // Media nodes go below the dim node.
+    // Media nodes go below the disc and the dim node.
     void insertMedia(QSGNode* node)
     {
-        if (dimNode)
-            insertChildNodeBefore(node, dimNode);
+        if (QSGNode* above = discNode ? static_cast<QSGNode*>(discNode) : dimNode)
+            insertChildNodeBefore(node, above);
         else
             appendChildNode(node);
     }
@@ -177,6 +251,7 @@ public:
     QSGSimpleRectNode* rectNode = nullptr;
     QSGSimpleTextureNode* mediaTextureNode = nullptr;
     StageBackgroundCircleMediaNode* circleMediaNode = nullptr;
+    StageBackgroundDiscNode* discNode = nullptr;
     StageBackgroundDimNode* dimNode = nullptr;
 };
 
@@ -232,13 +307,15 @@ QSGNode* PreviewStageBackgroundLayer::build(QSGNode* oldNode, const PreviewFrame
         stats.staticImageFrames = source == MediaSource::StillImage ? 1 : 0;
     }
 
-    root->rectNode->setRect(frame);
+    QColor fill = backgroundColor;
     if (externalSurface && state.externalStageMediaActive)
-        root->rectNode->setColor(Qt::transparent);
+        fill = Qt::transparent;
     else if (hasImage)
-        root->rectNode->setColor(QColor(0, 0, 0));
-    else
-        root->rectNode->setColor(backgroundColor);
+        fill = QColor(0, 0, 0);
+    // A transparent fill changes no pixel: its rectangle is left empty, which
+    // the renderer skips, instead of blending nothing over the whole frame.
+    root->rectNode->setRect(fill.alpha() == 0 ? QRectF() : frame);
+    root->rectNode->setColor(fill);
 
     const QRectF square = layoutSquareRect(frame, state.layoutSquareScale);
     const double shortSide = std::max(1.0, std::min(frame.width(), frame.height()));
@@ -313,20 +390,38 @@ QSGNode* PreviewStageBackgroundLayer::build(QSGNode* oldNode, const PreviewFrame
         }
         const double w = std::max(1, renderSize.width());
         const double h = std::max(1, renderSize.height());
-        QRectF area(0.0, 0.0, w, h);
-        // Without outer darkness nothing outside the play circle changes: the
-        // quad then covers the circle's square, with room for its soft rim.
-        if (outer <= 1e-6)
-            area = area.intersected(square.adjusted(-2.0, -2.0, 2.0, 2.0));
-        const float left = float(std::floor(area.left()));
-        const float top = float(std::floor(area.top()));
-        const float right = float(std::ceil(area.right()));
-        const float bottom = float(std::ceil(area.bottom()));
-        QSGGeometry::Point2D* v = root->dimNode->quad()->vertexDataAsPoint2D();
-        v[0].set(left, top);
-        v[1].set(right, top);
-        v[2].set(left, bottom);
-        v[3].set(right, bottom);
+        const QRectF area(0.0, 0.0, w, h);
+        const QPointF centre = frame.center();
+        const double radius = square.width() / 2.0;
+        // Within this radius the dim is full darkness: a flat disc draws it and
+        // the shader runs only on the band outside, where the rim's soft edge
+        // (under a pixel wide) and the optional blend towards the outer darkness lie.
+        double solidRadius = radius - 2.0;
+        if (state.smoothBrightness)
+            solidRadius = std::min(solidRadius, radius * (1.0 + std::clamp(state.outlineInnerRatio, 0.82, 0.98)) / 2.0 - 1.0);
+        if (float(inner) >= 1.0f && solidRadius > 4.0) {
+            if (!root->discNode) {
+                root->discNode = new StageBackgroundDiscNode;
+                root->insertChildNodeBefore(root->discNode, root->dimNode);
+            }
+            const QList<double> angles = stageRimAngles(centre, area, kRimSegments);
+            writeConvexStrip(root->discNode->strip(), polygonWithinCircle(centre, solidRadius, angles));
+            root->discNode->markDirty(QSGNode::DirtyGeometry);
+            // The band overlaps the disc a little, so no pixel falls between the two.
+            // Without outer darkness nothing changes outside the circle.
+            writeBandStrip(root->dimNode->strip(), polygonWithinCircle(centre, solidRadius - 1.5, angles),
+                outer <= 1e-6 ? polygonAroundCircle(centre, radius + 2.0, angles)
+                              : frameProjection(centre, area, angles));
+        } else {
+            root->drop(root->discNode);
+            // Without outer darkness nothing outside the play circle changes: the
+            // quad then covers the circle's square, with room for its soft rim.
+            QRectF quad = area;
+            if (outer <= 1e-6)
+                quad = area.intersected(square.adjusted(-2.0, -2.0, 2.0, 2.0));
+            writeQuad(root->dimNode->strip(), QRectF(QPointF(std::floor(quad.left()), std::floor(quad.top())),
+                                                  QPointF(std::ceil(quad.right()), std::ceil(quad.bottom()))));
+        }
         StageBackgroundDimMaterial* m = root->dimNode->dimMaterial();
         m->stageRect = frame;
         m->renderSize = renderSize;
@@ -340,6 +435,7 @@ QSGNode* PreviewStageBackgroundLayer::build(QSGNode* oldNode, const PreviewFrame
         stats.dimFrames = 1;
         stats.dimUniformUpdates = 1;
     } else {
+        root->drop(root->discNode);
         root->drop(root->dimNode);
     }
 

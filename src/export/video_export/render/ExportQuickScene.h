@@ -3,6 +3,7 @@
 #include "export/video_export/render/ExportIntroOverlay.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -69,6 +70,7 @@ private:
     bool m_backgroundPv = false;
     double m_backgroundOpacity = 1.0;
     PreviewQuickSceneRoot* m_sceneRoot = nullptr;
+    QColor m_stageColour; // the stage's background, drawn by the window's clear
     PreviewQuickHudLayer* m_hud = nullptr;
     bool m_bound = false;
     bool m_revisionPushed = false;

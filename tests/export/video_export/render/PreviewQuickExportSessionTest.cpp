@@ -92,16 +92,23 @@ TEST_F(ExportSessionTest, InitialisesOnceAndRefusesFramesBeforeIt)
     QQuickWindow* window = idle.window();
     EXPECT_TRUE(idle.initialize(QSurfaceFormat(), nullptr, &error));
     EXPECT_EQ(idle.window(), window) << "a second initialise changes nothing";
-    EXPECT_EQ(idle.window()->color(), QColor(Qt::transparent));
+    // The clear paints the shown stage's background, which the stage then leaves out.
+    EXPECT_EQ(idle.window()->color(), QColor(0x19, 0x1A, 0x1B));
+    EXPECT_EQ(idle.scene().sceneRoot()->backgroundColor(), QColor(Qt::transparent));
     EXPECT_TRUE(idle.glRendererText().contains(u"llvmpipe"_s)) << qPrintable(idle.glRendererText());
     const QStringList lines = log.lines(u"rhi_api=OpenGL"_s);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains(u"gl_renderer=\"%1\""_s.arg(idle.glRendererText())));
     EXPECT_TRUE(lines.first().endsWith(u"note=renderer_string_only_adapter_not_guaranteed"_s));
 
-    // A 1 × 1 frame renders, and nothing covered stays transparent.
+    // A 1 × 1 frame renders; with the stage hidden nothing covered stays transparent.
     const QImage pixel = idle.readbackDirect(&error);
     ASSERT_EQ(pixel.size(), QSize(1, 1)) << qPrintable(error);
+    idle.setSceneVisible(false);
+    EXPECT_EQ(idle.window()->color(), QColor(Qt::transparent));
+    EXPECT_EQ(idle.readbackDirect(&error).pixelColor(0, 0), QColor(Qt::transparent));
+    idle.setSceneVisible(true);
+    EXPECT_EQ(idle.window()->color(), QColor(0x19, 0x1A, 0x1B));
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr) << "the context is current only inside a call";
 
     // The revision reaches both items.
