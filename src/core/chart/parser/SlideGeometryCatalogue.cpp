@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using vorlane::simai::detail::isKind;
@@ -84,10 +86,76 @@ double arrowsOf(const TimelineNoteMarker& geometry)
     return arrows;
 }
 
+// Keys of up to four UTF-16 units below U+8000 packed into one number, the
+// length in the top bits (so never 0), for a lookup without hashing and
+// comparing strings: every segment of every chain is looked up.
+constexpr qsizetype kPackedKeyLength = 4;
+
+bool packable(QChar start, QStringView rest)
+{
+    if (rest.size() + 1 > kPackedKeyLength || start.unicode() >= 0x8000)
+        return false;
+    return std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.unicode() < 0x8000; });
+}
+
+quint64 packedKey(QChar start, QStringView rest)
+{
+    quint64 code = quint64(rest.size() + 1) << 60;
+    code |= quint64(start.unicode()) << 45;
+    int shift = 30;
+    for (const QChar c : rest) {
+        code |= quint64(c.unicode()) << shift;
+        shift -= 15;
+    }
+    return code;
+}
+
+// An open-addressing table from packed keys to slide entries, at most half full.
+class PackedSlideTable {
+public:
+    void build(const QList<std::pair<quint64, const SlideSegmentEntry*>>& entries)
+    {
+        qsizetype capacity = 16;
+        while (capacity < 2 * entries.size())
+            capacity *= 2;
+        m_slots.assign(size_t(capacity), {});
+        m_mask = quint64(capacity - 1);
+        for (const auto& [code, entry] : entries) {
+            quint64 i = slotOf(code);
+            while (m_slots[i].code != 0 && m_slots[i].code != code)
+                i = (i + 1) & m_mask;
+            m_slots[i] = { code, entry };
+        }
+    }
+
+    const SlideSegmentEntry* find(quint64 code) const
+    {
+        for (quint64 i = slotOf(code);; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.code == code)
+                return slot.entry;
+            if (slot.code == 0)
+                return nullptr;
+        }
+    }
+
+private:
+    struct Slot {
+        quint64 code = 0;
+        const SlideSegmentEntry* entry = nullptr;
+    };
+    quint64 slotOf(quint64 code) const { return ((code * 0x9E3779B97F4A7C15ull) >> 32) & m_mask; }
+
+    std::vector<Slot> m_slots;
+    quint64 m_mask = 0;
+};
+
 // Every entry of the typed catalogue with its template, by section and key.
 struct GeometryIndex {
     QHash<QString, CatalogueSlot> slides;
     QHash<QString, CatalogueSlot> wifi;
+    // Every slide entry whose key packs.
+    PackedSlideTable packedSlides;
 };
 
 const GeometryIndex& geometryIndex()
@@ -123,11 +191,16 @@ const GeometryIndex& geometryIndex()
             const bool caret = segment.key.size() == 3 && segment.key.contains(u'^');
             segment.canonicalKey = caret ? slot.entry->canonicalKey : segment.key;
         }
+        QList<std::pair<quint64, const SlideSegmentEntry*>> packed;
         for (auto it = built.slides.begin(); it != built.slides.end(); ++it) {
             SlideSegmentEntry& segment = it.value().segment;
             const auto canonical = built.slides.constFind(segment.canonicalKey);
             segment.canonical = canonical == built.slides.cend() ? nullptr : &canonical.value().segment;
+            const QString& key = segment.key;
+            if (!key.isEmpty() && packable(key.at(0), QStringView(key).sliced(1)))
+                packed.append({ packedKey(key.at(0), QStringView(key).sliced(1)), &segment });
         }
+        built.packedSlides.build(packed);
         return built;
     }();
     return index;
@@ -191,6 +264,10 @@ QString canonicalCatalogueKey(const QString& key)
 const SlideSegmentEntry* slideSegmentEntry(QChar start, QStringView rest)
 {
     const GeometryIndex& index = geometryIndex();
+    if (packable(start, rest)) {
+        // Every slide key that packs is in packedSlides.
+        return index.packedSlides.find(packedKey(start, rest));
+    }
     // Catalogue keys are a few characters long; the probe lives on the stack.
     constexpr qsizetype kProbeSize = 8;
     QChar probe[kProbeSize];

@@ -285,3 +285,29 @@ TEST(SlideParsing, ConcurrentParsesAgree)
 }
 
 } // namespace
+
+namespace {
+
+// A chain reads each segment's entry by its key text: every slide key of the
+// catalogue finds its own entry, and texts that are no slide key find none.
+TEST(SlideParsing, SegmentEntriesByKey)
+{
+    using vorlane::simai::slideSegmentEntry;
+    int slides = 0;
+    for (const vorlane::simai::SlideCatalogueEntry& entry : vorlane::simai::slideCatalogue().entries) {
+        if (entry.wifi || entry.key.isEmpty())
+            continue;
+        ++slides;
+        const vorlane::simai::SlideSegmentEntry* found
+            = slideSegmentEntry(entry.key.at(0), QStringView(entry.key).sliced(1));
+        ASSERT_NE(found, nullptr) << entry.key.toStdString();
+        EXPECT_EQ(found->key, entry.key);
+    }
+    EXPECT_GT(slides, 100);
+    const QStringList unknown = { u"1-1"_s, u"1w5"_s, u"9-5"_s, u"1-"_s, u"1"_s, u"1-5-"_s, u"1pp"_s, u"1V3"_s,
+        u"1V357"_s, u"1-5\u8000"_s, u"\u80001-5"_s, u"1-55"_s };
+    for (const QString& key : unknown)
+        EXPECT_EQ(slideSegmentEntry(key.at(0), QStringView(key).sliced(1)), nullptr) << key.toStdString();
+}
+
+} // namespace
