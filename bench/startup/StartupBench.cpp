@@ -227,7 +227,7 @@ int edit(XcbTestClient& x, const QString& display, int runs)
     process.setProcessEnvironment(profile(home.path(), display));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, folder });
+    process.start(editorProgram(), { u"--debug"_s, folder });
     std::uint32_t window = 0;
     if (!waitFor([&] { return (window = window ? window : x.findWindowByTitle(u"Vorlane"_s)) && x.hasDrawn(window); },
             60000, 20)

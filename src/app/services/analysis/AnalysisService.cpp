@@ -99,6 +99,9 @@ AnalysisService::AnalysisService(ChartWorkspace& workspace, SimaiValidationLocal
     m_snapshot.validationLocale = validationLocale;
     m_debounceTimer.setSingleShot(true);
     m_debounceTimer.setInterval(debounceIntervalMs);
+    // A coarse timer may fire up to 5 % (9 ms) off the interval; the findings
+    // follow an edit by the interval itself.
+    m_debounceTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_debounceTimer, &QTimer::timeout, this, &AnalysisService::dispatchDiagnostics);
     connect(&m_workspace, &ChartWorkspace::changed, this, [this] { onWorkspaceChanged(); });
     if (m_workspace.state().hasDocument)
