@@ -8,7 +8,12 @@
 #include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +71,72 @@ void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& g
     path.segmentTrackThresholds.append(from.segmentTrackThresholds.value(0));
     path.segmentTrackCheckpoints.append(from.segmentTrackCheckpoints.value(0));
     path.segmentTrackCutIndices.append(from.segmentTrackCutIndices.value(0));
+}
+
+// The per-segment lists of a chain of two or more segments depend only on its
+// segments' catalogue entries. They are kept by that sequence for the process,
+// so a chain met again (later in the chart, or in the next parse: the editor
+// parses the chart again on every edit) shares them instead of building them.
+class ChainGeometryCache {
+public:
+    // The lists for the entries (each with a template), built on first use.
+    std::shared_ptr<const TimelineSlidePath> lists(const simai::SlideSegmentEntry* const* segments, qsizetype count)
+    {
+        const QByteArray key = QByteArray::fromRawData(
+            reinterpret_cast<const char*>(segments), count * qsizetype(sizeof(*segments)));
+        {
+            const QMutexLocker lock(&m_mutex);
+            const auto found = m_chains.constFind(key);
+            if (found != m_chains.cend())
+                return found.value();
+        }
+        TimelineNoteMarker built;
+        QList<QString> keys;
+        keys.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            appendSegmentGeometry(built, *segments[i]->geometry, count);
+            keys.append(segments[i]->key);
+        }
+        built.editSlide().segmentShapeKeys = keys;
+        auto lists = std::make_shared<const TimelineSlidePath>(built.slide());
+        const QMutexLocker lock(&m_mutex);
+        // Bounds for charts of endless distinct or long chains (a few MB at
+        // most); chains past them are built for each note.
+        if (m_chains.size() < kChainLimit && m_segments + count <= kSegmentLimit && !m_chains.contains(key)) {
+            m_chains.insert(QByteArray(key.constData(), key.size()), lists);
+            m_segments += count;
+        }
+        return lists;
+    }
+
+private:
+    static constexpr qsizetype kChainLimit = 4096;
+    static constexpr qsizetype kSegmentLimit = 16384;
+    QMutex m_mutex;
+    qsizetype m_segments = 0;
+    QHash<QByteArray, std::shared_ptr<const TimelineSlidePath>> m_chains;
+};
+
+ChainGeometryCache& chainGeometryCache()
+{
+    static ChainGeometryCache cache;
+    return cache;
+}
+
+// The chain's key list and per-segment lists, shared with every chain of the
+// same segments.
+void shareChainGeometry(TimelineSlidePath& path, const TimelineSlidePath& chain)
+{
+    path.segmentShapeKeys = chain.segmentShapeKeys;
+    path.segmentPadEnterTimes = chain.segmentPadEnterTimes;
+    path.segmentCriticalProportions = chain.segmentCriticalProportions;
+    path.segmentSamplePoints = chain.segmentSamplePoints;
+    path.segmentSampleAngles = chain.segmentSampleAngles;
+    path.segmentArrowPoints = chain.segmentArrowPoints;
+    path.segmentArrowRotations = chain.segmentArrowRotations;
+    path.segmentTrackThresholds = chain.segmentTrackThresholds;
+    path.segmentTrackCheckpoints = chain.segmentTrackCheckpoints;
+    path.segmentTrackCutIndices = chain.segmentTrackCutIndices;
 }
 
 // A single-segment note whose template left per-segment lists empty (every
@@ -224,48 +295,54 @@ void SimaiParser::parseSlide(
 
     if (isKind(note.kind, u"slide")) {
         simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
-        if (chain.ok && chain.keys.size() > kSlideSegmentLimit) {
+        if (chain.ok && chain.entries.size() > kSlideSegmentLimit) {
             state.addError(line, column, messages::slideSegmentLimitPrefix() + vorlane::textExcerpt(text), lastColumn);
             return;
         }
         if (chain.ok) {
             // Each segment's catalogue entry was found while reading the chain;
-            // a "^" key is recorded as the "<" or ">" key of the same path.
+            // a "^" key is recorded as the "<" or ">" key of the same path,
+            // whose entry's key it is.
+            const qsizetype count = chain.entries.size();
             QVarLengthArray<const simai::SlideSegmentEntry*, 8> segments;
-            for (qsizetype i = 0; i < chain.keys.size(); ++i) {
-                const simai::SlideSegmentEntry* entry = chain.entries.at(i);
-                if (entry && entry->canonical != entry)
-                    chain.keys[i] = entry->canonicalKey;
+            for (const simai::SlideSegmentEntry* entry : chain.entries)
                 segments.append(entry ? entry->canonical : nullptr);
-            }
-            const QList<QString>& keys = chain.keys;
             note.slideStartTime = note.time + std::max(chain.wait, 0.0);
-            path.shapeKey = keys.first();
-            path.segmentShapeKeys = keys;
             path.segmentDurations = chain.movements;
             double u = note.slideStartTime;
             double arrows = 0.0;
             double areas = 0.0;
             bool anyAreas = false;
-            path.segmentStartTimes.reserve(keys.size());
-            for (qsizetype i = 0; i < keys.size(); ++i) {
+            path.segmentStartTimes.reserve(count);
+            for (qsizetype i = 0; i < count; ++i) {
                 pollCancellation();
                 const simai::SlideSegmentEntry* segment = segments.at(i);
                 if (!segment || !segment->geometry) {
+                    const simai::SlideSegmentEntry* entry = chain.entries.at(i);
+                    const QString key = !entry ? chain.unknownKeys.value(i)
+                        : entry->canonical != entry ? entry->canonicalKey
+                                                    : entry->key;
                     state.addError(line, column,
-                        messages::invalidNotePrefix() + vorlane::textExcerpt(text) + u" unknown shape "_s + keys.at(i));
+                        messages::invalidNotePrefix() + vorlane::textExcerpt(text) + u" unknown shape "_s + key);
                     return;
                 }
                 const TimelineNoteMarker& geometry = *segment->geometry;
                 path.segmentStartTimes.append(u);
                 note.endPosition = geometry.endPosition;
-                appendSegmentGeometry(note, geometry, keys.size());
                 u += std::max(chain.movements.value(i, kMinimumSegmentSeconds), kMinimumSegmentSeconds);
                 arrows += segment->arrows;
                 if (segment->judgeAreas >= 0) {
                     anyAreas = true;
                     areas += segment->judgeAreas;
                 }
+            }
+            path.shapeKey = segments.first()->key;
+            if (count == 1) {
+                // The template's key list is the one key.
+                appendSegmentGeometry(note, *segments.first()->geometry, 1);
+                path.segmentShapeKeys = segments.first()->geometry->slide().segmentShapeKeys;
+            } else {
+                shareChainGeometry(path, *chainGeometryCache().lists(segments.data(), count));
             }
             note.endTime = u;
             path.arrowCount = arrows;

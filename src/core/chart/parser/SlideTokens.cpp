@@ -233,25 +233,26 @@ SlideChain parseSlideChain(const QString& body, double bpm)
             return {};
         const QStringView rest = QStringView(body).sliced(i, take + 1);
         const SlideSegmentEntry* entry = slideSegmentEntry(start, rest);
-        if (entry) {
-            chain.keys.append(entry->key);
-        } else {
+        if (!entry) {
+            chain.unknownKeys.resize(chain.entries.size());
             QString key(start);
             key.append(rest);
-            chain.keys.append(std::move(key));
+            chain.unknownKeys.append(std::move(key));
+        } else if (!chain.unknownKeys.isEmpty()) {
+            chain.unknownKeys.append(QString());
         }
         chain.entries.append(entry);
         start = body.at(i + take);
         waiting = true;
         i += take + 1;
     }
-    if (chain.keys.isEmpty() || durations.isEmpty())
+    if (chain.entries.isEmpty() || durations.isEmpty())
         return {};
     chain.wait = durations.first().wait;
     if (mode == OnePerSegment) {
-        if (durations.size() != chain.keys.size())
+        if (durations.size() != chain.entries.size())
             return {};
-        if (chain.keys.size() == 1) {
+        if (chain.entries.size() == 1) {
             chain.movements = { durations.first().movement };
         } else {
             double total = 0.0;

@@ -38,11 +38,14 @@ struct SlideSegmentEntry;
 
 struct SlideChain {
     bool ok = false;
-    QList<QString> keys;
-    // One per key: its slide entry in the catalogue, null when it has none.
+    // One per segment: its slide entry in the catalogue, null when it has none.
     QVarLengthArray<const SlideSegmentEntry*, 8> entries;
+    // Empty while every segment has an entry; otherwise one per segment: the
+    // key text of a segment without an entry, empty for the others (their
+    // text is their entry's key).
+    QList<QString> unknownKeys;
     double wait = 0.0;
-    QList<double> movements; // one per key
+    QList<double> movements; // one per segment
 };
 
 // Reads a chain of segments with their durations from a clean body (no "b"/"m").

@@ -311,3 +311,48 @@ TEST(SlideParsing, SegmentEntriesByKey)
 }
 
 } // namespace
+
+namespace {
+
+// Chains of the same segments share their per-segment lists, within a parse
+// and across parses, and hold exactly what a chain built on its own holds.
+TEST(SlideParsing, ChainsOfTheSameSegmentsShareTheirGeometry)
+{
+    const QString text = u"1-4q7-2[4:1],5-8q3-6[4:1],1-4q7-2[2:1],\n1-4[8:1]-2[8:1],"_s;
+    const SimaiParseResult first = SimaiParser::parseForTimeline(text);
+    ASSERT_EQ(first.notes.size(), 4);
+    for (const TimelineNoteMarker& note : first.notes)
+        expectParallelSegments(note);
+    const TimelineSlidePath& a = first.notes.at(0).slide();
+    const TimelineSlidePath& other = first.notes.at(1).slide();
+    const TimelineSlidePath& again = first.notes.at(2).slide();
+    EXPECT_TRUE(a.segmentSamplePoints.isSharedWith(again.segmentSamplePoints));
+    EXPECT_TRUE(a.segmentTrackCutIndices.isSharedWith(again.segmentTrackCutIndices));
+    EXPECT_TRUE(a.segmentShapeKeys.isSharedWith(again.segmentShapeKeys));
+    EXPECT_FALSE(a.segmentSamplePoints.isSharedWith(other.segmentSamplePoints));
+    // Times stay each note's own.
+    EXPECT_NE(a.segmentDurations, again.segmentDurations);
+    EXPECT_EQ(first.notes.at(3).slide().segmentShapeKeys, (QList<QString> { u"1-4"_s, u"4-2"_s }));
+
+    // A segment without a catalogue entry, after or before known ones, is named in the error.
+    const SimaiParseResult unknown = SimaiParser::parseForTimeline(u"1-5^1[8:1],\n1^5-3[8:1],\n2-6^2-4[8:1],"_s);
+    EXPECT_TRUE(unknown.notes.isEmpty());
+    EXPECT_EQ(describeDiagnostics(unknown.errors),
+        u"1:1-1 Invalid note: 1-5^1[8:1] unknown shape 5^1 | 2:1-1 Invalid note: 1^5-3[8:1] unknown shape 1^5 | "
+        u"3:1-1 Invalid note: 2-6^2-4[8:1] unknown shape 6^2"_s);
+
+    // The chain as the only note of a parse: equal lists, and the same storage.
+    const SimaiParseResult alone = SimaiParser::parseForTimeline(u"1-4q7-2[4:1],"_s);
+    ASSERT_EQ(alone.notes.size(), 1);
+    const TimelineSlidePath& b = alone.notes.at(0).slide();
+    EXPECT_EQ(b, a);
+    EXPECT_TRUE(b.segmentArrowPoints.isSharedWith(a.segmentArrowPoints));
+    for (qsizetype i = 0; i < b.segmentShapeKeys.size(); ++i) {
+        const auto geometry = vorlane::simai::sharedSlideGeometry(b.segmentShapeKeys.at(i), u"slide"_s);
+        ASSERT_TRUE(geometry) << b.segmentShapeKeys.at(i).toStdString();
+        EXPECT_EQ(b.segmentSamplePoints.at(i), geometry->slide().segmentSamplePoints.value(0));
+        EXPECT_EQ(b.segmentCriticalProportions.at(i), geometry->slide().segmentCriticalProportions.value(0, 1.0));
+    }
+}
+
+} // namespace
