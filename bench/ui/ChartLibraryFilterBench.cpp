@@ -1,7 +1,8 @@
 // One keystroke in the chart library's search field over 10,000 generated
-// songs: the page's filter runs again and the list takes the new rows. The
-// library folder is written once into a temporary folder and scanned by the
-// real model before timing starts.
+// songs: the page's filter runs again and the list takes the new rows, and
+// in a shown window the same until the next frame is on screen. The library
+// folder is written once into a temporary folder and scanned by the real model
+// before timing starts.
 #include "app/ui/library/ChartLibraryCoverProvider.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
 
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -50,7 +52,8 @@ struct Library {
     QObject* list = nullptr;
     QObject* model = nullptr;
 
-    explicit Library(bool withCovers = false)
+    // `mixedDifficulties`: songs with one to seven difficulties in turn, else two each.
+    explicit Library(bool withCovers = false, bool mixedDifficulties = false)
     {
         const QString root = folder.filePath(QStringLiteral("library"));
         for (int i = 0; i < kSongs; ++i) {
@@ -64,12 +67,19 @@ struct Library {
                 cover.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
                 cover.save(dir + QStringLiteral("/bg.png"));
             }
-            file.write(QStringLiteral("&title=Generated Song %1\n&artist=Artist %2\n&shortid=%1\n"
-                                      "&lv_3=%3\n&inote_3=1,\nE\n&lv_5=%4\n&inote_5=1,\nE\n")
+            QString charts;
+            if (mixedDifficulties) {
+                for (int d = 1; d <= 1 + i % 7; ++d)
+                    charts += QStringLiteral("&lv_%1=%2\n&inote_%1=1,\nE\n").arg(d).arg(d + i % 6);
+            } else {
+                charts = QStringLiteral("&lv_3=%1\n&inote_3=1,\nE\n&lv_5=%2\n&inote_5=1,\nE\n")
+                             .arg(1 + i % 12)
+                             .arg(8 + i % 7);
+            }
+            file.write(QStringLiteral("&title=Generated Song %1\n&artist=Artist %2\n&shortid=%1\n%3")
                            .arg(i)
                            .arg(i % 97)
-                           .arg(1 + i % 12)
-                           .arg(8 + i % 7)
+                           .arg(charts)
                            .toUtf8());
         }
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -97,10 +107,11 @@ struct Library {
     }
 };
 
+// state.range(0): 1 for songs with one to seven difficulties, 0 for two each.
 void BM_LibrarySearchKeystroke(benchmark::State& state)
 {
     application();
-    Library library;
+    Library library(false, state.range(0) != 0);
     if (!library.page || !library.search || !library.list) {
         state.SkipWithError("the page did not load");
         return;
@@ -129,7 +140,44 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
     state.counters["songs"] = kSongs;
     state.counters["shown"] = shown;
 }
-BENCHMARK(BM_LibrarySearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibrarySearchKeystroke)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same keystrokes in a shown window until its next frame is on screen
+// (run under Xvfb: QT_QPA_PLATFORM=xcb).
+void BM_LibrarySearchKeystrokeToFrame(benchmark::State& state)
+{
+    application();
+    Library library;
+    if (!library.page || !library.search || !library.list) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    library.window->show();
+    // Counted where the frame is swapped, the render thread with a threaded render loop.
+    std::atomic<int> frames = 0;
+    QObject::connect(library.window.get(), &QQuickWindow::frameSwapped, library.window.get(), [&] { ++frames; },
+        Qt::DirectConnection);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QString queries[] = { QStringLiteral("song 1"), QStringLiteral("song 12") };
+    int turn = 0;
+    for (auto _ : state) {
+        const int before = frames;
+        library.search->setProperty("text", queries[turn++ % 2]);
+        QElapsedTimer waited;
+        waited.start();
+        while (frames == before && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (frames == before) {
+            state.SkipWithError("no frame after a keystroke");
+            return;
+        }
+    }
+    state.counters["shown"] = library.list->property("count").toInt();
+}
+BENCHMARK(BM_LibrarySearchKeystrokeToFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Frames per second while the list of 10,000 songs with covers scrolls by
 // 40 px a frame in a shown window (run under Xvfb: QT_QPA_PLATFORM=xcb).

@@ -9,7 +9,17 @@ namespace vorlane::ui {
 
 namespace {
 
-constexpr int kSongRole = Qt::UserRole + 1;
+enum Role {
+    SongRole = Qt::UserRole + 1,
+    TitleRole,
+    ArtistRole,
+    VariantRole,
+    ChartRole,
+    PathKeyRole,
+    CoverKeyRole,
+    DifficultyIdsRole,
+    BadgeLabelsRole,
+};
 // Between the fields of a key, so that a query never matches across two of them.
 constexpr QChar kFieldSeparator = QChar(0x1F);
 
@@ -32,14 +42,47 @@ int ChartLibraryResults::rowCount(const QModelIndex& parent) const
 
 QVariant ChartLibraryResults::data(const QModelIndex& index, int role) const
 {
-    if (role != kSongRole || !index.isValid() || index.row() >= m_shown.size())
+    if (!index.isValid() || index.row() >= m_shown.size())
         return {};
-    return m_songs.at(m_shown.at(index.row()));
+    const qsizetype song = m_shown.at(index.row());
+    const Row& row = m_rows.at(song);
+    switch (role) {
+    case SongRole:
+        return m_songs.at(song);
+    case TitleRole:
+        return row.title;
+    case ArtistRole:
+        return row.artist;
+    case VariantRole:
+        return row.variant;
+    case ChartRole:
+        return row.chart;
+    case PathKeyRole:
+        return row.pathKey;
+    case CoverKeyRole:
+        return row.coverKey;
+    case DifficultyIdsRole:
+        return row.difficultyIds;
+    case BadgeLabelsRole:
+        return row.badgeLabels;
+    default:
+        return {};
+    }
 }
 
 QHash<int, QByteArray> ChartLibraryResults::roleNames() const
 {
-    return { { kSongRole, "modelData" } };
+    return {
+        { SongRole, "modelData" },
+        { TitleRole, "title" },
+        { ArtistRole, "artist" },
+        { VariantRole, "variant" },
+        { ChartRole, "chart" },
+        { PathKeyRole, "pathKey" },
+        { CoverKeyRole, "coverKey" },
+        { DifficultyIdsRole, "difficultyIds" },
+        { BadgeLabelsRole, "badgeLabels" },
+    };
 }
 
 QVariantMap ChartLibraryResults::get(int row) const
@@ -66,12 +109,21 @@ QString ChartLibraryResults::searchForm(const QString& text)
 void ChartLibraryResults::setSongs(const QVariantList& songs)
 {
     m_songs = songs;
+    m_rows.clear();
     m_keys.clear();
     m_masks.clear();
+    m_rows.reserve(songs.size());
     m_keys.reserve(songs.size());
     m_masks.reserve(songs.size());
     for (const QVariant& entry : songs) {
         const QVariantMap song = entry.toMap();
+        Row row;
+        row.title = song.value(u"title"_s).toString();
+        row.artist = song.value(u"artist"_s).toString().trimmed();
+        row.variant = song.value(u"variant"_s).toString();
+        row.chart = song.value(u"chart"_s).toUrl();
+        row.pathKey = song.value(u"pathKey"_s).toString();
+        row.coverKey = song.value(u"coverKey"_s).toString();
         QString key;
         for (const QString& field : { u"title"_s, u"artist"_s, u"variant"_s, u"songId"_s }) {
             const QString value = song.value(field).toString();
@@ -83,12 +135,19 @@ void ChartLibraryResults::setSongs(const QVariantList& songs)
         }
         m_keys.append(key);
         quint64 mask = 0;
-        for (const QVariant& difficulty : song.value(u"difficulties"_s).toList())
-            mask |= bitOf(difficulty.toMap().value(u"id"_s).toInt());
+        for (const QVariant& entry : song.value(u"difficulties"_s).toList()) {
+            const QVariantMap difficulty = entry.toMap();
+            const int id = difficulty.value(u"id"_s).toInt();
+            mask |= bitOf(id);
+            const QString level = difficulty.value(u"level"_s).toString().trimmed();
+            row.difficultyIds.append(id);
+            row.badgeLabels.append(level.isEmpty() ? difficulty.value(u"shortName"_s).toString() : level);
+        }
         m_masks.append(mask);
+        m_rows.append(std::move(row));
     }
     m_replaceAll = true;
-    apply();
+    apply(false);
     m_replaceAll = false;
 }
 
@@ -99,24 +158,38 @@ void ChartLibraryResults::setFilter(const QString& query, const QList<int>& diff
     for (const int id : difficulties)
         wanted |= bitOf(id);
     const bool any = !difficulties.isEmpty();
-    if (form == m_query && wanted == m_wanted && any == m_anyWanted)
+    const bool sameDifficulties = wanted == m_wanted && any == m_anyWanted;
+    if (form == m_query && sameDifficulties)
         return;
+    // A key that holds the new query holds every part of it, the old query too.
+    const bool narrowing = sameDifficulties && form.contains(m_query);
     m_query = form;
     m_wanted = wanted;
     m_anyWanted = any;
-    apply();
+    apply(narrowing);
 }
 
-void ChartLibraryResults::apply()
+// Narrowing: only the songs shown can still pass.
+void ChartLibraryResults::apply(bool narrowing)
 {
-    QList<int> shown;
-    shown.reserve(m_songs.size());
-    for (qsizetype i = 0; i < m_songs.size(); ++i) {
+    const auto passes = [this](qsizetype i) {
         if (m_anyWanted && (m_masks.at(i) & m_wanted) == 0)
-            continue;
-        if (!m_query.isEmpty() && !m_keys.at(i).contains(m_query))
-            continue;
-        shown.append(int(i));
+            return false;
+        return m_query.isEmpty() || m_keys.at(i).contains(m_query);
+    };
+    QList<int> shown;
+    if (narrowing) {
+        shown.reserve(m_shown.size());
+        for (const int i : std::as_const(m_shown)) {
+            if (passes(i))
+                shown.append(i);
+        }
+    } else {
+        shown.reserve(m_songs.size());
+        for (qsizetype i = 0; i < m_songs.size(); ++i) {
+            if (passes(i))
+                shown.append(int(i));
+        }
     }
     const int before = count();
     if (m_replaceAll) {

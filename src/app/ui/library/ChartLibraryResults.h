@@ -4,14 +4,19 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
 namespace vorlane::ui {
 
 // The songs of a chart library that pass the search text and the difficulty
-// filter, in the library's order, as a list model with one role, "modelData"
-// (the song's map). The lower-cased search keys and the difficulty masks are
-// made once per song list, so a change of the filter only walks them.
+// filter, in the library's order, as a list model. Its roles are "modelData"
+// (the song's map) and what a row shows, ready to bind: "title", "artist"
+// (trimmed), "variant", "chart", "pathKey", "coverKey", "difficultyIds" and
+// "badgeLabels" (per difficulty its trimmed level, else its short name). These,
+// the lower-cased search keys and the difficulty masks are made once per song
+// list, so a change of the filter only walks them, and a query that extends the
+// previous one only walks the songs shown.
 class ChartLibraryResults : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -42,10 +47,22 @@ signals:
     void countChanged();
 
 private:
-    void apply();
+    struct Row {
+        QString title;
+        QString artist;
+        QString variant;
+        QUrl chart;
+        QString pathKey;
+        QString coverKey;
+        QVariantList difficultyIds;
+        QStringList badgeLabels;
+    };
+
+    void apply(bool narrowing);
     void update(const QList<int>& target);
 
     QVariantList m_songs;
+    QList<Row> m_rows; // per song
     QStringList m_keys; // per song: the searched fields, lower-cased, joined by a separator
     QList<quint64> m_masks; // per song: bit n set for difficulty id n
     QList<int> m_shown; // indexes into m_songs

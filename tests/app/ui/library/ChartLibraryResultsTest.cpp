@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,66 @@ TEST(ChartLibraryResultsTest, QueryAndDifficultiesSelectInTheLibrarysOrder)
     ASSERT_TRUE(kept.isValid());
     EXPECT_EQ(kept.row(), 1);
     EXPECT_EQ(resets.size(), 0);
+}
+
+TEST(ChartLibraryResultsTest, AQueryThatExtendsThePreviousOneNarrowsItsRowsAndAWiderOneBringsSongsBack)
+{
+    ChartLibraryResults results;
+    QAbstractItemModelTester tester(&results, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    results.setSongs({ song(u"Song 1"_s, u"Blue"_s, QString(), { 2 }), song(u"Song 12"_s, u"Red"_s, QString(), { 3 }),
+        song(u"Song 21"_s, u"Blue"_s, QString(), { 2 }), song(u"Song 120"_s, u"Red"_s, QString(), { 2 }) });
+    const struct {
+        const char16_t* query;
+        QList<int> difficulties;
+        QStringList expected;
+    } steps[] = {
+        { u"song 1", {}, { u"Song 1"_s, u"Song 12"_s, u"Song 120"_s } },
+        { u"song 12", {}, { u"Song 12"_s, u"Song 120"_s } }, // extends: the rows shown narrow
+        { u"song 120", {}, { u"Song 120"_s } },
+        { u"song 2", {}, { u"Song 21"_s } }, // no longer an extension: every song again
+        { u"", { 2 }, { u"Song 1"_s, u"Song 21"_s, u"Song 120"_s } },
+        { u"song 1", { 2 }, { u"Song 1"_s, u"Song 120"_s } }, // narrows under the same difficulties
+        { u"song 1", { 2, 3 }, { u"Song 1"_s, u"Song 12"_s, u"Song 120"_s } }, // a wider filter, same query
+        { u"song 12", { 3 }, { u"Song 12"_s } }, // an extension under another filter looks at every song
+        { u"song 12", {}, { u"Song 12"_s, u"Song 120"_s } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QString::fromUtf16(step.query).toStdString());
+        results.setFilter(QString::fromUtf16(step.query), step.difficulties);
+        EXPECT_EQ(titles(results), step.expected);
+    }
+}
+
+// What a row binds to comes ready from the model, per shown row.
+TEST(ChartLibraryResultsTest, RowsCarryWhatTheyShowAsRoles)
+{
+    ChartLibraryResults results;
+    QVariantMap first = song(u"Song A"_s, u"  Band  "_s, QString(), {}, u"alt"_s);
+    first.insert(u"chart"_s, QUrl::fromLocalFile(u"/lib/a/maidata.txt"_s));
+    first.insert(u"pathKey"_s, u"/lib/a/maidata.txt"_s);
+    first.insert(u"coverKey"_s, u"L2xpYi9h"_s);
+    first.insert(u"difficulties"_s,
+        QVariantList { QVariantMap { { u"id"_s, 3 }, { u"shortName"_s, u"ADV"_s }, { u"level"_s, u" "_s } },
+            QVariantMap { { u"id"_s, 5 }, { u"shortName"_s, u"MAS"_s }, { u"level"_s, u" 13+ "_s } } });
+    results.setSongs({ song(u"Other"_s, u"X"_s, QString(), { 1 }), first });
+    results.setFilter(u"song a"_s, {});
+    ASSERT_EQ(results.rowCount(), 1);
+    const QHash<int, QByteArray> names = results.roleNames();
+    const auto role = [&](const char* name) {
+        const int found = names.key(QByteArray(name), -1);
+        EXPECT_NE(found, -1) << name;
+        return results.data(results.index(0), found);
+    };
+    EXPECT_EQ(role("title").toString(), u"Song A"_s);
+    EXPECT_EQ(role("artist").toString(), u"Band"_s);
+    EXPECT_EQ(role("variant").toString(), u"alt"_s);
+    EXPECT_EQ(role("chart").toUrl(), QUrl::fromLocalFile(u"/lib/a/maidata.txt"_s));
+    EXPECT_EQ(role("pathKey").toString(), u"/lib/a/maidata.txt"_s);
+    EXPECT_EQ(role("coverKey").toString(), u"L2xpYi9h"_s);
+    EXPECT_EQ(role("difficultyIds").toList(), (QVariantList { 3, 5 }));
+    // The level trimmed, else the short name.
+    EXPECT_EQ(role("badgeLabels").toStringList(), (QStringList { u"ADV"_s, u"13+"_s }));
+    EXPECT_EQ(role("modelData").toMap().value(u"title"_s).toString(), u"Song A"_s);
 }
 
 TEST(ChartLibraryResultsTest, NewSongsKeepTheFilterAndRowsAnswerOnlyInRange)

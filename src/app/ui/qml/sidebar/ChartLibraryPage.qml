@@ -33,6 +33,7 @@ Rectangle {
     readonly property var difficultyOptions: [1, 2, 3, 4, 5, 6, 7].map(function(id) {
         return qsTrId("library.difficulty." + id)
     })
+    readonly property string openText: qsTrId("action.open")
     readonly property int songCount: library.songCount
     readonly property int resultCount: library.results.count
     readonly property font badgeFont: Qt.font({ family: Theme.uiFont, pixelSize: Theme.compactFontSize,
@@ -93,6 +94,13 @@ Rectangle {
         const point = row.mapToItem(root, x, y)
         songMenu.chart = row.chart
         songMenu.popup(root, point.x, point.y)
+    }
+
+    // A badge's accessible name.
+    function openDifficultyName(difficultyId) {
+        const name = difficultyId >= 1 && difficultyId <= difficultyOptions.length
+            ? difficultyOptions[difficultyId - 1] : qsTrId("library.difficulty." + difficultyId)
+        return openText + " " + name
     }
 
     // The tight ink box of a text as a line in the given metrics' font shows it, elided at width.
@@ -304,23 +312,28 @@ Rectangle {
                     }
                 }
 
-                // Rows are made on every keystroke that brings songs into view, so each
-                // holds few items and bindings: no layouts, the ink measures taken from the
-                // page's font metrics only where they align the details, and tool tips made
-                // on the first hover.
+                // Rows are reused for the songs every keystroke brings into view, so each
+                // holds few items and bindings: the model's roles ready to show, no layouts,
+                // the ink measures taken from the page's font metrics only where they align
+                // the details, badges kept across songs and tool tips made on the first hover.
                 delegate: NavRow {
                     id: songRow
                     objectName: "chartLibrarySongRow"
 
-                    required property var modelData
                     required property int index
-                    readonly property url chart: modelData.chart
-                    readonly property string title: String(modelData.title)
-                    readonly property string artist: modelData.artist ? String(modelData.artist).trim() : ""
-                    readonly property string variant: modelData.variant ? String(modelData.variant) : ""
-                    readonly property var difficulties: modelData.difficulties || []
-                    readonly property bool currentChart: root.activeChartKey !== ""
-                                                         && root.activeChartKey === String(modelData.pathKey)
+                    required property url chart
+                    required property string title
+                    required property string artist
+                    required property string variant
+                    required property string pathKey
+                    required property string coverKey
+                    required property var difficultyIds
+                    required property var badgeLabels
+                    readonly property int difficultyCount: difficultyIds.length
+                    // The badges made so far: a reused row keeps them for its next song and
+                    // hides those beyond its difficulties, so only a longer list makes new ones.
+                    property int badgeSlots: 0
+                    readonly property bool currentChart: root.activeChartKey !== "" && root.activeChartKey === pathKey
                     readonly property bool coverShown: availableWidth >= 105
                     readonly property bool threeLines: coverShown && variant === "" && badgeFlow.implicitHeight <= 16
                     // The tight ink boxes of title and artist as shown, elided text included.
@@ -349,6 +362,8 @@ Rectangle {
                     Accessible.name: [title, artist, variant, currentChart ? qsTrId("library.current_editing") : ""]
                         .filter(function(part) { return part !== "" }).join(", ")
                     onClicked: root.openSongAt(songRow.index)
+                    Component.onCompleted: badgeSlots = difficultyCount
+                    onDifficultyCountChanged: badgeSlots = Math.max(badgeSlots, difficultyCount)
                     onHoveredChanged: {
                         if (hovered && !tip)
                             tip = songTip.createObject(songRow, { parent: songRow, row: songRow })
@@ -395,9 +410,9 @@ Rectangle {
                                 asynchronous: true
                                 fillMode: Image.PreserveAspectCrop
                                 sourceSize: Qt.size(96, 96)
-                                source: songRow.modelData.coverKey
+                                source: songRow.coverKey !== ""
                                         ? "image://chartlibrarycover/" + (Theme.compactControlRadius / 48) + "/"
-                                          + songRow.modelData.coverKey
+                                          + songRow.coverKey
                                         : ""
                             }
                         }
@@ -481,22 +496,23 @@ Rectangle {
                                 spacing: 4
 
                                 Repeater {
-                                    model: songRow.difficulties
+                                    model: songRow.badgeSlots
 
                                     delegate: DifficultyBadge {
-                                        required property var modelData
+                                        required property int index
+                                        readonly property bool used: index < songRow.difficultyCount
                                         objectName: "chartLibraryDifficultyBadge"
-                                        difficultyId: Number(modelData.id)
-                                        text: String(modelData.level || "").trim() !== ""
-                                              ? String(modelData.level).trim() : String(modelData.shortName)
-                                        Accessible.name: qsTrId("action.open") + " "
-                                                         + qsTrId("library.difficulty." + difficultyId)
+                                        visible: used
+                                        // Each read guarded on its own list: a reused row takes its roles one by one.
+                                        difficultyId: index < songRow.difficultyIds.length ? songRow.difficultyIds[index] : 0
+                                        text: index < songRow.badgeLabels.length ? songRow.badgeLabels[index] : ""
+                                        Accessible.name: root.openDifficultyName(difficultyId)
                                         onClicked: root.openSongAt(songRow.index, difficultyId)
                                     }
                                 }
 
                                 Repeater {
-                                    model: songRow.difficulties.length === 0 ? 1 : 0
+                                    model: songRow.difficultyCount === 0 ? 1 : 0
 
                                     delegate: CreateDifficultyBadge {
                                         objectName: "chartLibraryCreateDifficulty"
@@ -570,7 +586,8 @@ Rectangle {
     }
 
     // The face every badge shares: 30 by 16, tinted with its colour; its tool tip
-    // is made on the first hover.
+    // is made on the first hover. The face and the label are plain children, not
+    // the control's deferred background and content items: cheaper to make.
     component BadgeButton: AbstractButton {
         id: badge
 
@@ -590,7 +607,8 @@ Rectangle {
                 tip = badgeTip.createObject(badge, { parent: badge, badge: badge })
         }
 
-        background: Rectangle {
+        Rectangle {
+            anchors.fill: parent
             radius: Theme.smallControlRadius
             color: Qt.rgba(badge.badgeColor.r, badge.badgeColor.g, badge.badgeColor.b,
                            Theme.darkTheme ? (badge.lively ? 0.48 : 0.28) : (badge.lively ? 0.35 : 0.18))
@@ -609,9 +627,10 @@ Rectangle {
         tipText: text
         tipWanted: badgeLabel.truncated
 
-        contentItem: Text {
+        Text {
             id: badgeLabel
             objectName: "badgeLabel"
+            anchors.fill: parent
             leftPadding: 1
             rightPadding: 1
             text: difficultyBadge.text
@@ -629,15 +648,13 @@ Rectangle {
         tipText: qsTrId("action.new")
         tipWanted: true
 
-        contentItem: Item {
-            IconImage {
-                anchors.centerIn: parent
-                width: 12
-                height: 12
-                sourceSize: Theme.iconSourceSize(12, 12)
-                source: Qt.resolvedUrl("../icons/add.svg")
-                color: Theme.colors.text.primary
-            }
+        IconImage {
+            anchors.centerIn: parent
+            width: 12
+            height: 12
+            sourceSize: Theme.iconSourceSize(12, 12)
+            source: Qt.resolvedUrl("../icons/add.svg")
+            color: Theme.colors.text.primary
         }
     }
 
