@@ -16,7 +16,19 @@ function(vorlane_apply_common target)
 endfunction()
 
 option(VORLANE_UNITY_TESTS "Compile the sources of each test program together, a batch at a time" ON)
+option(VORLANE_UNITY_LIBRARIES "Compile the sources of each library together, a batch at a time" ON)
 option(VORLANE_PCH "Precompile the common Qt, standard and test headers once for all targets" ON)
+# The test programs' own sources (cases, fixtures, the test framework's
+# templates) need no full optimisation in a Release build, and compile about a
+# third faster without it; the libraries they test keep the build type's.
+set(VORLANE_TEST_OPTIMIZATION "-O1" CACHE STRING
+  "Optimisation flag of the test programs' own sources in Release builds (empty: the build type's)")
+
+function(_vorlane_test_optimization target)
+  if(VORLANE_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:${VORLANE_TEST_OPTIMIZATION}>")
+  endif()
+endfunction()
 
 # Two precompiled headers, each built once by a small host target and reused by
 # every library or test made through the helpers, so the Qt Core and GoogleTest
@@ -36,6 +48,7 @@ function(vorlane_setup_pch)
     add_executable(vorlane_pch_test "${dir}/PchTestHost.cpp")
     target_link_libraries(vorlane_pch_test PRIVATE Qt6::Core GTest::gtest GTest::gmock)
     vorlane_apply_common(vorlane_pch_test)
+    _vorlane_test_optimization(vorlane_pch_test)
     set_target_properties(vorlane_pch_test PROPERTIES AUTOMOC OFF)
     target_precompile_headers(vorlane_pch_test PRIVATE "${dir}/TestPch.h")
   endif()
@@ -53,6 +66,25 @@ function(vorlane_use_pch target kind)
   endif()
 endfunction()
 
+# Unity batches: a target's sources compile together, sixteen to a file, so
+# the headers they share are read once per batch (for a QML module this takes
+# in the C++ that qmlcachegen writes for each QML file). A source whose
+# file-local names clash with a neighbour's is listed with vorlane_compile_alone.
+# GCC's warning about a class in an included file using file-local types only
+# speaks of the batching, so it is off there.
+function(_vorlane_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# vorlane_use_unity(target): a library or QML module made without the helpers
+# below compiles in unity batches too.
+function(vorlane_use_unity target)
+  if(VORLANE_UNITY_LIBRARIES)
+    _vorlane_unity(${target})
+  endif()
+endfunction()
+
 # vorlane_add_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A static library for one area folder; headers are included by their path
 # below src/ ("core/chart/parser/SimaiParser.h").
@@ -63,6 +95,7 @@ function(vorlane_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   vorlane_apply_common(${name})
   vorlane_use_pch(${name} LIBRARY)
+  vorlane_use_unity(${name})
 endfunction()
 
 # vorlane_add_qml_module(target URI uri SOURCES ... [QML_FILES ...] [DEPS ...])
@@ -88,6 +121,7 @@ function(vorlane_add_qml_module target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
   target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_DEPS})
   vorlane_apply_common(${target})
+  vorlane_use_unity(${target})
 endfunction()
 
 # vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s] [RESOURCE_LOCK name])
@@ -116,9 +150,10 @@ function(vorlane_add_test name)
     VORLANE_CHARTS_DIR="${VORLANE_CHARTS_DIR}"
     VORLANE_PROJECT_DIR="${PROJECT_SOURCE_DIR}")
   vorlane_apply_common(${name})
+  _vorlane_test_optimization(${name})
   vorlane_use_pch(${name} TEST)
   if(VORLANE_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    _vorlane_unity(${name})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -145,9 +180,10 @@ function(vorlane_add_test name)
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})
 endfunction()
 
-# vorlane_compile_alone(source ...): test sources of this folder that define
-# helpers under names another source of the same test program also uses; they
-# are compiled on their own instead of in the program's unity batch.
+# vorlane_compile_alone(source ...): sources of this folder that define
+# file-local helpers under names another source of the same library or test
+# program also uses; they are compiled on their own instead of in the target's
+# unity batch.
 function(vorlane_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
