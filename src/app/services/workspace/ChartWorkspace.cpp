@@ -163,11 +163,17 @@ ChartWorkspaceState ChartWorkspace::state() const
     snapshot.generation = m_generation;
     snapshot.origin = m_origin;
     if (m_hasDocument) {
-        for (const int id : m_document.difficultyIndexes()) {
-            const simai::SimaiDifficulty* saved = m_baseline.difficulty(id);
-            if (!saved || saved->chart != m_document.difficulty(id)->chart)
-                snapshot.changedDifficultyIds.append(id);
+        if (!m_changedIdsKnown || m_changedIdsRevision != m_revision) {
+            m_changedIds.clear();
+            for (const int id : m_document.difficultyIndexes()) {
+                const simai::SimaiDifficulty* saved = m_baseline.difficulty(id);
+                if (!saved || saved->chart != m_document.difficulty(id)->chart)
+                    m_changedIds.append(id);
+            }
+            m_changedIdsRevision = m_revision;
+            m_changedIdsKnown = true;
         }
+        snapshot.changedDifficultyIds = m_changedIds;
     }
     return snapshot;
 }

@@ -141,6 +141,12 @@ private:
     bool m_unifiedDesigner = false;
     quint64 m_generation = 0;
     ChartDocumentOrigin m_origin = ChartDocumentOrigin::LocalFile;
+    // The difficulties whose chart text differs from the baseline, as of a
+    // revision: every change bumps the revision, and comparing long chart
+    // texts at each state read would cost the interface thread per key.
+    mutable QList<int> m_changedIds;
+    mutable quint64 m_changedIdsRevision = 0;
+    mutable bool m_changedIdsKnown = false;
 };
 
 // Parses chart text and builds every difficulty's validation report for

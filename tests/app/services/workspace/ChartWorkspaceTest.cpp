@@ -176,16 +176,23 @@ TEST(ChartWorkspaceTest, ChartTextChangesShowAsDirtyNotAsUnsavedMetadata)
 {
     ChartWorkspace workspace;
     workspace.loadDocument(sampleChart, u"/c/maidata.txt"_s, 5, {});
+    const QString original = workspace.document().difficulty(5)->chart;
     ASSERT_TRUE(workspace.setSelectedChartText(u"(120){4}8,E"_s).applied);
     ChartWorkspaceState state = workspace.state();
     EXPECT_TRUE(state.dirty);
     EXPECT_FALSE(workspace.hasUnsavedChanges());
     EXPECT_EQ(state.changedDifficultyIds, (QList<qint32> { 5 }));
+    // The changed list follows every edit, back to the saved text and away again.
+    ASSERT_TRUE(workspace.setSelectedChartText(original).applied);
+    EXPECT_TRUE(workspace.state().changedDifficultyIds.isEmpty());
+    ASSERT_TRUE(workspace.setSelectedChartText(u"(120){4}8,E"_s).applied);
+    EXPECT_EQ(workspace.state().changedDifficultyIds, (QList<qint32> { 5 }));
 
     ASSERT_TRUE(workspace.setDifficultyField(2, 0, u"7"_s));
     EXPECT_TRUE(workspace.hasUnsavedChanges());
     ASSERT_TRUE(workspace.revertDifficulty(0).applied);
     EXPECT_FALSE(workspace.state().dirty);
+    EXPECT_TRUE(workspace.state().changedDifficultyIds.isEmpty());
     EXPECT_FALSE(workspace.hasUnsavedChanges());
     // Nothing left to revert: applied, but no signal.
     QSignalSpy spy(&workspace, &ChartWorkspace::changed);

@@ -321,6 +321,9 @@ void ScintillaEditorBridge::onEditorNotification(const ScintillaQuick_notificati
             m_followCaret = inserted + std::max(p, m_followCaret - deleted);
         m_adapter.applyModification(int(notification.position), deleted, deletion ? QByteArray() : notification.text);
         m_styler.linesChanged(line, int(notification.linesAdded));
+        // Styled before the core lays the changed line out, so a long line is
+        // laid out once per edit instead of again for the new text's styles.
+        m_styler.restyle();
     }
     if (notification.code == SCN_MODIFIED && (type & SC_MOD_CONTAINER)) {
         const auto it = m_followTokens.constFind(notification.token);

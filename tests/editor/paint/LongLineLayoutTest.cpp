@@ -1,0 +1,107 @@
+// Wrapping and re-checking of long lines: sub-lines break only between
+// characters, and a change deep inside a long line is laid out again.
+#include "Recording_collector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vorlane::test::Painting_editor;
+using vorlane::test::Recording_collector;
+using vorlane::test::Report;
+
+namespace {
+
+bool validUtf8(const std::string& s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string repeated(const std::string& piece, std::size_t bytes)
+{
+    std::string s;
+    while (s.size() < bytes)
+        s += piece;
+    return s;
+}
+
+} // namespace
+
+TEST(LongLineLayout, WrappedSubLinesBreakOnlyBetweenCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        int wrap;
+        double width = 260;
+        int size = 0;
+    };
+    const std::vector<Case> cases {
+        { "ascii without spaces", repeated("x", 1500), SC_WRAP_WORD },
+        { "two-byte letters among ascii", repeated("ab\xC3\xA9", 1500), SC_WRAP_WORD },
+        { "three-byte letters", repeated("\xE6\xBC\xA2" "1,", 1500), SC_WRAP_WORD },
+        { "four-byte letters", repeated("q\xF0\x9F\x98\x80", 1500), SC_WRAP_WORD },
+        { "words", repeated("1,2 3/4 (120){8}", 1500), SC_WRAP_WORD },
+        { "by character", repeated("c\xC3\xA9" "d", 1500), SC_WRAP_CHAR },
+        // Each character is wider than the wrap width: one a sub-line.
+        { "wider than the view", repeated("\xE6\xBC\xA2" "a\xC3\xA9", 60), SC_WRAP_WORD, 30, 40 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painting_editor editor(QSizeF(c.width, 6000));
+        editor.item.send(SCI_SETCODEPAGE, SC_CP_UTF8);
+        if (c.size > 0) {
+            editor.item.send(SCI_STYLESETSIZE, STYLE_DEFAULT, c.size);
+            editor.item.send(SCI_STYLECLEARALL);
+        }
+        editor.item.send(SCI_SETWRAPMODE, c.wrap);
+        editor.item.send(SCI_SETEOLMODE, SC_EOL_CRLF);
+        const std::string text = c.line + "\r\n" + c.line + "\r\nend";
+        editor.set_text(text.c_str());
+        const Recording_collector r = editor.paint();
+        std::string shown;
+        std::size_t subLines = 0;
+        for (const Report& report : r.reports) {
+            if (report.op == "line" && report.line == 0)
+                ++subLines;
+            if (report.op == "run" && report.sub == 0 && report.flag == 0) {
+                EXPECT_TRUE(validUtf8(report.text)) << "a run that splits a character: " << report.text;
+                shown += report.text;
+            }
+        }
+        EXPECT_GT(subLines, 10u) << "the line wraps";
+        EXPECT_EQ(shown.substr(0, c.line.size()), c.line) << "every byte is shown once, in order";
+    }
+}
+
+// The core re-checks a laid-out line against the document after a style
+// change; a change far past the start of a long line must still be seen.
+TEST(LongLineLayout, AStyleChangeDeepInALongLineIsLaidOutAgain)
+{
+    Painting_editor editor(QSizeF(400, 300));
+    editor.item.send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    editor.item.send(SCI_STYLESETSIZE, 1, 30);
+    const std::string line(60000, 'x');
+    editor.set_text(line.c_str());
+    editor.item.send(SCI_GOTOPOS, 50000);
+    ASSERT_GT(editor.paint().count("run"), 0u);
+    editor.item.send(SCI_STARTSTYLING, 50000);
+    editor.item.send(SCI_SETSTYLING, 4, 1);
+    editor.item.send(SCI_GOTOPOS, 50000);
+    const Recording_collector r = editor.paint();
+    bool restyled = false;
+    for (const Report& report : r.of("run"))
+        restyled = restyled || (report.style == 1 && report.text == "xxxx");
+    EXPECT_TRUE(restyled) << "the four restyled characters are drawn in their new style";
+}
