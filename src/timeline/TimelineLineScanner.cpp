@@ -61,6 +61,23 @@ bool isSpace(QChar c)
     return c.isSpace();
 }
 
+// A character the line loop only adds to an open token.
+bool extendsToken(QChar c)
+{
+    switch (c.unicode()) {
+    case u'|':
+    case u'(':
+    case u'{':
+    case u'<':
+    case u'/':
+    case u'`':
+    case u',':
+        return false;
+    default:
+        return !isSpace(c);
+    }
+}
+
 // One line's scan: the state, the line record and the group being collected.
 class LineScan {
 public:
@@ -597,6 +614,10 @@ void LineScan::run()
         }
         if (m_tokenStart < 0)
             m_tokenStart = i;
+        // The characters that follow and mean nothing to the loop above
+        // inside a token extend it in one step.
+        while (i + 1 < n && extendsToken(m_text.at(i + 1)))
+            ++i;
         m_tokenEnd = i + 1;
     }
     flush();

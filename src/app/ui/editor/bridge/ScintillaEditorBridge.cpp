@@ -320,7 +320,8 @@ void ScintillaEditorBridge::onEditorNotification(const ScintillaQuick_notificati
         if (m_styler.followShown() && m_followCaret >= p)
             m_followCaret = inserted + std::max(p, m_followCaret - deleted);
         m_adapter.applyModification(int(notification.position), deleted, deletion ? QByteArray() : notification.text);
-        m_styler.linesChanged(line, int(notification.linesAdded));
+        m_styler.textChanged(line, int(notification.linesAdded), int(notification.position),
+            deletion ? 0 : int(notification.length), deletion ? int(notification.length) : 0);
         // Styled before the core lays the changed line out, so a long line is
         // laid out once per edit instead of again for the new text's styles.
         m_styler.restyle();

@@ -142,14 +142,18 @@ void SimaiSyntaxStyler::applyAppearance(const QFont& font, const QVariantMap& co
     send(SCI_INDICSETALPHA, followIndicator, qintptr(std::lround(opacity * 255.0)));
 }
 
-QByteArray SimaiSyntaxStyler::tokenizeLine(const QByteArray& b, QByteArray& closers)
+template<typename AtByte>
+int SimaiSyntaxStyler::tokenizeFrom(const QByteArray& b, int from, bool& inComment, QByteArray& closers,
+    QByteArray& styleBytes, AtByte&& atByte)
 {
     const int len = int(b.size());
-    QByteArray styles(len, Default);
-    bool inComment = false;
-    for (int j = 0; j < len; ++j) {
-        const char c = b.at(j);
-        if (c == '|' && j + 1 < len && b.at(j + 1) == '|') {
+    const char* d = b.constData();
+    char* styles = styleBytes.data();
+    for (int j = from; j < len; ++j) {
+        if (atByte(j, inComment, closers))
+            return j;
+        const char c = d[j];
+        if (c == '|' && j + 1 < len && d[j + 1] == '|') {
             inComment = true;
             styles[j] = Comment;
             continue;
@@ -164,11 +168,11 @@ QByteArray SimaiSyntaxStyler::tokenizeLine(const QByteArray& b, QByteArray& clos
         if (!closers.isEmpty())
             s = bracketStyle(closers.back());
         styles[j] = s;
-        if (c == '<' && j + 3 < len && b.at(j + 1) == 'H' && b.at(j + 2) == 'S' && b.at(j + 3) == '*') {
+        if (c == '<' && j + 3 < len && d[j + 1] == 'H' && d[j + 2] == 'S' && d[j + 3] == '*') {
             const int g = int(b.indexOf('>', j + 1));
             const int f = int(b.indexOf('\n', j + 1));
             if (g >= 0 && (f < 0 || f > g)) {
-                std::fill(styles.begin() + j, styles.begin() + g + 1, Directive);
+                std::fill(styles + j, styles + g + 1, Directive);
                 j = g;
                 continue;
             }
@@ -199,7 +203,30 @@ QByteArray SimaiSyntaxStyler::tokenizeLine(const QByteArray& b, QByteArray& clos
             break;
         }
     }
+    return len;
+}
+
+QByteArray SimaiSyntaxStyler::tokenizeLine(const QByteArray& b, QByteArray& closers)
+{
+    QByteArray styles(b.size(), Default);
+    bool inComment = false;
+    tokenizeFrom(b, 0, inComment, closers, styles, [](int, bool, const QByteArray&) { return false; });
     return styles;
+}
+
+int SimaiSyntaxStyler::restyleCheckpoint(const SimaiLineState& state, const QByteArray& bytes, int offset)
+{
+    // The byte before a change may start a comment with it, and a directive
+    // opened after the last '>' looks ahead across the change for its end.
+    int from = std::max(offset - 1, 0);
+    const QByteArrayView head(bytes.constData(), std::min<qsizetype>(offset, bytes.size()));
+    const qsizetype close = head.lastIndexOf('>');
+    const qsizetype open = head.sliced(close + 1).indexOf('<');
+    if (open >= 0)
+        from = std::min(from, int(close + 1 + open));
+    const auto it = std::upper_bound(state.checkpoints.cbegin(), state.checkpoints.cend(), from,
+        [](int at, const TokenizerCheckpoint& c) { return at < c.offset; });
+    return int(it - state.checkpoints.cbegin()) - 1;
 }
 
 void SimaiSyntaxStyler::restyle()
@@ -213,23 +240,63 @@ void SimaiSyntaxStyler::restyle()
     if (m_firstDirtyLine >= 1 && m_firstDirtyLine - 1 < m_lineStates.size())
         closers = m_lineStates.at(m_firstDirtyLine - 1).closersAfter;
     const QString& text = m_adapter->text();
+    const LineEdit edit = m_editsSinceRestyle == 1 ? m_edit : LineEdit {};
     for (int i = std::max(0, m_firstDirtyLine); i < lineCount; ++i) {
         const int start = int(send(SCI_INDEXPOSITIONFROMLINE, quintptr(i), SC_LINECHARACTERINDEX_UTF16));
         const int end = i + 1 < lineCount
             ? int(send(SCI_INDEXPOSITIONFROMLINE, quintptr(i + 1), SC_LINECHARACTERINDEX_UTF16))
             : int(text.size());
-        const QString lineText = text.mid(start, std::max(0, end - start));
+        QString lineText = text.mid(start, std::max(0, end - start));
         const QByteArray bytes = lineText.toUtf8();
         SimaiLineState& state = m_lineStates[i];
         if (i > m_lastChangedLine && state.valid && state.lineBytes == bytes && state.closersBefore == closers)
             break;
         const QByteArray before = closers;
-        const QByteArray styles = tokenizeLine(bytes, closers);
 
-        QString withoutBreak = lineText;
-        while (withoutBreak.endsWith(u'\n') || withoutBreak.endsWith(u'\r'))
-            withoutBreak.chop(1);
-        const editor_assist::BookmarkComment comment = editor_assist::parseBookmarkComment(withoutBreak);
+        // A single edit inside a long line is styled from the last kept state
+        // before it; the kept states past it move with the bytes after it, and
+        // where the new state meets one of them the rest is styled already.
+        const int delta = edit.inserted - edit.deleted;
+        const bool incremental = edit.line == i && state.valid && state.closersBefore == closers
+            && bytes.size() == state.lineBytes.size() + delta && edit.offset <= state.lineBytes.size();
+        const int used = incremental ? restyleCheckpoint(state, bytes, edit.offset) : -1;
+        int from = 0;
+        bool inComment = false;
+        QList<TokenizerCheckpoint> checkpoints;
+        const QList<TokenizerCheckpoint> old = incremental ? state.checkpoints : QList<TokenizerCheckpoint> {};
+        if (used >= 0) {
+            from = state.checkpoints.at(used).offset;
+            inComment = state.checkpoints.at(used).inComment;
+            closers = state.checkpoints.at(used).closers;
+            checkpoints = state.checkpoints.first(used + 1);
+        }
+        const int unchangedFrom = edit.offset + edit.deleted;
+        qsizetype next = used + 1;
+        int lastKept = from;
+        QByteArray styles(bytes.size(), Default);
+        const int stop = tokenizeFrom(bytes, from, inComment, closers, styles,
+            [&](int j, bool comment, const QByteArray& pending) {
+                while (next < old.size() && (old.at(next).offset < unchangedFrom || old.at(next).offset + delta < j))
+                    ++next;
+                const bool moved = next < old.size() && old.at(next).offset + delta == j;
+                if (moved && old.at(next).inComment == comment && old.at(next).closers == pending)
+                    return true;
+                if (moved || j - lastKept >= checkpointBytes) {
+                    checkpoints.append(TokenizerCheckpoint { j, comment, pending });
+                    lastKept = j;
+                }
+                return false;
+            });
+        if (stop < bytes.size()) {
+            for (qsizetype k = next; k < old.size(); ++k)
+                checkpoints.append(
+                    TokenizerCheckpoint { old.at(k).offset + delta, old.at(k).inComment, old.at(k).closers });
+            closers = state.closersAfter;
+        }
+
+        while (lineText.endsWith(u'\n') || lineText.endsWith(u'\r'))
+            lineText.chop(1);
+        const editor_assist::BookmarkComment comment = editor_assist::parseBookmarkComment(lineText);
         const QString title = comment.found && !comment.notBookmark ? comment.title : QString();
         const bool sameTitle = state.valid && state.bookmarkTitle.isNull() == title.isNull()
             && (title.isNull() || state.bookmarkTitle == title);
@@ -241,18 +308,33 @@ void SimaiSyntaxStyler::restyle()
                 m_bookmarkTitles.insert(i, title);
             }
         }
-        state = SimaiLineState { bytes, closers, title, true, before };
-        send(SCI_STARTSTYLING, quintptr(m_adapter->toBytePosition(start)), 0);
-        send(SCI_SETSTYLINGEX, quintptr(styles.size()), qintptr(styles.constData()));
+        state = SimaiLineState { bytes, closers, title, true, before, std::move(checkpoints) };
+        send(SCI_STARTSTYLING, quintptr(m_adapter->toBytePosition(start) + from), 0);
+        send(SCI_SETSTYLINGEX, quintptr(stop - from), qintptr(styles.constData() + from));
         ++m_restyledLineTotal;
+        m_restyledByteTotal += stop - from;
     }
     send(SCI_STARTSTYLING, quintptr(send(SCI_GETLENGTH)), 0);
     m_firstDirtyLine = int(send(SCI_GETLINECOUNT));
     m_lastChangedLine = -1;
+    m_editsSinceRestyle = 0;
+}
+
+void SimaiSyntaxStyler::textChanged(int line, int linesAdded, int bytePosition, int insertedBytes, int deletedBytes)
+{
+    linesChanged(line, linesAdded);
+    if (linesAdded == 0) {
+        const int lineStart = int(send(SCI_POSITIONFROMLINE, quintptr(line)));
+        m_edit = LineEdit { line, bytePosition - lineStart, insertedBytes, deletedBytes };
+    } else {
+        m_edit = LineEdit {};
+    }
 }
 
 void SimaiSyntaxStyler::linesChanged(int line, int added)
 {
+    ++m_editsSinceRestyle;
+    m_edit = LineEdit {};
     m_firstDirtyLine = std::min(m_firstDirtyLine, line);
     m_lastChangedLine = std::max(m_lastChangedLine + added, line + std::max(added, 0));
     if (added != 0) {
@@ -282,6 +364,8 @@ void SimaiSyntaxStyler::linesChanged(int line, int added)
 
 void SimaiSyntaxStyler::reset()
 {
+    m_edit = LineEdit {};
+    m_editsSinceRestyle = 0;
     m_lineStates.clear();
     m_bookmarkTitles.clear();
     m_firstDirtyLine = 0;

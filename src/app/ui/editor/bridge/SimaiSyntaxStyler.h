@@ -19,7 +19,8 @@ class ScintillaDocumentAdapter;
 // Container styling of simai text in seven styles, the bookmark marker, the
 // diagnostic and follow indicators, and the core's colours from the theme map.
 // Restyles are incremental: a pass stops at the first line past the edit whose
-// bytes and opening bracket state equal the cached ones.
+// bytes and opening bracket state equal the cached ones, and inside a long line
+// it starts from the tokenizer state kept before the edit.
 class SimaiSyntaxStyler {
 public:
     enum Style : char { Default = 0, Keyword = 1, Duration = 2, Comment = 3, Beat = 4, Note = 5, Directive = 6 };
@@ -34,6 +35,8 @@ public:
     void applyAppearance(const QFont& font, const QVariantMap& colours);
     void restyle();
     void linesChanged(int line, int linesAdded);
+    // The same, told where in the document (in bytes) the text changed.
+    void textChanged(int line, int linesAdded, int bytePosition, int insertedBytes, int deletedBytes);
     void reset();
     QVariantList bookmarkList() const;
 
@@ -45,17 +48,40 @@ public:
     // carried in and updated.
     static QByteArray tokenizeLine(const QByteArray& bytes, QByteArray& closers);
 
-    // Lines styled since construction, for tests and benchmarks.
+    // Lines and bytes styled since construction, for tests and benchmarks.
     qint64 restyledLineTotal() const { return m_restyledLineTotal; }
+    qint64 restyledByteTotal() const { return m_restyledByteTotal; }
+
+    // A long line keeps the tokenizer's state every this many bytes, so an
+    // edit inside it is styled from the state before it to where the state
+    // meets the one kept for the unchanged rest.
+    static constexpr int checkpointBytes = 4096;
 
 private:
+    // The tokenizer's state before the byte at offset.
+    struct TokenizerCheckpoint {
+        int offset = 0;
+        bool inComment = false;
+        QByteArray closers;
+    };
     struct SimaiLineState {
         QByteArray lineBytes;
         QByteArray closersAfter;
         QString bookmarkTitle;
         bool valid = false;
         QByteArray closersBefore;
+        QList<TokenizerCheckpoint> checkpoints;
     };
+
+    // Styles bytes from `from` (whose state is `inComment`, `closers`) into
+    // styles[from..]; at each byte where atByte(j, inComment, closers)
+    // answers true it stops and returns j, else it returns the line's length.
+    template<typename AtByte>
+    static int tokenizeFrom(const QByteArray& bytes, int from, bool& inComment, QByteArray& closers,
+        QByteArray& styles, AtByte&& atByte);
+    // Where an edit at byte `offset` of a line needs styling from: the index
+    // of the last kept state at or before it, or -1 for the line's start.
+    static int restyleCheckpoint(const SimaiLineState& state, const QByteArray& bytes, int offset);
 
     qintptr send(unsigned int message, quintptr wParam = 0, qintptr lParam = 0) const;
     void clearIndicator(int indicator);
@@ -64,6 +90,15 @@ private:
     QMap<int, QString> m_bookmarkTitles;
     int m_firstDirtyLine = 0;
     int m_lastChangedLine = -1;
+    // The one edit inside a line since the last restyle, if it was only one.
+    struct LineEdit {
+        int line = -1;
+        int offset = 0;
+        int inserted = 0;
+        int deleted = 0;
+    };
+    LineEdit m_edit;
+    int m_editsSinceRestyle = 0;
     QList<DiagnosticMarker> m_drawnSyntaxMarkers;
     QList<DiagnosticMarker> m_drawnAnalysisMarkers;
     bool m_followShown = false;
@@ -74,6 +109,7 @@ private:
     ScintillaQuick_item* m_editor;
     ScintillaDocumentAdapter* m_adapter;
     qint64 m_restyledLineTotal = 0;
+    qint64 m_restyledByteTotal = 0;
 };
 
 } // namespace vorlane::ui

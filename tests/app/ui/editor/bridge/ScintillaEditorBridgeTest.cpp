@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::BridgeFixture;
 using vorlane::ui::DiagnosticMarker;
@@ -117,6 +119,73 @@ TEST(ScintillaEditorBridge, RestyleStopsWhereTheBracketStateSettles)
     before = styler.restyledLineTotal();
     styler.restyle();
     EXPECT_EQ(styler.restyledLineTotal(), before) << "nothing left to style";
+}
+
+// An edit inside a long line is styled from the tokenizer's state kept before
+// it to where the state meets the one kept for the rest, and the line ends up
+// styled exactly as a fresh pass over it styles it.
+TEST(ScintillaEditorBridge, EditsInsideALongLineAreStyledFromTheStateBeforeThem)
+{
+    BridgeFixture f;
+    QString body;
+    while (body.size() < 60000)
+        body += u"1,2h[4:1],{8}3-5[8:1],<HS*1.5>4b,(140)5,"_s;
+    // A directive left open, closed only by an edit far past it.
+    body += u"<HS*2"_s + QString(3 * SimaiSyntaxStyler::checkpointBytes, u'1') + u",6,"_s;
+    ASSERT_TRUE(f.open(u"&inote_4="_s + body + u"\nE\n"_s, 4));
+    auto& styler = f.bridge->syntaxStyler();
+    styler.restyle();
+    const auto lineMatchesAFreshPass = [&] {
+        const QByteArray line = f.bridge->text().section(u'\n', 0, 0).toUtf8() + '\n';
+        QByteArray closers;
+        const QByteArray expected = SimaiSyntaxStyler::tokenizeLine(line, closers);
+        for (int i = 0; i < expected.size(); ++i) {
+            if (int(f.sci(SCI_GETSTYLEAT, quintptr(i))) != int(expected.at(i))) {
+                ADD_FAILURE() << "byte " << i << " styled " << f.sci(SCI_GETSTYLEAT, quintptr(i)) << ", a fresh pass gives "
+                              << int(expected.at(i));
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(lineMatchesAFreshPass());
+
+    struct Edit {
+        const char* name;
+        int position;
+        QString typed; // empty: one backspace
+        bool bounded;
+    };
+    const int openDirective = int(body.indexOf(u"<HS*2"_s));
+    const QList<Edit> edits {
+        { "a note in the middle", 30001, u"7,"_s, true },
+        { "a backspace in the middle", 20003, QString(), true },
+        { "a note at the start", 0, u"8,"_s, true },
+        { "a digit inside the open directive", openDirective + 4 + SimaiSyntaxStyler::checkpointBytes, u"3"_s,
+            false },
+        { "a closing directive far past its opening", openDirective + 4 + 2 * SimaiSyntaxStyler::checkpointBytes,
+            u">"_s, false },
+        { "a comment to the end of the line", 40000, u"||"_s, false },
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        f.bridge->setCursorPosition(edit.position);
+        const qint64 before = styler.restyledByteTotal();
+        if (edit.typed.isEmpty())
+            f.key(Qt::Key_Backspace);
+        else
+            f.type(edit.typed);
+        ASSERT_TRUE(lineMatchesAFreshPass());
+        if (edit.bounded)
+            EXPECT_LT(styler.restyledByteTotal() - before,
+                std::max<qsizetype>(edit.typed.size(), 1) * 3 * SimaiSyntaxStyler::checkpointBytes)
+                << "styled near the edit only";
+    }
+    // Undo walks the edits back; each step is styled as a fresh pass would.
+    for (int i = 0; i < 7; ++i) {
+        f.key(Qt::Key_Z, QString(), Qt::ControlModifier);
+        ASSERT_TRUE(lineMatchesAFreshPass()) << "after undo " << i;
+    }
 }
 
 TEST(ScintillaEditorBridge, ModelChangesAreOneUndoStepAndDoNotEcho)
