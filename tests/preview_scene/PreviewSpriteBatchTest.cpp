@@ -175,6 +175,66 @@ TEST_F(SpriteBatchTest, GuideRingsUseTrimmedMeshes)
     EXPECT_EQ(batches(root)[0]->usedVertices, 0);
 }
 
+// A cached image's transparent margins stay out of its quad, with texture
+// coordinates where the whole quad has them; a transient image keeps the quad.
+TEST_F(SpriteBatchTest, CachedSpritesLeaveTheirTransparentMarginsOut)
+{
+    QImage framed(100, 50, QImage::Format_ARGB32_Premultiplied);
+    framed.fill(Qt::transparent);
+    QPainter(&framed).fillRect(QRect(30, 10, 40, 30), Qt::white);
+    const QImage clear = solid(16, 16, 0x00000000);
+
+    const struct {
+        double width; // drawn size of the 100 × 50 image
+        double rotation;
+        bool cacheable;
+    } cases[] = { { 100, 0, true }, { 25, 0, true }, { 250, 30, true }, { 100, 0, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.cacheable);
+        SpritePrimitive s = sprite(&framed, 200, 100, c.width, c.width / 2);
+        s.rotationDegrees = c.rotation;
+        s.cacheable = c.cacheable;
+        ASSERT_NE(build({ s }), nullptr);
+        PreviewQuickSpriteBatchNode* node = batches(root)[0];
+        const SpriteVertex* v = vertices(node);
+        const QRectF whole = node->spriteMaterial->texture->normalizedTextureSubRect();
+        // The reach of the footprint's taps: 2.5 texels and a quarter of √2 per texel of scale.
+        const double reach = c.cacheable ? 2.5 + 0.25 * std::sqrt(2.0) * (100.0 / c.width) : 0.0;
+        const double left = c.cacheable ? (30 - reach) / 100 : 0.0;
+        const double right = c.cacheable ? (70 + reach) / 100 : 1.0;
+        const double top = c.cacheable ? (10 - reach) / 50 : 0.0;
+        const double bottom = c.cacheable ? (40 + reach) / 50 : 1.0;
+        const double a = c.rotation * M_PI / 180.0;
+        const auto place = [&](double fx, double fy) {
+            const double dx = (fx - 0.5) * c.width;
+            const double dy = (fy - 0.5) * c.width / 2;
+            return QPointF(200 + dx * std::cos(a) - dy * std::sin(a), 100 + dx * std::sin(a) + dy * std::cos(a));
+        };
+        const double fx[] = { left, right, left, right, right, left };
+        const double fy[] = { top, top, bottom, top, bottom, bottom };
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_NEAR(v[k].x, place(fx[k], fy[k]).x(), 1e-3) << k;
+            EXPECT_NEAR(v[k].y, place(fx[k], fy[k]).y(), 1e-3) << k;
+            EXPECT_NEAR(v[k].u, whole.left() + whole.width() * fx[k], 1e-6) << k;
+            EXPECT_NEAR(v[k].v, whole.top() + whole.height() * fy[k], 1e-6) << k;
+        }
+    }
+
+    // Visible texels at an edge keep that edge; an image with none keeps no area.
+    QImage edged(100, 50, QImage::Format_ARGB32_Premultiplied);
+    edged.fill(Qt::transparent);
+    QPainter(&edged).fillRect(QRect(0, 20, 10, 10), Qt::white);
+    build({ sprite(&edged, 200, 100, 100, 50), sprite(&clear, 10, 10, 16, 16) });
+    const SpriteVertex* v = vertices(batches(root)[0]);
+    EXPECT_FLOAT_EQ(v[0].x, 150.0f) << "the left edge as it was";
+    EXPECT_NEAR(v[1].x, 150.0 + 10 + 2.5 + 0.25 * std::sqrt(2.0), 1e-3);
+    const SpriteVertex* none = vertices(batches(root)[1]);
+    EXPECT_EQ(none[0].x, none[1].x);
+    EXPECT_EQ(none[0].y, none[2].y);
+    EXPECT_EQ(cache->statsSnapshot().spritesDrawn, 2) << "both still count";
+}
+
 TEST_F(SpriteBatchTest, CapacityGrowsAtOnceAndShrinksLate)
 {
     const QImage a = solid(4, 4, 0xffffffff);

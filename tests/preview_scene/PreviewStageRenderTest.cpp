@@ -3,6 +3,8 @@
 #include "preview/quick_scene/PreviewCenterDisplay.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
+#include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "preview/quick_scene/PreviewSpriteBatch.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "export/video_export/LaneUnitVector.h"
@@ -697,4 +699,111 @@ TEST(FireworkShaders, BakedShadersLoad)
         EXPECT_TRUE(shader.isValid()) << name;
         EXPECT_FALSE(shader.availableShaders().isEmpty()) << name;
     }
+}
+
+namespace {
+
+// Sprites built straight into a batch node under a node that holds their
+// texture cache, as the stage's root node does.
+class SpriteListItem : public QQuickItem {
+public:
+    explicit SpriteListItem(QQuickItem* parent)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents, true);
+    }
+
+    QList<vorlane::preview::scene::SpritePrimitive> sprites;
+
+protected:
+    class CacheNode : public QSGNode {
+    public:
+        explicit CacheNode(QQuickWindow* window)
+            : cache(window)
+        {
+        }
+        ~CacheNode() override
+        {
+            while (QSGNode* child = firstChild()) {
+                removeChildNode(child);
+                delete child;
+            }
+        }
+        vorlane::preview::scene::PreviewSceneTextureCache cache;
+    };
+
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        auto* root = static_cast<CacheNode*>(old);
+        if (!root)
+            root = new CacheNode(window());
+        root->cache.beginFrame();
+        QSGNode* existing = root->firstChild();
+        if (existing)
+            root->removeChildNode(existing);
+        if (QSGNode* built
+            = vorlane::preview::scene::buildSpriteBatchNode(existing, sprites, window(), &root->cache, "head", 0.0))
+            root->appendChildNode(built);
+        return root;
+    }
+};
+
+} // namespace
+
+// A cached sprite's quad leaves its transparent margins out: the pixels stay
+// those of the whole quad, which a transient copy of the image still draws.
+TEST_F(StageRenderTest, TrimmedSpritesDrawWhatTheirWholeQuadsDraw)
+{
+    const vorlane::preview::runtime::PreviewNoteTextureSet notes = builtInNotes();
+    ASSERT_FALSE(notes.tap.isNull());
+    QImage framed(120, 80, QImage::Format_ARGB32_Premultiplied);
+    framed.fill(Qt::transparent);
+    {
+        QPainter painter(&framed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(250, 120, 30));
+        painter.setPen(QPen(Qt::white, 3));
+        painter.drawEllipse(QRectF(35, 20, 40, 30));
+    }
+    StageView stage(QSize(400, 300));
+    ASSERT_TRUE(stage.ready());
+    stage.stage->setLayerMask(1); // the background alone below
+    SpriteListItem list(stage.view.rootObject());
+    list.setSize(QSizeF(400, 300));
+    list.setZ(1.5);
+    const struct {
+        const QImage* image;
+        double x;
+        double y;
+        double width;
+        double rotation;
+    } placed[] = {
+        { &framed, 80, 80, 120, 0 }, { &framed, 250, 70, 40, 15 }, { &framed, 300, 200, 260, -40 },
+        { &notes.tap, 120, 220, 60, 0 }, { &notes.tap, 200, 150, 170, 72 },
+    };
+    const auto shot = [&](bool cacheable) {
+        list.sprites.clear();
+        for (const auto& p : placed) {
+            vorlane::preview::scene::SpritePrimitive s;
+            s.image = p.image;
+            s.centerX = p.x;
+            s.centerY = p.y;
+            s.width = p.width;
+            s.height = p.width * p.image->height() / p.image->width();
+            s.rotationDegrees = p.rotation;
+            s.opacity = 0.9;
+            s.cacheable = cacheable;
+            list.sprites.append(s);
+        }
+        list.update();
+        return stage.render(PreviewFrameState());
+    };
+    const QImage whole = shot(false);
+    const QImage trimmed = shot(true);
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_FALSE(trimmed.isNull());
+    EXPECT_LE(largestDifference(trimmed, whole), 2);
+    list.sprites.clear();
+    list.update();
+    EXPECT_GT(largestDifference(whole, stage.render(PreviewFrameState())), 100) << "the sprites show";
 }

@@ -171,13 +171,18 @@ SpritePrimitive makeSpritePrimitive(const QImage* image, const QRectF& sourceRec
     return sprite;
 }
 
-void appendSpriteQuad(SpriteVertex* vertices, int first, const SpritePrimitive& sprite, const QRectF& textureRect)
+void appendSpriteQuad(
+    SpriteVertex* vertices, int first, const SpritePrimitive& sprite, const QRectF& textureRect, const QRectF& part)
 {
     if (!vertices || first < 0)
         return;
     const double hw = sprite.width / 2.0;
     const double hh = sprite.height / 2.0;
-    QPointF corners[4] = { { -hw, -hh }, { hw, -hh }, { -hw, hh }, { hw, hh } };
+    const double x0 = -hw + sprite.width * part.left();
+    const double x1 = -hw + sprite.width * part.right();
+    const double y0 = -hh + sprite.height * part.top();
+    const double y1 = -hh + sprite.height * part.bottom();
+    QPointF corners[4] = { { x0, y0 }, { x1, y0 }, { x0, y1 }, { x1, y1 } };
     if (std::abs(sprite.rotationDegrees) > 1e-12) {
         const double a = sprite.rotationDegrees * M_PI / 180.0;
         const double c = std::cos(a);
@@ -191,10 +196,10 @@ void appendSpriteQuad(SpriteVertex* vertices, int first, const SpritePrimitive& 
         return SpriteVertex { float(sprite.centerX + corner.x()), float(sprite.centerY + corner.y()), float(u),
             float(v), opacity, effect };
     };
-    const double l = textureRect.left();
-    const double r = textureRect.right();
-    const double t = textureRect.top();
-    const double b = textureRect.bottom();
+    const double l = textureRect.left() + textureRect.width() * part.left();
+    const double r = textureRect.left() + textureRect.width() * part.right();
+    const double t = textureRect.top() + textureRect.height() * part.top();
+    const double b = textureRect.top() + textureRect.height() * part.bottom();
     SpriteVertex* out = vertices + first;
     out[0] = vertex(corners[0], l, t);
     out[1] = vertex(corners[1], r, t);
@@ -202,6 +207,66 @@ void appendSpriteQuad(SpriteVertex* vertices, int first, const SpritePrimitive& 
     out[3] = vertex(corners[1], r, t);
     out[4] = vertex(corners[3], r, b);
     out[5] = vertex(corners[2], l, b);
+}
+
+QRect visibleTexelBox(PreviewQuickSpriteBatchRootNode* root, const QImage& image)
+{
+    const auto found = root->visibleBoxes.constFind(image.cacheKey());
+    if (found != root->visibleBoxes.constEnd())
+        return found.value();
+    QRect box;
+    if (!image.hasAlphaChannel()) {
+        box = image.rect();
+    } else {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        int left = argb.width();
+        int right = -1;
+        int top = argb.height();
+        int bottom = -1;
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x) {
+                if (qAlpha(line[x]) == 0)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+        if (right >= 0)
+            box = QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    root->visibleBoxes.insert(image.cacheKey(), box);
+    return box;
+}
+
+QRectF spriteVisiblePart(const SpritePrimitive& sprite, const QRect& visibleBox)
+{
+    const QRectF whole(0.0, 0.0, 1.0, 1.0);
+    if (!sprite.image || sprite.width <= 0.0 || sprite.height <= 0.0)
+        return whole;
+    const QRectF source = hasSourceRect(sprite) ? sprite.sourceRect : QRectF(QPointF(), sprite.image->size());
+    if (visibleBox.isNull())
+        return QRectF(0.5, 0.5, 0.0, 0.0);
+    // The shader averages four bilinear taps a quarter of the pixel's footprint
+    // (|du/dx| + |du/dy|, at most √2 texels per pixel of scale) from its centre;
+    // each tap reads the texels within 1.5 of it. One more texel for rounding.
+    const double texelsPerPixel = std::max(source.width() / sprite.width, source.height() / sprite.height);
+    const double reach = 2.5 + 0.25 * std::sqrt(2.0) * texelsPerPixel;
+    const auto fraction = [](double texel, double from, double size) { return (texel - from) / size; };
+    double left = fraction(visibleBox.left() - reach, source.left(), source.width());
+    double right = fraction(visibleBox.left() + visibleBox.width() + reach, source.left(), source.width());
+    double top = fraction(visibleBox.top() - reach, source.top(), source.height());
+    double bottom = fraction(visibleBox.top() + visibleBox.height() + reach, source.top(), source.height());
+    // Past an edge the taps read the edge texels again, inside the box when visible.
+    left = left <= 0.0 ? 0.0 : left;
+    top = top <= 0.0 ? 0.0 : top;
+    right = right >= 1.0 ? 1.0 : right;
+    bottom = bottom >= 1.0 ? 1.0 : bottom;
+    if (left >= right || top >= bottom)
+        return QRectF(0.5, 0.5, 0.0, 0.0);
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 const QList<QPointF>& buildRingMesh(PreviewQuickSpriteBatchRootNode* root, const QImage& image, int margin)
@@ -403,7 +468,10 @@ PreviewQuickSpriteBatchRootNode* buildSpriteBatchNode(QSGNode* existing, const Q
                         float(rect.y() + rect.height() * p.y()), float(sprite.opacity), float(sprite.effect) };
                 }
             } else {
-                appendSpriteQuad(out, int(start), sprite, rect);
+                // A cached image's transparent margins are left out of its quad.
+                const QRectF part = sprite.cacheable ? spriteVisiblePart(sprite, visibleTexelBox(root, *sprite.image))
+                                                     : QRectF(0.0, 0.0, 1.0, 1.0);
+                appendSpriteQuad(out, int(start), sprite, rect, part);
             }
         }
         ++run.spriteCount;

@@ -81,6 +81,7 @@ public:
     QHash<RingMeshKey, QList<QPointF>> ringMeshes;
     QImage atlasImage; // null until a large list calls for one
     QHash<qint64, QRect> atlasRects; // image cache key to its pixels in the atlas
+    QHash<qint64, QRect> visibleBoxes; // cached image's cache key to the box of its visible texels
 };
 
 class PreviewQuickSpriteMaterial final : public QSGMaterial {
@@ -128,8 +129,20 @@ SpritePrimitive makeSpritePrimitive(const QImage* image, const QRectF& sourceRec
         stageRect, alpha, scale);
 }
 
-// The six vertices of one quad from `first` on.
-void appendSpriteQuad(SpriteVertex* vertices, int first, const SpritePrimitive& sprite, const QRectF& textureRect);
+// The six vertices of one quad from `first` on; `part` (fractions of the
+// sprite, x and y from its top-left) keeps a piece of the quad, with its
+// texture coordinates where the whole quad has them.
+void appendSpriteQuad(SpriteVertex* vertices, int first, const SpritePrimitive& sprite, const QRectF& textureRect,
+    const QRectF& part = QRectF(0.0, 0.0, 1.0, 1.0));
+
+// The box of an image's texels with non-zero alpha (the whole image without an
+// alpha channel, null with none visible); cached in the root by cache key.
+QRect visibleTexelBox(PreviewQuickSpriteBatchRootNode* root, const QImage& image);
+
+// The part of a sprite outside which no pixel changes: the box of its visible
+// texels widened by the reach of its footprint's four bilinear taps, as
+// fractions of the sprite; the whole sprite where the box comes near an edge.
+QRectF spriteVisiblePart(const SpritePrimitive& sprite, const QRect& visibleBox);
 
 // The trimmed ring mesh of a guide image at a margin, in unit-square points; cached in the root.
 const QList<QPointF>& buildRingMesh(PreviewQuickSpriteBatchRootNode* root, const QImage& image, int margin);
