@@ -172,8 +172,8 @@ bool OffscreenQuickContext::renderFrame(FrameTimings* timings, QString* error)
         setError(error, QStringLiteral("%1 OpenGL functions are unavailable").arg(m_label));
         return false;
     }
-    // No clear of our own: the pass clears the texture to the window's transparent
-    // colour, and a clear here costs a whole extra pass over the frame on a
+    // No clear of our own: the pass clears the texture to the window's colour
+    // (transparent, or the stage colour while the stage shows), and a clear here costs a whole extra pass over the frame on a
     // software rasteriser (the framebuffer switch flushes it on its own).
     m_framebuffer->release();
 
