@@ -39,15 +39,7 @@ void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& g
     const TimelineSlidePath& from = geometry.slide();
     if (segments == 1 && path.segmentPadEnterTimes.isEmpty() && from.segmentSamplePoints.size() == 1) {
         // First segment of a complete template: share its lists instead of copying entries.
-        path.segmentPadEnterTimes = from.segmentPadEnterTimes;
-        path.segmentCriticalProportions = from.segmentCriticalProportions;
-        path.segmentSamplePoints = from.segmentSamplePoints;
-        path.segmentSampleAngles = from.segmentSampleAngles;
-        path.segmentArrowPoints = from.segmentArrowPoints;
-        path.segmentArrowRotations = from.segmentArrowRotations;
-        path.segmentTrackThresholds = from.segmentTrackThresholds;
-        path.segmentTrackCheckpoints = from.segmentTrackCheckpoints;
-        path.segmentTrackCutIndices = from.segmentTrackCutIndices;
+        simai::shareSegmentGeometry(from, path);
         return;
     }
     if (path.segmentPadEnterTimes.isEmpty()) {

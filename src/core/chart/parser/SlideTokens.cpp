@@ -395,6 +395,19 @@ int slideDurationPlacement(const QString& body)
     return withDuration == hasDuration.size() ? 1 : 2;
 }
 
+void shareSegmentGeometry(const TimelineSlidePath& from, TimelineSlidePath& path)
+{
+    path.segmentPadEnterTimes = from.segmentPadEnterTimes;
+    path.segmentCriticalProportions = from.segmentCriticalProportions;
+    path.segmentSamplePoints = from.segmentSamplePoints;
+    path.segmentSampleAngles = from.segmentSampleAngles;
+    path.segmentArrowPoints = from.segmentArrowPoints;
+    path.segmentArrowRotations = from.segmentArrowRotations;
+    path.segmentTrackThresholds = from.segmentTrackThresholds;
+    path.segmentTrackCheckpoints = from.segmentTrackCheckpoints;
+    path.segmentTrackCutIndices = from.segmentTrackCutIndices;
+}
+
 bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
 {
     const std::shared_ptr<const TimelineNoteMarker> geometry = sharedSlideGeometry(key, note.kind);
@@ -405,15 +418,7 @@ bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
     path.shapeKey = from.shapeKey;
     path.segmentShapeKeys = from.segmentShapeKeys;
     note.endPosition = geometry->endPosition;
-    path.segmentPadEnterTimes = from.segmentPadEnterTimes;
-    path.segmentCriticalProportions = from.segmentCriticalProportions;
-    path.segmentSamplePoints = from.segmentSamplePoints;
-    path.segmentSampleAngles = from.segmentSampleAngles;
-    path.segmentArrowPoints = from.segmentArrowPoints;
-    path.segmentArrowRotations = from.segmentArrowRotations;
-    path.segmentTrackThresholds = from.segmentTrackThresholds;
-    path.segmentTrackCheckpoints = from.segmentTrackCheckpoints;
-    path.segmentTrackCutIndices = from.segmentTrackCutIndices;
+    shareSegmentGeometry(from, path);
     path.laneSamplePoints = from.laneSamplePoints;
     path.laneSampleAngles = from.laneSampleAngles;
     path.wifiArrowPoints = from.wifiArrowPoints;

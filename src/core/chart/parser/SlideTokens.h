@@ -78,6 +78,9 @@ qsizetype skipSlideSegment(const QString& body, qsizetype position);
 
 // Copies the catalogue template of key for the note's kind into the note.
 bool applySlideGeometry(const QString& key, TimelineNoteMarker& note);
+// Gives `path` the per-segment lists of `from` (pad enter times, critical
+// proportions, samples, arrows and track data), shared rather than copied.
+void shareSegmentGeometry(const TimelineSlidePath& from, TimelineSlidePath& path);
 
 void computeSlideJudgeCounts(TimelineNoteMarker& note);
 
