@@ -135,6 +135,10 @@ protected:
     void focusField(QQuickItem* input, int cursor = -1)
     {
         qml.click(input, QPointF(8, input->height() / 2));
+        // The pointer goes away again: left on the field, it would open the
+        // field's tool tip 550 ms later, which a loaded machine reaches while
+        // the test tears the list down. The tool tip tests hover on purpose.
+        qml.leave();
         ASSERT_TRUE(input->hasActiveFocus());
         if (cursor >= 0)
             input->setProperty("cursorPosition", cursor);
