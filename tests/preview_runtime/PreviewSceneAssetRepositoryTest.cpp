@@ -109,6 +109,39 @@ TEST_F(PreviewSceneAssetRepositoryTest, OutlineOptionsApplyAtOnceAndToLoadsInFli
     EXPECT_TRUE(repository.hasCoreAssets());
 }
 
+// A repository that waits for its first skin load reads nothing before it; the
+// outline options given meanwhile are the ones that load uses.
+TEST_F(PreviewSceneAssetRepositoryTest, AFirstSkinLoadRepositoryReadsNothingBeforeThatLoad)
+{
+    PreviewSceneAssetRepository repository(nullptr, PreviewInitialAssets::FirstSkinLoad);
+    QSignalSpy changed(&repository, &PreviewSceneAssetRepository::assetsChanged);
+    EXPECT_TRUE(repository.currentAssets().outlineImage.isNull());
+    EXPECT_TRUE(repository.currentAssets().effectTextures.modernColorBall.image.isNull());
+    EXPECT_FALSE(repository.hasCoreAssets());
+
+    repository.setOutlineOptions(PreviewOutlineVariant::Area, QString(), PreviewOutlineImageMode::Plain);
+    EXPECT_EQ(changed.count(), 0) << "nothing to show yet";
+    EXPECT_TRUE(repository.currentAssets().outlineImage.isNull());
+    repository.setSkinDirectory(a);
+    drainLoads();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(repository.currentAssets().outlineImage.size(), QSize(60, 60));
+    EXPECT_TRUE(repository.hasCoreAssets());
+
+    // Options changed while the first load runs: its outline is read again.
+    PreviewSceneAssetRepository late(nullptr, PreviewInitialAssets::FirstSkinLoad);
+    late.setSkinDirectory(a);
+    late.setOutlineOptions(PreviewOutlineVariant::Area, QString(), PreviewOutlineImageMode::Plain);
+    drainLoads();
+    EXPECT_EQ(late.currentAssets().outlineImage.size(), QSize(60, 60));
+
+    // Once images are shown, options apply at once again.
+    changed.clear();
+    repository.setOutlineOptions(PreviewOutlineVariant::Line, QString(), PreviewOutlineImageMode::Plain);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(repository.currentAssets().outlineImage.size(), QSize(50, 50));
+}
+
 TEST_F(PreviewSceneAssetRepositoryTest, DestroyedWhileLoading)
 {
     int emitted = 0;

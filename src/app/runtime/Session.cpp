@@ -86,14 +86,26 @@ Session::Session(ApplicationServices& services, QObject* parent)
 {
 }
 
-Session::Session(ApplicationServices& services, HostFactories factories, QObject* parent)
+Session::Session(ApplicationServices& services, HostFactories factories, QObject* parent, MediaStart mediaStart)
     : QObject(parent)
     , m_services(services)
     , m_editorSync(services.editorSync)
     , m_context(m_timelineState, m_clock)
     , m_factories(std::move(factories))
+    , m_mediaStartPending(mediaStart == MediaStart::Deferred)
 {
     construct();
+}
+
+void Session::startDeferredMedia()
+{
+    if (!m_mediaStartPending)
+        return;
+    m_mediaStartPending = false;
+    ensureStageMedia();
+    m_context.applyStageMediaLayout();
+    marker(QStringLiteral("deferred_stage_media_ready"));
+    QTimer::singleShot(0, this, [this] { scheduleDataWarmup(); });
 }
 
 void Session::marker(const QString& stage)
@@ -297,7 +309,8 @@ void Session::construct()
     refreshPreviewSkinDirectory(false);
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setStageBackgroundSource(1, true);
-    ensureStageMedia();
+    if (!m_mediaStartPending)
+        ensureStageMedia();
     marker(QStringLiteral("preview_skin_async_dispatched"));
     connectPreviewRuntime();
 
@@ -338,8 +351,10 @@ void Session::runSecondStage()
     m_settingsPersistence->loadSettings();
     marker(QStringLiteral("portable_state_loaded"));
 
-    ensureStageMedia();
-    m_context.applyStageMediaLayout();
+    if (!m_mediaStartPending) {
+        ensureStageMedia();
+        m_context.applyStageMediaLayout();
+    }
     if (m_context.previewRuntime != nullptr) {
         refreshOutlineAndTouchPad();
         refreshPreviewSkinDirectory(false);
@@ -357,7 +372,8 @@ void Session::runSecondStage()
     m_context.frameClock.start();
     marker(QStringLiteral("preview_media_controller_lazy_init_deferred"));
 
-    QTimer::singleShot(0, this, [this] { scheduleDataWarmup(); });
+    if (!m_mediaStartPending)
+        QTimer::singleShot(0, this, [this] { scheduleDataWarmup(); });
     marker(QStringLiteral("preview_subsystem_warmup_scheduled"));
     marker(QStringLiteral("constructor_done"));
 }
@@ -1258,7 +1274,8 @@ void Session::attachWaveformService(std::unique_ptr<WaveformServicePort> service
 
 void Session::createPreviewRuntime()
 {
-    auto* runtime = new PreviewRuntime(this);
+    // The preview is not shown before the workbench: its images come with the first skin load.
+    auto* runtime = new PreviewRuntime(this, vorlane::preview::runtime::PreviewInitialAssets::FirstSkinLoad);
     m_previewRuntime = runtime;
     bindSlot<PreviewCanvasPort>(m_context.previewRuntime, runtime);
     connect(runtime, &PreviewRuntime::touchPadAuthoringClicked, this,

@@ -90,9 +90,19 @@ public:
         std::function<QObject*(Session&)> stageMediaHost;
     };
 
+    // When the stage media host (with its composite surface) and the first data
+    // warm-up start: in the constructor, or at startDeferredMedia() — the editor's
+    // start-up calls it once its window has drawn its first frame. A chart opened
+    // before that still gets its stage media, made on first use.
+    enum class MediaStart { WithConstruction, Deferred };
+
     explicit Session(vorlane::ApplicationServices& services, QObject* parent = nullptr);
-    Session(vorlane::ApplicationServices& services, HostFactories factories, QObject* parent = nullptr);
+    Session(vorlane::ApplicationServices& services, HostFactories factories, QObject* parent = nullptr,
+        MediaStart mediaStart = MediaStart::WithConstruction);
     ~Session() override;
+
+    // Starts what a Deferred construction left out; nothing when it was started.
+    void startDeferredMedia();
 
     // The binding epoch drawn at construction; sessions of one process never share one.
     quint64 bindingEpoch() const { return m_bindingEpoch; }
@@ -355,6 +365,7 @@ private:
     vorlane::runtime::RuntimeContext m_context;
 
     HostFactories m_factories;
+    bool m_mediaStartPending = false;
     std::unique_ptr<vorlane::runtime::SettingsPersistence> m_settingsPersistence;
     std::unique_ptr<vorlane::runtime::SettingsHost> m_settingsHost;
     std::unique_ptr<vorlane::runtime::StageMediaBridge> m_stageMediaBridge;

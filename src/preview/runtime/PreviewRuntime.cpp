@@ -45,10 +45,10 @@ QString logPreviewText(const QString& text)
 
 } // namespace vorlane::preview
 
-PreviewRuntime::PreviewRuntime(QObject* parent)
+PreviewRuntime::PreviewRuntime(QObject* parent, vorlane::preview::runtime::PreviewInitialAssets initial)
     : QObject(parent)
 {
-    m_assets = new vorlane::preview::runtime::PreviewSceneAssetRepository(this);
+    m_assets = new vorlane::preview::runtime::PreviewSceneAssetRepository(this, initial);
     applySceneAssets();
     publishFrameState(true);
     connect(m_assets, &vorlane::preview::runtime::PreviewSceneAssetRepository::assetsChanged, this,

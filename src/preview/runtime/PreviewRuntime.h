@@ -4,6 +4,7 @@
 #include "preview/quick_scene/PreviewSceneTextureStats.h"
 #include "preview/runtime/PreviewStageMediaStatus.h"
 #include "preview/runtime/PreviewTimingRing.h"
+#include "preview/runtime/assets/PreviewSceneAssets.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
 #include <QElapsedTimer>
@@ -41,7 +42,11 @@ class PreviewRuntime : public QObject, public vorlane::runtime::PreviewCanvasPor
 public:
     using FrameStatePtr = std::shared_ptr<const vorlane::preview::scene::PreviewFrameState>;
 
-    explicit PreviewRuntime(QObject* parent = nullptr);
+    // With FirstSkinLoad the first published snapshots have no images yet: the
+    // first skin load brings them (the editor's session, whose preview is not
+    // shown before the workbench).
+    explicit PreviewRuntime(QObject* parent = nullptr,
+        vorlane::preview::runtime::PreviewInitialAssets initial = vorlane::preview::runtime::PreviewInitialAssets::Loaded);
     ~PreviewRuntime() override;
 
     QObject* asObject() override { return this; }

@@ -25,9 +25,9 @@ Session::HostFactories editorSessionHostFactories(ApplicationServices& services)
     return factories;
 }
 
-std::unique_ptr<Session> makeEditorSession(ApplicationServices& services, QObject* parent)
+std::unique_ptr<Session> makeEditorSession(ApplicationServices& services, QObject* parent, Session::MediaStart mediaStart)
 {
-    return std::make_unique<Session>(services, editorSessionHostFactories(services), parent);
+    return std::make_unique<Session>(services, editorSessionHostFactories(services), parent, mediaStart);
 }
 
 } // namespace vorlane::runtime

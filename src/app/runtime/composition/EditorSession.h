@@ -20,6 +20,7 @@ Session::HostFactories editorSessionHostFactories(ApplicationServices& services)
 // The one place the user interface start-up builds its session. The session
 // reopens the last session's chart during construction; an offer of a backup
 // after an abnormal end follows on the event loop.
-std::unique_ptr<Session> makeEditorSession(ApplicationServices& services, QObject* parent = nullptr);
+std::unique_ptr<Session> makeEditorSession(ApplicationServices& services, QObject* parent = nullptr,
+    Session::MediaStart mediaStart = Session::MediaStart::WithConstruction);
 
 } // namespace vorlane::runtime

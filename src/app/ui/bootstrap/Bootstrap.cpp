@@ -168,7 +168,8 @@ bool Bootstrap::start(const QString& startupFilePath)
         return session;
     };
 
-    m_session = runtime::makeEditorSession(*m_services);
+    // The stage media and the first warm-up wait until the window has its first frame.
+    m_session = runtime::makeEditorSession(*m_services, nullptr, Session::MediaStart::Deferred);
     m_session->setQuickShellActive(true);
     logUiAction(u"backend_ready"_s);
 
@@ -244,6 +245,7 @@ bool Bootstrap::start(const QString& startupFilePath)
     // that does not defer it has it already.
     const QMetaObject* meta = root->metaObject();
     if (meta->indexOfMethod("loadWorkbench()") < 0 || meta->indexOfSignal("workbenchLoaded()") < 0) {
+        m_session->startDeferredMedia();
         onWorkbenchLoaded();
         return true;
     }
@@ -264,6 +266,8 @@ void Bootstrap::loadWorkbench()
     disconnect(m_rootWindow, &QQuickWindow::frameSwapped, this, &Bootstrap::loadWorkbench);
     appendStartupBeaconLine("ui/workbench_load_begin");
     logUiAction(u"workbench_load_begin"_s);
+    if (m_session)
+        m_session->startDeferredMedia();
     QMetaObject::invokeMethod(m_rootWindow, "loadWorkbench");
 }
 

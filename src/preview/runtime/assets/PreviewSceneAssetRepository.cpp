@@ -19,13 +19,16 @@ struct PreviewSceneAssetRepository::Link {
     PreviewSceneAssetRepository* repository = nullptr;
 };
 
-PreviewSceneAssetRepository::PreviewSceneAssetRepository(QObject* parent)
+PreviewSceneAssetRepository::PreviewSceneAssetRepository(QObject* parent, PreviewInitialAssets initial)
     : QObject(parent)
-    , m_current(PreviewSceneAssetLoader::load(
-          QString(), PreviewOutlineVariant::Line, 0, QString(), PreviewOutlineImageMode::Plain))
     , m_link(std::make_shared<Link>())
 {
     m_link->repository = this;
+    if (initial == PreviewInitialAssets::Loaded) {
+        m_current = PreviewSceneAssetLoader::load(
+            QString(), m_outlineVariant, 0, m_outlineImagePath, m_outlineImageMode);
+        m_loaded = true;
+    }
 }
 
 PreviewSceneAssetRepository::~PreviewSceneAssetRepository()
@@ -41,24 +44,25 @@ void PreviewSceneAssetRepository::setSkinDirectory(const QString& directory)
     m_skinDirectory = directory;
     const quint64 generation = ++m_generation;
     const std::shared_ptr<Link> link = m_link;
-    const PreviewOutlineVariant variant = m_outlineVariant;
-    const QString outlinePath = m_outlineImagePath;
-    const PreviewOutlineImageMode mode = m_outlineImageMode;
+    const OutlineOptions outline = outlineOptions();
     QThreadPool::globalInstance()->start(
-        [link, directory, variant, outlinePath, mode, generation] {
+        [link, directory, outline, generation] {
             {
                 const std::lock_guard lock(link->mutex);
                 if (!link->repository)
                     return;
             }
-            PreviewSceneAssetLoadResult result
-                = PreviewSceneAssetLoader::load(directory, variant, generation, outlinePath, mode);
+            PreviewSceneAssetLoadResult result = PreviewSceneAssetLoader::load(
+                directory, outline.variant, generation, outline.imagePath, outline.mode);
             const std::lock_guard lock(link->mutex);
             PreviewSceneAssetRepository* repository = link->repository;
             if (!repository)
                 return;
             QMetaObject::invokeMethod(
-                repository, [repository, result = std::move(result)]() mutable { repository->apply(std::move(result)); },
+                repository,
+                [repository, outline, result = std::move(result)]() mutable {
+                    repository->apply(std::move(result), outline);
+                },
                 Qt::QueuedConnection);
         },
         0);
@@ -70,7 +74,8 @@ bool PreviewSceneAssetRepository::loadSkinDirectorySync(const QString& directory
     scope.addNote(u"skin=%1"_s.arg(directory));
     m_skinDirectory = directory;
     const quint64 generation = ++m_generation;
-    apply(PreviewSceneAssetLoader::load(directory, m_outlineVariant, generation, m_outlineImagePath, m_outlineImageMode));
+    apply(PreviewSceneAssetLoader::load(directory, m_outlineVariant, generation, m_outlineImagePath, m_outlineImageMode),
+        outlineOptions());
     if (!hasCoreAssets()) {
         scope.fail(u"core skin assets missing after load"_s);
         return false;
@@ -78,13 +83,15 @@ bool PreviewSceneAssetRepository::loadSkinDirectorySync(const QString& directory
     return true;
 }
 
-void PreviewSceneAssetRepository::apply(PreviewSceneAssetLoadResult result)
+void PreviewSceneAssetRepository::apply(PreviewSceneAssetLoadResult result, const OutlineOptions& loadedWith)
 {
     if (result.generation != m_generation)
         return;
-    std::tie(result.outlineImage, result.outlineInnerRatio)
-        = PreviewSceneAssetLoader::loadOutlineImage(m_outlineVariant, m_outlineImagePath, m_outlineImageMode);
+    if (loadedWith != outlineOptions())
+        std::tie(result.outlineImage, result.outlineInnerRatio)
+            = PreviewSceneAssetLoader::loadOutlineImage(m_outlineVariant, m_outlineImagePath, m_outlineImageMode);
     m_current = std::move(result);
+    m_loaded = true;
     emit assetsChanged();
 }
 
@@ -97,6 +104,9 @@ void PreviewSceneAssetRepository::setOutlineOptions(
     m_outlineVariant = variant;
     m_outlineImagePath = path;
     m_outlineImageMode = mode;
+    // Nothing is shown yet: the first load reads the outline with these options.
+    if (!m_loaded)
+        return;
     std::tie(m_current.outlineImage, m_current.outlineInnerRatio)
         = PreviewSceneAssetLoader::loadOutlineImage(variant, path, mode);
     emit assetsChanged();

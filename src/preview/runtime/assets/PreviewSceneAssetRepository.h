@@ -13,11 +13,14 @@ namespace vorlane::preview::runtime {
 // on the global thread pool (the editor) or on the calling thread (export); only
 // the latest started load may become current. Destroying the repository does not
 // wait for loads in flight: they drop their results. Use on its own thread only.
+// A repository made with FirstSkinLoad reads nothing on its own thread until the
+// first load has arrived: outline options set before that go with the loads.
 class PreviewSceneAssetRepository : public QObject {
     Q_OBJECT
 
 public:
-    explicit PreviewSceneAssetRepository(QObject* parent = nullptr);
+    explicit PreviewSceneAssetRepository(
+        QObject* parent = nullptr, PreviewInitialAssets initial = PreviewInitialAssets::Loaded);
     ~PreviewSceneAssetRepository() override;
 
     // Starts a background load of the folder; returns at once.
@@ -38,12 +41,24 @@ signals:
     void assetsChanged();
 
 private:
-    void apply(PreviewSceneAssetLoadResult result);
+    struct OutlineOptions {
+        PreviewOutlineVariant variant = PreviewOutlineVariant::Line;
+        QString imagePath;
+        PreviewOutlineImageMode mode = PreviewOutlineImageMode::Plain;
+        bool operator==(const OutlineOptions&) const = default;
+    };
+
+    OutlineOptions outlineOptions() const { return { m_outlineVariant, m_outlineImagePath, m_outlineImageMode }; }
+    // Makes a load current unless a later one was started; its outline is read
+    // again when the options changed while it ran.
+    void apply(PreviewSceneAssetLoadResult result, const OutlineOptions& loadedWith);
 
     QString m_skinDirectory;
     QString m_outlineImagePath;
     quint64 m_generation = 0;
     bool m_externalStageMediaActive = false;
+    // Whether the current images came from a load (the constructor's or a skin's).
+    bool m_loaded = false;
     PreviewOutlineVariant m_outlineVariant = PreviewOutlineVariant::Line;
     PreviewOutlineImageMode m_outlineImageMode = PreviewOutlineImageMode::Plain;
     PreviewSceneAssetLoadResult m_current;

@@ -27,6 +27,12 @@ enum class PreviewOutlineImageMode : int {
     LabeledComposite = 1, // the base of the judge-area ring with the area labels
 };
 
+// What a new asset repository holds before its first skin load.
+enum class PreviewInitialAssets : int {
+    Loaded = 0, // the outline and the effect images, read on the constructing thread
+    FirstSkinLoad = 1, // nothing: the first skin load brings everything, the outline included
+};
+
 // An image with the rectangle of its pixels whose alpha is not 0 (empty when none).
 struct PreviewBoundedImage {
     QImage image;

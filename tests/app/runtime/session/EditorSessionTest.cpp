@@ -175,6 +175,41 @@ TEST_F(EditorSessionTest, WithoutALastChartTheWelcomePageStaysAndNothingIsOffere
     EXPECT_EQ(offers.count(), 0);
 }
 
+// The editor's start-up leaves the stage media (and the warm-up that would make
+// it) until its window is drawn; a chart opened before that still gets it.
+TEST_F(EditorSessionTest, ADeferredMediaStartWaitsForItsOwnerUnlessAChartNeedsIt)
+{
+    const QJsonObject withLastChart = app_preferences::readPreferencesDocument();
+    {
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+        ApplicationServices services;
+        const std::unique_ptr<Session> session = makeEditorSession(services, nullptr, Session::MediaStart::Deferred);
+        const RuntimeContext& context = session->runtimeContext();
+        ASSERT_NE(context.previewRuntime, nullptr);
+        EXPECT_EQ(context.stageMediaHost, nullptr);
+        EXPECT_EQ(context.compositeSurface, nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(context.stageMediaHost, nullptr) << "no warm-up made it meanwhile";
+
+        session->startDeferredMedia();
+        StageMediaHostPort* host = context.stageMediaHost;
+        ASSERT_NE(host, nullptr);
+        EXPECT_NE(context.compositeSurface, nullptr);
+        session->startDeferredMedia();
+        EXPECT_EQ(context.stageMediaHost, host) << "started once";
+    }
+    {
+        ApplicationServices services;
+        const std::unique_ptr<Session> session = makeEditorSession(services);
+        EXPECT_NE(session->runtimeContext().stageMediaHost, nullptr) << "made by the constructor by default";
+    }
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(withLastChart));
+    ApplicationServices services;
+    const std::unique_ptr<Session> session = makeEditorSession(services, nullptr, Session::MediaStart::Deferred);
+    ASSERT_EQ(services.workspace.state().filePath, chart) << "reopened during construction";
+    EXPECT_NE(session->runtimeContext().stageMediaHost, nullptr) << "the reopened chart needed its stage media";
+}
+
 // The close flow through a real session: each step sees the effects of the
 // steps before it, and a refusal runs none of them.
 TEST_F(EditorSessionTest, ClosingLeavesTheDocumentThenCleansUpInOrder)

@@ -103,8 +103,13 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     EXPECT_EQ(window->title(), u"Vorlane"_s);
     EXPECT_FALSE(window->property("workbenchCommandsAllowed").toBool());
     EXPECT_EQ(bootstrap.previewChrome(), nullptr);
+    // The platform menus and the pet's window come with the workbench.
+    EXPECT_EQ(window->property("nativeSystemMenu").value<QObject*>(), nullptr);
+    EXPECT_EQ(window->findChild<QQuickWindow*>(u"petOverlay"_s), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.workbenchReady(); }, 20000));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_NE(window->property("nativeSystemMenu").value<QObject*>(), nullptr);
+    EXPECT_NE(window->findChild<QQuickWindow*>(u"petOverlay"_s), nullptr);
     EXPECT_EQ(window->objectName(), QString());
     EXPECT_EQ(window->property("applicationContext").value<QObject*>(), bootstrap.context());
     EXPECT_NE(window->property("inputContext").value<QObject*>(), nullptr);

@@ -17,7 +17,9 @@ Item {
     readonly property bool blurred: Theme.backgroundActive && Theme.blurMaterialsEnabled && blurAmount > 0
 
     enabled: false
-    clip: true
+    // Only a wallpaper can reach past the edges; the plain surface needs no clip
+    // (which would cost the scene graph a scissored batch of its own).
+    clip: Theme.backgroundActive
 
     Rectangle {
         objectName: "windowBackgroundBase"

@@ -31,6 +31,8 @@ ApplicationWindow {
     function loadWorkbench() {
         if (workbenchLoader.status !== Loader.Null)
             return
+        nativeSystemMenu = nativeMenuComponent.createObject(lateObjects)
+        petLoader.active = true
         workbenchLoader.setSource(Qt.resolvedUrl("../workbench/MainView.qml"), {
             objectName: "mainView",
             hostWindow: root,
@@ -64,21 +66,29 @@ ApplicationWindow {
                                                   ? Theme.windowChrome.titleBarHeight / Theme.uiScale : 0)
 
     property bool closeApproved: false
-    property NativeMenuBar nativeSystemMenu: NativeMenuBar {
-        objectName: "nativeSystemMenu"
-        commands: root.mainView ? root.mainView.mainMenuCommands : null
-        shortcuts: root.shortcuts
-        documentSession: root.mainView ? root.mainView.documentSession : null
-        pet: root.applicationContext ? root.applicationContext.pet : null
-        commandsEnabled: !!root.platform && root.platform.nativeMenuBar && !!root.mainView
-                         && root.mainView.mainMenuCommands.commandsEnabled
-        saveEnabled: !!root.mainView && root.mainView.editorActive
-        wholeDocumentSaveEnabled: !!root.mainView && root.mainView.hasDocument
-        documentAvailable: !!root.mainView && root.mainView.hasDocument
-        editorCommandsEnabled: !!root.mainView && root.mainView.editMenuEnabled
-        chartCommandsEnabled: !!root.mainView && root.mainView.chartEditorActive && root.workbenchCommandsAllowed
-        playbackCommandsEnabled: root.playbackCommandsEnabled && root.workbenchCommandsAllowed
-        toolCommandsEnabled: !!root.mainView && root.mainView.hasDocument
+    // The platform menu bar's menus hold the workbench's commands: made with it.
+    property NativeMenuBar nativeSystemMenu: null
+    // The parent of objects made after the first frame that are not drawn in the window.
+    QtObject { id: lateObjects }
+    Component {
+        id: nativeMenuComponent
+
+        NativeMenuBar {
+            objectName: "nativeSystemMenu"
+            commands: root.mainView ? root.mainView.mainMenuCommands : null
+            shortcuts: root.shortcuts
+            documentSession: root.mainView ? root.mainView.documentSession : null
+            pet: root.applicationContext ? root.applicationContext.pet : null
+            commandsEnabled: !!root.platform && root.platform.nativeMenuBar && !!root.mainView
+                             && root.mainView.mainMenuCommands.commandsEnabled
+            saveEnabled: !!root.mainView && root.mainView.editorActive
+            wholeDocumentSaveEnabled: !!root.mainView && root.mainView.hasDocument
+            documentAvailable: !!root.mainView && root.mainView.hasDocument
+            editorCommandsEnabled: !!root.mainView && root.mainView.editMenuEnabled
+            chartCommandsEnabled: !!root.mainView && root.mainView.chartEditorActive && root.workbenchCommandsAllowed
+            playbackCommandsEnabled: root.playbackCommandsEnabled && root.workbenchCommandsAllowed
+            toolCommandsEnabled: !!root.mainView && root.mainView.hasDocument
+        }
     }
     menuBar: root.platform && root.platform.nativeMenuBar ? nativeSystemMenu : null
 
@@ -235,10 +245,16 @@ ApplicationWindow {
         }
     }
 
-    PetOverlay {
-        objectName: "petOverlay"
-        controller: root.applicationContext ? root.applicationContext.pet : null
-        hostWindow: root
+    // The desktop pet's own window, made with the workbench.
+    Loader {
+        id: petLoader
+        objectName: "petLoader"
+        active: false
+        sourceComponent: PetOverlay {
+            objectName: "petOverlay"
+            controller: root.applicationContext ? root.applicationContext.pet : null
+            hostWindow: root
+        }
     }
 
     ShortcutBindings {

@@ -115,7 +115,7 @@ TEST_F(WindowSurfaceTest, BackgroundIsOpaqueWithoutAModelWithABadImageAndFadesAF
     const QColor surface = toColor(qml.evaluate("Theme.colors.background.surface"));
     EXPECT_TRUE(near(pixel(qml.window().grabWindow(), 60, 40), surface));
     EXPECT_FALSE(background->isEnabled());
-    EXPECT_TRUE(background->clip());
+    EXPECT_FALSE(background->clip()) << "the plain surface cannot reach past the edges";
 
     // Native material without a wallpaper: the base goes away.
     background->setProperty("nativeMaterialActive", true);
@@ -129,6 +129,7 @@ TEST_F(WindowSurfaceTest, BackgroundIsOpaqueWithoutAModelWithABadImageAndFadesAF
     file.close();
     bindWallpaper(QUrl::fromLocalFile(broken).toString(), "property real opacity: 0.5");
     qml.settle(30);
+    EXPECT_TRUE(background->clip()) << "a wallpaper is kept inside";
     EXPECT_TRUE(childItem(background, "windowBackgroundBase")->isVisible());
     EXPECT_TRUE(near(pixel(qml.window().grabWindow(), 60, 40), surface));
 
