@@ -3,7 +3,10 @@
 #include "app/services/requests/UiRequestService.h"
 #include "platform/folderpicker/NativeFolderPicker.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -36,13 +39,25 @@ void pickFoldersNative(QObject* owner, QObject* parentWindow, const QString& tit
 
 void installNativeFolderPicker(UiRequestService& requests)
 {
-    if (!platform::nativeFolderPickerAvailable()) {
-        requests.setNativeFolderPicker({});
-        requests.setNativeFilePicker({});
-        return;
-    }
-    requests.setNativeFolderPicker(&pickFoldersNative);
-    requests.setNativeFilePicker(&pickFileNative);
+    requests.setNativeFolderPicker({});
+    requests.setNativeFilePicker({});
+    // The desktop portal is asked for off this thread: the session bus can be
+    // slow to answer, and the start-up does not wait for it. The windows' own
+    // dialogs serve until the answer is in.
+    const QPointer<UiRequestService> target(&requests);
+    QThreadPool::globalInstance()->start([target] {
+        if (!platform::nativeFolderPickerAvailable())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target] {
+                if (!target)
+                    return;
+                target->setNativeFolderPicker(&pickFoldersNative);
+                target->setNativeFilePicker(&pickFileNative);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace vorlane::ui

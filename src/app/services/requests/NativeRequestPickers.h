@@ -15,7 +15,8 @@ namespace vorlane::ui {
 
 // Gives the UI request service the desktop's several-folder picker when the
 // session bus offers the desktop portal; otherwise the service has none and
-// reports the picker as unavailable.
+// reports the picker as unavailable. The bus is asked on a pool thread: the
+// service has no picker until the answer is in (on the event loop).
 void installNativeFolderPicker(UiRequestService& requests);
 
 // The portal's folder dialog (several folders), modal to `parentWindow`; the

@@ -1,5 +1,6 @@
 #include "app/ui/bootstrap/Bootstrap.h"
 
+#include "app/entry/binding/GraphicsDriverWarmup.h"
 #include "app/entry/binding/WindowGraphicsBinding.h"
 #include "app/runtime/Session.h"
 #include "app/runtime/composition/EditorSession.h"
@@ -124,6 +125,8 @@ bool Bootstrap::start(const QString& startupFilePath)
 
     QQuickWindow::setTextRenderType(QQuickWindow::QtTextRendering);
     QQuickWindow::setDefaultAlphaBuffer(true);
+    // The graphics driver loads meanwhile; the shell's window is the first to need it.
+    auto driverWarmup = std::make_unique<app::entry::GraphicsDriverWarmup>();
 
     m_services = std::make_unique<ApplicationServices>();
     installNativeFolderPicker(m_services->uiRequests);
@@ -219,6 +222,7 @@ bool Bootstrap::start(const QString& startupFilePath)
     logUiAction(u"load_begin"_s, rootName);
     appendStartupBeaconLine("ui/before_qml_load");
     compat::loadFromModule(*m_engine, m_rootUri, m_rootType);
+    driverWarmup.reset();
     locale->reinstallTranslator();
     appendStartupBeaconLine("ui/after_qml_load");
 
