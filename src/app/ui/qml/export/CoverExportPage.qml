@@ -565,7 +565,7 @@ Rectangle {
                             }
 
                             // The Layer tab: the active layer's settings.
-                            CoverLayerInspector {
+                            CoverLayerPropertiesPane {
                                 id: layerInspectorPage
                                 Layout.alignment: Qt.AlignTop
                                 page: root

@@ -77,7 +77,7 @@ Item {
         currentIndex: root.tab
 
         CoverCanvasSettings { id: canvas; page: page }
-        CoverLayerInspector { id: inspector; page: page }
+        CoverLayerPropertiesPane { id: inspector; page: page }
     }
 
     CoverLayoutMenu {
