@@ -1,5 +1,6 @@
 #include "preview/quick_scene/PreviewSpriteBatch.h"
 
+#include "common/VisiblePixels.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/quick_scene/PreviewSpriteAtlas.h"
 
@@ -214,29 +215,7 @@ QRect visibleTexelBox(PreviewQuickSpriteBatchRootNode* root, const QImage& image
     const auto found = root->visibleBoxes.constFind(image.cacheKey());
     if (found != root->visibleBoxes.constEnd())
         return found.value();
-    QRect box;
-    if (!image.hasAlphaChannel()) {
-        box = image.rect();
-    } else {
-        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        int left = argb.width();
-        int right = -1;
-        int top = argb.height();
-        int bottom = -1;
-        for (int y = 0; y < argb.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < argb.width(); ++x) {
-                if (qAlpha(line[x]) == 0)
-                    continue;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = y;
-            }
-        }
-        if (right >= 0)
-            box = QRect(QPoint(left, top), QPoint(right, bottom));
-    }
+    const QRect box = visiblePixelBox(image);
     root->visibleBoxes.insert(image.cacheKey(), box);
     return box;
 }

@@ -1,6 +1,7 @@
 #include "app/ui/images/NoteImageProvider.h"
 
 #include "app/ui/workbench/PreviewModel.h"
+#include "common/VisiblePixels.h"
 #include "timeline/NoteSkinPixmaps.h"
 
 #include <QQmlEngine>
@@ -17,27 +18,10 @@ NoteImageProvider::NoteImageProvider(PreviewModel* source)
 
 QImage trimmedToOpaquePixels(const QImage& image)
 {
-    if (image.isNull())
+    const QRect box = visiblePixelBox(image);
+    if (box.isEmpty())
         return {};
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int left = argb.width();
-    int right = -1;
-    int top = argb.height();
-    int bottom = -1;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(row[x]) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
-        return {};
-    return argb.copy(left, top, right - left + 1, bottom - top + 1);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(box);
 }
 
 void NoteImageProvider::rebuild(const QString& skinDirectory)

@@ -2,6 +2,7 @@
 
 #include "app/ui/assets/AssetPaths.h"
 #include "common/OperationScope.h"
+#include "common/VisiblePixels.h"
 #include "preview/quick_scene/PreviewStandardFireworkEffect.h"
 
 #include <QDir>
@@ -102,27 +103,7 @@ QImage PreviewSceneAssetLoader::loadHalfSizeImage(const QString& folder, const Q
 
 QRectF PreviewSceneAssetLoader::alphaBounds(const QImage& image)
 {
-    if (image.isNull())
-        return {};
-    const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    int minX = argb.width();
-    int minY = argb.height();
-    int maxX = -1;
-    int maxY = -1;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(row[x]) == 0)
-                continue;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-    }
-    if (maxX < 0)
-        return {};
-    return QRectF(minX, minY, maxX - minX + 1, maxY - minY + 1);
+    return QRectF(visiblePixelBox(image));
 }
 
 QImage PreviewSceneAssetLoader::tintImage(const QImage& image, const QColor& colour)
