@@ -3,6 +3,7 @@
 // that two builds can be compared with diff. Also the driver of the
 // sanitizer build.
 
+#include "chart_memory/MemoryShapes.h"
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/TimelineNotes.h"
@@ -206,8 +207,10 @@ int main(int argc, char** argv)
     // --charts-only leaves out the generated charts; --long adds a 20,000-note
     // one, whose passes run side by side; --one-thread keeps every pass on
     // the calling thread; --notes prints the lenient and the strict parse of
-    // every difficulty, field by field, in place of the analysis.
+    // every difficulty, field by field, in place of the analysis;
+    // --memory-shapes analyses the memory bench's charts of 0.1 MB alone.
     bool generated = true;
+    bool memoryShapes = false;
     bool withLong = false;
     bool notesOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -218,8 +221,21 @@ int main(int argc, char** argv)
             withLong = true;
         else if (option == "--notes")
             notesOnly = true;
+        else if (option == "--memory-shapes")
+            memoryShapes = true;
         else if (option == "--one-thread")
             vorlane::muri::internal::setSpread(vorlane::muri::internal::Spread::Never);
+    }
+    if (memoryShapes) {
+        for (const vorlane::bench::MemoryShape& shape : vorlane::bench::memoryShapes()) {
+            const auto document
+                = vorlane::simai::SimaiDocument::parse(vorlane::bench::generatedFile(shape, 100 * 1024));
+            const QString chart = document.difficulty(5) ? document.difficulty(5)->chart : QString();
+            const SimaiTimelineNotes notes
+                = vorlane::simai::buildTimelineNotes(SimaiParser::parseForTimeline(chart), 0.0);
+            analyse(u"memory/"_s + QString::fromLatin1(shape.name), notes.notes);
+        }
+        return 0;
     }
     const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {

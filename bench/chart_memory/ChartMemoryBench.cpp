@@ -11,6 +11,7 @@
 // shifted timeline copy and the analysis; --once runs the first size of taps in
 // this very process, for a heap profiler.
 
+#include "chart_memory/MemoryShapes.h"
 #include "common/HeapPolicy.h"
 #include "core/chart/analysis/DifficultyAnalysis.h"
 #include "core/chart/analysis/TimelineNotes.h"
@@ -31,6 +32,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using vorlane::bench::generatedFile;
+using vorlane::bench::memoryShapes;
+using vorlane::bench::MemoryShape;
+
 // Kilobytes of a "VmRSS" or "VmHWM" line of /proc/self/status.
 long statusKilobytes(const char* field)
 {
@@ -42,37 +47,6 @@ long statusKilobytes(const char* field)
             return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-struct Shape {
-    const char* name;
-    QStringList tokens; // one note group each, written one to a beat
-};
-
-const QList<Shape>& shapes()
-{
-    static const QList<Shape> list = {
-        { "taps", { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s } },
-        { "mixed",
-            { u"1"_s, u"2/7"_s, u"3h[4:1]"_s, u"C"_s, u"4b"_s, u"B2/E6"_s, u"1-5[8:1]"_s, u"6h[8:3]"_s, u"A3f"_s,
-                u"3>7[4:1]"_s, u"8$"_s, u"5w1[4:1]"_s, u"D4"_s, u"2-6-8[4:1]"_s } },
-        { "slides", { u"1-5[8:1]"_s, u"3>7[4:1]"_s, u"4q8[8:3]"_s, u"6V82[4:1]"_s, u"8^2[8:1]*-4[8:1]"_s } },
-    };
-    return list;
-}
-
-// A chart file of about `bytes` bytes: one difficulty of the shape's notes.
-QString generatedFile(const Shape& shape, qint64 bytes)
-{
-    QString notes = u"(180){8}\n"_s;
-    notes.reserve(bytes + 64);
-    qsizetype index = 0;
-    while (notes.size() < bytes) {
-        for (int beat = 0; beat < 8; ++beat, ++index)
-            notes += shape.tokens.at(index % shape.tokens.size()) + u',';
-        notes += u'\n';
-    }
-    return u"&title=Memory\n&lv_5=13\n&inote_5="_s + notes + u"E\n"_s;
 }
 
 bool g_stages = false;
@@ -123,12 +97,12 @@ int main(int argc, char** argv)
     if (sizes.isEmpty())
         sizes = { 0.1, 1.0, 3.0 };
     if (g_once) {
-        openAndAnalyse(generatedFile(shapes().constFirst(), qint64(sizes.constFirst() * 1024 * 1024)), 0);
+        openAndAnalyse(generatedFile(memoryShapes().constFirst(), qint64(sizes.constFirst() * 1024 * 1024)), 0);
         std::printf("\n");
         return 0;
     }
     std::printf("%-7s %8s %10s %10s %10s %8s\n", "shape", "MB", "peak MB", "B/B", "s", "");
-    for (const Shape& shape : shapes()) {
+    for (const MemoryShape& shape : memoryShapes()) {
         for (double megabytes : sizes) {
             const QString file = generatedFile(shape, qint64(megabytes * 1024 * 1024));
             const qint64 fileBytes = file.toUtf8().size();
