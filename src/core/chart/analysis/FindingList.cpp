@@ -55,11 +55,12 @@ void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSe
         kind, severity, action.key, message, anchor, code, time, text, action.sourceLine, action.sourceColumn));
 }
 
-void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, int uncertain)
+void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, const MuriJudgeOutcome& outcome,
+    int uncertain)
 {
-    if (!action.judged || !action.outsideWindow)
+    if (!outcome.judged || !outcome.outsideWindow)
         return;
-    appendJudgedActionRow(list, action, action.judgeTime, uncertain);
+    appendJudgedActionRow(list, action, outcome.judgeTime, uncertain);
 }
 
 void appendJudgedActionRow(MuriFindingList& list, const MuriJudgeAction& action, double judgeTime, int uncertain)

@@ -25,7 +25,8 @@ void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSe
     const MuriJudgeAction& action, const QString& message, const MuriSourceKey& anchor, MuriFindingTextCode code,
     const MuriFindingText& text, double time);
 // A row for an action judged outside its window at an area.
-void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, int uncertain);
+void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, const MuriJudgeOutcome& outcome,
+    int uncertain);
 // The same for an action the replay judged at `judgeTime`, outside its window.
 void appendJudgedActionRow(MuriFindingList& list, const MuriJudgeAction& action, double judgeTime, int uncertain);
 void appendSlideActionRow(MuriFindingList& list, const TimelineNoteMarker& note, double time);

@@ -36,7 +36,8 @@ struct MuriTriggerEvent {
 };
 
 // One press of a judge area by a hand: a tap, hold, touch or touch hold, or
-// the star head of a slide or wifi on a button.
+// the star head of a slide or wifi on a button. How the replay judged it is
+// kept apart (MuriJudgeOutcome by action index).
 struct MuriJudgeAction {
     const TimelineNoteMarker* note = nullptr; // into the prepared notes, not owned
     QString key; // noteIdentityKey, or slideHeadStarKey for a star head
@@ -47,6 +48,7 @@ struct MuriJudgeAction {
     qint32 groupIndex = -1;
     qint32 sourceLine = 1;
     qint32 sourceColumn = 1;
+    qint32 keySlot = -1; // 2 x the note's list position, + 1 for a star-head key; -1 when not built from the list
     double time = 0.0;
     double releaseTime = 0.0;
     double window = 0.0; // inside the window up to this far from time
@@ -57,13 +59,18 @@ struct MuriJudgeAction {
     bool holdEndFlag = false;
     bool starHead = false;
     bool isEx = false;
-    qint32 keySlot = -1; // 2 x the note's list position, + 1 for a star-head key; -1 when not built from the list
-    // Written once by the trigger replay.
+};
+
+// How the trigger replay judged one action.
+struct MuriJudgeOutcome {
+    static constexpr qint32 noTrigger = -1; // timed out, or not judged
+    static constexpr qint32 byTouchGroup = -2; // judged along with its touch group
+
+    double judgeTime = -1.0;
+    qint32 trigger = noTrigger; // the judging trigger's number in the replay
     bool judged = false;
     bool outsideWindow = false;
     bool missed = false;
-    double judgeTime = -1.0;
-    MuriTriggerEvent judgedBy;
 };
 
 // Touches of one comma slot on adjacent areas, judged together.

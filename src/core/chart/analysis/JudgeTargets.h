@@ -20,22 +20,24 @@ namespace vorlane::muri {
 // path it follows (one slide segment or wifi lane).
 struct MuriNoteTarget {
     qint32 pathTarget = 0; // 1 for a path
-    QString key;
-    QString kind;
-    QString pathKind; // "normal" slide segment, "wifi" lane, empty for points
     qint32 seq = -1;
     qint32 line = 1;
     qint32 column = 1;
+    qint32 keySlot = -1; // as MuriJudgeAction::keySlot, for the note list the targets were built from
+    QString key;
+    QString kind;
+    QString pathKind; // "normal" slide segment, "wifi" lane, empty for points
     double start = 0.0;
     double end = 0.0; // never below start
     double duration = 0.0; // time to run along the points
     double radius = 0.0; // stage units
-    QList<QPointF> points; // stage coordinates
+    double longestStep = -1.0; // longest step between two points; filled with the directions
+    // Stage coordinates; the one-point lists of points are shared by the
+    // targets at one point.
+    QList<QPointF> points;
     // A path's unit direction from each point to the next ((0, 0) at the
     // last); filled by addPathTarget, measured on the fly when absent.
     QList<QPointF> directions;
-    double longestStep = -1.0; // longest step between two points; filled with the directions
-    qint32 keySlot = -1; // as MuriJudgeAction::keySlot, for the note list the targets were built from
 };
 
 // Where one active target is at one time.

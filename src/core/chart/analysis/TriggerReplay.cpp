@@ -4,6 +4,7 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/AreaNumbers.h"
+#include "core/chart/analysis/internal/FuzzyRuns.h"
 #include "task/CancellationScope.h"
 
 #include <QSet>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <limits>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -172,15 +172,14 @@ struct TriggerWrite {
     qint64 tick;
     qint32 area;
     qint32 seq; // -1 for a pad: looked up when its event is built
-    qint32 source; // note index, or index into the pad spans
+    qint32 source; // note index, or timing row index for a pad
     TriggerSource type;
 };
 
-// The kept triggers as numbers, by tick and then area name, with the pad
-// spans and area names that turn one into an event.
+// The kept triggers as numbers, by tick and then area name, with the area
+// names that turn one into an event.
 struct TriggerWrites {
     std::vector<TriggerWrite> writes;
-    std::vector<PadSpan> spans;
     QList<QString> areaNames;
     const QHash<QString, NoteRef>* noteRefs = nullptr;
 };
@@ -214,6 +213,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
             starts.push_back({ tickAtOrAfter(note.slideStartTime), area, seq, i, SlideStart });
     }
     writes.insert(writes.end(), starts.begin(), starts.end());
+    std::vector<Write>().swap(starts);
 
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
     // or ends; the area triggers when it goes from free to pressed.
@@ -269,9 +269,12 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
                     }
                 }
             }
-            writes.push_back({ tick, area, -1, best, Pad });
+            writes.push_back({ tick, area, -1, spans[std::size_t(best)].row, Pad });
         }
     }
+    // The writes name their rows; what found them goes before the sort.
+    std::vector<PadSpan>().swap(spans);
+    std::vector<qint32>().swap(byArea);
 
     // Area ranks in text order; writes by tick, rank and pass order.
     const QList<QString>& names = areas.names();
@@ -292,21 +295,30 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         sortKeys[w] = { writes[w].tick, (rank << 32) | quint64(w) };
     }
     sortPolling(sortKeys, std::less<SortKey>());
-    std::vector<Write> sorted;
-    sorted.reserve(writes.size());
-    for (const SortKey& key : sortKeys) {
+    // The writes put in that order in place, then each tick and area's
+    // writes folded into the one kept.
+    {
+        std::vector<qint32> order(sortKeys.size());
+        for (std::size_t k = 0; k < sortKeys.size(); ++k)
+            order[k] = qint32(sortKeys[k].second & 0xffffffffu);
+        std::vector<SortKey>().swap(sortKeys);
+        internal::applyOrder(writes, order);
+    }
+    std::size_t kept = 0;
+    for (std::size_t w = 0; w < writes.size(); ++w) {
         task::pollCancellation();
-        const Write& write = writes[std::size_t(key.second & 0xffffffffu)];
-        if (!sorted.empty() && sorted.back().tick == write.tick && sorted.back().area == write.area) {
-            if (write.type == SlideStart && sorted.back().seq > write.seq)
+        const Write& write = writes[w];
+        if (kept > 0 && writes[kept - 1].tick == write.tick && writes[kept - 1].area == write.area) {
+            if (write.type == SlideStart && writes[kept - 1].seq > write.seq)
                 continue;
-            sorted.back() = write;
+            writes[kept - 1] = write;
         } else {
-            sorted.push_back(write);
+            writes[kept++] = write;
         }
     }
-    writes = std::move(sorted);
-    return { std::move(writes), std::move(spans), names, &noteRefs };
+    writes.resize(kept);
+    writes.shrink_to_fit();
+    return { std::move(writes), names, &noteRefs };
 }
 
 MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& write,
@@ -318,7 +330,7 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
     event.time = tickToSeconds(write.tick);
     event.seq = write.seq;
     if (write.type == Pad) {
-        const MuriTimingRow& row = rows.at(found.spans[std::size_t(write.source)].row);
+        const MuriTimingRow& row = rows.at(write.source);
         const NoteRef ref = found.noteRefs->value(row.noteKey);
         event.seq = ref.seq;
         event.noteKey = row.noteKey;
@@ -529,8 +541,7 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
 
 namespace {
 
-// Judgements written into an action itself or into its outcome: both have
-// the same four fields.
+// Judgements written into an outcome, by the times of its action.
 template <typename Judged, typename Timed>
 bool mayJudge(const Judged& judged, const Timed& action, double x)
 {
@@ -573,70 +584,6 @@ MuriTriggerEvent ownTrigger(const MuriJudgeAction& action, double x)
 
 } // namespace
 
-bool judgeActionByTrigger(MuriJudgeAction& action, const QString& area, const MuriTriggerEvent& trigger, double x)
-{
-    Q_UNUSED(area);
-    if (!mayJudge(action, action, x) || trigger.area != action.area)
-        return false;
-    markJudged(action, action, x);
-    action.judgedBy = trigger;
-    return true;
-}
-
-void timeOutAction(MuriJudgeAction& action, double x)
-{
-    markTimedOut(action, action, x);
-}
-
-bool offerTrigger(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const MuriJudgeUnit& unit, const MuriTriggerEvent& trigger, double x)
-{
-    if (unit.touchGroupIndex < 0) {
-        if (unit.actionIndex < 0 || unit.actionIndex >= actions.size())
-            return false;
-        return judgeActionByTrigger(actions[unit.actionIndex], trigger.area, trigger, x);
-    }
-    if (unit.touchGroupIndex >= touchGroups.size())
-        return false;
-    for (qint32 member : touchGroups.at(unit.touchGroupIndex).indexes) {
-        task::pollCancellation();
-        if (member >= 0 && member < actions.size() && judgeActionByTrigger(actions[member], trigger.area, trigger, x))
-            return true;
-    }
-    return false;
-}
-
-void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const MuriJudgeUnit& unit, double x)
-{
-    if (unit.touchGroupIndex < 0) {
-        if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
-            timeOutAction(actions[unit.actionIndex], x);
-        return;
-    }
-    if (unit.touchGroupIndex >= touchGroups.size())
-        return;
-    const MuriKeyedIndexes& group = touchGroups.at(unit.touchGroupIndex);
-    int judged = 0;
-    for (qint32 member : group.indexes) {
-        task::pollCancellation();
-        if (member < 0 || member >= actions.size())
-            continue;
-        timeOutAction(actions[member], x);
-        if (actions.at(member).judged)
-            ++judged;
-    }
-    if (!(double(judged) + 1e-6 >= group.threshold))
-        return;
-    for (qint32 member : group.indexes) {
-        task::pollCancellation();
-        if (member < 0 || member >= actions.size() || actions.at(member).judged)
-            continue;
-        MuriJudgeAction& action = actions[member];
-        judgeActionByTrigger(action, action.area, ownTrigger(action, x), x);
-    }
-}
-
 namespace {
 
 // The times an action is judged by, copied out of the action so that the
@@ -651,7 +598,7 @@ struct ActionTiming {
 // The trigger replay over `eventCount` triggers in tick order: `eventTick(e)`
 // gives a trigger's tick and `eventAreas(areaIds)` every trigger's area
 // number among the actions' areas (-1 for none). The actions stay as they
-// are; the outcomes start from their judgements.
+// are; every outcome starts unjudged.
 template <typename EventTick, typename EventAreas>
 std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order, qsizetype eventCount,
@@ -674,7 +621,7 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
     for (std::size_t i = 0; i < actionCount; ++i) {
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(qsizetype(i));
-        outcomes.push_back({ action.judged, action.outsideWindow, action.missed, action.judgeTime, MuriJudgeOutcome::noTrigger });
+        outcomes.emplace_back();
         timing[i] = { action.time, action.tolerance, action.window, areaIds.numberOf(action.area) };
         fits[i] = tickFits(action.time) && tickFits(action.time + action.tolerance);
         if (fits[i])
@@ -686,13 +633,11 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
     const std::vector<qint32> eventArea = eventAreas(std::as_const(areaIds));
 
     // Per unit in judge order, its member actions and their distinct areas,
-    // as ranges of two flat lists, and the share of a touch group that
-    // completes it (none for a single action).
+    // as ranges of two flat lists.
     std::vector<qint32> members;
     std::vector<qint32> memberEnd(std::size_t(order.size()) + 1, 0);
     std::vector<qint32> unitAreas;
     std::vector<qint32> areaEnd(std::size_t(order.size()) + 1, 0);
-    std::vector<std::optional<double>> threshold(std::size_t(order.size()));
     members.reserve(actionCount);
     unitAreas.reserve(actionCount);
     std::vector<std::pair<double, qint32>> activation;
@@ -706,7 +651,6 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
                 members.push_back(unit.actionIndex);
         } else if (unit.touchGroupIndex < touchGroups.size()) {
             const MuriKeyedIndexes& group = touchGroups.at(unit.touchGroupIndex);
-            threshold[std::size_t(p)] = group.threshold;
             for (qint32 member : group.indexes) {
                 if (member >= 0 && member < actions.size())
                     members.push_back(member);
@@ -787,8 +731,10 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
                 markTimedOut(outcome, timing[std::size_t(*m)], x);
                 judged += outcome.judged ? 1 : 0;
             }
-            const std::optional<double>& share = threshold[std::size_t(p)];
-            if (share && double(judged) + 1e-6 >= *share) {
+            // The share of a touch group that completes it; none for a single action.
+            const qint32 group = order.at(p).touchGroupIndex;
+            if (group >= 0 && group < touchGroups.size()
+                && double(judged) + 1e-6 >= touchGroups.at(group).threshold) {
                 for (auto m = first; m != last; ++m) {
                     MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
                     if (!mayJudge(outcome, timing[std::size_t(*m)], x))
@@ -815,42 +761,39 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
     return outcomes;
 }
 
-// Writes the outcomes into the actions; `judgedBy(i)` gives the trigger of
-// action i when the replay judged it.
+// The outcomes with the trigger of each action the replay judged; `judgedBy(i)`
+// gives that of action i.
 template <typename JudgedBy>
-void applyOutcomes(QList<MuriJudgeAction>& actions, const std::vector<MuriJudgeOutcome>& outcomes, JudgedBy judgedBy)
+QList<MuriActionJudgement> judgementsOf(const std::vector<MuriJudgeOutcome>& outcomes, JudgedBy judgedBy)
 {
-    for (qint32 i = 0; i < actions.size(); ++i) {
+    QList<MuriActionJudgement> judgements(qsizetype(outcomes.size()));
+    for (qint32 i = 0; i < judgements.size(); ++i) {
         const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
-        MuriJudgeAction& action = actions[i];
-        action.judged = outcome.judged;
-        action.outsideWindow = outcome.outsideWindow;
-        action.missed = outcome.missed;
-        action.judgeTime = outcome.judgeTime;
+        MuriActionJudgement& judgement = judgements[i];
+        static_cast<MuriJudgeOutcome&>(judgement) = outcome;
         if (outcome.trigger != MuriJudgeOutcome::noTrigger)
-            action.judgedBy = judgedBy(i);
+            judgement.judgedBy = judgedBy(i);
     }
+    return judgements;
 }
 
 } // namespace
 
-void replayTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline)
+QList<MuriActionJudgement> replayTriggers(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline)
 {
-    if (!actionList)
-        return;
     const QList<MuriTriggerEvent>& events = timeline.events;
     const std::vector<MuriJudgeOutcome> outcomes = replayEvents(
-        *actionList, touchGroups, order, events.size(), [&](qsizetype e) { return events.at(e).tick; },
+        actions, touchGroups, order, events.size(), [&](qsizetype e) { return events.at(e).tick; },
         [&](const internal::AreaNumbers& areaIds) {
             std::vector<qint32> areas(std::size_t(events.size()));
             for (qsizetype e = 0; e < events.size(); ++e)
                 areas[std::size_t(e)] = areaIds.find(events.at(e).area);
             return areas;
         });
-    applyOutcomes(*actionList, outcomes, [&](qint32 i) {
+    return judgementsOf(outcomes, [&](qint32 i) {
         const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
-        return outcome.trigger >= 0 ? events.at(outcome.trigger) : ownTrigger(actionList->at(i), outcome.judgeTime);
+        return outcome.trigger >= 0 ? events.at(outcome.trigger) : ownTrigger(actions.at(i), outcome.judgeTime);
     });
 }
 
@@ -893,18 +836,16 @@ MuriTriggerEvent MuriChartReplay::judgedBy(qint32 action) const
     }
     if (outcome.trigger == MuriJudgeOutcome::byTouchGroup)
         return ownTrigger(m_actions.at(action), outcome.judgeTime);
-    return m_actions.at(action).judgedBy;
+    return {};
 }
 
-void replayChartTriggers(QList<MuriJudgeAction>* actionList, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
-    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+QList<MuriActionJudgement> replayChartTriggers(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order,
+    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs,
+    const QList<QString>* keys)
 {
-    if (!actionList)
-        return;
-    const MuriChartReplay replay(std::as_const(*actionList), touchGroups, order, notes, rows, noteRefs, keys);
-    // Writing the outcomes leaves the fields the replay's triggers are built from alone.
-    applyOutcomes(*actionList, replay.outcomes(), [&](qint32 i) { return replay.judgedBy(i); });
+    const MuriChartReplay replay(actions, touchGroups, order, notes, rows, noteRefs, keys);
+    return judgementsOf(replay.outcomes(), [&](qint32 i) { return replay.judgedBy(i); });
 }
 
 } // namespace vorlane::muri

@@ -60,26 +60,14 @@ MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes,
 QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction);
 
-bool judgeActionByTrigger(MuriJudgeAction& action, const QString& area, const MuriTriggerEvent& trigger, double x);
-void timeOutAction(MuriJudgeAction& action, double x);
-bool offerTrigger(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const MuriJudgeUnit& unit, const MuriTriggerEvent& trigger, double x);
-void advanceJudgeUnit(QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const MuriJudgeUnit& unit, double x);
-// Judges the actions in place, visiting only trigger and deadline ticks.
-void replayTriggers(QList<MuriJudgeAction>* actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline);
-// How the trigger replay judged one action.
-struct MuriJudgeOutcome {
-    static constexpr qint32 noTrigger = -1; // timed out, or not judged
-    static constexpr qint32 byTouchGroup = -2; // judged along with its touch group
-
-    bool judged = false;
-    bool outsideWindow = false;
-    bool missed = false;
-    double judgeTime = -1.0;
-    qint32 trigger = noTrigger; // the judging trigger's number in the replay
+// An outcome with the trigger that judged the action (an empty one when none did).
+struct MuriActionJudgement : MuriJudgeOutcome {
+    MuriTriggerEvent judgedBy;
 };
+
+// Judges the actions, visiting only trigger and deadline ticks; by action index.
+QList<MuriActionJudgement> replayTriggers(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order, const MuriTriggerTimeline& timeline);
 
 // The trigger replay of a chart, leaving the actions alone: per action its
 // outcome, and the trigger that judged it, built only on request.
@@ -95,7 +83,7 @@ public:
 
     // By action index.
     const std::vector<MuriJudgeOutcome>& outcomes() const { return m_outcomes; }
-    // What replayTriggers stores as the action's judgedBy.
+    // The trigger that judged the action; an empty one when none did.
     MuriTriggerEvent judgedBy(qint32 action) const;
 
 private:
@@ -107,8 +95,9 @@ private:
 
 // replayTriggers over buildTriggerTimeline(notes, rows, noteRefs, keys),
 // building a trigger's texts only when it judges an action.
-void replayChartTriggers(QList<MuriJudgeAction>* actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
-    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys = nullptr);
+QList<MuriActionJudgement> replayChartTriggers(const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order,
+    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs,
+    const QList<QString>* keys = nullptr);
 
 } // namespace vorlane::muri

@@ -96,8 +96,7 @@ TEST(TriggerReplay, OneTapAgainstOneTrigger)
         muri::MuriTriggerTimeline timeline;
         if (c.triggerTick >= 0)
             timeline.events.append(trigger(c.triggerTick, u"A3"_s, u"other"_s));
-        muri::replayTriggers(&actions, {}, singleUnits(1), timeline);
-        const muri::MuriJudgeAction& a = actions.at(0);
+        const muri::MuriActionJudgement a = muri::replayTriggers(actions, {}, singleUnits(1), timeline).at(0);
         EXPECT_TRUE(a.judged) << c.triggerTick;
         EXPECT_EQ(a.missed, c.missed) << c.triggerTick;
         EXPECT_DOUBLE_EQ(a.judgeTime, c.judgeTick / 180.0) << c.triggerTick;
@@ -120,8 +119,7 @@ TEST(TriggerReplay, ADeadlineJustShortOfItsTimeOut)
         muri::MuriTriggerTimeline timeline;
         if (laterTick)
             timeline.events.append(trigger(215, u"B5"_s, u"elsewhere"_s));
-        muri::replayTriggers(&actions, {}, singleUnits(1), timeline);
-        const muri::MuriJudgeAction& a = actions.at(0);
+        const muri::MuriActionJudgement a = muri::replayTriggers(actions, {}, singleUnits(1), timeline).at(0);
         EXPECT_EQ(a.judged, laterTick);
         EXPECT_EQ(a.missed, laterTick);
         if (laterTick) {
@@ -156,10 +154,10 @@ TEST(TriggerReplay, OrderAreasAndTouchGroups)
             tapAction(1.02, u"A3"_s, u"second"_s) };
         muri::MuriTriggerTimeline timeline;
         timeline.events = { trigger(180, u"A3"_s, u"p"_s), trigger(181, u"B2"_s, u"q"_s) };
-        muri::replayTriggers(&actions, {}, singleUnits(2), timeline);
-        EXPECT_EQ(actions.at(0).judgeTime, 1.0);
-        EXPECT_EQ(actions.at(0).judgedBy.noteKey, u"p"_s);
-        EXPECT_TRUE(actions.at(1).missed);
+        const QList<muri::MuriActionJudgement> judged = muri::replayTriggers(actions, {}, singleUnits(2), timeline);
+        EXPECT_EQ(judged.at(0).judgeTime, 1.0);
+        EXPECT_EQ(judged.at(0).judgedBy.noteKey, u"p"_s);
+        EXPECT_TRUE(judged.at(1).missed);
     }
     // Touch groups complete at count x 0.51: two of three members judged by
     // triggers judge the third by itself; one of two is not enough.
@@ -181,13 +179,14 @@ TEST(TriggerReplay, OrderAreasAndTouchGroups)
         muri::MuriTriggerTimeline timeline;
         for (int m = 0; m < c.triggered; ++m)
             timeline.events.append(trigger(180, areas.at(m), u"pad"_s));
-        muri::replayTriggers(&actions, { group }, { { 0, -1, 0 } }, timeline);
+        const QList<muri::MuriActionJudgement> judged
+            = muri::replayTriggers(actions, { group }, { { 0, -1, 0 } }, timeline);
         for (int m = c.triggered; m < c.members; ++m) {
-            const muri::MuriJudgeAction& a = actions.at(m);
+            const muri::MuriActionJudgement& a = judged.at(m);
             if (c.restJudgedBySelf) {
                 EXPECT_FALSE(a.missed) << c.members << "/" << c.triggered;
                 EXPECT_DOUBLE_EQ(a.judgeTime, 1.0);
-                EXPECT_EQ(a.judgedBy.noteKey, a.key);
+                EXPECT_EQ(a.judgedBy.noteKey, actions.at(m).key);
             } else {
                 EXPECT_TRUE(a.missed) << c.members << "/" << c.triggered;
             }
@@ -254,20 +253,22 @@ TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
         const QList<muri::MuriJudgeUnit> order = muri::buildJudgeOrder(set.actions, set.touchGroups, &set.groupByAction);
         const QList<muri::MuriTimingRow> rows = muri::buildJudgeTimingRows(
             notes, set.actions, &set.actionIndexByKey, set.touchGroups, &set.groupByAction, &keys);
-        QList<muri::MuriJudgeAction> viaTimeline = set.actions;
-        muri::replayTriggers(&viaTimeline, set.touchGroups, order,
-            muri::buildTriggerTimeline(notes, rows, set.noteRefs, &keys));
-        QList<muri::MuriJudgeAction> direct = set.actions;
-        muri::replayChartTriggers(&direct, set.touchGroups, order, notes, rows, set.noteRefs, &keys);
+        const QList<muri::MuriActionJudgement> viaTimeline = muri::replayTriggers(
+            set.actions, set.touchGroups, order, muri::buildTriggerTimeline(notes, rows, set.noteRefs, &keys));
+        const QList<muri::MuriActionJudgement> direct
+            = muri::replayChartTriggers(set.actions, set.touchGroups, order, notes, rows, set.noteRefs, &keys);
+        ASSERT_EQ(direct.size(), set.actions.size());
+        ASSERT_EQ(viaTimeline.size(), set.actions.size());
         int byTrigger = 0;
         for (qsizetype i = 0; i < direct.size(); ++i) {
-            const muri::MuriJudgeAction& a = direct.at(i);
-            const muri::MuriJudgeAction& b = viaTimeline.at(i);
-            EXPECT_EQ(a.judged, b.judged) << a.key.toStdString();
-            EXPECT_EQ(a.missed, b.missed) << a.key.toStdString();
-            EXPECT_EQ(a.outsideWindow, b.outsideWindow) << a.key.toStdString();
-            EXPECT_EQ(a.judgeTime, b.judgeTime) << a.key.toStdString();
-            EXPECT_TRUE(a.judgedBy == b.judgedBy) << a.key.toStdString();
+            const muri::MuriActionJudgement& a = direct.at(i);
+            const muri::MuriActionJudgement& b = viaTimeline.at(i);
+            const std::string key = set.actions.at(i).key.toStdString();
+            EXPECT_EQ(a.judged, b.judged) << key;
+            EXPECT_EQ(a.missed, b.missed) << key;
+            EXPECT_EQ(a.outsideWindow, b.outsideWindow) << key;
+            EXPECT_EQ(a.judgeTime, b.judgeTime) << key;
+            EXPECT_TRUE(a.judgedBy == b.judgedBy) << key;
             byTrigger += a.judgedBy.noteKey.isEmpty() ? 0 : 1;
         }
         EXPECT_GT(byTrigger, 0);

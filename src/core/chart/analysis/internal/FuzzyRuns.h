@@ -81,16 +81,32 @@ QList<qint64> fuzzyTimeRunKeys(const QList<Item>& items, TimeOf timeOf)
     return fuzzyTimeRuns(items, timeOf).keys;
 }
 
-// Puts `items` in `order`, a permutation of their indexes.
-template <typename Item, typename Order> void applyOrder(QList<Item>& items, const Order& order)
+// Puts `items` (a QList or std::vector) in `order`, a permutation of their
+// indexes, in place: each cycle of the permutation is walked once, moving
+// every item one step.
+template <typename List, typename Order> void applyOrder(List& items, const Order& order)
 {
-    QList<Item> sorted;
-    sorted.reserve(items.size());
-    for (qsizetype i : order) {
-        task::pollCancellation();
-        sorted.append(std::move(items[i]));
+    const qsizetype n = qsizetype(items.size());
+    std::vector<bool> placed(std::size_t(n), false);
+    auto* const data = items.data();
+    for (qsizetype start = 0; start < n; ++start) {
+        if (placed[std::size_t(start)] || qsizetype(order[start]) == start)
+            continue;
+        // The cycle through `start`: slot k takes the item at order[k].
+        auto held = std::move(data[start]);
+        qsizetype k = start;
+        for (;;) {
+            task::pollCancellation();
+            placed[std::size_t(k)] = true;
+            const qsizetype from = qsizetype(order[k]);
+            if (from == start) {
+                data[k] = std::move(held);
+                break;
+            }
+            data[k] = std::move(data[from]);
+            k = from;
+        }
     }
-    items = std::move(sorted);
 }
 
 // Reorders `items` by `less` over item indexes (the keys are built per index).
