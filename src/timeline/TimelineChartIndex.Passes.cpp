@@ -98,17 +98,36 @@ void trimNoteText(QStringView text, qsizetype& front, qsizetype& back)
 void TimelineChartIndex::buildBeatSegments(const QString& text)
 {
     m_beatSegments.clear();
+    groupAnchors(text, &m_beatSegments, nullptr);
+}
+
+QList<QList<TimelineCellRange>> TimelineChartIndex::cellRanges() const
+{
+    QList<QList<TimelineCellRange>> ranges(m_lines.size());
+    groupAnchors(m_text, nullptr, &ranges);
+    return ranges;
+}
+
+void TimelineChartIndex::groupAnchors(
+    const QString& text, QList<TimelineBeatSegment>* segments, QList<QList<TimelineCellRange>>* cellRanges) const
+{
     qsizetype total = 0;
-    for (Line& line : m_lines) {
-        line.cellRanges.clear();
-        line.cellRanges.reserve(line.columnAnchors.size());
-        total += line.columnAnchors.size();
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        total += m_lines.at(i).columnAnchors.size();
+        if (cellRanges)
+            (*cellRanges)[i].reserve(m_lines.at(i).columnAnchors.size());
     }
     if (total == 0)
         return;
 
-    QList<AnchorEntry>& entries = m_anchorEntries;
-    entries.clear();
+    // Every cell in text order with its absolute second; only while grouping.
+    struct AnchorEntry {
+        int lineIndex = 0;
+        int column = 1;
+        double second = 0.0;
+        int offset = 0;
+    };
+    QList<AnchorEntry> entries;
     entries.reserve(total);
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const Line& line = m_lines.at(i);
@@ -154,7 +173,8 @@ void TimelineChartIndex::buildBeatSegments(const QString& text)
         return range;
     };
 
-    m_beatSegments.reserve(entries.size());
+    if (segments)
+        segments->reserve(entries.size());
     qsizetype groupStart = 0;
     while (groupStart < entries.size()) {
         const AnchorEntry& head = entries.at(groupStart);
@@ -185,11 +205,15 @@ void TimelineChartIndex::buildBeatSegments(const QString& text)
             noteRange.caretOffset = int(back);
             noteRange.hasNoteText = true;
         }
-        for (qsizetype k = groupStart; k < groupEnd; ++k) {
+        for (qsizetype k = groupStart; cellRanges && k < groupEnd; ++k) {
             const AnchorEntry& entry = entries.at(k);
             TimelineCellRange range = hasText ? noteRange : singleCell(entry);
             range.column = entry.column;
-            m_lines[entry.lineIndex].cellRanges.append(range);
+            (*cellRanges)[entry.lineIndex].append(range);
+        }
+        if (!segments) {
+            groupStart = groupEnd;
+            continue;
         }
         const AnchorEntry& tail = entries.at(groupEnd - 1);
         const TimelineCellRange range = hasText ? noteRange : singleCell(tail);
@@ -210,7 +234,7 @@ void TimelineChartIndex::buildBeatSegments(const QString& text)
         segment.caretOffset = range.caretOffset;
         segment.hasNoteText = range.hasNoteText;
         segment.valid = true;
-        m_beatSegments.append(segment);
+        segments->append(segment);
         groupStart = groupEnd;
     }
 }

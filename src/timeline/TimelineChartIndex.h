@@ -67,6 +67,9 @@ public:
     const QList<vorlane::timeline::TimelineSourceAnchor>& sourceAnchors() const { return m_sourceAnchors; }
     const QList<vorlane::timeline::TimelineBeatSegment>& beatSegments() const { return m_beatSegments; }
     const QList<int>& noteLineIndexes() const { return m_noteLineIndexes; }
+    // Each line's cells with the source range of their note text (that of
+    // their beat segment, or the cell's own character); made on request.
+    QList<QList<vorlane::timeline::TimelineCellRange>> cellRanges() const;
 
     // One identity per closed note group; the line scanner takes them.
     int takeGroupId() { return m_nextGroupId++; }
@@ -81,6 +84,10 @@ private:
     void markMultiSlideGroups(int firstChanged, int lastChanged);
     void buildSourceAnchors();
     void buildBeatSegments(const QString& text);
+    // Groups the cells that start at the same time, in text order, into the
+    // segments and, where asked, each line's cell ranges.
+    void groupAnchors(const QString& text, QList<vorlane::timeline::TimelineBeatSegment>* segments,
+        QList<QList<vorlane::timeline::TimelineCellRange>>* cellRanges) const;
     void buildRenderState();
 
     int m_nextLineId = 1;
@@ -97,12 +104,4 @@ private:
     QList<vorlane::timeline::TimelineBeatSegment> m_beatSegments;
     QList<int> m_noteLineIndexes;
     UpdateStats m_stats;
-    // Scratch list of the beat-segment pass, kept for its capacity.
-    struct AnchorEntry {
-        int lineIndex = 0;
-        int column = 1;
-        double second = 0.0;
-        int offset = 0;
-    };
-    QList<AnchorEntry> m_anchorEntries;
 };

@@ -36,8 +36,8 @@ struct TimelineCellSpan {
     int lastColumn = 1;
 };
 
-// Source range of the note text of an anchor's cell; offsets are chart-text
-// offsets, end exclusive.
+// Source range of the note text of an anchor's cell (TimelineChartIndex::
+// cellRanges); offsets are chart-text offsets, end exclusive.
 struct TimelineCellRange {
     int column = 1;
     int startLine = 1;
@@ -63,8 +63,6 @@ struct TimelineIndexLine {
     TimelineScanState carryOut;
     TimelineRenderLine renderLine;
     QList<TimelineColumnAnchor> columnAnchors;
-    QList<TimelineCellSpan> cellSpans;
-    QList<TimelineCellRange> cellRanges;
     bool hasEndMarker = false;
     double endMarkerSecond = -1.0;
     bool hasNotes = false;

@@ -512,8 +512,6 @@ void LineScan::run()
     m_render.ticks.clear();
     m_render.notes.clear();
     line.columnAnchors.clear();
-    line.cellSpans.clear();
-    line.cellRanges.clear();
     line.hasEndMarker = false;
     line.endMarkerSecond = -1.0;
     line.hasNotes = false;
@@ -628,12 +626,6 @@ void LineScan::run()
     };
     if (!std::is_sorted(line.columnAnchors.cbegin(), line.columnAnchors.cend(), byColumn))
         std::stable_sort(line.columnAnchors.begin(), line.columnAnchors.end(), byColumn);
-    line.cellSpans.reserve(line.columnAnchors.size());
-    for (const TimelineColumnAnchor& anchor : std::as_const(line.columnAnchors)) {
-        TimelineCellSpan span = cellSpanAt(m_text, anchor.column);
-        span.column = std::max(anchor.column, 1);
-        line.cellSpans.append(span);
-    }
     line.carryOut = m_state;
     m_render.endSecond = std::max(m_render.endSecond, m_state.second);
 }

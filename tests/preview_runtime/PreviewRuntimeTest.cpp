@@ -696,7 +696,8 @@ TEST(PreviewRuntimeWarmup, EndsWhenDrawnOrAfter240Presents)
         TimelineNoteMarker chartFirework = tap(3.0);
         chartFirework.kind = u"touch"_s;
         chartFirework.firework = true;
-        f.runtime.setTimelineNotes({ chartFirework });
+        const QList<TimelineNoteMarker> chart { chartFirework, tap(4.0) };
+        f.runtime.setTimelineNotes(chart);
         for (int i = 0; i < 239; ++i)
             f.runtime.notePresented();
         EXPECT_FALSE(f.runtime.fireworkWarmupDone()) << drawn;
@@ -709,7 +710,8 @@ TEST(PreviewRuntimeWarmup, EndsWhenDrawnOrAfter240Presents)
             EXPECT_TRUE(f.runtime.fireworkWarmupDone());
         }
         EXPECT_EQ(f.warmupNotes(), 0);
-        EXPECT_EQ(f.runtime.frameState()->notes.size(), 1) << "the chart's own firework stays";
+        EXPECT_EQ(f.runtime.frameState()->notes, chart) << "the chart's own firework stays";
+        EXPECT_TRUE(std::as_const(f.runtime.frameState()->notes).isSharedWith(chart)) << "the list handed in, no copy";
         EXPECT_GT(f.runtime.frameState()->revision, revision);
     }
     WarmupFixture early;

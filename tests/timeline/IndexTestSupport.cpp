@@ -234,18 +234,22 @@ QString indexDifference(const TimelineChartIndex& expected, const TimelineChartI
             if (a.hasNotes != b.hasNotes || !same(a.firstNoteSecond, b.firstNoteSecond)
                 || !same(a.lastNoteSecond, b.lastNoteSecond))
                 return u"note seconds"_s;
-            if (!(e = listDifference("cellRanges", a.cellRanges, b.cellRanges,
-                      [](const TimelineCellRange& x, const TimelineCellRange& y) {
-                          return x.column == y.column && x.startOffset == y.startOffset && x.endOffset == y.endOffset
-                                  && x.startLine == y.startLine && x.startColumn == y.startColumn
-                                  && x.lastLine == y.lastLine && x.lastColumn == y.lastColumn && x.endLine == y.endLine
-                                  && x.endColumn == y.endColumn && x.hasNoteText == y.hasNoteText
-                              ? QString()
-                              : u"cell range"_s;
-                      }))
-                     .isEmpty())
-                return e;
             return QString();
+        });
+    if (!d.isEmpty())
+        return d;
+    const QList<QList<TimelineCellRange>> expectedRanges = expected.cellRanges();
+    const QList<QList<TimelineCellRange>> actualRanges = actual.cellRanges();
+    d = listDifference("cellRanges", expectedRanges, actualRanges,
+        [](const QList<TimelineCellRange>& a, const QList<TimelineCellRange>& b) {
+            return listDifference("cells", a, b, [](const TimelineCellRange& x, const TimelineCellRange& y) {
+                return x.column == y.column && x.startOffset == y.startOffset && x.endOffset == y.endOffset
+                        && x.startLine == y.startLine && x.startColumn == y.startColumn && x.lastLine == y.lastLine
+                        && x.lastColumn == y.lastColumn && x.endLine == y.endLine && x.endColumn == y.endColumn
+                        && x.hasNoteText == y.hasNoteText
+                    ? QString()
+                    : u"cell range"_s;
+            });
         });
     if (!d.isEmpty())
         return d;

@@ -139,8 +139,8 @@ TEST(TimelineSourceQueriesTest, BeatSegmentsCoverNoteTextAcrossLinesAndDecoratio
         EXPECT_EQ(segments.at(i).endSecond, segments.at(i + 1).startSecond);
     EXPECT_TRUE(std::isinf(segments.constLast().endSecond));
     // Each anchor's cell range is that of its segment.
-    EXPECT_EQ(index.lines().at(0).cellRanges.at(2).startOffset, 5);
-    EXPECT_EQ(index.lines().at(0).cellRanges.at(2).column, 5);
+    EXPECT_EQ(index.cellRanges().at(0).at(2).startOffset, 5);
+    EXPECT_EQ(index.cellRanges().at(0).at(2).column, 5);
 
     // Before the first cell (a positive offset) there is none.
     const TimelineBeatSegment none = indexOf(u"1,2,"_s, 1.0).beatSegmentAtSecond(0.5);

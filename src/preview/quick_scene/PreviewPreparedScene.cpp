@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 namespace vorlane::preview::scene {
@@ -27,7 +28,7 @@ bool fuzzyOnePlus(double a, double b)
 void append(NoteSpanIndex& index, int note, double from, double until, int link)
 {
     if (until + 1e-6 >= from)
-        index.spans.append({ note, from, until, link });
+        index.spans.append({ .noteIndex = note, .link = link, .from = from, .until = until });
 }
 
 bool isSlideKind(const QString& kind)
@@ -308,47 +309,66 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
         writeHiSpeedHistogram(notes, state.tapFlowSpeed, state.touchFlowSpeed);
     const QHash<QString, SlideHeadEntry> heads = buildSlideHeadIndex(notes);
 
-    for (int i = 0; i < notes.size(); ++i) {
-        const TimelineNoteMarker& note = notes[i];
-        const QString kind = note.kind.toLower();
-        const double t = note.time;
-        const double m = std::max(t, note.endTime);
-        const double hs = note.hiSpeed;
-        const double a = 240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 1.0;
-        const double life = 2.0 * a / 120.0;
-        if (kind == u"tap") {
-            append(guideSpans, i, t - life, t, -1);
-            append(headSpans, i, t - life, t, i);
-            append(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
-        } else if (kind == u"hold") {
-            append(guideSpans, i, t - life, m, -1);
-            append(headSpans, i, t - life, m, i);
-            append(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
-        } else if (isSlideKind(kind)) {
-            int head = i;
-            if (note.hasStarHead) {
-                const auto it = heads.constFind(vorlane::muri::slideHeadStarKey(note));
-                if (it != heads.constEnd())
-                    head = it->noteIndex;
-            }
-            const double trackLead = (240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 3.0) / 120.0;
-            append(guideSpans, i, t - life, t, head);
-            append(headSpans, i, t - life, t, head);
-            append(slideTrackSpans, i, t - trackLead, std::max({ t, note.endTime, note.slideStartTime }), -1);
-            append(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
-        } else if (kind == u"touch" || kind == u"touch_hold") {
-            const double touchLife
-                = (240.0 / std::max(std::abs(state.touchFlowSpeed * std::abs(hs)), 1e-4) + 1.0) * 2.0 / 120.0;
-            if (kind == u"touch") {
-                if (note.firework)
-                    append(fireworkSpans, i, t, t + 1.5, -1);
-                append(touchSpans, i, t - touchLife, t, -1);
-                append(touchJudgeSpans, i, t, t + 0.25, -1);
-            } else {
-                append(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
-                if (note.firework)
-                    append(fireworkSpans, i, m, m + 1.5, -1);
-                append(touchHoldSpans, i, t - touchLife, m, -1);
+    // Two passes: the first counts each layer's spans, so that every list is
+    // allocated once at its size instead of growing by doubling.
+    NoteSpanIndex* const layers[] = { &guideSpans, &headSpans, &slideTrackSpans, &judgeEffectSpans,
+        &fireworkSpans, &touchSpans, &touchJudgeSpans, &touchHoldSpans };
+    qsizetype counts[std::size(layers)] = {};
+    bool counting = true;
+    const auto place = [&](NoteSpanIndex& index, int note, double from, double until, int link) {
+        if (!counting)
+            append(index, note, from, until, link);
+        else if (until + 1e-6 >= from)
+            ++counts[std::find(std::begin(layers), std::end(layers), &index) - std::begin(layers)];
+    };
+    for (const bool pass : { true, false }) {
+        counting = pass;
+        if (!counting) {
+            for (std::size_t k = 0; k < std::size(layers); ++k)
+                layers[k]->spans.reserve(counts[k]);
+        }
+        for (int i = 0; i < notes.size(); ++i) {
+            const TimelineNoteMarker& note = notes[i];
+            const QString kind = note.kind.toLower();
+            const double t = note.time;
+            const double m = std::max(t, note.endTime);
+            const double hs = note.hiSpeed;
+            const double a = 240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 1.0;
+            const double life = 2.0 * a / 120.0;
+            if (kind == u"tap") {
+                place(guideSpans, i, t - life, t, -1);
+                place(headSpans, i, t - life, t, i);
+                place(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
+            } else if (kind == u"hold") {
+                place(guideSpans, i, t - life, m, -1);
+                place(headSpans, i, t - life, m, i);
+                place(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
+            } else if (isSlideKind(kind)) {
+                int head = i;
+                if (note.hasStarHead && !counting) {
+                    const auto it = heads.constFind(vorlane::muri::slideHeadStarKey(note));
+                    if (it != heads.constEnd())
+                        head = it->noteIndex;
+                }
+                const double trackLead = (240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 3.0) / 120.0;
+                place(guideSpans, i, t - life, t, head);
+                place(headSpans, i, t - life, t, head);
+                place(slideTrackSpans, i, t - trackLead, std::max({ t, note.endTime, note.slideStartTime }), -1);
+                place(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
+            } else if (kind == u"touch" || kind == u"touch_hold") {
+                const double touchLife
+                    = (240.0 / std::max(std::abs(state.touchFlowSpeed * std::abs(hs)), 1e-4) + 1.0) * 2.0 / 120.0;
+                if (kind == u"touch") {
+                    if (note.firework)
+                        place(fireworkSpans, i, t, t + 1.5, -1);
+                    place(touchSpans, i, t - touchLife, t, -1);
+                    place(touchJudgeSpans, i, t, t + 0.25, -1);
+                } else {
+                    place(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
+                    if (note.firework)
+                        place(fireworkSpans, i, m, m + 1.5, -1);
+                    place(touchHoldSpans, i, t - touchLife, m, -1);
+                }
             }
         }
     }

@@ -40,9 +40,9 @@ struct PreparedSceneKey {
 // index whose meaning the list fixes (the head representative of a slide).
 struct NoteSpan {
     int noteIndex = -1;
+    int link = -1;
     double from = 0.0;
     double until = 0.0;
-    int link = -1;
 };
 
 // One layer's spans with their orders by window start and end, and for two

@@ -3,6 +3,8 @@
 #include "core/chart/analysis/internal/TextAppend.h"
 #include "task/CancellationScope.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,14 +25,40 @@ void shiftOptional(double& value, double offset, bool strict)
         shift(value, offset, strict);
 }
 
+// Two seeded 64-bit hash chains over the text, window after window: a
+// 128-bit digest that changes with any byte.
+class WindowDigest {
+public:
+    void add(QByteArrayView bytes)
+    {
+        m_first = qHashBits(bytes.data(), size_t(bytes.size()), m_first);
+        m_second = qHashBits(bytes.data(), size_t(bytes.size()), m_second);
+    }
+    QByteArray result() const
+    {
+        QByteArray out(2 * sizeof(quint64), Qt::Uninitialized);
+        const quint64 values[] = { quint64(m_first), quint64(m_second) };
+        std::memcpy(out.data(), values, sizeof(values));
+        return out;
+    }
+
+private:
+    size_t m_first = size_t(0x243f6a8885a308d3ull);
+    size_t m_second = size_t(0x13198a2e03707344ull);
+};
+
 // Writes straight into a byte buffer; QByteArray's own appends cost a call
-// per character.
+// per character. With a digest the buffer is a window of kDigestWindow bytes
+// that is fed to it whenever it fills, so the text is never whole.
 class SignatureWriter {
 public:
+    static constexpr qsizetype kDigestWindow = 64 * 1024;
+
     // Exactly `reserve` bytes: a growing resize would round a long chart's
     // buffer up to the next power of two.
-    explicit SignatureWriter(qsizetype reserve)
-        : m_buffer(std::max<qsizetype>(reserve, 256), Qt::Uninitialized)
+    explicit SignatureWriter(qsizetype reserve, WindowDigest* hash = nullptr)
+        : m_buffer(hash ? kDigestWindow : std::max<qsizetype>(reserve, 256), Qt::Uninitialized)
+        , m_hash(hash)
     {
         m_data = m_buffer.data();
         m_capacity = m_buffer.size();
@@ -77,22 +105,37 @@ public:
     // The signature lives as long as its notes: the room left over is given back.
     QByteArray take()
     {
+        if (m_hash) {
+            flush();
+            return m_hash->result();
+        }
         m_buffer.resize(m_size);
         m_buffer.squeeze();
         return std::move(m_buffer);
     }
 
 private:
+    void flush()
+    {
+        m_hash->add(QByteArrayView(m_data, m_size));
+        m_size = 0;
+    }
     void room(qsizetype size)
     {
         if (Q_LIKELY(m_size + size <= m_capacity))
             return;
+        if (m_hash) {
+            flush();
+            if (size <= m_capacity)
+                return;
+        }
         m_buffer.resize(std::max(m_capacity * 2, m_size + size));
         m_data = m_buffer.data();
         m_capacity = m_buffer.size();
     }
 
     QByteArray m_buffer;
+    WindowDigest* m_hash = nullptr;
     char* m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
@@ -169,7 +212,7 @@ SimaiTimelineNotes buildTimelineNotes(const SimaiParseResult& parseResult, doubl
 {
     SimaiTimelineNotes result;
     result.notes = shiftTimelineNotes(parseResult.notes, false, offsetSeconds);
-    result.signature = timelineNotesSignature(result);
+    result.signature = timelineNotesDigest(result);
     return result;
 }
 
@@ -178,6 +221,19 @@ QByteArray timelineNotesSignature(const SimaiTimelineNotes& notes)
     if (notes.notes.isEmpty())
         return {};
     SignatureWriter writer(notes.notes.size() * 128);
+    for (const TimelineNoteMarker& note : notes.notes) {
+        task::pollCancellation();
+        appendSignatureLine(writer, note);
+    }
+    return writer.take();
+}
+
+QByteArray timelineNotesDigest(const SimaiTimelineNotes& notes)
+{
+    if (notes.notes.isEmpty())
+        return {};
+    WindowDigest digest;
+    SignatureWriter writer(0, &digest);
     for (const TimelineNoteMarker& note : notes.notes) {
         task::pollCancellation();
         appendSignatureLine(writer, note);

@@ -26,17 +26,9 @@ constexpr CategoryValues kValues[] = {
     { 2600.0, 2500.0, 5.0 }, // break
 };
 
-struct CountEvent {
+struct JudgeEvent {
     double time = 0.0;
     ProgressNoteCategory category = ProgressNoteCategory::Tap;
-};
-
-struct ScoreEvent {
-    double time = 0.0;
-    ProgressNoteCategory category = ProgressNoteCategory::Tap;
-    double awarded = 0.0;
-    double weight = 0.0;
-    bool isBreak = false;
 };
 
 // Equal within the relative tolerance of a fuzzy compare of t + 1.
@@ -47,8 +39,7 @@ bool sameTime(double a, double b)
     return std::abs(x - y) * 1e12 <= std::min(std::abs(x), std::abs(y));
 }
 
-template <typename Event>
-bool earlier(const Event& a, const Event& b)
+bool earlier(const JudgeEvent& a, const JudgeEvent& b)
 {
     return !sameTime(a.time, b.time) && a.time < b.time;
 }
@@ -70,8 +61,7 @@ NoteStatisticsPair& pairOf(NoteStatisticsCounts& counts, ProgressNoteCategory ca
     return counts.breakNotes;
 }
 
-template <typename Sample>
-qint32& counterOf(Sample& sample, ProgressNoteCategory category)
+qint32& counterOf(ProgressSample& sample, ProgressNoteCategory category)
 {
     switch (category) {
     case ProgressNoteCategory::Tap:
@@ -89,12 +79,11 @@ qint32& counterOf(Sample& sample, ProgressNoteCategory category)
 }
 
 // The last sample judged by seconds, or null.
-template <typename Sample>
-const Sample* sampleAt(const QList<Sample>& samples, double seconds)
+const ProgressSample* sampleAt(const QList<ProgressSample>& samples, double seconds)
 {
     const double limit = seconds + 0.000001;
     const auto after = std::upper_bound(samples.cbegin(), samples.cend(), limit,
-        [](double value, const Sample& sample) { return sample.time > value; });
+        [](double value, const ProgressSample& sample) { return sample.time > value; });
     return after == samples.cbegin() ? nullptr : &*std::prev(after);
 }
 
@@ -103,26 +92,21 @@ const Sample* sampleAt(const QList<Sample>& samples, double seconds)
 void PreviewProgressStatsCache::build(const QList<TimelineNoteMarker>& notes)
 {
     m_totals = {};
-    m_countSamples.clear();
-    m_scoreSamples.clear();
+    m_samples.clear();
     m_baseScoreTotal = 0.0;
     m_weightTotal = 0.0;
     m_breakCount = 0;
 
-    QList<CountEvent> countEvents;
-    QList<ScoreEvent> scoreEvents;
-    countEvents.reserve(notes.size() * 2);
-    scoreEvents.reserve(notes.size() * 2);
+    QList<JudgeEvent> events;
+    events.reserve(notes.size() * 2);
     const auto count = [&](double time, ProgressNoteCategory category) {
         const CategoryValues& values = kValues[static_cast<int>(category)];
-        const bool isBreak = category == ProgressNoteCategory::Break;
         pairOf(m_totals, category).total += 1;
         m_totals.all.total += 1;
-        countEvents.append({ time, category });
-        scoreEvents.append({ time, category, values.awarded, values.weight, isBreak });
+        events.append({ time, category });
         m_baseScoreTotal += values.base;
         m_weightTotal += values.weight;
-        if (isBreak)
+        if (category == ProgressNoteCategory::Break)
             m_breakCount += 1;
     };
 
@@ -152,27 +136,18 @@ void PreviewProgressStatsCache::build(const QList<TimelineNoteMarker>& notes)
         }
     }
 
-    std::stable_sort(countEvents.begin(), countEvents.end(), earlier<CountEvent>);
-    std::stable_sort(scoreEvents.begin(), scoreEvents.end(), earlier<ScoreEvent>);
+    std::stable_sort(events.begin(), events.end(), earlier);
 
-    ProgressCountSample running;
-    m_countSamples.reserve(countEvents.size());
-    for (const CountEvent& event : std::as_const(countEvents)) {
+    ProgressSample running;
+    m_samples.reserve(events.size());
+    for (const JudgeEvent& event : std::as_const(events)) {
+        const CategoryValues& values = kValues[static_cast<int>(event.category)];
         counterOf(running, event.category) += 1;
         running.all += 1;
+        running.score += values.awarded;
+        running.weight += values.weight;
         running.time = event.time;
-        m_countSamples.append(running);
-    }
-    ProgressScoreSample score;
-    m_scoreSamples.reserve(scoreEvents.size());
-    for (const ScoreEvent& event : std::as_const(scoreEvents)) {
-        counterOf(score, event.category) += 1;
-        score.score += event.awarded;
-        score.weight += event.weight;
-        if (event.isBreak)
-            score.breaks += 1;
-        score.time = event.time;
-        m_scoreSamples.append(score);
+        m_samples.append(running);
     }
 }
 
@@ -187,7 +162,7 @@ PreviewProgressStats PreviewProgressStatsCache::statsAt(double seconds) const
     stats.totalNotes = m_totals.all.total;
     stats.dxScoreMax = 3 * stats.totalNotes;
     stats.breakTotal = m_breakCount;
-    const ProgressScoreSample* sample = sampleAt(m_scoreSamples, seconds);
+    const ProgressSample* sample = sampleAt(m_samples, seconds);
     if (!sample)
         return stats;
     stats.judgedTap = sample->tap;
@@ -197,9 +172,9 @@ PreviewProgressStats PreviewProgressStatsCache::statsAt(double seconds) const
     stats.judgedBreak = sample->breakNotes;
     stats.combo = sample->tap + sample->hold + sample->slide + sample->touch + sample->breakNotes;
     stats.dxScore = 3 * stats.combo;
-    stats.breaksJudged = sample->breaks;
+    stats.breaksJudged = sample->breakNotes; // every judged break is a break judged
     stats.finaleRate = m_baseScoreTotal > 0.0 ? sample->score / m_baseScoreTotal * 100.0 : 0.0;
-    const double bonus = m_breakCount > 0 ? static_cast<double>(sample->breaks) / m_breakCount : 0.0;
+    const double bonus = m_breakCount > 0 ? static_cast<double>(sample->breakNotes) / m_breakCount : 0.0;
     stats.deluxeRate = (m_weightTotal > 0.0 ? sample->weight / m_weightTotal * 100.0 : 0.0) + bonus;
     return stats;
 }
@@ -211,7 +186,7 @@ namespace vorlane::preview {
 NoteStatisticsCounts noteStatisticsAt(const scene::PreviewProgressStatsCache& cache, double seconds)
 {
     NoteStatisticsCounts counts = cache.totals();
-    const scene::ProgressCountSample* sample = scene::sampleAt(cache.countSamples(), seconds);
+    const scene::ProgressSample* sample = scene::sampleAt(cache.samples(), seconds);
     if (!sample)
         return counts;
     counts.tap.judged = sample->tap;

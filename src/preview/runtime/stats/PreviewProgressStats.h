@@ -58,17 +58,12 @@ struct PreviewProgressStats {
     friend bool operator==(const PreviewProgressStats&, const PreviewProgressStats&) = default;
 };
 
-struct ProgressCountSample {
+// The running counts and score of a perfect play after one judged note.
+struct ProgressSample {
     double time = 0.0;
     qint32 tap = 0, hold = 0, slide = 0, touch = 0, breakNotes = 0, all = 0; // cumulative
-};
-
-struct ProgressScoreSample {
-    double time = 0.0;
-    qint32 tap = 0, hold = 0, slide = 0, touch = 0, breakNotes = 0; // cumulative
     double score = 0.0;
     double weight = 0.0;
-    qint32 breaks = 0;
 };
 
 // Per-chart note statistics: every note is taken as played perfectly at its
@@ -83,12 +78,11 @@ public:
     PreviewProgressStats statsAt(double seconds) const;
 
     const NoteStatisticsCounts& totals() const { return m_totals; }
-    const QList<ProgressCountSample>& countSamples() const { return m_countSamples; }
+    const QList<ProgressSample>& samples() const { return m_samples; }
 
 private:
     NoteStatisticsCounts m_totals;
-    QList<ProgressCountSample> m_countSamples;
-    QList<ProgressScoreSample> m_scoreSamples;
+    QList<ProgressSample> m_samples; // one per judged note, in judge order
     double m_baseScoreTotal = 0.0;
     double m_weightTotal = 0.0;
     qint32 m_breakCount = 0;

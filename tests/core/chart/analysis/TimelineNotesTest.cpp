@@ -158,6 +158,21 @@ TEST(TimelineNotes, SignatureLinesByKind)
     const QByteArray signature = simai::timelineNotesSignature(many);
     EXPECT_EQ(signature.count('\n'), 5000);
     EXPECT_EQ(signature.capacity(), signature.size());
+    // The digest the notes carry covers the whole text, which is hashed in
+    // windows far shorter than it: a change at its start, middle or end shows.
+    ASSERT_GT(signature.size(), 4 * 64 * 1024);
+    const QByteArray digest = simai::timelineNotesDigest(many);
+    EXPECT_EQ(digest.size(), 16);
+    SimaiParseResult parsed;
+    parsed.notes = many.notes;
+    EXPECT_EQ(simai::buildTimelineNotes(parsed, 0.0).signature, digest);
+    for (const qsizetype at : { qsizetype(0), qsizetype(2500), qsizetype(4999) }) {
+        SimaiTimelineNotes changed = many;
+        changed.notes[at].isEx = true;
+        EXPECT_NE(simai::timelineNotesDigest(changed), digest) << at;
+        changed.notes[at].isEx = false;
+        EXPECT_EQ(simai::timelineNotesDigest(changed), digest) << at;
+    }
 }
 
 TEST(TimelineNotes, SignatureFollowsWhatConsumersDraw)
@@ -165,7 +180,8 @@ TEST(TimelineNotes, SignatureFollowsWhatConsumersDraw)
     SimaiParseResult base;
     base.notes = { hold() };
     const QByteArray reference = simai::buildTimelineNotes(base, 0.0).signature;
-    EXPECT_TRUE(reference.endsWith('\n'));
+    EXPECT_TRUE(simai::timelineNotesSignature({ base.notes, {} }).endsWith('\n'));
+    EXPECT_EQ(reference, simai::timelineNotesDigest({ base.notes, {} }));
 
     struct Case {
         const char* name;
