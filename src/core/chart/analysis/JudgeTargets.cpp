@@ -38,34 +38,31 @@ double longestPathStep(const QList<QPointF>& points)
     return std::sqrt(longest);
 }
 
-// The directions of one path from each of its points to the next, and its
-// longest step. Paths come from the shared sample lists, so both are kept per
-// list in a cache of this thread (no lock); the kept copy of the list holds
-// its address, which therefore cannot name another list while cached.
-QList<QPointF> pathDirections(const QList<QPointF>& points, double* longestStep)
+// The steps of one path. Paths come from the shared sample lists, so the
+// steps are kept per list in a cache of this thread (no lock); the kept copy
+// of the list holds its address, which therefore cannot name another list
+// while cached.
+QExplicitlySharedDataPointer<MuriPathSteps> pathSteps(const QList<QPointF>& points)
 {
     struct Entry {
         QList<QPointF> points;
-        QList<QPointF> directions;
-        double longestStep = 0.0;
+        QExplicitlySharedDataPointer<MuriPathSteps> steps;
     };
     thread_local QHash<const QPointF*, Entry> cache;
     const auto found = cache.constFind(points.constData());
-    if (found != cache.constEnd() && found->points.size() == points.size()) {
-        *longestStep = found->longestStep;
-        return found->directions;
-    }
-    QList<QPointF> directions;
-    directions.reserve(points.size());
+    if (found != cache.constEnd() && found->points.size() == points.size())
+        return found->steps;
+    QExplicitlySharedDataPointer<MuriPathSteps> steps(new MuriPathSteps);
+    steps->directions.reserve(points.size());
     for (qsizetype m = 0; m < points.size(); ++m)
-        directions.append(unitDirection(points.at(std::min(m + 1, points.size() - 1)) - points.at(m)));
-    *longestStep = longestPathStep(points);
+        steps->directions.append(unitDirection(points.at(std::min(m + 1, points.size() - 1)) - points.at(m)));
+    steps->longestStep = longestPathStep(points);
     if (cache.size() >= 4096)
         cache.clear();
     if (points.isDetached() || points.constData() == nullptr)
-        return directions;
-    cache.insert(points.constData(), { points, directions, *longestStep });
-    return directions;
+        return steps;
+    cache.insert(points.constData(), { points, steps });
+    return steps;
 }
 
 } // namespace
@@ -102,7 +99,7 @@ void fillPathTarget(MuriNoteTarget& target, const QString& key, const QString& k
     target.end = std::max(start, end);
     target.duration = std::max(0.0, duration);
     target.radius = radius;
-    target.directions = pathDirections(points, &target.longestStep);
+    target.steps = pathSteps(points);
     target.points = std::move(points);
 }
 
@@ -303,7 +300,9 @@ inline bool sampleTarget(const MuriNoteTarget& target, double time, MuriTouchPoi
     const QPointF q = target.points.at(std::min(m + 1, a));
     state.position = p + (q - p) * (double(a) * f - double(m));
     state.segment = qint32(m);
-    const QPointF u = target.directions.size() == target.points.size() ? target.directions.at(m) : unitDirection(q - p);
+    const QPointF u = target.steps && target.steps->directions.size() == target.points.size()
+        ? target.steps->directions.at(m)
+        : unitDirection(q - p);
     if (std::abs(u.x()) > 1e-12 || std::abs(u.y()) > 1e-12) {
         state.direction = u;
         state.moving = true;
@@ -318,8 +317,9 @@ double pathSpeedBound(const MuriNoteTarget& target)
     const qsizetype a = target.points.size() - 1;
     if (target.pathTarget == 0 || a < 1 || target.duration <= 1e-6)
         return 0.0;
-    const bool known = target.longestStep >= 0.0 && target.directions.size() == target.points.size();
-    const double speed = (known ? target.longestStep : longestPathStep(target.points)) * double(a) / target.duration;
+    const bool known = target.steps && target.steps->directions.size() == target.points.size();
+    const double speed
+        = (known ? target.steps->longestStep : longestPathStep(target.points)) * double(a) / target.duration;
     return std::isfinite(speed) ? speed : std::numeric_limits<double>::infinity();
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QSet>
+#include <QSharedData>
 #include <QString>
 
 #include <cmath>
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace vorlane::muri {
+
+// A path's unit direction from each point to the next ((0, 0) at the last)
+// and its longest step between two points, shared by the paths of one point list.
+struct MuriPathSteps : QSharedData {
+    QList<QPointF> directions;
+    double longestStep = 0.0;
+};
 
 // Where a hand has to be: a point from start to end (a hand action), or a
 // path it follows (one slide segment or wifi lane).
@@ -31,13 +39,11 @@ struct MuriNoteTarget {
     double end = 0.0; // never below start
     double duration = 0.0; // time to run along the points
     double radius = 0.0; // stage units
-    double longestStep = -1.0; // longest step between two points; filled with the directions
     // Stage coordinates; the one-point lists of points are shared by the
     // targets at one point.
     QList<QPointF> points;
-    // A path's unit direction from each point to the next ((0, 0) at the
-    // last); filled by addPathTarget, measured on the fly when absent.
-    QList<QPointF> directions;
+    // A path's steps, filled by addPathTarget; measured on the fly when absent.
+    QExplicitlySharedDataPointer<MuriPathSteps> steps;
 };
 
 // Where one active target is at one time.
