@@ -13,6 +13,7 @@
 #include "app/ui/pet/PetMesh.h"
 #include "app/ui/pet/PetModelNode.h"
 #include "app/ui/pet/PetScene.h"
+#include "app/ui/shell/FlatTitleRow.h"
 #include "app/ui/tabs/EditorTabLayout.h"
 #include "timeline/TimelineThemeBridge.h"
 
@@ -42,6 +43,12 @@ struct FileChooserFolderForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::FileChooserFolder)
     QML_NAMED_ELEMENT(FileChooserFolder)
+};
+
+struct FlatTitleRowForeign {
+    Q_GADGET
+    QML_FOREIGN(vorlane::ui::FlatTitleRow)
+    QML_NAMED_ELEMENT(FlatTitleRow)
 };
 
 struct FoxMeshForeign {

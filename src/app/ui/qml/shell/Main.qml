@@ -180,17 +180,21 @@ ApplicationWindow {
             visible: !root.mainView
             width: parent.width
 
-            Rectangle {
+            // Drawn with the rectangles' material, so that the first frame
+            // compiles no text shader.
+            FlatTitleRow {
+                id: shellTitleRow
                 width: parent.width
                 height: Theme.windowChromeRowHeight
                 color: Theme.chromeSurfaceColor(Theme.colors.background.titleBar, root.nativeMaterialActive)
+                text: root.title
+                textColor: Theme.colors.text.chrome
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.uiFontSize
 
-                Text {
-                    anchors.centerIn: parent
-                    text: root.title
-                    color: Theme.colors.text.chrome
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.uiFontSize
+                Connections {
+                    target: Theme
+                    function onUiScaleChanged() { shellTitleRow.update() }
                 }
             }
 
