@@ -16,9 +16,10 @@ QList<NoteShapePrimitive> buildNoteShapePrimitives(const QList<TimelineNoteMarke
     QList<NoteShapePrimitive> marks;
     if (!(slideOverlay || tapOverlay || breakOverlay || touchOverlay) || notes.isEmpty())
         return marks;
-    marks.reserve(notes.size() * 2);
+    // Most notes give one mark at most; only a slide may give two, and only
+    // slides fill the set of heads.
+    marks.reserve(notes.size());
     QSet<QString> heads;
-    heads.reserve(notes.size());
 
     const auto appendText = [&](bool isBreak, double time, const QString& area) {
         NoteShapePrimitive mark;

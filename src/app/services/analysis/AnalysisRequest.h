@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/chart/parser/SimaiParseResult.h"
+#include "core/chart/parser/TimelineNoteMarker.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
 
 #include <QByteArray>
@@ -14,11 +14,12 @@ struct AnalysisRequest {
     quint64 revision = 0; // workspace revision it was built from
     quint64 generation = 0; // workspace load generation
     qint32 difficultyId = 0; // 0 when there is nothing to analyse
-    bool parsed = false; // the last three fields are filled
+    bool parsed = false; // the last two fields are filled
     QString chartText;
     double firstOffsetSeconds = 0.0;
     vorlane::simai::SimaiTimingMetadata timing;
-    SimaiParseResult parseResult;
+    // The parse's notes on the track's clock; the parse result itself is not
+    // kept, so with a chart offset the unshifted notes are not held twice.
     QList<TimelineNoteMarker> timelineNotes;
     QByteArray noteSignature;
 };

@@ -76,9 +76,11 @@ AnalysisService::Work AnalysisService::defaultWork()
 {
     Work work;
     work.parse = [](AnalysisRequest& request) {
-        request.parseResult = SimaiParser::parseForTimeline(request.chartText, request.timing);
-        task::throwIfCancelled();
-        SimaiTimelineNotes notes = simai::buildTimelineNotes(request.parseResult, request.firstOffsetSeconds);
+        SimaiTimelineNotes notes = [&] {
+            const SimaiParseResult parsed = SimaiParser::parseForTimeline(request.chartText, request.timing);
+            task::throwIfCancelled();
+            return simai::buildTimelineNotes(parsed, request.firstOffsetSeconds);
+        }();
         request.timelineNotes = std::move(notes.notes);
         request.noteSignature = std::move(notes.signature);
     };

@@ -32,7 +32,7 @@ public:
     // The two kinds of work a run does, replaceable so that tests can hold a
     // run open. Both run on a pool thread and may throw task::Cancelled.
     struct Work {
-        // Fills parseResult, timelineNotes and noteSignature of the request.
+        // Fills timelineNotes and noteSignature of the request.
         std::function<void(AnalysisRequest& request)> parse;
         std::function<DifficultyAnalysisRecord(const DifficultyAnalysisRequest&, const muri::ValidationReportCallback&)>
             analyze;
