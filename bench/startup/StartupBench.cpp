@@ -11,6 +11,8 @@
 //
 // Each prints min / median / max in milliseconds (20 runs unless given).
 // VORLANE_STARTUP_BENCH_EDITOR names another editor binary to time instead.
+// VORLANE_STARTUP_BENCH_CACHE names a cache folder that every run keeps (the
+// shader and QML caches of a second start) instead of a fresh one per run.
 
 #include "support/XcbTestClient.h"
 
@@ -47,6 +49,11 @@ QProcessEnvironment profile(const QString& home, const QString& display)
         const QString path = home + u'/' + QString::fromLatin1(folder).toLower();
         QDir().mkpath(path);
         env.insert(QString::fromLatin1(folder), path);
+    }
+    const QString keptCache = qEnvironmentVariable("VORLANE_STARTUP_BENCH_CACHE");
+    if (!keptCache.isEmpty()) {
+        QDir().mkpath(keptCache);
+        env.insert(u"XDG_CACHE_HOME"_s, keptCache);
     }
     QDir().mkpath(home + u"/xdg_config_home/Vorlane"_s);
     QFile preferences(home + u"/xdg_config_home/Vorlane/preferences_v2.json"_s);
