@@ -5,11 +5,11 @@
 // fresh process; the figure is the child's VmHWM from /proc less the parent's
 // resident size before the fork.
 //
-//   vorlane_chart_memory_bench [--stages] [--once] [size MB ...]
+//   vorlane_chart_memory_bench [--stages] [--once [--shape NAME]] [size MB ...]
 //
 // --stages also prints the peak after the document parse, the note parse, the
-// shifted timeline copy and the analysis; --once runs the first size of taps in
-// this very process, for a heap profiler.
+// shifted timeline copy and the analysis; --once runs the first size of taps
+// (or of the shape named by --shape) in this very process, for a heap profiler.
 
 #include "chart_memory/MemoryShapes.h"
 #include "common/HeapPolicy.h"
@@ -86,8 +86,15 @@ int main(int argc, char** argv)
 {
     vorlane::keepFreedHeapForReuse();
     QList<double> sizes;
+    const MemoryShape* onceShape = &memoryShapes().constFirst();
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--stages") == 0)
+        if (std::strcmp(argv[i], "--shape") == 0 && i + 1 < argc) {
+            ++i;
+            for (const MemoryShape& shape : memoryShapes()) {
+                if (std::strcmp(shape.name, argv[i]) == 0)
+                    onceShape = &shape;
+            }
+        } else if (std::strcmp(argv[i], "--stages") == 0)
             g_stages = true;
         else if (std::strcmp(argv[i], "--once") == 0)
             g_once = true;
@@ -97,7 +104,7 @@ int main(int argc, char** argv)
     if (sizes.isEmpty())
         sizes = { 0.1, 1.0, 3.0 };
     if (g_once) {
-        openAndAnalyse(generatedFile(memoryShapes().constFirst(), qint64(sizes.constFirst() * 1024 * 1024)), 0);
+        openAndAnalyse(generatedFile(*onceShape, qint64(sizes.constFirst() * 1024 * 1024)), 0);
         std::printf("\n");
         return 0;
     }
