@@ -239,7 +239,7 @@ void slideJudgePaths(benchmark::State& state)
     const QList<TimelineNoteMarker> prepared
         = vorlane::muri::prepareNoteStates(SimaiParser::parseForTimeline(text).notes);
     const QList<QString> keys = vorlane::muri::noteIdentityKeys(prepared);
-    const QHash<QString, QString> labels = vorlane::muri::buildNoteLabelMap(prepared, &keys);
+    const vorlane::muri::MuriNoteLabels labels = vorlane::muri::buildNoteLabelMap(prepared, &keys);
     const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(prepared, &keys);
     qsizetype runs = 0;
     for (auto _ : state) {

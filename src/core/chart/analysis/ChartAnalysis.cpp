@@ -83,9 +83,9 @@ void makeSlideOutcomes(AnalysisWork& w)
     const QList<QString>& keys = w.keys;
     QList<MuriSlideTiming>& timings = w.timings;
     QHash<QString, MuriSlidePathState>& pathStates = w.pathStates;
-    const QHash<QString, QString>& noteLabels = w.groundwork.noteLabels;
-    const QHash<QString, QString>& headStarNoteKeys = w.groundwork.headStarNoteKeys;
-    const QHash<QString, NoteRef>& noteRefs = w.groundwork.grouping.noteRefs;
+    const MuriNoteLabels& noteLabels = w.groundwork.noteLabels;
+    const MuriHeadStarKeys& headStarNoteKeys = w.groundwork.headStarNoteKeys;
+    const MuriNoteRefs& noteRefs = w.groundwork.grouping.noteRefs;
     std::vector<SlideOutcome>& outcomes = w.outcomes;
     outcomes.reserve(std::size_t(timings.size()));
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -285,6 +285,10 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
                     : computeWifiTiming(note, &key));
             reserveJudgeRecord(timing);
         }
+        // Only the slide timings read the pad index: a few long lists, freed
+        // while the other passes still run.
+        w->padIndex = {};
+        w->scratch = {};
         slidePassEnded(*w);
     });
 

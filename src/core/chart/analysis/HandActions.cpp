@@ -152,34 +152,6 @@ qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
     return note.insertionIndex >= 0 ? note.insertionIndex : qint32(i);
 }
 
-// buildNoteRefs into `refs` with the star keys given, when they are;
-// `distinct` tells whether no entry replaced another, so that every note's
-// key finds its own.
-void fillNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys,
-    const std::vector<NoteFacts>& facts, QHash<QString, NoteRef>& refs, bool* distinct)
-{
-    refs.reserve(notes.size());
-    qsizetype inserted = 0;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        NoteRef ref { ownSeq(note, i), note.time, note.sourceLine, note.sourceColumn, note.kind };
-        if (facts[std::size_t(i)].starHead) {
-            NoteRef head = ref;
-            head.column = noteDisplayColumn(note);
-            head.kind = u"tap"_s;
-            refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
-            refs.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), std::move(head));
-            inserted += 2;
-        } else {
-            refs.insert(noteIdentityKeyAt(notes, keys, i), std::move(ref));
-            ++inserted;
-        }
-    }
-    if (distinct)
-        *distinct = refs.size() == inserted;
-}
-
 } // namespace
 
 QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
@@ -189,11 +161,9 @@ QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
     return starKeys;
 }
 
-QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+MuriNoteRefs buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    QHash<QString, NoteRef> refs;
-    fillNoteRefs(notes, keys, nullptr, noteFacts(notes), refs, nullptr);
-    return refs;
+    return MuriNoteRefs(std::make_shared<const MuriNoteKeyIndex>(notes, keys, nullptr));
 }
 
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
@@ -208,20 +178,18 @@ namespace {
 // The actions into `actions`. With `refsDistinct`, noteRefs holds one entry
 // per note key and star key, so a note's seq is read from the note instead of
 // looked up.
-void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const QHash<QString, NoteRef>& noteRefs,
-    QHash<QString, qint32>* actionIndexByKey, const QList<QString>* keys, const QList<QString>* starKeys,
+void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs& noteRefs,
+    MuriActionIndex* actionIndexByKey, const QList<QString>* keys, const QList<QString>* starKeys,
     const std::vector<NoteFacts>& facts, bool refsDistinct, QList<MuriJudgeAction>& actions)
 {
     // At most one press per note and one more per star head.
     const qsizetype most = notes.size()
         + qsizetype(std::count_if(facts.cbegin(), facts.cend(), [](const NoteFacts& f) { return f.starHead; }));
-    if (actionIndexByKey)
-        actionIndexByKey->reserve(actionIndexByKey->size() + most);
     actions.reserve(most);
     // Actions are built in place; each goes under its key once complete.
     const auto index = [&](const MuriJudgeAction& action) {
         if (actionIndexByKey)
-            actionIndexByKey->insert(action.key, qint32(actions.size() - 1));
+            actionIndexByKey->insert(action.key, action.keySlot, qint32(actions.size() - 1));
     };
     QString area;
     double window = 0.0;
@@ -286,23 +254,24 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const QHash<QStrin
 
 } // namespace
 
-QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
-    const QList<QString>* keys)
+QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs& noteRefs,
+    MuriActionIndex* actionIndexByKey, const QList<QString>* keys)
 {
     QList<MuriJudgeAction> actions;
+    if (actionIndexByKey)
+        *actionIndexByKey = MuriActionIndex(noteRefs.index());
     fillJudgeActions(notes, noteRefs, actionIndexByKey, keys, nullptr, noteFacts(notes), false, actions);
     return actions;
 }
 
 namespace {
 QList<MuriKeyedIndexes> keyedTouchGroups(const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts,
-    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const MuriActionIndex* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
     const QList<QString>* keys);
 } // namespace
 
-MuriHandActionSet groupHandActions(
-    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
+MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+    const QList<QString>* starKeys, MuriNoteKeyIndexPtr index)
 {
     // Half-built, a long chart's grouping takes milliseconds to free, so a
     // cancel hands it to another thread.
@@ -317,8 +286,11 @@ MuriHandActionSet groupHandActions(
         fillStarKeys(notes, facts, work->ownStarKeys);
         starKeys = &work->ownStarKeys;
     }
-    bool distinct = false;
-    fillNoteRefs(notes, keys, starKeys, facts, set.noteRefs, &distinct);
+    if (!index)
+        index = std::make_shared<const MuriNoteKeyIndex>(notes, keys, starKeys);
+    const bool distinct = index->distinct();
+    set.noteRefs = MuriNoteRefs(index);
+    set.actionIndexByKey = MuriActionIndex(std::move(index));
     fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, facts, distinct, set.actions);
     set.touchGroups = keyedTouchGroups(notes, facts, &set.actionIndexByKey, &set.groupByAction, keys);
     return std::move(set);
@@ -397,7 +369,7 @@ bool codesAdjacent(AreaCode a, AreaCode b)
 
 // buildKeyedTouchGroups with the note facts read.
 QList<MuriKeyedIndexes> keyedTouchGroups(const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts,
-    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const MuriActionIndex* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
     const QList<QString>* keys)
 {
     QList<MuriKeyedIndexes> groups;
@@ -530,7 +502,7 @@ bool touchAreasAdjacent(const QString& a, const QString& b)
 }
 
 QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const MuriActionIndex* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
     const QList<QString>* keys)
 {
     return keyedTouchGroups(notes, noteFacts(notes), actionIndexByKey, groupByAction, keys);

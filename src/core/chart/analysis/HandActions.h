@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
 #include <QHash>
@@ -7,17 +8,6 @@
 #include <QString>
 
 namespace vorlane::muri {
-
-// What the analysis knows of a note by its key.
-struct NoteRef {
-    qint32 seq = -1; // noteIndex, or the list position when that is negative
-    double time = 0.0;
-    qint32 line = 1;
-    qint32 column = 1; // the display column for a star-head entry
-    QString kind; // "tap" for a star-head entry
-
-    friend bool operator==(const NoteRef&, const NoteRef&) = default;
-};
 
 // An area pressed at a judge tick by some note, and the source stored in the
 // action it judged.
@@ -90,34 +80,36 @@ struct MuriKeyedIndexes {
 
 // The hand actions of a note list with their lookups and touch groups.
 struct MuriHandActionSet {
-    QHash<QString, NoteRef> noteRefs;
+    MuriNoteRefs noteRefs;
     QList<MuriJudgeAction> actions;
-    QHash<QString, qint32> actionIndexByKey;
+    MuriActionIndex actionIndexByKey;
     QList<MuriKeyedIndexes> touchGroups;
     QHash<qint32, qint32> groupByAction; // action index -> touch group index
 };
 
 // One entry per note under its identity key and, for star heads on a button,
 // one under its slide-head star key; later notes replace earlier ones.
-// `keys`, when given, holds the notes' identity keys (noteIdentityKeys).
-QHash<QString, NoteRef> buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
+// `keys`, when given, holds the notes' identity keys (noteIdentityKeys); the
+// notes and keys must outlive the entries.
+MuriNoteRefs buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
 // Whether the note gives a press action, with its area and windows.
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance);
 // Press actions in note order, then one star-head action per distinct head.
-// The actions point into `notes`, which must outlive them unchanged.
-QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, NoteRef>& noteRefs, QHash<QString, qint32>* actionIndexByKey,
-    const QList<QString>* keys = nullptr);
-// `starKeys`, when given, holds slideHeadStarKeys(notes).
+// The actions point into `notes`, which must outlive them unchanged;
+// `noteRefs` were built from these notes, and so is the action index made.
+QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs& noteRefs,
+    MuriActionIndex* actionIndexByKey, const QList<QString>* keys = nullptr);
+// `starKeys`, when given, holds slideHeadStarKeys(notes); `index`, when
+// given, was built from the notes, keys and star keys.
 MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
-    const QList<QString>* starKeys = nullptr);
+    const QList<QString>* starKeys = nullptr, MuriNoteKeyIndexPtr index = {});
 // The slide-head star key of every note with a star head on a button, empty
 // for the other notes: built once for the passes that key star heads by it.
 QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes);
 
 // Touch groups: slots in ascending groupIndex, components of adjacent areas.
 QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,
-    const QHash<QString, qint32>* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
+    const MuriActionIndex* actionIndexByKey, QHash<qint32, qint32>* groupByAction,
     const QList<QString>* keys = nullptr);
 bool touchAreasAdjacent(const QString& a, const QString& b);
 // 0 A, 1 B, 2 D, 3 E, 4 "C", -1 otherwise.

@@ -44,7 +44,7 @@ bool isSlideKind(const QString& kind)
 }
 
 bool isSlideHeadSource(const MuriJudgeAction& action, const MuriTriggerEvent& by,
-    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+    const MuriNotesByKey& notesByKey)
 {
     if (by.fromSlideHead)
         return true;
@@ -176,7 +176,7 @@ void buildAreaIntervals(MuriJudgeState& state, const QString& area)
 } // namespace
 
 void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
-    const QHash<QString, MuriIntervalIndex>& areaIntervals, const QHash<QString, NoteRef>& noteRefs,
+    const QHash<QString, MuriIntervalIndex>& areaIntervals, const MuriNoteRefs& noteRefs,
     const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t)
 {
     if (area.isEmpty())
@@ -216,15 +216,15 @@ void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
     }
     if (!best)
         return;
-    const auto ref = noteRefs.constFind(best->noteKey);
+    const std::optional<NoteRef> ref = noteRefs.find(best->noteKey);
     source.area = trimmedUpper(best->area);
     source.tick = tickFits(best->start) ? tickAtOrAfter(best->start) : 0;
     source.time = best->start;
     source.noteKey = best->noteKey;
     source.kind = best->kind;
-    source.seq = ref != noteRefs.constEnd() ? ref->seq : -1;
-    source.line = ref != noteRefs.constEnd() ? ref->line : 1;
-    source.column = ref != noteRefs.constEnd() ? ref->column : 1;
+    source.seq = ref ? ref->seq : -1;
+    source.line = ref ? ref->line : 1;
+    source.column = ref ? ref->column : 1;
     source.fromSlideHead = false;
 }
 
@@ -309,18 +309,15 @@ MuriJudgeGroundwork buildJudgeGroundwork(
     internal::FreedAsideOnUnwind<Work> work;
     MuriJudgeGroundwork& groundwork = work->groundwork;
     const QList<QString>& starKeys = work->starKeys = slideHeadStarKeys(notes);
-    // On a long chart the label maps are made beside the grouping and targets;
-    // the pass ends before the work is freed.
-    internal::SidePasses side;
-    const int labelPass = side.start([&] {
-        fillNoteLabelMap(notes, keys, &starKeys, groundwork.noteLabels);
-        fillHeadStarNoteKeyMap(notes, keys, &starKeys, groundwork.headStarNoteKeys);
-    }, internal::besideFor(notes.size()));
-    groundwork.grouping = groupHandActions(notes, keys, &starKeys);
+    // One key index for every lookup by key; it keeps its own copies of the
+    // star keys.
+    auto index = std::make_shared<const MuriNoteKeyIndex>(notes, keys, &starKeys);
+    groundwork.noteLabels = MuriNoteLabels(index);
+    groundwork.headStarNoteKeys = MuriHeadStarKeys(index);
+    groundwork.grouping = groupHandActions(notes, keys, &starKeys, std::move(index));
     const MuriHandActionSet& g = groundwork.grouping;
     groundwork.targets = buildNoteTargets(
         notes, g.actions, g.touchGroups, g.groupByAction, true, handRadiusFromOptions(options), keys);
-    side.wait(labelPass);
     return std::move(groundwork);
 }
 
@@ -343,7 +340,7 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.noteRefs = groundwork->grouping.noteRefs;
     state.noteLabels = groundwork->noteLabels;
     state.headStarNoteKeys = groundwork->headStarNoteKeys;
-    state.notesByKey = buildNotesByKey(notes, keys);
+    state.notesByKey = MuriNotesByKey(groundwork->grouping.noteRefs.index());
     state.actions = groundwork->grouping.actions;
     state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
     state.touchGroups = groundwork->grouping.touchGroups;

@@ -23,14 +23,14 @@ namespace vorlane::muri {
 
 // Everything one judge simulation builds, pass by pass.
 struct MuriJudgeState {
-    QHash<QString, NoteRef> noteRefs;
-    QHash<QString, const TimelineNoteMarker*> notesByKey;
-    QHash<QString, QString> noteLabels;
-    QHash<QString, QString> headStarNoteKeys;
+    MuriNoteRefs noteRefs;
+    MuriNotesByKey notesByKey;
+    MuriNoteLabels noteLabels;
+    MuriHeadStarKeys headStarNoteKeys;
     QSet<QString> slideStartPartners;
     QList<MuriJudgeAction> actions; // as grouped; the replay's outcomes hold their judgements
     std::unique_ptr<const MuriChartReplay> replay;
-    QHash<QString, qint32> actionIndexByKey;
+    MuriActionIndex actionIndexByKey;
     QList<MuriKeyedIndexes> touchGroups;
     QHash<qint32, qint32> groupByAction;
     QList<MuriJudgeUnit> judgeOrder;
@@ -50,8 +50,9 @@ struct MuriJudgeState {
 struct MuriJudgeGroundwork {
     MuriHandActionSet grouping;
     QList<MuriNoteTarget> targets; // buildNoteTargets with paths and the options' hand radius
-    QHash<QString, QString> noteLabels;
-    QHash<QString, QString> headStarNoteKeys;
+    // On the grouping's key index.
+    MuriNoteLabels noteLabels;
+    MuriHeadStarKeys headStarNoteKeys;
 };
 
 MuriJudgeGroundwork buildJudgeGroundwork(
@@ -78,7 +79,7 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 // slides and wifis, then the earliest start, then the greatest seq; fills
 // `source` when there is one.
 void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
-    const QHash<QString, MuriIntervalIndex>& areaIntervals, const QHash<QString, NoteRef>& noteRefs,
+    const QHash<QString, MuriIntervalIndex>& areaIntervals, const MuriNoteRefs& noteRefs,
     const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t);
 // Early judges and same-position overlaps of the actions judged outside their window.
 void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings);

@@ -440,7 +440,7 @@ struct WalkState {
 // head share that key, so those keys are still told by their text).
 // `notesByKey` is that of the notes.
 bool identityKeysBySlot(const QList<TimelineNoteMarker>& notes, const QList<MuriNoteTarget>& targets,
-    const QHash<QString, const TimelineNoteMarker*>& notesByKey)
+    const MuriNotesByKey& notesByKey)
 {
     if (notesByKey.size() != notes.size())
         return false;
@@ -512,7 +512,7 @@ void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarg
 
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
-    const QHash<QString, const TimelineNoteMarker*>& notesByKey, const QHash<QString, QString>& headStarNoteKeys,
+    const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys,
     const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
     const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {

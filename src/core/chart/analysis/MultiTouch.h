@@ -41,7 +41,7 @@ void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarg
 // options' hand radius.
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
-    const QHash<QString, const TimelineNoteMarker*>& notesByKey, const QHash<QString, QString>& headStarNoteKeys,
+    const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys,
     const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
     const QList<QString>* keys = nullptr, const QList<MuriNoteTarget>* targets = nullptr);
 

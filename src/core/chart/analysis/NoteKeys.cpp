@@ -11,10 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::muri {
 
-namespace {
-
-} // namespace
-
 QString noteIdentityKey(const TimelineNoteMarker& note)
 {
     // Measured first and written into one exact allocation.
@@ -113,6 +109,94 @@ QString headStarNoteKey(const TimelineNoteMarker& note)
                 note.headEach ? 1 : 0 });
     return timedKey(QLatin1StringView("head_star_note"), note.time,
         { note.sourceLine, note.sourceColumn, note.startPosition, note.insertionIndex });
+}
+
+MuriNoteKeyIndex::MuriNoteKeyIndex(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
+    : m_notes(&notes)
+    , m_keys(keys)
+{
+    qsizetype heads = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (hasStarHeadOnButton(note))
+            ++heads;
+    }
+    m_slots.reserve(notes.size() + heads);
+    // In note order, a note's identity key before its star key: a later entry
+    // under a key replaces the earlier one.
+    qsizetype inserted = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        const qsizetype before = m_slots.size();
+        m_slots.insert(noteIdentityKeyAt(notes, keys, i), qint32(2 * i));
+        m_identityKeys += m_slots.size() - before;
+        ++inserted;
+        if (hasStarHeadOnButton(note)) {
+            m_slots.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), qint32(2 * i + 1));
+            ++inserted;
+        }
+    }
+    m_distinct = m_slots.size() == inserted;
+}
+
+std::optional<NoteRef> MuriNoteRefs::find(const QString& key) const
+{
+    const qint32 slot = m_index ? m_index->slotOf(key) : -1;
+    if (slot < 0)
+        return std::nullopt;
+    return at(slot);
+}
+
+NoteRef MuriNoteRefs::at(qint32 slot) const
+{
+    const TimelineNoteMarker& note = m_index->noteAt(slot);
+    const qint32 position = slot / 2;
+    NoteRef ref { note.insertionIndex >= 0 ? note.insertionIndex : position, note.time, note.sourceLine,
+        note.sourceColumn, note.kind };
+    if (slot % 2 == 1) {
+        ref.column = noteDisplayColumn(note);
+        ref.kind = u"tap"_s;
+    }
+    return ref;
+}
+
+const TimelineNoteMarker* MuriNotesByKey::value(const QString& key) const
+{
+    const qint32 slot = m_index ? m_index->slotOf(key) : -1;
+    return slot >= 0 && slot % 2 == 0 ? &m_index->noteAt(slot) : nullptr;
+}
+
+QString MuriHeadStarKeys::value(const QString& key, const QString& fallback) const
+{
+    const qint32 slot = m_index ? m_index->slotOf(key) : -1;
+    return slot >= 0 && slot % 2 == 1 ? m_index->identityKeyAt(slot) : fallback;
+}
+
+MuriActionIndex::MuriActionIndex(MuriNoteKeyIndexPtr index)
+    : m_index(std::move(index))
+    , m_actionOfSlot(m_index ? std::size_t(2 * m_index->notes().size()) : 0, -1)
+{
+}
+
+void MuriActionIndex::insert(const QString& key, qint32 slot, qint32 action)
+{
+    if (!m_index)
+        return;
+    ++m_stored;
+    // With distinct keys a note's own slot is where its key leads.
+    const qint32 to = slot >= 0 && m_index->distinct() ? slot : m_index->slotOf(key);
+    if (to >= 0)
+        m_actionOfSlot[std::size_t(to)] = action;
+}
+
+qint32 MuriActionIndex::value(const QString& key, qint32 fallback) const
+{
+    const qint32 slot = m_index ? m_index->slotOf(key) : -1;
+    if (slot < 0 || m_actionOfSlot[std::size_t(slot)] < 0)
+        return fallback;
+    return m_actionOfSlot[std::size_t(slot)];
 }
 
 qint32 noteDisplayColumn(const TimelineNoteMarker& note)

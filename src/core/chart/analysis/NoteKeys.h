@@ -2,7 +2,13 @@
 
 #include "core/chart/parser/TimelineNoteMarker.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace vorlane::muri {
 
@@ -22,6 +28,126 @@ QString slideHeadStarKey(const TimelineNoteMarker& note);
 // One key per distinct star head: the same-head key for slides sharing a head
 // on one button, otherwise a key of the note's own.
 QString headStarNoteKey(const TimelineNoteMarker& note);
+
+// Where the identity keys and slide-head star keys of one note list lead: to
+// a slot, 2 x the note's position for an identity key and 2 x it + 1 for a
+// star key (hasStarHeadOnButton), the last such note where two share a key.
+// The lookups below read notes through it instead of holding a table each;
+// the notes (and the keys, when given) must outlive it unchanged.
+class MuriNoteKeyIndex {
+public:
+    // `keys` and `starKeys`, when given, hold noteIdentityKeys(notes) and
+    // slideHeadStarKeys(notes).
+    MuriNoteKeyIndex(
+        const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys);
+
+    // -1 when no note has the key.
+    qint32 slotOf(const QString& key) const { return m_slots.value(key, -1); }
+    const TimelineNoteMarker& noteAt(qint32 slot) const { return m_notes->at(slot / 2); }
+    QString identityKeyAt(qint32 slot) const { return noteIdentityKeyAt(*m_notes, m_keys, slot / 2); }
+    const QList<TimelineNoteMarker>& notes() const { return *m_notes; }
+    // Distinct keys, and of them the identity keys.
+    qsizetype size() const { return m_slots.size(); }
+    qsizetype identityKeyCount() const { return m_identityKeys; }
+    // Whether no key leads to two notes: every note's keys lead to its own slots.
+    bool distinct() const { return m_distinct; }
+
+private:
+    const QList<TimelineNoteMarker>* m_notes = nullptr;
+    const QList<QString>* m_keys = nullptr;
+    QHash<QString, qint32> m_slots;
+    qsizetype m_identityKeys = 0;
+    bool m_distinct = true;
+};
+
+using MuriNoteKeyIndexPtr = std::shared_ptr<const MuriNoteKeyIndex>;
+
+// What the analysis knows of a note by its key.
+struct NoteRef {
+    qint32 seq = -1; // noteIndex, or the list position when that is negative
+    double time = 0.0;
+    qint32 line = 1;
+    qint32 column = 1; // the display column for a star-head entry
+    QString kind; // "tap" for a star-head entry
+
+    friend bool operator==(const NoteRef&, const NoteRef&) = default;
+};
+
+// The note entry of every identity key and star-head key of an index.
+class MuriNoteRefs {
+public:
+    MuriNoteRefs() = default;
+    explicit MuriNoteRefs(MuriNoteKeyIndexPtr index) : m_index(std::move(index)) { }
+
+    // NoteRef{} for a key no note has.
+    NoteRef value(const QString& key) const { return find(key).value_or(NoteRef {}); }
+    std::optional<NoteRef> find(const QString& key) const;
+    NoteRef at(qint32 slot) const;
+    qsizetype size() const { return m_index ? m_index->size() : 0; }
+    const MuriNoteKeyIndexPtr& index() const { return m_index; }
+
+private:
+    MuriNoteKeyIndexPtr m_index;
+};
+
+// The note of an identity key.
+class MuriNotesByKey {
+public:
+    MuriNotesByKey() = default;
+    explicit MuriNotesByKey(MuriNoteKeyIndexPtr index) : m_index(std::move(index)) { }
+
+    // nullptr for a key that is not a note's identity key.
+    const TimelineNoteMarker* value(const QString& key) const;
+    qsizetype size() const { return m_index ? m_index->identityKeyCount() : 0; }
+
+private:
+    MuriNoteKeyIndexPtr m_index;
+};
+
+// The English label of the note of a key (noteLabel; a star-head key labels
+// the star), made when asked.
+class MuriNoteLabels {
+public:
+    MuriNoteLabels() = default;
+    explicit MuriNoteLabels(MuriNoteKeyIndexPtr index) : m_index(std::move(index)) { }
+
+    // Empty for a key no note has.
+    QString value(const QString& key) const;
+
+private:
+    MuriNoteKeyIndexPtr m_index;
+};
+
+// The identity key of the note whose slide-head star key is given.
+class MuriHeadStarKeys {
+public:
+    MuriHeadStarKeys() = default;
+    explicit MuriHeadStarKeys(MuriNoteKeyIndexPtr index) : m_index(std::move(index)) { }
+
+    // `fallback` for a key that is not a star-head key.
+    QString value(const QString& key, const QString& fallback = QString()) const;
+
+private:
+    MuriNoteKeyIndexPtr m_index;
+};
+
+// The action of each key of an index: the last one stored under it.
+class MuriActionIndex {
+public:
+    MuriActionIndex() = default;
+    explicit MuriActionIndex(MuriNoteKeyIndexPtr index);
+
+    // `slot` is the key's own slot in the notes, or -1 to look the key up.
+    void insert(const QString& key, qint32 slot, qint32 action);
+    qint32 value(const QString& key, qint32 fallback = -1) const;
+    // Whether nothing was stored.
+    bool isEmpty() const { return m_stored == 0; }
+
+private:
+    MuriNoteKeyIndexPtr m_index;
+    std::vector<qint32> m_actionOfSlot;
+    qsizetype m_stored = 0;
+};
 
 // max(1, sourceColumn + 1).
 qint32 noteDisplayColumn(const TimelineNoteMarker& note);

@@ -124,62 +124,27 @@ QString trimmedUpper(const QString& text)
     return text.trimmed().toUpper();
 }
 
-QHash<QString, const TimelineNoteMarker*> buildNotesByKey(
-    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
+MuriNotesByKey buildNotesByKey(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
 {
-    QHash<QString, const TimelineNoteMarker*> map;
-    map.reserve(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        map.insert(noteIdentityKeyAt(notes, keys, i), &notes.at(i));
-    }
-    return map;
+    return MuriNotesByKey(std::make_shared<const MuriNoteKeyIndex>(notes, keys, nullptr));
 }
 
-QHash<QString, QString> buildNoteLabelMap(
+MuriNoteLabels buildNoteLabelMap(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
-    QHash<QString, QString> map;
-    fillNoteLabelMap(notes, keys, starKeys, map);
-    return map;
+    return MuriNoteLabels(std::make_shared<const MuriNoteKeyIndex>(notes, keys, starKeys));
 }
 
-void fillNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
-    const QList<QString>* starKeys, QHash<QString, QString>& map)
-{
-    map.reserve(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        map.insert(noteIdentityKeyAt(notes, keys, i), noteLabel(note, false));
-        if (hasStarHeadOnButton(note))
-            map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), noteLabel(note, true));
-    }
-}
-
-QHash<QString, QString> buildHeadStarNoteKeyMap(
+MuriHeadStarKeys buildHeadStarNoteKeyMap(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
 {
-    QHash<QString, QString> map;
-    fillHeadStarNoteKeyMap(notes, keys, starKeys, map);
-    return map;
+    return MuriHeadStarKeys(std::make_shared<const MuriNoteKeyIndex>(notes, keys, starKeys));
 }
 
-void fillHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
-    const QList<QString>* starKeys, QHash<QString, QString>& map)
+QString MuriNoteLabels::value(const QString& key) const
 {
-    qsizetype heads = 0;
-    for (const TimelineNoteMarker& note : notes) {
-        task::pollCancellation();
-        if (hasStarHeadOnButton(note))
-            ++heads;
-    }
-    map.reserve(heads);
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        if (hasStarHeadOnButton(notes.at(i)))
-            map.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)), noteIdentityKeyAt(notes, keys, i));
-    }
+    const qint32 slot = m_index ? m_index->slotOf(key) : -1;
+    return slot >= 0 ? noteLabel(m_index->noteAt(slot), slot % 2 == 1) : QString();
 }
 
 QString noteLabel(const TimelineNoteMarker& note, bool headStar)
@@ -263,8 +228,8 @@ QString actionLabel(const MuriJudgeAction& action)
     return kindWord(kind);
 }
 
-QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const TimelineNoteMarker*>& notesByKey,
-    const QHash<QString, QString>& headStarNoteKeys)
+QString targetLabel(
+    const MuriNoteTarget& target, const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys)
 {
     const QString mapped = headStarNoteKeys.value(target.key);
     const QString& lookup = mapped.isEmpty() ? target.key : mapped;
@@ -286,7 +251,7 @@ QString targetLabelOf(const MuriNoteTarget& target, const TimelineNoteMarker* no
     return word.isEmpty() ? u"note"_s : word;
 }
 
-QString resolveLabel(const QHash<QString, QString>& labels, const QString& key, const QString& fallback)
+QString resolveLabel(const MuriNoteLabels& labels, const QString& key, const QString& fallback)
 {
     QString label = labels.value(key).trimmed();
     if (label.isEmpty())
@@ -296,7 +261,7 @@ QString resolveLabel(const QHash<QString, QString>& labels, const QString& key, 
     return label;
 }
 
-QString resolveNoteLabel(const QHash<QString, QString>& noteLabels, const QHash<QString, QString>& headStarNoteKeys,
+QString resolveNoteLabel(const MuriNoteLabels& noteLabels, const MuriHeadStarKeys& headStarNoteKeys,
     const QString& key, const QString& fallback)
 {
     return resolveLabel(noteLabels, headStarNoteKeys.value(key, key), fallback);
@@ -317,24 +282,24 @@ MuriSourceKey actionSourceKey(const MuriJudgeAction& action)
     return makeSourceKey(action.time, action.seq, action.sourceLine, action.sourceColumn);
 }
 
-MuriSourceKey triggerSourceKey(const MuriTriggerEvent& event, const QHash<QString, NoteRef>& noteRefs,
-    const QHash<QString, QString>& headStarNoteKeys)
+MuriSourceKey triggerSourceKey(
+    const MuriTriggerEvent& event, const MuriNoteRefs& noteRefs, const MuriHeadStarKeys& headStarNoteKeys)
 {
     if (event.noteKey.isEmpty())
         return {};
-    const auto it = noteRefs.constFind(headStarNoteKeys.value(event.noteKey, event.noteKey));
-    if (it != noteRefs.constEnd() && it->seq >= 0)
+    const std::optional<NoteRef> it = noteRefs.find(headStarNoteKeys.value(event.noteKey, event.noteKey));
+    if (it && it->seq >= 0)
         return makeSourceKey(it->time, it->seq, it->line, it->column);
     return makeSourceKey(event.time, event.seq, event.line, event.column);
 }
 
 MuriSourceKey noteKeySourceKey(
-    const QString& key, const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys)
+    const QString& key, const MuriNoteRefs& noteRefs, const MuriHeadStarKeys& headStarNoteKeys)
 {
     if (key.isEmpty())
         return {};
-    const auto it = noteRefs.constFind(headStarNoteKeys.value(key, key));
-    if (it == noteRefs.constEnd())
+    const std::optional<NoteRef> it = noteRefs.find(headStarNoteKeys.value(key, key));
+    if (!it)
         return {};
     MuriSourceKey source = makeSourceKey(it->time, it->seq, it->line, it->column);
     source.valid = it->seq >= 0;

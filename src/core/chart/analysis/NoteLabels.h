@@ -2,6 +2,7 @@
 
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/MuriFindingText.h"
+#include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
 #include <QHash>
@@ -28,21 +29,15 @@ struct MuriSourceKey {
 
 MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column);
 
-// Lookups over one note list; a later note with the same key replaces the
-// earlier one.
-// `keys`, when given, holds the notes' identity keys (noteIdentityKeys).
-QHash<QString, const TimelineNoteMarker*> buildNotesByKey(
-    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
-// `starKeys`, when given, holds slideHeadStarKeys(notes).
-QHash<QString, QString> buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
+// Lookups over one note list, each on an index of its own; a later note with
+// the same key replaces the earlier one. `keys`, when given, holds the notes'
+// identity keys (noteIdentityKeys), `starKeys` slideHeadStarKeys(notes); the
+// notes and the lists given must outlive the lookups.
+MuriNotesByKey buildNotesByKey(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
+MuriNoteLabels buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
     const QList<QString>* starKeys = nullptr);
-QHash<QString, QString> buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes,
+MuriHeadStarKeys buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes,
     const QList<QString>* keys = nullptr, const QList<QString>* starKeys = nullptr);
-// The same two into `map`, so that a caller can own the half-built map.
-void fillNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
-    const QList<QString>* starKeys, QHash<QString, QString>& map);
-void fillHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
-    const QList<QString>* starKeys, QHash<QString, QString>& map);
 
 // English labels: "tap 3", "protected hold 5xh", "touch B2", "slide 1-5", "star 7".
 QString noteLabel(const TimelineNoteMarker& note, bool headStar);
@@ -51,21 +46,21 @@ QString slideLabelText(const TimelineNoteMarker& note);
 QString areaButtonNumber(const QString& area);
 QString kindWord(const QString& kind);
 QString actionLabel(const MuriJudgeAction& action);
-QString targetLabel(const MuriNoteTarget& target, const QHash<QString, const TimelineNoteMarker*>& notesByKey,
-    const QHash<QString, QString>& headStarNoteKeys);
+QString targetLabel(
+    const MuriNoteTarget& target, const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys);
 // targetLabel with the target's note found: `headStar` when the key is its
 // star-head key; no note labels by the target's kind.
 QString targetLabelOf(const MuriNoteTarget& target, const TimelineNoteMarker* note, bool headStar);
-QString resolveLabel(const QHash<QString, QString>& labels, const QString& key, const QString& fallback);
-QString resolveNoteLabel(const QHash<QString, QString>& noteLabels, const QHash<QString, QString>& headStarNoteKeys,
+QString resolveLabel(const MuriNoteLabels& labels, const QString& key, const QString& fallback);
+QString resolveNoteLabel(const MuriNoteLabels& noteLabels, const MuriHeadStarKeys& headStarNoteKeys,
     const QString& key, const QString& fallback);
 MuriFindingText makeGapFindingText(int likelihood, const QString& subject, const QString& other, double gapMs);
 
 MuriSourceKey actionSourceKey(const MuriJudgeAction& action);
-MuriSourceKey triggerSourceKey(const MuriTriggerEvent& event, const QHash<QString, NoteRef>& noteRefs,
-    const QHash<QString, QString>& headStarNoteKeys);
+MuriSourceKey triggerSourceKey(
+    const MuriTriggerEvent& event, const MuriNoteRefs& noteRefs, const MuriHeadStarKeys& headStarNoteKeys);
 MuriSourceKey noteKeySourceKey(
-    const QString& key, const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys);
+    const QString& key, const MuriNoteRefs& noteRefs, const MuriHeadStarKeys& headStarNoteKeys);
 MuriSourceKey noteSourceKey(const TimelineNoteMarker& note);
 MuriSourceKey targetSourceKey(const MuriNoteTarget& target);
 // The earlier of two keys by time (1e-6 s), then seq, line, column; ties keep a.

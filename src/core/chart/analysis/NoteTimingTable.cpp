@@ -186,7 +186,7 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
 }
 
 QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
-    const QList<MuriJudgeAction>& actions, const QHash<QString, qint32>* actionIndexByKey,
+    const QList<MuriJudgeAction>& actions, const MuriActionIndex* actionIndexByKey,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction,
     const QList<QString>* keys)
 {

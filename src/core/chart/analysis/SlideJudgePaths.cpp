@@ -810,7 +810,7 @@ struct PathWork {
 QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
-    const QHash<QString, QString>* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
+    const MuriNoteLabels* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
 {
     // The runs and contacts live in one place, freed aside when a cancel
     // unwinds the evaluation.
@@ -867,8 +867,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     // Contact events per target, made once.
     QList<MuriJudgeEvent>& targetEvents = work->targetEvents;
     targetEvents.reserve(targets.size());
-    QHash<QString, QString> noLabels;
-    const QHash<QString, QString>& labels = noteLabels ? *noteLabels : noLabels;
+    const MuriNoteLabels noLabels;
+    const MuriNoteLabels& labels = noteLabels ? *noteLabels : noLabels;
     for (const MuriNoteTarget& target : std::as_const(targets)) {
         task::pollCancellation();
         MuriJudgeEvent event;

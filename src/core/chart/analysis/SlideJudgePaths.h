@@ -159,7 +159,7 @@ bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const 
 QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
-    const QHash<QString, QString>* noteLabels = nullptr, const QList<QString>* keys = nullptr,
+    const MuriNoteLabels* noteLabels = nullptr, const QList<QString>* keys = nullptr,
     const QList<MuriNoteTarget>* targets = nullptr);
 
 // Copies an evaluated state's path results into the timing: the step reports

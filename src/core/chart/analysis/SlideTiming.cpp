@@ -375,8 +375,7 @@ void seedUnreportedSteps(MuriSlideTiming& timing)
 }
 
 std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const TimelineNoteMarker& note,
-    const MuriSlideTiming& timing, const QHash<QString, QString>& noteLabels,
-    const QHash<QString, QString>& headStarNoteKeys)
+    const MuriSlideTiming& timing, const MuriNoteLabels& noteLabels, const MuriHeadStarKeys& headStarNoteKeys)
 {
     const bool wifi = note.kind == u"wifi"_s;
     double judged = -1.0;
@@ -414,7 +413,7 @@ std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const Tim
 }
 
 MuriSourceKey slideFindingAnchor(const TimelineNoteMarker& note, const MuriSlideTiming& timing,
-    const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys)
+    const MuriNoteRefs& noteRefs, const MuriHeadStarKeys& headStarNoteKeys)
 {
     const ForeignReport latest = latestForeignReport(timing);
     if (latest.found) {

@@ -61,10 +61,9 @@ void seedUnreportedSteps(MuriSlideTiming& timing);
 // Subject, gap and Perfect tolerance of a slide judged outside its critical
 // window; code 6 naming the note whose contact resolved it, else code 7.
 std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const TimelineNoteMarker& note,
-    const MuriSlideTiming& timing, const QHash<QString, QString>& noteLabels,
-    const QHash<QString, QString>& headStarNoteKeys);
+    const MuriSlideTiming& timing, const MuriNoteLabels& noteLabels, const MuriHeadStarKeys& headStarNoteKeys);
 // Where the finding sits: at the resolving note when it is known, else at the slide.
 MuriSourceKey slideFindingAnchor(const TimelineNoteMarker& note, const MuriSlideTiming& timing,
-    const QHash<QString, NoteRef>& noteRefs, const QHash<QString, QString>& headStarNoteKeys);
+    const MuriNoteRefs& noteRefs, const MuriHeadStarKeys& headStarNoteKeys);
 
 } // namespace vorlane::muri

@@ -94,7 +94,7 @@ std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, internal::AreaNu
 // last key's entry is mostly the one wanted.
 class RowRefs {
 public:
-    explicit RowRefs(const QHash<QString, NoteRef>& noteRefs) : m_noteRefs(noteRefs) { }
+    explicit RowRefs(const MuriNoteRefs& noteRefs) : m_noteRefs(noteRefs) { }
 
     const NoteRef& of(const MuriTimingRow& row)
     {
@@ -110,7 +110,7 @@ public:
     }
 
 private:
-    const QHash<QString, NoteRef>& m_noteRefs;
+    const MuriNoteRefs& m_noteRefs;
     const QString* m_lastKey = nullptr;
     NoteRef m_ref;
 };
@@ -137,7 +137,7 @@ double slideHeadTriggerTime(const TimelineNoteMarker& note)
     return note.slideStartTime + d;
 }
 
-QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs)
+QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs)
 {
     const std::vector<PadSpan> spans = padSpans(rows);
     RowRefs refs(noteRefs);
@@ -181,11 +181,11 @@ struct TriggerWrite {
 struct TriggerWrites {
     std::vector<TriggerWrite> writes;
     QList<QString> areaNames;
-    const QHash<QString, NoteRef>* noteRefs = nullptr;
+    const MuriNoteRefs* noteRefs = nullptr;
 };
 
 TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
-    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+    const MuriNoteRefs& noteRefs, const QList<QString>* keys)
 {
     using Write = TriggerWrite;
     internal::AreaNumbers areas;
@@ -351,7 +351,7 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
 } // namespace
 
 MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
-    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+    const MuriNoteRefs& noteRefs, const QList<QString>* keys)
 {
     const TriggerWrites found = collectTriggerWrites(notes, rows, noteRefs, keys);
     MuriTriggerTimeline timeline;
@@ -806,7 +806,7 @@ struct MuriChartReplay::Triggers {
 
 MuriChartReplay::MuriChartReplay(const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
-    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys)
+    const MuriNoteRefs& noteRefs, const QList<QString>* keys)
     : m_actions(actions)
     , m_triggers(std::make_unique<Triggers>(Triggers { collectTriggerWrites(notes, rows, noteRefs, keys), notes, rows, keys }))
 {
@@ -841,7 +841,7 @@ MuriTriggerEvent MuriChartReplay::judgedBy(qint32 action) const
 
 QList<MuriActionJudgement> replayChartTriggers(const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order,
-    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs,
+    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs,
     const QList<QString>* keys)
 {
     const MuriChartReplay replay(actions, touchGroups, order, notes, rows, noteRefs, keys);

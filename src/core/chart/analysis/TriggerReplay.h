@@ -49,11 +49,11 @@ struct MuriJudgeUnit {
 // enters its first pad, at most 50 ms after the movement starts; NaN without one.
 double slideHeadTriggerTime(const TimelineNoteMarker& note);
 QList<MuriPadOccupancy> buildPadOccupancies(
-    const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs);
+    const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs);
 // Slide-head, slide-start and pad triggers (one per free-to-pressed change of
 // an area). Notes and rows whose ticks do not fit the clock give none.
 MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
-    const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys = nullptr);
+    const MuriNoteRefs& noteRefs, const QList<QString>* keys = nullptr);
 
 // Comma slots in order of their first note; in a slot the button-like actions
 // before the touch units; actions outside any slot last.
@@ -76,7 +76,7 @@ public:
     // Everything given must outlive the replay unchanged.
     MuriChartReplay(const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
         const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
-        const QHash<QString, NoteRef>& noteRefs, const QList<QString>* keys = nullptr);
+        const MuriNoteRefs& noteRefs, const QList<QString>* keys = nullptr);
     ~MuriChartReplay();
     MuriChartReplay(const MuriChartReplay&) = delete;
     MuriChartReplay& operator=(const MuriChartReplay&) = delete;
@@ -97,7 +97,7 @@ private:
 // building a trigger's texts only when it judges an action.
 QList<MuriActionJudgement> replayChartTriggers(const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order,
-    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const QHash<QString, NoteRef>& noteRefs,
+    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs,
     const QList<QString>* keys = nullptr);
 
 } // namespace vorlane::muri

@@ -190,7 +190,7 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
     EXPECT_EQ(set.noteRefs.size(), notes.size() + 1);
     EXPECT_EQ(set.noteRefs.value(u"missing"_s), muri::NoteRef {});
     // Built on their own from the same references, the actions are the same.
-    QHash<QString, qint32> byKey;
+    muri::MuriActionIndex byKey;
     const QList<muri::MuriJudgeAction> alone = muri::buildJudgeActions(notes, set.noteRefs, &byKey);
     ASSERT_EQ(alone.size(), set.actions.size());
     for (qsizetype i = 0; i < alone.size(); ++i) {
@@ -199,8 +199,9 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
         EXPECT_EQ(alone.at(i).seq, set.actions.at(i).seq) << i;
         EXPECT_EQ(alone.at(i).sourceColumn, set.actions.at(i).sourceColumn) << i;
         EXPECT_EQ(alone.at(i).deadlineTick, set.actions.at(i).deadlineTick) << i;
+        EXPECT_EQ(byKey.value(alone.at(i).key), i) << i;
     }
-    EXPECT_EQ(byKey, set.actionIndexByKey);
+    EXPECT_EQ(byKey.value(u"missing"_s), -1);
 }
 
 TEST(HandActions, StarHeadsAreDistinctExactlyWhenTheirHeadKeysDiffer)

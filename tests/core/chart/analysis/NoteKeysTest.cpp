@@ -1,4 +1,6 @@
 #include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
 
@@ -91,6 +93,80 @@ TEST(NoteKeys, ReleaseTimesDeadlinesAndColumns)
     EXPECT_TRUE(muri::hasStarHeadOnButton(note));
     note.mineHead = true;
     EXPECT_FALSE(muri::hasStarHeadOnButton(note));
+}
+
+// The lookups by key read the notes through one index: a key shared by two
+// notes leads to the later one, a star-head key to the star, and a key that
+// no note has (or that is of the other sort) finds nothing.
+TEST(NoteKeys, LookupsByKeyLeadToTheLastNoteOfTheKey)
+{
+    const auto note = [](const char16_t* kind, double time, qint32 position, qint32 column, qint32 index) {
+        TimelineNoteMarker n;
+        n.kind = QString::fromUtf16(kind);
+        n.time = time;
+        n.startPosition = position;
+        n.endPosition = position;
+        n.sourceLine = 2;
+        n.sourceColumn = column;
+        n.insertionIndex = index;
+        return n;
+    };
+    QList<TimelineNoteMarker> notes { note(u"tap", 1.0, 3, 0, 0), note(u"hold", 1.5, 4, 2, 1),
+        note(u"slide", 2.0, 5, 4, 2), note(u"tap", 2.5, 6, 8, 3), note(u"tap", 2.5, 6, 8, 4) };
+    notes[1].endTime = 1.75;
+    notes[2].hasStarHead = true;
+    notes[2].endPosition = 1;
+    notes[2].editSlide().slideText = u"5-1"_s;
+    // The last tap repeats the one before it, as a mine that presses nothing.
+    notes[4].mine = true;
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    ASSERT_EQ(keys.at(3), keys.at(4));
+    const QString star = muri::slideHeadStarKey(notes.at(2));
+
+    const auto index = std::make_shared<const muri::MuriNoteKeyIndex>(notes, &keys, nullptr);
+    EXPECT_EQ(index->size(), 5); // four identity keys and one star key
+    EXPECT_EQ(index->identityKeyCount(), 4);
+    EXPECT_FALSE(index->distinct());
+    EXPECT_EQ(index->slotOf(keys.at(3)), 8);
+    EXPECT_EQ(index->slotOf(star), 5);
+
+    const muri::MuriNoteRefs refs(index);
+    EXPECT_EQ(refs.value(keys.at(1)), (muri::NoteRef { 1, 1.5, 2, 2, u"hold"_s }));
+    EXPECT_EQ(refs.value(keys.at(3)).seq, 4);
+    EXPECT_EQ(refs.value(star), (muri::NoteRef { 2, 2.0, 2, 5, u"tap"_s }));
+    EXPECT_FALSE(refs.find(u"tap|9"_s).has_value());
+    EXPECT_EQ(refs.value(u"tap|9"_s), muri::NoteRef {});
+
+    const muri::MuriNotesByKey byKey(index);
+    EXPECT_EQ(byKey.size(), 4);
+    EXPECT_EQ(byKey.value(keys.at(3)), &notes.at(4));
+    EXPECT_EQ(byKey.value(keys.at(2)), &notes.at(2));
+    EXPECT_EQ(byKey.value(star), nullptr);
+    EXPECT_EQ(byKey.value(QString()), nullptr);
+
+    const muri::MuriNoteLabels labels(index);
+    EXPECT_EQ(labels.value(keys.at(0)), u"tap 3"_s);
+    EXPECT_EQ(labels.value(keys.at(1)), u"hold 4h"_s);
+    EXPECT_EQ(labels.value(keys.at(2)), u"slide 5-1"_s);
+    EXPECT_EQ(labels.value(star), u"star 5"_s);
+    EXPECT_EQ(labels.value(u"tap|9"_s), QString());
+    EXPECT_EQ(muri::resolveLabel(labels, u"tap|9"_s, u"touch"_s), u"touch"_s);
+
+    const muri::MuriHeadStarKeys heads(index);
+    EXPECT_EQ(heads.value(star), keys.at(2));
+    EXPECT_EQ(heads.value(keys.at(2), u"own"_s), u"own"_s);
+    EXPECT_EQ(heads.value(u"tap|9"_s), QString());
+
+    // The action of a shared key is the last one stored under it, even when
+    // the note the key leads to presses nothing.
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+    ASSERT_EQ(set.actions.size(), 4); // three presses and the star head
+    EXPECT_EQ(set.actionIndexByKey.value(keys.at(3)), 2);
+    EXPECT_EQ(set.actionIndexByKey.value(star), 3);
+    EXPECT_EQ(set.actionIndexByKey.value(keys.at(2)), -1); // a slide presses only by its star
+    EXPECT_EQ(set.actionIndexByKey.value(u"tap|9"_s, -7), -7);
+    EXPECT_EQ(muri::MuriActionIndex().value(keys.at(0)), -1);
+    EXPECT_TRUE(muri::MuriActionIndex(index).isEmpty());
 }
 
 TEST(StagePointsCache, ConvertsOncePerSharedList)
