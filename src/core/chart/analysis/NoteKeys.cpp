@@ -111,34 +111,94 @@ QString headStarNoteKey(const TimelineNoteMarker& note)
         { note.sourceLine, note.sourceColumn, note.startPosition, note.insertionIndex });
 }
 
+namespace {
+
+quint32 keyHash(const QString& key)
+{
+    const std::size_t hash = qHash(QStringView(key), std::size_t(0));
+    return quint32(hash ^ (quint64(hash) >> 32));
+}
+
+} // namespace
+
 MuriNoteKeyIndex::MuriNoteKeyIndex(
     const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
     : m_notes(&notes)
     , m_keys(keys)
 {
-    qsizetype heads = 0;
-    for (const TimelineNoteMarker& note : notes) {
-        task::pollCancellation();
-        if (hasStarHeadOnButton(note))
-            ++heads;
+    if (!m_keys) {
+        m_ownKeys = noteIdentityKeys(notes);
+        m_keys = &m_ownKeys;
     }
-    m_slots.reserve(notes.size() + heads);
-    // In note order, a note's identity key before its star key: a later entry
-    // under a key replaces the earlier one.
-    qsizetype inserted = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        const qsizetype before = m_slots.size();
-        m_slots.insert(noteIdentityKeyAt(notes, keys, i), qint32(2 * i));
-        m_identityKeys += m_slots.size() - before;
-        ++inserted;
-        if (hasStarHeadOnButton(note)) {
-            m_slots.insert(starKeys ? starKeys->at(i) : slideHeadStarKey(note), qint32(2 * i + 1));
-            ++inserted;
+        if (hasStarHeadOnButton(notes.at(i)))
+            m_starNotes.push_back(qint32(i));
+    }
+    m_starKeys.reserve(qsizetype(m_starNotes.size()));
+    for (const qint32 i : m_starNotes)
+        m_starKeys.append(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)));
+    // At most seven entries in ten used.
+    const std::size_t entries = std::size_t(notes.size()) + m_starNotes.size();
+    std::size_t capacity = 16;
+    while (capacity * 7 < entries * 10)
+        capacity *= 2;
+    m_table.assign(capacity, 0);
+    m_mask = capacity - 1;
+    // In note order, a note's identity key before its star key: a later entry
+    // under a key replaces the earlier one.
+    std::size_t star = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        insert(m_keys->at(i), qint32(2 * i), true);
+        if (star < m_starNotes.size() && m_starNotes[star] == i) {
+            insert(m_starKeys.at(qsizetype(star)), qint32(2 * i + 1), false);
+            ++star;
         }
     }
-    m_distinct = m_slots.size() == inserted;
+    m_distinct = std::size_t(m_size) == entries;
+}
+
+const QString& MuriNoteKeyIndex::keyAt(qint32 slot) const
+{
+    if (slot % 2 == 0)
+        return m_keys->at(slot / 2);
+    const auto it = std::lower_bound(m_starNotes.cbegin(), m_starNotes.cend(), slot / 2);
+    return m_starKeys.at(it - m_starNotes.cbegin());
+}
+
+void MuriNoteKeyIndex::insert(const QString& key, qint32 slot, bool identity)
+{
+    const quint32 hash = keyHash(key);
+    for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+        quint64& entry = m_table[at];
+        if (entry == 0) {
+            entry = (quint64(hash) << 32) | quint64(slot + 1);
+            ++m_size;
+            if (identity)
+                ++m_identityKeys;
+            return;
+        }
+        if (quint32(entry >> 32) == hash && keyAt(qint32(quint32(entry)) - 1) == key) {
+            entry = (quint64(hash) << 32) | quint64(slot + 1);
+            return;
+        }
+    }
+}
+
+qint32 MuriNoteKeyIndex::slotOf(const QString& key) const
+{
+    if (m_table.empty())
+        return -1;
+    const quint32 hash = keyHash(key);
+    for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+        const quint64 entry = m_table[at];
+        if (entry == 0)
+            return -1;
+        const qint32 slot = qint32(quint32(entry)) - 1;
+        if (quint32(entry >> 32) == hash && keyAt(slot) == key)
+            return slot;
+    }
 }
 
 std::optional<NoteRef> MuriNoteRefs::find(const QString& key) const

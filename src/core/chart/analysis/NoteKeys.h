@@ -42,20 +42,30 @@ public:
         const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys);
 
     // -1 when no note has the key.
-    qint32 slotOf(const QString& key) const { return m_slots.value(key, -1); }
+    qint32 slotOf(const QString& key) const;
     const TimelineNoteMarker& noteAt(qint32 slot) const { return m_notes->at(slot / 2); }
-    QString identityKeyAt(qint32 slot) const { return noteIdentityKeyAt(*m_notes, m_keys, slot / 2); }
+    const QString& identityKeyAt(qint32 slot) const { return m_keys->at(slot / 2); }
     const QList<TimelineNoteMarker>& notes() const { return *m_notes; }
     // Distinct keys, and of them the identity keys.
-    qsizetype size() const { return m_slots.size(); }
+    qsizetype size() const { return m_size; }
     qsizetype identityKeyCount() const { return m_identityKeys; }
     // Whether no key leads to two notes: every note's keys lead to its own slots.
     bool distinct() const { return m_distinct; }
 
 private:
+    const QString& keyAt(qint32 slot) const;
+    void insert(const QString& key, qint32 slot, bool identity);
+
     const QList<TimelineNoteMarker>* m_notes = nullptr;
-    const QList<QString>* m_keys = nullptr;
-    QHash<QString, qint32> m_slots;
+    const QList<QString>* m_keys = nullptr; // the given keys or m_ownKeys
+    QList<QString> m_ownKeys;
+    // The notes with a star key, ascending, and their keys.
+    std::vector<qint32> m_starNotes;
+    QList<QString> m_starKeys;
+    // Open addressing: (hash << 32) | (slot + 1) per entry, 0 for a free one.
+    std::vector<quint64> m_table;
+    std::size_t m_mask = 0;
+    qsizetype m_size = 0;
     qsizetype m_identityKeys = 0;
     bool m_distinct = true;
 };
