@@ -869,11 +869,18 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     targetEvents.reserve(targets.size());
     const MuriNoteLabels noLabels;
     const MuriNoteLabels& labels = noteLabels ? *noteLabels : noLabels;
+    // A slide's segment targets follow each other under one key: they share its label.
+    const QString* lastKey = nullptr;
+    QString lastLabel;
     for (const MuriNoteTarget& target : std::as_const(targets)) {
         task::pollCancellation();
         MuriJudgeEvent event;
         event.sourceKey = target.key;
-        event.sourceLabel = labels.value(target.key);
+        if (!lastKey || *lastKey != target.key) {
+            lastLabel = labels.value(target.key);
+            lastKey = &target.key;
+        }
+        event.sourceLabel = lastLabel;
         event.sourceNoteIndex = target.seq;
         event.sourceLine = target.line;
         event.sourceColumn = target.column;
