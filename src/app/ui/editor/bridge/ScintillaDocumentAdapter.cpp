@@ -8,6 +8,13 @@
 
 namespace vorlane::ui {
 
+namespace {
+
+// UTF-16 units between two kept conversion points of the mirror.
+constexpr int kCheckpointUnits = 256;
+
+} // namespace
+
 ScintillaDocumentAdapter::ScintillaDocumentAdapter(ScintillaQuick_item* editor)
     : m_editor(editor)
 {
@@ -117,7 +124,7 @@ void ScintillaDocumentAdapter::ensureCheckpoints()
     if (m_checkpointsValid)
         return;
     m_checkpoints.clear();
-    m_checkpoints.reserve(m_text.size() / 256 + 2);
+    m_checkpoints.reserve(m_text.size() / kCheckpointUnits + 2);
     m_checkpoints.append({ 0, 0 });
     const char16_t* units = reinterpret_cast<const char16_t*>(m_text.constData());
     const int size = int(m_text.size());
@@ -132,7 +139,7 @@ void ScintillaDocumentAdapter::ensureCheckpoints()
             ++i;
             bytes += u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
         }
-        if (i - last >= 256) {
+        if (i - last >= kCheckpointUnits) {
             m_checkpoints.append({ i, bytes });
             last = i;
         }
@@ -146,17 +153,37 @@ int ScintillaDocumentAdapter::checkpointCount()
     return int(m_checkpoints.size());
 }
 
-void ScintillaDocumentAdapter::applyModification(int bytePosition, int deletedUnits, const QByteArray& insertedBytes)
+void ScintillaDocumentAdapter::applyModification(
+    int bytePosition, int deletedUnits, int deletedBytes, const QByteArray& insertedBytes)
 {
     const QString inserted = QString::fromUtf8(insertedBytes);
     const int c = std::clamp(bytePosition, 0, int(send(SCI_GETLENGTH)));
     ensureCheckpoints();
     auto it = std::upper_bound(m_checkpoints.cbegin(), m_checkpoints.cend(), c,
         [](int value, const Utf16Checkpoint& point) { return value < point.bytePosition; });
-    const Utf16Checkpoint& point = *(it - 1);
+    const qsizetype before = (it - m_checkpoints.cbegin()) - 1;
+    const Utf16Checkpoint point = m_checkpoints.at(before);
     const int u = point.utf16Offset + int(send(SCI_COUNTCODEUNITS, quintptr(point.bytePosition), c));
     m_text.replace(std::clamp(u, 0, int(m_text.size())), deletedUnits, inserted);
-    m_checkpointsValid = false;
+    // Points up to the edit still hold, points inside the removed text go and
+    // points past it move with the text: an edit in a long text costs no walk
+    // over all of it.
+    const qsizetype first = before + 1;
+    qsizetype past = first;
+    while (past < m_checkpoints.size() && m_checkpoints.at(past).bytePosition <= c + deletedBytes)
+        ++past;
+    m_checkpoints.remove(first, past - first);
+    const int unitShift = int(inserted.size()) - deletedUnits;
+    const int byteShift = int(insertedBytes.size()) - deletedBytes;
+    for (qsizetype i = first; i < m_checkpoints.size(); ++i) {
+        m_checkpoints[i].utf16Offset += unitShift;
+        m_checkpoints[i].bytePosition += byteShift;
+    }
+    // A gap grown over a few spacings is walked at every lookup inside it; the
+    // points are laid out again at the next lookup instead.
+    const int next = first < m_checkpoints.size() ? m_checkpoints.at(first).utf16Offset : int(m_text.size());
+    if (next - point.utf16Offset > 4 * kCheckpointUnits)
+        m_checkpointsValid = false;
 }
 
 int ScintillaDocumentAdapter::toBytePosition(int utf16Position)

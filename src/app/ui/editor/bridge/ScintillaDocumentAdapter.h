@@ -29,7 +29,7 @@ public:
     void resetDocuments();
     void reloadText();
     // Mirror update after one core modification at a byte position.
-    void applyModification(int bytePosition, int deletedUnits, const QByteArray& insertedBytes);
+    void applyModification(int bytePosition, int deletedUnits, int deletedBytes, const QByteArray& insertedBytes);
 
     int toBytePosition(int utf16Position);
     int toUtf16Position(int bytePosition);

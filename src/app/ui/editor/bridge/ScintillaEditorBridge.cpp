@@ -319,7 +319,8 @@ void ScintillaEditorBridge::onEditorNotification(const ScintillaQuick_notificati
         const int inserted = deletion ? 0 : units;
         if (m_styler.followShown() && m_followCaret >= p)
             m_followCaret = inserted + std::max(p, m_followCaret - deleted);
-        m_adapter.applyModification(int(notification.position), deleted, deletion ? QByteArray() : notification.text);
+        m_adapter.applyModification(int(notification.position), deleted, deletion ? int(notification.length) : 0,
+            deletion ? QByteArray() : notification.text);
         m_styler.textChanged(line, int(notification.linesAdded), int(notification.position),
             deletion ? 0 : int(notification.length), deletion ? int(notification.length) : 0);
         // Styled before the core lays the changed line out, so a long line is

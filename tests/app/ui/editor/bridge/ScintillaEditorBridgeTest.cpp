@@ -288,26 +288,67 @@ TEST(ScintillaEditorBridge, PositionConversionsAcrossSurrogatesAndCheckpoints)
     auto& adapter = f.bridge->documentAdapter();
     ASSERT_EQ(adapter.text(), f.harness.model->chartText());
     EXPECT_GE(adapter.checkpointCount(), 4);
-    // Walk every character boundary: the byte position of a prefix is its UTF-8 length.
-    const QString& text = adapter.text();
-    for (int u = 0; u <= text.size(); ++u) {
-        if (u > 0 && u < text.size() && text.at(u).isLowSurrogate())
-            continue;
-        const int bytes = int(text.left(u).toUtf8().size());
-        ASSERT_EQ(adapter.toBytePosition(u), bytes) << u;
-        ASSERT_EQ(adapter.toUtf16Position(bytes), u) << u;
-    }
-    EXPECT_EQ(adapter.toBytePosition(-5), 0);
-    EXPECT_EQ(adapter.toBytePosition(int(text.size()) + 9), int(text.toUtf8().size()));
+    // Walks every character boundary: the byte position of a prefix is its UTF-8 length.
+    const auto conversionsHold = [&](const char* step) {
+        const QString& text = adapter.text();
+        ASSERT_EQ(text, f.harness.model->chartText()) << step;
+        int bytes = 0;
+        for (int u = 0; u <= text.size(); ++u) {
+            if (u > 0 && text.at(u - 1).isHighSurrogate())
+                continue;
+            ASSERT_EQ(adapter.toBytePosition(u), bytes) << step << " at " << u;
+            ASSERT_EQ(adapter.toUtf16Position(bytes), u) << step << " at " << u;
+            if (u < text.size())
+                bytes += text.at(u).isHighSurrogate() ? 4 : int(QString(text.at(u)).toUtf8().size());
+        }
+        EXPECT_EQ(adapter.toBytePosition(-5), 0) << step;
+        EXPECT_EQ(adapter.toBytePosition(int(text.size()) + 9), bytes) << step;
+    };
+    conversionsHold("opened");
 
-    // The mirror follows edits before and after checkpoints.
-    f.bridge->setCursorPosition(600);
-    f.type(u"x"_s);
-    f.bridge->setCursorPosition(3);
-    f.key(Qt::Key_Backspace);
-    EXPECT_EQ(adapter.text(), f.harness.model->chartText());
+    // The mirror and its conversion points follow edits before, across and after
+    // the points: insertions of every width, a deletion over several points, a
+    // paste long enough to lay the points out again, and their undos.
+    struct Edit {
+        const char* name;
+        int anchor;
+        int caret;
+        QString typed;
+    };
+    const QList<Edit> edits = {
+        { "a letter past several points", 600, 600, u"x"_s },
+        { "a backspace before the first point", 3, 3, QString() },
+        { "letters of two, three and four bytes", 300, 300, u"\u00e9\u4e66\U0001F600"_s },
+        { "a deletion over several points", 200, 900, QString() },
+        { "a selection replaced by a wide letter", 40, 700, u"\U0001F600"_s },
+        { "a long paste", 100, 100, QString(3000, u'\u00e9') },
+    };
+    for (const Edit& edit : edits) {
+        f.bridge->select(edit.anchor, edit.caret);
+        if (edit.typed.isEmpty()) {
+            f.key(Qt::Key_Backspace);
+        } else {
+            vorlane::ui::SelectionEditResult replace;
+            replace.applied = true;
+            replace.hasReplacement = true;
+            replace.replaceStart = std::min(edit.anchor, edit.caret);
+            replace.replaceEnd = std::max(edit.anchor, edit.caret);
+            replace.replacement = edit.typed;
+            replace.anchor = replace.caret = replace.replaceStart + int(edit.typed.size());
+            ASSERT_TRUE(f.bridge->applyEditResult(replace)) << edit.name;
+        }
+        conversionsHold(edit.name);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    for (int i = 0; i < edits.size(); ++i) {
+        f.bridge->undo();
+        conversionsHold("an undo");
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
     adapter.reloadText();
-    EXPECT_EQ(adapter.text(), f.harness.model->chartText());
+    conversionsHold("reloaded");
 }
 
 TEST(ScintillaEditorBridge, BookmarksFollowLineEditsAndReachTheModel)
