@@ -13,16 +13,29 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::XcbTestClient;
 
 namespace {
+
+// Runnable threads per core over the last minute, at least 1: on a loaded
+// machine the interface thread gets only a share of a core, and a bound on
+// time scales with it.
+double machineLoadFactor()
+{
+    double load = 0;
+    if (getloadavg(&load, 1) != 1)
+        return 1.0;
+    return std::max(1.0, load / std::max(1, QThread::idealThreadCount()));
+}
 
 class HostileChartProcessTest : public ::testing::Test {
 protected:
@@ -82,6 +95,23 @@ protected:
         xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
     }
 
+    // Types a digit, then undoes it, `count` keys in all; each key's time from
+    // sending it until the title's dirty mark shows it applied, in key order.
+    static void typeAndUndo(XcbTestClient& x, std::uint32_t window, int count, QList<qint64>* delays)
+    {
+        for (int i = 0; i < count; ++i) {
+            const bool typing = i % 2 == 0;
+            QElapsedTimer timer;
+            timer.start();
+            ASSERT_TRUE(xdotool(typing ? QStringList { u"type"_s, u"1"_s } : QStringList { u"key"_s, u"ctrl+z"_s }));
+            const bool applied
+                = QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s) == typing; }, 60000);
+            ASSERT_TRUE(applied) << "key " << i << " was never applied; title "
+                                 << x.windowTitle(window).toStdString();
+            delays->append(timer.elapsed());
+        }
+    }
+
     static void kill(QProcess& process)
     {
         ::kill(pid_t(process.processId()), SIGKILL);
@@ -94,34 +124,56 @@ protected:
 } // namespace
 
 // One difficulty is a single invalid token of two million letters: the syntax
-// list quotes a short excerpt of it, so typing keeps its pace from the start.
+// list quotes a short excerpt of it, and the editor lays out, styles and
+// checks the line without holding up the keys typed into it.
 TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
 {
-    const QByteArray chart = "&title=Hostile\n&inote_4=" + QByteArray(2'000'000, 'x') + "\n";
-    const QString path = putChart(u"long"_s, u"maidata.txt"_s, chart);
     XcbTestClient x(display());
     ASSERT_TRUE(x.isConnected());
+    // The first start of a profile compiles the window's shaders. On the software
+    // rasterizer of a machine without a graphics card that holds the render thread
+    // for more than a second at the first frame of the workbench, and the interface
+    // thread waits for it at its next frame, whatever the chart: a three-line chart
+    // shows the same wait. A first start on a small chart leaves the compiled
+    // shaders in the profile's cache, where every later start finds them.
+    {
+        const QString warm = putChart(u"warm"_s, u"maidata.txt"_s, "&title=Warm\n&inote_4=1,2,E\n");
+        QProcess process;
+        const std::uint32_t window = start(process, x, warm, u"Warm"_s);
+        ASSERT_NE(window, 0u);
+        focusEditor(x, window);
+        QList<qint64> delays;
+        typeAndUndo(x, window, 2, &delays);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(x.requestClose(window));
+        if (!process.waitForFinished(30000))
+            kill(process);
+    }
+    const QByteArray chart = "&title=Hostile\n&inote_4=" + QByteArray(2'000'000, 'x') + "\n";
+    const QString path = putChart(u"long"_s, u"maidata.txt"_s, chart);
     QProcess process;
     const std::uint32_t window = start(process, x, path, u"Hostile"_s);
     ASSERT_NE(window, 0u);
     focusEditor(x, window);
-    // Each key toggles the dirty mark of the title: a typed digit, then its undo.
+    // The keys start at the first frame, while the start-up still builds the
+    // workbench and opens the chart; each key's time includes starting xdotool
+    // and polling the title (tens of milliseconds with a three-line chart).
     QList<qint64> delays;
-    for (int i = 0; i < 6; ++i) {
-        const bool typing = i % 2 == 0;
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(xdotool(typing ? QStringList { u"type"_s, u"1"_s } : QStringList { u"key"_s, u"ctrl+z"_s }));
-        const bool applied
-            = QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s) == typing; }, 60000);
-        ASSERT_TRUE(applied) << "key " << i << " was never applied; title " << x.windowTitle(window).toStdString();
-        delays.append(timer.elapsed());
-    }
-    std::sort(delays.begin(), delays.end());
-    // Well above the pace a user feels on a loaded two-core machine, far below the minutes it took.
-    EXPECT_LT(delays.at(delays.size() / 2), 1500) << "median of the key delays";
-    for (qint64 delay : delays)
-        std::printf("key applied after %lld ms\n", static_cast<long long>(delay));
+    typeAndUndo(x, window, 8, &delays);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < delays.size(); ++i)
+        std::printf("key %d applied after %lld ms\n", i, static_cast<long long>(delays.at(i)));
+    QList<qint64> sorted = delays;
+    std::sort(sorted.begin(), sorted.end());
+    // Typed at a pace the user does not feel. The first key also waits for the
+    // start-up, which still builds the workbench and opens the chart when the
+    // first frame is drawn (a three-line chart waits for it too), so it has a
+    // bound of its own.
+    const double factor = machineLoadFactor();
+    EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
+    EXPECT_LT(double(*std::max_element(delays.cbegin() + 1, delays.cend())), 1000.0 * factor)
+        << "slowest key after the first";
+    EXPECT_LT(double(delays.constFirst()), 3000.0 * factor) << "first key";
     kill(process);
 }
 
