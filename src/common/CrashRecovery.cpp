@@ -98,7 +98,7 @@ void appendSignalBeaconLine(int signalNumber) noexcept
     for (std::size_t i = 0; i < count; ++i)
         line[n++] = digits[i];
     line[n] = '\0';
-    logging::appendStartupBeaconLine(line);
+    logging::appendStartupBeaconLineSynced(line);
 }
 
 } // namespace
@@ -176,7 +176,7 @@ void signalHandler(int signalNumber, siginfo_t*, void*)
 
 void terminateHandler()
 {
-    logging::appendStartupBeaconLine("crash/terminate_handler");
+    logging::appendStartupBeaconLineSynced("crash/terminate_handler");
     writeActiveSnapshot();
     if (g_previousTerminate && g_previousTerminate != terminateHandler)
         g_previousTerminate();

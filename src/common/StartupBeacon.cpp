@@ -8,6 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vorlane::logging {
@@ -42,6 +50,15 @@ CrashFilePath& beaconFilePath()
     return g_beaconPath;
 }
 
+namespace {
+constinit std::atomic<FileSyncFunction> g_fileSync { nullptr };
+} // namespace
+
+void setBeaconFileSync(FileSyncFunction sync) noexcept
+{
+    g_fileSync.store(sync, std::memory_order_release);
+}
+
 CrashFilePath& shadowFilePath()
 {
     return g_shadowPath;
@@ -56,6 +73,121 @@ constexpr int kMaxPathChars = 1024;
 QString beaconFileName()
 {
     return QStringLiteral("vorlane_startup_beacon_%1.txt").arg(cachedProcessId());
+}
+
+int syncFile(int fd) noexcept
+{
+    const internal::FileSyncFunction sync = internal::g_fileSync.load(std::memory_order_acquire);
+    return sync ? sync(fd) : ::fsync(fd);
+}
+
+void syncBeaconFile() noexcept
+{
+    const char* path = internal::beaconFilePath().load();
+    if (!path || !*path)
+        return;
+    const int fd = raw::openExistingForAppend(path);
+    if (fd < 0)
+        return;
+    syncFile(fd);
+    ::close(fd);
+}
+
+// Lines are written as they come, so a process that dies keeps them in the page
+// cache; getting them onto the disk (against the machine going down) is this
+// thread's job, one sync per batch of lines, so that no caller waits for the disk.
+// Callers wake it through an eventfd: one write() each, no locks.
+constinit std::atomic<int> g_syncWake { -1 };
+
+void runSyncThread(int wake)
+{
+    ::pthread_setname_np(::pthread_self(), "beacon-sync");
+    for (;;) {
+        std::uint64_t pending = 0;
+        const ssize_t n = ::read(wake, &pending, sizeof pending);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return;
+        syncBeaconFile();
+    }
+}
+
+// At exit the lines left go to disk on the exiting thread, and so does any line
+// written after it. The thread is not waited for: a sync that hangs must not keep
+// the process from ending.
+void syncAtExit()
+{
+    // The eventfd stays open: a line written concurrently may still hold its number.
+    g_syncWake.store(-1, std::memory_order_release);
+    syncBeaconFile();
+}
+
+void startSyncThread()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    const int wake = ::eventfd(0, EFD_CLOEXEC);
+    if (wake < 0)
+        return;
+    // The thread takes no asynchronous signals; they stay with the program's threads.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    bool running = false;
+    try {
+        std::thread(runSyncThread, wake).detach();
+        running = true;
+    } catch (...) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!running) {
+        ::close(wake);
+        return;
+    }
+    g_syncWake.store(wake, std::memory_order_release);
+    std::atexit(syncAtExit);
+}
+
+// Hands the sync to the thread; false when there is none to take it.
+bool requestSync() noexcept
+{
+    const int wake = g_syncWake.load(std::memory_order_acquire);
+    if (wake < 0)
+        return false;
+    const std::uint64_t one = 1;
+    ssize_t n;
+    do {
+        n = ::write(wake, &one, sizeof one);
+    } while (n < 0 && errno == EINTR);
+    return n == sizeof one;
+}
+
+// Opens, writes the line in one call, syncs it here or has the thread do it, closes.
+bool writeBeaconLine(const char* line, bool syncHere) noexcept
+{
+    if (!line)
+        return false;
+    const char* path = internal::beaconFilePath().load();
+    if (!path || !*path)
+        return false;
+    const int fd = raw::openExistingForAppend(path);
+    if (fd < 0)
+        return false;
+    // One write per line, so appends of several threads never interleave.
+    char buffer[4097];
+    std::size_t n = raw::cStringLength(line, 4096);
+    for (std::size_t i = 0; i < n; ++i)
+        buffer[i] = line[i];
+    buffer[n++] = '\n';
+    raw::writeAll(fd, buffer, n);
+    if (syncHere || !requestSync())
+        syncFile(fd);
+    ::close(fd);
+    return true;
 }
 
 bool copyFileBytes(const char* from, const char* to)
@@ -108,30 +240,24 @@ void initEarlyLogging(const char* version)
     out.put(dirBytes.constData(), static_cast<std::size_t>(dirBytes.size()));
     out.putChar('\n');
     out.flush();
-    raw::syncAndClose(fd);
 
     if (path.size() < kMaxPathChars)
         internal::beaconFilePath().store(encoded);
+    startSyncThread();
+    if (path.size() < kMaxPathChars && requestSync())
+        ::close(fd);
+    else
+        raw::syncAndClose(fd);
 }
 
 void appendStartupBeaconLine(const char* line) noexcept
 {
-    if (!line)
-        return;
-    const char* path = internal::beaconFilePath().load();
-    if (!path || !*path)
-        return;
-    const int fd = raw::openExistingForAppend(path);
-    if (fd < 0)
-        return;
-    // One write per line, so appends of several threads never interleave.
-    char buffer[4097];
-    std::size_t n = raw::cStringLength(line, 4096);
-    for (std::size_t i = 0; i < n; ++i)
-        buffer[i] = line[i];
-    buffer[n++] = '\n';
-    raw::writeAll(fd, buffer, n);
-    raw::syncAndClose(fd);
+    writeBeaconLine(line, false);
+}
+
+void appendStartupBeaconLineSynced(const char* line) noexcept
+{
+    writeBeaconLine(line, true);
 }
 
 void rebindCrashBreadcrumbFiles(const QString& directory)

@@ -8,9 +8,15 @@ namespace vorlane::logging {
 // logdir lines. Runs first in main, before the application object exists.
 void initEarlyLogging(const char* version);
 
-// Appends one line and syncs it to disk; nothing when there is no beacon.
-// Async-signal-safe (plain file calls, no allocation); lines over 4096 bytes are cut.
+// Appends one line; nothing when there is no beacon. The line is in the file when
+// this returns (a crash of the process loses nothing); the sync to disk follows on
+// the beacon's own thread, and at exit. Async-signal-safe (plain file calls, no
+// allocation, no locks); lines over 4096 bytes are cut.
 void appendStartupBeaconLine(const char* line) noexcept;
+
+// The same, synced to disk before it returns: for the crash handlers, after which
+// the process ends.
+void appendStartupBeaconLineSynced(const char* line) noexcept;
 
 // Moves the beacon (copied with its content) and the crash shadow path into the folder.
 void rebindCrashBreadcrumbFiles(const QString& directory);

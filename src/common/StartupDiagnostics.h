@@ -20,8 +20,8 @@ void logLoadedModules();
 void probeD3D11Device();
 
 // Runs one probe; when it faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL) the fault line is
-// written to the beacon in its place and false is returned. Main thread, before any
-// other thread exists.
+// written to the beacon in its place and false is returned. Main thread, before the
+// program starts threads of its own (the beacon's sync thread only makes file calls).
 bool runGuardedProbe(void (*probe)(), const char* faultLine);
 
 } // namespace vorlane::app::entry

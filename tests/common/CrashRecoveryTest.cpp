@@ -191,8 +191,10 @@ TEST_F(CrashChildTest, EachFatalSignalLeavesTheChartTextBeaconLineAndShadow)
         const QString logs = dir.path() + QStringLiteral("/logs-") + QString::fromLatin1(c.kind);
         const QString chart
             = dir.path() + QStringLiteral("/") + QString::fromLatin1(c.kind) + QStringLiteral("/maidata.txt");
+        const QString syncs = dir.path() + QStringLiteral("/syncs-") + QString::fromLatin1(c.kind);
         QProcessEnvironment env;
         env.insert(QStringLiteral("VORLANE_LOG_DIR"), logs);
+        env.insert(QStringLiteral("VORLANE_TEST_SYNC_RECORD"), syncs);
         const auto run = runCommonChild({ QStringLiteral("crash"), QString::fromLatin1(c.kind), chart, text }, env);
         ASSERT_TRUE(run.finished) << c.kind;
         EXPECT_EQ(run.status, QProcess::CrashExit) << c.kind << " exit " << run.exitCode;
@@ -200,10 +202,16 @@ TEST_F(CrashChildTest, EachFatalSignalLeavesTheChartTextBeaconLineAndShadow)
         EXPECT_EQ(QString::fromUtf8(fileBytesOrEmpty(recoveryFilePathForChart(chart))), text) << c.kind;
         const QStringList beacons = QDir(logs).entryList({ QStringLiteral("vorlane_startup_beacon_*.txt") });
         ASSERT_EQ(beacons.size(), 1) << c.kind;
-        const QStringList lines = splitLines(fileBytesOrEmpty(logs + QLatin1Char('/') + beacons.first()));
+        const QByteArray beacon = fileBytesOrEmpty(logs + QLatin1Char('/') + beacons.first());
+        const QStringList lines = splitLines(beacon);
         ASSERT_GE(lines.size(), 3 + c.beaconTail.size()) << c.kind;
         EXPECT_EQ(lines.mid(lines.size() - c.beaconTail.size()), c.beaconTail) << c.kind;
         EXPECT_EQ(lines[lines.size() - c.beaconTail.size() - 1], QStringLiteral("phase=before_crash")) << c.kind;
+        // The beacon's own thread is held in the child: each crash line is synced by
+        // the crashing thread itself, the last sync with the whole file.
+        const QStringList ownSyncs = splitLines(fileBytesOrEmpty(syncs)).filter(QStringLiteral("main "));
+        ASSERT_EQ(ownSyncs.size(), c.beaconTail.size()) << c.kind;
+        EXPECT_EQ(ownSyncs.last(), QStringLiteral("main size=%1").arg(beacon.size())) << c.kind;
 
         const QStringList shadows = QDir(logs).entryList({ QStringLiteral("vorlane_op_chain_*.log") });
         ASSERT_EQ(shadows.size(), 1) << c.kind;

@@ -1,7 +1,9 @@
+#include "ChildProcess.h"
 #include "LogTestSupport.h"
 
 #include "common/OperationScope.h"
 #include "common/StartupBeacon.h"
+#include "common/internal/CrashFilePaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,14 +12,161 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace vorlane::logging;
 using vorlane::test::fileBytesOrEmpty;
 using vorlane::test::LogFolderTest;
+using vorlane::test::runCommonChild;
 using vorlane::test::splitLines;
 
 namespace {
 
 using StartupBeaconTest = LogFolderTest;
+
+// Watches the beacon's syncs: which thread made each and how large the file was.
+// Syncs of other threads than the test's wait while the gate is closed.
+struct SyncWatch {
+    struct Sync {
+        std::thread::id thread;
+        long long size = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Sync> syncs;
+    bool gateOpen = true;
+    std::thread::id testThread;
+
+    static SyncWatch& instance()
+    {
+        static SyncWatch watch;
+        return watch;
+    }
+
+    static int sync(int fd) noexcept
+    {
+        SyncWatch& watch = instance();
+        struct stat info { };
+        ::fstat(fd, &info);
+        std::unique_lock lock(watch.mutex);
+        watch.syncs.push_back({ std::this_thread::get_id(), static_cast<long long>(info.st_size) });
+        watch.changed.notify_all();
+        watch.changed.wait(lock, [&] { return watch.gateOpen || std::this_thread::get_id() == watch.testThread; });
+        return 0;
+    }
+
+    void install(bool gateOpenAtStart)
+    {
+        std::lock_guard lock(mutex);
+        syncs.clear();
+        gateOpen = gateOpenAtStart;
+        testThread = std::this_thread::get_id();
+        internal::setBeaconFileSync(&SyncWatch::sync);
+    }
+
+    void openGate()
+    {
+        std::lock_guard lock(mutex);
+        gateOpen = true;
+        changed.notify_all();
+    }
+
+    void uninstall()
+    {
+        openGate();
+        internal::setBeaconFileSync(nullptr);
+    }
+
+    // Waits until a sync saw the file at `size` bytes.
+    bool waitForSyncOf(long long size)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            for (const Sync& sync : syncs) {
+                if (sync.size == size)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    std::vector<Sync> taken()
+    {
+        std::lock_guard lock(mutex);
+        return syncs;
+    }
+};
+
+TEST_F(StartupBeaconTest, LinesAreInTheFileAtOnceAndReachTheDiskInBatchesOffTheCallersThread)
+{
+    SyncWatch& watch = SyncWatch::instance();
+    watch.install(false);
+    initEarlyLogging("v");
+    const QString path = startupBeaconPath();
+    appendStartupBeaconLine("phase=one");
+    EXPECT_EQ(splitLines(fileBytesOrEmpty(path)).value(2), QStringLiteral("phase=one"));
+    appendStartupBeaconLine("phase=two");
+    appendStartupBeaconLine("phase=three");
+    // Readable while no sync has finished: the writes did not wait for one.
+    EXPECT_EQ(splitLines(fileBytesOrEmpty(path)).mid(2),
+        (QStringList { QStringLiteral("phase=one"), QStringLiteral("phase=two"), QStringLiteral("phase=three") }));
+    for (const SyncWatch::Sync& sync : watch.taken())
+        EXPECT_NE(sync.thread, watch.testThread) << "a line was synced by its caller";
+
+    watch.openGate();
+    const long long size = QFileInfo(path).size();
+    EXPECT_TRUE(watch.waitForSyncOf(size)) << "the last line never reached the disk";
+    const std::vector<SyncWatch::Sync> syncs = watch.taken();
+    for (const SyncWatch::Sync& sync : syncs)
+        EXPECT_NE(sync.thread, watch.testThread);
+    // The thread was held in its first sync while three lines came: one more covers them.
+    EXPECT_LE(syncs.size(), 2u);
+    watch.uninstall();
+}
+
+TEST_F(StartupBeaconTest, ASyncedLineIsOnDiskWhenTheCallReturns)
+{
+    SyncWatch& watch = SyncWatch::instance();
+    watch.install(false);
+    initEarlyLogging("v");
+    appendStartupBeaconLine("phase=before");
+    appendStartupBeaconLineSynced("crash/terminate_handler");
+    const long long size = QFileInfo(startupBeaconPath()).size();
+    std::vector<SyncWatch::Sync> own;
+    for (const SyncWatch::Sync& sync : watch.taken()) {
+        if (sync.thread == watch.testThread)
+            own.push_back(sync);
+    }
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own.front().size, size) << "the sync did not cover the line";
+    EXPECT_EQ(splitLines(fileBytesOrEmpty(startupBeaconPath())).mid(2),
+        (QStringList { QStringLiteral("phase=before"), QStringLiteral("crash/terminate_handler") }));
+    watch.uninstall();
+}
+
+// A process that ends normally syncs what its lines left itself, even when the
+// beacon's thread never gets to it.
+TEST_F(StartupBeaconTest, TheExitingThreadSyncsTheLastLines)
+{
+    const QString logs = logPath(QStringLiteral("child"));
+    const QString syncs = logPath(QStringLiteral("syncs.txt"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VORLANE_LOG_DIR"), logs);
+    env.insert(QStringLiteral("VORLANE_TEST_SYNC_RECORD"), syncs);
+    const auto run = runCommonChild({ QStringLiteral("beacon-exit") }, env);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList beacons = QDir(logs).entryList({ QStringLiteral("vorlane_startup_beacon_*.txt") });
+    ASSERT_EQ(beacons.size(), 1);
+    const QByteArray beacon = fileBytesOrEmpty(logs + QLatin1Char('/') + beacons.first());
+    EXPECT_TRUE(beacon.endsWith("phase=first\nphase=last\n"));
+    EXPECT_EQ(splitLines(fileBytesOrEmpty(syncs)).filter(QStringLiteral("main ")),
+        QStringList { QStringLiteral("main size=%1").arg(beacon.size()) });
+}
 
 TEST_F(StartupBeaconTest, EarlyLoggingCreatesTheBeaconAndLinesAppendInOrder)
 {

@@ -26,4 +26,9 @@ private:
 CrashFilePath& beaconFilePath();
 CrashFilePath& shadowFilePath();
 
+// How the beacon reaches the disk: fsync(fd) unless one is set (tests watch the
+// syncs with it; null restores fsync).
+using FileSyncFunction = int (*)(int fd) noexcept;
+void setBeaconFileSync(FileSyncFunction sync) noexcept;
+
 } // namespace vorlane::logging::internal

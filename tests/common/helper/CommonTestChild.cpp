@@ -7,6 +7,8 @@
 #include "common/OperationScope.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
+#include "common/internal/CrashFilePaths.h"
+#include "common/internal/RawFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -97,6 +100,38 @@ void throwEscaping()
 }
 void (*volatile g_thrower)() = throwEscaping;
 
+// With VORLANE_TEST_SYNC_RECORD set, every beacon sync appends "main size=N" or
+// "other size=N" (the file's size at that sync, the thread that made it) to that
+// file. Syncs of other threads then never finish: only what the main thread
+// syncs itself reaches the disk.
+const char* g_syncRecord = nullptr;
+
+int recordSync(int fd) noexcept
+{
+    struct stat info { };
+    ::fstat(fd, &info);
+    const bool onMain = raw::currentThreadId() == static_cast<std::uint64_t>(::getpid());
+    char line[64];
+    std::size_t n = 0;
+    for (const char* p = onMain ? "main size=" : "other size="; *p; ++p)
+        line[n++] = *p;
+    n += raw::formatUnsigned(static_cast<std::uint64_t>(info.st_size), line + n);
+    line[n++] = '\n';
+    const int record = raw::openForAppend(g_syncRecord);
+    raw::writeAll(record, line, n);
+    raw::syncAndClose(record);
+    while (!onMain)
+        ::pause();
+    return ::fsync(fd);
+}
+
+void recordBeaconSyncs()
+{
+    g_syncRecord = std::getenv("VORLANE_TEST_SYNC_RECORD");
+    if (g_syncRecord)
+        internal::setBeaconFileSync(recordSync);
+}
+
 // An exception leaving a noexcept function ends in std::terminate.
 void throwThroughNoexcept() noexcept
 {
@@ -145,6 +180,7 @@ int crash(int argc, char** argv)
 {
     if (argc < 5)
         return 2;
+    recordBeaconSyncs();
     initEarlyLogging("test");
     vorlane::crash_recovery::install();
     if (std::strcmp(argv[4], "-") != 0)
@@ -153,6 +189,16 @@ int crash(int argc, char** argv)
     appendStartupBeaconLine("phase=before_crash");
     crashWith(argv[2]);
     return 3;
+}
+
+// beacon-exit: two lines, then a normal end of the process.
+int beaconThenExit()
+{
+    recordBeaconSyncs();
+    initEarlyLogging("test");
+    appendStartupBeaconLine("phase=first");
+    appendStartupBeaconLine("phase=last");
+    return 0;
 }
 
 // marker <application name> <chart path>: leaves its marker and dies without cleanup.
@@ -177,6 +223,8 @@ int main(int argc, char** argv)
         return crash(argc, argv);
     if (std::strcmp(mode, "marker") == 0)
         return markerThenKilled(argc, argv);
+    if (std::strcmp(mode, "beacon-exit") == 0)
+        return beaconThenExit();
     if (std::strcmp(mode, "shadow-threads") == 0)
         return shadowThreads();
     if (std::strcmp(mode, "shadow-empty") == 0)
