@@ -1,3 +1,4 @@
+#include "app/entry/ApplicationIcon.h"
 #include "app/entry/CliVideoExport.h"
 #include "app/entry/CliVideoExportWorker.h"
 #include "app/entry/DebugOutputSwitches.h"
@@ -222,7 +223,7 @@ int main(int argc, char** argv)
     setAppUserModelId();
     QCoreApplication::setApplicationName(QStringLiteral("Vorlane"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
-    auto windowIcon = std::make_unique<QIcon>(QStringLiteral(":/icons/app.png"));
+    auto windowIcon = std::make_unique<QIcon>(applicationIcon());
     QGuiApplication::setWindowIcon(*windowIcon);
     stopwatch.mark(QStringLiteral("gui_application_ready"));
 
