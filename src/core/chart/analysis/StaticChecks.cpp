@@ -73,8 +73,8 @@ struct StaticRun {
     QList<qsizetype> slides;
     QList<qsizetype> wifis;
     QList<qsizetype> simple;
-    QList<QString> labels; // staticPositionLabel per note
-    // Areas as numbers: per note its label's (-1 when empty), per star head its button's.
+    // Areas as numbers: per note its staticPositionLabel's (-1 when empty; the
+    // label is the area's name), per star head its button's.
     internal::AreaNumbers areas;
     std::vector<qint32> labelArea;
     std::vector<qint32> headArea;
@@ -292,10 +292,10 @@ void StaticRun::overlapRule()
     for (qsizetype i : std::as_const(simple)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        const QString& label = labels.at(i);
-        if (label.isEmpty())
+        const qint32 labelNumber = labelArea[std::size_t(i)];
+        if (labelNumber < 0)
             continue;
-        candidates.append({ i, false, label, note.kind == u"tap"_s || note.kind == u"touch"_s,
+        candidates.append({ i, false, areas.names().at(labelNumber), note.kind == u"tap"_s || note.kind == u"touch"_s,
             note.kind == u"hold"_s || note.kind == u"touch_hold"_s, note.time, note.endTime });
         candidateArea.push_back(labelArea[std::size_t(i)]);
     }
@@ -512,7 +512,6 @@ QList<MuriStaticReferencePair> runStaticChecks(
     run.starHeads = collectStarHeads(notes);
     run.matchedStarts = collectMatchedSlideStarts(notes, keys);
     QList<MuriInterval> simpleSpans;
-    run.labels.resize(notes.size());
     run.labelArea.assign(std::size_t(notes.size()), -1);
     run.tapOrHold.assign(std::size_t(notes.size()), false);
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -524,9 +523,9 @@ QList<MuriStaticReferencePair> runStaticChecks(
             run.wifis.append(i);
         } else if (isSimple(note)) {
             run.simple.append(i);
-            run.labels[i] = staticPositionLabel(note);
-            if (!run.labels.at(i).isEmpty())
-                run.labelArea[std::size_t(i)] = run.areas.numberOf(run.labels.at(i));
+            const QString label = staticPositionLabel(note);
+            if (!label.isEmpty())
+                run.labelArea[std::size_t(i)] = run.areas.numberOf(label);
             run.tapOrHold[std::size_t(i)] = isTap(note) || isHold(note);
             simpleSpans.append({ note.time, note.time, qint32(i), 0.0 });
             run.momentsOrdered = run.momentsOrdered && !std::isnan(note.time);
@@ -557,6 +556,10 @@ QList<MuriStaticReferencePair> runStaticChecks(
         run.slideRule(s);
     for (qsizetype w : std::as_const(run.wifis))
         run.wifiRule(w);
+    // The overlap rule keeps its own indexes: the slide rules' are freed first.
+    run.simpleIndex = {};
+    run.starHeadIndex = {};
+    run.matchedStarts = {};
     run.overlapRule();
 
     sortStaticPairs(run.pairs);
