@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -36,16 +37,20 @@ bool judgedSlide(const TimelineNoteMarker& note)
     return !note.mine && !note.mineBody && isSlideOrWifi(note);
 }
 
-// A slide's or wifi's finding, made beside the others.
-struct SlideOutcome {
-    qsizetype note = -1;
-    MuriSlidePathState state;
-    bool finding = false;
-    double time = -1.0;
+// The texts of a slide's finding; only a slide judged outside its window has one.
+struct SlideFinding {
     MuriFindingText text;
     MuriFindingTextCode code {};
     QString message;
     MuriSourceKey anchor;
+};
+
+// A slide's or wifi's finding, made beside the others.
+struct SlideOutcome {
+    qsizetype note = -1;
+    MuriSlidePathState state;
+    double time = -1.0;
+    std::unique_ptr<SlideFinding> finding;
 };
 
 struct AnalysisWork {
@@ -97,6 +102,8 @@ void makeSlideOutcomes(AnalysisWork& w)
         outcome.note = i;
         outcome.state = pathStates.take(keys.at(i));
     }
+    // The states live in the outcomes now; the emptied table goes.
+    pathStates = {};
     const int bands = internal::bandsFor(outcomes.size(), 1024);
     internal::spreadOverThreads(bands, [&](int band) {
         const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
@@ -137,12 +144,13 @@ void makeSlideOutcomes(AnalysisWork& w)
                 finding = wifiTailOutsideWindow(timing.wifiJudgedAt, timing.wifiCriticalTime, window);
                 time = timing.wifiJudgedAt;
             }
-            outcome.finding = finding;
             outcome.time = time;
             if (finding) {
-                std::tie(outcome.text, outcome.code) = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
-                outcome.anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
-                outcome.message = localizeFindingText(outcome.code, outcome.text, English);
+                outcome.finding = std::make_unique<SlideFinding>();
+                SlideFinding& made = *outcome.finding;
+                std::tie(made.text, made.code) = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
+                made.anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
+                made.message = localizeFindingText(made.code, made.text, English);
             }
         }
     });
@@ -318,8 +326,9 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         const TimelineNoteMarker& note = notes.at(outcome.note);
         const QString& key = keys.at(outcome.note);
         if (outcome.finding) {
-            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, outcome.message, outcome.anchor,
-                outcome.code, outcome.time, outcome.text);
+            const SlideFinding& made = *outcome.finding;
+            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, made.message, made.anchor, made.code,
+                outcome.time, made.text);
             appendSlideActionRow(findings, note, outcome.time);
         }
         result.slideTimings.emplace(key, std::move(timings[qsizetype(t)]));

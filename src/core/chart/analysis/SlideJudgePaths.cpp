@@ -314,58 +314,112 @@ private:
     }
 };
 
-// Which judge areas a target's contact covers; a still target's are measured
-// once.
+// What every band reads of each target, measured once before the bands walk:
+// its admission, end and sampling ticks, a still target's covered areas and a
+// moving target's path table.
+class TargetContacts {
+public:
+    TargetContacts(const QList<MuriNoteTarget>& targets, double handRadius)
+        : m_targets(targets)
+        , m_grid(AreaGrid::of(handRadius))
+        , m_ticks(std::size_t(targets.size()))
+        , m_still(std::size_t(targets.size()), 0)
+        , m_moving(std::size_t(targets.size()), -1)
+    {
+        qint32 moving = 0;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            if (!isStill(targets.at(i)))
+                m_moving[std::size_t(i)] = moving++;
+        }
+        m_tables.resize(std::size_t(moving));
+        const int parts = internal::bandsFor(std::size_t(targets.size()), 4096);
+        internal::spreadOverThreads(parts, [&](int part) {
+            const qsizetype first = targets.size() * part / parts;
+            const qsizetype last = targets.size() * (part + 1) / parts;
+            for (qsizetype i = first; i < last; ++i) {
+                task::pollCancellation();
+                measure(qint32(i));
+            }
+        });
+    }
+
+    static bool isStill(const MuriNoteTarget& target) { return target.pathTarget == 0 || target.points.size() == 1; }
+
+    const AreaGrid& grid() const { return *m_grid; }
+    qint64 admissionTick(qint32 index) const { return m_ticks[std::size_t(index)].admission; }
+    qint64 endTick(qint32 index) const { return m_ticks[std::size_t(index)].end; }
+    // Whether a still target is sampled at a tick, by the ticks of its start and end.
+    bool stillSampledAt(qint32 index, qint64 tick) const
+    {
+        const Ticks& ticks = m_ticks[std::size_t(index)];
+        return ticks.firstSampled <= tick && tick < ticks.firstUnsampled;
+    }
+    // The areas a still target's contact covers; none for one without points.
+    quint64 stillAreas(qint32 index) const { return m_still[std::size_t(index)]; }
+    // A moving target's place among the moving ones, -1 for a still one.
+    qint32 movingSlot(qint32 index) const { return m_moving[std::size_t(index)]; }
+    qsizetype movingCount() const { return qsizetype(m_tables.size()); }
+    const PathAreaTable& pathTable(qint32 index) const { return *m_tables[std::size_t(movingSlot(index))]; }
+    const QList<MuriNoteTarget>& targets() const { return m_targets; }
+
+private:
+    struct Ticks {
+        qint64 admission = 0;
+        qint64 end = 0;
+        qint64 firstSampled = 0; // a still target's; none sampled when not below firstUnsampled
+        qint64 firstUnsampled = 0;
+    };
+
+    void measure(qint32 index)
+    {
+        const MuriNoteTarget& target = m_targets.at(index);
+        Ticks& ticks = m_ticks[std::size_t(index)];
+        ticks.admission = tickFits(target.start) ? firstTickReaching(target.start, 0)
+                                                 : std::numeric_limits<qint64>::max();
+        ticks.end = firstTickEnding(target.end, 0);
+        const qint32 slot = m_moving[std::size_t(index)];
+        if (slot >= 0) {
+            m_tables[std::size_t(slot)] = m_grid->pathTable(target.points);
+        } else if (!target.points.isEmpty()) {
+            ticks.firstSampled = firstTickReaching(target.start);
+            ticks.firstUnsampled = firstTickUnsampled(target.end);
+            m_still[std::size_t(index)] = m_grid->areasAt(target.points.constFirst());
+        }
+    }
+
+    const QList<MuriNoteTarget>& m_targets;
+    std::shared_ptr<const AreaGrid> m_grid;
+    std::vector<Ticks> m_ticks;
+    std::vector<quint64> m_still;
+    std::vector<qint32> m_moving;
+    std::vector<std::shared_ptr<const PathAreaTable>> m_tables; // by moving slot
+};
+
+// Which judge areas a target's contact covers, for one band: what the targets
+// keep is shared, the steady bounds found on the way are the band's own.
 class ContactAreas {
 public:
-    ContactAreas(const QList<MuriNoteTarget>& targets, double handRadius)
-        : m_targets(targets)
-        , m_still(std::size_t(targets.size()), -1)
-        , m_grid(AreaGrid::of(handRadius))
-        , m_paths(std::size_t(targets.size()))
-        , m_steady(std::size_t(targets.size()))
-        , m_sampled(std::size_t(targets.size()), { 1, 0 })
+    explicit ContactAreas(const TargetContacts& contacts)
+        : m_contacts(contacts)
+        , m_steady(std::size_t(contacts.movingCount()))
     {
     }
 
     // A moving target's point lies on the step of its path that the point's
     // segment names, whose sure areas need no measuring.
-    quint64 areasOf(const MuriTouchPoint& point)
+    quint64 areasOf(const MuriTouchPoint& point) const
     {
-        const MuriNoteTarget& target = m_targets.at(point.targetIndex);
-        if (target.pathTarget == 0 || target.points.size() == 1)
+        if (m_contacts.movingSlot(point.targetIndex) < 0)
             return stillAreas(point.targetIndex);
-        const PathAreaTable& table = pathTable(point.targetIndex);
+        const PathAreaTable& table = m_contacts.pathTable(point.targetIndex);
         if (point.segment < 0 || std::size_t(point.segment) >= table.sure.size())
-            return m_grid->areasAt(point.position);
+            return m_contacts.grid().areasAt(point.position);
         const std::size_t m = std::size_t(point.segment);
-        return table.sure[m] | m_grid->reaching(point.position, table.maybe[m]);
+        return table.sure[m] | m_contacts.grid().reaching(point.position, table.maybe[m]);
     }
 
-    // Whether a still target is sampled at a tick, by the ticks of its start
-    // and end.
-    bool stillSampledAt(qint32 index, qint64 tick)
-    {
-        std::pair<qint64, qint64>& range = m_sampled[std::size_t(index)];
-        if (range.first > range.second) {
-            const MuriNoteTarget& target = m_targets.at(index);
-            range = target.points.isEmpty()
-                ? std::pair<qint64, qint64>(0, 0)
-                : std::pair<qint64, qint64>(firstTickReaching(target.start), firstTickUnsampled(target.end));
-        }
-        return range.first <= tick && tick < range.second;
-    }
-
-    // The areas a still target's contact covers; none for one without points.
-    quint64 stillAreas(qint32 index)
-    {
-        qint64& still = m_still[std::size_t(index)];
-        if (still < 0) {
-            const QList<QPointF>& points = m_targets.at(index).points;
-            still = points.isEmpty() ? 0 : qint64(m_grid->areasAt(points.constFirst()));
-        }
-        return quint64(still);
-    }
+    bool stillSampledAt(qint32 index, qint64 tick) const { return m_contacts.stillSampledAt(index, tick); }
+    quint64 stillAreas(qint32 index) const { return m_contacts.stillAreas(index); }
 
     // The last tick from `n` on up to which a moving target's contact, at
     // `point` on tick `n`, stays in or out of each watched area: the steps of
@@ -375,7 +429,7 @@ public:
     {
         // A bound found earlier holds for every later tick up to it while the
         // watched areas stay the same.
-        Steady& known = m_steady[std::size_t(point.targetIndex)];
+        Steady& known = m_steady[std::size_t(m_contacts.movingSlot(point.targetIndex))];
         if (known.watched == watched && known.from <= n && n <= known.until)
             return known.until;
         const qint64 until = measureSteadyUntil(point, watched, n);
@@ -390,10 +444,10 @@ private:
         qint64 until = -1;
     };
 
-    qint64 measureSteadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n)
+    qint64 measureSteadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n) const
     {
-        const MuriNoteTarget& target = m_targets.at(point.targetIndex);
-        const PathAreaTable& table = pathTable(point.targetIndex);
+        const MuriNoteTarget& target = m_contacts.targets().at(point.targetIndex);
+        const PathAreaTable& table = m_contacts.pathTable(point.targetIndex);
         const qsizetype last = qsizetype(table.sure.size()) - 1;
         const qsizetype from = point.segment;
         if (from < 0 || from > last || (table.maybe[std::size_t(from)] & watched) != 0)
@@ -434,20 +488,8 @@ private:
         return std::min(tick - 1, end);
     }
 
-    const PathAreaTable& pathTable(qint32 index)
-    {
-        std::shared_ptr<const PathAreaTable>& table = m_paths[std::size_t(index)];
-        if (!table)
-            table = m_grid->pathTable(m_targets.at(index).points);
-        return *table;
-    }
-
-    const QList<MuriNoteTarget>& m_targets;
-    std::vector<qint64> m_still;
-    std::shared_ptr<const AreaGrid> m_grid;
-    std::vector<std::shared_ptr<const PathAreaTable>> m_paths;
-    std::vector<Steady> m_steady;
-    std::vector<std::pair<qint64, qint64>> m_sampled; // first and first unsampled tick; unknown while first > second
+    const TargetContacts& m_contacts;
+    std::vector<Steady> m_steady; // by moving slot
 };
 
 } // namespace
@@ -962,6 +1004,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     MuriSlideJudgeRun* const slideRuns = slides.data();
     MuriWifiJudgeRun* const wifiRuns = wifis.data();
 
+    const TargetContacts sharedContacts(targets, radius);
+
     const auto walkBand = [&](int band) {
         QList<qint32> slideOrder;
         QList<qint32> wifiOrder;
@@ -974,7 +1018,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             else
                 wifiOrder.append(index - qint32(slides.size()));
         }
-        ContactAreas contactAreas(targets, radius);
+        ContactAreas contactAreas(sharedContacts);
         qsizetype slideCursor = 0;
         qsizetype wifiCursor = 0;
         QList<qint32> activeSlides;
@@ -1011,10 +1055,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         PathSpeedBounds speeds;
         speeds.reset(targets);
 
-        const auto isStill = [&](qint32 index) {
-            const MuriNoteTarget& target = targets.at(index);
-            return target.pathTarget == 0 || target.points.size() == 1;
-        };
+        const auto isStill = [&](qint32 index) { return sharedContacts.movingSlot(index) < 0; };
         const auto admitTargets = [&](double now) {
             while (targetCursor < targets.size() && now + 1e-6 >= targets.at(targetCursor).start) {
                 const qint32 index = qint32(targetCursor++);
@@ -1140,21 +1181,8 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             return quiet;
         };
 
-        constexpr qint64 unknownTick = std::numeric_limits<qint64>::min();
-        std::vector<qint64> admissionTicks(std::size_t(targets.size()), unknownTick);
-        std::vector<qint64> endTicks(std::size_t(targets.size()), unknownTick);
-        const auto admissionTickOf = [&](qint32 index) {
-            qint64& tick = admissionTicks[std::size_t(index)];
-            if (tick == unknownTick)
-                tick = firstTickOf(targets.at(index).start, 0);
-            return tick;
-        };
-        const auto endTickOf = [&](qint32 index) {
-            qint64& tick = endTicks[std::size_t(index)];
-            if (tick == unknownTick)
-                tick = firstTickEnding(targets.at(index).end, 0);
-            return tick;
-        };
+        const auto admissionTickOf = [&](qint32 index) { return sharedContacts.admissionTick(index); };
+        const auto endTickOf = [&](qint32 index) { return sharedContacts.endTick(index); };
 
         quint64 watched = 0; // the areas the active runs may read, as of their latest tick
         qint64 j = 0;
