@@ -85,24 +85,31 @@ bool consumedHas(quint64 consumed, int area)
 // Step 6 of the advance: the first name of the next step that is touched, or
 // released and not yet consumed.
 bool takeNextArea(const QList<qint8>& step, const MuriJudgeTickInput& input, quint64* consumed, int* area,
-    MuriJudgeEvent* event, bool* fromTouched)
+    bool* fromTouched)
 {
     for (qint8 name : step) {
         if (input.isTouched(name)) {
             *area = name;
-            *event = input.touchedEvent(name);
             *fromTouched = true;
             return true;
         }
         if (!consumedHas(*consumed, name) && input.isReleased(name)) {
             *consumed |= quint64(1) << name;
             *area = name;
-            *event = input.releasedEvent(name);
             *fromTouched = false;
             return true;
         }
     }
     return false;
+}
+
+// Records the contact takeNextArea found.
+void recordTaken(const MuriJudgeTickInput& input, int area, bool fromTouched, MuriJudgeStepState* state)
+{
+    if (fromTouched)
+        input.recordTouched(area, state);
+    else
+        input.recordReleased(area, state);
 }
 
 double criticalWindowOf(const TimelineNoteMarker& note, double* f)
@@ -571,6 +578,41 @@ MuriJudgeEvent MuriJudgeTickInput::releasedEvent(int area) const
     return event;
 }
 
+void MuriJudgeTickInput::recordTouched(int area, MuriJudgeStepState* state) const
+{
+    const MuriJudgeEvent& source = touchedEvents->at(touched[area]);
+    state->source = &source;
+    state->area = qint8(area);
+    state->eventTick = tick >= 0 ? tick : source.tick;
+    state->eventTime = tick >= 0 ? now : source.time;
+}
+
+void MuriJudgeTickInput::recordReleased(int area, MuriJudgeStepState* state) const
+{
+    const MuriJudgeEvent& source = releasedEvents->at(released[area]);
+    state->source = &source;
+    state->area = qint8(area);
+    state->eventTick = tick >= 0 ? tick - 1 : source.tick;
+    state->eventTime = tick >= 0 ? tickToSeconds(tick - 1) : source.time;
+}
+
+MuriJudgeEvent MuriJudgeStepState::event() const
+{
+    if (!source)
+        return {};
+    MuriJudgeEvent event = *source;
+    event.area = area >= 0 ? judgeAreaNames().at(area) : QString();
+    event.tick = eventTick;
+    event.time = eventTime;
+    return event;
+}
+
+const QString& MuriJudgeStepState::sourceKey() const
+{
+    static const QString none;
+    return source ? source->sourceKey : none;
+}
+
 double slideTailJudgeWindow(double afterCritical)
 {
     return std::min(giveUpAfter, std::max(0.0, afterCritical) * 0.25 + tailBase);
@@ -674,7 +716,7 @@ bool advanceSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& inpu
             MuriJudgeStepState& state = run->stepStates[p];
             state.reached = true;
             state.time = input.now;
-            state.event = input.touchedEvent(name);
+            input.recordTouched(name, &state);
             if (p >= run->stepCount - 1)
                 run->progress = run->stepCount;
             return true;
@@ -700,9 +742,8 @@ bool advanceSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& inpu
             return false;
     }
     int area = -1;
-    MuriJudgeEvent event;
     bool fromTouched = false;
-    if (!takeNextArea(run->areaSequence.at(run->progress + 1), input, consumed, &area, &event, &fromTouched))
+    if (!takeNextArea(run->areaSequence.at(run->progress + 1), input, consumed, &area, &fromTouched))
         return false;
     MuriJudgeStepState& passed = run->stepStates[run->progress];
     if (!passed.reached) {
@@ -715,7 +756,7 @@ bool advanceSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& inpu
     MuriJudgeStepState& state = run->stepStates[run->progress];
     state.reached = true;
     state.time = input.now;
-    state.event = std::move(event);
+    recordTaken(input, area, fromTouched, &state);
     if (run->progress >= run->stepCount - 1)
         run->progress = run->stepCount;
     return true;
@@ -745,9 +786,9 @@ bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickIn
             MuriJudgeStepState& state = run->laneStepStates[lane][p];
             state.reached = true;
             state.time = input.now;
-            state.event = input.touchedEvent(name);
+            input.recordTouched(name, &state);
             if (p >= run->stepCount - 1)
-                complete(state.event);
+                complete(state.event());
             return true;
         }
     } else if (!input.isTouched(current)) {
@@ -760,9 +801,8 @@ bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickIn
     if (progress >= run->stepCount - 1)
         return false;
     int area = -1;
-    MuriJudgeEvent event;
     bool fromTouched = false;
-    if (!takeNextArea(areas.at(progress + 1), input, consumed, &area, &event, &fromTouched))
+    if (!takeNextArea(areas.at(progress + 1), input, consumed, &area, &fromTouched))
         return false;
     current = area;
     progress += 1;
@@ -770,9 +810,9 @@ bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickIn
     MuriJudgeStepState& state = run->laneStepStates[lane][progress];
     state.reached = true;
     state.time = input.now;
-    state.event = event;
+    recordTaken(input, area, fromTouched, &state);
     if (progress >= run->stepCount - 1)
-        complete(fromTouched ? event : MuriJudgeEvent());
+        complete(fromTouched ? state.event() : MuriJudgeEvent());
     return true;
 }
 
@@ -791,7 +831,7 @@ void tickSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input)
         run->finishTime = input.now;
         run->problem = slideTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
             && !run->stepStates.isEmpty() && run->stepStates.constLast().reached
-            && isForeignJudgeEvent(run->stepStates.constLast().event, run->key, run->note);
+            && isForeignJudgeEvent(run->stepStates.constLast().event(), run->key, run->note);
     } else if (input.now > giveUpLimit(run->endTime)) {
         run->finished = true;
         run->finishTime = input.now;
@@ -821,7 +861,7 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
             MuriJudgeStepState& state = run->laneStepStates[1][2];
             state.reached = true;
             state.time = input.now;
-            state.event = input.releasedEvent(centre);
+            input.recordReleased(centre, &state);
         }
     }
     const bool allDone = std::all_of(run->laneDone.cbegin(), run->laneDone.cend(), [](bool d) { return d; });
@@ -843,7 +883,8 @@ struct PathWork {
     QList<MuriSlideJudgeRun> slides;
     QList<MuriWifiJudgeRun> wifis;
     QList<MuriNoteTarget> targets;
-    QList<MuriJudgeEvent> targetEvents;
+    // Shared with the path states, whose step states point into it.
+    std::shared_ptr<QList<MuriJudgeEvent>> targetEvents = std::make_shared<QList<MuriJudgeEvent>>();
     QHash<QString, MuriSlidePathState> result;
 };
 
@@ -907,7 +948,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
     }
 
     // Contact events per target, made once.
-    QList<MuriJudgeEvent>& targetEvents = work->targetEvents;
+    QList<MuriJudgeEvent>& targetEvents = *work->targetEvents;
     targetEvents.reserve(targets.size());
     const MuriNoteLabels noLabels;
     const MuriNoteLabels& labels = noteLabels ? *noteLabels : noLabels;
@@ -1334,6 +1375,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.judgeSequence = std::move(run.judgeSequence);
         state.segmentFirstSteps = std::move(run.segmentFirstSteps);
         state.segmentLastSteps = std::move(run.segmentLastSteps);
+        state.contacts = work->targetEvents;
         result.emplace(run.key, std::move(state));
     }
     for (MuriWifiJudgeRun& run : wifis) {
@@ -1349,6 +1391,7 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         state.laneSequences = std::move(run.laneSequences);
         state.laneTimes = std::move(run.laneTimes);
         state.centreTime = run.centreTime;
+        state.contacts = work->targetEvents;
         result.emplace(run.key, std::move(state));
     }
     return std::move(result);
@@ -1368,9 +1411,10 @@ QList<MuriCheckpointJudge> stepReport(const MuriJudgeStepState& s, const QString
     MuriCheckpointJudge& report = reports.first();
     report.judgedAt = s.time;
     report.pads = areas;
-    report.sourceKey = s.event.sourceKey;
-    report.sourceKind = s.skipped ? u"skipped"_s : s.event.sourceLabel;
-    report.resolution = s.event.sourceKey.isEmpty() ? 3 : (s.event.sourceKey == key ? 0 : 1);
+    static const QString noLabel;
+    report.sourceKey = s.sourceKey();
+    report.sourceKind = s.skipped ? u"skipped"_s : (s.source ? s.source->sourceLabel : noLabel);
+    report.resolution = report.sourceKey.isEmpty() ? 3 : (report.sourceKey == key ? 0 : 1);
     report.pathMark = s.skipped ? 1 : 0;
     return reports;
 }

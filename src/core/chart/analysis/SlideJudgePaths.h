@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 namespace vorlane::muri {
 
@@ -31,11 +32,21 @@ struct MuriJudgeEvent {
     friend bool operator==(const MuriJudgeEvent&, const MuriJudgeEvent&) = default;
 };
 
+// A step's state keeps its contact compact: the contact's event template (in
+// the tick input's event list, which must outlive the state), its area and
+// its tick and time; event() gives the whole event.
 struct MuriJudgeStepState {
     bool reached = false;
     bool skipped = false; // passed without being entered (slides only)
+    qint8 area = -1; // the contact's judge area, -1 when the step has no contact
     double time = -1.0;
-    MuriJudgeEvent event;
+    qint64 eventTick = 0;
+    double eventTime = -1.0;
+    const MuriJudgeEvent* source = nullptr;
+
+    MuriJudgeEvent event() const;
+    // The contact's note key, empty when the step has none.
+    const QString& sourceKey() const;
 
     friend bool operator==(const MuriJudgeStepState&, const MuriJudgeStepState&) = default;
 };
@@ -64,6 +75,9 @@ struct MuriJudgeTickInput {
     bool isReleased(int area) const { return released[area] >= 0; }
     MuriJudgeEvent touchedEvent(int area) const;
     MuriJudgeEvent releasedEvent(int area) const;
+    // Records the touched or released contact on an area as the step's.
+    void recordTouched(int area, MuriJudgeStepState* state) const;
+    void recordReleased(int area, MuriJudgeStepState* state) const;
 };
 
 using MuriAreaSequence = QList<QList<qint8>>; // per step, area indexes
@@ -135,6 +149,8 @@ struct MuriSlidePathState {
     QList<MuriJudgeSequence> laneSequences;
     QList<QList<double>> laneTimes;
     double centreTime = -1.0;
+    // The contact events the step states point into.
+    std::shared_ptr<const QList<MuriJudgeEvent>> contacts;
 };
 
 double slideTailJudgeWindow(double afterCritical);

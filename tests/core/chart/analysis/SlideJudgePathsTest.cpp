@@ -160,7 +160,7 @@ TEST(SlideJudgeRuns, TicksOfAPlainSlide)
     muri::tickSlideJudgeRun(&run, Tick(1.45, { u"A4"_s }, { u"B3"_s }, u"other"_s).input);
     EXPECT_TRUE(run.finished);
     EXPECT_FALSE(run.stepStates.at(3).skipped);
-    EXPECT_EQ(run.stepStates.at(4).event.sourceKey, u"other"_s);
+    EXPECT_EQ(run.stepStates.at(4).event().sourceKey, u"other"_s);
     EXPECT_FALSE(run.problem); // 50 ms early: inside the window
     EXPECT_DOUBLE_EQ(run.finishTime, 1.45);
 
@@ -207,8 +207,8 @@ TEST(SlideJudgeRuns, NoSkipRuleAndReleasedAreas)
     muri::tickSlideJudgeRun(&released, Tick(0.2, {}, { u"B1"_s }, u"other"_s).input);
     EXPECT_EQ(released.progress, 2);
     EXPECT_TRUE(released.stepStates.at(0).skipped);
-    EXPECT_EQ(released.stepStates.at(1).event.sourceKey, u"other"_s);
-    EXPECT_EQ(released.stepStates.at(1).event.area, u"B1"_s);
+    EXPECT_EQ(released.stepStates.at(1).event().sourceKey, u"other"_s);
+    EXPECT_EQ(released.stepStates.at(1).event().area, u"B1"_s);
 }
 
 TEST(SlideJudgePaths, SlidesClearedEarlyAndInTime)
@@ -318,13 +318,16 @@ TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
             const muri::MuriJudgeStepState& previous = state.stepStates.at(p - 1);
             const qint64 tick = std::llround(step.time * muri::judgeTickRate);
             // A step taken as released names the tick before.
-            if (!step.reached || step.skipped || !previous.reached || step.event.tick != tick)
+            if (!step.reached || step.skipped || !previous.reached || step.eventTick != tick)
                 continue;
             qint64 first = std::llround(previous.time * muri::judgeTickRate);
             while (first < tick && !covers(first, state.judgeSequence.at(p)))
                 ++first;
             EXPECT_EQ(first, tick) << text.toStdString() << " step " << p;
-            EXPECT_TRUE(covers(tick, { step.event.area })) << text.toStdString() << " step " << p;
+            EXPECT_TRUE(covers(tick, { step.event().area })) << text.toStdString() << " step " << p;
+            // The step's contact is still readable once the evaluation has
+            // returned: here every contact is the slide's own star.
+            EXPECT_EQ(step.sourceKey(), states.cbegin().key()) << text.toStdString() << " step " << p;
             ++checked;
         }
         EXPECT_GE(checked, 2) << text.toStdString();
