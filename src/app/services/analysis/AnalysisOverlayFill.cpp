@@ -8,7 +8,7 @@ namespace {
 
 // The areas of one arrow group by the time the hand reached them; `first`
 // keeps the earliest of all.
-QList<SlideAreaHit> areaHits(const QList<muri::MuriCheckpointJudge>& checkpoints, double& first)
+QList<SlideAreaHit> areaHits(const muri::MuriCheckpointGroups::Group& checkpoints, double& first)
 {
     QList<SlideAreaHit> hits;
     hits.reserve(checkpoints.size());

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
+
 namespace vorlane::muri {
 
 // The judgement of one checkpoint of one arrow group.
@@ -19,8 +21,106 @@ struct MuriCheckpointJudge {
     friend bool operator==(const MuriCheckpointJudge&, const MuriCheckpointJudge&) = default;
 };
 
+// Checkpoint judges in groups, kept flat: the judges one after the other and
+// where each group ends. A group reads as a span of its judges.
+class MuriCheckpointGroups {
+public:
+    // The judges of one group, valid while the groups are not changed.
+    class Group {
+    public:
+        Group() = default;
+        Group(const MuriCheckpointJudge* first, qsizetype count)
+            : m_first(first)
+            , m_count(count)
+        {
+        }
+        qsizetype size() const { return m_count; }
+        bool isEmpty() const { return m_count == 0; }
+        const MuriCheckpointJudge& at(qsizetype i) const { return m_first[i]; }
+        const MuriCheckpointJudge& operator[](qsizetype i) const { return m_first[i]; }
+        const MuriCheckpointJudge* begin() const { return m_first; }
+        const MuriCheckpointJudge* end() const { return m_first + m_count; }
+
+    private:
+        const MuriCheckpointJudge* m_first = nullptr;
+        qsizetype m_count = 0;
+    };
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Group;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = Group;
+
+        const_iterator() = default;
+        const_iterator(const MuriCheckpointGroups* groups, qsizetype index)
+            : m_groups(groups)
+            , m_index(index)
+        {
+        }
+        Group operator*() const { return m_groups->at(m_index); }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        const MuriCheckpointGroups* m_groups = nullptr;
+        qsizetype m_index = 0;
+    };
+
+    qsizetype size() const { return m_ends.size(); }
+    bool isEmpty() const { return m_ends.isEmpty(); }
+    Group at(qsizetype group) const
+    {
+        const qsizetype from = group == 0 ? 0 : m_ends.at(group - 1);
+        return Group(m_judges.constData() + from, m_ends.at(group) - from);
+    }
+    Group operator[](qsizetype group) const { return at(group); }
+    const_iterator begin() const { return { this, 0 }; }
+    const_iterator end() const { return { this, size() }; }
+    // Every judge of every group, in order.
+    const QList<MuriCheckpointJudge>& judges() const { return m_judges; }
+
+    void reserve(qsizetype groups, qsizetype judges)
+    {
+        m_ends.reserve(groups);
+        m_judges.reserve(judges);
+    }
+    // Starts a group, empty until judges are appended to it.
+    void startGroup() { m_ends.append(qint32(m_judges.size())); }
+    // Appends to the last group started.
+    void append(MuriCheckpointJudge judge)
+    {
+        m_judges.append(std::move(judge));
+        ++m_ends.last();
+    }
+    void appendGroup(Group group)
+    {
+        startGroup();
+        for (const MuriCheckpointJudge& judge : group)
+            append(judge);
+    }
+
+    friend bool operator==(const MuriCheckpointGroups&, const MuriCheckpointGroups&) = default;
+
+private:
+    QList<MuriCheckpointJudge> m_judges;
+    QList<qint32> m_ends; // per group, the index after its last judge
+};
+
 struct MuriSegmentTiming {
-    QList<QList<MuriCheckpointJudge>> checkpointGroups; // one list per arrow group
+    MuriCheckpointGroups checkpointGroups; // one group per arrow group
     double judgedAt = -1.0;
     double nominalEnd = -1.0; // the star enters the segment's last pad
     double criticalTime = -1.0; // start + critical proportion x duration
@@ -40,7 +140,7 @@ struct MuriSlideTiming {
     bool outsideCriticalWindow = false;
     double tailJudgedAt = -1.0;
     QList<MuriSegmentTiming> segments; // slides only
-    QList<QList<QList<MuriCheckpointJudge>>> pathCheckpointGroups;
+    QList<MuriCheckpointGroups> pathCheckpointGroups; // per segment or wifi lane, one group per step
     QList<QList<qint64>> pathValues;
     double wifiJudgedAt = -1.0;
     double wifiNominalEnd = -1.0;

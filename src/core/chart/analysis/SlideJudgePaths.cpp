@@ -1399,16 +1399,17 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
 
 namespace {
 
-// A step report in a checkpoint record: the time, the step's areas, the source
-// and its relation (0 the note's own contact, 1 another note's, 3 none); the
-// path mark tells a skipped step.
-QList<MuriCheckpointJudge> stepReport(const MuriJudgeStepState& s, const QStringList& areas, const QString& key)
+// A step report in a checkpoint record, as a group of its own: the time, the
+// step's areas, the source and its relation (0 the note's own contact, 1
+// another note's, 3 none); the path mark tells a skipped step. A step not
+// reached has an empty group.
+void appendStepReport(
+    MuriCheckpointGroups& steps, const MuriJudgeStepState& s, const QStringList& areas, const QString& key)
 {
+    steps.startGroup();
     if (!s.reached)
-        return {};
-    // Filled in place: a copy would count every shared text up and down again.
-    QList<MuriCheckpointJudge> reports(1);
-    MuriCheckpointJudge& report = reports.first();
+        return;
+    MuriCheckpointJudge report;
     report.judgedAt = s.time;
     report.pads = areas;
     static const QString noLabel;
@@ -1416,7 +1417,7 @@ QList<MuriCheckpointJudge> stepReport(const MuriJudgeStepState& s, const QString
     report.sourceKind = s.skipped ? u"skipped"_s : (s.source ? s.source->sourceLabel : noLabel);
     report.resolution = report.sourceKey.isEmpty() ? 3 : (report.sourceKey == key ? 0 : 1);
     report.pathMark = s.skipped ? 1 : 0;
-    return reports;
+    steps.append(std::move(report));
 }
 
 qint64 microseconds(double seconds)
@@ -1432,18 +1433,18 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
         return;
     static const QStringList noAreas;
     if (state.isWifi) {
-        QList<QList<QList<MuriCheckpointJudge>>> lanes;
+        QList<MuriCheckpointGroups> lanes;
         lanes.reserve(state.laneStepStates.size());
         for (qsizetype i = 0; i < state.laneStepStates.size(); ++i) {
             task::pollCancellation();
             const QList<MuriJudgeStepState>& laneStates = state.laneStepStates.at(i);
             const MuriJudgeSequence* sequence = i < state.laneSequences.size() ? &state.laneSequences.at(i) : nullptr;
-            QList<QList<MuriCheckpointJudge>> steps;
-            steps.reserve(laneStates.size());
+            MuriCheckpointGroups steps;
+            steps.reserve(laneStates.size(), laneStates.size());
             for (qsizetype k = 0; k < laneStates.size(); ++k) {
                 task::pollCancellation();
                 const QStringList& areas = sequence && k < sequence->size() ? sequence->at(k) : noAreas;
-                steps.append(stepReport(laneStates.at(k), areas, timing.noteKey));
+                appendStepReport(steps, laneStates.at(k), areas, timing.noteKey);
             }
             lanes.append(std::move(steps));
         }
@@ -1472,13 +1473,13 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
                 d = state.segmentFirstSteps.at(e);
             const qsizetype f = e < state.segmentLastSteps.size() ? state.segmentLastSteps.at(e) : d - 1;
             const qsizetype stop = std::min<qsizetype>(f + 1, state.stepStates.size());
-            QList<QList<MuriCheckpointJudge>> steps;
+            MuriCheckpointGroups steps;
             if (stop > d)
-                steps.reserve(stop - d);
+                steps.reserve(stop - d, stop - d);
             for (qsizetype k = d; k < stop; ++k) {
                 task::pollCancellation();
                 const QStringList& areas = k < state.judgeSequence.size() ? state.judgeSequence.at(k) : noAreas;
-                steps.append(stepReport(state.stepStates.at(k), areas, timing.noteKey));
+                appendStepReport(steps, state.stepStates.at(k), areas, timing.noteKey);
             }
             d = f + 1;
             if (!steps.isEmpty())

@@ -27,18 +27,16 @@ struct ForeignReport {
 ForeignReport latestForeignReport(const MuriSlideTiming& timing)
 {
     ForeignReport latest;
-    for (const QList<QList<MuriCheckpointJudge>>& entry : timing.pathCheckpointGroups) {
-        for (const QList<MuriCheckpointJudge>& step : entry) {
-            for (const MuriCheckpointJudge& report : step) {
-                task::pollCancellation();
-                if (report.judgedAt < 0.0 || report.resolution != 1 || report.sourceKey.isEmpty())
-                    continue;
-                if (!latest.found || report.judgedAt > latest.time + 1e-6) {
-                    latest.found = true;
-                    latest.time = report.judgedAt;
-                    latest.sourceKey = report.sourceKey;
-                    latest.sourceLabel = report.sourceKind;
-                }
+    for (const MuriCheckpointGroups& entry : timing.pathCheckpointGroups) {
+        for (const MuriCheckpointJudge& report : entry.judges()) {
+            task::pollCancellation();
+            if (report.judgedAt < 0.0 || report.resolution != 1 || report.sourceKey.isEmpty())
+                continue;
+            if (!latest.found || report.judgedAt > latest.time + 1e-6) {
+                latest.found = true;
+                latest.time = report.judgedAt;
+                latest.sourceKey = report.sourceKey;
+                latest.sourceLabel = report.sourceKind;
             }
         }
     }
@@ -208,14 +206,13 @@ QStringList padsAtCheckpoint(const QList<SlidePadEnterTime>& pads, double p, Mur
     return names;
 }
 
-// The judges of one arrow group, `padsAt(j)` giving the pads of checkpoint j.
-template <typename PadsAt>
-QList<MuriCheckpointJudge> judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIndex& padIndex,
+// The judges of one arrow group, `padsAt(j)` giving the pads of checkpoint j,
+// each handed to `take` in order.
+template <typename PadsAt, typename Take>
+void judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIndex& padIndex,
     const QList<MuriTimingRow>& timingRows, const QString& noteKey, double segmentStart, double segmentDuration,
-    double floor, QList<qint32>& hits)
+    double floor, QList<qint32>& hits, Take take)
 {
-    QList<MuriCheckpointJudge> judges;
-    judges.reserve(checkpoints.size());
     double clamp = floor;
     for (qsizetype j = 0; j < checkpoints.size(); ++j) {
         task::pollCancellation();
@@ -237,9 +234,8 @@ QList<MuriCheckpointJudge> judgeGroup(const QList<double>& checkpoints, PadsAt p
         }
         judge.judgedAt = candidate + 1e-6 < clamp ? clamp : candidate;
         clamp = std::max(clamp, judge.judgedAt);
-        judges.append(std::move(judge));
+        take(std::move(judge));
     }
-    return judges;
 }
 
 } // namespace
@@ -261,9 +257,13 @@ QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints
     double segmentStart, double segmentDuration, double floor, QList<qint32>* hits)
 {
     QList<qint32> ownHits;
-    return judgeGroup(
+    QList<MuriCheckpointJudge> judges;
+    judges.reserve(checkpoints.size());
+    judgeGroup(
         checkpoints, [&](qsizetype j) { return j < pads.size() ? pads.at(j) : QStringList(); }, padIndex,
-        timingRows, noteKey, segmentStart, segmentDuration, floor, hits ? *hits : ownHits);
+        timingRows, noteKey, segmentStart, segmentDuration, floor, hits ? *hits : ownHits,
+        [&](MuriCheckpointJudge&& judge) { judges.append(std::move(judge)); });
+    return judges;
 }
 
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
@@ -286,18 +286,22 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         double f = h;
         bool judged = false;
         const QList<QList<double>>& groups = path.segmentTrackCheckpoints.at(i);
-        segment.checkpointGroups.reserve(groups.size());
+        qsizetype checkpoints = 0;
+        for (const QList<double>& group : groups)
+            checkpoints += group.size();
+        segment.checkpointGroups.reserve(groups.size(), checkpoints);
         for (const QList<double>& group : groups) {
             task::pollCancellation();
-            QList<MuriCheckpointJudge> judges = judgeGroup(
+            segment.checkpointGroups.startGroup();
+            // Every judge of the group is judged from the same floor.
+            const double floor = f;
+            judgeGroup(
                 group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
-                timingRows, timing.noteKey, s, d, f, work.hits);
-            if (!judges.isEmpty()) {
-                judged = true;
-                for (const MuriCheckpointJudge& judge : std::as_const(judges))
+                timingRows, timing.noteKey, s, d, floor, work.hits, [&](MuriCheckpointJudge&& judge) {
+                    judged = true;
                     f = std::max(f, judge.judgedAt);
-            }
-            segment.checkpointGroups.append(std::move(judges));
+                    segment.checkpointGroups.append(std::move(judge));
+                });
         }
         segment.nominalEnd = s;
         for (const SlidePadEnterTime& pad : pads)
@@ -345,31 +349,24 @@ MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString*
 
 void reserveJudgeRecord(MuriSlideTiming& timing)
 {
-    timing.pathCheckpointGroups = QList<QList<QList<MuriCheckpointJudge>>>(timing.segments.size());
+    timing.pathCheckpointGroups = QList<MuriCheckpointGroups>(timing.segments.size());
 }
 
 void seedUnreportedSteps(MuriSlideTiming& timing)
 {
     const qsizetype n = std::min(timing.segments.size(), timing.pathCheckpointGroups.size());
     for (qsizetype e = 0; e < n; ++e) {
-        QList<QList<MuriCheckpointJudge>>& steps = timing.pathCheckpointGroups[e];
+        MuriCheckpointGroups& steps = timing.pathCheckpointGroups[e];
         if (!steps.isEmpty())
             continue;
-        const MuriSegmentTiming& segment = timing.segments.at(e);
-        qsizetype count = 0;
-        for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups)
-            count += group.size();
-        if (count == 0)
+        // Every checkpoint is a step of its own.
+        const QList<MuriCheckpointJudge>& checkpoints = timing.segments.at(e).checkpointGroups.judges();
+        if (checkpoints.isEmpty())
             continue;
-        steps.reserve(count);
-        for (const QList<MuriCheckpointJudge>& group : segment.checkpointGroups) {
-            // A group of one checkpoint is its own step and shares the list.
-            if (group.size() == 1) {
-                steps.append(group);
-                continue;
-            }
-            for (const MuriCheckpointJudge& checkpoint : group)
-                steps.append(QList<MuriCheckpointJudge>(1, checkpoint));
+        steps.reserve(checkpoints.size(), checkpoints.size());
+        for (const MuriCheckpointJudge& checkpoint : checkpoints) {
+            steps.startGroup();
+            steps.append(checkpoint);
         }
     }
 }
