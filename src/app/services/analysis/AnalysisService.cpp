@@ -70,6 +70,13 @@ bool tolerancesEqual(double oldTolerance, double newTolerance)
     return std::abs(b - a) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
+// Whether two requests ask for the parse of the same text under the same timing.
+bool sameParseInput(const AnalysisRequest& a, const AnalysisRequest& b)
+{
+    return a.generation == b.generation && a.difficultyId == b.difficultyId && a.chartText == b.chartText
+        && a.firstOffsetSeconds == b.firstOffsetSeconds && a.timing == b.timing;
+}
+
 } // namespace
 
 AnalysisService::Work AnalysisService::defaultWork()
@@ -121,9 +128,10 @@ void AnalysisService::setWork(Work work)
     m_work = std::move(work);
 }
 
-void AnalysisService::cancelRuns()
+void AnalysisService::cancelRuns(bool keepRunningParse)
 {
-    setFlag(m_parseCancelFlag);
+    if (!keepRunningParse)
+        setFlag(m_parseCancelFlag);
     setFlag(m_diagnosticsCancelFlag);
     ++m_generation;
     m_debounceTimer.stop();
@@ -167,12 +175,15 @@ void AnalysisService::onWorkspaceChanged()
     if (m_shutDown)
         return;
     AnalysisRequest request = makeRequest();
-    const bool reuseParse = m_current.parsed && request.generation == m_current.generation
-        && request.difficultyId == m_current.difficultyId && request.chartText == m_current.chartText
-        && request.firstOffsetSeconds == m_current.firstOffsetSeconds && request.timing == m_current.timing;
+    const bool reuseParse = m_current.parsed && sameParseInput(request, m_current);
     const bool reuseAll = reuseParse && m_snapshot.analysisReady;
+    // Only the revision moved while the same text is still being parsed (a save
+    // or a metadata edit right after an open or an edit): the run in flight, or
+    // its result already on its way back, stands for the new revision.
+    const bool followRunningParse
+        = !reuseParse && m_parseRunning && !isSet(m_parseCancelFlag) && sameParseInput(request, m_runningParse);
 
-    cancelRuns();
+    cancelRuns(followRunningParse);
 
     if (reuseAll) {
         // Only the revision moved (a metadata edit, say): nothing needs to run.
@@ -199,6 +210,8 @@ void AnalysisService::onWorkspaceChanged()
         m_current.revision = request.revision;
         emit parseReady(m_current.difficultyId, qulonglong(m_current.revision));
         scheduleDiagnostics();
+    } else if (followRunningParse) {
+        m_runningParse.revision = request.revision;
     } else {
         m_pendingParse = std::move(request);
         dispatchParse();
@@ -213,6 +226,7 @@ void AnalysisService::dispatchParse()
     m_pendingParse.reset();
     m_parseRunning = true;
     m_parseCancelFlag = task::makeCancelFlag();
+    m_runningParse = request;
 
     QThreadPool::globalInstance()->start(
         [relay = m_relay, flag = m_parseCancelFlag, request = std::move(request), parse = m_work.parse]() mutable {
@@ -237,6 +251,9 @@ void AnalysisService::dispatchParse()
 void AnalysisService::applyParseResult(const Flag& flag, std::optional<AnalysisRequest> result)
 {
     m_parseRunning = false;
+    if (result && !isSet(flag))
+        result->revision = m_runningParse.revision;
+    m_runningParse = AnalysisRequest {};
     if (result && !isSet(flag) && isCurrent(result->difficultyId, result->revision)) {
         m_current = std::move(*result);
         emit parseReady(m_current.difficultyId, qulonglong(m_current.revision));

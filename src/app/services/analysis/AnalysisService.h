@@ -17,7 +17,8 @@ namespace vorlane {
 class ChartWorkspace;
 
 // Keeps a background analysis of the open chart's selected difficulty up to
-// date. Every workspace change starts a parse run at once; the diagnostics run
+// date. Every workspace change starts a parse run at once (one that only moves
+// the revision takes over the parse of the same text in flight); the diagnostics run
 // (syntax report and playability analysis) follows 180 ms after the last parse
 // or option change, never while suspended. Both run on the global thread pool
 // and report back by queued calls; results that no longer describe the
@@ -80,7 +81,8 @@ private:
     void applyEarlyReport(
         const Flag& flag, quint64 generation, int difficultyId, quint64 revision, SimaiValidationReport report);
     void applyDiagnosticsResult(const Flag& flag, std::optional<AnalysisSnapshot> result, quint64 generation);
-    void cancelRuns();
+    // Cancels the runs in flight; a parse the next request can take over keeps running.
+    void cancelRuns(bool keepRunningParse = false);
 
     ChartWorkspace& m_workspace;
     SimaiValidationLocale m_validationLocale;
@@ -89,6 +91,9 @@ private:
     AnalysisRequest m_current;
     AnalysisSnapshot m_snapshot;
     std::optional<AnalysisRequest> m_pendingParse;
+    // What the parse in flight was asked for; its revision follows the
+    // workspace while the text it parses stays the workspace's.
+    AnalysisRequest m_runningParse;
     QTimer m_debounceTimer;
     Flag m_parseCancelFlag;
     Flag m_diagnosticsCancelFlag;

@@ -252,6 +252,62 @@ TEST(AnalysisService, QuickSecondEditCancelsRunningParse)
     EXPECT_EQ(f.service.current().chartText, u"1,2"_s);
 }
 
+TEST(AnalysisService, RevisionOnlyChangesTakeOverTheParseOfTheSameText)
+{
+    // A save or a metadata edit right after an open or an edit moves the
+    // revision while the parse of the unchanged text is running, or has just
+    // posted its result: that one parse stands for the new revision.
+    for (const bool resultPosted : { false, true }) {
+        SCOPED_TRACE(resultPosted ? "result posted" : "parse running");
+        Fixture f;
+        f.probe->parseGate = std::make_shared<Gate>();
+        f.useWork();
+        const int started = f.probe->parseStarted;
+        const int finished = f.probe->parseFinished;
+
+        ASSERT_TRUE(f.workspace.setSelectedChartText(u"1,2"_s).applied);
+        const quint64 edited = f.revision();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.probe->parseStarted == started + 1; }, 5000));
+        if (resultPosted) {
+            f.probe->parseGate->open();
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)); // posted, not delivered
+        }
+        ASSERT_TRUE(f.workspace.setMetadataField(0, u"Another title"_s));
+        ASSERT_TRUE(f.workspace.setSavedText(f.workspace.state().renderedText));
+        const quint64 last = f.revision();
+        ASSERT_GT(last, edited);
+        EXPECT_TRUE(f.service.snapshot().pending);
+        EXPECT_EQ(f.service.snapshot().revision, last);
+
+        f.probe->parseGate->open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(last)); }, 5000));
+        drainRuns();
+        EXPECT_EQ(f.probe->parseStarted, started + 1);
+        EXPECT_EQ(f.probe->parseFinished, finished + 1);
+        EXPECT_EQ(f.probe->parseCancelled, 0);
+        EXPECT_EQ(f.rec.log.filter(u"parse "_s), QStringList { u"parse 5 %1"_s.arg(last) });
+        EXPECT_EQ(f.service.current().revision, last);
+        EXPECT_EQ(f.service.current().chartText, u"1,2"_s);
+        EXPECT_EQ(f.service.snapshot().timelineNotes.size(), 2);
+    }
+
+    // A new offset changes what the parse yields: the run in flight is cancelled.
+    Fixture f;
+    f.probe->parseGate = std::make_shared<Gate>();
+    f.useWork();
+    const int started = f.probe->parseStarted;
+    ASSERT_TRUE(f.workspace.setSelectedChartText(u"1,2"_s).applied);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.probe->parseStarted == started + 1; }, 5000));
+    ASSERT_TRUE(f.workspace.setMetadataField(2, u"1.5"_s));
+    const quint64 last = f.revision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.probe->parseCancelled == 1; }, 5000));
+    f.probe->parseGate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.rec.has(u"ready 5 %1"_s.arg(last)); }, 5000));
+    drainRuns();
+    EXPECT_EQ(f.probe->parseStarted, started + 2);
+    EXPECT_EQ(f.service.current().firstOffsetSeconds, 1.5);
+}
+
 TEST(AnalysisService, CancelledDiagnosticsRunLeavesNoResult)
 {
     Fixture f;
