@@ -1,4 +1,4 @@
-// An empty Qt Quick window with one line of text, so that its first frame
+// An empty Qt Quick window with a row of coloured stripes, so that its first frame
 // shows more than one colour: the start-up bench's reference.
 #include <QGuiApplication>
 #include <QQuickItem>
