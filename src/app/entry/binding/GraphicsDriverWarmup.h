@@ -17,7 +17,6 @@ public:
     GraphicsDriverWarmup(const GraphicsDriverWarmup&) = delete;
     GraphicsDriverWarmup& operator=(const GraphicsDriverWarmup&) = delete;
 
-    bool started() const { return m_thread.joinable(); }
 
 private:
     std::thread m_thread;

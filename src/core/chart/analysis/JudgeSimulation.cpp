@@ -342,7 +342,6 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.headStarNoteKeys = groundwork->headStarNoteKeys;
     state.notesByKey = MuriNotesByKey(groundwork->grouping.noteRefs.index());
     state.actions = groundwork->grouping.actions;
-    state.actionIndexByKey = groundwork->grouping.actionIndexByKey;
     state.touchGroups = groundwork->grouping.touchGroups;
     state.groupByAction = groundwork->grouping.groupByAction;
 
@@ -360,7 +359,7 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
     state.judgeOrder = buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
     state.timingRows = buildJudgeTimingRows(
-        notes, state.actions, &state.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
+        notes, state.actions, &groundwork->grouping.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
 
     state.replay = std::make_unique<const MuriChartReplay>(
         state.actions, state.touchGroups, state.judgeOrder, notes, state.timingRows, state.noteRefs, keys);

@@ -30,7 +30,6 @@ struct MuriJudgeState {
     QSet<QString> slideStartPartners;
     QList<MuriJudgeAction> actions; // as grouped; the replay's outcomes hold their judgements
     std::unique_ptr<const MuriChartReplay> replay;
-    MuriActionIndex actionIndexByKey;
     QList<MuriKeyedIndexes> touchGroups;
     QHash<qint32, qint32> groupByAction;
     QList<MuriJudgeUnit> judgeOrder;

@@ -105,12 +105,6 @@ public:
         m_judges.append(std::move(judge));
         ++m_ends.last();
     }
-    void appendGroup(Group group)
-    {
-        startGroup();
-        for (const MuriCheckpointJudge& judge : group)
-            append(judge);
-    }
 
     friend bool operator==(const MuriCheckpointGroups&, const MuriCheckpointGroups&) = default;
 

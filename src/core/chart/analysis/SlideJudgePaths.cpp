@@ -556,28 +556,6 @@ double judgeAreaRadius(const QString& area)
     }
 }
 
-MuriJudgeEvent MuriJudgeTickInput::touchedEvent(int area) const
-{
-    MuriJudgeEvent event = touchedEvents->at(touched[area]);
-    event.area = judgeAreaNames().at(area);
-    if (tick >= 0) {
-        event.tick = tick;
-        event.time = now;
-    }
-    return event;
-}
-
-MuriJudgeEvent MuriJudgeTickInput::releasedEvent(int area) const
-{
-    MuriJudgeEvent event = releasedEvents->at(released[area]);
-    event.area = judgeAreaNames().at(area);
-    if (tick >= 0) {
-        event.tick = tick - 1;
-        event.time = tickToSeconds(tick - 1);
-    }
-    return event;
-}
-
 void MuriJudgeTickInput::recordTouched(int area, MuriJudgeStepState* state) const
 {
     const MuriJudgeEvent& source = touchedEvents->at(touched[area]);

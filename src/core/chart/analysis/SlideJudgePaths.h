@@ -73,8 +73,6 @@ struct MuriJudgeTickInput {
 
     bool isTouched(int area) const { return touched[area] >= 0; }
     bool isReleased(int area) const { return released[area] >= 0; }
-    MuriJudgeEvent touchedEvent(int area) const;
-    MuriJudgeEvent releasedEvent(int area) const;
     // Records the touched or released contact on an area as the step's.
     void recordTouched(int area, MuriJudgeStepState* state) const;
     void recordReleased(int area, MuriJudgeStepState* state) const;

@@ -252,20 +252,6 @@ QList<QStringList> padsAtCheckpoints(
     return result;
 }
 
-QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
-    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
-    double segmentStart, double segmentDuration, double floor, QList<qint32>* hits)
-{
-    QList<qint32> ownHits;
-    QList<MuriCheckpointJudge> judges;
-    judges.reserve(checkpoints.size());
-    judgeGroup(
-        checkpoints, [&](qsizetype j) { return j < pads.size() ? pads.at(j) : QStringList(); }, padIndex,
-        timingRows, noteKey, segmentStart, segmentDuration, floor, hits ? *hits : ownHits,
-        [&](MuriCheckpointJudge&& judge) { judges.append(std::move(judge)); });
-    return judges;
-}
-
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
     const QList<MuriTimingRow>& timingRows, const QString* key, MuriSlideTimingScratch* scratch)
 {

@@ -42,9 +42,6 @@ MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString*
 
 QList<QStringList> padsAtCheckpoints(
     const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints, MuriSlideTimingScratch* scratch = nullptr);
-QList<MuriCheckpointJudge> judgeCheckpointGroup(const QList<double>& checkpoints, const QList<QStringList>& pads,
-    const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows, const QString& noteKey,
-    double segmentStart, double segmentDuration, double floor, QList<qint32>* hits = nullptr);
 // The timing row pressing one of the areas earliest at or after the floor.
 // `hits` is a buffer to reuse.
 std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows,

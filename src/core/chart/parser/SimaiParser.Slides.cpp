@@ -120,15 +120,7 @@ ChainGeometryCache& chainGeometryCache()
 void shareChainGeometry(TimelineSlidePath& path, const TimelineSlidePath& chain)
 {
     path.segmentShapeKeys = chain.segmentShapeKeys;
-    path.segmentPadEnterTimes = chain.segmentPadEnterTimes;
-    path.segmentCriticalProportions = chain.segmentCriticalProportions;
-    path.segmentSamplePoints = chain.segmentSamplePoints;
-    path.segmentSampleAngles = chain.segmentSampleAngles;
-    path.segmentArrowPoints = chain.segmentArrowPoints;
-    path.segmentArrowRotations = chain.segmentArrowRotations;
-    path.segmentTrackThresholds = chain.segmentTrackThresholds;
-    path.segmentTrackCheckpoints = chain.segmentTrackCheckpoints;
-    path.segmentTrackCutIndices = chain.segmentTrackCutIndices;
+    simai::shareSegmentGeometry(chain, path);
 }
 
 // A single-segment note whose template left per-segment lists empty (every
