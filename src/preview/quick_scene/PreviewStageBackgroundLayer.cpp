@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace vorlane::preview::scene {
 
@@ -253,6 +254,17 @@ public:
     StageBackgroundCircleMediaNode* circleMediaNode = nullptr;
     StageBackgroundDiscNode* discNode = nullptr;
     StageBackgroundDimNode* dimNode = nullptr;
+    // What the dim and disc strips were last written for.
+    struct DimShape {
+        QRectF area;
+        QRectF frame;
+        QRectF square;
+        double solidRadius = 0.0;
+        bool disc = false;
+        bool outerDark = false;
+        friend bool operator==(const DimShape&, const DimShape&) = default;
+    };
+    std::optional<DimShape> dimShape;
 };
 
 enum class MediaSource { None, VideoFrame, StillImage, BackgroundImage };
@@ -399,7 +411,13 @@ QSGNode* PreviewStageBackgroundLayer::build(QSGNode* oldNode, const PreviewFrame
         double solidRadius = radius - 2.0;
         if (state.smoothBrightness)
             solidRadius = std::min(solidRadius, radius * (1.0 + std::clamp(state.outlineInnerRatio, 0.82, 0.98)) / 2.0 - 1.0);
-        if (float(inner) >= 1.0f && solidRadius > 4.0) {
+        const bool disc = float(inner) >= 1.0f && solidRadius > 4.0;
+        const StageBackgroundRootNode::DimShape shape { area, frame, square, solidRadius, disc, outer > 1e-6 };
+        const bool reshape = root->dimShape != shape;
+        root->dimShape = shape;
+        if (!reshape) {
+            // Same strips as the last frame: only the material changes.
+        } else if (disc) {
             if (!root->discNode) {
                 root->discNode = new StageBackgroundDiscNode;
                 root->insertChildNodeBefore(root->discNode, root->dimNode);
@@ -430,13 +448,14 @@ QSGNode* PreviewStageBackgroundLayer::build(QSGNode* oldNode, const PreviewFrame
         m->layoutSquareScale = float(squareScale);
         m->ringRatio = float(std::clamp(state.outlineInnerRatio, 0.82, 0.98));
         m->smoothBrightness = state.smoothBrightness ? 1.0f : 0.0f;
-        root->dimNode->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
+        root->dimNode->markDirty(reshape ? QSGNode::DirtyGeometry | QSGNode::DirtyMaterial : QSGNode::DirtyMaterial);
         stats.dimUniformUpdateMs = elapsedMs(dimTimer);
         stats.dimFrames = 1;
         stats.dimUniformUpdates = 1;
     } else {
         root->drop(root->discNode);
         root->drop(root->dimNode);
+        root->dimShape.reset();
     }
 
     stats.nodeUpdateMs = elapsedMs(nodeTimer);

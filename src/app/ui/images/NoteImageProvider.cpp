@@ -18,10 +18,11 @@ NoteImageProvider::NoteImageProvider(PreviewModel* source)
 
 QImage trimmedToOpaquePixels(const QImage& image)
 {
-    const QRect box = visiblePixelBox(image);
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect box = visiblePixelBox(premultiplied);
     if (box.isEmpty())
         return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(box);
+    return premultiplied.copy(box);
 }
 
 void NoteImageProvider::rebuild(const QString& skinDirectory)

@@ -259,7 +259,10 @@ void ScintillaEditorBridge::syncFromDocument()
         m_lastCaret = -1;
         m_wheelRemainder = 0;
     }
+    // Styled once below, after the styler has been reset for the new text.
+    m_bindingScope = true;
     m_adapter.bindScope(scope, chartText);
+    m_bindingScope = false;
     if (fullReload && logging::LogSwitches::runtimeDebugOutput.load()) {
         logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_bound"_s,
             u"scope=%1 model_chars=%2 adapter_chars=%3 native_bytes=%4 readonly=%5 width=%6 height=%7"_s.arg(scope)
@@ -325,7 +328,8 @@ void ScintillaEditorBridge::onEditorNotification(const ScintillaQuick_notificati
             deletion ? 0 : int(notification.length), deletion ? int(notification.length) : 0);
         // Styled before the core lays the changed line out, so a long line is
         // laid out once per edit instead of again for the new text's styles.
-        m_styler.restyle();
+        if (!m_bindingScope)
+            m_styler.restyle();
     }
     if (notification.code == SCN_MODIFIED && (type & SC_MOD_CONTAINER)) {
         const auto it = m_followTokens.constFind(notification.token);

@@ -270,6 +270,7 @@ private:
     quint64 m_boundRevision = quint64(-1);
     bool m_componentCompleted = false;
     bool m_syncingText = false;
+    bool m_bindingScope = false;
     bool m_suppressCaretPublish = false;
     bool m_imeComposing = false;
     bool m_resettingInputMethod = false;
