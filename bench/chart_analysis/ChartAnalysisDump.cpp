@@ -97,9 +97,10 @@ QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStatic
                 + u' ' + number(a.end) + u' ' + a.noteKey + u' ' + a.area + u' ' + QString::number(a.button);
     }
     for (const auto& t : r.timingRows)
-        out << u"row "_s + t.area + u' ' + number(t.start) + u' ' + number(t.end) + u' ' + t.noteKey + u' ' + t.kind;
+        out << u"row "_s + t.area() + u' ' + number(t.start) + u' ' + number(t.end) + u' ' + t.noteKey() + u' '
+            + t.kind();
     for (const auto& h : r.handPathRows) {
-        QString line = u"hand "_s + h.noteKey + u' ' + h.kind + u' ' + number(h.start) + u' ' + number(h.end) + u' '
+        QString line = u"hand "_s + h.noteKey() + u' ' + h.kind() + u' ' + number(h.start) + u' ' + number(h.end) + u' '
             + number(h.radius);
         for (const QPointF& p : h.points)
             line += u' ' + number(p.x()) + u',' + number(p.y());

@@ -11,7 +11,6 @@
 #include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/StaticChecks.h"
-#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/analysis/internal/FreedAside.h"
 #include "core/chart/analysis/internal/FuzzyRuns.h"
 #include "core/chart/analysis/internal/SidePasses.h"
@@ -172,21 +171,20 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
     const QList<qint64> endRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.end; });
     // Areas compare by their rank among the distinct names, which orders them
     // as the names do.
-    internal::AreaNumbers areas;
-    std::vector<qint32> areaRank(std::size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        task::pollCancellation();
-        areaRank[std::size_t(i)] = areas.numberOf(rows.at(i).area);
+    std::vector<qint32> rankOfCode;
+    for (const MuriTimingRow& row : rows) {
+        if (row.areaCode() >= rankOfCode.size())
+            rankOfCode.resize(std::size_t(row.areaCode()) + 1, -1);
+        rankOfCode[row.areaCode()] = 0;
     }
-    std::vector<qint32> byName(std::size_t(areas.names().size()));
-    std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(),
-        [&](qint32 a, qint32 b) { return areas.names().at(a) < areas.names().at(b); });
-    std::vector<qint32> rank(byName.size());
+    std::vector<quint16> byName;
+    for (std::size_t code = 0; code < rankOfCode.size(); ++code) {
+        if (rankOfCode[code] == 0)
+            byName.push_back(quint16(code));
+    }
+    std::sort(byName.begin(), byName.end(), [](quint16 a, quint16 b) { return rowName(a) < rowName(b); });
     for (std::size_t r = 0; r < byName.size(); ++r)
-        rank[std::size_t(byName[r])] = qint32(r);
-    for (qint32& area : areaRank)
-        area = rank[std::size_t(area)];
+        rankOfCode[byName[r]] = qint32(r);
 
     const auto less = [&](qsizetype a, qsizetype b) {
         task::pollCancellation();
@@ -194,11 +192,11 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
             return startRun.at(a) < startRun.at(b);
         if (endRun.at(a) != endRun.at(b))
             return endRun.at(a) < endRun.at(b);
-        const qint32 x = areaRank[std::size_t(a)];
-        const qint32 y = areaRank[std::size_t(b)];
+        const qint32 x = rankOfCode[rows.at(a).areaCode()];
+        const qint32 y = rankOfCode[rows.at(b).areaCode()];
         if (x != y)
             return x < y;
-        return rows.at(a).noteKey < rows.at(b).noteKey;
+        return rows.at(a).noteKey() < rows.at(b).noteKey();
     };
     // The rows in start order already come in their start runs; sorting each
     // run on its own gives the one order there is when no two rows tie. Tied

@@ -148,7 +148,7 @@ void buildAreaIntervals(MuriJudgeState& state, const QString& area)
         std::vector<qsizetype> counts;
         for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
             task::pollCancellation();
-            const qint32 number = areas.numberOf(state.timingRows.at(i).area);
+            const qint32 number = areas.numberOf(state.timingRows.at(i).area());
             rowArea[std::size_t(i)] = number;
             if (std::size_t(number) >= counts.size())
                 counts.resize(std::size_t(number) + 1, 0);
@@ -194,14 +194,14 @@ void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
     for (qint32 i : std::as_const(hits)) {
         task::pollCancellation();
         const MuriTimingRow& row = timingRows.at(i);
-        if (row.noteKey == actionKey || t + 1e-6 < row.start || t > row.end + 1e-6)
+        if (row.noteKey() == actionKey || t + 1e-6 < row.start || t > row.end + 1e-6)
             continue;
         if (!best) {
             best = &row;
             continue;
         }
-        const bool rowSlide = isSlideKind(row.kind);
-        const bool bestSlide = isSlideKind(best->kind);
+        const bool rowSlide = isSlideKind(row.kind());
+        const bool bestSlide = isSlideKind(best->kind());
         if (rowSlide != bestSlide) {
             if (rowSlide)
                 best = &row;
@@ -210,18 +210,18 @@ void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
         if (row.start + 1e-6 < best->start) {
             best = &row;
         } else if (std::abs(row.start - best->start) <= 1e-6
-            && noteRefs.value(row.noteKey).seq > noteRefs.value(best->noteKey).seq) {
+            && noteRefs.value(row.noteKey()).seq > noteRefs.value(best->noteKey()).seq) {
             best = &row;
         }
     }
     if (!best)
         return;
-    const std::optional<NoteRef> ref = noteRefs.find(best->noteKey);
-    source.area = trimmedUpper(best->area);
+    const std::optional<NoteRef> ref = noteRefs.find(best->noteKey());
+    source.area = trimmedUpper(best->area());
     source.tick = tickFits(best->start) ? tickAtOrAfter(best->start) : 0;
     source.time = best->start;
-    source.noteKey = best->noteKey;
-    source.kind = best->kind;
+    source.noteKey = best->noteKey();
+    source.kind = best->kind();
     source.seq = ref ? ref->seq : -1;
     source.line = ref ? ref->line : 1;
     source.column = ref ? ref->column : 1;

@@ -23,27 +23,58 @@ struct MuriActionRow {
     friend bool operator==(const MuriActionRow&, const MuriActionRow&) = default;
 };
 
+// Area and note-kind names of the rows below as small codes. The stage's
+// areas and the note kinds have fixed codes; any other name is given one on
+// first use and keeps it for the program's life.
+quint16 rowNameCode(const QString& name);
+const QString& rowName(quint16 code);
+
 // One span in which one note keeps one area pressed.
 struct MuriTimingRow {
-    QString area;
+    MuriTimingRow() = default;
+    MuriTimingRow(const QString& area, double start, double end, const QString& noteKey, const QString& kind)
+        : start(start), end(end), m_noteKey(noteKey), m_area(rowNameCode(area)), m_kind(rowNameCode(kind))
+    {
+    }
+
+    const QString& area() const { return rowName(m_area); }
+    quint16 areaCode() const { return m_area; }
+    const QString& noteKey() const { return m_noteKey; }
+    const QString& kind() const { return rowName(m_kind); }
+
     double start = 0.0;
     double end = 0.0; // never below start
-    QString noteKey;
-    QString kind;
 
     friend bool operator==(const MuriTimingRow&, const MuriTimingRow&) = default;
+
+private:
+    QString m_noteKey;
+    quint16 m_area = 0;
+    quint16 m_kind = 0;
 };
 
 // Where a hand of the given radius has to be during a span.
 struct MuriHandPathRow {
-    QString noteKey;
-    QString kind;
+    MuriHandPathRow() = default;
+    MuriHandPathRow(const QString& noteKey, const QString& kind, double start, double end, double radius,
+        const QList<QPointF>& points)
+        : start(start), end(end), radius(radius), points(points), m_noteKey(noteKey), m_kind(rowNameCode(kind))
+    {
+    }
+
+    const QString& noteKey() const { return m_noteKey; }
+    const QString& kind() const { return rowName(m_kind); }
+
     double start = 0.0;
     double end = 0.0;
     double radius = 0.0; // stage units
     QList<QPointF> points; // stage coordinates in path order
 
     friend bool operator==(const MuriHandPathRow&, const MuriHandPathRow&) = default;
+
+private:
+    QString m_noteKey;
+    quint16 m_kind = 0;
 };
 
 // Everything one playability analysis returns.

@@ -19,24 +19,12 @@ namespace {
 constexpr double frame = 0.016666666666666666;
 constexpr double wifiRadius = 50.0;
 
-// The stage's area names as literals: rows that hold these instead of the
-// notes' copies never touch a reference count that other threads share.
+// The stage's area names as literals: copies of these never touch a
+// reference count that other threads share.
 const QString& stageAreaLiteral(const QString& area)
 {
-    static const QString names[] = { u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s, u"A5"_s, u"A6"_s, u"A7"_s, u"A8"_s,
-        u"B1"_s, u"B2"_s, u"B3"_s, u"B4"_s, u"B5"_s, u"B6"_s, u"B7"_s, u"B8"_s, u"C1"_s, u"C2"_s, u"C3"_s, u"C4"_s,
-        u"C5"_s, u"C6"_s, u"C7"_s, u"C8"_s, u"D1"_s, u"D2"_s, u"D3"_s, u"D4"_s, u"D5"_s, u"D6"_s, u"D7"_s, u"D8"_s,
-        u"E1"_s, u"E2"_s, u"E3"_s, u"E4"_s, u"E5"_s, u"E6"_s, u"E7"_s, u"E8"_s };
-    static const QString centre = u"C"_s;
-    if (area.size() == 1 && area.at(0) == u'C')
-        return centre;
-    if (area.size() != 2)
-        return area;
-    const char16_t letter = area.at(0).unicode();
-    const char16_t digit = area.at(1).unicode();
-    if (letter < u'A' || letter > u'E' || digit < u'1' || digit > u'8')
-        return area;
-    return names[(letter - u'A') * 8 + (digit - u'1')];
+    const quint16 code = rowNameCode(area);
+    return code != 0 && rowName(code).size() <= 2 ? rowName(code) : area;
 }
 
 // One row per pad-enter record, from its entry to the next one's, the last
@@ -66,7 +54,7 @@ void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QStr
 {
     if (!rows || area.isEmpty() || end + 1e-6 < start)
         return;
-    rows->append({ stageAreaLiteral(area), start, std::max(start, end), noteKey, kind });
+    rows->append({ area, start, std::max(start, end), noteKey, kind });
 }
 
 void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,

@@ -81,7 +81,7 @@ MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows)
     for (qsizetype i = 0; i < timingRows.size(); ++i) {
         task::pollCancellation();
         const MuriTimingRow& row = timingRows.at(i);
-        const qint32 area = padIndex.areas.numberOf(row.area);
+        const qint32 area = padIndex.areas.numberOf(row.area());
         if (area >= spans.size())
             spans.resize(area + 1);
         spans[area].append({ row.start, row.end, qint32(i), 0.0 });
@@ -227,8 +227,8 @@ void judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIn
             judge.sourceKey = noteKey;
             judge.sourceKind = u"slide"_s;
         } else {
-            judge.sourceKey = timingRows.at(row).noteKey;
-            judge.sourceKind = timingRows.at(row).kind;
+            judge.sourceKey = timingRows.at(row).noteKey();
+            judge.sourceKind = timingRows.at(row).kind();
             candidate = std::min(nominal, t);
             judge.resolution = judge.sourceKey == noteKey ? 0 : 1;
         }

@@ -81,11 +81,11 @@ std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, internal::AreaNu
         task::pollCancellation();
         const MuriTimingRow& row = rows.at(r);
         // Rows starting beyond the judge clock give no trigger; later ends are cut.
-        if (row.area.isEmpty() || !tickFits(row.start) || std::isnan(row.end))
+        if (row.area().isEmpty() || !tickFits(row.start) || std::isnan(row.end))
             continue;
         const qint64 startTick = tickAtOrAfter(row.start);
         const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
-        spans.push_back({ r, areas ? areas->numberOf(row.area) : -1, startTick, std::max(startTick, endTick) });
+        spans.push_back({ r, areas ? areas->numberOf(row.area()) : -1, startTick, std::max(startTick, endTick) });
     }
     return spans;
 }
@@ -100,11 +100,11 @@ public:
     {
         // The rows of one note mostly share its key's text, so the pointers are compared first.
         const bool sameKey = m_lastKey
-            && ((m_lastKey->constData() == row.noteKey.constData() && m_lastKey->size() == row.noteKey.size())
-                || *m_lastKey == row.noteKey);
+            && ((m_lastKey->constData() == row.noteKey().constData() && m_lastKey->size() == row.noteKey().size())
+                || *m_lastKey == row.noteKey());
         if (!sameKey) {
-            m_ref = m_noteRefs.value(row.noteKey);
-            m_lastKey = &row.noteKey;
+            m_ref = m_noteRefs.value(row.noteKey());
+            m_lastKey = &row.noteKey();
         }
         return m_ref;
     }
@@ -146,7 +146,8 @@ QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, co
     for (const PadSpan& span : spans) {
         const MuriTimingRow& row = rows.at(span.row);
         const NoteRef& ref = refs.of(row);
-        records.append({ row.area, span.startTick, span.endTick, row.noteKey, row.kind, ref.seq, ref.line, ref.column });
+        records.append(
+            { row.area(), span.startTick, span.endTick, row.noteKey(), row.kind(), ref.seq, ref.line, ref.column });
     }
     return records;
 }
@@ -231,7 +232,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
             byArea[std::size_t(fill[std::size_t(spans[std::size_t(r)].area)]++)] = r;
     }
     // A span's seq is needed only where spans start together on a free area.
-    const auto spanSeq = [&](qint32 r) { return noteRefs.value(rows.at(spans[std::size_t(r)].row).noteKey).seq; };
+    const auto spanSeq = [&](qint32 r) { return noteRefs.value(rows.at(spans[std::size_t(r)].row).noteKey()).seq; };
     // Per area, its spans by start tick and then span: the area goes from
     // free to pressed at a start beyond every earlier span's tick after its
     // last (a span ending just before another starts keeps it pressed), and
@@ -331,10 +332,10 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
     event.seq = write.seq;
     if (write.type == Pad) {
         const MuriTimingRow& row = rows.at(write.source);
-        const NoteRef ref = found.noteRefs->value(row.noteKey);
+        const NoteRef ref = found.noteRefs->value(row.noteKey());
         event.seq = ref.seq;
-        event.noteKey = row.noteKey;
-        event.kind = row.kind;
+        event.noteKey = row.noteKey();
+        event.kind = row.kind();
         event.line = ref.line;
         event.column = ref.column;
     } else {

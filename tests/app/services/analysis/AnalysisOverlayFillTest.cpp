@@ -39,7 +39,7 @@ TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
     for (qsizetype i = 0; i < overlay.padPresses.size(); ++i) {
         const auto& row = result.timingRows[i];
         const auto& press = overlay.padPresses[i];
-        EXPECT_EQ(press.areaName, row.area);
+        EXPECT_EQ(press.areaName, row.area());
         EXPECT_DOUBLE_EQ(press.startSeconds, row.start);
         EXPECT_DOUBLE_EQ(press.endSeconds, row.end);
         EXPECT_LE(press.startSeconds, press.endSeconds);
@@ -48,7 +48,7 @@ TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
     for (qsizetype i = 0; i < overlay.touchTrails.size(); ++i) {
         const auto& trail = overlay.touchTrails[i];
         EXPECT_EQ(trail.path, result.handPathRows[i].points);
-        EXPECT_EQ(trail.kind, result.handPathRows[i].kind);
+        EXPECT_EQ(trail.kind, result.handPathRows[i].kind());
         EXPECT_GT(trail.radius, 0.0);
         for (const QPointF& p : trail.path) {
             EXPECT_GE(p.x(), 0.0) << "absolute stage coordinates";

@@ -137,13 +137,13 @@ TEST(TimingRows, SortedByRunsOfFuzzyEqualTimes)
     const muri::MuriTimingRow c { u"A3"_s, 2.0 + 2e-12, 2.5, u"c"_s, u"tap"_s };
     const muri::MuriTimingRow later { u"A1"_s, 2.1, 2.2, u"d"_s, u"tap"_s };
     QList<muri::MuriTimingRow> rows { a, b, c, later };
-    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey < y.noteKey; });
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey() < y.noteKey(); });
     do {
         QList<muri::MuriTimingRow> sorted = rows;
         muri::sortTimingRows(sorted);
         EXPECT_EQ(sorted, (QList<muri::MuriTimingRow> { c, a, b, later }));
     } while (std::next_permutation(
-        rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey < y.noteKey; }));
+        rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey() < y.noteKey(); }));
 }
 
 TEST(TriggerReplay, OrderAreasAndTouchGroups)

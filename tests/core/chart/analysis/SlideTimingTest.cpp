@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
@@ -26,7 +28,7 @@ std::pair<qint32, double> earliestByScan(
     for (const QString& area : areas) {
         qint32 first = -1;
         for (qint32 i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).area != area || rows.at(i).end < g)
+            if (rows.at(i).area() != area || rows.at(i).end < g)
                 continue;
             if (first < 0 || rows.at(i).start < rows.at(first).start)
                 first = i;
@@ -36,7 +38,7 @@ std::pair<qint32, double> earliestByScan(
         const double u = std::max(floor, rows.at(first).start) + 1e-6;
         for (qint32 i = 0; i < rows.size(); ++i) {
             const muri::MuriTimingRow& row = rows.at(i);
-            if (row.area != area || row.start > u || row.end < g || row.end + 1e-6 < floor)
+            if (row.area() != area || row.start > u || row.end < g || row.end + 1e-6 < floor)
                 continue;
             const double press = std::max(floor, row.start);
             if (bestRow < 0 || bestTime > press + 1e-6) {
@@ -118,7 +120,7 @@ TEST(SlideTiming, TimingRowsOrderAcrossSignsInfinitiesAndNaN)
     muri::sortTimingRows(rows);
     QStringList order;
     for (const muri::MuriTimingRow& row : std::as_const(rows))
-        order.append(row.noteKey);
+        order.append(row.noteKey());
     EXPECT_EQ(order, (QStringList { u"k4"_s, u"k8"_s, u"k0"_s, u"k2"_s, u"k1"_s, u"k7"_s, u"k3"_s, u"k5"_s, u"k6"_s }));
 }
 
@@ -139,4 +141,42 @@ TEST(SlideTiming, TimingRowsInOneRunOrderByAreaThenKeyAndKeepTies)
     EXPECT_EQ(rows.at(0), shorter);
     EXPECT_TRUE((rows.at(1) == twinA && rows.at(2) == twinB) || (rows.at(1) == twinB && rows.at(2) == twinA));
     EXPECT_EQ(rows.mid(3), (QList<muri::MuriTimingRow> { b1Early, b1, c, odd }));
+}
+
+// A row keeps its area and kind as codes: every name reads back as given,
+// the stage's own and any other, and a name made on several threads at once
+// gets one code.
+TEST(TimingRows, AreaAndKindNamesReadBackAsGiven)
+{
+    QStringList names { QString(), u"C"_s, u"tap"_s, u"hold"_s, u"touch"_s, u"touch_hold"_s, u"slide"_s, u"wifi"_s,
+        u"X"_s, u"A0"_s, u"A9"_s, u"F1"_s, u"a1"_s, u"CC"_s, u"C "_s, u"Tap"_s, u"touch hold"_s, QString(300, u'x') };
+    for (const QChar letter : u"ABCDE"_s) {
+        for (const QChar digit : u"12345678"_s)
+            names.append(QString(letter) + digit);
+    }
+    for (const QString& name : std::as_const(names)) {
+        const muri::MuriTimingRow row { name, 1.0, 2.0, u"k"_s, name };
+        EXPECT_EQ(row.area(), name);
+        EXPECT_EQ(row.kind(), name);
+        const muri::MuriHandPathRow path { u"k"_s, name, 1.0, 2.0, 3.0, { QPointF(1, 2) } };
+        EXPECT_EQ(path.kind(), name);
+        for (const QString& other : std::as_const(names))
+            EXPECT_EQ(row == muri::MuriTimingRow(other, 1.0, 2.0, u"k"_s, name), other == name)
+                << name.toStdString() << " vs " << other.toStdString();
+    }
+
+    std::vector<std::vector<quint16>> codes(4);
+    std::vector<std::thread> threads;
+    for (std::vector<quint16>& made : codes) {
+        threads.emplace_back([&made] {
+            for (int i = 0; i < 200; ++i)
+                made.push_back(muri::rowNameCode(u"area-%1"_s.arg(i)));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<quint16>& made : codes)
+        EXPECT_EQ(made, codes.front());
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(muri::rowName(codes.front()[std::size_t(i)]), u"area-%1"_s.arg(i));
 }
