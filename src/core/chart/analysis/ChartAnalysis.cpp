@@ -278,13 +278,18 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         // Sorting leaves the timing rows exact-sized.
         rows.handPathRows.squeeze();
         sortTimingRows(rows.timingRows);
-        w->padIndex = buildPadIndex(rows.timingRows);
+        // Only slides read the pad index: it is built for the first of them.
+        bool padIndexBuilt = false;
         w->timings.reserve(w->slideCount);
         for (qsizetype i = 0; i < w->notes.size(); ++i) {
             task::pollCancellation();
             const TimelineNoteMarker& note = w->notes.at(i);
             if (!judgedSlide(note))
                 continue;
+            if (note.kind == u"slide"_s && !padIndexBuilt) {
+                w->padIndex = buildPadIndex(rows.timingRows);
+                padIndexBuilt = true;
+            }
             const QString& key = w->keys.at(i);
             MuriSlideTiming& timing = w->timings.emplaceBack(note.kind == u"slide"_s
                     ? computeSlideTiming(note, w->padIndex, rows.timingRows, &key, &w->scratch)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -77,15 +78,26 @@ qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo
 MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows)
 {
     MuriPadIndex padIndex;
-    QList<QList<MuriInterval>> spans;
+    // Counted first, so that every area's list is allocated at its size.
+    std::vector<qint32> rowArea(std::size_t(timingRows.size()));
+    std::vector<qsizetype> counts;
+    for (qsizetype i = 0; i < timingRows.size(); ++i) {
+        task::pollCancellation();
+        const qint32 area = padIndex.areas.numberOf(timingRows.at(i).area());
+        rowArea[std::size_t(i)] = area;
+        if (std::size_t(area) >= counts.size())
+            counts.resize(std::size_t(area) + 1, 0);
+        ++counts[std::size_t(area)];
+    }
+    QList<QList<MuriInterval>> spans(qsizetype(counts.size()));
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        spans[qsizetype(k)].reserve(counts[k]);
     for (qsizetype i = 0; i < timingRows.size(); ++i) {
         task::pollCancellation();
         const MuriTimingRow& row = timingRows.at(i);
-        const qint32 area = padIndex.areas.numberOf(row.area());
-        if (area >= spans.size())
-            spans.resize(area + 1);
-        spans[area].append({ row.start, row.end, qint32(i), 0.0 });
+        spans[rowArea[std::size_t(i)]].append({ row.start, row.end, qint32(i), 0.0 });
     }
+    std::vector<qint32>().swap(rowArea);
     padIndex.byArea.reserve(spans.size());
     padIndex.reachByArea.reserve(spans.size());
     for (QList<MuriInterval>& area : spans) {
