@@ -265,7 +265,8 @@ TEST_F(EditorWindowProcessTest, SmokeWorkbenchWindowNameDrawnPanesAndCleanExit)
     const QColor surface(u"#121314"_s);
     const QImage shot = grabUntil([&](const QImage& image) {
         return pixel(image, origin + QPoint(740, 400)) == surface
-            && colourCount(image, origin + QPoint(320, 234), origin + QPoint(600, 234)) > 2;
+            && colourCount(image, origin + QPoint(320, 234), origin + QPoint(600, 234)) > 2
+            && colourCount(image, origin + QPoint(800, 345), origin + QPoint(1260, 345)) >= 4;
     });
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(pixel(shot, origin + QPoint(740, 400)), surface) << "the source editor's sheet";
