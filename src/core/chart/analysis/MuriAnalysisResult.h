@@ -33,7 +33,11 @@ const QString& rowName(quint16 code);
 struct MuriTimingRow {
     MuriTimingRow() = default;
     MuriTimingRow(const QString& area, double start, double end, const QString& noteKey, const QString& kind)
-        : start(start), end(end), m_noteKey(noteKey), m_area(rowNameCode(area)), m_kind(rowNameCode(kind))
+        : start(start)
+        , end(end)
+        , m_noteKey(noteKey)
+        , m_area(rowNameCode(area))
+        , m_kind(rowNameCode(kind))
     {
     }
 
@@ -58,7 +62,12 @@ struct MuriHandPathRow {
     MuriHandPathRow() = default;
     MuriHandPathRow(const QString& noteKey, const QString& kind, double start, double end, double radius,
         const QList<QPointF>& points)
-        : start(start), end(end), radius(radius), points(points), m_noteKey(noteKey), m_kind(rowNameCode(kind))
+        : start(start)
+        , end(end)
+        , radius(radius)
+        , points(points)
+        , m_noteKey(noteKey)
+        , m_kind(rowNameCode(kind))
     {
     }
 

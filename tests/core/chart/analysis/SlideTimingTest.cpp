@@ -149,7 +149,8 @@ TEST(SlideTiming, TimingRowsInOneRunOrderByAreaThenKeyAndKeepTies)
 TEST(TimingRows, AreaAndKindNamesReadBackAsGiven)
 {
     QStringList names { QString(), u"C"_s, u"tap"_s, u"hold"_s, u"touch"_s, u"touch_hold"_s, u"slide"_s, u"wifi"_s,
-        u"X"_s, u"A0"_s, u"A9"_s, u"F1"_s, u"a1"_s, u"CC"_s, u"C "_s, u"Tap"_s, u"touch hold"_s, QString(300, u'x') };
+        u"normal"_s, u"X"_s, u"A0"_s, u"A9"_s, u"F1"_s, u"a1"_s, u"CC"_s, u"C "_s, u"Tap"_s, u"touch hold"_s,
+        QString(300, u'x') };
     for (const QChar letter : u"ABCDE"_s) {
         for (const QChar digit : u"12345678"_s)
             names.append(QString(letter) + digit);
