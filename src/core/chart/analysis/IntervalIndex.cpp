@@ -3,11 +3,25 @@
 #include "task/CancellationScope.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vorlane::muri {
 
 namespace {
+
+// The smallest float not below `value`.
+float floatAtOrAbove(double value)
+{
+    if (std::isnan(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (value > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (value < double(std::numeric_limits<float>::lowest()))
+        return std::numeric_limits<float>::lowest();
+    const float rounded = float(value);
+    return double(rounded) < value ? std::nextafter(rounded, std::numeric_limits<float>::infinity()) : rounded;
+}
 
 double fillMax(MuriInterval* data, qsizetype lo, qsizetype hi)
 {
@@ -17,8 +31,9 @@ double fillMax(MuriInterval* data, qsizetype lo, qsizetype hi)
     const qsizetype mid = lo + (hi - lo) / 2;
     const double left = fillMax(data, lo, mid);
     const double right = fillMax(data, mid + 1, hi);
-    data[mid].maxTo = std::max({ data[mid].to, left, right });
-    return data[mid].maxTo;
+    const double largest = std::max({ data[mid].to, left, right });
+    data[mid].maxTo = floatAtOrAbove(largest);
+    return largest;
 }
 
 } // namespace
@@ -27,6 +42,8 @@ MuriIntervalIndex buildIntervalIndex(QList<MuriInterval>&& intervals)
 {
     MuriIntervalIndex index = std::move(intervals);
     intervals = {};
+    // Lists grown by appending hold up to twice their spans.
+    index.squeeze();
     const auto less = [](const MuriInterval& a, const MuriInterval& b) {
         task::pollCancellation();
         if (a.from != b.from)

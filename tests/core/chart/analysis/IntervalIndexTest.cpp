@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace muri = vorlane::muri;
@@ -81,4 +82,32 @@ TEST(IntervalIndex, MatchesABruteForceScan)
             ASSERT_EQ(actual, expected) << "round " << round << " query " << from << ".." << to;
         }
     }
+}
+
+// The subtree ends are kept as floats: an end between two floats must still
+// be found right at it and not just past it, also below a node whose own end
+// is smaller, and ends beyond the float range or NaN must not lose spans.
+TEST(IntervalIndex, EndsBetweenFloatsAreFoundExactly)
+{
+    const double end = 1.0 + 1e-12; // rounds to 1.0f
+    const double big = 1e300;
+    QList<muri::MuriInterval> spans {
+        { 0.0, 0.5, 1 },
+        { 0.1, end, 2 },
+        { 0.2, 0.3, 3 },
+        { 0.4, 0.45, 4 },
+        { 0.6, big, 5 },
+        { 0.7, std::nan(""), 6 },
+        { -big, -big, 7 },
+    };
+    const muri::MuriIntervalIndex index = muri::buildIntervalIndex(std::move(spans));
+    for (const muri::MuriInterval& span : index) {
+        if (!std::isnan(span.to))
+            EXPECT_GE(double(span.maxTo), span.to) << span.payload;
+    }
+    EXPECT_EQ(query(index, end, end), (QList<qint32> { 2, 5 }));
+    EXPECT_EQ(query(index, std::nextafter(end, 2.0), 2.0), (QList<qint32> { 5 }));
+    EXPECT_EQ(query(index, big, big), (QList<qint32> { 5 }));
+    EXPECT_EQ(query(index, -big, -big), (QList<qint32> { 7 }));
+    EXPECT_EQ(query(index, 2.0, 3.0), (QList<qint32> { 5 }));
 }
