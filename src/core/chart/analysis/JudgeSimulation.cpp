@@ -379,11 +379,13 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     reportJudgedActions(state, *reported);
 
     side.wait(touchPass);
-    if (findings.markers.isEmpty())
-        findings.markers = std::move(*touchMarkers);
-    else
-        findings.markers.append(std::move(*touchMarkers));
+    // The multi-touch list comes exact-sized; both lists move into one list of
+    // their joint size.
+    findings.markers.reserve(findings.markers.size() + touchMarkers->size() + reported->markers.size());
+    findings.markers.append(std::move(*touchMarkers));
     findings.markers.append(std::move(reported->markers));
+    *touchMarkers = {};
+    reported->markers = {};
 
     // Only actions judged outside their window at an area give a row; a key
     // that only a multi-touch finding named gives none.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -224,7 +225,7 @@ public:
             number = count_++;
         const qint32 next = head;
         slot->head = qint32(entries_.size());
-        entries_.push_back({ ids_.size(), std::size_t(ids.size()), number, next });
+        entries_.push_back({ quint32(ids_.size()), quint32(ids.size()), number, next });
         ids_.insert(ids_.end(), ids.cbegin(), ids.cend());
         return number;
     }
@@ -237,8 +238,8 @@ private:
         quint64 power = 0; // base to the key's length; 0 until measured
     };
     struct Entry {
-        std::size_t first; // into ids_
-        std::size_t count;
+        quint32 first; // into ids_
+        quint32 count;
         qint32 number;
         qint32 next; // earlier entry of the same hash, or -1
     };
@@ -367,20 +368,21 @@ QString joinedPieces(std::initializer_list<QStringView> pieces)
     return text;
 }
 
-// The labels joined with ", " (as QStringList::join does), in one allocation
-// of `length` characters.
-QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length)
+// The labels numbered `shown` joined with ", " (as QStringList::join does),
+// in one allocation of `length` characters.
+QString joinedLabels(const QList<QString>& labels, const std::vector<qint32>& shown, qsizetype length)
 {
-    if (labels.empty())
+    if (shown.empty())
         return {};
     QString text(length, Qt::Uninitialized);
     QChar* out = text.data();
-    for (std::size_t k = 0; k < labels.size(); ++k) {
+    for (std::size_t k = 0; k < shown.size(); ++k) {
         if (k > 0) {
             *out++ = u',';
             *out++ = u' ';
         }
-        out = std::copy(labels[k]->cbegin(), labels[k]->cend(), out);
+        const QString& label = labels.at(shown[k]);
+        out = std::copy(label.cbegin(), label.cend(), out);
     }
     return text;
 }
@@ -390,18 +392,16 @@ QString joinedLabels(const std::vector<const QString*>& labels, qsizetype length
 // it shows is made once.
 struct PendingFinding {
     qint64 tick = 0;
-    int severity = 0;
     // The targets named, in the order they are listed, from `first` in the
     // walk's list of named targets, and after each the target whose label it
     // shows.
-    std::size_t first = 0;
-    std::size_t count = 0;
+    quint32 first = 0;
+    qint32 count = 0;
+    qint8 severity = 0;
 };
 
-// The working state of one walk over the targets. A cancel leaves thousands
-// of its entries to free, so it is handed to another thread then.
-struct WalkState {
-    QList<MuriNoteTarget> targets;
+// What only the walk itself reads: freed before the markers are written.
+struct WalkScratch {
     std::vector<bool> touchTargets;
     std::vector<char> excluded; // left out of the walk
     std::vector<qint32> active;
@@ -415,23 +415,32 @@ struct WalkState {
     std::vector<qint64> reachingTicks; // firstTickReaching of each target's start
     std::vector<qint64> endingTicks; // firstTickEnding of each target's end
     std::vector<qint32> keyIdOf;
-    QList<QString> keyById;
     QHash<QString, qint32> idOfKey;
     std::vector<qint32> idOfSlot; // by note, for identity keys told by slot
-    std::vector<char> keyNamed;
     std::vector<const TimelineNoteMarker*> slideNotes;
     std::vector<qint32> lastInvolved;
-    FindingNumbers findingNumbers { keyById };
-    QList<qsizetype> markerOfFinding;
+    std::vector<qint32> pendingOfFinding; // by finding number, -1 until one is pending
     QList<qint32> kept;
     QList<qint32> keptIds;
     // By key number, the target whose label the key shows. A label depends on
     // the target's key and kind only, so it is that of the first target of
     // the key a finding names, and again after one of another kind.
     std::vector<qint32> labelFromOfKey;
+};
+
+// The working state of one walk over the targets. A cancel leaves thousands
+// of its entries to free, so it is handed to another thread then.
+struct WalkState {
+    QList<MuriNoteTarget> targets;
+    std::unique_ptr<WalkScratch> scratch = std::make_unique<WalkScratch>();
+    QList<QString> keyById;
+    std::vector<char> keyNamed;
+    // Reads keyById; freed with the scratch.
+    std::optional<FindingNumbers> findingNumbers { std::in_place, keyById };
     std::vector<PendingFinding> pending; // by marker, from the first this walk added
     std::vector<qint32> named; // the pending findings' targets, each followed by its label's
-    std::vector<std::optional<QString>> labelOf; // by target, once some marker shows it
+    std::vector<qint32> labelOf; // by target, into labels once some marker shows it, else -1
+    QList<QString> labels;
 };
 
 // Whether the targets keyed by a note's identity key are told by their key
@@ -526,8 +535,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     // Targets starting beyond the judge clock take no part; later ends are cut.
     // Left-out targets stay in the list, so that a shared list is not
     // copied, and are never admitted; the others keep their order.
-    std::vector<char>& excluded = walk->excluded;
-    std::vector<bool>& touchTargets = walk->touchTargets;
+    std::vector<char>& excluded = walk->scratch->excluded;
+    std::vector<bool>& touchTargets = walk->scratch->touchTargets;
     excluded.resize(std::size_t(targets.size()));
     touchTargets.resize(std::size_t(targets.size()));
     qsizetype taking = 0;
@@ -551,31 +560,31 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         return;
 
     qsizetype cursor = 0;
-    std::vector<qint32>& active = walk->active;
-    MuriMergedPairs& previousPairs = walk->previousPairs;
-    MuriMergedPairs& currentPairs = walk->currentPairs;
-    QSet<quint64>& sameHeadPairs = walk->sameHeadPairs;
-    std::vector<qint32>& involved = walk->involved;
-    std::vector<MuriTouchPoint>& points = walk->points;
-    std::vector<MuriContactGroup>& groups = walk->groups;
-    PathSpeedBounds& pathSpeeds = walk->pathSpeeds;
+    std::vector<qint32>& active = walk->scratch->active;
+    MuriMergedPairs& previousPairs = walk->scratch->previousPairs;
+    MuriMergedPairs& currentPairs = walk->scratch->currentPairs;
+    QSet<quint64>& sameHeadPairs = walk->scratch->sameHeadPairs;
+    std::vector<qint32>& involved = walk->scratch->involved;
+    std::vector<MuriTouchPoint>& points = walk->scratch->points;
+    std::vector<MuriContactGroup>& groups = walk->scratch->groups;
+    PathSpeedBounds& pathSpeeds = walk->scratch->pathSpeeds;
     pathSpeeds.reset(targets);
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
     // "|", which FindingNumbers tells without joining them. A target's number
     // is given when a finding or a same-head pair first names it.
-    std::vector<qint32>& keyIdOf = walk->keyIdOf;
+    std::vector<qint32>& keyIdOf = walk->scratch->keyIdOf;
     keyIdOf.assign(std::size_t(targets.size()), -1);
     QList<QString>& keyById = walk->keyById;
-    QHash<QString, qint32>& idOfKey = walk->idOfKey;
+    QHash<QString, qint32>& idOfKey = walk->scratch->idOfKey;
     // Identity keys told by slot need no text lookups: such a slot is one
     // key, its note's own.
     const bool bySlot = identityKeysBySlot(notes, targets, notesByKey);
     const auto ownNote = [&](const MuriNoteTarget& target) {
         return bySlot && target.keySlot % 2 == 0 ? &notes.at(target.keySlot / 2) : nullptr;
     };
-    std::vector<qint32>& idOfSlot = walk->idOfSlot;
+    std::vector<qint32>& idOfSlot = walk->scratch->idOfSlot;
     if (bySlot)
         idOfSlot.assign(std::size_t(notes.size()), -1);
     idOfKey.reserve(targets.size());
@@ -607,7 +616,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     const auto keyPair
         = [&](qint32 i, qint32 j) { return (quint64(quint32(keyId(i))) << 32) | quint64(quint32(keyId(j))); };
     // The note of each slide target, looked up once.
-    std::vector<const TimelineNoteMarker*>& slideNotes = walk->slideNotes;
+    std::vector<const TimelineNoteMarker*>& slideNotes = walk->scratch->slideNotes;
     slideNotes.assign(std::size_t(targets.size()), nullptr);
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
@@ -619,16 +628,17 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     const QString category = categoryLabel(MultiTouch, 1);
     // The last call's set and severity: a tick that repeats them finds its
     // finding already stored at that severity or above.
-    std::vector<qint32>& lastInvolved = walk->lastInvolved;
+    std::vector<qint32>& lastInvolved = walk->scratch->lastInvolved;
     int lastSeverity = -1;
-    FindingNumbers& findingNumbers = walk->findingNumbers;
+    FindingNumbers& findingNumbers = *walk->findingNumbers;
     const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
-    QList<qsizetype>& markerOfFinding = walk->markerOfFinding;
-    QList<qint32>& kept = walk->kept;
-    QList<qint32>& keptIds = walk->keptIds;
-    std::vector<qint32>& labelFromOfKey = walk->labelFromOfKey;
+    std::vector<qint32>& pendingOfFinding = walk->scratch->pendingOfFinding;
+    QList<qint32>& kept = walk->scratch->kept;
+    QList<qint32>& keptIds = walk->scratch->keptIds;
+    std::vector<qint32>& labelFromOfKey = walk->scratch->labelFromOfKey;
     std::vector<PendingFinding>& pending = walk->pending;
-    std::vector<std::optional<QString>>& labelOf = walk->labelOf;
+    std::vector<qint32>& labelOf = walk->labelOf;
+    QList<QString>& labels = walk->labels;
     std::vector<qint32>& named = walk->named;
     const qsizetype firstSlot = markers->size();
 
@@ -656,27 +666,24 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             keyNamed[std::size_t(id)] = 1;
         }
         const qint32 findingId = findingNumbers.numberOf(keptIds);
-        if (findingId == markerOfFinding.size())
-            markerOfFinding.append(-1);
-        const qsizetype existing = markerOfFinding.at(findingId);
-        qsizetype slot = -1;
+        if (std::size_t(findingId) == pendingOfFinding.size())
+            pendingOfFinding.push_back(-1);
+        qint32& existing = pendingOfFinding[std::size_t(findingId)];
         if (existing >= 0) {
-            if (!(pending[std::size_t(existing - firstSlot)].severity == Warning && severity == Muri))
+            if (!(pending[std::size_t(existing)].severity == Warning && severity == Muri))
                 return;
-            slot = existing;
         } else {
-            slot = firstSlot + qsizetype(pending.size());
-            markerOfFinding[findingId] = slot;
+            existing = qint32(pending.size());
             pending.emplace_back();
         }
-        PendingFinding& finding = pending[std::size_t(slot - firstSlot)];
+        PendingFinding& finding = pending[std::size_t(existing)];
         finding.tick = tick;
-        finding.severity = severity;
-        finding.first = named.size();
-        finding.count = std::size_t(kept.size());
+        finding.severity = qint8(severity);
+        finding.first = quint32(named.size());
+        finding.count = qint32(kept.size());
         if (labelFromOfKey.size() < std::size_t(keyById.size()))
             labelFromOfKey.resize(std::size_t(keyById.size()), -1);
-        named.resize(finding.first + finding.count * 2);
+        named.resize(std::size_t(finding.first) + std::size_t(finding.count) * 2);
         qint32* entry = named.data() + finding.first;
         for (qint32 index : std::as_const(kept)) {
             qint32& from = labelFromOfKey[std::size_t(keyIdOf[std::size_t(index)])];
@@ -689,23 +696,24 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
 
     // A target's label, made the first time a marker shows it.
     const auto labelFor = [&](qint32 index) -> const QString& {
-        std::optional<QString>& label = labelOf[std::size_t(index)];
-        if (!label) {
+        qint32& label = labelOf[std::size_t(index)];
+        if (label < 0) {
             const MuriNoteTarget& target = targets.at(index);
             const TimelineNoteMarker* own = ownNote(target);
-            label = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
+            label = qint32(labels.size());
+            labels.append(own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys));
         }
-        return *label;
+        return labels.at(label);
     };
 
     // Writes the marker of a finding the walk kept.
     const auto writeMarker = [&](const PendingFinding& finding, runtime::ValidationMarker& marker,
-                                 std::vector<const QString*>& labels) {
-        const std::span<const qint32> entries(named.data() + finding.first, finding.count * 2);
+                                 std::vector<qint32>& shown) {
+        const std::span<const qint32> entries(named.data() + finding.first, std::size_t(finding.count) * 2);
         qint32 anchor = entries[0];
         MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
         qsizetype length = -2;
-        labels.clear();
+        shown.clear();
         for (std::size_t k = 0; k < entries.size(); k += 2) {
             const qint32 index = entries[k];
             const MuriSourceKey key = targetSourceKey(targets.at(index));
@@ -714,7 +722,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
                 anchorKey = key;
             }
             const QString& label = labelFor(entries[k + 1]);
-            labels.push_back(&label);
+            shown.push_back(labelOf[std::size_t(entries[k + 1])]);
             length += label.size() + 2;
         }
         const MuriNoteTarget& a = targets.at(anchor);
@@ -727,15 +735,15 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         marker.noteKey = a.key;
         marker.category = category;
         marker.textCode = MultiTouchFormed;
-        marker.text.noteList = joinedLabels(labels, length);
+        marker.text.noteList = joinedLabels(labels, shown, length);
         marker.text.likelihood = finding.severity;
         const SentenceFrame& frame = frames[finding.severity == Warning ? 1 : 0];
         marker.message = frame.split ? joinedPieces({ frame.before, QStringView(marker.text.noteList).trimmed(), frame.after })
                                      : localizeFindingText(MultiTouchFormed, marker.text, English);
     };
 
-    std::vector<qint64>& reachingTicks = walk->reachingTicks;
-    std::vector<qint64>& endingTicks = walk->endingTicks;
+    std::vector<qint64>& reachingTicks = walk->scratch->reachingTicks;
+    std::vector<qint64>& endingTicks = walk->scratch->endingTicks;
     reachingTicks.resize(std::size_t(targets.size()));
     endingTicks.resize(std::size_t(targets.size()));
     for (qsizetype i = 0; i < targets.size(); ++i) {
@@ -870,14 +878,11 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         n = next;
     }
 
-    labelOf.assign(std::size_t(targets.size()), std::nullopt);
-    markers->resize(firstSlot + qsizetype(pending.size()));
-    std::vector<const QString*> labels; // of the marker being written
-    for (std::size_t k = 0; k < pending.size(); ++k) {
-        task::pollCancellation();
-        writeMarker(pending[k], (*markers)[firstSlot + qsizetype(k)], labels);
-    }
-
+    // The walk is over: what it kept to tell ticks and findings apart is
+    // freed before the markers are made, and the key numbers once the keys
+    // are handed on.
+    walk->findingNumbers.reset();
+    walk->scratch.reset();
     if (multiTouchKeys) {
         multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
         for (std::size_t id = 0; id < keyNamed.size(); ++id) {
@@ -885,6 +890,18 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             if (keyNamed[id])
                 multiTouchKeys->insert(keyById.at(qsizetype(id)));
         }
+    }
+    keyById = {};
+    walk->keyNamed = {};
+
+    labelOf.assign(std::size_t(targets.size()), -1);
+    // Exact-sized: resizing alone would round the list up to a power of two.
+    markers->reserve(firstSlot + qsizetype(pending.size()));
+    markers->resize(firstSlot + qsizetype(pending.size()));
+    std::vector<qint32> shown; // labels of the marker being written
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        task::pollCancellation();
+        writeMarker(pending[k], (*markers)[firstSlot + qsizetype(k)], shown);
     }
 }
 
