@@ -349,11 +349,11 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     // its own list and keys, so on a long chart it runs beside them; its
     // markers come first. The passes end before anything declared above is
     // freed.
-    internal::FreedAsideOnUnwind<QList<runtime::ValidationMarker>> touchMarkers;
+    internal::FreedAsideOnUnwind<MuriMultiTouchFindings> touchFindings;
     internal::SidePasses side;
     const int touchPass = side.start([&] {
-        detectMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction, state.notesByKey,
-            state.headStarNoteKeys, options, &*touchMarkers, &state.multiTouchKeys, keys, &groundwork->targets);
+        *touchFindings = findMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction,
+            state.notesByKey, state.headStarNoteKeys, options, &state.multiTouchKeys, keys, &groundwork->targets);
     }, internal::besideFor(notes.size()));
 
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
@@ -379,12 +379,11 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     reportJudgedActions(state, *reported);
 
     side.wait(touchPass);
-    // The multi-touch list comes exact-sized; both lists move into one list of
-    // their joint size.
-    findings.markers.reserve(findings.markers.size() + touchMarkers->size() + reported->markers.size());
-    findings.markers.append(std::move(*touchMarkers));
+    // The multi-touch markers are written only now, straight into one list
+    // of the joint size.
+    findings.markers.reserve(findings.markers.size() + touchFindings->size() + reported->markers.size());
+    touchFindings->appendMarkersTo(findings.markers);
     findings.markers.append(std::move(reported->markers));
-    *touchMarkers = {};
     reported->markers = {};
 
     // Only actions judged outside their window at an area give a row; a key

@@ -368,37 +368,49 @@ QString joinedPieces(std::initializer_list<QStringView> pieces)
     return text;
 }
 
-// The labels numbered `shown` joined with ", " (as QStringList::join does),
-// in one allocation of `length` characters.
-QString joinedLabels(const QList<QString>& labels, const std::vector<qint32>& shown, qsizetype length)
+// The labels of a finding's entries (target, label number) joined with ", "
+// (as QStringList::join does), in one allocation of `length` characters.
+QString joinedLabels(const std::vector<QString>& labels, std::span<const qint32> entries, qsizetype length)
 {
-    if (shown.empty())
+    if (entries.empty())
         return {};
     QString text(length, Qt::Uninitialized);
     QChar* out = text.data();
-    for (std::size_t k = 0; k < shown.size(); ++k) {
+    for (std::size_t k = 0; k < entries.size(); k += 2) {
         if (k > 0) {
             *out++ = u',';
             *out++ = u' ';
         }
-        const QString& label = labels.at(shown[k]);
+        const QString& label = labels[std::size_t(entries[k + 1])];
         out = std::copy(label.cbegin(), label.cend(), out);
     }
     return text;
 }
 
-// A finding as the walk found it. Its marker is written once the walk has
-// ended: a finding that a later tick raises is written once, and each label
-// it shows is made once.
-struct PendingFinding {
-    qint64 tick = 0;
-    // The targets named, in the order they are listed, from `first` in the
-    // walk's list of named targets, and after each the target whose label it
-    // shows.
-    quint32 first = 0;
-    qint32 count = 0;
-    qint8 severity = 0;
+} // namespace
+
+struct MuriMultiTouchFindings::Data {
+    // A finding as the walk found it. Its marker is written once the walk
+    // has ended: a finding that a later tick raises is written once, and
+    // each label it shows is made once.
+    struct Finding {
+        qint64 tick = 0;
+        // The targets named, in the order they are listed, from `first` in
+        // `named`, and after each the target whose label it shows (during
+        // the walk) or the label's number (once the walk has ended).
+        quint32 first = 0;
+        qint32 count = 0;
+        qint8 severity = 0;
+    };
+    QList<MuriNoteTarget> targets; // the walk's, shared
+    std::vector<Finding> pending; // in the order found
+    std::vector<qint32> named;
+    std::vector<QString> labels;
 };
+
+namespace {
+
+using PendingFinding = MuriMultiTouchFindings::Data::Finding;
 
 // What only the walk itself reads: freed before the markers are written.
 struct WalkScratch {
@@ -419,7 +431,7 @@ struct WalkScratch {
     std::vector<qint32> idOfSlot; // by note, for identity keys told by slot
     std::vector<const TimelineNoteMarker*> slideNotes;
     std::vector<qint32> lastInvolved;
-    std::vector<qint32> pendingOfFinding; // by finding number, -1 until one is pending
+    QList<qint32> pendingOfFinding; // by finding number, -1 until one is pending
     QList<qint32> kept;
     QList<qint32> keptIds;
     // By key number, the target whose label the key shows. A label depends on
@@ -431,16 +443,12 @@ struct WalkScratch {
 // The working state of one walk over the targets. A cancel leaves thousands
 // of its entries to free, so it is handed to another thread then.
 struct WalkState {
-    QList<MuriNoteTarget> targets;
+    std::unique_ptr<MuriMultiTouchFindings::Data> found = std::make_unique<MuriMultiTouchFindings::Data>();
     std::unique_ptr<WalkScratch> scratch = std::make_unique<WalkScratch>();
     QList<QString> keyById;
     std::vector<char> keyNamed;
     // Reads keyById; freed with the scratch.
     std::optional<FindingNumbers> findingNumbers { std::in_place, keyById };
-    std::vector<PendingFinding> pending; // by marker, from the first this walk added
-    std::vector<qint32> named; // the pending findings' targets, each followed by its label's
-    std::vector<qint32> labelOf; // by target, into labels once some marker shows it, else -1
-    QList<QString> labels;
 };
 
 // Whether the targets keyed by a note's identity key are told by their key
@@ -463,6 +471,47 @@ bool identityKeysBySlot(const QList<TimelineNoteMarker>& notes, const QList<Muri
             return false;
     }
     return true;
+}
+
+// Makes the labels the findings show, each once, and numbers them in the
+// findings' entries; the entries are copied out of the walk's list, which
+// also holds those of findings raised later. `slotNotes` are the notes when
+// identity keys are told by slot, else null.
+void nameLabels(MuriMultiTouchFindings::Data& found, const QList<TimelineNoteMarker>* slotNotes,
+    const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys)
+{
+    const QList<MuriNoteTarget>& targets = found.targets;
+    std::size_t size = 0;
+    for (const PendingFinding& finding : found.pending)
+        size += std::size_t(finding.count) * 2;
+    std::vector<qint32> named(size);
+    std::vector<qint32> labelOf(std::size_t(targets.size()), -1);
+    std::size_t labelCount = 0;
+    std::size_t at = 0;
+    for (PendingFinding& finding : found.pending) {
+        const qint32* from = found.named.data() + finding.first;
+        finding.first = quint32(at);
+        for (qint32 k = 0; k < finding.count; ++k) {
+            named[at++] = from[2 * k];
+            qint32& label = labelOf[std::size_t(from[2 * k + 1])];
+            if (label < 0)
+                label = qint32(labelCount++);
+            named[at++] = label;
+        }
+    }
+    found.named = std::move(named);
+    found.labels.resize(labelCount);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const qint32 label = labelOf[std::size_t(i)];
+        if (label < 0)
+            continue;
+        task::pollCancellation();
+        const MuriNoteTarget& target = targets.at(i);
+        const TimelineNoteMarker* own
+            = slotNotes && target.keySlot % 2 == 0 ? &slotNotes->at(target.keySlot / 2) : nullptr;
+        found.labels[std::size_t(label)]
+            = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
+    }
 }
 
 template <typename Points, typename Groups>
@@ -519,16 +568,89 @@ void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarg
     groupContactsInto(points, targets, touchTargets, groups);
 }
 
+MuriMultiTouchFindings::MuriMultiTouchFindings() = default;
+MuriMultiTouchFindings::MuriMultiTouchFindings(std::unique_ptr<Data> data)
+    : m_data(std::move(data))
+{
+}
+MuriMultiTouchFindings::~MuriMultiTouchFindings() = default;
+MuriMultiTouchFindings::MuriMultiTouchFindings(MuriMultiTouchFindings&&) noexcept = default;
+MuriMultiTouchFindings& MuriMultiTouchFindings::operator=(MuriMultiTouchFindings&&) noexcept = default;
+
+qsizetype MuriMultiTouchFindings::size() const
+{
+    return m_data ? qsizetype(m_data->pending.size()) : 0;
+}
+
+void MuriMultiTouchFindings::appendMarkersTo(QList<runtime::ValidationMarker>& markers)
+{
+    const std::unique_ptr<Data> data = std::move(m_data);
+    if (!data || data->pending.empty())
+        return;
+    const QList<MuriNoteTarget>& targets = data->targets;
+    const QString category = categoryLabel(MultiTouch, 1);
+    const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
+    const qsizetype firstSlot = markers.size();
+    // Exact-sized unless the caller reserved more: resizing alone would round
+    // the list up to a power of two.
+    markers.reserve(firstSlot + qsizetype(data->pending.size()));
+    markers.resize(firstSlot + qsizetype(data->pending.size()));
+    for (std::size_t f = 0; f < data->pending.size(); ++f) {
+        task::pollCancellation();
+        const PendingFinding& finding = data->pending[f];
+        runtime::ValidationMarker& marker = markers[firstSlot + qsizetype(f)];
+        const std::span<const qint32> entries(data->named.data() + finding.first, std::size_t(finding.count) * 2);
+        qint32 anchor = entries[0];
+        MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
+        qsizetype length = -2;
+        for (std::size_t k = 0; k < entries.size(); k += 2) {
+            const qint32 index = entries[k];
+            const MuriSourceKey key = targetSourceKey(targets.at(index));
+            if (isEarlierSource(key, anchorKey)) {
+                anchor = index;
+                anchorKey = key;
+            }
+            length += data->labels[std::size_t(entries[k + 1])].size() + 2;
+        }
+        const MuriNoteTarget& a = targets.at(anchor);
+        marker.kind = MultiTouch;
+        marker.severity = finding.severity;
+        marker.time = tickToSeconds(finding.tick);
+        marker.anchorTime = a.start;
+        marker.line = a.line;
+        marker.column = a.column;
+        marker.noteKey = a.key;
+        marker.category = category;
+        marker.textCode = MultiTouchFormed;
+        marker.text.noteList = joinedLabels(data->labels, entries, length);
+        marker.text.likelihood = finding.severity;
+        const SentenceFrame& frame = frames[finding.severity == Warning ? 1 : 0];
+        marker.message = frame.split ? joinedPieces({ frame.before, QStringView(marker.text.noteList).trimmed(), frame.after })
+                                     : localizeFindingText(MultiTouchFormed, marker.text, English);
+    }
+}
+
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
     const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys,
     const MuriAnalysisOptions& options, QList<runtime::ValidationMarker>* markers, QSet<QString>* multiTouchKeys,
-    const QList<QString>* keys, const QList<MuriNoteTarget>* built)
+    const QList<QString>* keys, const QList<MuriNoteTarget>* targets)
 {
     if (!markers)
         return;
+    findMultiTouch(notes, actions, touchGroups, groupByAction, notesByKey, headStarNoteKeys, options, multiTouchKeys,
+        keys, targets)
+        .appendMarkersTo(*markers);
+}
+
+MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
+    const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys,
+    const MuriAnalysisOptions& options, QSet<QString>* multiTouchKeys, const QList<QString>* keys,
+    const QList<MuriNoteTarget>* built)
+{
     internal::FreedAsideOnUnwind<WalkState> walk;
-    QList<MuriNoteTarget>& targets = walk->targets;
+    QList<MuriNoteTarget>& targets = walk->found->targets;
     targets = built ? *built
                     : buildNoteTargets(
                         notes, actions, touchGroups, groupByAction, true, handRadiusFromOptions(options), keys);
@@ -557,7 +679,7 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         lastTick = std::max(lastTick, lastTickBefore(targets.at(i).end));
     }
     if (taking == 0)
-        return;
+        return {};
 
     qsizetype cursor = 0;
     std::vector<qint32>& active = walk->scratch->active;
@@ -625,22 +747,17 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
         const TimelineNoteMarker* own = ownNote(targets.at(i));
         slideNotes[std::size_t(i)] = own ? own : notesByKey.value(targets.at(i).key);
     }
-    const QString category = categoryLabel(MultiTouch, 1);
     // The last call's set and severity: a tick that repeats them finds its
     // finding already stored at that severity or above.
     std::vector<qint32>& lastInvolved = walk->scratch->lastInvolved;
     int lastSeverity = -1;
     FindingNumbers& findingNumbers = *walk->findingNumbers;
-    const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
-    std::vector<qint32>& pendingOfFinding = walk->scratch->pendingOfFinding;
+    QList<qint32>& pendingOfFinding = walk->scratch->pendingOfFinding;
     QList<qint32>& kept = walk->scratch->kept;
     QList<qint32>& keptIds = walk->scratch->keptIds;
     std::vector<qint32>& labelFromOfKey = walk->scratch->labelFromOfKey;
-    std::vector<PendingFinding>& pending = walk->pending;
-    std::vector<qint32>& labelOf = walk->labelOf;
-    QList<QString>& labels = walk->labels;
-    std::vector<qint32>& named = walk->named;
-    const qsizetype firstSlot = markers->size();
+    std::vector<PendingFinding>& pending = walk->found->pending;
+    std::vector<qint32>& named = walk->found->named;
 
     const auto emitFinding = [&](qint64 tick, bool pairFlag, bool touchInvolved, int nonTouchHands) {
         const int severity = (pairFlag || (touchInvolved && nonTouchHands <= 2)) ? Warning : Muri;
@@ -666,9 +783,9 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             keyNamed[std::size_t(id)] = 1;
         }
         const qint32 findingId = findingNumbers.numberOf(keptIds);
-        if (std::size_t(findingId) == pendingOfFinding.size())
-            pendingOfFinding.push_back(-1);
-        qint32& existing = pendingOfFinding[std::size_t(findingId)];
+        if (findingId == pendingOfFinding.size())
+            pendingOfFinding.append(-1);
+        qint32& existing = pendingOfFinding[findingId];
         if (existing >= 0) {
             if (!(pending[std::size_t(existing)].severity == Warning && severity == Muri))
                 return;
@@ -692,54 +809,6 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
             *entry++ = index;
             *entry++ = from;
         }
-    };
-
-    // A target's label, made the first time a marker shows it.
-    const auto labelFor = [&](qint32 index) -> const QString& {
-        qint32& label = labelOf[std::size_t(index)];
-        if (label < 0) {
-            const MuriNoteTarget& target = targets.at(index);
-            const TimelineNoteMarker* own = ownNote(target);
-            label = qint32(labels.size());
-            labels.append(own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys));
-        }
-        return labels.at(label);
-    };
-
-    // Writes the marker of a finding the walk kept.
-    const auto writeMarker = [&](const PendingFinding& finding, runtime::ValidationMarker& marker,
-                                 std::vector<qint32>& shown) {
-        const std::span<const qint32> entries(named.data() + finding.first, std::size_t(finding.count) * 2);
-        qint32 anchor = entries[0];
-        MuriSourceKey anchorKey = targetSourceKey(targets.at(anchor));
-        qsizetype length = -2;
-        shown.clear();
-        for (std::size_t k = 0; k < entries.size(); k += 2) {
-            const qint32 index = entries[k];
-            const MuriSourceKey key = targetSourceKey(targets.at(index));
-            if (isEarlierSource(key, anchorKey)) {
-                anchor = index;
-                anchorKey = key;
-            }
-            const QString& label = labelFor(entries[k + 1]);
-            shown.push_back(labelOf[std::size_t(entries[k + 1])]);
-            length += label.size() + 2;
-        }
-        const MuriNoteTarget& a = targets.at(anchor);
-        marker.kind = MultiTouch;
-        marker.severity = finding.severity;
-        marker.time = tickToSeconds(finding.tick);
-        marker.anchorTime = a.start;
-        marker.line = a.line;
-        marker.column = a.column;
-        marker.noteKey = a.key;
-        marker.category = category;
-        marker.textCode = MultiTouchFormed;
-        marker.text.noteList = joinedLabels(labels, shown, length);
-        marker.text.likelihood = finding.severity;
-        const SentenceFrame& frame = frames[finding.severity == Warning ? 1 : 0];
-        marker.message = frame.split ? joinedPieces({ frame.before, QStringView(marker.text.noteList).trimmed(), frame.after })
-                                     : localizeFindingText(MultiTouchFormed, marker.text, English);
     };
 
     std::vector<qint64>& reachingTicks = walk->scratch->reachingTicks;
@@ -894,15 +963,8 @@ void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJu
     keyById = {};
     walk->keyNamed = {};
 
-    labelOf.assign(std::size_t(targets.size()), -1);
-    // Exact-sized: resizing alone would round the list up to a power of two.
-    markers->reserve(firstSlot + qsizetype(pending.size()));
-    markers->resize(firstSlot + qsizetype(pending.size()));
-    std::vector<qint32> shown; // labels of the marker being written
-    for (std::size_t k = 0; k < pending.size(); ++k) {
-        task::pollCancellation();
-        writeMarker(pending[k], (*markers)[firstSlot + qsizetype(k)], shown);
-    }
+    nameLabels(*walk->found, bySlot ? &notes : nullptr, notesByKey, headStarNoteKeys);
+    return MuriMultiTouchFindings(std::move(walk->found));
 }
 
 } // namespace vorlane::muri

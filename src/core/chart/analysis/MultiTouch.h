@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace vorlane::muri {
@@ -33,12 +34,42 @@ bool isTouchKind(const QString& kind);
 void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarget>& targets,
     const std::vector<bool>& touchTargets, QList<MuriContactGroup>& groups);
 
-// Replays the judge targets on the 180-tick clock and appends one MultiTouch
-// marker per set of notes that needs more than two hands, or two while two
-// slides leave one star head. Keys of every named target go into
-// `multiTouchKeys`. Nothing happens without a marker list. `targets`, when
-// given, are what buildNoteTargets gives for these actions with paths and the
+// The multi-touch findings of one walk, held compact until their markers are
+// written: each finding's tick, severity and named targets, and the labels
+// they show, each once.
+class MuriMultiTouchFindings {
+public:
+    struct Data;
+
+    MuriMultiTouchFindings();
+    explicit MuriMultiTouchFindings(std::unique_ptr<Data> data);
+    ~MuriMultiTouchFindings();
+    MuriMultiTouchFindings(MuriMultiTouchFindings&&) noexcept;
+    MuriMultiTouchFindings& operator=(MuriMultiTouchFindings&&) noexcept;
+
+    qsizetype size() const; // the number of markers appendMarkersTo appends
+
+    // Appends one MultiTouch marker per finding, in the order found, and
+    // lets the findings go.
+    void appendMarkersTo(QList<runtime::ValidationMarker>& markers);
+
+private:
+    std::unique_ptr<Data> m_data;
+};
+
+// Replays the judge targets on the 180-tick clock and finds each set of notes
+// that needs more than two hands, or two while two slides leave one star head.
+// Keys of every named target go into `multiTouchKeys`. `targets`, when given,
+// are what buildNoteTargets gives for these actions with paths and the
 // options' hand radius.
+MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
+    const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys,
+    const MuriAnalysisOptions& options, QSet<QString>* multiTouchKeys, const QList<QString>* keys = nullptr,
+    const QList<MuriNoteTarget>* targets = nullptr);
+
+// The same, appending one MultiTouch marker per finding to `markers`.
+// Nothing happens without a marker list.
 void detectMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>& groupByAction,
     const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys,

@@ -134,6 +134,38 @@ TEST(MultiTouch, SameHeadSlidesAndAWarningUpgradedInPlace)
     EXPECT_TRUE(keys.isEmpty());
 }
 
+TEST(MultiTouch, FindingsAreWrittenOnceBehindTheListedMarkers)
+{
+    // The walk's findings are written as markers only when asked, behind
+    // what the list holds already, and only once. Here a "may" finding is
+    // raised later, so its entries are not the walk's last.
+    const QList<TimelineNoteMarker> notes
+        = SimaiParser::parseForTimeline(u"(120){4}1h[1:1]/3>5[4:1]*>7[4:1],,,,1/3/5,2/4/6,E"_s).notes;
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+    const muri::MuriNotesByKey byKey = muri::buildNotesByKey(notes);
+    const muri::MuriHeadStarKeys heads = muri::buildHeadStarNoteKeyMap(notes);
+    QList<vorlane::runtime::ValidationMarker> alone;
+    QSet<QString> aloneKeys;
+    muri::detectMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction, byKey, heads, {}, &alone, &aloneKeys);
+    ASSERT_EQ(alone.size(), 3);
+
+    QSet<QString> keys;
+    muri::MuriMultiTouchFindings found
+        = muri::findMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction, byKey, heads, {}, &keys);
+    EXPECT_EQ(keys, aloneKeys);
+    EXPECT_EQ(found.size(), alone.size());
+    QList<vorlane::runtime::ValidationMarker> markers(2);
+    markers[0].message = u"first"_s;
+    markers[1].message = u"second"_s;
+    const QList<vorlane::runtime::ValidationMarker> listed = markers;
+    found.appendMarkersTo(markers);
+    EXPECT_EQ(markers.first(2), listed);
+    EXPECT_EQ(markers.sliced(2), alone);
+    EXPECT_EQ(found.size(), 0);
+    found.appendMarkersTo(markers);
+    EXPECT_EQ(markers.size(), 2 + alone.size());
+}
+
 TEST(MultiTouch, TargetsTellNotesBySlotOrByKeyAlike)
 {
     // Targets built from the note list find their notes by position; targets
