@@ -83,7 +83,7 @@ void dumpStaticNote(QString& line, const muri::MuriStaticReferenceNotePtr& n)
 QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStaticReferencePair>& pairs)
 {
     QStringList out;
-    out << u"signature "_s + r.noteKeySignature;
+    out << u"signature "_s + r.noteKeySignature();
     for (const auto& m : r.markers) {
         out << u"marker "_s + QString::number(m.kind) + u' ' + QString::number(m.severity) + u' ' + number(m.time)
                 + u' ' + number(m.anchorTime) + u' ' + QString::number(m.line) + u':' + QString::number(m.column)

@@ -248,7 +248,8 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     // side passes.
     const int preparePass = side.start(
         [w] { w->prepared = prepareNoteStates(w->notes); }, internal::besideFor(notes.size()));
-    keys = noteIdentityKeys(notes);
+    result.noteKeys = noteIdentityKeyList(notes);
+    keys = result.noteKeys.strings();
 
     // The static checks, the timing table with the slide timings, and the
     // judge paths depend on each other only through what they hand on at the
@@ -256,19 +257,6 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     // through the work alone.
     const int staticPass
         = side.start([w] { w->staticState = runStaticChecks(w->notes, w->tapOnSlideThreshold, &w->keys); });
-
-    qsizetype length = keys.isEmpty() ? 0 : keys.size() - 1;
-    for (const QString& key : std::as_const(keys))
-        length += key.size();
-    QString signature(length, Qt::Uninitialized);
-    QChar* out = signature.data();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        task::pollCancellation();
-        if (i > 0)
-            *out++ = u';';
-        out = std::copy(keys.at(i).cbegin(), keys.at(i).cend(), out);
-    }
-    result.noteKeySignature = std::move(signature);
     side.wait(preparePass);
 
     const int timingPass = side.start([w] {

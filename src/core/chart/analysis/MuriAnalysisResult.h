@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chart/analysis/MuriNoteKeys.h"
 #include "core/chart/analysis/MuriSlideTiming.h"
 #include "core/chart/analysis/ValidationMarker.h"
 
@@ -93,8 +94,11 @@ struct MuriAnalysisResult {
     QList<MuriActionRow> actionRows;
     QList<MuriTimingRow> timingRows;
     QList<MuriHandPathRow> handPathRows;
-    QString noteKeySignature; // identity keys of the prepared notes joined by ";"
+    MuriNoteKeys noteKeys; // identity keys of the prepared notes, in note order
     qint64 resultStamp = 0; // set by the runtime when it stores the result
+
+    // The identity keys joined by ";".
+    QString noteKeySignature() const { return noteKeys.joined(u';'); }
 
     friend bool operator==(const MuriAnalysisResult&, const MuriAnalysisResult&) = default;
 };

@@ -11,55 +11,219 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::muri {
 
+namespace {
+
+// A note's identity key, measured before it is written.
+class IdentityKeyText {
+public:
+    explicit IdentityKeyText(const TimelineNoteMarker& note)
+        : m_note(note)
+        , m_time(internal::formatSeconds(note.time, m_seconds))
+        , m_numbers { internal::formatInteger(note.startPosition, m_digits[0]),
+            internal::formatInteger(note.endPosition, m_digits[1]),
+            internal::formatInteger(note.sourceLine, m_digits[2]),
+            internal::formatInteger(note.sourceColumn, m_digits[3]) }
+    {
+        m_size = note.kind.size() + 1 + m_time.size() + 1 + note.slide().shapeKey.size();
+        for (const QLatin1StringView& number : m_numbers)
+            m_size += 1 + number.size();
+        for (const QString& segment : note.slide().segmentShapeKeys)
+            m_size += 1 + segment.size();
+    }
+    IdentityKeyText(const IdentityKeyText&) = delete;
+    IdentityKeyText& operator=(const IdentityKeyText&) = delete;
+
+    qsizetype size() const { return m_size; }
+
+    // Writes size() characters.
+    void write(QChar* out) const
+    {
+        const auto put = [&out](QStringView text) {
+            std::copy(text.cbegin(), text.cend(), out);
+            out += text.size();
+        };
+        const auto putLatin1 = [&out](QLatin1StringView text) {
+            for (const char c : text)
+                *out++ = QLatin1Char(c);
+        };
+        const TimelineSlidePath& slide = m_note.slide();
+        put(m_note.kind);
+        *out++ = u'|';
+        putLatin1(m_time);
+        for (const QLatin1StringView& number : m_numbers) {
+            *out++ = u'|';
+            putLatin1(number);
+        }
+        *out++ = u'|';
+        put(slide.shapeKey);
+        for (qsizetype i = 0; i < slide.segmentShapeKeys.size(); ++i) {
+            *out++ = i == 0 ? u'|' : u'/';
+            put(slide.segmentShapeKeys.at(i));
+        }
+    }
+
+private:
+    const TimelineNoteMarker& m_note;
+    char m_seconds[400];
+    char m_digits[4][24];
+    QLatin1StringView m_time;
+    QLatin1StringView m_numbers[4];
+    qsizetype m_size = 0;
+};
+
+// Blocks of 64 KB: a few hundred keys share one allocation, and a key kept
+// alone after its list keeps no more than that.
+constexpr qsizetype keyBlockChars = 32768;
+
+} // namespace
+
 QString noteIdentityKey(const TimelineNoteMarker& note)
 {
     // Measured first and written into one exact allocation.
-    char seconds[400];
-    const QLatin1StringView time = internal::formatSeconds(note.time, seconds);
-    char digits[4][24];
-    const QLatin1StringView numbers[4] = { internal::formatInteger(note.startPosition, digits[0]),
-        internal::formatInteger(note.endPosition, digits[1]), internal::formatInteger(note.sourceLine, digits[2]),
-        internal::formatInteger(note.sourceColumn, digits[3]) };
-    qsizetype size = note.kind.size() + 1 + time.size() + 1 + note.slide().shapeKey.size();
-    for (const QLatin1StringView& number : numbers)
-        size += 1 + number.size();
-    for (const QString& segment : note.slide().segmentShapeKeys)
-        size += 1 + segment.size();
-    QString key(size, Qt::Uninitialized);
-    QChar* out = key.data();
-    const auto put = [&out](QStringView text) {
-        std::copy(text.cbegin(), text.cend(), out);
-        out += text.size();
-    };
-    const auto putLatin1 = [&out](QLatin1StringView text) {
-        for (const char c : text)
-            *out++ = QLatin1Char(c);
-    };
-    put(note.kind);
-    *out++ = u'|';
-    putLatin1(time);
-    for (const QLatin1StringView& number : numbers) {
-        *out++ = u'|';
-        putLatin1(number);
-    }
-    *out++ = u'|';
-    put(note.slide().shapeKey);
-    for (qsizetype i = 0; i < note.slide().segmentShapeKeys.size(); ++i) {
-        *out++ = i == 0 ? u'|' : u'/';
-        put(note.slide().segmentShapeKeys.at(i));
-    }
+    const IdentityKeyText text(note);
+    QString key(text.size(), Qt::Uninitialized);
+    text.write(key.data());
     return key;
+}
+
+MuriNoteKeys noteIdentityKeyList(const QList<TimelineNoteMarker>& notes)
+{
+    // Most keys of a long chart are near this length; the first block is
+    // sized by it, so that a short chart's keys take one small block.
+    MuriNoteKeys::Writer writer(notes.size(), notes.size() * 32);
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        const IdentityKeyText text(note);
+        text.write(writer.append(text.size()));
+    }
+    return writer.finish();
 }
 
 QList<QString> noteIdentityKeys(const QList<TimelineNoteMarker>& notes)
 {
+    return noteIdentityKeyList(notes).strings();
+}
+
+MuriNoteKeys::Writer::Writer(qsizetype keys, qsizetype expectedChars)
+    : m_nextBlockChars(std::clamp<qsizetype>(expectedChars, 64, keyBlockChars))
+{
+    m_starts.reserve(keys + 1);
+}
+
+QChar* MuriNoteKeys::Writer::append(qsizetype size)
+{
+    if (m_used + size + 1 > m_block.size()) {
+        closeBlock();
+        m_block = QString(std::max(m_nextBlockChars, size + 1), Qt::Uninitialized);
+        m_nextBlockChars = keyBlockChars;
+    }
+    // Counted in 32 bits: a chart the editor opens has keys of a few hundred
+    // megabytes at the very most.
+    m_starts.append(m_blockStart + quint32(m_used));
+    QChar* const out = m_block.data() + m_used;
+    out[size] = QChar(u'\0');
+    m_used += size + 1;
+    return out;
+}
+
+void MuriNoteKeys::Writer::closeBlock()
+{
+    if (m_used == 0)
+        return;
+    // The keys of a block follow each other up to its end.
+    m_block.resize(m_used);
+    m_blocks.append(std::move(m_block));
+    m_blockStarts.append(m_blockStart);
+    m_blockStart += quint32(m_used);
+    m_block = QString();
+    m_used = 0;
+}
+
+MuriNoteKeys MuriNoteKeys::Writer::finish()
+{
+    // The last block gives back what it did not use; the others waste less
+    // than a key each.
+    if (m_used > 0) {
+        m_block.resize(m_used);
+        m_block.squeeze();
+    }
+    closeBlock();
+    MuriNoteKeys keys;
+    if (m_starts.isEmpty())
+        return keys;
+    m_starts.append(m_blockStart);
+    keys.m_blocks = std::move(m_blocks);
+    keys.m_blockStarts = std::move(m_blockStarts);
+    keys.m_starts = std::move(m_starts);
+    return keys;
+}
+
+qsizetype MuriNoteKeys::blockOf(quint32 start) const
+{
+    return std::upper_bound(m_blockStarts.cbegin(), m_blockStarts.cend(), start) - m_blockStarts.cbegin() - 1;
+}
+
+QStringView MuriNoteKeys::view(qsizetype i) const
+{
+    const quint32 start = m_starts.at(i);
+    const qsizetype block = blockOf(start);
+    return QStringView(m_blocks.at(block).constData() + (start - m_blockStarts.at(block)),
+        qsizetype(m_starts.at(i + 1) - start) - 1);
+}
+
+QString MuriNoteKeys::at(qsizetype i) const
+{
+    const quint32 start = m_starts.at(i);
+    const qsizetype block = blockOf(start);
+    // A copy of the block's pointer, narrowed to the key: it shares the block.
+    QString::DataPointer data = m_blocks.at(block).data_ptr();
+    data.ptr += start - m_blockStarts.at(block);
+    data.size = qsizetype(m_starts.at(i + 1) - start) - 1;
+    return QString(std::move(data));
+}
+
+QList<QString> MuriNoteKeys::strings() const
+{
     QList<QString> keys;
-    keys.reserve(notes.size());
-    for (const TimelineNoteMarker& note : notes) {
+    keys.reserve(size());
+    qsizetype block = 0;
+    for (qsizetype i = 0; i < size(); ++i) {
         task::pollCancellation();
-        keys.append(noteIdentityKey(note));
+        const quint32 start = m_starts.at(i);
+        while (block + 1 < m_blockStarts.size() && m_blockStarts.at(block + 1) <= start)
+            ++block;
+        QString::DataPointer data = m_blocks.at(block).data_ptr();
+        data.ptr += start - m_blockStarts.at(block);
+        data.size = qsizetype(m_starts.at(i + 1) - start) - 1;
+        keys.append(QString(std::move(data)));
     }
     return keys;
+}
+
+QString MuriNoteKeys::joined(QChar separator) const
+{
+    if (isEmpty())
+        return {};
+    QString text(qsizetype(m_starts.last() - m_starts.first()) - 1, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (i > 0)
+            *out++ = separator;
+        const QStringView key = view(i);
+        out = std::copy(key.cbegin(), key.cend(), out);
+    }
+    return text;
+}
+
+bool operator==(const MuriNoteKeys& a, const MuriNoteKeys& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.view(i) != b.view(i))
+            return false;
+    }
+    return true;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chart/analysis/MuriNoteKeys.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
 #include <QHash>
@@ -15,8 +16,10 @@ namespace vorlane::muri {
 // The text key of a note in every analysis list, finding and preview layer:
 // kind|time|start|end|line|column|shapeKey[|segment keys joined by '/'].
 QString noteIdentityKey(const TimelineNoteMarker& note);
-// The identity key of every note, in list order: built once per analysis and
-// handed to the passes that would otherwise rebuild them.
+// The identity key of every note, in list order, in shared blocks.
+MuriNoteKeys noteIdentityKeyList(const QList<TimelineNoteMarker>& notes);
+// The same keys as strings, each sharing its block: built once per analysis
+// and handed to the passes that would otherwise rebuild them.
 QList<QString> noteIdentityKeys(const QList<TimelineNoteMarker>& notes);
 // keys->at(i) when a key list is given, else the key built afresh.
 inline QString noteIdentityKeyAt(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, qsizetype i)

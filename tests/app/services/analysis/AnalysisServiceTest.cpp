@@ -473,8 +473,8 @@ TEST(AnalysisService, OptionsAndToleranceReachTheAnalysis)
     EXPECT_EQ((*seen)->noteSignature, f.service.current().noteSignature);
     EXPECT_EQ((*seen)->notes.size(), 4);
     // The real analysis saw the shifted notes: "first" is 0.5 s.
-    EXPECT_TRUE(f.service.snapshot().analysis.noteKeySignature.startsWith(u"tap|0.500000|1|1|"_s))
-        << f.service.snapshot().analysis.noteKeySignature.toStdString();
+    EXPECT_TRUE(f.service.snapshot().analysis.noteKeySignature().startsWith(u"tap|0.500000|1|1|"_s))
+        << f.service.snapshot().analysis.noteKeySignature().toStdString();
 
     f.service.setAnalysisOptions(options, -1.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.service.snapshot().analysisReady; }, 5000));

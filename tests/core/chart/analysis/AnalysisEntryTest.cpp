@@ -45,7 +45,7 @@ TEST(AnalysisEntry, ReportFirstThenTheNoteKeySignature)
     EXPECT_EQ(record.difficultyId, 5);
     EXPECT_EQ(record.validationLocale, 1);
     EXPECT_EQ(record.noteSignature, request.noteSignature);
-    const QStringList keys = record.muriResult.noteKeySignature.split(u';');
+    const QStringList keys = record.muriResult.noteKeySignature().split(u';');
     ASSERT_EQ(keys.size(), 4);
     EXPECT_EQ(keys.at(0), u"tap|0.250000|1|1|1|9|"_s);
     EXPECT_TRUE(keys.at(2).startsWith(u"slide|1.250000|1|5|"_s)) << keys.at(2).toStdString();
@@ -62,12 +62,12 @@ TEST(AnalysisEntry, SyntaxErrorsStillAnalyseTheRequestNotes)
     const vorlane::DifficultyAnalysisRecord record = muri::runChartAnalysis(request, {});
     EXPECT_FALSE(record.validationReport.ok);
     EXPECT_EQ(record.noteSignature, request.noteSignature);
-    EXPECT_EQ(record.muriResult.noteKeySignature.count(u';'), 2);
+    EXPECT_EQ(record.muriResult.noteKeySignature().count(u';'), 2);
 
     const vorlane::DifficultyAnalysisRecord blank = muri::runChartAnalysis({}, {});
     EXPECT_FALSE(blank.validationReport.ok);
     EXPECT_EQ(blank.validationReport.errorCount, 1);
-    EXPECT_TRUE(blank.muriResult.noteKeySignature.isEmpty());
+    EXPECT_TRUE(blank.muriResult.noteKeySignature().isEmpty());
     EXPECT_TRUE(blank.muriResult.markers.isEmpty());
 }
 

@@ -38,7 +38,7 @@ TEST(CommunityAnalysis, EveryDifficultyAnalysesTheSameTwice)
         EXPECT_EQ(a, b) << d.where;
         const QList<muri::MuriFinding> findingsA = muri::buildMuriFindings(a, first);
         EXPECT_EQ(findingsA, muri::buildMuriFindings(b, second)) << d.where;
-        EXPECT_EQ(a.noteKeySignature.count(u';') + (notes.notes.isEmpty() ? 0 : 1), notes.notes.size()) << d.where;
+        EXPECT_EQ(a.noteKeySignature().count(u';') + (notes.notes.isEmpty() ? 0 : 1), notes.notes.size()) << d.where;
         pairs += first.size();
         for (qsizetype i = 1; i < first.size(); ++i)
             EXPECT_LE(first.at(i - 1).noteA->time, first.at(i).noteA->time + 1e-9) << d.where;

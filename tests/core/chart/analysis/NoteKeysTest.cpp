@@ -223,3 +223,71 @@ TEST(PathSamples, CatalogueSamplesAreSharedAndMissesAreNotKept)
     EXPECT_TRUE(muri::wifiRealPathSamples(u"1w5"_s).isSharedWith(lanes));
     EXPECT_TRUE(muri::wifiRealPathSamples(u"1-3"_s).isEmpty());
 }
+
+TEST(NoteKeys, KeysInSharedBlocksReadAsTheirOwnStrings)
+{
+    // Enough notes for several blocks, with one slide whose key is longer
+    // than a whole block.
+    QList<TimelineNoteMarker> notes;
+    for (int i = 0; i < 3000; ++i) {
+        TimelineNoteMarker n;
+        n.kind = i % 7 == 0 ? u"touch"_s : u"tap"_s;
+        n.time = 0.125 * i + (i % 3) * 0.0000005;
+        n.startPosition = 1 + i % 8;
+        n.endPosition = n.startPosition;
+        n.sourceLine = 1 + i / 40;
+        n.sourceColumn = i % 40;
+        notes.append(n);
+    }
+    notes[1700].kind = u"slide"_s;
+    notes[1700].editSlide().shapeKey = QString(40000, u'w');
+    notes[1700].editSlide().segmentShapeKeys = { u"1-5"_s, u"5q3"_s };
+
+    const muri::MuriNoteKeys blocks = muri::noteIdentityKeyList(notes);
+    ASSERT_EQ(blocks.size(), notes.size());
+    QList<QString> keys = muri::noteIdentityKeys(notes);
+    ASSERT_EQ(keys.size(), notes.size());
+    QString joined;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const QString own = muri::noteIdentityKey(notes.at(i));
+        joined += (i > 0 ? u";"_s : QString()) + own;
+        ASSERT_EQ(keys.at(i), own) << i;
+        ASSERT_EQ(blocks.view(i), own) << i;
+        ASSERT_EQ(blocks.at(i), own) << i;
+        // Terminated as any string, without a copy.
+        const QString key = blocks.at(i);
+        ASSERT_EQ(key.utf16()[key.size()], 0) << i;
+    }
+    EXPECT_EQ(blocks.joined(u';'), joined);
+    EXPECT_TRUE(blocks.at(1700).endsWith(u"w|1-5/5q3"_s));
+    EXPECT_EQ(blocks, muri::noteIdentityKeyList(notes));
+    notes[2999].sourceColumn = 99;
+    EXPECT_FALSE(blocks == muri::noteIdentityKeyList(notes));
+
+    // A key outlives its list and its blocks' other keys, and a change to one
+    // key leaves its neighbours in the block alone.
+    QString kept = keys.at(10);
+    QString neighbour = keys.at(11);
+    const QString keptText = muri::noteIdentityKey(notes.at(10));
+    const QString neighbourText = muri::noteIdentityKey(notes.at(11));
+    keys = {};
+    kept += u"|more"_s;
+    kept[0] = u'T';
+    EXPECT_EQ(neighbour, neighbourText);
+    EXPECT_EQ(kept, u'T' + keptText.mid(1) + u"|more"_s);
+    neighbour.append(u'!');
+    EXPECT_EQ(neighbour, neighbourText + u'!');
+
+    // Alone in its block, a key grows in place and still reads right.
+    QString alone;
+    {
+        const QList<QString> few = muri::noteIdentityKeys(notes.mid(0, 4));
+        alone = few.at(1);
+    }
+    alone += u"|more"_s;
+    EXPECT_EQ(alone, muri::noteIdentityKey(notes.at(1)) + u"|more"_s);
+
+    EXPECT_TRUE(muri::noteIdentityKeyList({}).isEmpty());
+    EXPECT_EQ(muri::noteIdentityKeyList({}).joined(u';'), QString());
+    EXPECT_EQ(muri::MuriNoteKeys(), muri::noteIdentityKeyList({}));
+}
