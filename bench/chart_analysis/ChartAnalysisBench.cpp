@@ -243,10 +243,10 @@ void slideJudgePaths(benchmark::State& state)
     const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(prepared, &keys);
     qsizetype runs = 0;
     for (auto _ : state) {
-        const QHash<QString, vorlane::muri::MuriSlidePathState> states = vorlane::muri::evaluateSlideJudgePaths(
+        const std::vector<vorlane::muri::MuriSlidePathState> states = vorlane::muri::evaluateSlideJudgePaths(
             prepared, set.actions, set.touchGroups, set.groupByAction, {}, &labels, &keys);
         runs = states.size();
-        benchmark::DoNotOptimize(states.constBegin());
+        benchmark::DoNotOptimize(states.data());
     }
     state.counters["notes"] = double(prepared.size());
     state.counters["runs"] = double(runs);

@@ -29,10 +29,10 @@ QString number(double value)
     return QString::number(value, 'g', 17);
 }
 
-QString checkpoint(const muri::MuriCheckpointJudge& c)
+QString checkpoint(const muri::MuriCheckpointGroups& groups, const muri::MuriCheckpointJudge& c)
 {
-    return u"cp "_s + number(c.proportion) + u' ' + number(c.judgedAt) + u" ["_s + c.pads.join(u',') + u"] "_s
-        + c.sourceKey + u' ' + c.sourceKind + u' ' + QString::number(c.resolution) + u' '
+    return u"cp "_s + number(c.proportion) + u' ' + number(c.judgedAt) + u" ["_s + groups.pads(c).join(u',') + u"] "_s
+        + groups.sourceKey(c) + u' ' + groups.sourceKind(c) + u' ' + QString::number(c.resolution) + u' '
         + QString::number(c.pathMark);
 }
 
@@ -48,7 +48,7 @@ void dumpTiming(QStringList& out, const muri::MuriSlideTiming& t)
         for (const auto& group : s.checkpointGroups) {
             out << u"  group"_s;
             for (const muri::MuriCheckpointJudge& c : group)
-                out << u"   "_s + checkpoint(c);
+                out << u"   "_s + checkpoint(s.checkpointGroups, c);
         }
     }
     for (const auto& path : t.pathCheckpointGroups) {
@@ -56,7 +56,7 @@ void dumpTiming(QStringList& out, const muri::MuriSlideTiming& t)
         for (const auto& group : path) {
             out << u"  group"_s;
             for (const muri::MuriCheckpointJudge& c : group)
-                out << u"   "_s + checkpoint(c);
+                out << u"   "_s + checkpoint(path, c);
         }
     }
     for (const QList<qint64>& values : t.pathValues) {

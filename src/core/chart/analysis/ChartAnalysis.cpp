@@ -59,7 +59,7 @@ struct AnalysisWork {
     QList<TimelineNoteMarker> prepared;
     MuriJudgeGroundwork groundwork;
     MuriFindingList findings;
-    QHash<QString, MuriSlidePathState> pathStates;
+    std::vector<MuriSlidePathState> pathStates; // in note order
     MuriPadIndex padIndex;
     MuriSlideTimingScratch scratch;
     QList<MuriSlideTiming> timings;
@@ -79,6 +79,54 @@ struct AnalysisWork {
     internal::SidePasses side;
 };
 
+// Notes with equal keys (equal text, time and place) share one finding: the
+// first of them takes the path state of the last one judged, the others none.
+void shareStatesOfEqualKeys(
+    const QList<TimelineNoteMarker>& notes, const QList<QString>& keys, std::vector<SlideOutcome>& outcomes)
+{
+    // Equal keys have equal source places; notes at one place are few.
+    std::vector<qint32> byPlace(outcomes.size());
+    std::iota(byPlace.begin(), byPlace.end(), 0);
+    const auto placeOf = [&](qint32 t) {
+        const TimelineNoteMarker& note = notes.at(outcomes[std::size_t(t)].note);
+        return std::pair(note.sourceLine, note.sourceColumn);
+    };
+    std::stable_sort(byPlace.begin(), byPlace.end(), [&](qint32 a, qint32 b) {
+        task::pollCancellation();
+        return placeOf(a) < placeOf(b);
+    });
+    std::vector<qint32> same;
+    for (std::size_t begin = 0; begin < byPlace.size();) {
+        task::pollCancellation();
+        std::size_t end = begin + 1;
+        while (end < byPlace.size() && placeOf(byPlace[end]) == placeOf(byPlace[begin]))
+            ++end;
+        for (std::size_t a = begin; a + 1 < end; ++a) {
+            const qint32 first = byPlace[a];
+            if (first < 0)
+                continue;
+            const QString& key = keys.at(outcomes[std::size_t(first)].note);
+            same.assign(1, first);
+            for (std::size_t b = a + 1; b < end; ++b) {
+                if (byPlace[b] >= 0 && keys.at(outcomes[std::size_t(byPlace[b])].note) == key) {
+                    same.push_back(byPlace[b]);
+                    byPlace[b] = -1;
+                }
+            }
+            if (same.size() < 2)
+                continue;
+            MuriSlidePathState kept;
+            for (qint32 t : same) {
+                if (outcomes[std::size_t(t)].state.evaluated)
+                    kept = std::move(outcomes[std::size_t(t)].state);
+                outcomes[std::size_t(t)].state = {};
+            }
+            outcomes[std::size_t(first)].state = std::move(kept);
+        }
+        begin = end;
+    }
+}
+
 // Each slide's judge sequences and finding depend on its own timing and path
 // only, so a long chart's are made in bands beside each other.
 void makeSlideOutcomes(AnalysisWork& w)
@@ -86,12 +134,13 @@ void makeSlideOutcomes(AnalysisWork& w)
     const QList<TimelineNoteMarker>& notes = w.notes;
     const QList<QString>& keys = w.keys;
     QList<MuriSlideTiming>& timings = w.timings;
-    QHash<QString, MuriSlidePathState>& pathStates = w.pathStates;
+    std::vector<MuriSlidePathState>& pathStates = w.pathStates;
     const MuriNoteLabels& noteLabels = w.groundwork.noteLabels;
     const MuriHeadStarKeys& headStarNoteKeys = w.groundwork.headStarNoteKeys;
     const MuriNoteRefs& noteRefs = w.groundwork.grouping.noteRefs;
     std::vector<SlideOutcome>& outcomes = w.outcomes;
     outcomes.reserve(std::size_t(timings.size()));
+    std::size_t nextState = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
@@ -99,10 +148,14 @@ void makeSlideOutcomes(AnalysisWork& w)
             continue;
         SlideOutcome& outcome = outcomes.emplace_back();
         outcome.note = i;
-        outcome.state = pathStates.take(keys.at(i));
+        while (nextState < pathStates.size() && pathStates[nextState].note < i)
+            ++nextState;
+        if (nextState < pathStates.size() && pathStates[nextState].note == i)
+            outcome.state = std::move(pathStates[nextState++]);
     }
-    // The states live in the outcomes now; the emptied table goes.
-    pathStates = {};
+    // The states live in the outcomes now; the emptied list goes.
+    pathStates = std::vector<MuriSlidePathState>();
+    shareStatesOfEqualKeys(notes, keys, outcomes);
     const int bands = internal::bandsFor(outcomes.size(), 1024);
     internal::spreadOverThreads(bands, [&](int band) {
         const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
@@ -114,6 +167,7 @@ void makeSlideOutcomes(AnalysisWork& w)
             MuriSlideTiming& timing = timings[qsizetype(t)];
             // Moved here, so that it is freed on this thread.
             const MuriSlidePathState state = std::move(outcome.state);
+            reserveJudgeRecord(timing);
             evaluateJudgeSequences(state, timing);
             // A wifi's lanes replace its step lists whole; a slide's segments
             // replace theirs one by one.
@@ -279,10 +333,9 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
                 padIndexBuilt = true;
             }
             const QString& key = w->keys.at(i);
-            MuriSlideTiming& timing = w->timings.emplaceBack(note.kind == u"slide"_s
+            w->timings.emplaceBack(note.kind == u"slide"_s
                     ? computeSlideTiming(note, w->padIndex, rows.timingRows, &key, &w->scratch)
                     : computeWifiTiming(note, &key));
-            reserveJudgeRecord(timing);
         }
         // Only the slide timings read the pad index: a few long lists, freed
         // while the other passes still run.

@@ -8,17 +8,30 @@
 
 namespace vorlane::muri {
 
-// The judgement of one checkpoint of one arrow group.
+// The judgement of one checkpoint of one arrow group. Its texts are kept once
+// per slide by the groups holding it: read its pads, source key and source
+// kind through MuriCheckpointGroups.
 struct MuriCheckpointJudge {
     double proportion = 0.0; // along the segment, 0..1
     double judgedAt = -1.0;
-    QStringList pads; // areas whose press clears the checkpoint
-    QString sourceKey; // note whose press clears it
-    QString sourceKind;
-    int resolution = 3; // 3 not judged, 0 by the slide itself, 1 by another note
-    int pathMark = 0; // set by the judge-path evaluation
+    quint64 padsCode = 0; // areas whose press clears the checkpoint, see MuriCheckpointTexts
+    quint32 sourceKeyText = 0; // the note whose press clears it, by text index
+    quint32 sourceKindText : 29 = 0;
+    quint32 resolution : 2 = 3; // 3 not judged, 0 by the slide itself, 1 by another note
+    quint32 pathMark : 1 = 0; // set by the judge-path evaluation
+};
 
-    friend bool operator==(const MuriCheckpointJudge&, const MuriCheckpointJudge&) = default;
+// The texts one slide's checkpoint judges name, each kept once: text 0 is
+// the empty text. A judge's areas are a code: up to ten judge areas by their
+// index in judgeAreaNames(), else a run of texts.
+class MuriCheckpointTexts {
+public:
+    quint32 add(const QString& text);
+    quint64 padsCode(const QStringList& pads);
+    const QList<QString>& texts() const { return m_texts; }
+
+private:
+    QList<QString> m_texts { QString() };
 };
 
 // Checkpoint judges in groups, kept flat: the judges one after the other and
@@ -91,6 +104,11 @@ public:
     const_iterator end() const { return { this, size() }; }
     // Every judge of every group, in order.
     const QList<MuriCheckpointJudge>& judges() const { return m_judges; }
+    // A judge's texts, read from the texts its slide gave these groups.
+    QStringList pads(const MuriCheckpointJudge& judge) const;
+    const QString& sourceKey(const MuriCheckpointJudge& judge) const { return text(judge.sourceKeyText); }
+    const QString& sourceKind(const MuriCheckpointJudge& judge) const { return text(judge.sourceKindText); }
+    const QList<QString>& texts() const { return m_texts; }
 
     void reserve(qsizetype groups, qsizetype judges)
     {
@@ -99,18 +117,24 @@ public:
     }
     // Starts a group, empty until judges are appended to it.
     void startGroup() { m_ends.append(qint32(m_judges.size())); }
-    // Appends to the last group started.
-    void append(MuriCheckpointJudge judge)
+    // Appends to the last group started; its text indexes are into the
+    // texts given with setTexts.
+    void append(const MuriCheckpointJudge& judge)
     {
-        m_judges.append(std::move(judge));
+        m_judges.append(judge);
         ++m_ends.last();
     }
+    void setTexts(const QList<QString>& texts) { m_texts = texts; }
 
-    friend bool operator==(const MuriCheckpointGroups&, const MuriCheckpointGroups&) = default;
+    // Equal when the groups hold the same judges with the same texts.
+    friend bool operator==(const MuriCheckpointGroups& a, const MuriCheckpointGroups& b);
 
 private:
+    const QString& text(quint32 index) const;
+
     QList<MuriCheckpointJudge> m_judges;
     QList<qint32> m_ends; // per group, the index after its last judge
+    QList<QString> m_texts; // shared by the groups of one slide; none read as text 0
 };
 
 struct MuriSegmentTiming {

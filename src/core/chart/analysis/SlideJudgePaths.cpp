@@ -863,12 +863,15 @@ struct PathWork {
     QList<MuriNoteTarget> targets;
     // Shared with the path states, whose step states point into it.
     std::shared_ptr<QList<MuriJudgeEvent>> targetEvents = std::make_shared<QList<MuriJudgeEvent>>();
-    QHash<QString, MuriSlidePathState> result;
+    // The runs' notes, by run.
+    std::vector<qint32> slideNotes;
+    std::vector<qint32> wifiNotes;
+    std::vector<MuriSlidePathState> result;
 };
 
 } // namespace
 
-QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
+std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
     const MuriNoteLabels* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
@@ -895,15 +898,19 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
         const QString* key = keys ? &keys->at(i) : nullptr;
         if (note.kind == u"slide"_s) {
             MuriSlideJudgeRun run;
-            if (setupSlideJudgeRun(note, &run, key))
+            if (setupSlideJudgeRun(note, &run, key)) {
                 slides.append(std::move(run));
+                work->slideNotes.push_back(qint32(i));
+            }
         } else if (note.kind == u"wifi"_s) {
             MuriWifiJudgeRun run;
-            if (setupWifiJudgeRun(note, &run, options, key))
+            if (setupWifiJudgeRun(note, &run, options, key)) {
                 wifis.append(std::move(run));
+                work->wifiNotes.push_back(qint32(i));
+            }
         }
     }
-    QHash<QString, MuriSlidePathState>& result = work->result;
+    std::vector<MuriSlidePathState>& result = work->result;
     if (slides.isEmpty() && wifis.isEmpty())
         return std::move(result);
 
@@ -1333,44 +1340,50 @@ QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineN
             run.finishTime = std::max(run.endTime, run.criticalTime);
         }
     }
-    result.reserve(slides.size() + wifis.size());
-    for (MuriSlideJudgeRun& run : slides) {
+    // The states in note order: the slides' and the wifis' runs each come in it.
+    result.reserve(std::size_t(slides.size() + wifis.size()));
+    qsizetype nextSlide = 0;
+    qsizetype nextWifi = 0;
+    while (nextSlide < slides.size() || nextWifi < wifis.size()) {
         task::pollCancellation();
-        MuriSlidePathState state;
+        const bool slideFirst = nextWifi == wifis.size()
+            || (nextSlide < slides.size()
+                && work->slideNotes[std::size_t(nextSlide)] < work->wifiNotes[std::size_t(nextWifi)]);
+        MuriSlidePathState& state = result.emplace_back();
         state.evaluated = true;
-        state.outsideCriticalWindow = run.problem;
-        state.judgedAt = run.finishTime;
-        state.criticalTime = run.criticalTime;
-        state.segmentFinishTimes.reserve(run.segmentLastSteps.size());
-        for (qsizetype i = 0; i < run.segmentLastSteps.size(); ++i) {
-            const int k = run.segmentLastSteps.at(i);
-            double t = (k >= 0 && k < run.stepStates.size()) ? run.stepStates.at(k).time : -1.0;
-            if (t < 0.0 && i == run.segmentLastSteps.size() - 1)
-                t = run.finishTime;
-            state.segmentFinishTimes.append(t);
+        state.contacts = work->targetEvents;
+        if (slideFirst) {
+            state.note = work->slideNotes[std::size_t(nextSlide)];
+            MuriSlideJudgeRun& run = slides[nextSlide++];
+            state.outsideCriticalWindow = run.problem;
+            state.judgedAt = run.finishTime;
+            state.criticalTime = run.criticalTime;
+            state.segmentFinishTimes.reserve(run.segmentLastSteps.size());
+            for (qsizetype i = 0; i < run.segmentLastSteps.size(); ++i) {
+                const int k = run.segmentLastSteps.at(i);
+                double t = (k >= 0 && k < run.stepStates.size()) ? run.stepStates.at(k).time : -1.0;
+                if (t < 0.0 && i == run.segmentLastSteps.size() - 1)
+                    t = run.finishTime;
+                state.segmentFinishTimes.append(t);
+            }
+            state.stepStates = std::move(run.stepStates);
+            state.judgeSequence = std::move(run.judgeSequence);
+            state.segmentFirstSteps = std::move(run.segmentFirstSteps);
+            state.segmentLastSteps = std::move(run.segmentLastSteps);
+        } else {
+            state.note = work->wifiNotes[std::size_t(nextWifi)];
+            MuriWifiJudgeRun& run = wifis[nextWifi++];
+            state.isWifi = true;
+            state.outsideCriticalWindow = run.problem;
+            state.judgedAt = run.finishTime;
+            state.criticalTime = run.criticalTime;
+            state.segmentFinishTimes = { run.finishTime };
+            state.lanes = std::make_unique<MuriWifiPathLanes>();
+            state.lanes->laneStepStates = std::move(run.laneStepStates);
+            state.lanes->laneSequences = std::move(run.laneSequences);
+            state.lanes->laneTimes = std::move(run.laneTimes);
+            state.lanes->centreTime = run.centreTime;
         }
-        state.stepStates = std::move(run.stepStates);
-        state.judgeSequence = std::move(run.judgeSequence);
-        state.segmentFirstSteps = std::move(run.segmentFirstSteps);
-        state.segmentLastSteps = std::move(run.segmentLastSteps);
-        state.contacts = work->targetEvents;
-        result.emplace(run.key, std::move(state));
-    }
-    for (MuriWifiJudgeRun& run : wifis) {
-        task::pollCancellation();
-        MuriSlidePathState state;
-        state.evaluated = true;
-        state.isWifi = true;
-        state.outsideCriticalWindow = run.problem;
-        state.judgedAt = run.finishTime;
-        state.criticalTime = run.criticalTime;
-        state.segmentFinishTimes = { run.finishTime };
-        state.laneStepStates = std::move(run.laneStepStates);
-        state.laneSequences = std::move(run.laneSequences);
-        state.laneTimes = std::move(run.laneTimes);
-        state.centreTime = run.centreTime;
-        state.contacts = work->targetEvents;
-        result.emplace(run.key, std::move(state));
     }
     return std::move(result);
 }
@@ -1381,21 +1394,22 @@ namespace {
 // step's areas, the source and its relation (0 the note's own contact, 1
 // another note's, 3 none); the path mark tells a skipped step. A step not
 // reached has an empty group.
-void appendStepReport(
-    MuriCheckpointGroups& steps, const MuriJudgeStepState& s, const QStringList& areas, const QString& key)
+void appendStepReport(MuriCheckpointGroups& steps, const MuriJudgeStepState& s, const QStringList& areas,
+    const QString& key, MuriCheckpointTexts& texts)
 {
     steps.startGroup();
     if (!s.reached)
         return;
+    static const QString skippedKind = u"skipped"_s;
     MuriCheckpointJudge report;
     report.judgedAt = s.time;
-    report.pads = areas;
-    static const QString noLabel;
-    report.sourceKey = s.sourceKey();
-    report.sourceKind = s.skipped ? u"skipped"_s : (s.source ? s.source->sourceLabel : noLabel);
-    report.resolution = report.sourceKey.isEmpty() ? 3 : (report.sourceKey == key ? 0 : 1);
+    report.padsCode = texts.padsCode(areas);
+    const QString& sourceKey = s.sourceKey();
+    report.sourceKeyText = texts.add(sourceKey);
+    report.sourceKindText = s.skipped ? texts.add(skippedKind) : (s.source ? texts.add(s.source->sourceLabel) : 0);
+    report.resolution = sourceKey.isEmpty() ? 3 : (sourceKey == key ? 0 : 1);
     report.pathMark = s.skipped ? 1 : 0;
-    steps.append(std::move(report));
+    steps.append(report);
 }
 
 qint64 microseconds(double seconds)
@@ -1410,27 +1424,32 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
     if (!state.evaluated)
         return;
     static const QStringList noAreas;
+    MuriCheckpointTexts texts;
     if (state.isWifi) {
+        static const MuriWifiPathLanes noLanes;
+        const MuriWifiPathLanes& wifi = state.lanes ? *state.lanes : noLanes;
         QList<MuriCheckpointGroups> lanes;
-        lanes.reserve(state.laneStepStates.size());
-        for (qsizetype i = 0; i < state.laneStepStates.size(); ++i) {
+        lanes.reserve(wifi.laneStepStates.size());
+        for (qsizetype i = 0; i < wifi.laneStepStates.size(); ++i) {
             task::pollCancellation();
-            const QList<MuriJudgeStepState>& laneStates = state.laneStepStates.at(i);
-            const MuriJudgeSequence* sequence = i < state.laneSequences.size() ? &state.laneSequences.at(i) : nullptr;
+            const QList<MuriJudgeStepState>& laneStates = wifi.laneStepStates.at(i);
+            const MuriJudgeSequence* sequence = i < wifi.laneSequences.size() ? &wifi.laneSequences.at(i) : nullptr;
             MuriCheckpointGroups steps;
             steps.reserve(laneStates.size(), laneStates.size());
             for (qsizetype k = 0; k < laneStates.size(); ++k) {
                 task::pollCancellation();
                 const QStringList& areas = sequence && k < sequence->size() ? sequence->at(k) : noAreas;
-                appendStepReport(steps, laneStates.at(k), areas, timing.noteKey);
+                appendStepReport(steps, laneStates.at(k), areas, timing.noteKey, texts);
             }
             lanes.append(std::move(steps));
         }
+        for (MuriCheckpointGroups& lane : lanes)
+            lane.setTexts(texts.texts());
         if (!lanes.isEmpty())
             timing.pathCheckpointGroups = std::move(lanes);
         timing.pathValues.clear();
-        timing.pathValues.reserve(state.laneTimes.size());
-        for (const QList<double>& times : state.laneTimes) {
+        timing.pathValues.reserve(wifi.laneTimes.size());
+        for (const QList<double>& times : wifi.laneTimes) {
             QList<qint64> values;
             values.reserve(times.size());
             for (double t : times)
@@ -1457,11 +1476,16 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
             for (qsizetype k = d; k < stop; ++k) {
                 task::pollCancellation();
                 const QStringList& areas = k < state.judgeSequence.size() ? state.judgeSequence.at(k) : noAreas;
-                appendStepReport(steps, state.stepStates.at(k), areas, timing.noteKey);
+                appendStepReport(steps, state.stepStates.at(k), areas, timing.noteKey, texts);
             }
             d = f + 1;
             if (!steps.isEmpty())
                 timing.pathCheckpointGroups[e] = std::move(steps);
+        }
+        // The reported segments share the path's texts.
+        for (qsizetype e = 0; e < entries; ++e) {
+            if (!timing.pathCheckpointGroups.at(e).isEmpty())
+                timing.pathCheckpointGroups[e].setTexts(texts.texts());
         }
         timing.pathValues = { segmentTimes };
     }

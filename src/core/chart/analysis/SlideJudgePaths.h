@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace vorlane::muri {
 
@@ -131,8 +132,17 @@ struct MuriWifiJudgeRun {
     MuriJudgeEvent lastEvent;
 };
 
+// What the judge-path evaluation decided for a wifi's three lanes.
+struct MuriWifiPathLanes {
+    QList<QList<MuriJudgeStepState>> laneStepStates;
+    QList<MuriJudgeSequence> laneSequences;
+    QList<QList<double>> laneTimes;
+    double centreTime = -1.0;
+};
+
 // What the judge-path evaluation decided for one slide or wifi.
 struct MuriSlidePathState {
+    qint32 note = -1; // the slide's or wifi's index in the notes
     bool evaluated = false;
     bool isWifi = false;
     bool outsideCriticalWindow = false; // the run was closed with a problem
@@ -143,10 +153,7 @@ struct MuriSlidePathState {
     MuriJudgeSequence judgeSequence;
     QList<int> segmentFirstSteps;
     QList<int> segmentLastSteps;
-    QList<QList<MuriJudgeStepState>> laneStepStates;
-    QList<MuriJudgeSequence> laneSequences;
-    QList<QList<double>> laneTimes;
-    double centreTime = -1.0;
+    std::unique_ptr<MuriWifiPathLanes> lanes; // wifis only
     // The contact events the step states point into.
     std::shared_ptr<const QList<MuriJudgeEvent>> contacts;
 };
@@ -167,10 +174,10 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input);
 bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const TimelineNoteMarker* note);
 
 // Judges every slide and wifi along its judge path with the hands of the whole
-// chart on the 180-tick clock; keyed by the note identity key. `targets`, when
-// given, are what buildNoteTargets gives for these actions with paths and the
-// options' hand radius.
-QHash<QString, MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
+// chart on the 180-tick clock; one state per judged note, in note order.
+// `targets`, when given, are what buildNoteTargets gives for these actions
+// with paths and the options' hand radius.
+std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
     const MuriNoteLabels* noteLabels = nullptr, const QList<QString>* keys = nullptr,

@@ -31,13 +31,13 @@ ForeignReport latestForeignReport(const MuriSlideTiming& timing)
     for (const MuriCheckpointGroups& entry : timing.pathCheckpointGroups) {
         for (const MuriCheckpointJudge& report : entry.judges()) {
             task::pollCancellation();
-            if (report.judgedAt < 0.0 || report.resolution != 1 || report.sourceKey.isEmpty())
+            if (report.judgedAt < 0.0 || report.resolution != 1 || entry.sourceKey(report).isEmpty())
                 continue;
             if (!latest.found || report.judgedAt > latest.time + 1e-6) {
                 latest.found = true;
                 latest.time = report.judgedAt;
-                latest.sourceKey = report.sourceKey;
-                latest.sourceLabel = report.sourceKind;
+                latest.sourceKey = entry.sourceKey(report);
+                latest.sourceLabel = entry.sourceKind(report);
             }
         }
     }
@@ -57,6 +57,83 @@ MuriSlideTiming timingHeader(const TimelineNoteMarker& note, const QString* key)
 }
 
 } // namespace
+
+static_assert(sizeof(MuriCheckpointJudge) == 32);
+
+namespace {
+
+constexpr int padsCountShift = 60;
+constexpr quint64 padsInTexts = 15; // the count field of a code naming a run of texts
+constexpr qsizetype padsInCode = 10;
+
+} // namespace
+
+quint32 MuriCheckpointTexts::add(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    // A slide names a few texts again and again: its own key and kind, the
+    // notes pressing its pads. The latest ones are looked at.
+    const qsizetype stop = std::max<qsizetype>(1, m_texts.size() - 16);
+    for (qsizetype i = m_texts.size() - 1; i >= stop; --i) {
+        if (m_texts.at(i) == text)
+            return quint32(i);
+    }
+    m_texts.append(text);
+    return quint32(m_texts.size() - 1);
+}
+
+quint64 MuriCheckpointTexts::padsCode(const QStringList& pads)
+{
+    quint64 code = quint64(pads.size()) << padsCountShift;
+    bool coded = pads.size() <= padsInCode;
+    for (qsizetype k = 0; coded && k < pads.size(); ++k) {
+        const int area = judgeAreaIndex(pads.at(k));
+        coded = area >= 0;
+        code |= quint64(area) << (6 * k);
+    }
+    if (coded)
+        return code;
+    const quint64 first = quint64(m_texts.size());
+    m_texts.append(pads);
+    return (padsInTexts << padsCountShift) | (quint64(pads.size()) << 32) | first;
+}
+
+const QString& MuriCheckpointGroups::text(quint32 index) const
+{
+    static const QString none;
+    return index < quint32(m_texts.size()) ? m_texts.at(index) : none;
+}
+
+QStringList MuriCheckpointGroups::pads(const MuriCheckpointJudge& judge) const
+{
+    const quint64 count = judge.padsCode >> padsCountShift;
+    if (count == padsInTexts) {
+        const qsizetype first = qsizetype(judge.padsCode & 0xffffffffu);
+        const qsizetype n = qsizetype((judge.padsCode >> 32) & 0xfffffffu);
+        return m_texts.mid(first, n);
+    }
+    QStringList names;
+    names.reserve(qsizetype(count));
+    for (quint64 k = 0; k < count; ++k)
+        names.append(judgeAreaNames().at(qsizetype((judge.padsCode >> (6 * k)) & 0x3fu)));
+    return names;
+}
+
+bool operator==(const MuriCheckpointGroups& a, const MuriCheckpointGroups& b)
+{
+    if (a.m_ends != b.m_ends || a.m_judges.size() != b.m_judges.size())
+        return false;
+    for (qsizetype i = 0; i < a.m_judges.size(); ++i) {
+        const MuriCheckpointJudge& x = a.m_judges.at(i);
+        const MuriCheckpointJudge& y = b.m_judges.at(i);
+        if (x.proportion != y.proportion || x.judgedAt != y.judgedAt || x.resolution != y.resolution
+            || x.pathMark != y.pathMark || a.sourceKey(x) != b.sourceKey(y) || a.sourceKind(x) != b.sourceKind(y)
+            || a.pads(x) != b.pads(y))
+            return false;
+    }
+    return true;
+}
 
 qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo, qsizetype hi, double time)
 {
@@ -219,34 +296,37 @@ QStringList padsAtCheckpoint(const QList<SlidePadEnterTime>& pads, double p, Mur
 }
 
 // The judges of one arrow group, `padsAt(j)` giving the pads of checkpoint j,
-// each handed to `take` in order.
+// each handed to `take` in order, its texts kept in `texts`.
 template <typename PadsAt, typename Take>
 void judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIndex& padIndex,
     const QList<MuriTimingRow>& timingRows, const QString& noteKey, double segmentStart, double segmentDuration,
-    double floor, QList<qint32>& hits, Take take)
+    double floor, QList<qint32>& hits, MuriCheckpointTexts& texts, Take take)
 {
+    static const QString slideKind = u"slide"_s;
     double clamp = floor;
     for (qsizetype j = 0; j < checkpoints.size(); ++j) {
         task::pollCancellation();
         MuriCheckpointJudge judge;
         judge.proportion = checkpoints.at(j);
-        judge.pads = padsAt(j);
+        const QStringList pads = padsAt(j);
+        judge.padsCode = texts.padsCode(pads);
         const double nominal = judge.proportion * segmentDuration + segmentStart;
-        const auto [row, t] = earliestPadPress(padIndex, timingRows, judge.pads, floor, hits);
+        const auto [row, t] = earliestPadPress(padIndex, timingRows, pads, floor, hits);
         double candidate = nominal;
         if (row < 0) {
             judge.resolution = 0;
-            judge.sourceKey = noteKey;
-            judge.sourceKind = u"slide"_s;
+            judge.sourceKeyText = texts.add(noteKey);
+            judge.sourceKindText = texts.add(slideKind);
         } else {
-            judge.sourceKey = timingRows.at(row).noteKey();
-            judge.sourceKind = timingRows.at(row).kind();
+            const MuriTimingRow& source = timingRows.at(row);
+            judge.sourceKeyText = texts.add(source.noteKey());
+            judge.sourceKindText = texts.add(source.kind());
             candidate = std::min(nominal, t);
-            judge.resolution = judge.sourceKey == noteKey ? 0 : 1;
+            judge.resolution = source.noteKey() == noteKey ? 0 : 1;
         }
         judge.judgedAt = candidate + 1e-6 < clamp ? clamp : candidate;
         clamp = std::max(clamp, judge.judgedAt);
-        take(std::move(judge));
+        take(judge);
     }
 }
 
@@ -274,6 +354,7 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
     const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
         path.segmentPadEnterTimes.size(), path.segmentTrackCheckpoints.size() });
     timing.segments.reserve(n);
+    MuriCheckpointTexts texts;
     double h = note.time;
     for (qsizetype i = 0; i < n; ++i) {
         task::pollCancellation();
@@ -295,10 +376,10 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
             const double floor = f;
             judgeGroup(
                 group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
-                timingRows, timing.noteKey, s, d, floor, work.hits, [&](MuriCheckpointJudge&& judge) {
+                timingRows, timing.noteKey, s, d, floor, work.hits, texts, [&](const MuriCheckpointJudge& judge) {
                     judged = true;
                     f = std::max(f, judge.judgedAt);
-                    segment.checkpointGroups.append(std::move(judge));
+                    segment.checkpointGroups.append(judge);
                 });
         }
         segment.nominalEnd = s;
@@ -311,6 +392,9 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         h = std::max(h, segment.judgedAt);
         timing.segments.append(std::move(segment));
     }
+    // The segments share the slide's texts.
+    for (MuriSegmentTiming& segment : timing.segments)
+        segment.checkpointGroups.setTexts(texts.texts());
     if (!timing.segments.isEmpty()) {
         const qsizetype k = timing.segments.size() - 1;
         const double length
@@ -358,7 +442,8 @@ void seedUnreportedSteps(MuriSlideTiming& timing)
         if (!steps.isEmpty())
             continue;
         // Every checkpoint is a step of its own.
-        const QList<MuriCheckpointJudge>& checkpoints = timing.segments.at(e).checkpointGroups.judges();
+        const MuriCheckpointGroups& segment = timing.segments.at(e).checkpointGroups;
+        const QList<MuriCheckpointJudge>& checkpoints = segment.judges();
         if (checkpoints.isEmpty())
             continue;
         steps.reserve(checkpoints.size(), checkpoints.size());
@@ -366,6 +451,7 @@ void seedUnreportedSteps(MuriSlideTiming& timing)
             steps.startGroup();
             steps.append(checkpoint);
         }
+        steps.setTexts(segment.texts());
     }
 }
 

@@ -294,7 +294,7 @@ TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
         const QList<TimelineNoteMarker> notes = muri::prepareNoteStates(SimaiParser::parseForTimeline(text).notes);
         const QList<QString> keys = muri::noteIdentityKeys(notes);
         const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
-        const QHash<QString, muri::MuriSlidePathState> states = muri::evaluateSlideJudgePaths(
+        const std::vector<muri::MuriSlidePathState> states = muri::evaluateSlideJudgePaths(
             notes, set.actions, set.touchGroups, set.groupByAction, {}, nullptr, &keys);
         ASSERT_EQ(states.size(), 1) << text.toStdString();
         const QList<muri::MuriNoteTarget> targets = muri::buildNoteTargets(
@@ -311,7 +311,7 @@ TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
             }
             return false;
         };
-        const muri::MuriSlidePathState& state = states.cbegin().value();
+        const muri::MuriSlidePathState& state = states.front();
         int checked = 0;
         for (qsizetype p = 1; p < state.stepStates.size(); ++p) {
             const muri::MuriJudgeStepState& step = state.stepStates.at(p);
@@ -327,7 +327,7 @@ TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
             EXPECT_TRUE(covers(tick, { step.event().area })) << text.toStdString() << " step " << p;
             // The step's contact is still readable once the evaluation has
             // returned: here every contact is the slide's own star.
-            EXPECT_EQ(step.sourceKey(), states.cbegin().key()) << text.toStdString() << " step " << p;
+            EXPECT_EQ(step.sourceKey(), keys.at(state.note)) << text.toStdString() << " step " << p;
             ++checked;
         }
         EXPECT_GE(checked, 2) << text.toStdString();
