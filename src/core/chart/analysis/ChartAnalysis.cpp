@@ -160,6 +160,8 @@ void makeSlideOutcomes(AnalysisWork& w)
     internal::spreadOverThreads(bands, [&](int band) {
         const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
         const std::size_t last = outcomes.size() * std::size_t(band + 1) / std::size_t(bands);
+        // The band's path reports share one table of texts.
+        MuriCheckpointTexts texts;
         for (std::size_t t = first; t < last; ++t) {
             task::pollCancellation();
             SlideOutcome& outcome = outcomes[t];
@@ -168,7 +170,7 @@ void makeSlideOutcomes(AnalysisWork& w)
             // Moved here, so that it is freed on this thread.
             const MuriSlidePathState state = std::move(outcome.state);
             reserveJudgeRecord(timing);
-            evaluateJudgeSequences(state, timing);
+            evaluateJudgeSequences(state, timing, &texts);
             // A wifi's lanes replace its step lists whole; a slide's segments
             // replace theirs one by one.
             if (!(state.evaluated && state.isWifi))

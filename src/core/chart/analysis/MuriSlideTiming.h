@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <iterator>
+#include <memory>
 
 namespace vorlane::muri {
 
-// The judgement of one checkpoint of one arrow group. Its texts are kept once
-// per slide by the groups holding it: read its pads, source key and source
-// kind through MuriCheckpointGroups.
+// The judgement of one checkpoint of one arrow group. Its texts are kept in a
+// table shared by many slides: read its pads, source key and source kind
+// through the MuriCheckpointGroups holding it.
 struct MuriCheckpointJudge {
     double proportion = 0.0; // along the segment, 0..1
     double judgedAt = -1.0;
@@ -21,17 +24,24 @@ struct MuriCheckpointJudge {
     quint32 pathMark : 1 = 0; // set by the judge-path evaluation
 };
 
-// The texts one slide's checkpoint judges name, each kept once: text 0 is
-// the empty text. A judge's areas are a code: up to ten judge areas by their
-// index in judgeAreaNames(), else a run of texts.
+// The texts checkpoint judges name, each kept once: text 0 is the empty
+// text. Entries never move, so groups read them while more are added. A
+// judge's areas are a code: up to ten judge areas by their index in
+// judgeAreaNames(), else a run of texts.
+using MuriCheckpointTextTable = std::deque<QString>;
+
 class MuriCheckpointTexts {
 public:
+    MuriCheckpointTexts();
     quint32 add(const QString& text);
     quint64 padsCode(const QStringList& pads);
-    const QList<QString>& texts() const { return m_texts; }
+    // The table, for the groups whose judges name its texts.
+    std::shared_ptr<const MuriCheckpointTextTable> table() const { return m_table; }
 
 private:
-    QList<QString> m_texts { QString() };
+    std::shared_ptr<MuriCheckpointTextTable> m_table;
+    // Texts handed in are mostly shared copies of a few: found by their data.
+    QHash<const void*, quint32> m_byData;
 };
 
 // Checkpoint judges in groups, kept flat: the judges one after the other and
@@ -108,7 +118,7 @@ public:
     QStringList pads(const MuriCheckpointJudge& judge) const;
     const QString& sourceKey(const MuriCheckpointJudge& judge) const { return text(judge.sourceKeyText); }
     const QString& sourceKind(const MuriCheckpointJudge& judge) const { return text(judge.sourceKindText); }
-    const QList<QString>& texts() const { return m_texts; }
+    const std::shared_ptr<const MuriCheckpointTextTable>& texts() const { return m_texts; }
 
     void reserve(qsizetype groups, qsizetype judges)
     {
@@ -118,13 +128,13 @@ public:
     // Starts a group, empty until judges are appended to it.
     void startGroup() { m_ends.append(qint32(m_judges.size())); }
     // Appends to the last group started; its text indexes are into the
-    // texts given with setTexts.
+    // table given with setTexts.
     void append(const MuriCheckpointJudge& judge)
     {
         m_judges.append(judge);
         ++m_ends.last();
     }
-    void setTexts(const QList<QString>& texts) { m_texts = texts; }
+    void setTexts(std::shared_ptr<const MuriCheckpointTextTable> texts) { m_texts = std::move(texts); }
 
     // Equal when the groups hold the same judges with the same texts.
     friend bool operator==(const MuriCheckpointGroups& a, const MuriCheckpointGroups& b);
@@ -134,7 +144,7 @@ private:
 
     QList<MuriCheckpointJudge> m_judges;
     QList<qint32> m_ends; // per group, the index after its last judge
-    QList<QString> m_texts; // shared by the groups of one slide; none read as text 0
+    std::shared_ptr<const MuriCheckpointTextTable> m_texts; // none reads as text 0
 };
 
 struct MuriSegmentTiming {

@@ -1419,12 +1419,13 @@ qint64 microseconds(double seconds)
 
 } // namespace
 
-void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing)
+void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing, MuriCheckpointTexts* sharedTexts)
 {
     if (!state.evaluated)
         return;
     static const QStringList noAreas;
-    MuriCheckpointTexts texts;
+    std::optional<MuriCheckpointTexts> ownTexts;
+    MuriCheckpointTexts& texts = sharedTexts ? *sharedTexts : ownTexts.emplace();
     if (state.isWifi) {
         static const MuriWifiPathLanes noLanes;
         const MuriWifiPathLanes& wifi = state.lanes ? *state.lanes : noLanes;
@@ -1444,7 +1445,7 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
             lanes.append(std::move(steps));
         }
         for (MuriCheckpointGroups& lane : lanes)
-            lane.setTexts(texts.texts());
+            lane.setTexts(texts.table());
         if (!lanes.isEmpty())
             timing.pathCheckpointGroups = std::move(lanes);
         timing.pathValues.clear();
@@ -1482,10 +1483,9 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
             if (!steps.isEmpty())
                 timing.pathCheckpointGroups[e] = std::move(steps);
         }
-        // The reported segments share the path's texts.
         for (qsizetype e = 0; e < entries; ++e) {
             if (!timing.pathCheckpointGroups.at(e).isEmpty())
-                timing.pathCheckpointGroups[e].setTexts(texts.texts());
+                timing.pathCheckpointGroups[e].setTexts(texts.table());
         }
         timing.pathValues = { segmentTimes };
     }

@@ -185,7 +185,9 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
 
 // Copies an evaluated state's path results into the timing: the step reports
 // (path checkpoint groups), the segment or lane times in microseconds (path
-// values), the finish time and the window decision.
-void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing);
+// values), the finish time and the window decision. The reports' texts go
+// into `texts` when given.
+void evaluateJudgeSequences(
+    const MuriSlidePathState& state, MuriSlideTiming& timing, MuriCheckpointTexts* texts = nullptr);
 
 } // namespace vorlane::muri

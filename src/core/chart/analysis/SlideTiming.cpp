@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -68,19 +69,23 @@ constexpr qsizetype padsInCode = 10;
 
 } // namespace
 
+MuriCheckpointTexts::MuriCheckpointTexts()
+    : m_table(std::make_shared<MuriCheckpointTextTable>(1))
+{
+}
+
 quint32 MuriCheckpointTexts::add(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    // A slide names a few texts again and again: its own key and kind, the
-    // notes pressing its pads. The latest ones are looked at.
-    const qsizetype stop = std::max<qsizetype>(1, m_texts.size() - 16);
-    for (qsizetype i = m_texts.size() - 1; i >= stop; --i) {
-        if (m_texts.at(i) == text)
-            return quint32(i);
-    }
-    m_texts.append(text);
-    return quint32(m_texts.size() - 1);
+    const auto found = m_byData.constFind(text.constData());
+    if (found != m_byData.constEnd() && m_table->at(found.value()) == text)
+        return found.value();
+    const quint32 index = quint32(m_table->size());
+    m_table->push_back(text);
+    // The table keeps the text, so its data stays where it is.
+    m_byData.insert(text.constData(), index);
+    return index;
 }
 
 quint64 MuriCheckpointTexts::padsCode(const QStringList& pads)
@@ -94,26 +99,29 @@ quint64 MuriCheckpointTexts::padsCode(const QStringList& pads)
     }
     if (coded)
         return code;
-    const quint64 first = quint64(m_texts.size());
-    m_texts.append(pads);
+    const quint64 first = quint64(m_table->size());
+    m_table->insert(m_table->end(), pads.cbegin(), pads.cend());
     return (padsInTexts << padsCountShift) | (quint64(pads.size()) << 32) | first;
 }
 
 const QString& MuriCheckpointGroups::text(quint32 index) const
 {
     static const QString none;
-    return index < quint32(m_texts.size()) ? m_texts.at(index) : none;
+    return m_texts && index < m_texts->size() ? m_texts->at(index) : none;
 }
 
 QStringList MuriCheckpointGroups::pads(const MuriCheckpointJudge& judge) const
 {
     const quint64 count = judge.padsCode >> padsCountShift;
-    if (count == padsInTexts) {
-        const qsizetype first = qsizetype(judge.padsCode & 0xffffffffu);
-        const qsizetype n = qsizetype((judge.padsCode >> 32) & 0xfffffffu);
-        return m_texts.mid(first, n);
-    }
     QStringList names;
+    if (count == padsInTexts) {
+        const quint32 first = quint32(judge.padsCode & 0xffffffffu);
+        const quint32 n = quint32((judge.padsCode >> 32) & 0xfffffffu);
+        names.reserve(n);
+        for (quint32 k = 0; k < n; ++k)
+            names.append(text(first + k));
+        return names;
+    }
     names.reserve(qsizetype(count));
     for (quint64 k = 0; k < count; ++k)
         names.append(judgeAreaNames().at(qsizetype((judge.padsCode >> (6 * k)) & 0x3fu)));
@@ -347,14 +355,14 @@ QList<QStringList> padsAtCheckpoints(
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
     const QList<MuriTimingRow>& timingRows, const QString* key, MuriSlideTimingScratch* scratch)
 {
-    MuriSlideTimingScratch ownScratch;
-    MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch;
+    std::optional<MuriSlideTimingScratch> ownScratch;
+    MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch.emplace();
     MuriSlideTiming timing = timingHeader(note, key);
     const TimelineSlidePath& path = note.slide();
     const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
         path.segmentPadEnterTimes.size(), path.segmentTrackCheckpoints.size() });
     timing.segments.reserve(n);
-    MuriCheckpointTexts texts;
+    MuriCheckpointTexts& texts = work.texts;
     double h = note.time;
     for (qsizetype i = 0; i < n; ++i) {
         task::pollCancellation();
@@ -392,9 +400,8 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         h = std::max(h, segment.judgedAt);
         timing.segments.append(std::move(segment));
     }
-    // The segments share the slide's texts.
     for (MuriSegmentTiming& segment : timing.segments)
-        segment.checkpointGroups.setTexts(texts.texts());
+        segment.checkpointGroups.setTexts(texts.table());
     if (!timing.segments.isEmpty()) {
         const qsizetype k = timing.segments.size() - 1;
         const double length

@@ -29,6 +29,7 @@ struct MuriSlideTimingScratch {
     QList<qint32> hits;
     internal::AreaNumbers padAreas;
     QHash<quint64, QStringList> padLists; // by the areas' numbers in padAreas, shared by the checkpoints
+    MuriCheckpointTexts texts; // shared by the slides' checkpoint judges
 };
 
 MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows);

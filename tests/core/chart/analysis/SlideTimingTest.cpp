@@ -181,3 +181,62 @@ TEST(TimingRows, AreaAndKindNamesReadBackAsGiven)
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(muri::rowName(codes.front()[std::size_t(i)]), u"area-%1"_s.arg(i));
 }
+
+// A judge keeps its areas as a code and its texts as indexes into a table
+// shared with other slides: every list reads back as it went in, also those
+// the code cannot hold (more than ten areas, a name that is no judge area),
+// and texts added while earlier judges already read the table.
+TEST(SlideTiming, CheckpointJudgesReadBackTheirAreasAndTexts)
+{
+    QStringList eleven;
+    for (int n = 1; n <= 8; ++n)
+        eleven.append(u"A%1"_s.arg(n));
+    eleven << u"B1"_s << u"C"_s << u"E8"_s;
+    const QList<QStringList> areaLists = {
+        {},
+        { u"C"_s },
+        { u"E8"_s, u"A1"_s, u"D4"_s },
+        eleven.mid(0, 10),
+        eleven,
+        { u"A1"_s, u"A9"_s },
+        { u"a1"_s },
+        { u"B2"_s, u"B2"_s },
+    };
+    struct Row {
+        QStringList pads;
+        QString key;
+        QString kind;
+    };
+    QList<Row> rows;
+    for (int i = 0; i < 40; ++i) {
+        // Keys made apart from each other, so that equal ones share no data.
+        const QString key = u"tap|%1|1"_s.arg(i % 7);
+        rows.append({ areaLists.at(i % areaLists.size()), i % 5 == 0 ? QString() : key,
+            i % 3 == 0 ? u"slide"_s : u"hold"_s });
+    }
+    muri::MuriCheckpointTexts texts;
+    muri::MuriCheckpointGroups groups;
+    for (const Row& row : rows) {
+        groups.startGroup();
+        muri::MuriCheckpointJudge judge;
+        judge.padsCode = texts.padsCode(row.pads);
+        judge.sourceKeyText = texts.add(row.key);
+        judge.sourceKindText = texts.add(row.kind);
+        groups.append(judge);
+        groups.setTexts(texts.table());
+    }
+    ASSERT_EQ(groups.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const muri::MuriCheckpointJudge& judge = groups.at(i).at(0);
+        EXPECT_EQ(groups.pads(judge), rows.at(i).pads) << i;
+        EXPECT_EQ(groups.sourceKey(judge), rows.at(i).key) << i;
+        EXPECT_EQ(groups.sourceKind(judge), rows.at(i).kind) << i;
+    }
+    // Groups without texts read every judge as naming none.
+    muri::MuriCheckpointGroups bare;
+    bare.startGroup();
+    muri::MuriCheckpointJudge named;
+    named.sourceKeyText = 3;
+    bare.append(named);
+    EXPECT_TRUE(bare.sourceKey(bare.at(0).at(0)).isEmpty());
+}
