@@ -501,6 +501,8 @@ private:
 
 } // namespace
 
+static_assert(sizeof(MuriJudgeStepState) == 32);
+
 const QStringList& judgeAreaNames()
 {
     static const QStringList names = [] {
@@ -562,7 +564,7 @@ void MuriJudgeTickInput::recordTouched(int area, MuriJudgeStepState* state) cons
     state->source = &source;
     state->area = qint8(area);
     state->eventTick = tick >= 0 ? tick : source.tick;
-    state->eventTime = tick >= 0 ? now : source.time;
+    state->onTick = tick >= 0;
 }
 
 void MuriJudgeTickInput::recordReleased(int area, MuriJudgeStepState* state) const
@@ -571,7 +573,7 @@ void MuriJudgeTickInput::recordReleased(int area, MuriJudgeStepState* state) con
     state->source = &source;
     state->area = qint8(area);
     state->eventTick = tick >= 0 ? tick - 1 : source.tick;
-    state->eventTime = tick >= 0 ? tickToSeconds(tick - 1) : source.time;
+    state->onTick = tick >= 0;
 }
 
 MuriJudgeEvent MuriJudgeStepState::event() const
@@ -581,7 +583,7 @@ MuriJudgeEvent MuriJudgeStepState::event() const
     MuriJudgeEvent event = *source;
     event.area = area >= 0 ? judgeAreaNames().at(area) : QString();
     event.tick = eventTick;
-    event.time = eventTime;
+    event.time = onTick ? tickToSeconds(eventTick) : source->time;
     return event;
 }
 
@@ -1254,6 +1256,9 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
             activeSlides.removeIf([&](qint32 r) {
                 if (ticks(slides.at(r), position++, firstNew))
                     tickSlideJudgeRun(&slideRuns[r], input);
+                // A finished run reads its areas no more.
+                if (slides.at(r).finished)
+                    slideRuns[r].areaSequence = {};
                 return slides.at(r).finished;
             });
             firstNew = activeWifis.size();
@@ -1263,6 +1268,8 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
             activeWifis.removeIf([&](qint32 r) {
                 if (ticks(wifis.at(r), position++, firstNew))
                     tickWifiJudgeRun(&wifiRuns[r], input);
+                if (wifis.at(r).finished)
+                    wifiRuns[r].laneAreas = {};
                 return wifis.at(r).finished;
             });
 

@@ -35,14 +35,14 @@ struct MuriJudgeEvent {
 
 // A step's state keeps its contact compact: the contact's event template (in
 // the tick input's event list, which must outlive the state), its area and
-// its tick and time; event() gives the whole event.
+// its tick; event() gives the whole event.
 struct MuriJudgeStepState {
     bool reached = false;
     bool skipped = false; // passed without being entered (slides only)
     qint8 area = -1; // the contact's judge area, -1 when the step has no contact
+    bool onTick = false; // the contact took its tick's time, else its own event's
     double time = -1.0;
     qint64 eventTick = 0;
-    double eventTime = -1.0;
     const MuriJudgeEvent* source = nullptr;
 
     MuriJudgeEvent event() const;
@@ -69,7 +69,7 @@ struct MuriJudgeTickInput {
     const QList<MuriJudgeEvent>* touchedEvents = nullptr;
     const QList<MuriJudgeEvent>* releasedEvents = nullptr;
     // When set, the events are per-target templates that take this tick and
-    // time (a released one the tick before).
+    // its time (a released one the tick before); `now` is that time.
     qint64 tick = -1;
 
     bool isTouched(int area) const { return touched[area] >= 0; }
