@@ -65,15 +65,15 @@ void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, const
 
 void appendJudgedActionRow(MuriFindingList& list, const MuriJudgeAction& action, double judgeTime, int uncertain)
 {
-    if (action.area.isEmpty())
+    if (action.area().isEmpty())
         return;
     MuriActionRow row;
     row.uncertain = uncertain;
     row.start = judgeTime;
     row.end = judgeTime;
     row.noteKey = action.key;
-    row.area = action.area;
-    if ((action.kind == u"hold"_s || action.kind == u"touch_hold"_s) && action.note && action.note->endTime >= 0.0)
+    row.area = action.area();
+    if ((action.kind() == u"hold"_s || action.kind() == u"touch_hold"_s) && action.note && action.note->endTime >= 0.0)
         row.end = std::max(row.start, action.note->endTime);
     list.actionRows.append(std::move(row));
 }

@@ -20,8 +20,37 @@ namespace vorlane::muri {
 
 namespace {
 
-constexpr double frame = 0.016666666666666666;
-constexpr double actionTolerance = 0.15;
+constexpr double frame = MuriJudgeAction::frameWindow;
+constexpr double actionTolerance = MuriJudgeAction::tolerance;
+
+// The codes of the action kinds.
+struct ActionKindCodes {
+    quint16 tap = rowNameCode(u"tap"_s);
+    quint16 hold = rowNameCode(u"hold"_s);
+    quint16 touch = rowNameCode(u"touch"_s);
+    quint16 touchHold = rowNameCode(u"touch_hold"_s);
+};
+
+const ActionKindCodes& actionKindCodes()
+{
+    static const ActionKindCodes codes;
+    return codes;
+}
+
+} // namespace
+
+double MuriJudgeAction::window() const
+{
+    const ActionKindCodes& codes = actionKindCodes();
+    return kindCode == codes.touch || kindCode == codes.touchHold ? tolerance : frameWindow;
+}
+
+qint64 MuriJudgeAction::deadlineTick() const
+{
+    return deadlineTickAfter(time, tolerance);
+}
+
+namespace {
 
 // The kinds the grouping tells apart.
 enum class NoteKind : quint8 { Other, Tap, Hold, Touch, TouchHold, Slide, Wifi };
@@ -46,6 +75,24 @@ NoteKind noteKindOf(const QString& kind)
         return isWord(kind, u"touch_hold") ? NoteKind::TouchHold : NoteKind::Other;
     default:
         return NoteKind::Other;
+    }
+}
+
+// The action kind's name code; 0 for the kinds that give no press.
+quint16 kindNameCode(NoteKind kind)
+{
+    const ActionKindCodes& codes = actionKindCodes();
+    switch (kind) {
+    case NoteKind::Tap:
+        return codes.tap;
+    case NoteKind::Hold:
+        return codes.hold;
+    case NoteKind::Touch:
+        return codes.touch;
+    case NoteKind::TouchHold:
+        return codes.touchHold;
+    default:
+        return 0;
     }
 }
 
@@ -192,7 +239,7 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
             actionIndexByKey->insert(action.key, action.keySlot, qint32(actions.size() - 1));
     };
     QString area;
-    double window = 0.0;
+    double window = 0.0; // told by the kind
     double tolerance = 0.0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
@@ -202,13 +249,11 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
         if (!resolveActionAreaOf(facts[std::size_t(i)].kind, note, &area, &window, &tolerance))
             continue;
         MuriJudgeAction& action = actions.emplaceBack();
-        action.area = std::move(area);
-        action.window = window;
-        action.tolerance = tolerance;
+        action.areaCode = rowNameCode(area);
         action.note = &note;
         action.key = noteIdentityKeyAt(notes, keys, i);
         action.keySlot = qint32(2 * i);
-        action.kind = note.kind;
+        action.kindCode = kindNameCode(facts[std::size_t(i)].kind);
         action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(action.key).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
@@ -216,7 +261,6 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
         action.sourceColumn = note.sourceColumn;
         action.time = note.time;
         action.releaseTime = padReleaseTime(note);
-        action.deadlineTick = deadlineTickAfter(note.time, action.tolerance);
         action.timingFlagB = note.atSlideStart;
         action.timingFlagA = note.nearSlidePath;
         action.holdEndFlag = note.holdEndAtSlideStart;
@@ -233,8 +277,8 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
         action.note = &note;
         action.key = starKeys ? starKeys->at(i) : slideHeadStarKey(note);
         action.keySlot = qint32(2 * i + 1);
-        action.kind = u"tap"_s;
-        action.area = simai::outerAreaName(note.startPosition);
+        action.kindCode = actionKindCodes().tap;
+        action.setArea(simai::outerAreaName(note.startPosition));
         action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
@@ -242,9 +286,6 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
         action.sourceColumn = noteDisplayColumn(note);
         action.time = note.time;
         action.releaseTime = note.time + frame;
-        action.window = frame;
-        action.tolerance = actionTolerance;
-        action.deadlineTick = deadlineTickAfter(note.time, actionTolerance);
         action.timingFlagB = note.atSlideStart;
         action.starHead = true;
         action.isEx = note.exHead;

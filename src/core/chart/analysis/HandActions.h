@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chart/analysis/MuriAnalysisResult.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
@@ -29,26 +30,34 @@ struct MuriTriggerEvent {
 // the star head of a slide or wifi on a button. How the replay judged it is
 // kept apart (MuriJudgeOutcome by action index).
 struct MuriJudgeAction {
+    static constexpr double frameWindow = 0.016666666666666666;
+    static constexpr double tolerance = 0.15; // judged at all up to this far from time
+
     const TimelineNoteMarker* note = nullptr; // into the prepared notes, not owned
     QString key; // noteIdentityKey, or slideHeadStarKey for a star head
-    QString kind; // "tap" for a star head
-    QString area;
+    double time = 0.0;
+    double releaseTime = 0.0;
     qint32 seq = -1;
     qint32 noteIndex = -1;
     qint32 groupIndex = -1;
     qint32 sourceLine = 1;
     qint32 sourceColumn = 1;
     qint32 keySlot = -1; // 2 x the note's list position, + 1 for a star-head key; -1 when not built from the list
-    double time = 0.0;
-    double releaseTime = 0.0;
-    double window = 0.0; // inside the window up to this far from time
-    double tolerance = 0.0; // judged at all up to this far from time
-    qint64 deadlineTick = 0;
-    bool timingFlagB = false;
-    bool timingFlagA = false;
-    bool holdEndFlag = false;
-    bool starHead = false;
-    bool isEx = false;
+    quint16 kindCode = 0; // rowNameCode of the kind
+    quint16 areaCode = 0; // rowNameCode of the area
+    bool timingFlagB : 1 = false;
+    bool timingFlagA : 1 = false;
+    bool holdEndFlag : 1 = false;
+    bool starHead : 1 = false;
+    bool isEx : 1 = false;
+
+    const QString& kind() const { return rowName(kindCode); } // "tap" for a star head
+    const QString& area() const { return rowName(areaCode); }
+    void setKind(const QString& text) { kindCode = rowNameCode(text); }
+    void setArea(const QString& text) { areaCode = rowNameCode(text); }
+    // Inside the window up to this far from time: a frame, or the tolerance for a touch.
+    double window() const;
+    qint64 deadlineTick() const; // deadlineTickAfter(time, tolerance)
 };
 
 // How the trigger replay judged one action.

@@ -50,12 +50,12 @@ bool isSlideHeadSource(const MuriJudgeAction& action, const MuriTriggerEvent& by
         return true;
     if (by.noteKey.startsWith(u"slide_head_star|"_s))
         return true;
-    if (action.area.isEmpty())
+    if (action.area().isEmpty())
         return false;
     const TimelineNoteMarker* note = notesByKey.value(by.noteKey);
     if (!note || !isSlideOrWifi(*note))
         return false;
-    return trimmedUpper(action.area) == simai::outerAreaName(note->startPosition);
+    return trimmedUpper(action.area()) == simai::outerAreaName(note->startPosition);
 }
 
 // Numbers of trimmed, upper-cased areas, each written form normalised once.
@@ -121,7 +121,7 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
             // A few actions at one microsecond: the ones whose area another shares.
             shared.clear();
             for (std::size_t k = p; k < end; ++k)
-                shared.push_back(areas.numberOf(actions.at(presses[k].second).area));
+                shared.push_back(areas.numberOf(actions.at(presses[k].second).area()));
             for (std::size_t k = p; k < end; ++k) {
                 const qint32 area = shared[k - p];
                 if (areas.names().at(area).isEmpty() || std::count(shared.cbegin(), shared.cend(), area) < 2)
@@ -271,16 +271,16 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
         if (action.timingFlagB)
             continue;
         MuriTriggerEvent source = by;
-        if (outcome.missed && source.noteKey.isEmpty() && !action.area.isEmpty()) {
-            buildAreaIntervals(state, action.area);
-            findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area, action.key,
+        if (outcome.missed && source.noteKey.isEmpty() && !action.area().isEmpty()) {
+            buildAreaIntervals(state, action.area());
+            findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area(), action.key,
                 source, action.time);
         }
         if (outcome.missed && isSlideKind(source.kind)
             && state.staticOverlapPairs.contains({ action.key, source.noteKey }))
             continue;
         MuriFindingText text;
-        text.subject = resolveLabel(state.noteLabels, action.key, action.kind);
+        text.subject = resolveLabel(state.noteLabels, action.key, action.kind());
         MuriFindingTextCode code = OverlapAtSamePosition;
         if (!source.noteKey.isEmpty()) {
             const QString other = resolveNoteLabel(state.noteLabels, state.headStarNoteKeys, source.noteKey, source.kind);
@@ -392,7 +392,7 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
         task::pollCancellation();
         const MuriJudgeAction& action = state.actions.at(i);
         const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
-        if (!outcome.judged || !outcome.outsideWindow || action.area.isEmpty())
+        if (!outcome.judged || !outcome.outsideWindow || action.area().isEmpty())
             continue;
         if (state.multiTouchKeys.contains(action.key) && !state.coincidentActionKeys.contains(action.key)
             && !state.reportedActionKeys.contains(action.key))

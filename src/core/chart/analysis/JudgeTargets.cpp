@@ -38,42 +38,58 @@ double longestPathStep(const QList<QPointF>& points)
     return std::sqrt(longest);
 }
 
-// The steps of one path. Paths come from the shared sample lists, so the
-// steps are kept per list in a cache of this thread (no lock); the kept copy
-// of the list holds its address, which therefore cannot name another list
-// while cached.
-QExplicitlySharedDataPointer<MuriPathSteps> pathSteps(const QList<QPointF>& points)
+// The shape of one path, its steps measured. Paths come from the shared
+// sample lists, so the shapes are kept per list in a cache of this thread (no
+// lock); the shape's copy of the list holds its address, which therefore
+// cannot name another list while cached.
+QExplicitlySharedDataPointer<MuriTargetPoints> pathShape(QList<QPointF> points)
 {
-    struct Entry {
-        QList<QPointF> points;
-        QExplicitlySharedDataPointer<MuriPathSteps> steps;
-    };
-    thread_local QHash<const QPointF*, Entry> cache;
+    thread_local QHash<const QPointF*, QExplicitlySharedDataPointer<MuriTargetPoints>> cache;
     const auto found = cache.constFind(points.constData());
-    if (found != cache.constEnd() && found->points.size() == points.size())
-        return found->steps;
-    QExplicitlySharedDataPointer<MuriPathSteps> steps(new MuriPathSteps);
-    steps->directions.reserve(points.size());
+    if (found != cache.constEnd() && found.value()->points.size() == points.size())
+        return found.value();
+    QExplicitlySharedDataPointer<MuriTargetPoints> shape(new MuriTargetPoints);
+    shape->directions.reserve(points.size());
     for (qsizetype m = 0; m < points.size(); ++m)
-        steps->directions.append(unitDirection(points.at(std::min(m + 1, points.size() - 1)) - points.at(m)));
-    steps->longestStep = longestPathStep(points);
+        shape->directions.append(unitDirection(points.at(std::min(m + 1, points.size() - 1)) - points.at(m)));
+    shape->longestStep = longestPathStep(points);
+    const bool keep = !points.isDetached() && points.constData() != nullptr;
+    shape->points = std::move(points);
     if (cache.size() >= 4096)
         cache.clear();
-    if (points.isDetached() || points.constData() == nullptr)
-        return steps;
-    cache.insert(points.constData(), { points, steps });
-    return steps;
+    if (keep)
+        cache.insert(shape->points.constData(), shape);
+    return shape;
+}
+
+// A shape of points with no steps measured.
+QExplicitlySharedDataPointer<MuriTargetPoints> plainShape(QList<QPointF> points)
+{
+    QExplicitlySharedDataPointer<MuriTargetPoints> shape(new MuriTargetPoints);
+    shape->points = std::move(points);
+    return shape;
 }
 
 } // namespace
 
+const QList<QPointF>& MuriNoteTarget::noPoints()
+{
+    static const QList<QPointF> none;
+    return none;
+}
+
+void MuriNoteTarget::setPoints(QList<QPointF> points)
+{
+    shape = plainShape(std::move(points));
+}
+
 namespace {
 
-void fillPointTarget(MuriNoteTarget& target, const QString& key, const QString& kind, qint32 seq, qint32 line,
-    qint32 column, QList<QPointF> points, double start, double end, double radius)
+void fillPointTarget(MuriNoteTarget& target, const QString& key, quint16 kindCode, qint32 seq, qint32 line,
+    qint32 column, QExplicitlySharedDataPointer<MuriTargetPoints> shape, double start, double end, double radius)
 {
     target.key = key;
-    target.kind = kind;
+    target.kindCode = kindCode;
     target.seq = seq;
     target.line = line;
     target.column = column;
@@ -81,17 +97,16 @@ void fillPointTarget(MuriNoteTarget& target, const QString& key, const QString& 
     target.end = std::max(start, end);
     target.duration = std::max(0.0, end - start);
     target.radius = radius;
-    target.points = std::move(points);
+    target.shape = std::move(shape);
 }
 
-void fillPathTarget(MuriNoteTarget& target, const QString& key, const QString& kind, const QString& pathKind,
-    qint32 seq, qint32 line, qint32 column, QList<QPointF> points, double start, double duration, double end,
-    double radius)
+void fillPathTarget(MuriNoteTarget& target, const QString& key, quint16 kindCode, quint16 pathKindCode, qint32 seq,
+    qint32 line, qint32 column, QList<QPointF> points, double start, double duration, double end, double radius)
 {
     target.pathTarget = 1;
     target.key = key;
-    target.kind = kind;
-    target.pathKind = pathKind;
+    target.kindCode = kindCode;
+    target.pathKindCode = pathKindCode;
     target.seq = seq;
     target.line = line;
     target.column = column;
@@ -99,8 +114,7 @@ void fillPathTarget(MuriNoteTarget& target, const QString& key, const QString& k
     target.end = std::max(start, end);
     target.duration = std::max(0.0, duration);
     target.radius = radius;
-    target.steps = pathSteps(points);
-    target.points = std::move(points);
+    target.shape = pathShape(std::move(points));
 }
 
 } // namespace
@@ -110,7 +124,8 @@ void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QS
 {
     if (end + 1e-6 < start)
         return;
-    fillPointTarget(targets.emplaceBack(), key, kind, seq, line, column, { point }, start, end, radius);
+    fillPointTarget(
+        targets.emplaceBack(), key, rowNameCode(kind), seq, line, column, plainShape({ point }), start, end, radius);
 }
 
 void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind,
@@ -119,15 +134,15 @@ void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QSt
 {
     if (points.isEmpty() || end + 1e-6 < start)
         return;
-    fillPathTarget(targets.emplaceBack(), key, kind, pathKind, seq, line, column, points, start, duration, end,
-        radius);
+    fillPathTarget(targets.emplaceBack(), key, rowNameCode(kind), rowNameCode(pathKind), seq, line, column, points,
+        start, duration, end, radius);
 }
 
 QPointF actionTargetPoint(const MuriJudgeAction& action)
 {
-    if (action.kind == u"touch"_s || action.kind == u"touch_hold"_s)
+    if (action.kind() == u"touch"_s || action.kind() == u"touch_hold"_s)
         return action.note ? QPointF(action.note->touchX, action.note->touchY) : QPointF(0.0, 0.0);
-    return simai::touchAreaCenter(action.area);
+    return simai::touchAreaCenter(action.area());
 }
 
 namespace {
@@ -142,25 +157,25 @@ struct TargetSource {
     qint32 points; // of a path, into the point lists
 };
 
-// One-point lists shared by the targets at the same point, so that a chart's
-// taps and touches do not each allocate one.
-class PointLists {
+// One-point shapes shared by the targets at the same point, so that a
+// chart's taps and touches do not each allocate one.
+class PointShapes {
 public:
-    const QList<QPointF>& listOf(const QPointF& point)
+    const QExplicitlySharedDataPointer<MuriTargetPoints>& shapeOf(const QPointF& point)
     {
-        for (const QList<QPointF>& list : m_lists) {
-            const QPointF& p = list.constFirst();
+        for (const QExplicitlySharedDataPointer<MuriTargetPoints>& shape : m_shapes) {
+            const QPointF& p = shape->points.constFirst();
             if (std::memcmp(&p, &point, sizeof(QPointF)) == 0)
-                return list;
+                return shape;
         }
-        if (m_lists.size() >= 64)
-            m_lists.pop_back();
-        m_lists.push_back({ point });
-        return m_lists.back();
+        if (m_shapes.size() >= 64)
+            m_shapes.pop_back();
+        m_shapes.push_back(plainShape({ point }));
+        return m_shapes.back();
     }
 
 private:
-    std::vector<QList<QPointF>> m_lists;
+    std::vector<QExplicitlySharedDataPointer<MuriTargetPoints>> m_shapes;
 };
 
 } // namespace
@@ -174,6 +189,10 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     std::vector<TargetSource> sources;
     std::vector<QList<QPointF>> paths;
     sources.reserve(std::size_t(actions.size() + touchGroups.size()));
+    const quint16 tapCode = rowNameCode(u"tap"_s);
+    const quint16 holdCode = rowNameCode(u"hold"_s);
+    const quint16 touchCode = rowNameCode(u"touch"_s);
+    const quint16 touchHoldCode = rowNameCode(u"touch_hold"_s);
     const auto addAction = [&](qsizetype i) {
         const MuriJudgeAction& action = actions.at(i);
         if (!(action.releaseTime + 1e-6 < action.time))
@@ -183,11 +202,11 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(i);
         bool keep = false;
-        if (action.kind == u"tap"_s || action.kind == u"hold"_s)
+        if (action.kindCode == tapCode || action.kindCode == holdCode)
             keep = !action.timingFlagB;
-        else if (action.kind == u"touch"_s)
+        else if (action.kindCode == touchCode)
             keep = !groupByAction.contains(qint32(i)) && !action.timingFlagA;
-        else if (action.kind == u"touch_hold"_s)
+        else if (action.kindCode == touchHoldCode)
             keep = true;
         if (keep)
             addAction(i);
@@ -248,7 +267,10 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     internal::FreedAsideOnUnwind<QList<MuriNoteTarget>> built;
     QList<MuriNoteTarget>& targets = *built;
     targets.reserve(qsizetype(sources.size()));
-    PointLists pointLists;
+    PointShapes pointShapes;
+    const quint16 slideCode = rowNameCode(u"slide"_s);
+    const quint16 wifiCode = rowNameCode(u"wifi"_s);
+    const quint16 normalCode = rowNameCode(u"normal"_s);
     // A note's key, built once for all its paths.
     qint32 keyNote = -1;
     QString key;
@@ -257,8 +279,8 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         if (source.action >= 0) {
             const MuriJudgeAction& action = actions.at(source.action);
             MuriNoteTarget& target = targets.emplaceBack();
-            fillPointTarget(target, action.key, action.kind, action.noteIndex >= 0 ? action.noteIndex : action.seq,
-                action.sourceLine, action.sourceColumn, pointLists.listOf(actionTargetPoint(action)), action.time,
+            fillPointTarget(target, action.key, action.kindCode, action.noteIndex >= 0 ? action.noteIndex : action.seq,
+                action.sourceLine, action.sourceColumn, pointShapes.shapeOf(actionTargetPoint(action)), action.time,
                 action.releaseTime, radius);
             target.keySlot = action.keySlot;
             continue;
@@ -273,8 +295,8 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         const bool slide = note.kind == u"slide"_s;
         MuriNoteTarget& target = targets.emplaceBack();
         target.keySlot = 2 * source.note;
-        fillPathTarget(target, key, slide ? u"slide"_s : u"wifi"_s, slide ? u"normal"_s : u"wifi"_s,
-            seq, note.sourceLine, note.sourceColumn, std::move(points), source.start, source.duration, source.end,
+        fillPathTarget(target, key, slide ? slideCode : wifiCode, slide ? normalCode : wifiCode, seq, note.sourceLine,
+            note.sourceColumn, std::move(points), source.start, source.duration, source.end,
             slide ? radius : wifiRadius);
     }
     return std::move(targets);
@@ -285,24 +307,24 @@ namespace {
 // targetStateAt into `state`; false when the target is not active.
 inline bool sampleTarget(const MuriNoteTarget& target, double time, MuriTouchPoint& state)
 {
-    if (time + 1e-6 < target.start || time >= target.end - 1e-6 || target.points.isEmpty())
+    if (time + 1e-6 < target.start || time >= target.end - 1e-6 || !target.shape || target.shape->points.isEmpty())
         return false;
+    const MuriTargetPoints& shape = *target.shape;
+    const QList<QPointF>& points = shape.points;
     state = MuriTouchPoint();
-    state.position = target.points.constFirst();
+    state.position = points.constFirst();
     state.radius = target.radius;
-    if (target.pathTarget == 0 || target.points.size() == 1)
+    if (target.pathTarget == 0 || points.size() == 1)
         return true;
     const double f
         = target.duration <= 1e-6 ? 1.0 : std::clamp((time - target.start) / target.duration, 0.0, 1.0);
-    const qsizetype a = target.points.size() - 1;
+    const qsizetype a = points.size() - 1;
     const qsizetype m = std::clamp<qsizetype>(qsizetype(std::floor(double(a) * f)), 0, a);
-    const QPointF p = target.points.at(m);
-    const QPointF q = target.points.at(std::min(m + 1, a));
+    const QPointF p = points.at(m);
+    const QPointF q = points.at(std::min(m + 1, a));
     state.position = p + (q - p) * (double(a) * f - double(m));
     state.segment = qint32(m);
-    const QPointF u = target.steps && target.steps->directions.size() == target.points.size()
-        ? target.steps->directions.at(m)
-        : unitDirection(q - p);
+    const QPointF u = shape.directions.size() == points.size() ? shape.directions.at(m) : unitDirection(q - p);
     if (std::abs(u.x()) > 1e-12 || std::abs(u.y()) > 1e-12) {
         state.direction = u;
         state.moving = true;
@@ -314,12 +336,12 @@ inline bool sampleTarget(const MuriNoteTarget& target, double time, MuriTouchPoi
 
 double pathSpeedBound(const MuriNoteTarget& target)
 {
-    const qsizetype a = target.points.size() - 1;
+    const QList<QPointF>& points = target.points();
+    const qsizetype a = points.size() - 1;
     if (target.pathTarget == 0 || a < 1 || target.duration <= 1e-6)
         return 0.0;
-    const bool known = target.steps && target.steps->directions.size() == target.points.size();
-    const double speed
-        = (known ? target.steps->longestStep : longestPathStep(target.points)) * double(a) / target.duration;
+    const bool known = target.shape->directions.size() == points.size();
+    const double speed = (known ? target.shape->longestStep : longestPathStep(points)) * double(a) / target.duration;
     return std::isfinite(speed) ? speed : std::numeric_limits<double>::infinity();
 }
 
@@ -381,10 +403,10 @@ void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& acti
             continue;
         sample.targetIndex = index;
         bool merged = false;
-        if (!b.pathKind.isEmpty()) {
+        if (b.pathKindCode != 0) {
             for (const MuriTouchPoint& s : std::as_const(points)) {
                 const MuriNoteTarget& f = targets.at(s.targetIndex);
-                if (!samePathKind(f.pathKind, b.pathKind))
+                if (!samePathKind(f, b))
                     continue;
                 const quint64 pair = mergedTargetPair(s.targetIndex, index);
                 const bool together = s.moving && sample.moving

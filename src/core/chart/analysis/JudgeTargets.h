@@ -17,9 +17,12 @@
 
 namespace vorlane::muri {
 
-// A path's unit direction from each point to the next ((0, 0) at the last)
-// and its longest step between two points, shared by the paths of one point list.
-struct MuriPathSteps : QSharedData {
+// A target's points in stage coordinates, with a path's unit direction from
+// each point to the next ((0, 0) at the last) and its longest step between
+// two points when measured (directions empty when not). Shared by the targets
+// at one point and by the paths of one point list.
+struct MuriTargetPoints : QSharedData {
+    QList<QPointF> points;
     QList<QPointF> directions;
     double longestStep = 0.0;
 };
@@ -27,23 +30,29 @@ struct MuriPathSteps : QSharedData {
 // Where a hand has to be: a point from start to end (a hand action), or a
 // path it follows (one slide segment or wifi lane).
 struct MuriNoteTarget {
-    qint32 pathTarget = 0; // 1 for a path
-    qint32 seq = -1;
-    qint32 line = 1;
-    qint32 column = 1;
-    qint32 keySlot = -1; // as MuriJudgeAction::keySlot, for the note list the targets were built from
-    QString key;
-    QString kind;
-    QString pathKind; // "normal" slide segment, "wifi" lane, empty for points
     double start = 0.0;
     double end = 0.0; // never below start
     double duration = 0.0; // time to run along the points
     double radius = 0.0; // stage units
-    // Stage coordinates; the one-point lists of points are shared by the
-    // targets at one point.
-    QList<QPointF> points;
-    // A path's steps, filled by addPathTarget; measured on the fly when absent.
-    QExplicitlySharedDataPointer<MuriPathSteps> steps;
+    QString key;
+    QExplicitlySharedDataPointer<MuriTargetPoints> shape; // null: no points
+    qint32 seq = -1;
+    qint32 line = 1;
+    qint32 column = 1;
+    qint32 keySlot = -1; // as MuriJudgeAction::keySlot, for the note list the targets were built from
+    quint16 kindCode = 0; // rowNameCode of the kind
+    quint16 pathKindCode = 0; // of "normal" for a slide segment, "wifi" for a lane, empty for points
+    qint8 pathTarget = 0; // 1 for a path
+
+    const QString& kind() const { return rowName(kindCode); }
+    const QString& pathKind() const { return rowName(pathKindCode); }
+    // Stage coordinates.
+    const QList<QPointF>& points() const { return shape ? shape->points : noPoints(); }
+    // Points of their own, their steps measured on the fly.
+    void setPoints(QList<QPointF> points);
+
+private:
+    static const QList<QPointF>& noPoints();
 };
 
 // Where one active target is at one time.
@@ -65,11 +74,10 @@ inline quint64 mergedTargetPair(qint32 i, qint32 j)
     return (quint64(quint32(std::min(i, j))) << 32) | quint64(quint32(std::max(i, j)));
 }
 
-// Whether `a` names a path kind and `b` the same one; kind texts shared from
-// one literal are told by their address.
-inline bool samePathKind(const QString& a, const QString& b)
+// Whether two targets are paths of one kind.
+inline bool samePathKind(const MuriNoteTarget& a, const MuriNoteTarget& b)
 {
-    return !a.isEmpty() && ((a.constData() == b.constData() && a.size() == b.size()) || a == b);
+    return a.pathKindCode != 0 && a.pathKindCode == b.pathKindCode;
 }
 
 void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind, qint32 seq,

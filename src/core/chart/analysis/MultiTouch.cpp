@@ -130,11 +130,11 @@ std::vector<TickRange> ticksToVisit(const QList<MuriNoteTarget>& targets, const 
 bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active)
 {
     for (std::size_t i = 0; i < active.size(); ++i) {
-        const QString& kind = targets.at(active[i]).pathKind;
-        if (kind.isEmpty())
+        const MuriNoteTarget& path = targets.at(active[i]);
+        if (path.pathKindCode == 0)
             continue;
         for (std::size_t j = i + 1; j < active.size(); ++j) {
-            if (samePathKind(kind, targets.at(active[j]).pathKind))
+            if (samePathKind(path, targets.at(active[j])))
                 return true;
         }
     }
@@ -148,17 +148,17 @@ bool hasMergeablePair(const QList<MuriNoteTarget>& targets, const std::vector<qi
 qint64 firstTickPathsCanMerge(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,
     const std::vector<MuriTouchPoint>& points, PathSpeedBounds& speeds, qint64 n)
 {
-    const auto isPath = [&](qint32 index) { return !targets.at(index).pathKind.isEmpty(); };
+    const auto isPath = [&](qint32 index) { return targets.at(index).pathKindCode != 0; };
     if (std::count_if(active.cbegin(), active.cend(), isPath)
         != std::count_if(points.cbegin(), points.cend(), [&](const MuriTouchPoint& p) { return isPath(p.targetIndex); }))
         return n + 1;
     qint64 first = std::numeric_limits<qint64>::max();
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const QString& kind = targets.at(points[i].targetIndex).pathKind;
-        if (kind.isEmpty())
+        const MuriNoteTarget& path = targets.at(points[i].targetIndex);
+        if (path.pathKindCode == 0)
             continue;
         for (std::size_t j = i + 1; j < points.size(); ++j) {
-            if (!samePathKind(kind, targets.at(points[j].targetIndex).pathKind))
+            if (!samePathKind(path, targets.at(points[j].targetIndex)))
                 continue;
             const double d = pointDistance(points[i].position, points[j].position);
             const double gap = d - pathMergeDistance - 1e-6 * (1.0 + d);
@@ -666,7 +666,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
         const MuriNoteTarget& target = targets.at(i);
-        const bool touch = isTouchKind(target.kind);
+        const bool touch = isTouchKind(target.kind());
         touchTargets[std::size_t(i)] = touch;
         excluded[std::size_t(i)]
             = (options.excludeTouchTargets && touch) || !tickFits(target.start) || std::isnan(target.end);
@@ -742,7 +742,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     slideNotes.assign(std::size_t(targets.size()), nullptr);
     for (qsizetype i = 0; i < targets.size(); ++i) {
         task::pollCancellation();
-        if (targets.at(i).kind != u"slide"_s)
+        if (targets.at(i).kind() != u"slide"_s)
             continue;
         const TimelineNoteMarker* own = ownNote(targets.at(i));
         slideNotes[std::size_t(i)] = own ? own : notesByKey.value(targets.at(i).key);
@@ -804,7 +804,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         qint32* entry = named.data() + finding.first;
         for (qint32 index : std::as_const(kept)) {
             qint32& from = labelFromOfKey[std::size_t(keyIdOf[std::size_t(index)])];
-            if (from < 0 || targets.at(from).kind != targets.at(index).kind)
+            if (from < 0 || targets.at(from).kind() != targets.at(index).kind())
                 from = index;
             *entry++ = index;
             *entry++ = from;
@@ -901,7 +901,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
             const MuriNoteTarget& target = targets.at(index);
             if (!(target.end <= tt))
                 return false;
-            if (t < target.end - 1e-6 && !target.points.isEmpty())
+            if (t < target.end - 1e-6 && !target.points().isEmpty())
                 ++retiredSampled;
             return true;
         });

@@ -213,18 +213,18 @@ QString actionLabel(const MuriJudgeAction& action)
     const auto position = [&] {
         if (action.note && action.note->startPosition >= 1 && action.note->startPosition <= 8)
             return buttonNumberText(action.note->startPosition);
-        return areaButtonNumber(action.area);
+        return areaButtonNumber(action.area());
     };
     if (action.starHead)
         return protectedLabel(action.isEx, wordWithSuffix(u"star"_s, buttonSuffix(position(), action.isEx, false)));
-    const QString kind = action.kind.trimmed().toLower();
+    const QString kind = action.kind().trimmed().toLower();
     if (kind == u"tap"_s || kind == u"hold"_s) {
         const QString label
             = wordWithSuffix(kindWord(kind), buttonSuffix(position(), action.isEx, kind == u"hold"_s));
         return protectedLabel(action.isEx, label);
     }
     if (kind == u"touch"_s || kind == u"touch_hold"_s)
-        return touchLabel(kind == u"touch_hold"_s, action.area);
+        return touchLabel(kind == u"touch_hold"_s, action.area());
     return kindWord(kind);
 }
 
@@ -247,7 +247,7 @@ QString targetLabelOf(const MuriNoteTarget& target, const TimelineNoteMarker* no
         }
         return noteLabel(*note, false);
     }
-    const QString word = kindWord(target.kind);
+    const QString word = kindWord(target.kind());
     return word.isEmpty() ? u"note"_s : word;
 }
 

@@ -221,7 +221,7 @@ QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes
                     if (member < 0 || member >= actions.size())
                         continue;
                     const MuriJudgeAction& a = actions.at(member);
-                    appendTimingRow(&rows, a.area, a.key, a.kind, group.time, group.time + frame);
+                    appendTimingRow(&rows, a.area(), a.key, a.kind(), group.time, group.time + frame);
                 }
             } else if (!note.nearSlidePath) {
                 appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
@@ -237,7 +237,7 @@ QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes
     for (const MuriJudgeAction& action : actions) {
         task::pollCancellation();
         if (action.starHead)
-            appendTimingRow(&rows, action.area, action.key, action.kind, action.time, action.releaseTime);
+            appendTimingRow(&rows, action.area(), action.key, action.kind(), action.time, action.releaseTime);
     }
     return rows;
 }

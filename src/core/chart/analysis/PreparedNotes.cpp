@@ -74,7 +74,7 @@ QList<TimelineNoteMarker> prepareNoteStates(const QList<TimelineNoteMarker>& not
             target.start = note.slide().segmentStartTimes.at(k);
             target.end = note.slide().segmentStartTimes.at(k) + note.slide().segmentDurations.at(k);
             target.duration = note.slide().segmentDurations.at(k);
-            target.points = stage.of(note.slide().segmentSamplePoints.at(k));
+            target.setPoints(stage.of(note.slide().segmentSamplePoints.at(k)));
             span.segments.append(std::move(target));
         }
         spans.append(std::move(span));

@@ -350,7 +350,7 @@ public:
         });
     }
 
-    static bool isStill(const MuriNoteTarget& target) { return target.pathTarget == 0 || target.points.size() == 1; }
+    static bool isStill(const MuriNoteTarget& target) { return target.pathTarget == 0 || target.points().size() == 1; }
 
     const AreaGrid& grid() const { return *m_grid; }
     qint64 admissionTick(qint32 index) const { return m_ticks[std::size_t(index)].admission; }
@@ -386,11 +386,11 @@ private:
         ticks.end = firstTickEnding(target.end, 0);
         const qint32 slot = m_moving[std::size_t(index)];
         if (slot >= 0) {
-            m_tables[std::size_t(slot)] = m_grid->pathTable(target.points);
-        } else if (!target.points.isEmpty()) {
+            m_tables[std::size_t(slot)] = m_grid->pathTable(target.points());
+        } else if (!target.points().isEmpty()) {
             ticks.firstSampled = firstTickReaching(target.start);
             ticks.firstUnsampled = firstTickUnsampled(target.end);
-            m_still[std::size_t(index)] = m_grid->areasAt(target.points.constFirst());
+            m_still[std::size_t(index)] = m_grid->areasAt(target.points().constFirst());
         }
     }
 
@@ -1182,12 +1182,12 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
                 quiet = std::min(quiet, contactAreas.steadyUntil(point, watched, n));
                 if (quiet <= n)
                     return n;
-                const QString& kind = targets.at(point.targetIndex).pathKind;
-                if (kind.isEmpty())
+                const MuriNoteTarget& path = targets.at(point.targetIndex);
+                if (path.pathKindCode == 0)
                     continue;
                 for (qsizetype k = i + 1; k < points.size(); ++k) {
                     const MuriTouchPoint& other = points.at(k);
-                    if (!samePathKind(kind, targets.at(other.targetIndex).pathKind))
+                    if (!samePathKind(path, targets.at(other.targetIndex)))
                         continue;
                     const QPointF apart = point.position - other.position;
                     const double gap

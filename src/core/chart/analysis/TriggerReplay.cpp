@@ -451,7 +451,7 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
         if (inTouchGroup(i))
             continue;
         actionSlot[std::size_t(i)] = qint32(slot);
-        if (action.kind == u"touch"_s)
+        if (action.kind() == u"touch"_s)
             ++touchStart[slot + 1];
         else
             ++plainStart[slot + 1];
@@ -479,7 +479,7 @@ QList<MuriJudgeUnit> buildJudgeOrder(const QList<MuriJudgeAction>& actions,
             if (slot < 0)
                 continue;
             const MuriJudgeAction& action = actions.at(i);
-            if (action.kind == u"touch"_s) {
+            if (action.kind() == u"touch"_s) {
                 const qint32 sequence = action.noteIndex >= 0 ? action.noteIndex : action.seq;
                 touches[std::size_t(touchFill[std::size_t(slot)]++)] = { sequence, i, -1 };
             } else {
@@ -572,11 +572,11 @@ void markTimedOut(Judged& judged, const Timed& action, double x)
 MuriTriggerEvent ownTrigger(const MuriJudgeAction& action, double x)
 {
     MuriTriggerEvent own;
-    own.area = action.area;
+    own.area = action.area();
     own.tick = 0;
     own.time = x;
     own.noteKey = action.key;
-    own.kind = action.kind;
+    own.kind = action.kind();
     own.seq = action.seq;
     own.line = action.sourceLine;
     own.column = action.sourceColumn;
@@ -623,10 +623,10 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(qsizetype(i));
         outcomes.emplace_back();
-        timing[i] = { action.time, action.tolerance, action.window, areaIds.numberOf(action.area) };
+        timing[i] = { action.time, action.tolerance, action.window(), areaIds.numberOf(action.area()) };
         fits[i] = tickFits(action.time) && tickFits(action.time + action.tolerance);
         if (fits[i])
-            ticks.push_back(action.deadlineTick);
+            ticks.push_back(action.deadlineTick());
     }
     std::sort(ticks.begin() + qsizetype(eventTicks), ticks.end());
     std::inplace_merge(ticks.begin(), ticks.begin() + qsizetype(eventTicks), ticks.end());

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
@@ -84,6 +86,57 @@ TEST(HandActions, TouchAreaAdjacency)
     EXPECT_EQ(muri::touchAreaRing(u"e3"_s), 3);
     EXPECT_EQ(muri::touchAreaNumber(u"C"_s), -1);
     EXPECT_EQ(muri::touchAreaNumber(u"D8"_s), 7);
+}
+
+TEST(HandActions, KindAndAreaTextsReadBackAsGiven)
+{
+    // The stage's texts and others: each reads back as given, and a text's
+    // code is the same for every action and target.
+    const char16_t* const texts[] = { u"", u"tap", u"hold", u"touch", u"touch_hold", u"slide", u"wifi", u"normal", u"C",
+        u"A1", u"B8", u"C3", u"E8", u" ", u"a1", u"A9", u"F1", u"A", u"tapx", u"touch_hold2", u"\u30bf\u30c3\u30d7" };
+    QSet<quint16> codes;
+    for (const char16_t* text : texts) {
+        const QString given = QString::fromUtf16(text);
+        SCOPED_TRACE(given.toStdString());
+        muri::MuriJudgeAction action;
+        action.setKind(given);
+        action.setArea(given);
+        EXPECT_EQ(action.kind(), given);
+        EXPECT_EQ(action.area(), given);
+        EXPECT_EQ(action.kindCode, muri::rowNameCode(QString(given)));
+        const bool touch = given == u"touch"_s || given == u"touch_hold"_s;
+        EXPECT_DOUBLE_EQ(action.window(), touch ? 0.15 : 1.0 / 60.0);
+        codes.insert(action.kindCode);
+        QList<muri::MuriNoteTarget> targets;
+        muri::addPathTarget(targets, u"k"_s, given, given, 0, 1, 1, { { 0.0, 0.0 }, { 1.0, 0.0 } }, 0.0, 1.0, 1.0, 1.0);
+        ASSERT_EQ(targets.size(), 1);
+        EXPECT_EQ(targets.at(0).kind(), given);
+        EXPECT_EQ(targets.at(0).pathKind(), given);
+    }
+    EXPECT_EQ(codes.size(), qsizetype(std::size(texts)));
+
+    // New texts coded from several threads at once get one code each.
+    constexpr int count = 300;
+    std::vector<std::vector<quint16>> seen(4, std::vector<quint16>(count));
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+        threads.emplace_back([&seen, t] {
+            for (int k = 0; k < count; ++k) {
+                const int i = t % 2 == 0 ? k : count - 1 - k;
+                seen[t][std::size_t(i)] = muri::rowNameCode(u"thread text %1"_s.arg(i));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QSet<quint16> threadCodes;
+    for (int i = 0; i < count; ++i) {
+        for (std::size_t t = 1; t < seen.size(); ++t)
+            EXPECT_EQ(seen[t][std::size_t(i)], seen[0][std::size_t(i)]) << i;
+        EXPECT_EQ(muri::rowName(seen[0][std::size_t(i)]), u"thread text %1"_s.arg(i));
+        threadCodes.insert(seen[0][std::size_t(i)]);
+    }
+    EXPECT_EQ(threadCodes.size(), count);
 }
 
 TEST(HandActions, TouchGroupsOfOneSlot)
@@ -169,14 +222,14 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
     for (qsizetype i = 0; i < set.actions.size(); ++i) {
         const muri::MuriJudgeAction& action = set.actions.at(i);
         const Expected& e = expected[i];
-        EXPECT_EQ(action.kind, QString::fromUtf16(e.kind)) << i;
-        EXPECT_EQ(action.area, QString::fromUtf16(e.area)) << i;
+        EXPECT_EQ(action.kind(), QString::fromUtf16(e.kind)) << i;
+        EXPECT_EQ(action.area(), QString::fromUtf16(e.area)) << i;
         EXPECT_NEAR(action.time, e.time, 1e-9) << i;
         EXPECT_NEAR(action.releaseTime, e.release, 1e-9) << i;
-        EXPECT_DOUBLE_EQ(action.window, e.window) << i;
+        EXPECT_DOUBLE_EQ(action.window(), e.window) << i;
         EXPECT_DOUBLE_EQ(action.tolerance, 0.15) << i;
         EXPECT_EQ(action.starHead, e.starHead) << i;
-        EXPECT_EQ(action.deadlineTick, qint64(std::floor((e.time + 0.15) * 180 + 1e-6)) + 1) << i;
+        EXPECT_EQ(action.deadlineTick(), qint64(std::floor((e.time + 0.15) * 180 + 1e-6)) + 1) << i;
         EXPECT_EQ(set.actionIndexByKey.value(action.key, -1), i);
     }
     // The star head sits one column right of its slide and keeps its sequence.
@@ -195,10 +248,10 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
     ASSERT_EQ(alone.size(), set.actions.size());
     for (qsizetype i = 0; i < alone.size(); ++i) {
         EXPECT_EQ(alone.at(i).key, set.actions.at(i).key) << i;
-        EXPECT_EQ(alone.at(i).area, set.actions.at(i).area) << i;
+        EXPECT_EQ(alone.at(i).area(), set.actions.at(i).area()) << i;
         EXPECT_EQ(alone.at(i).seq, set.actions.at(i).seq) << i;
         EXPECT_EQ(alone.at(i).sourceColumn, set.actions.at(i).sourceColumn) << i;
-        EXPECT_EQ(alone.at(i).deadlineTick, set.actions.at(i).deadlineTick) << i;
+        EXPECT_EQ(alone.at(i).deadlineTick(), set.actions.at(i).deadlineTick()) << i;
         EXPECT_EQ(byKey.value(alone.at(i).key), i) << i;
     }
     EXPECT_EQ(byKey.value(u"missing"_s), -1);
@@ -277,8 +330,8 @@ TEST(NoteLabels, LabelsOfNotesAndActions)
         EXPECT_EQ(muri::noteLabel(note, c.headStar), QString::fromUtf16(c.label));
         if (note.kind.startsWith(u"touch")) {
             muri::MuriJudgeAction action;
-            action.kind = note.kind;
-            action.area = note.touchArea;
+            action.setKind(note.kind);
+            action.setArea(note.touchArea);
             EXPECT_EQ(muri::actionLabel(action), QString::fromUtf16(c.label));
         }
     }
@@ -377,7 +430,7 @@ TEST(JudgeTargets, TargetListOfAChart)
         = muri::buildNoteTargets(notes, set.actions, set.touchGroups, set.groupByAction, true, 15.0);
     QStringList kinds;
     for (const muri::MuriNoteTarget& target : targets)
-        kinds.append(target.kind + u':' + QString::number(target.pathTarget));
+        kinds.append(target.kind() + u':' + QString::number(target.pathTarget));
     EXPECT_EQ(kinds, (QStringList { u"tap:0"_s, u"touch:0"_s, u"touch:0"_s, u"tap:0"_s, u"slide:1"_s,
                          u"slide:1"_s, u"slide:1"_s }));
     for (qsizetype i = 1; i < targets.size(); ++i)
@@ -388,7 +441,7 @@ TEST(JudgeTargets, TargetListOfAChart)
     EXPECT_NEAR(targets.at(4).end, targets.at(4).start + targets.at(4).duration, 1e-9);
     EXPECT_DOUBLE_EQ(targets.at(1).radius, 15.0);
     // Stage coordinates: every path point lies on the 540-unit stage.
-    for (const QPointF& p : last.points) {
+    for (const QPointF& p : last.points()) {
         EXPECT_GE(p.x(), 0.0);
         EXPECT_LE(p.x(), 540.0);
     }

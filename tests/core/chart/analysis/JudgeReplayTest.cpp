@@ -23,21 +23,17 @@ namespace {
 muri::MuriJudgeAction tapAction(double time, const QString& area, const QString& key)
 {
     muri::MuriJudgeAction action;
-    action.kind = u"tap"_s;
+    action.setKind(u"tap"_s);
     action.key = key;
-    action.area = area;
+    action.setArea(area);
     action.time = time;
-    action.window = 1.0 / 60.0;
-    action.tolerance = 0.15;
-    action.deadlineTick = muri::deadlineTickAfter(time, 0.15);
     return action;
 }
 
 muri::MuriJudgeAction touchAction(double time, const QString& area, const QString& key)
 {
     muri::MuriJudgeAction action = tapAction(time, area, key);
-    action.kind = u"touch"_s;
-    action.window = 0.15;
+    action.setKind(u"touch"_s);
     return action;
 }
 
@@ -92,7 +88,7 @@ TEST(TriggerReplay, OneTapAgainstOneTrigger)
     };
     for (const Case& c : cases) {
         QList<muri::MuriJudgeAction> actions { tapAction(1.0, u"A3"_s, u"tap"_s) };
-        ASSERT_EQ(actions.at(0).deadlineTick, 208);
+        ASSERT_EQ(actions.at(0).deadlineTick(), 208);
         muri::MuriTriggerTimeline timeline;
         if (c.triggerTick >= 0)
             timeline.events.append(trigger(c.triggerTick, u"A3"_s, u"other"_s));
@@ -114,7 +110,7 @@ TEST(TriggerReplay, ADeadlineJustShortOfItsTimeOut)
     const double time = (208.0 - 2e-6) / 180.0 - 0.15;
     for (const bool laterTick : { false, true }) {
         QList<muri::MuriJudgeAction> actions { tapAction(time, u"A3"_s, u"tap"_s) };
-        ASSERT_EQ(actions.at(0).deadlineTick, 208);
+        ASSERT_EQ(actions.at(0).deadlineTick(), 208);
         ASSERT_FALSE(208 / 180.0 - time > 0.15 + 1e-6);
         muri::MuriTriggerTimeline timeline;
         if (laterTick)
@@ -308,7 +304,7 @@ TEST(JudgeOrder, SlotsInOrderOfTheirFirstNote)
 {
     const auto action = [](const char16_t* kind, qint32 group, qint32 index) {
         muri::MuriJudgeAction a;
-        a.kind = QString::fromUtf16(kind);
+        a.setKind(QString::fromUtf16(kind));
         a.groupIndex = group;
         a.noteIndex = index;
         a.seq = index;

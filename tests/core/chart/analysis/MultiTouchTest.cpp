@@ -335,8 +335,8 @@ TEST(FindingList, ActionRows)
     hold.endTime = 2.0;
     muri::MuriJudgeAction action;
     action.note = &hold;
-    action.kind = u"hold"_s;
-    action.area = u"A1"_s;
+    action.setKind(u"hold"_s);
+    action.setArea(u"A1"_s);
     action.key = u"h"_s;
     muri::MuriJudgeOutcome outcome;
     outcome.judged = true;
