@@ -41,7 +41,6 @@
 #include "app/ui/tools/VideoExportPreferences.h"
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
-#include "platform/ffmpeg_loader/FfmpegLoader.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/TimelineQuickStateBridge.h"
@@ -103,10 +102,6 @@ void Session::startDeferredMedia()
     if (!m_mediaStartPending)
         return;
     m_mediaStartPending = false;
-    // FFmpeg's libraries load beside the workbench's creation, so opening the
-    // chart's track does not wait for them.
-    if (m_context.warmupPool != nullptr)
-        m_context.warmupPool->start([] { platform::loadFfmpeg(); });
     ensureStageMedia();
     m_context.applyStageMediaLayout();
     marker(QStringLiteral("deferred_stage_media_ready"));
