@@ -302,13 +302,10 @@ MuriNoteKeyIndex::MuriNoteKeyIndex(
     m_starKeys.reserve(qsizetype(m_starNotes.size()));
     for (const qint32 i : m_starNotes)
         m_starKeys.append(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)));
-    // At most seven entries in ten used.
+    // At most seven entries in ten used; the table is sized to that, not to
+    // a power of two.
     const std::size_t entries = std::size_t(notes.size()) + m_starNotes.size();
-    std::size_t capacity = 16;
-    while (capacity * 7 < entries * 10)
-        capacity *= 2;
-    m_table.assign(capacity, 0);
-    m_mask = capacity - 1;
+    m_table.assign(std::max<std::size_t>(16, entries * 10 / 7 + 1), 0);
     // In note order, a note's identity key before its star key: a later entry
     // under a key replaces the earlier one.
     std::size_t star = 0;
@@ -331,10 +328,29 @@ const QString& MuriNoteKeyIndex::keyAt(qint32 slot) const
     return m_starKeys.at(it - m_starNotes.cbegin());
 }
 
+std::size_t MuriNoteKeyIndex::homeOf(quint32 hash) const
+{
+    // The hash scaled to the table: its high bits pick the entry.
+    return std::size_t((quint64(hash) * m_table.size()) >> 32);
+}
+
+std::size_t MuriNoteKeyIndex::nextEntry(std::size_t at) const
+{
+    return at + 1 == m_table.size() ? 0 : at + 1;
+}
+
+qsizetype MuriNoteKeyIndex::denseSlot(qint32 slot) const
+{
+    if (slot % 2 == 0)
+        return slot / 2;
+    const auto it = std::lower_bound(m_starNotes.cbegin(), m_starNotes.cend(), slot / 2);
+    return m_notes->size() + (it - m_starNotes.cbegin());
+}
+
 void MuriNoteKeyIndex::insert(const QString& key, qint32 slot, bool identity)
 {
     const quint32 hash = keyHash(key);
-    for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+    for (std::size_t at = homeOf(hash);; at = nextEntry(at)) {
         quint64& entry = m_table[at];
         if (entry == 0) {
             entry = (quint64(hash) << 32) | quint64(slot + 1);
@@ -355,7 +371,7 @@ qint32 MuriNoteKeyIndex::slotOf(const QString& key) const
     if (m_table.empty())
         return -1;
     const quint32 hash = keyHash(key);
-    for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+    for (std::size_t at = homeOf(hash);; at = nextEntry(at)) {
         const quint64 entry = m_table[at];
         if (entry == 0)
             return -1;
@@ -400,7 +416,7 @@ QString MuriHeadStarKeys::value(const QString& key, const QString& fallback) con
 
 MuriActionIndex::MuriActionIndex(MuriNoteKeyIndexPtr index)
     : m_index(std::move(index))
-    , m_actionOfSlot(m_index ? std::size_t(2 * m_index->notes().size()) : 0, -1)
+    , m_actionOfSlot(m_index ? std::size_t(m_index->denseSlotCount()) : 0, -1)
 {
 }
 
@@ -412,15 +428,16 @@ void MuriActionIndex::insert(const QString& key, qint32 slot, qint32 action)
     // With distinct keys a note's own slot is where its key leads.
     const qint32 to = slot >= 0 && m_index->distinct() ? slot : m_index->slotOf(key);
     if (to >= 0)
-        m_actionOfSlot[std::size_t(to)] = action;
+        m_actionOfSlot[std::size_t(m_index->denseSlot(to))] = action;
 }
 
 qint32 MuriActionIndex::value(const QString& key, qint32 fallback) const
 {
     const qint32 slot = m_index ? m_index->slotOf(key) : -1;
-    if (slot < 0 || m_actionOfSlot[std::size_t(slot)] < 0)
+    if (slot < 0)
         return fallback;
-    return m_actionOfSlot[std::size_t(slot)];
+    const qint32 action = m_actionOfSlot[std::size_t(m_index->denseSlot(slot))];
+    return action < 0 ? fallback : action;
 }
 
 qint32 noteDisplayColumn(const TimelineNoteMarker& note)

@@ -54,9 +54,15 @@ public:
     qsizetype identityKeyCount() const { return m_identityKeys; }
     // Whether no key leads to two notes: every note's keys lead to its own slots.
     bool distinct() const { return m_distinct; }
+    // The slots numbered without gaps: the notes' identity slots by position,
+    // then the star slots of the notes with a star key.
+    qsizetype denseSlot(qint32 slot) const;
+    qsizetype denseSlotCount() const { return m_notes->size() + qsizetype(m_starNotes.size()); }
 
 private:
     const QString& keyAt(qint32 slot) const;
+    std::size_t homeOf(quint32 hash) const;
+    std::size_t nextEntry(std::size_t at) const;
     void insert(const QString& key, qint32 slot, bool identity);
 
     const QList<TimelineNoteMarker>* m_notes = nullptr;
@@ -67,7 +73,6 @@ private:
     QList<QString> m_starKeys;
     // Open addressing: (hash << 32) | (slot + 1) per entry, 0 for a free one.
     std::vector<quint64> m_table;
-    std::size_t m_mask = 0;
     qsizetype m_size = 0;
     qsizetype m_identityKeys = 0;
     bool m_distinct = true;
@@ -158,7 +163,7 @@ public:
 
 private:
     MuriNoteKeyIndexPtr m_index;
-    std::vector<qint32> m_actionOfSlot;
+    std::vector<qint32> m_actionOfSlot; // by dense slot
     qsizetype m_stored = 0;
 };
 

@@ -291,3 +291,37 @@ TEST(NoteKeys, KeysInSharedBlocksReadAsTheirOwnStrings)
     EXPECT_EQ(muri::noteIdentityKeyList({}).joined(u';'), QString());
     EXPECT_EQ(muri::MuriNoteKeys(), muri::noteIdentityKeyList({}));
 }
+
+TEST(NoteKeys, EveryStarHeadKeepsItsOwnAction)
+{
+    // Star heads between taps: the actions of star keys are stored apart
+    // from those of identity keys, each under its own note.
+    QList<TimelineNoteMarker> notes;
+    for (int i = 0; i < 9; ++i) {
+        TimelineNoteMarker n;
+        n.kind = i % 2 == 0 ? u"slide"_s : u"tap"_s;
+        n.time = 0.5 * i;
+        n.startPosition = 1 + i % 8;
+        n.endPosition = i % 2 == 0 ? 1 + (i + 4) % 8 : n.startPosition;
+        n.sourceLine = 1;
+        n.sourceColumn = 4 * i;
+        n.insertionIndex = i;
+        n.hasStarHead = i % 2 == 0;
+        if (n.hasStarHead)
+            n.editSlide().slideText = QString::number(n.startPosition) + u'-' + QString::number(n.endPosition);
+        notes.append(n);
+    }
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+    ASSERT_EQ(set.actions.size(), notes.size());
+    for (qsizetype i = 0; i < set.actions.size(); ++i) {
+        const muri::MuriJudgeAction& action = set.actions.at(i);
+        EXPECT_EQ(set.actionIndexByKey.value(action.key), i) << i;
+        ASSERT_NE(action.note, nullptr);
+        EXPECT_EQ(action.key,
+            action.starHead ? muri::slideHeadStarKey(*action.note) : muri::noteIdentityKey(*action.note))
+            << i;
+    }
+    // A slide's own identity key presses nothing.
+    EXPECT_EQ(set.actionIndexByKey.value(keys.at(4), -3), -3);
+}
