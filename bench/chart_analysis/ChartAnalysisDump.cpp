@@ -102,7 +102,7 @@ QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStatic
     for (const auto& h : r.handPathRows) {
         QString line = u"hand "_s + h.noteKey() + u' ' + h.kind() + u' ' + number(h.start) + u' ' + number(h.end) + u' '
             + number(h.radius);
-        for (const QPointF& p : h.points)
+        for (const QPointF& p : h.points())
             line += u' ' + number(p.x()) + u',' + number(p.y());
         out << line;
     }

@@ -81,7 +81,7 @@ void fillAnalysisOverlay(const muri::MuriAnalysisResult& result, AnalysisOverlay
     overlay.touchTrails.clear();
     overlay.touchTrails.reserve(result.handPathRows.size());
     for (const muri::MuriHandPathRow& row : result.handPathRows)
-        overlay.touchTrails.append({ row.noteKey(), row.kind(), row.start, row.end, row.radius, row.points });
+        overlay.touchTrails.append({ row.noteKey(), row.kind(), row.start, row.end, row.radius, row.points() });
 
     // An action row's shape is the judge mark's type: 0 at a sensor, 1 a slide's
     // end, 2 and 3 an arc's edge, 4 and 5 a wifi's fan.

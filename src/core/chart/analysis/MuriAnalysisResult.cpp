@@ -52,6 +52,19 @@ OtherNames& otherNames()
 
 } // namespace
 
+MuriHandPathPoints::MuriHandPathPoints(const QList<QPointF>& points)
+{
+    Data* data = new Data;
+    data->points = points;
+    m_data = data;
+}
+
+const QList<QPointF>& MuriHandPathPoints::list() const
+{
+    static const QList<QPointF> none;
+    return m_data ? m_data->points : none;
+}
+
 quint16 rowNameCode(const QString& name)
 {
     const char16_t* text = reinterpret_cast<const char16_t*>(name.constData());

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QSharedData>
 #include <QString>
 
 namespace vorlane::muri {
@@ -58,33 +59,56 @@ private:
     quint16 m_kind = 0;
 };
 
+// A hand path's points in one block that every row on the same path shares.
+class MuriHandPathPoints {
+public:
+    MuriHandPathPoints() = default;
+    explicit MuriHandPathPoints(const QList<QPointF>& points);
+
+    const QList<QPointF>& list() const;
+
+    // Equal points, shared or not.
+    friend bool operator==(const MuriHandPathPoints& a, const MuriHandPathPoints& b)
+    {
+        return a.m_data == b.m_data || a.list() == b.list();
+    }
+
+private:
+    struct Data : QSharedData {
+        QList<QPointF> points;
+    };
+    QExplicitlySharedDataPointer<const Data> m_data;
+};
+
 // Where a hand of the given radius has to be during a span.
 struct MuriHandPathRow {
     MuriHandPathRow() = default;
     MuriHandPathRow(const QString& noteKey, const QString& kind, double start, double end, double radius,
-        const QList<QPointF>& points)
+        const MuriHandPathPoints& points)
         : start(start)
         , end(end)
         , radius(radius)
-        , points(points)
         , m_noteKey(noteKey)
         , m_kind(rowNameCode(kind))
+        , m_points(points)
     {
     }
 
     const QString& noteKey() const { return m_noteKey; }
     const QString& kind() const { return rowName(m_kind); }
+    // Stage coordinates in path order.
+    const QList<QPointF>& points() const { return m_points.list(); }
 
     double start = 0.0;
     double end = 0.0;
     double radius = 0.0; // stage units
-    QList<QPointF> points; // stage coordinates in path order
 
     friend bool operator==(const MuriHandPathRow&, const MuriHandPathRow&) = default;
 
 private:
     QString m_noteKey;
     quint16 m_kind = 0;
+    MuriHandPathPoints m_points;
 };
 
 // Everything one playability analysis returns.

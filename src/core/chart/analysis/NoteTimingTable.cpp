@@ -42,6 +42,45 @@ void appendPadRows(QList<MuriTimingRow>* rows, const QList<SlidePadEnterTime>& p
 
 } // namespace
 
+namespace internal {
+
+// The stage points of the notes' sample lists as hand-path points, one block
+// per list for every row on it.
+class HandPathPoints {
+public:
+    const MuriHandPathPoints& of(const QList<QPointF>& samples)
+    {
+        const QList<QPointF>& stage = m_stage.of(samples);
+        auto it = m_byData.constFind(stage.constData());
+        if (it == m_byData.constEnd())
+            it = m_byData.insert(stage.constData(), MuriHandPathPoints(stage));
+        return it.value();
+    }
+
+    // One point, shared with the notes before on the same area and point.
+    const MuriHandPathPoints& onePoint(const QString& area, QPointF point)
+    {
+        const qint32 number = m_areas.numberOf(area);
+        if (number >= m_onePoint.size())
+            m_onePoint.resize(number + 1);
+        MuriHandPathPoints& shared = m_onePoint[number];
+        const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
+        const QList<QPointF>& held = shared.list();
+        if (held.size() != 1 || !same(held.constFirst().x(), point.x()) || !same(held.constFirst().y(), point.y()))
+            shared = MuriHandPathPoints(QList<QPointF>(1, point));
+        return shared;
+    }
+
+private:
+    LocalStagePoints m_stage;
+    // By the stage list's data, which m_stage keeps alive.
+    QHash<const QPointF*, MuriHandPathPoints> m_byData;
+    AreaNumbers m_areas;
+    QList<MuriHandPathPoints> m_onePoint; // by area number
+};
+
+} // namespace internal
+
 QString noteAreaName(const TimelineNoteMarker& note)
 {
     if (note.kind == u"tap"_s || note.kind == u"hold"_s)
@@ -58,18 +97,18 @@ void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QStr
 }
 
 void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
-    const QList<QPointF>& points, double start, double end, double radius)
+    const MuriHandPathPoints& points, double start, double end, double radius)
 {
-    if (!rows || points.isEmpty() || end + 1e-6 < start)
+    if (!rows || points.list().isEmpty() || end + 1e-6 < start)
         return;
     rows->append({ noteKey, kind, start, std::max(start, end), radius, points });
 }
 
 void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, double radius, internal::LocalStagePoints* stage)
+    QList<MuriHandPathRow>* handPathRows, double radius, internal::HandPathPoints* paths)
 {
-    internal::LocalStagePoints ownStage;
-    internal::LocalStagePoints& points = stage ? *stage : ownStage;
+    internal::HandPathPoints ownPaths;
+    internal::HandPathPoints& points = paths ? *paths : ownPaths;
     const TimelineSlidePath& path = note.slide();
     const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
         path.segmentPadEnterTimes.size(), path.segmentSamplePoints.size() });
@@ -87,7 +126,7 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKe
 }
 
 void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, internal::LocalStagePoints* stage)
+    QList<MuriHandPathRow>* handPathRows, internal::HandPathPoints* paths)
 {
     const TimelineSlidePath& path = note.slide();
     const double s = note.slideStartTime;
@@ -99,8 +138,8 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey
     const QList<QList<QPointF>>& lanes = real.isEmpty() ? path.laneSamplePoints : real;
     if (lanes.isEmpty())
         return;
-    internal::LocalStagePoints ownStage;
-    internal::LocalStagePoints& points = stage ? *stage : ownStage;
+    internal::HandPathPoints ownPaths;
+    internal::HandPathPoints& points = paths ? *paths : ownPaths;
     appendHandPathRow(handPathRows, noteKey, note.kind, points.of(lanes.constFirst()), note.slideStartTime,
         note.endTime + frame, wifiRadius);
     if (lanes.size() > 1)
@@ -131,20 +170,8 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
     }
     timingRows->reserve(timingRows->size() + rowBound);
     handPathRows->reserve(handPathRows->size() + pathBound);
-    // Notes on one area mostly stand at one point: their one-point paths share a list.
-    internal::LocalStagePoints stage;
-    internal::AreaNumbers areas;
-    QList<QList<QPointF>> onePoint;
-    const auto pointList = [&](const QString& area, QPointF point) {
-        const qint32 number = areas.numberOf(area);
-        if (number >= onePoint.size())
-            onePoint.resize(number + 1);
-        QList<QPointF>& shared = onePoint[number];
-        const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
-        if (shared.size() != 1 || !same(shared.constFirst().x(), point.x()) || !same(shared.constFirst().y(), point.y()))
-            shared = QList<QPointF>(1, point);
-        return shared;
-    };
+    // Notes on one area mostly stand at one point: their one-point paths share a block.
+    internal::HandPathPoints paths;
     // The given keys are read in place; without them each note's is built here.
     QString builtKey;
     for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -156,19 +183,19 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
                 continue;
             const QString area = noteAreaName(note);
             appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, pointList(area, simai::touchAreaCenter(area)), note.time,
-                padReleaseTime(note), radius);
+            appendHandPathRow(handPathRows, key, note.kind, paths.onePoint(area, simai::touchAreaCenter(area)),
+                note.time, padReleaseTime(note), radius);
         } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
             if (note.kind == u"touch"_s && note.nearSlidePath)
                 continue;
             const QString area = noteAreaName(note);
             appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, pointList(area, QPointF(note.touchX, note.touchY)),
+            appendHandPathRow(handPathRows, key, note.kind, paths.onePoint(area, QPointF(note.touchX, note.touchY)),
                 note.time, padReleaseTime(note), radius);
         } else if (note.kind == u"slide"_s) {
-            appendSlideTimingRows(note, key, timingRows, handPathRows, radius, &stage);
+            appendSlideTimingRows(note, key, timingRows, handPathRows, radius, &paths);
         } else if (note.kind == u"wifi"_s) {
-            appendWifiTimingRows(note, key, timingRows, handPathRows, &stage);
+            appendWifiTimingRows(note, key, timingRows, handPathRows, &paths);
         }
     }
 }

@@ -12,7 +12,7 @@
 namespace vorlane::muri {
 
 namespace internal {
-class LocalStagePoints;
+class HandPathPoints;
 }
 
 // "A%1" of the start button for taps and holds, the touch area otherwise.
@@ -23,14 +23,14 @@ QString noteAreaName(const TimelineNoteMarker& note);
 void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QString& noteKey, const QString& kind,
     double start, double end);
 void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
-    const QList<QPointF>& points, double start, double end, double radius);
-// A slide's pad rows per segment and one hand path per segment. `stage`,
-// when given, holds the stage points of the analysis.
+    const MuriHandPathPoints& points, double start, double end, double radius);
+// A slide's pad rows per segment and one hand path per segment. `paths`,
+// when given, holds the hand paths of the analysis.
 void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, double radius, internal::LocalStagePoints* stage = nullptr);
+    QList<MuriHandPathRow>* handPathRows, double radius, internal::HandPathPoints* paths = nullptr);
 // A wifi's pad rows and the hand paths of its first and last lanes.
 void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, internal::LocalStagePoints* stage = nullptr);
+    QList<MuriHandPathRow>* handPathRows, internal::HandPathPoints* paths = nullptr);
 
 // When each prepared note keeps which area pressed and where the hand is.
 void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,

@@ -47,7 +47,7 @@ TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
     ASSERT_EQ(overlay.touchTrails.size(), result.handPathRows.size());
     for (qsizetype i = 0; i < overlay.touchTrails.size(); ++i) {
         const auto& trail = overlay.touchTrails[i];
-        EXPECT_EQ(trail.path, result.handPathRows[i].points);
+        EXPECT_EQ(trail.path, result.handPathRows[i].points());
         EXPECT_EQ(trail.kind, result.handPathRows[i].kind());
         EXPECT_GT(trail.radius, 0.0);
         for (const QPointF& p : trail.path) {

@@ -159,7 +159,7 @@ TEST(TimingRows, AreaAndKindNamesReadBackAsGiven)
         const muri::MuriTimingRow row { name, 1.0, 2.0, u"k"_s, name };
         EXPECT_EQ(row.area(), name);
         EXPECT_EQ(row.kind(), name);
-        const muri::MuriHandPathRow path { u"k"_s, name, 1.0, 2.0, 3.0, { QPointF(1, 2) } };
+        const muri::MuriHandPathRow path { u"k"_s, name, 1.0, 2.0, 3.0, muri::MuriHandPathPoints({ QPointF(1, 2) }) };
         EXPECT_EQ(path.kind(), name);
         for (const QString& other : std::as_const(names))
             EXPECT_EQ(row == muri::MuriTimingRow(other, 1.0, 2.0, u"k"_s, name), other == name)
