@@ -94,15 +94,16 @@ void BM_ScanEditedLine2k(benchmark::State& state)
     const int lineIndex = int(chart.text.first(at).count(u'\n'));
     vorlane::timeline::TimelineIndexLine line = index.lines().at(lineIndex);
     const vorlane::timeline::TimelineScanState carryIn = line.carryIn;
+    const QStringView text = index.lineText(line);
     std::vector<qint64> samples;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        vorlane::timeline::scanLine(&index, &line, &carryIn);
+        vorlane::timeline::scanLine(&index, &line, text, &carryIn);
         samples.push_back(timer.nsecsElapsed());
     }
     reportPercentiles(state, samples);
-    state.counters["line_chars"] = double(line.text.size());
+    state.counters["line_chars"] = double(text.size());
 }
 BENCHMARK(BM_ScanEditedLine2k)->Iterations(4000);
 

@@ -2,7 +2,6 @@
 #include "timeline/TimelineLineScanner.h"
 #include "timeline/internal/NoteTextDecorations.h"
 
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +22,7 @@ bool near(double a, double b)
 bool isBareEndMarkerLine(const TimelineIndexLine& line)
 {
     const TimelineRenderLine& render = line.renderLine;
-    return line.hasEndMarker && render.ticks.isEmpty() && render.notes.isEmpty() && render.measureSeconds.isEmpty()
+    return line.hasEndMarker && render.ticks.isEmpty() && render.notes.isEmpty() && render.bars.isEmpty()
         && near(render.endSecond, render.startSecond) && near(line.endMarkerSecond, render.startSecond);
 }
 
@@ -95,148 +94,139 @@ void trimNoteText(QStringView text, qsizetype& front, qsizetype& back)
 
 } // namespace
 
-void TimelineChartIndex::buildBeatSegments(const QString& text)
+void TimelineChartIndex::buildBeatSegments()
 {
-    m_beatSegments.clear();
-    groupAnchors(text, &m_beatSegments, nullptr);
-}
-
-QList<QList<TimelineCellRange>> TimelineChartIndex::cellRanges() const
-{
-    QList<QList<TimelineCellRange>> ranges(m_lines.size());
-    groupAnchors(m_text, nullptr, &ranges);
-    return ranges;
-}
-
-void TimelineChartIndex::groupAnchors(
-    const QString& text, QList<TimelineBeatSegment>* segments, QList<QList<TimelineCellRange>>* cellRanges) const
-{
-    qsizetype total = 0;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        total += m_lines.at(i).columnAnchors.size();
-        if (cellRanges)
-            (*cellRanges)[i].reserve(m_lines.at(i).columnAnchors.size());
-    }
-    if (total == 0)
-        return;
-
-    // Every cell in text order with its absolute second; only while grouping.
-    struct AnchorEntry {
-        int lineIndex = 0;
-        int column = 1;
-        double second = 0.0;
-        int offset = 0;
-    };
-    QList<AnchorEntry> entries;
-    entries.reserve(total);
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const Line& line = m_lines.at(i);
-        for (const TimelineColumnAnchor& anchor : line.columnAnchors) {
-            const int column = std::max(anchor.column, 1);
-            entries.append({ int(i), column, std::max(line.renderLine.startSecond + anchor.second, 0.0),
-                line.startOffset + column - 1 });
+    m_groupHeads.clear();
+    const int significant = lastSignificantLine(m_lines);
+    m_textEnd = significant < 0 ? 0 : m_lines.at(significant).startOffset + m_lines.at(significant).length;
+    // A group runs while its cells start within the tolerance of its first.
+    double headSecond = 0.0;
+    int cell = 0;
+    for (const Line& line : std::as_const(m_lines)) {
+        const int cells = cellCount(line);
+        for (int k = 0; k < cells; ++k, ++cell) {
+            const double second = std::max(line.renderLine.startSecond + cellAnchor(line, k).second, 0.0);
+            if (m_groupHeads.isEmpty() || !near(second, headSecond)) {
+                m_groupHeads.append(cell);
+                headSecond = second;
+            }
         }
     }
+}
 
-    const int significant = lastSignificantLine(m_lines);
-    const int textEnd
-        = significant < 0 ? 0 : m_lines.at(significant).startOffset + int(m_lines.at(significant).text.size());
-    const QStringView chart(text);
+TimelineCellRange TimelineChartIndex::singleCellRange(int cell) const
+{
+    const CellRef ref = cellRef(cell);
+    const Line& line = m_lines.at(ref.line);
+    const int anchorColumn = std::max(cellAnchor(line, ref.cell).column, 1);
+    const int column = std::clamp(anchorColumn, 1, std::max(line.length, 1));
+    TimelineCellRange range;
+    range.column = anchorColumn;
+    range.startLine = range.lastLine = range.endLine = line.lineNumber;
+    range.startColumn = range.lastColumn = column;
+    range.endColumn = column + 1;
+    range.startOffset = line.startOffset + column - 1;
+    range.endOffset = range.startOffset + 1;
+    range.caretOffset = range.endOffset;
+    range.hasNoteText = false;
+    return range;
+}
+
+TimelineCellRange TimelineChartIndex::groupRange(int group) const
+{
+    const int total = cellTotal();
+    const int head = m_groupHeads.at(group);
+    const bool lastGroup = group + 1 >= m_groupHeads.size();
+    const int end = lastGroup ? total : m_groupHeads.at(group + 1);
+    const int b = cellOffset(head);
+    const int d = lastGroup ? std::max(b, m_textEnd) : std::max(b, cellOffset(end) - 1);
+    const QStringView chart(m_text);
+    qsizetype front = std::min<qsizetype>(b, chart.size());
+    qsizetype back = std::min<qsizetype>(d, chart.size());
+    trimNoteText(chart, front, back);
+    if (front >= back)
+        return singleCellRange(end - 1);
 
     struct Position {
         int line = 1;
         int column = 1;
     };
-    // Positions are asked for in ascending offsets: a cursor walks the lines.
-    qsizetype cursor = 0;
     const auto positionAt = [&](int offset, bool clampToText) {
-        while (cursor + 1 < m_lines.size() && m_lines.at(cursor + 1).startOffset <= offset)
-            ++cursor;
-        const Line& line = m_lines.at(cursor);
+        const Line& line = m_lines.at(lineContaining(offset));
         int column = offset - line.startOffset + 1;
         if (clampToText)
-            column = std::clamp(column, 1, std::max(int(line.text.size()), 1));
+            column = std::clamp(column, 1, std::max(line.length, 1));
         return Position { line.lineNumber, std::max(column, 1) };
     };
-    const auto singleCell = [&](const AnchorEntry& entry) {
-        const Line& line = m_lines.at(entry.lineIndex);
-        const int column = std::clamp(entry.column, 1, std::max(int(line.text.size()), 1));
-        TimelineCellRange range;
-        range.column = entry.column;
-        range.startLine = range.lastLine = range.endLine = line.lineNumber;
-        range.startColumn = range.lastColumn = column;
-        range.endColumn = column + 1;
-        range.startOffset = line.startOffset + column - 1;
-        range.endOffset = range.startOffset + 1;
-        range.caretOffset = range.endOffset;
-        range.hasNoteText = false;
-        return range;
-    };
+    const Position start = positionAt(int(front), true);
+    const Position last = positionAt(int(back) - 1, true);
+    const Position stop = positionAt(int(back), false);
+    TimelineCellRange range;
+    range.startLine = start.line;
+    range.startColumn = start.column;
+    range.lastLine = last.line;
+    range.lastColumn = last.column;
+    range.endLine = stop.line;
+    range.endColumn = stop.column;
+    range.startOffset = int(front);
+    range.endOffset = int(back);
+    range.caretOffset = int(back);
+    range.hasNoteText = true;
+    return range;
+}
 
-    if (segments)
-        segments->reserve(entries.size());
-    qsizetype groupStart = 0;
-    while (groupStart < entries.size()) {
-        const AnchorEntry& head = entries.at(groupStart);
-        qsizetype groupEnd = groupStart + 1;
-        while (groupEnd < entries.size() && near(entries.at(groupEnd).second, head.second))
-            ++groupEnd;
-        const bool lastGroup = groupEnd >= entries.size();
-        const int b = head.offset;
-        const int d = lastGroup ? std::max(b, textEnd) : std::max(b, entries.at(groupEnd).offset - 1);
+TimelineBeatSegment TimelineChartIndex::beatSegment(int group) const
+{
+    const bool lastGroup = group + 1 >= m_groupHeads.size();
+    const int tail = (lastGroup ? cellTotal() : m_groupHeads.at(group + 1)) - 1;
+    const TimelineCellRange range = groupRange(group);
+    const TimelineSourceAnchor anchor = sourceAnchor(tail);
+    TimelineBeatSegment segment;
+    segment.startSecond = cellSecond(m_groupHeads.at(group));
+    segment.endSecond
+        = lastGroup ? std::numeric_limits<double>::infinity() : cellSecond(m_groupHeads.at(group + 1));
+    segment.anchorSecond = anchor.second;
+    segment.anchorLine = anchor.lineNumber;
+    segment.anchorColumn = std::max(anchor.column, 1);
+    segment.startLine = range.startLine;
+    segment.startColumn = range.startColumn;
+    segment.lastLine = range.lastLine;
+    segment.lastColumn = range.lastColumn;
+    segment.endLine = range.endLine;
+    segment.endColumn = range.endColumn;
+    segment.startOffset = range.startOffset;
+    segment.endOffset = range.endOffset;
+    segment.caretOffset = range.caretOffset;
+    segment.hasNoteText = range.hasNoteText;
+    segment.valid = true;
+    return segment;
+}
 
-        qsizetype front = std::min<qsizetype>(b, chart.size());
-        qsizetype back = std::min<qsizetype>(d, chart.size());
-        trimNoteText(chart, front, back);
-        TimelineCellRange noteRange;
-        const bool hasText = front < back;
-        if (hasText) {
-            const Position start = positionAt(int(front), true);
-            const Position last = positionAt(int(back) - 1, true);
-            const Position end = positionAt(int(back), false);
-            noteRange.startLine = start.line;
-            noteRange.startColumn = start.column;
-            noteRange.lastLine = last.line;
-            noteRange.lastColumn = last.column;
-            noteRange.endLine = end.line;
-            noteRange.endColumn = end.column;
-            noteRange.startOffset = int(front);
-            noteRange.endOffset = int(back);
-            noteRange.caretOffset = int(back);
-            noteRange.hasNoteText = true;
+QList<TimelineBeatSegment> TimelineChartIndex::beatSegments() const
+{
+    QList<TimelineBeatSegment> segments;
+    segments.reserve(m_groupHeads.size());
+    for (int group = 0; group < m_groupHeads.size(); ++group)
+        segments.append(beatSegment(group));
+    return segments;
+}
+
+QList<QList<TimelineCellRange>> TimelineChartIndex::cellRanges() const
+{
+    QList<QList<TimelineCellRange>> ranges(m_lines.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        ranges[i].reserve(cellCount(m_lines.at(i)));
+    for (int group = 0; group < m_groupHeads.size(); ++group) {
+        const int end = group + 1 < m_groupHeads.size() ? m_groupHeads.at(group + 1) : cellTotal();
+        const TimelineCellRange noteRange = groupRange(group);
+        for (int cell = m_groupHeads.at(group); cell < end; ++cell) {
+            const CellRef ref = cellRef(cell);
+            TimelineCellRange range = noteRange.hasNoteText ? noteRange : singleCellRange(cell);
+            range.column = std::max(cellAnchor(m_lines.at(ref.line), ref.cell).column, 1);
+            ranges[ref.line].append(range);
         }
-        for (qsizetype k = groupStart; cellRanges && k < groupEnd; ++k) {
-            const AnchorEntry& entry = entries.at(k);
-            TimelineCellRange range = hasText ? noteRange : singleCell(entry);
-            range.column = entry.column;
-            (*cellRanges)[entry.lineIndex].append(range);
-        }
-        if (!segments) {
-            groupStart = groupEnd;
-            continue;
-        }
-        const AnchorEntry& tail = entries.at(groupEnd - 1);
-        const TimelineCellRange range = hasText ? noteRange : singleCell(tail);
-        TimelineBeatSegment segment;
-        segment.startSecond = head.second;
-        segment.endSecond = lastGroup ? std::numeric_limits<double>::infinity() : entries.at(groupEnd).second;
-        segment.anchorSecond = tail.second;
-        segment.anchorLine = m_lines.at(tail.lineIndex).lineNumber;
-        segment.anchorColumn = tail.column;
-        segment.startLine = range.startLine;
-        segment.startColumn = range.startColumn;
-        segment.lastLine = range.lastLine;
-        segment.lastColumn = range.lastColumn;
-        segment.endLine = range.endLine;
-        segment.endColumn = range.endColumn;
-        segment.startOffset = range.startOffset;
-        segment.endOffset = range.endOffset;
-        segment.caretOffset = range.caretOffset;
-        segment.hasNoteText = range.hasNoteText;
-        segment.valid = true;
-        segments->append(segment);
-        groupStart = groupEnd;
     }
+    return ranges;
 }
 
 void TimelineChartIndex::buildRenderState()
@@ -306,21 +296,17 @@ void TimelineChartIndex::buildRenderState()
         if (endLine < 0 && hasTicks && k == m_lines.size() - 1) {
             TimelineRenderLine copy = render;
             const int divisor = std::max(line.carryOut.divisor, 1);
-            copy.ticks.append({ line.carryOut.second - render.startSecond, std::max(int(line.text.size()) + 1, 1),
+            copy.ticks.append({ line.carryOut.second - render.startSecond, std::max(line.length + 1, 1),
                 divisor, std::clamp(line.carryOut.tickIndex, 0, divisor - 1), false });
             state.lines.append(std::move(copy));
         } else {
             state.lines.append(render);
         }
-        for (qsizetype m = 0; m < render.measureSeconds.size(); ++m) {
-            const double second = render.startSecond + render.measureSeconds.at(m);
+        for (const TimelineBarLine& bar : render.bars) {
+            const double second = render.startSecond + bar.second;
             if (endLine >= 0 && second > endSecond + kTimeEpsilon)
                 continue;
-            const int numerator = m < render.measureNumerators.size() ? std::max(render.measureNumerators.at(m), 1) : 4;
-            const int denominator
-                = m < render.measureDenominators.size() ? std::max(render.measureDenominators.at(m), 1) : 4;
-            const double beat = m < render.measureBeatSeconds.size() ? render.measureBeatSeconds.at(m) : 0.0;
-            addBarLine(second, numerator, denominator, beat);
+            addBarLine(second, std::max(bar.numerator, 1), std::max(bar.denominator, 1), bar.beatSeconds);
         }
         extentMin = std::min(extentMin, render.startSecond);
         extentMax = std::max(extentMax, render.endSecond);

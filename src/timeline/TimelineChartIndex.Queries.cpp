@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 using namespace vorlane::timeline;
 
@@ -22,11 +23,19 @@ bool isHoldKind(const TimelineRenderNote& note)
 TimelineSourcePosition TimelineChartIndex::sourcePositionAtSecond(double second) const
 {
     const double x = std::max(second, 0.0) + kTimeEpsilon;
-    const auto it = std::upper_bound(m_sourceAnchors.cbegin(), m_sourceAnchors.cend(), x,
-        [](double value, const TimelineSourceAnchor& anchor) { return value < anchor.second; });
-    if (it == m_sourceAnchors.cbegin())
+    if (!m_sortedAnchors.isEmpty()) {
+        const auto it = std::upper_bound(m_sortedAnchors.cbegin(), m_sortedAnchors.cend(), x,
+            [](double value, const TimelineSourceAnchor& anchor) { return value < anchor.second; });
+        if (it == m_sortedAnchors.cbegin())
+            return {};
+        const TimelineSourceAnchor& anchor = *(it - 1);
+        return { anchor.lineNumber, anchor.column, anchor.second, true };
+    }
+    const auto cells = std::views::iota(0, cellTotal());
+    const auto it = std::ranges::upper_bound(cells, x, std::ranges::less {}, [this](int cell) { return cellSecond(cell); });
+    if (it == cells.begin())
         return {};
-    const TimelineSourceAnchor& anchor = *(it - 1);
+    const TimelineSourceAnchor anchor = sourceAnchor(int(it - cells.begin()) - 1);
     return { anchor.lineNumber, anchor.column, anchor.second, true };
 }
 
@@ -36,26 +45,27 @@ TimelineSourcePosition TimelineChartIndex::anchorAtSourcePosition(int line, int 
         return {};
     int i = std::clamp(line - 1, 0, int(m_lines.size()) - 1);
     const Line* found = nullptr;
-    const TimelineColumnAnchor* anchor = nullptr;
+    TimelineColumnAnchor anchor;
     {
         const Line& current = m_lines.at(i);
-        const auto it = std::upper_bound(current.columnAnchors.cbegin(), current.columnAnchors.cend(), column,
-            [](int value, const TimelineColumnAnchor& a) { return value < a.column; });
-        if (it != current.columnAnchors.cbegin()) {
+        const auto cells = std::views::iota(0, cellCount(current));
+        const auto it = std::ranges::upper_bound(
+            cells, column, std::ranges::less {}, [&current](int k) { return cellAnchor(current, k).column; });
+        if (it != cells.begin()) {
             found = &current;
-            anchor = &*(it - 1);
+            anchor = cellAnchor(current, int(it - cells.begin()) - 1);
         }
     }
     while (!found && --i >= 0) {
         const Line& earlier = m_lines.at(i);
-        if (!earlier.columnAnchors.isEmpty()) {
+        if (cellCount(earlier) > 0) {
             found = &earlier;
-            anchor = &earlier.columnAnchors.constLast();
+            anchor = cellAnchor(earlier, cellCount(earlier) - 1);
         }
     }
     if (!found)
         return {};
-    return { found->lineNumber, anchor->column, std::max(found->renderLine.startSecond + anchor->second, 0.0), true };
+    return { found->lineNumber, anchor.column, std::max(found->renderLine.startSecond + anchor.second, 0.0), true };
 }
 
 double TimelineChartIndex::secondAtSourcePosition(int line, int column) const
@@ -75,11 +85,12 @@ bool TimelineChartIndex::secondForSourcePosition(int line, int column, double* s
 TimelineBeatSegment TimelineChartIndex::beatSegmentAtSecond(double second) const
 {
     const double x = std::max(second, 0.0) + kTimeEpsilon;
-    const auto it = std::upper_bound(m_beatSegments.cbegin(), m_beatSegments.cend(), x,
-        [](double value, const TimelineBeatSegment& segment) { return value < segment.startSecond; });
-    if (it == m_beatSegments.cbegin())
+    const auto groups = std::views::iota(0, int(m_groupHeads.size()));
+    const auto it = std::ranges::upper_bound(
+        groups, x, std::ranges::less {}, [this](int group) { return cellSecond(m_groupHeads.at(group)); });
+    if (it == groups.begin())
         return {};
-    const TimelineBeatSegment& segment = *(it - 1);
+    const TimelineBeatSegment segment = beatSegment(int(it - groups.begin()) - 1);
     if (std::isfinite(segment.endSecond) && x >= segment.endSecond)
         return {};
     return segment;

@@ -47,15 +47,12 @@ void shiftLine(TimelineIndexLine& line, double delta)
     }
 }
 
-TimelineIndexLine freshLine(int lineId, int lineNumber, int startOffset, const QString& text)
+TimelineIndexLine freshLine(int lineId, int lineNumber, int startOffset)
 {
     TimelineIndexLine line;
     line.lineId = lineId;
     line.lineNumber = lineNumber;
     line.startOffset = startOffset;
-    line.text = text;
-    line.carryIn = TimelineScanState {};
-    line.carryOut = TimelineScanState {};
     return line;
 }
 
@@ -133,38 +130,26 @@ bool TimelineChartIndex::update(
 int TimelineChartIndex::rebuild(
     const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
 {
-    QStringList parts = text.split(u'\n');
-    if (parts.isEmpty())
-        parts.append(QString());
-    return rebuildWith(parts, text, timing, offsetSeconds);
-}
-
-int TimelineChartIndex::rebuildFromLines(
-    const QStringList& lineTexts, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
-{
-    if (lineTexts.isEmpty())
-        return rebuildWith(QStringList { QString() }, QString(), timing, offsetSeconds);
-    return rebuildWith(lineTexts, lineTexts.join(u'\n'), timing, offsetSeconds);
-}
-
-int TimelineChartIndex::rebuildWith(const QStringList& lineTexts, const QString& text,
-    const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
-{
     clear(false);
     m_stats = UpdateStats { true, 0, 0 };
     ScanState state = chartStartState(timing, offsetSeconds);
-    int offset = 0;
-    m_lines.reserve(lineTexts.size());
-    for (qsizetype i = 0; i < lineTexts.size(); ++i) {
-        Line line = freshLine(m_nextLineId++, int(i) + 1, offset, lineTexts.at(i));
-        scanLine(this, &line, &state);
+    const QStringView chart(text);
+    m_lines.reserve(chart.count(u'\n') + 1);
+    // One line per line break and one after the last (an empty text is one empty line).
+    for (qsizetype from = 0;;) {
+        const qsizetype lineBreak = chart.indexOf(u'\n', from);
+        const qsizetype to = lineBreak < 0 ? chart.size() : lineBreak;
+        Line line = freshLine(m_nextLineId++, int(m_lines.size()) + 1, int(from));
+        scanLine(this, &line, chart.sliced(from, to - from), &state);
         state = line.carryOut;
-        offset += int(line.text.size()) + 1;
         m_lines.append(std::move(line));
         ++m_stats.scannedLines;
+        if (lineBreak < 0)
+            break;
+        from = lineBreak + 1;
     }
-    runPostPasses(text, 0, int(m_lines.size()) - 1);
     storeInput(text, timing, offsetSeconds);
+    runPostPasses(0, int(m_lines.size()) - 1);
     return 1;
 }
 
@@ -199,10 +184,10 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
     else if (newCount < oldCount)
         m_lines.remove(first + newCount, oldCount - newCount);
     for (int i = 0; i < newCount; ++i) {
-        // A new identity and text; the scan below fills the rest, reusing the lists' storage.
+        // A new identity and text; the scan below fills the rest.
         Line& line = m_lines[first + i];
         line.lineId = m_nextLineId++;
-        line.text = newTexts.at(i).toString();
+        line.length = int(newTexts.at(i).size());
         line.carryIn = ScanState {};
         line.carryOut = ScanState {};
     }
@@ -210,7 +195,7 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
     int offset = 0;
     if (first > 0) {
         const Line& before = m_lines.at(first - 1);
-        offset = before.startOffset + int(before.text.size()) + 1;
+        offset = before.startOffset + before.length + 1;
     }
     for (qsizetype k = first; k < m_lines.size(); ++k) {
         Line& line = m_lines[k];
@@ -218,8 +203,9 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
         line.startOffset = offset;
         line.renderLine.lineNumber = line.lineNumber;
         line.renderLine.startOffset = offset;
-        offset += int(line.text.size()) + 1;
+        offset += line.length + 1;
     }
+    const QStringView chart(text);
 
     ScanState incoming = first == 0 ? chartStartState(timing, offsetSeconds) : m_lines.at(first - 1).carryOut;
     const int lastForced = std::min(int(m_lines.size()) - 1, first + newCount - 1);
@@ -235,7 +221,7 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
             if (std::abs(delta) > kTimeEpsilon)
                 ++m_stats.shiftedLines;
         } else {
-            scanLine(this, &line, &incoming);
+            scanLine(this, &line, chart.sliced(line.startOffset, line.length), &incoming);
             incoming = line.carryOut;
             ++m_stats.scannedLines;
             lastScanned = k;
@@ -245,8 +231,8 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
         if (sameScanState(line.carryOut, old))
             break;
     }
-    runPostPasses(text, first, lastScanned);
     storeInput(text, timing, offsetSeconds);
+    runPostPasses(first, lastScanned);
     return 1;
 }
 
@@ -261,16 +247,18 @@ void TimelineChartIndex::clear(bool releaseMemory)
     m_lines.clear();
     m_text.clear();
     m_renderState = RenderState {};
-    m_sourceAnchors.clear();
-    m_beatSegments.clear();
+    m_cellStarts.clear();
+    m_sortedAnchors.clear();
+    m_groupHeads.clear();
+    m_textEnd = 0;
     m_noteLineIndexes.clear();
 }
 
-void TimelineChartIndex::runPostPasses(const QString& text, int firstChanged, int lastChanged)
+void TimelineChartIndex::runPostPasses(int firstChanged, int lastChanged)
 {
     markMultiSlideGroups(firstChanged, lastChanged);
     buildSourceAnchors();
-    buildBeatSegments(text);
+    buildBeatSegments();
     buildRenderState();
 }
 
@@ -324,32 +312,97 @@ void TimelineChartIndex::markMultiSlideGroups(int firstChanged, int lastChanged)
     }
 }
 
+TimelineChartIndex::CellRef TimelineChartIndex::cellRef(int cell) const
+{
+    // Last line whose cells start at or before the cell; lines without cells start where the next one does.
+    const auto it = std::upper_bound(m_cellStarts.cbegin(), m_cellStarts.cend() - 1, cell);
+    const int line = int(it - m_cellStarts.cbegin()) - 1;
+    return { line, cell - m_cellStarts.at(line) };
+}
+
+double TimelineChartIndex::cellSecond(int cell) const
+{
+    const CellRef ref = cellRef(cell);
+    const Line& line = m_lines.at(ref.line);
+    return std::max(line.renderLine.startSecond + cellAnchor(line, ref.cell).second, 0.0);
+}
+
+int TimelineChartIndex::cellOffset(int cell) const
+{
+    const CellRef ref = cellRef(cell);
+    const Line& line = m_lines.at(ref.line);
+    return line.startOffset + std::max(cellAnchor(line, ref.cell).column, 1) - 1;
+}
+
+TimelineSourceAnchor TimelineChartIndex::sourceAnchor(int cell) const
+{
+    const CellRef ref = cellRef(cell);
+    const Line& line = m_lines.at(ref.line);
+    const TimelineColumnAnchor anchor = cellAnchor(line, ref.cell);
+    return { line.lineNumber, anchor.column, std::max(line.renderLine.startSecond + anchor.second, 0.0) };
+}
+
+namespace {
+
+// Times compare on a grid of the time tolerance, which keeps the order
+// strict where comparing within the tolerance would not.
+bool anchorBefore(const TimelineSourceAnchor& a, const TimelineSourceAnchor& b)
+{
+    const double x = std::round(a.second / kTimeEpsilon);
+    const double y = std::round(b.second / kTimeEpsilon);
+    if (x != y)
+        return x < y;
+    return a.lineNumber != b.lineNumber ? a.lineNumber < b.lineNumber : a.column < b.column;
+}
+
+} // namespace
+
 void TimelineChartIndex::buildSourceAnchors()
 {
-    m_sourceAnchors.clear();
+    m_cellStarts.clear();
+    m_sortedAnchors.clear();
     m_noteLineIndexes.clear();
-    qsizetype total = 0;
-    for (const Line& line : std::as_const(m_lines))
-        total += line.columnAnchors.size();
-    m_sourceAnchors.reserve(total);
+    m_cellStarts.reserve(m_lines.size() + 1);
+    int total = 0;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const Line& line = m_lines.at(i);
-        for (const TimelineColumnAnchor& anchor : line.columnAnchors)
-            m_sourceAnchors.append(
-                { line.lineNumber, anchor.column, std::max(line.renderLine.startSecond + anchor.second, 0.0) });
+        m_cellStarts.append(total);
+        total += cellCount(line);
         if (line.hasNotes)
             m_noteLineIndexes.append(int(i));
     }
-    // Times compare on a grid of the time tolerance, which keeps the order
-    // strict where comparing within the tolerance would not.
-    const auto before = [](const TimelineSourceAnchor& a, const TimelineSourceAnchor& b) {
-        const double x = std::round(a.second / kTimeEpsilon);
-        const double y = std::round(b.second / kTimeEpsilon);
-        if (x != y)
-            return x < y;
-        return a.lineNumber != b.lineNumber ? a.lineNumber < b.lineNumber : a.column < b.column;
-    };
-    // Anchors come in text order, where time never goes back: usually sorted already.
-    if (!std::is_sorted(m_sourceAnchors.cbegin(), m_sourceAnchors.cend(), before))
-        std::stable_sort(m_sourceAnchors.begin(), m_sourceAnchors.end(), before);
+    m_cellStarts.append(total);
+
+    // Cells come in text order, where time never goes back: sorted but for
+    // rounding. Only then are they kept sorted, apart.
+    bool sorted = true;
+    TimelineSourceAnchor previous;
+    for (qsizetype i = 0; i < m_lines.size() && sorted; ++i) {
+        const Line& line = m_lines.at(i);
+        const int cells = cellCount(line);
+        for (int k = 0; k < cells && sorted; ++k) {
+            const TimelineColumnAnchor anchor = cellAnchor(line, k);
+            const TimelineSourceAnchor current { line.lineNumber, anchor.column,
+                std::max(line.renderLine.startSecond + anchor.second, 0.0) };
+            sorted = (m_cellStarts.at(i) == 0 && k == 0) || !anchorBefore(current, previous);
+            previous = current;
+        }
+    }
+    if (sorted)
+        return;
+    m_sortedAnchors.reserve(total);
+    for (int cell = 0; cell < total; ++cell)
+        m_sortedAnchors.append(sourceAnchor(cell));
+    std::stable_sort(m_sortedAnchors.begin(), m_sortedAnchors.end(), anchorBefore);
+}
+
+QList<TimelineSourceAnchor> TimelineChartIndex::sourceAnchors() const
+{
+    if (!m_sortedAnchors.isEmpty())
+        return m_sortedAnchors;
+    QList<TimelineSourceAnchor> anchors;
+    anchors.reserve(cellTotal());
+    for (int cell = 0; cell < cellTotal(); ++cell)
+        anchors.append(sourceAnchor(cell));
+    return anchors;
 }

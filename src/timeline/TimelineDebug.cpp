@@ -17,9 +17,9 @@ QDebug operator<<(QDebug debug, const TimelineRenderTick& tick)
 QDebug operator<<(QDebug debug, const TimelineRenderNote& note)
 {
     QDebugStateSaver saver(debug);
-    debug.nospace() << "Note(kind " << note.kind << " at " << note.second << "s end " << note.endSecond << " move "
-                    << note.moveStartSecond << " col " << note.column << " buttons " << note.startButton << "->"
-                    << note.endButton << " group " << note.groupId << " flags 0x" << Qt::hex << note.flags << ')';
+    debug.nospace() << "Note(kind " << int(note.kind) << " at " << note.second << "s end " << note.endSecond << " move "
+                    << note.moveStartSecond << " col " << note.column << " buttons " << int(note.startButton) << "->"
+                    << int(note.endButton) << " group " << note.groupId << " flags 0x" << Qt::hex << note.flags << ')';
     return debug;
 }
 

@@ -2,7 +2,6 @@
 
 #include "timeline/TimelineRenderState.h"
 
-#include <QString>
 
 namespace vorlane::timeline {
 
@@ -25,7 +24,6 @@ bool sameScanState(const TimelineScanState& a, const TimelineScanState& b);
 // Where a cell starts (column 1, or just after a comma) and its time relative to the line.
 struct TimelineColumnAnchor {
     int column = 1;
-    int reserved = -1;
     double second = 0.0;
 };
 
@@ -52,23 +50,42 @@ struct TimelineCellRange {
     bool hasNoteText = false;
 };
 
-// One line of the chart index: its text, the states around it and what the
-// scanner read from it.
+// One line of the chart index: where its text lies in the chart text, the
+// states around it and what the scanner read from it.
+//
+// The line's cells start at column 1 and just after each comma: cell k > 0
+// follows the comma of tick k - 1 and starts at the second of tick k, the
+// last one at tailCellSecond. A line holding only an end marker has no cells.
 struct TimelineIndexLine {
     int lineId = 0;
     int lineNumber = 1;
     int startOffset = 0;
-    QString text;
+    int length = 0; // characters, without the line break
     TimelineScanState carryIn;
     TimelineScanState carryOut;
     TimelineRenderLine renderLine;
-    QList<TimelineColumnAnchor> columnAnchors;
-    bool hasEndMarker = false;
+    double tailCellSecond = 0.0; // relative to the line, like the ticks
     double endMarkerSecond = -1.0;
-    bool hasNotes = false;
     double firstNoteSecond = 0.0;
     double lastNoteSecond = 0.0;
+    bool hasCells = false;
+    bool hasEndMarker = false;
+    bool hasNotes = false;
 };
+
+// The number of cells of a line, and cell k (0 <= k < count).
+inline int cellCount(const TimelineIndexLine& line)
+{
+    return line.hasCells ? int(line.renderLine.ticks.size()) + 1 : 0;
+}
+
+inline TimelineColumnAnchor cellAnchor(const TimelineIndexLine& line, int k)
+{
+    const QList<TimelineRenderTick>& ticks = line.renderLine.ticks;
+    if (k == 0)
+        return { 1, 0.0 };
+    return { ticks.at(k - 1).column + 1, k < ticks.size() ? ticks.at(k).second : line.tailCellSecond };
+}
 
 QDebug operator<<(QDebug debug, const TimelineScanState& state);
 

@@ -78,21 +78,32 @@ bool extendsToken(QChar c)
     }
 }
 
+// Copies what a line's scan collected into a list of exactly its size.
+template <typename T, qsizetype N>
+QList<T> exactList(const QVarLengthArray<T, N>& items)
+{
+    return items.isEmpty() ? QList<T>() : QList<T>(items.constBegin(), items.constEnd());
+}
+
 // One line's scan: the state, the line record and the group being collected.
+// Bar lines, ticks and notes are collected on the stack and stored at the end,
+// each list at its size.
 class LineScan {
 public:
-    LineScan(TimelineChartIndex* index, TimelineIndexLine* line, const TimelineScanState& state)
+    LineScan(TimelineChartIndex* index, TimelineIndexLine* line, QStringView text, const TimelineScanState& state)
         : m_index(index)
         , m_line(line)
         , m_render(line->renderLine)
         , m_state(state)
         , m_lineStart(state.second)
+        , m_text(text)
     {
     }
 
     void run();
 
 private:
+    void scan();
     void placeBarLine(double second);
     void advanceBars();
     void flush();
@@ -112,6 +123,9 @@ private:
     qsizetype m_tokenStart = -1;
     qsizetype m_tokenEnd = -1;
     QVarLengthArray<int, 32> m_group;
+    QVarLengthArray<TimelineBarLine, 8> m_bars;
+    QVarLengthArray<TimelineRenderTick, 64> m_ticks;
+    QVarLengthArray<TimelineRenderNote, 64> m_notes;
 };
 
 void LineScan::placeBarLine(double second)
@@ -120,18 +134,14 @@ void LineScan::placeBarLine(double second)
     const int d = std::max(m_state.denominator, 1);
     const double beat = 240.0 / (double(d) * tempoOf(m_state.bpm));
     const double relative = second - m_lineStart;
-    if (!m_render.measureSeconds.isEmpty()
-        && std::abs(m_render.measureSeconds.constLast() - relative) <= kTimeEpsilon) {
-        const qsizetype last = m_render.measureSeconds.size() - 1;
-        m_render.measureNumerators[last] = n;
-        m_render.measureDenominators[last] = d;
-        m_render.measureBeatSeconds[last] = beat;
+    if (!m_bars.isEmpty() && std::abs(m_bars.last().second - relative) <= kTimeEpsilon) {
+        TimelineBarLine& last = m_bars.last();
+        last.numerator = n;
+        last.denominator = d;
+        last.beatSeconds = beat;
         return;
     }
-    m_render.measureSeconds.append(relative);
-    m_render.measureNumerators.append(n);
-    m_render.measureDenominators.append(d);
-    m_render.measureBeatSeconds.append(beat);
+    m_bars.append({ relative, beat, n, d });
 }
 
 void LineScan::advanceBars()
@@ -161,8 +171,8 @@ void LineScan::addNote(TimelineRenderNote note)
     note.second = hit - m_lineStart;
     note.hiSpeed = m_state.hiSpeed;
     note.groupId = -1;
-    m_group.append(int(m_render.notes.size()));
-    m_render.notes.append(note);
+    m_group.append(int(m_notes.size()));
+    m_notes.append(note);
     if (!m_line->hasNotes) {
         m_line->hasNotes = true;
         m_line->firstNoteSecond = hit;
@@ -219,7 +229,7 @@ bool LineScan::readTouch(QStringView token, int column)
     TimelineRenderNote note;
     note.startButton = 9;
     note.endButton = 9;
-    note.kind = int(hold ? TimelineNoteKind::TouchHold : TimelineNoteKind::Touch);
+    note.kind = qint8(hold ? TimelineNoteKind::TouchHold : TimelineNoteKind::Touch);
     if (hold) {
         double length = 0.0;
         if (bracket && !readTimelineHoldLength(bracketText, m_state.bpm, &length))
@@ -286,11 +296,11 @@ bool LineScan::readTapOrHold(QStringView token, int column)
     if (hold && (star || doubleStar))
         return false;
     TimelineRenderNote note;
-    const int button = token.at(0).unicode() - u'0';
+    const auto button = qint8(token.at(0).unicode() - u'0');
     note.startButton = button;
     note.endButton = button;
     note.column = std::max(column, 1);
-    note.kind = int(hold ? TimelineNoteKind::Hold : TimelineNoteKind::Tap);
+    note.kind = qint8(hold ? TimelineNoteKind::Hold : TimelineNoteKind::Tap);
     if (hold) {
         double length = 0.0;
         if (bracket && !readTimelineHoldLength(inner, m_state.bpm, &length))
@@ -384,10 +394,10 @@ bool LineScan::readSlide(QStringView token, int column)
     }
     TimelineRenderNote note;
     const double hit = m_state.second - m_lineStart;
-    note.startButton = digit.unicode() - u'0';
-    note.endButton = endButton;
+    note.startButton = qint8(digit.unicode() - u'0');
+    note.endButton = qint8(endButton);
     note.column = std::max(column, 1);
-    note.kind = int(body.contains(u'w') || body.contains(u'W') ? TimelineNoteKind::Wifi : TimelineNoteKind::Slide);
+    note.kind = qint8(body.contains(u'w') || body.contains(u'W') ? TimelineNoteKind::Wifi : TimelineNoteKind::Slide);
     note.moveStartSecond = hit + wait;
     note.endSecond = hit + wait + length;
     int flags = 0;
@@ -452,14 +462,14 @@ void LineScan::closeGroup()
     bool starStart[10] = {};
     int starStarts = 0;
     for (int i : std::as_const(m_group)) {
-        TimelineRenderNote& note = m_render.notes[i];
+        TimelineRenderNote& note = m_notes[i];
         if (note.flags & (Mine | MineSlideBody))
             continue;
         note.groupId = id;
         if (note.isSlide()) {
             ++slides;
             if (note.flags & StarHead) {
-                const int button = std::clamp(note.startButton, 0, 9);
+                const int button = std::clamp(int(note.startButton), 0, 9);
                 if (!starStart[button]) {
                     starStart[button] = true;
                     ++starStarts;
@@ -472,14 +482,14 @@ void LineScan::closeGroup()
         }
     }
     for (int i : std::as_const(m_group)) {
-        const TimelineRenderNote& note = m_render.notes.at(i);
+        const TimelineRenderNote& note = m_notes.at(i);
         if (note.isSlide() && !(note.flags & MineSlideBody))
-            ++startCounts[std::clamp(note.startButton, 0, 9)];
+            ++startCounts[std::clamp(int(note.startButton), 0, 9)];
     }
     const int members = single + starStarts + headless;
     for (int i : std::as_const(m_group)) {
-        TimelineRenderNote& note = m_render.notes[i];
-        if (note.isSlide() && !(note.flags & MineSlideBody) && startCounts[std::clamp(note.startButton, 0, 9)] > 1)
+        TimelineRenderNote& note = m_notes[i];
+        if (note.isSlide() && !(note.flags & MineSlideBody) && startCounts[std::clamp(int(note.startButton), 0, 9)] > 1)
             note.flags |= SharedSlideStart;
         if (members <= 1 || (note.flags & (Mine | MineSlideBody)))
             continue;
@@ -497,7 +507,7 @@ void LineScan::closeGroup()
 void LineScan::run()
 {
     TimelineIndexLine& line = *m_line;
-    m_text = line.text;
+    line.length = int(m_text.size());
     line.carryIn = m_state;
     line.carryOut = m_state;
     m_render.lineId = line.lineId;
@@ -505,25 +515,28 @@ void LineScan::run()
     m_render.startOffset = line.startOffset;
     m_render.startSecond = m_state.second;
     m_render.endSecond = m_state.second;
-    m_render.measureSeconds.clear();
-    m_render.measureNumerators.clear();
-    m_render.measureDenominators.clear();
-    m_render.measureBeatSeconds.clear();
-    m_render.ticks.clear();
-    m_render.notes.clear();
-    line.columnAnchors.clear();
+    line.tailCellSecond = 0.0;
+    line.hasCells = false;
     line.hasEndMarker = false;
     line.endMarkerSecond = -1.0;
     line.hasNotes = false;
     line.firstNoteSecond = 0.0;
     line.lastNoteSecond = 0.0;
+    scan();
+    m_render.bars = exactList(m_bars);
+    m_render.ticks = exactList(m_ticks);
+    m_render.notes = exactList(m_notes);
+}
 
+void LineScan::scan()
+{
+    TimelineIndexLine& line = *m_line;
     if (isEndMarkerAt(m_text, 0)) {
         line.hasEndMarker = true;
         line.endMarkerSecond = m_state.second;
         return;
     }
-    line.columnAnchors.append({ 1, -1, 0.0 });
+    line.hasCells = true;
     if (!m_state.gridStarted) {
         placeBarLine(m_state.measureStartSecond);
         m_state.gridStarted = true;
@@ -597,12 +610,13 @@ void LineScan::run()
             flush();
             closeGroup();
             const int divisor = std::max(m_state.divisor, 1);
-            m_render.ticks.append({ m_state.second - m_lineStart, int(i) + 1, divisor,
+            m_ticks.append({ m_state.second - m_lineStart, int(i) + 1, divisor,
                 std::clamp(m_state.tickIndex, 0, divisor - 1), false });
             m_state.tickIndex = (m_state.tickIndex + 1) % divisor;
             m_state.second += 240.0 / (double(divisor) * tempoOf(m_state.bpm));
             advanceBars();
-            line.columnAnchors.append({ int(i) + 2, -1, m_state.second - m_lineStart });
+            // The cell after this comma starts here (cellAnchor reads it from the next tick).
+            line.tailCellSecond = m_state.second - m_lineStart;
             continue;
         }
         if ((c == u'E' || c == u'e') && m_tokenStart < 0 && isEndMarkerAt(m_text, i)) {
@@ -620,12 +634,6 @@ void LineScan::run()
     }
     flush();
     closeGroup();
-
-    const auto byColumn = [](const TimelineColumnAnchor& a, const TimelineColumnAnchor& b) {
-        return a.column != b.column ? a.column < b.column : a.second < b.second;
-    };
-    if (!std::is_sorted(line.columnAnchors.cbegin(), line.columnAnchors.cend(), byColumn))
-        std::stable_sort(line.columnAnchors.begin(), line.columnAnchors.end(), byColumn);
     line.carryOut = m_state;
     m_render.endSecond = std::max(m_render.endSecond, m_state.second);
 }
@@ -699,11 +707,11 @@ bool sameScanState(const TimelineScanState& a, const TimelineScanState& b)
         && a.numerator == b.numerator && a.denominator == b.denominator && a.gridStarted == b.gridStarted;
 }
 
-bool scanLine(TimelineChartIndex* index, TimelineIndexLine* line, const TimelineScanState* carryIn)
+bool scanLine(TimelineChartIndex* index, TimelineIndexLine* line, QStringView text, const TimelineScanState* carryIn)
 {
     if (!index || !line || !carryIn)
         return false;
-    LineScan(index, line, *carryIn).run();
+    LineScan(index, line, text, *carryIn).run();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QList>
+#include <QtGlobal>
 
 namespace vorlane::timeline {
 
@@ -45,21 +46,31 @@ struct TimelineRenderTick {
 };
 
 // One note of a line; times are relative to the line's start, -1 for "none".
+// Buttons are 1 to 8, 9 for a touch; the kind is a TimelineNoteKind.
 struct TimelineRenderNote {
     double second = 0.0;
     double endSecond = -1.0;
     double moveStartSecond = -1.0;
     double hiSpeed = 1.0;
     int column = 1;
-    int startButton = 1;
-    int endButton = 1;
     int groupId = -1;
-    int kind = int(TimelineNoteKind::Tap);
     int flags = 0;
+    qint8 kind = qint8(TimelineNoteKind::Tap);
+    qint8 startButton = 1;
+    qint8 endButton = 1;
 
     bool isSlide() const { return kind == int(TimelineNoteKind::Slide) || kind == int(TimelineNoteKind::Wifi); }
     bool isTouch() const { return kind == int(TimelineNoteKind::Touch) || kind == int(TimelineNoteKind::TouchHold); }
     bool has(TimelineNoteFlag flag) const { return (flags & flag) != 0; }
+};
+
+// A bar line beginning on a line: its second relative to the line's start,
+// its signature and the length of one beat.
+struct TimelineBarLine {
+    double second = 0.0;
+    double beatSeconds = 0.0;
+    int numerator = 4;
+    int denominator = 4;
 };
 
 // The drawable reduction of one line of note text.
@@ -69,11 +80,7 @@ struct TimelineRenderLine {
     int startOffset = 0;
     double startSecond = 0.0;
     double endSecond = 0.0;
-    // Bar lines beginning on this line, relative to startSecond; parallel lists.
-    QList<double> measureSeconds;
-    QList<int> measureNumerators;
-    QList<int> measureDenominators;
-    QList<double> measureBeatSeconds;
+    QList<TimelineBarLine> bars;
     QList<TimelineRenderTick> ticks;
     QList<TimelineRenderNote> notes;
 };
@@ -109,4 +116,5 @@ QDebug operator<<(QDebug debug, const TimelineRenderNote& note);
 
 Q_DECLARE_TYPEINFO(vorlane::timeline::TimelineRenderTick, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(vorlane::timeline::TimelineRenderNote, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(vorlane::timeline::TimelineBarLine, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(vorlane::timeline::TimelineRenderLine, Q_RELOCATABLE_TYPE);

@@ -353,8 +353,8 @@ void emitNoteSprites(const TimelineSceneInput& input, TimelineSceneState& scene,
         const QSize size = spriteSize(metrics, name, trackScale);
         if (!size.isValid())
             return;
-        const double y0 = int(laneCentre(std::clamp(note.startButton, 1, 8)));
-        const double y1 = int(laneCentre(std::clamp(note.endButton, 1, 8)));
+        const double y0 = int(laneCentre(std::clamp(int(note.startButton), 1, 8)));
+        const double y1 = int(laneCentre(std::clamp(int(note.endButton), 1, 8)));
         const double dx = trackEndX - trackStartX;
         const double dy = y1 - y0;
         const double length = std::sqrt(dx * dx + dy * dy);
@@ -459,7 +459,7 @@ void emitNoteSprites(const TimelineSceneInput& input, TimelineSceneState& scene,
                 const double from = slideStart >= 0.0 ? slideStart : start;
                 const double to = end >= 0.0 ? end : from;
                 if (from > start && to > from) {
-                    const double yEnd = laneCentre(std::clamp(note.endButton, 1, 8));
+                    const double yEnd = laneCentre(std::clamp(int(note.endButton), 1, 8));
                     const double f = std::clamp((point.second - from) / (to - from), 0.0, 1.0);
                     y = y + (yEnd - y) * f;
                 }

@@ -103,6 +103,20 @@ QString tickDifference(const TimelineRenderTick& a, const TimelineRenderTick& b)
     return da == db && a.flag == b.flag ? QString() : da + u" vs "_s + db;
 }
 
+QString barDifference(const TimelineBarLine& a, const TimelineBarLine& b)
+{
+    QString d;
+    if (!(d = doubleDifference(a.second, b.second)).isEmpty())
+        return u"second "_s + d;
+    if (!(d = intDifference(a.numerator, b.numerator)).isEmpty())
+        return u"numerator "_s + d;
+    if (!(d = intDifference(a.denominator, b.denominator)).isEmpty())
+        return u"denominator "_s + d;
+    if (!(d = doubleDifference(a.beatSeconds, b.beatSeconds)).isEmpty())
+        return u"beat "_s + d;
+    return {};
+}
+
 QString lineDifference(const TimelineRenderLine& a, const TimelineRenderLine& b)
 {
     QString d;
@@ -114,15 +128,7 @@ QString lineDifference(const TimelineRenderLine& a, const TimelineRenderLine& b)
         return u"startSecond "_s + d;
     if (!(d = doubleDifference(a.endSecond, b.endSecond)).isEmpty())
         return u"endSecond "_s + d;
-    if (!(d = listDifference("measureSeconds", a.measureSeconds, b.measureSeconds, doubleDifference)).isEmpty())
-        return d;
-    if (!(d = listDifference("measureNumerators", a.measureNumerators, b.measureNumerators, intDifference)).isEmpty())
-        return d;
-    if (!(d = listDifference("measureDenominators", a.measureDenominators, b.measureDenominators, intDifference))
-             .isEmpty())
-        return d;
-    if (!(d = listDifference("measureBeatSeconds", a.measureBeatSeconds, b.measureBeatSeconds, doubleDifference))
-             .isEmpty())
+    if (!(d = listDifference("bars", a.bars, b.bars, barDifference)).isEmpty())
         return d;
     if (!(d = listDifference("ticks", a.ticks, b.ticks, tickDifference)).isEmpty())
         return d;
@@ -220,10 +226,10 @@ QString indexDifference(const TimelineChartIndex& expected, const TimelineChartI
         return u"render state: "_s + d;
     if (expected.text() != actual.text())
         return u"text differs"_s;
-    d = listDifference(
-        "lines", expected.lines(), actual.lines(), [](const TimelineIndexLine& a, const TimelineIndexLine& b) {
+    d = listDifference("lines", expected.lines(), actual.lines(),
+        [&expected, &actual](const TimelineIndexLine& a, const TimelineIndexLine& b) {
             QString e;
-            if (a.text != b.text)
+            if (a.startOffset != b.startOffset || expected.lineText(a) != actual.lineText(b))
                 return u"text"_s;
             if (!(e = stateDifference(a.carryIn, b.carryIn)).isEmpty())
                 return u"carryIn "_s + e;
@@ -231,6 +237,8 @@ QString indexDifference(const TimelineChartIndex& expected, const TimelineChartI
                 return u"carryOut "_s + e;
             if (a.hasEndMarker != b.hasEndMarker || !same(a.endMarkerSecond, b.endMarkerSecond))
                 return u"end marker"_s;
+            if (a.hasCells != b.hasCells || !same(a.tailCellSecond, b.tailCellSecond))
+                return u"cells"_s;
             if (a.hasNotes != b.hasNotes || !same(a.firstNoteSecond, b.firstNoteSecond)
                 || !same(a.lastNoteSecond, b.lastNoteSecond))
                 return u"note seconds"_s;
@@ -282,9 +290,8 @@ TimelineIndexLine scanSingleLine(const QString& text)
     TimelineChartIndex index;
     TimelineIndexLine line;
     line.lineId = 1;
-    line.text = text;
     const TimelineScanState start;
-    scanLine(&index, &line, &start);
+    scanLine(&index, &line, text, &start);
     return line;
 }
 

@@ -377,7 +377,7 @@ TEST(TimelineChartIndexTest, UpdatedIndexKeepsItsInvariants)
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const TimelineIndexLine& line = lines.at(k);
         EXPECT_EQ(line.lineNumber, k + 1);
-        EXPECT_EQ(line.startOffset, k == 0 ? 0 : lines.at(k - 1).startOffset + lines.at(k - 1).text.size() + 1);
+        EXPECT_EQ(line.startOffset, k == 0 ? 0 : lines.at(k - 1).startOffset + lines.at(k - 1).length + 1);
         if (k > 0) {
             EXPECT_TRUE(sameScanState(line.carryIn, lines.at(k - 1).carryOut)) << k;
         }

@@ -152,9 +152,9 @@ TEST(TimelineLineScannerTest, AdvancesTimeTicksAndBarLines)
         SCOPED_TRACE(text.toStdString());
         const TimelineIndexLine line = scanSingleLine(text);
         EXPECT_EQ(describeTicks(line.renderLine.ticks), QString::fromUtf16(c.ticks));
-        ASSERT_EQ(line.renderLine.measureSeconds.size(), c.barSeconds.size());
+        ASSERT_EQ(line.renderLine.bars.size(), c.barSeconds.size());
         for (qsizetype i = 0; i < c.barSeconds.size(); ++i)
-            EXPECT_NEAR(line.renderLine.measureSeconds.at(i), c.barSeconds.at(i), 1e-9);
+            EXPECT_NEAR(line.renderLine.bars.at(i).second, c.barSeconds.at(i), 1e-9);
         EXPECT_NEAR(line.carryOut.second, c.endSecond, 1e-9);
         EXPECT_NEAR(line.renderLine.endSecond, c.endSecond, 1e-9);
         EXPECT_EQ(line.carryOut.bpm, c.bpm);
@@ -203,7 +203,7 @@ TEST(TimelineLineScannerTest, EndMarkers)
         const QString text = QString::fromUtf16(c.line);
         const TimelineIndexLine line = scanSingleLine(text);
         EXPECT_EQ(line.hasEndMarker, c.marker) << text.toStdString();
-        EXPECT_EQ(line.columnAnchors.size(), c.anchors) << text.toStdString();
+        EXPECT_EQ(vorlane::timeline::cellCount(line), c.anchors) << text.toStdString();
         if (c.marker)
             EXPECT_EQ(line.endMarkerSecond, line.carryOut.second) << text.toStdString();
         else
@@ -212,16 +212,15 @@ TEST(TimelineLineScannerTest, EndMarkers)
     // A line that is only an end marker keeps its incoming state and draws nothing.
     TimelineChartIndex index;
     TimelineIndexLine line;
-    line.text = u"E"_s;
     TimelineScanState in;
     in.second = 3.0;
     in.gridStarted = false;
-    ASSERT_TRUE(vorlane::timeline::scanLine(&index, &line, &in));
-    EXPECT_TRUE(line.renderLine.measureSeconds.isEmpty());
+    ASSERT_TRUE(vorlane::timeline::scanLine(&index, &line, u"E", &in));
+    EXPECT_TRUE(line.renderLine.bars.isEmpty());
     EXPECT_FALSE(line.carryOut.gridStarted);
     EXPECT_EQ(line.renderLine.endSecond, 3.0);
-    EXPECT_FALSE(vorlane::timeline::scanLine(&index, nullptr, &in));
-    EXPECT_FALSE(vorlane::timeline::scanLine(nullptr, &line, &in));
+    EXPECT_FALSE(vorlane::timeline::scanLine(&index, nullptr, u"E", &in));
+    EXPECT_FALSE(vorlane::timeline::scanLine(nullptr, &line, u"E", &in));
 }
 
 TEST(TimelineLineScannerTest, CellSpansLeaveOutBlanksDecorationsAndComments)
