@@ -631,14 +631,17 @@ struct WarmupFixture {
         runtime.setPlayheadSeconds(10.0, true);
         runtime.bindWindow(&window);
     }
+    // Seeds among the warm-up notes; the chart's notes never hold one.
     int warmupNotes() const
     {
-        const auto& notes = runtime.frameState()->notes;
-        return int(std::count_if(notes.cbegin(), notes.cend(), vorlane::preview::scene::isTouchFirework));
+        const auto& state = *runtime.frameState();
+        EXPECT_TRUE(std::none_of(state.notes.cbegin(), state.notes.cend(), vorlane::preview::scene::isTouchFirework));
+        return int(std::count_if(
+            state.warmupNotes.cbegin(), state.warmupNotes.cend(), vorlane::preview::scene::isTouchFirework));
     }
     double warmupTime() const
     {
-        for (const TimelineNoteMarker& note : runtime.frameState()->notes) {
+        for (const TimelineNoteMarker& note : runtime.frameState()->warmupNotes) {
             if (vorlane::preview::scene::isTouchFirework(note))
                 return note.time;
         }
@@ -680,10 +683,12 @@ TEST(PreviewRuntimeWarmup, TheNoteFollowsJumpsOfThePlayhead)
         EXPECT_NEAR(f.warmupTime(), s.noteTime, 1e-12) << s.playhead;
         EXPECT_EQ(f.warmupNotes(), 1) << s.playhead;
     }
-    // New notes and a reset keep the warm-up note in the list.
-    f.runtime.setTimelineNotes({ tap(1.0) });
+    // New notes and a reset keep the warm-up note; the notes handed in stay
+    // shared, as they are, while it runs.
+    const QList<TimelineNoteMarker> chart { tap(1.0) };
+    f.runtime.setTimelineNotes(chart);
     EXPECT_EQ(f.warmupNotes(), 1);
-    EXPECT_EQ(f.runtime.frameState()->notes.size(), 2);
+    EXPECT_TRUE(std::as_const(f.runtime.frameState()->notes).isSharedWith(chart));
     f.runtime.resetFrameState(false);
     EXPECT_EQ(f.warmupNotes(), 1);
 }

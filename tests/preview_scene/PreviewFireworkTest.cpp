@@ -259,6 +259,15 @@ TEST(FireworkFrame, WindowsAndChoice)
     EXPECT_FALSE(f.at(0.0).active);
     f.state.notes = { fireworkTouch(-0.15) };
     EXPECT_FALSE(f.at(0.0).active) << "only the warm-up may have a negative time";
+    // The runtime keeps its seed apart from the chart's notes; it is taken
+    // after them, so it wins a tie with a chart firework as the last note would.
+    warm.time = 9.85;
+    f.state.notes = { fireworkTouch(9.85, "E5"), fireworkTouch(9.0) };
+    f.state.warmupNotes = { warm };
+    EXPECT_TRUE(f.at(10.0).warmUp);
+    f.state.notes[0].time = 9.9;
+    EXPECT_EQ(f.at(10.0).center, touchPadCenter(QStringLiteral("E5"))) << "a later chart firework is drawn";
+    f.state.warmupNotes.clear();
 
     // The modern style's window is 1.1 s and ends inactive.
     f.state.notes = { fireworkTouch(10.0) };

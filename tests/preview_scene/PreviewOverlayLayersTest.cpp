@@ -579,3 +579,46 @@ TEST(PreparedOverlayLists, BlocksMarksAndEventWindows)
     EXPECT_EQ(notes, QList<int> { 0 }) << "distinct note indexes";
     EXPECT_FALSE(scene.sync(state)) << "the playhead is no part of the key";
 }
+
+TEST(PreparedOverlayLists, ReviewMarksKeepEachPlacementOnce)
+{
+    // Taps on two buttons (one a break), a hold, a touch and a slide with its head: the
+    // prepared marks read back as the marks built for the notes, in order, with
+    // each distinct placement kept once.
+    PreviewFrameState state = judgeTextState();
+    state.validationOverlayOptions.chartReviewSlideJudgeOverlay = true;
+    TimelineNoteMarker hold = note("hold", 1.5, 3);
+    hold.endTime = 2.5;
+    TimelineNoteMarker breakTap = note("tap", 3.0, 1);
+    breakTap.isBreak = true;
+    TimelineNoteMarker star = slide(4.0, 1, 5, "-");
+    star.hasStarHead = true;
+    state.notes = { note("tap", 1.0, 1), note("tap", 1.25, 2), hold, note("tap", 2.0, 1), breakTap,
+        touch("C", 3.5), star, note("tap", 6.0, 2) };
+    state.revision = 1;
+    PreparedScene scene;
+    ASSERT_TRUE(scene.sync(state));
+    const auto& options = state.validationOverlayOptions;
+    const QList<NoteShapePrimitive> marks = buildNoteShapePrimitives(state.notes,
+        options.chartReviewSlideJudgeOverlay, options.chartReviewTapJudgeOverlay,
+        options.chartReviewBreakJudgeOverlay, options.chartReviewTouchJudgeOverlay, state.tapJudgeTextDistance);
+    ASSERT_EQ(marks.size(), 9);
+    ASSERT_EQ(scene.reviewMarks.entries.size(), marks.size());
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        const NoteShapePrimitive mark = scene.reviewMarks.mark(i);
+        EXPECT_EQ(mark.type, marks[i].type) << i;
+        EXPECT_EQ(mark.time, marks[i].time) << i;
+        EXPECT_EQ(scene.reviewMarks.entries[i].until, marks[i].time + 0.5) << i;
+        EXPECT_EQ(mark.placement.x, marks[i].placement.x) << i;
+        EXPECT_EQ(mark.placement.y, marks[i].placement.y) << i;
+        EXPECT_EQ(mark.placement.width, marks[i].placement.width) << i;
+        EXPECT_EQ(mark.placement.rotationDegrees, marks[i].placement.rotationDegrees) << i;
+    }
+    // Buttons 1 (four marks, a break among them), 2 (two), 3, the centre and the slide's end.
+    EXPECT_EQ(scene.reviewMarks.placements.size(), 5);
+    QList<NoteShapePrimitive> visible;
+    collectVisibleReviewMarks(scene, { 8, 0, 42 }, visible);
+    ASSERT_EQ(visible.size(), 2) << "an index out of range is skipped";
+    EXPECT_EQ(visible[0].time, marks[8].time);
+    EXPECT_EQ(visible[1].placement.x, marks[0].placement.x);
+}

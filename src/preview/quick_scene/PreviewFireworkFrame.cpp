@@ -161,22 +161,26 @@ PreviewFireworkFrame computeFireworkFrame(
     const double t0 = state.playheadSeconds;
     const TimelineNoteMarker* chosen = nullptr;
     double chosenTime = 0.0;
-    const int count = layerNoteCount(source);
-    for (int i = 0; i < count; ++i) {
-        const TimelineNoteMarker* note = layerNoteAt(source, i);
+    const auto consider = [&](const TimelineNoteMarker* note) {
         if (!note || !isFireworkCandidate(*note))
-            continue;
+            return;
         const double t = note->kind == u"touch" ? note->time : note->endTime;
         if (t < 0.0 && !isTouchFirework(*note))
-            continue;
+            return;
         const double age = t0 - t;
         if (age < 0.0 || age > window)
-            continue;
+            return;
         if (!chosen || t >= chosenTime) {
             chosen = note;
             chosenTime = t;
         }
-    }
+    };
+    const int count = layerNoteCount(source);
+    for (int i = 0; i < count; ++i)
+        consider(layerNoteAt(source, i));
+    // The warm-up's seed comes after the chart's notes.
+    for (const TimelineNoteMarker& seed : state.warmupNotes)
+        consider(&seed);
     PreviewFireworkFrame frame;
     if (!chosen)
         return frame;

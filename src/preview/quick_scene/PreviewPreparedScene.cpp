@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <numeric>
@@ -36,7 +37,8 @@ bool isSlideKind(const QString& kind)
     return kind == u"slide" || kind == u"wifi";
 }
 
-// Stable orders of the entries by window start and by window end.
+// Stable orders of the entries by window start and by window end; when they
+// are the same order, as for windows of one length, the two lists share it.
 template <typename Entries>
 void sortWindows(const Entries& entries, QList<int>& byFrom, QList<int>& byUntil)
 {
@@ -47,6 +49,30 @@ void sortWindows(const Entries& entries, QList<int>& byFrom, QList<int>& byUntil
     std::stable_sort(byFrom.begin(), byFrom.end(), [&](int a, int b) { return entries[a].from < entries[b].from; });
     std::stable_sort(
         byUntil.begin(), byUntil.end(), [&](int a, int b) { return entries[a].until < entries[b].until; });
+    if (byUntil == byFrom)
+        byUntil = byFrom;
+}
+
+// Bit patterns of a placement: equal placements are stored once.
+struct PlacementKey {
+    quint64 x = 0;
+    quint64 y = 0;
+    quint64 width = 0;
+    quint64 rotation = 0;
+
+    explicit PlacementKey(const JudgeTextPlacement& p)
+        : x(std::bit_cast<quint64>(p.x))
+        , y(std::bit_cast<quint64>(p.y))
+        , width(std::bit_cast<quint64>(p.width))
+        , rotation(std::bit_cast<quint64>(p.rotationDegrees))
+    {
+    }
+    friend bool operator==(const PlacementKey&, const PlacementKey&) = default;
+};
+
+size_t qHash(const PlacementKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.x, key.y, key.width, key.rotation);
 }
 
 template <typename Item>
@@ -229,14 +255,20 @@ QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarke
     return table;
 }
 
+NoteShapePrimitive ReviewMarkIndex::mark(qsizetype entry) const
+{
+    const ReviewMarkEntry& e = entries.at(entry);
+    return { e.type, e.from, placements.at(e.placement) };
+}
+
 void collectVisibleReviewMarks(const PreparedScene& prepared, const QList<int>& active, QList<NoteShapePrimitive>& out)
 {
     out.clear();
     out.reserve(active.size());
-    const auto& entries = prepared.reviewMarks.entries;
+    const ReviewMarkIndex& marks = prepared.reviewMarks;
     for (int i : active) {
-        if (i >= 0 && i < entries.size())
-            out.append(entries[i].mark);
+        if (i >= 0 && i < marks.entries.size())
+            out.append(marks.mark(i));
     }
 }
 
@@ -373,12 +405,26 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
         }
     }
 
-    const QList<NoteShapePrimitive> marks = buildNoteShapePrimitives(notes, m_key.showSlideJudgeOverlay,
-        m_key.showTapJudgeOverlay, m_key.showBreakJudgeOverlay, m_key.showTouchJudgeOverlay,
-        m_key.tapJudgeTextDistance);
-    reviewMarks.entries.reserve(marks.size());
-    for (const NoteShapePrimitive& mark : marks)
-        reviewMarks.entries.append({ mark, mark.time, mark.time + 0.5 });
+    // Most notes give one mark at most; a slide may give two.
+    QHash<PlacementKey, qint32> placements;
+    if (m_key.showSlideJudgeOverlay || m_key.showTapJudgeOverlay || m_key.showBreakJudgeOverlay
+        || m_key.showTouchJudgeOverlay)
+        reviewMarks.entries.reserve(notes.size());
+    visitNoteShapePrimitives(notes, m_key.showSlideJudgeOverlay, m_key.showTapJudgeOverlay,
+        m_key.showBreakJudgeOverlay, m_key.showTouchJudgeOverlay, m_key.tapJudgeTextDistance,
+        [&](const NoteShapePrimitive& mark) {
+            const auto it = placements.constFind(PlacementKey(mark.placement));
+            qint32 placement = 0;
+            if (it != placements.constEnd()) {
+                placement = *it;
+            } else {
+                placement = qint32(reviewMarks.placements.size());
+                placements.insert(PlacementKey(mark.placement), placement);
+                reviewMarks.placements.append(mark.placement);
+            }
+            reviewMarks.entries.append({ mark.time, mark.time + 0.5, mark.type, placement });
+        });
+    reviewMarks.entries.squeeze();
 
     const QList<vorlane::DxJudgeEvent>& events = state.analysisOverlay.judgeEvents;
     if (!events.isEmpty()) {

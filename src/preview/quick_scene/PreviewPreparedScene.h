@@ -45,8 +45,8 @@ struct NoteSpan {
     double until = 0.0;
 };
 
-// One layer's spans with their orders by window start and end, and for two
-// lists a draw order.
+// One layer's spans with their orders by window start and end (one shared
+// list when the two orders agree), and for two lists a draw order.
 struct NoteSpanIndex {
     QList<NoteSpan> spans;
     QList<int> byFrom;
@@ -69,17 +69,23 @@ struct SpanBlockIndex {
     QList<int> byUntil;
 };
 
-// A chart-review mark shown from its time for half a second.
+// A chart-review mark shown from its time (`from`) for half a second: its
+// type and where it is drawn, as an index into the marks' placements.
 struct ReviewMarkEntry {
-    NoteShapePrimitive mark;
     double from = 0.0;
     double until = 0.0;
+    qint32 type = 0;
+    qint32 placement = 0;
 };
 
+// The marks of a chart, which take few distinct placements: each is kept once.
 struct ReviewMarkIndex {
     QList<ReviewMarkEntry> entries;
+    QList<JudgeTextPlacement> placements;
     QList<int> byFrom;
     QList<int> byUntil;
+
+    NoteShapePrimitive mark(qsizetype entry) const;
 };
 
 // A judge event of the overlay with the notes its key names.

@@ -16,9 +16,20 @@ QList<NoteShapePrimitive> buildNoteShapePrimitives(const QList<TimelineNoteMarke
     QList<NoteShapePrimitive> marks;
     if (!(slideOverlay || tapOverlay || breakOverlay || touchOverlay) || notes.isEmpty())
         return marks;
-    // Most notes give one mark at most; only a slide may give two, and only
-    // slides fill the set of heads.
+    // Most notes give one mark at most; only a slide may give two.
     marks.reserve(notes.size());
+    visitNoteShapePrimitives(notes, slideOverlay, tapOverlay, breakOverlay, touchOverlay, judgeTextDistance,
+        [&marks](const NoteShapePrimitive& mark) { marks.append(mark); });
+    return marks;
+}
+
+void visitNoteShapePrimitives(const QList<TimelineNoteMarker>& notes, bool slideOverlay, bool tapOverlay,
+    bool breakOverlay, bool touchOverlay, int judgeTextDistance,
+    const std::function<void(const NoteShapePrimitive&)>& visit)
+{
+    if (!(slideOverlay || tapOverlay || breakOverlay || touchOverlay) || notes.isEmpty())
+        return;
+    // Only slides fill the set of heads.
     QSet<QString> heads;
 
     const auto appendText = [&](bool isBreak, double time, const QString& area) {
@@ -26,7 +37,7 @@ QList<NoteShapePrimitive> buildNoteShapePrimitives(const QList<TimelineNoteMarke
         mark.type = isBreak ? 1 : 0;
         mark.time = time;
         if (touchJudgePlacement(area, judgeTextDistance, &mark.placement))
-            marks.append(mark);
+            visit(mark);
     };
 
     for (const TimelineNoteMarker& note : notes) {
@@ -61,7 +72,7 @@ QList<NoteShapePrimitive> buildNoteShapePrimitives(const QList<TimelineNoteMarke
             if (kind == u"wifi") {
                 mark.type = (b <= 2 || b >= 7) ? 6 : 7;
                 mark.placement = wifiJudgePlacement(b, mark.type == 6);
-                marks.append(mark);
+                visit(mark);
                 continue;
             }
             const QString shape = note.slide().segmentShapeKeys.isEmpty() ? note.slide().shapeKey
@@ -69,21 +80,20 @@ QList<NoteShapePrimitive> buildNoteShapePrimitives(const QList<TimelineNoteMarke
             if (isCounterClockwiseArcShape(shape)) {
                 mark.type = 4;
                 mark.placement = edgeJudgePlacementAfter(b);
-                marks.append(mark);
+                visit(mark);
             } else if (isClockwiseArcShape(shape)) {
                 mark.type = 5;
                 mark.placement = edgeJudgePlacementAt(b);
-                marks.append(mark);
+                visit(mark);
             } else {
                 bool upright = false;
                 if (slideEndJudgePlacement(note, &mark.placement, &upright)) {
                     mark.type = upright ? 3 : 2;
-                    marks.append(mark);
+                    visit(mark);
                 }
             }
         }
     }
-    return marks;
 }
 
 } // namespace vorlane::preview::scene

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 struct TimelineNoteMarker;
 
 namespace vorlane::preview::scene {
@@ -21,5 +23,9 @@ struct NoteShapePrimitive {
 // before its slide judge mark, and slides sharing one star head give one head mark.
 QList<NoteShapePrimitive> buildNoteShapePrimitives(const QList<TimelineNoteMarker>& notes, bool slideOverlay,
     bool tapOverlay, bool breakOverlay, bool touchOverlay, int judgeTextDistance);
+// The same marks, handed to visit one by one in that order.
+void visitNoteShapePrimitives(const QList<TimelineNoteMarker>& notes, bool slideOverlay, bool tapOverlay,
+    bool breakOverlay, bool touchOverlay, int judgeTextDistance,
+    const std::function<void(const NoteShapePrimitive&)>& visit);
 
 } // namespace vorlane::preview::scene

@@ -343,9 +343,6 @@ private:
         quint64 drawCount = 0;
         quint64 drawCountAtArm = 0;
         QHash<quint64, bool> windows; // window address -> warmed up
-        // The notes as handed in, before any seed was appended: shared with
-        // the caller, and handed back when the seeds go.
-        QList<TimelineNoteMarker> chartNotes;
     } m_warmup;
 };
 

@@ -262,7 +262,6 @@ void PreviewRuntime::setChartInfo(
 void PreviewRuntime::setTimelineNotes(const QList<TimelineNoteMarker>& notes)
 {
     m_state.notes = notes;
-    m_warmup.chartNotes = notes;
     if (m_warmup.armed && !m_warmup.done)
         seedWarmupFirework();
     raiseRevision();
@@ -343,7 +342,6 @@ void PreviewRuntime::resetFrameState(bool releaseNotes)
         empty.reserve(m_state.notes.capacity());
         m_state.notes = std::move(empty);
     }
-    m_warmup.chartNotes = m_state.notes;
     m_state.progressStatsCache.reset();
     m_state.analysisOverlay = {};
     m_state.playheadSeconds = 0.0;

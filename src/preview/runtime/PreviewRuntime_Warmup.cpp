@@ -27,28 +27,13 @@ void PreviewRuntime::seedWarmupFirework()
     note.firework = true;
     note.touchX = -1000000.0;
     note.touchY = -1000000.0;
-    m_state.notes.append(note);
+    m_state.warmupNotes = { note };
     m_warmup.seededPlayhead = m_state.playheadSeconds;
 }
 
 void PreviewRuntime::removeWarmupFireworks()
 {
-    using vorlane::preview::scene::isTouchFirework;
-    const QList<TimelineNoteMarker>& notes = m_state.notes;
-    if (std::none_of(notes.cbegin(), notes.cend(), isTouchFirework))
-        return;
-    // Seeds are appended to the notes as handed in: when that is all the list
-    // holds, the handed-in list comes back, still shared, instead of a copy
-    // of every note but the seeds.
-    const QList<TimelineNoteMarker>& chart = m_warmup.chartNotes;
-    const auto chartEnd = notes.cbegin() + std::min(chart.size(), notes.size());
-    if (chart.size() < notes.size() && std::all_of(chartEnd, notes.cend(), isTouchFirework)
-        && std::none_of(chart.cbegin(), chart.cend(), isTouchFirework)
-        && std::equal(chart.cbegin(), chart.cend(), notes.cbegin())) {
-        m_state.notes = chart;
-        return;
-    }
-    m_state.notes.removeIf(isTouchFirework);
+    m_state.warmupNotes.clear();
 }
 
 void PreviewRuntime::armFireworkWarmup()

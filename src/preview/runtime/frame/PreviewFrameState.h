@@ -24,8 +24,11 @@ struct PreviewFrameState {
     // Font file per HUD area: 0 chart info, 1 timestamp, 2 centre display,
     // 3 object statistics, 4 debug; empty or missing falls back to the built-in fonts.
     QStringList hudFontPaths;
-    // The chart's notes, plus at most one warm-up firework.
+    // The chart's notes.
     QList<TimelineNoteMarker> notes;
+    // The firework warm-up's seed (isTouchFirework) while it runs: kept apart
+    // from the chart's notes, which stay shared with whoever handed them in.
+    QList<TimelineNoteMarker> warmupNotes;
     std::shared_ptr<const PreviewProgressStatsCache> progressStatsCache;
     AnalysisOverlayData analysisOverlay;
     vorlane::runtime::ValidationOverlayOptions validationOverlayOptions; // carried, never interpreted here

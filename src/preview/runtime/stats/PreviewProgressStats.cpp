@@ -78,13 +78,15 @@ qint32& counterOf(ProgressSample& sample, ProgressNoteCategory category)
     return sample.breakNotes;
 }
 
-// The last sample judged by seconds, or null.
-const ProgressSample* sampleAt(const QList<ProgressSample>& samples, double seconds)
+// The running values one more judged note gives.
+void addJudged(ProgressSample& running, ProgressNoteCategory category, double time)
 {
-    const double limit = seconds + 0.000001;
-    const auto after = std::upper_bound(samples.cbegin(), samples.cend(), limit,
-        [](double value, const ProgressSample& sample) { return sample.time > value; });
-    return after == samples.cbegin() ? nullptr : &*std::prev(after);
+    const CategoryValues& values = kValues[static_cast<int>(category)];
+    counterOf(running, category) += 1;
+    running.all += 1;
+    running.score += values.awarded;
+    running.weight += values.weight;
+    running.time = time;
 }
 
 } // namespace
@@ -92,13 +94,16 @@ const ProgressSample* sampleAt(const QList<ProgressSample>& samples, double seco
 void PreviewProgressStatsCache::build(const QList<TimelineNoteMarker>& notes)
 {
     m_totals = {};
-    m_samples.clear();
+    m_times.clear();
+    m_categories.clear();
+    m_checkpoints.clear();
     m_baseScoreTotal = 0.0;
     m_weightTotal = 0.0;
     m_breakCount = 0;
 
+    // One event a note, two for a slide with a star head of its own.
     QList<JudgeEvent> events;
-    events.reserve(notes.size() * 2);
+    events.reserve(notes.size());
     const auto count = [&](double time, ProgressNoteCategory category) {
         const CategoryValues& values = kValues[static_cast<int>(category)];
         pairOf(m_totals, category).total += 1;
@@ -139,16 +144,30 @@ void PreviewProgressStatsCache::build(const QList<TimelineNoteMarker>& notes)
     std::stable_sort(events.begin(), events.end(), earlier);
 
     ProgressSample running;
-    m_samples.reserve(events.size());
+    m_times.reserve(events.size());
+    m_categories.reserve(events.size());
+    m_checkpoints.reserve((events.size() + kCheckpointStride - 1) / kCheckpointStride);
     for (const JudgeEvent& event : std::as_const(events)) {
-        const CategoryValues& values = kValues[static_cast<int>(event.category)];
-        counterOf(running, event.category) += 1;
-        running.all += 1;
-        running.score += values.awarded;
-        running.weight += values.weight;
-        running.time = event.time;
-        m_samples.append(running);
+        addJudged(running, event.category, event.time);
+        if (m_times.size() % kCheckpointStride == 0)
+            m_checkpoints.append(running);
+        m_times.append(event.time);
+        m_categories.append(quint8(event.category));
     }
+}
+
+bool PreviewProgressStatsCache::sampleAt(double seconds, ProgressSample* sample) const
+{
+    const double limit = seconds + 0.000001;
+    const auto after = std::upper_bound(m_times.cbegin(), m_times.cend(), limit);
+    if (after == m_times.cbegin())
+        return false;
+    const qsizetype last = after - m_times.cbegin() - 1;
+    ProgressSample running = m_checkpoints.at(last / kCheckpointStride);
+    for (qsizetype k = last - last % kCheckpointStride + 1; k <= last; ++k)
+        addJudged(running, ProgressNoteCategory(m_categories.at(k)), m_times.at(k));
+    *sample = running;
+    return true;
 }
 
 PreviewProgressStats PreviewProgressStatsCache::statsAt(double seconds) const
@@ -162,9 +181,10 @@ PreviewProgressStats PreviewProgressStatsCache::statsAt(double seconds) const
     stats.totalNotes = m_totals.all.total;
     stats.dxScoreMax = 3 * stats.totalNotes;
     stats.breakTotal = m_breakCount;
-    const ProgressSample* sample = sampleAt(m_samples, seconds);
-    if (!sample)
+    ProgressSample judged;
+    if (!sampleAt(seconds, &judged))
         return stats;
+    const ProgressSample* sample = &judged;
     stats.judgedTap = sample->tap;
     stats.judgedHold = sample->hold;
     stats.judgedSlide = sample->slide;
@@ -186,9 +206,10 @@ namespace vorlane::preview {
 NoteStatisticsCounts noteStatisticsAt(const scene::PreviewProgressStatsCache& cache, double seconds)
 {
     NoteStatisticsCounts counts = cache.totals();
-    const scene::ProgressSample* sample = scene::sampleAt(cache.samples(), seconds);
-    if (!sample)
+    scene::ProgressSample judged;
+    if (!cache.sampleAt(seconds, &judged))
         return counts;
+    const scene::ProgressSample* sample = &judged;
     counts.tap.judged = sample->tap;
     counts.hold.judged = sample->hold;
     counts.slide.judged = sample->slide;

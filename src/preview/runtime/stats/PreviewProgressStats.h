@@ -76,13 +76,23 @@ public:
 
     // Notes judged at or before seconds (with a 1e-6 tolerance); the totals are always filled.
     PreviewProgressStats statsAt(double seconds) const;
+    // The running values after the last note judged at or before seconds; false before the first.
+    bool sampleAt(double seconds, ProgressSample* sample) const;
 
     const NoteStatisticsCounts& totals() const { return m_totals; }
-    const QList<ProgressSample>& samples() const { return m_samples; }
+    // Judged notes, in judge order.
+    qsizetype judgedCount() const { return m_times.size(); }
 
 private:
+    // The running values are kept after every kCheckpointStride-th judged
+    // note; a lookup adds the notes after the checkpoint in judge order,
+    // as the build did.
+    static constexpr qsizetype kCheckpointStride = 64;
+
     NoteStatisticsCounts m_totals;
-    QList<ProgressSample> m_samples; // one per judged note, in judge order
+    QList<double> m_times; // one per judged note, in judge order
+    QList<quint8> m_categories; // its ProgressNoteCategory
+    QList<ProgressSample> m_checkpoints; // after notes 0, stride, 2 * stride, ...
     double m_baseScoreTotal = 0.0;
     double m_weightTotal = 0.0;
     qint32 m_breakCount = 0;
