@@ -78,8 +78,8 @@ void dumpRenderState(Printer& out, const TimelineRenderState& state)
                      .arg(state.measureDenominators.value(m, -1))
                      .arg(number(state.measureBeatSeconds.value(m, -1.0))));
     for (qsizetype k = 0; k < state.lineReachSeconds.size(); ++k)
-        out.line(u"reach %1 %2"_s.arg(number(state.lineReachSeconds.at(k)),
-            number(state.lineHoldReachSeconds.value(k, -1.0))));
+        out.line(u"reach %1 %2"_s.arg(
+            number(state.lineReachSeconds.at(k)), number(state.lineHoldReachSeconds.value(k, -1.0))));
     out.line(u"tail %1 %2 %3/%4 end %5 content %6..%7"_s
                  .arg(number(state.tailMeasureStartSecond), number(state.tailMeasureSeconds))
                  .arg(state.tailNumerator)
@@ -96,8 +96,8 @@ QString segment(const TimelineBeatSegment& s)
 {
     if (!s.valid)
         return u"none"_s;
-    return u"%1..%2 a%3 %4:%5 s%6:%7 l%8:%9 e%10:%11 o%12..%13 c%14 %15"_s.arg(number(s.startSecond),
-        number(s.endSecond), number(s.anchorSecond))
+    return u"%1..%2 a%3 %4:%5 s%6:%7 l%8:%9 e%10:%11 o%12..%13 c%14 %15"_s
+        .arg(number(s.startSecond), number(s.endSecond), number(s.anchorSecond))
         .arg(s.anchorLine)
         .arg(s.anchorColumn)
         .arg(s.startLine)
@@ -133,8 +133,8 @@ void dumpQueries(Printer& out, const TimelineChartIndex& index, const QString& t
     for (const double s : seconds) {
         TimelineFollowRange range;
         const bool found = index.followRangeAt(s, &range);
-        out.line(u"at %1 %2 | %3 | %4 %5:%6 %7..%8 %9"_s.arg(number(s), position(index.sourcePositionAtSecond(s)),
-            segment(index.beatSegmentAtSecond(s)))
+        out.line(u"at %1 %2 | %3 | %4 %5:%6 %7..%8 %9"_s
+                     .arg(number(s), position(index.sourcePositionAtSecond(s)), segment(index.beatSegmentAtSecond(s)))
                      .arg(found ? 1 : 0)
                      .arg(range.startLine)
                      .arg(range.endColumn)
@@ -228,8 +228,8 @@ QList<QString> editedTexts(const QString& text)
     return texts;
 }
 
-void dumpChart(const QString& where, const QString& text, const vorlane::simai::SimaiTimingMetadata& timing,
-    double offset)
+void dumpChart(
+    const QString& where, const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offset)
 {
     {
         Printer out(where);

@@ -2,7 +2,6 @@
 #include "timeline/TimelineLineScanner.h"
 #include "timeline/internal/NoteTextDecorations.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -105,7 +104,7 @@ void TimelineChartIndex::buildBeatSegments()
     for (const Line& line : std::as_const(m_lines)) {
         const int cells = cellCount(line);
         for (int k = 0; k < cells; ++k, ++cell) {
-            const double second = std::max(line.renderLine.startSecond + cellAnchor(line, k).second, 0.0);
+            const double second = cellStartSecond(line, cellAnchor(line, k));
             if (m_groupHeads.isEmpty() || !near(second, headSecond)) {
                 m_groupHeads.append(cell);
                 headSecond = second;
@@ -183,8 +182,7 @@ TimelineBeatSegment TimelineChartIndex::beatSegment(int group) const
     const TimelineSourceAnchor anchor = sourceAnchor(tail);
     TimelineBeatSegment segment;
     segment.startSecond = cellSecond(m_groupHeads.at(group));
-    segment.endSecond
-        = lastGroup ? std::numeric_limits<double>::infinity() : cellSecond(m_groupHeads.at(group + 1));
+    segment.endSecond = lastGroup ? std::numeric_limits<double>::infinity() : cellSecond(m_groupHeads.at(group + 1));
     segment.anchorSecond = anchor.second;
     segment.anchorLine = anchor.lineNumber;
     segment.anchorColumn = std::max(anchor.column, 1);
@@ -296,8 +294,8 @@ void TimelineChartIndex::buildRenderState()
         if (endLine < 0 && hasTicks && k == m_lines.size() - 1) {
             TimelineRenderLine copy = render;
             const int divisor = std::max(line.carryOut.divisor, 1);
-            copy.ticks.append({ line.carryOut.second - render.startSecond, std::max(line.length + 1, 1),
-                divisor, std::clamp(line.carryOut.tickIndex, 0, divisor - 1), false });
+            copy.ticks.append({ line.carryOut.second - render.startSecond, std::max(line.length + 1, 1), divisor,
+                std::clamp(line.carryOut.tickIndex, 0, divisor - 1), false });
             state.lines.append(std::move(copy));
         } else {
             state.lines.append(render);

@@ -32,7 +32,8 @@ TimelineSourcePosition TimelineChartIndex::sourcePositionAtSecond(double second)
         return { anchor.lineNumber, anchor.column, anchor.second, true };
     }
     const auto cells = std::views::iota(0, cellTotal());
-    const auto it = std::ranges::upper_bound(cells, x, std::ranges::less {}, [this](int cell) { return cellSecond(cell); });
+    const auto it
+        = std::ranges::upper_bound(cells, x, std::ranges::less {}, [this](int cell) { return cellSecond(cell); });
     if (it == cells.begin())
         return {};
     const TimelineSourceAnchor anchor = sourceAnchor(int(it - cells.begin()) - 1);
@@ -65,7 +66,7 @@ TimelineSourcePosition TimelineChartIndex::anchorAtSourcePosition(int line, int 
     }
     if (!found)
         return {};
-    return { found->lineNumber, anchor.column, std::max(found->renderLine.startSecond + anchor.second, 0.0), true };
+    return { found->lineNumber, anchor.column, cellStartSecond(*found, anchor), true };
 }
 
 double TimelineChartIndex::secondAtSourcePosition(int line, int column) const

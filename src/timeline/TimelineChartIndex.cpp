@@ -324,7 +324,7 @@ double TimelineChartIndex::cellSecond(int cell) const
 {
     const CellRef ref = cellRef(cell);
     const Line& line = m_lines.at(ref.line);
-    return std::max(line.renderLine.startSecond + cellAnchor(line, ref.cell).second, 0.0);
+    return cellStartSecond(line, cellAnchor(line, ref.cell));
 }
 
 int TimelineChartIndex::cellOffset(int cell) const
@@ -339,7 +339,7 @@ TimelineSourceAnchor TimelineChartIndex::sourceAnchor(int cell) const
     const CellRef ref = cellRef(cell);
     const Line& line = m_lines.at(ref.line);
     const TimelineColumnAnchor anchor = cellAnchor(line, ref.cell);
-    return { line.lineNumber, anchor.column, std::max(line.renderLine.startSecond + anchor.second, 0.0) };
+    return { line.lineNumber, anchor.column, cellStartSecond(line, anchor) };
 }
 
 namespace {
@@ -382,8 +382,7 @@ void TimelineChartIndex::buildSourceAnchors()
         const int cells = cellCount(line);
         for (int k = 0; k < cells && sorted; ++k) {
             const TimelineColumnAnchor anchor = cellAnchor(line, k);
-            const TimelineSourceAnchor current { line.lineNumber, anchor.column,
-                std::max(line.renderLine.startSecond + anchor.second, 0.0) };
+            const TimelineSourceAnchor current { line.lineNumber, anchor.column, cellStartSecond(line, anchor) };
             sorted = (m_cellStarts.at(i) == 0 && k == 0) || !anchorBefore(current, previous);
             previous = current;
         }

@@ -2,6 +2,7 @@
 
 #include "timeline/TimelineRenderState.h"
 
+#include <algorithm>
 
 namespace vorlane::timeline {
 
@@ -85,6 +86,12 @@ inline TimelineColumnAnchor cellAnchor(const TimelineIndexLine& line, int k)
     if (k == 0)
         return { 1, 0.0 };
     return { ticks.at(k - 1).column + 1, k < ticks.size() ? ticks.at(k).second : line.tailCellSecond };
+}
+
+// The chart second a cell of the line starts at, never before 0.
+inline double cellStartSecond(const TimelineIndexLine& line, const TimelineColumnAnchor& anchor)
+{
+    return std::max(line.renderLine.startSecond + anchor.second, 0.0);
 }
 
 QDebug operator<<(QDebug debug, const TimelineScanState& state);

@@ -79,8 +79,7 @@ bool extendsToken(QChar c)
 }
 
 // Copies what a line's scan collected into a list of exactly its size.
-template <typename T, qsizetype N>
-QList<T> exactList(const QVarLengthArray<T, N>& items)
+template <typename T, qsizetype N> QList<T> exactList(const QVarLengthArray<T, N>& items)
 {
     return items.isEmpty() ? QList<T>() : QList<T>(items.constBegin(), items.constEnd());
 }

@@ -177,6 +177,35 @@ TEST(PreviewProgressStats, RatesFollowTheAwardedScoresAndWeights)
     EXPECT_NEAR(cache.statsAt(3.0).finaleRate, 102.8571, 0.00005);
 }
 
+TEST(PreviewProgressStats, LongChartsReadTheSameAtEveryJudgedNote)
+{
+    // 200 notes, listed in time order, kinds in turn: the counts and the score
+    // after every judged note, and just before it, are those of the notes so
+    // far, across the stored steps of the running values.
+    QList<TimelineNoteMarker> notes;
+    for (int i = 0; i < 200; ++i) {
+        const double t = 1.0 + 0.125 * i;
+        notes.append(i % 5 == 0 ? breakNote("tap", t) : i % 3 == 0 ? note("touch", t) : note("tap", t));
+    }
+    const PreviewProgressStatsCache cache = cacheOf(notes);
+    ASSERT_EQ(cache.judgedCount(), 200);
+    double score = 0.0;
+    qint32 breaks = 0;
+    for (int i = 0; i < notes.size(); ++i) {
+        const double t = notes.at(i).time;
+        EXPECT_EQ(cache.statsAt(t - 0.01).combo, i) << i;
+        const bool isBreak = notes.at(i).isBreak;
+        score += isBreak ? 2600.0 : 500.0;
+        breaks += isBreak ? 1 : 0;
+        const PreviewProgressStats s = cache.statsAt(t);
+        ASSERT_EQ(s.combo, i + 1) << i;
+        EXPECT_EQ(s.judgedBreak, breaks) << i;
+        EXPECT_EQ(s.judgedTap + s.judgedTouch, i + 1 - breaks) << i;
+        EXPECT_NEAR(s.finaleRate, score / (40 * 2500.0 + 160 * 500.0) * 100.0, 1e-9) << i;
+        EXPECT_EQ(noteStatisticsAt(cache, t).all.judged, i + 1) << i;
+    }
+}
+
 TEST(PreviewProgressStats, RebuildReplacesTheContent)
 {
     PreviewProgressStatsCache cache;

@@ -593,15 +593,15 @@ TEST(PreparedOverlayLists, ReviewMarksKeepEachPlacementOnce)
     breakTap.isBreak = true;
     TimelineNoteMarker star = slide(4.0, 1, 5, "-");
     star.hasStarHead = true;
-    state.notes = { note("tap", 1.0, 1), note("tap", 1.25, 2), hold, note("tap", 2.0, 1), breakTap,
-        touch("C", 3.5), star, note("tap", 6.0, 2) };
+    state.notes = { note("tap", 1.0, 1), note("tap", 1.25, 2), hold, note("tap", 2.0, 1), breakTap, touch("C", 3.5),
+        star, note("tap", 6.0, 2) };
     state.revision = 1;
     PreparedScene scene;
     ASSERT_TRUE(scene.sync(state));
     const auto& options = state.validationOverlayOptions;
-    const QList<NoteShapePrimitive> marks = buildNoteShapePrimitives(state.notes,
-        options.chartReviewSlideJudgeOverlay, options.chartReviewTapJudgeOverlay,
-        options.chartReviewBreakJudgeOverlay, options.chartReviewTouchJudgeOverlay, state.tapJudgeTextDistance);
+    const QList<NoteShapePrimitive> marks = buildNoteShapePrimitives(state.notes, options.chartReviewSlideJudgeOverlay,
+        options.chartReviewTapJudgeOverlay, options.chartReviewBreakJudgeOverlay, options.chartReviewTouchJudgeOverlay,
+        state.tapJudgeTextDistance);
     ASSERT_EQ(marks.size(), 9);
     ASSERT_EQ(scene.reviewMarks.entries.size(), marks.size());
     for (qsizetype i = 0; i < marks.size(); ++i) {

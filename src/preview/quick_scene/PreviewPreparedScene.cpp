@@ -410,9 +410,8 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
     if (m_key.showSlideJudgeOverlay || m_key.showTapJudgeOverlay || m_key.showBreakJudgeOverlay
         || m_key.showTouchJudgeOverlay)
         reviewMarks.entries.reserve(notes.size());
-    visitNoteShapePrimitives(notes, m_key.showSlideJudgeOverlay, m_key.showTapJudgeOverlay,
-        m_key.showBreakJudgeOverlay, m_key.showTouchJudgeOverlay, m_key.tapJudgeTextDistance,
-        [&](const NoteShapePrimitive& mark) {
+    visitNoteShapePrimitives(notes, m_key.showSlideJudgeOverlay, m_key.showTapJudgeOverlay, m_key.showBreakJudgeOverlay,
+        m_key.showTouchJudgeOverlay, m_key.tapJudgeTextDistance, [&](const NoteShapePrimitive& mark) {
             const auto it = placements.constFind(PlacementKey(mark.placement));
             qint32 placement = 0;
             if (it != placements.constEnd()) {
