@@ -142,25 +142,22 @@ void buildAreaIntervals(MuriJudgeState& state, const QString& area)
 {
     if (!state.areaIntervalsBuilt) {
         state.areaIntervalsBuilt = true;
+        const MuriJudgeTimingRows& rows = state.timingRows;
         NormalizedAreas areas;
+        std::vector<qint32> normalized;
+        for (const QString& name : rows.areaNames())
+            normalized.push_back(areas.numberOf(name));
         // Counted first, so that every area's list is allocated once.
-        std::vector<qint32> rowArea(std::size_t(state.timingRows.size()));
-        std::vector<qsizetype> counts;
-        for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
-            task::pollCancellation();
-            const qint32 number = areas.numberOf(state.timingRows.at(i).area());
-            rowArea[std::size_t(i)] = number;
-            if (std::size_t(number) >= counts.size())
-                counts.resize(std::size_t(number) + 1, 0);
-            ++counts[std::size_t(number)];
-        }
+        std::vector<qsizetype> counts(areas.names().size(), 0);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            ++counts[std::size_t(normalized[std::size_t(rows.areaNumber(i))])];
         std::vector<QList<MuriInterval>> spans(counts.size());
         for (std::size_t k = 0; k < spans.size(); ++k)
             spans[k].reserve(counts[k]);
-        for (qsizetype i = 0; i < state.timingRows.size(); ++i) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
             task::pollCancellation();
-            const MuriTimingRow& row = state.timingRows.at(i);
-            spans[std::size_t(rowArea[std::size_t(i)])].append({ row.start, row.end, qint32(i), 0.0 });
+            spans[std::size_t(normalized[std::size_t(rows.areaNumber(i))])].append(
+                { rows.start(i), rows.end(i), qint32(i), 0.0 });
         }
         state.areaSpans.reserve(areas.names().size());
         for (std::size_t k = 0; k < spans.size(); ++k)
@@ -175,7 +172,75 @@ void buildAreaIntervals(MuriJudgeState& state, const QString& area)
 
 } // namespace
 
-void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
+MuriJudgeTimingRows buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const MuriActionIndex* actionIndexByKey,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys)
+{
+    constexpr double frame = 0.016666666666666666;
+    MuriJudgeTimingRows rows(notes, actions, keys);
+    qsizetype bound = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        if (note.kind == u"slide"_s) {
+            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes)
+                bound += pads.size();
+        } else if (note.kind == u"wifi"_s) {
+            bound += note.slide().wifiPadEnterTimes.size();
+        } else {
+            ++bound;
+        }
+    }
+    for (const MuriKeyedIndexes& group : touchGroups)
+        bound += group.indexes.size();
+    for (const MuriJudgeAction& action : actions)
+        bound += action.starHead ? 1 : 0;
+    rows.reserve(bound);
+    std::vector<bool> seen(std::size_t(touchGroups.size()), false);
+    QString builtKey;
+    for (qint32 i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody)
+            continue;
+        if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
+            if (!note.atSlideStart)
+                rows.appendNoteRow(i, noteAreaName(note), note.time, padReleaseTime(note));
+        } else if (note.kind == u"touch"_s) {
+            const QString& key = keys ? keys->at(i) : (builtKey = noteIdentityKey(note));
+            const qint32 action = actionIndexByKey ? actionIndexByKey->value(key, -1) : -1;
+            const qint32 g = (groupByAction && action >= 0) ? groupByAction->value(action, -1) : -1;
+            if (g >= 0) {
+                if (g >= touchGroups.size() || seen[std::size_t(g)])
+                    continue;
+                seen[std::size_t(g)] = true;
+                const MuriKeyedIndexes& group = touchGroups.at(g);
+                if (group.allTimingFlagA)
+                    continue;
+                for (qint32 member : group.indexes) {
+                    task::pollCancellation();
+                    if (member < 0 || member >= actions.size())
+                        continue;
+                    rows.appendActionRow(member, actions.at(member).area(), group.time, group.time + frame);
+                }
+            } else if (!note.nearSlidePath) {
+                rows.appendNoteRow(i, noteAreaName(note), note.time, padReleaseTime(note));
+            }
+        } else if (note.kind == u"touch_hold"_s) {
+            rows.appendNoteRow(i, noteAreaName(note), note.time, padReleaseTime(note));
+        } else if (note.kind == u"slide"_s || note.kind == u"wifi"_s) {
+            forEachPadSpan(note, [&](const QString& area, double from, double to) { rows.appendNoteRow(i, area, from, to); });
+        }
+    }
+    for (qint32 a = 0; a < actions.size(); ++a) {
+        task::pollCancellation();
+        const MuriJudgeAction& action = actions.at(a);
+        if (action.starHead)
+            rows.appendActionRow(a, action.area(), action.time, action.releaseTime);
+    }
+    return rows;
+}
+
+void findHoldingNoteSource(const MuriJudgeTimingRows& timingRows,
     const QHash<QString, MuriIntervalIndex>& areaIntervals, const MuriNoteRefs& noteRefs,
     const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t)
 {
@@ -190,38 +255,39 @@ void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
         task::pollCancellation();
         return a < b;
     });
-    const MuriTimingRow* best = nullptr;
+    const MuriJudgeTimingRows& rows = timingRows;
+    qint32 best = -1;
     for (qint32 i : std::as_const(hits)) {
         task::pollCancellation();
-        const MuriTimingRow& row = timingRows.at(i);
-        if (row.noteKey() == actionKey || t + 1e-6 < row.start || t > row.end + 1e-6)
+        if (t + 1e-6 < rows.start(i) || t > rows.end(i) + 1e-6 || rows.noteKey(i) == actionKey)
             continue;
-        if (!best) {
-            best = &row;
+        if (best < 0) {
+            best = i;
             continue;
         }
-        const bool rowSlide = isSlideKind(row.kind());
-        const bool bestSlide = isSlideKind(best->kind());
+        const bool rowSlide = isSlideKind(rows.kind(i));
+        const bool bestSlide = isSlideKind(rows.kind(best));
         if (rowSlide != bestSlide) {
             if (rowSlide)
-                best = &row;
+                best = i;
             continue;
         }
-        if (row.start + 1e-6 < best->start) {
-            best = &row;
-        } else if (std::abs(row.start - best->start) <= 1e-6
-            && noteRefs.value(row.noteKey()).seq > noteRefs.value(best->noteKey()).seq) {
-            best = &row;
+        if (rows.start(i) + 1e-6 < rows.start(best)) {
+            best = i;
+        } else if (std::abs(rows.start(i) - rows.start(best)) <= 1e-6
+            && noteRefs.value(rows.noteKey(i)).seq > noteRefs.value(rows.noteKey(best)).seq) {
+            best = i;
         }
     }
-    if (!best)
+    if (best < 0)
         return;
-    const std::optional<NoteRef> ref = noteRefs.find(best->noteKey());
-    source.area = trimmedUpper(best->area());
-    source.tick = tickFits(best->start) ? tickAtOrAfter(best->start) : 0;
-    source.time = best->start;
-    source.noteKey = best->noteKey();
-    source.kind = best->kind();
+    const QString bestKey = rows.noteKey(best);
+    const std::optional<NoteRef> ref = noteRefs.find(bestKey);
+    source.area = trimmedUpper(rows.area(best));
+    source.tick = tickFits(rows.start(best)) ? tickAtOrAfter(rows.start(best)) : 0;
+    source.time = rows.start(best);
+    source.noteKey = bestKey;
+    source.kind = rows.kind(best);
     source.seq = ref ? ref->seq : -1;
     source.line = ref ? ref->line : 1;
     source.column = ref ? ref->column : 1;

@@ -33,7 +33,7 @@ struct MuriJudgeState {
     QList<MuriKeyedIndexes> touchGroups;
     QHash<qint32, qint32> groupByAction;
     QList<MuriJudgeUnit> judgeOrder;
-    QList<MuriTimingRow> timingRows;
+    MuriJudgeTimingRows timingRows;
     QHash<QString, MuriIntervalIndex> areaIntervals; // an area's on its first use
     QHash<QString, QList<MuriInterval>> areaSpans; // the areas not yet in areaIntervals
     bool areaIntervalsBuilt = false;
@@ -77,9 +77,15 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 // The note holding `area` at time t other than the action itself, preferring
 // slides and wifis, then the earliest start, then the greatest seq; fills
 // `source` when there is one.
-void findHoldingNoteSource(const QList<MuriTimingRow>& timingRows,
+void findHoldingNoteSource(const MuriJudgeTimingRows& timingRows,
     const QHash<QString, MuriIntervalIndex>& areaIntervals, const MuriNoteRefs& noteRefs,
     const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t);
+// The judge simulation's timing rows: grouped touches once at their group's
+// time, star heads from their actions.
+MuriJudgeTimingRows buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const MuriActionIndex* actionIndexByKey,
+    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction,
+    const QList<QString>* keys = nullptr);
 // Early judges and same-position overlaps of the actions judged outside their window.
 void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings);
 

@@ -27,17 +27,24 @@ const QString& stageAreaLiteral(const QString& area)
     return code != 0 && rowName(code).size() <= 2 ? rowName(code) : area;
 }
 
-// One row per pad-enter record, from its entry to the next one's, the last
+// One span per pad-enter record, from its entry to the next one's, the last
 // until one frame after the movement ends.
-void appendPadRows(QList<MuriTimingRow>* rows, const QList<SlidePadEnterTime>& pads, const QString& noteKey,
-    const QString& kind, double s, double d)
+template <typename Span>
+void padSpans(const QList<SlidePadEnterTime>& pads, double s, double d, Span&& span)
 {
     for (qsizetype p = 0; p < pads.size(); ++p) {
         task::pollCancellation();
         const double from = pads.at(p).t * d + s;
         const double to = p + 1 < pads.size() ? pads.at(p + 1).t * d + s : s + d + frame;
-        appendTimingRow(rows, pads.at(p).area, noteKey, kind, from, to);
+        span(pads.at(p).area, from, to);
     }
+}
+
+// How many segments of a slide have their start, duration, pads and samples.
+qsizetype slideSegmentCount(const TimelineSlidePath& path)
+{
+    return std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(), path.segmentPadEnterTimes.size(),
+        path.segmentSamplePoints.size() });
 }
 
 } // namespace
@@ -96,6 +103,19 @@ void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QStr
     rows->append({ area, start, std::max(start, end), noteKey, kind });
 }
 
+void forEachPadSpan(const TimelineNoteMarker& note, const std::function<void(const QString&, double, double)>& span)
+{
+    const TimelineSlidePath& path = note.slide();
+    if (note.kind == u"wifi"_s) {
+        padSpans(path.wifiPadEnterTimes, note.slideStartTime, std::max(0.0, note.endTime - note.slideStartTime), span);
+        return;
+    }
+    const qsizetype n = slideSegmentCount(path);
+    for (qsizetype i = 0; i < n; ++i)
+        padSpans(path.segmentPadEnterTimes.at(i), path.segmentStartTimes.at(i),
+            std::max(0.0, path.segmentDurations.at(i)), span);
+}
+
 void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
     const MuriHandPathPoints& points, double start, double end, double radius)
 {
@@ -107,33 +127,38 @@ void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, con
 void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
     QList<MuriHandPathRow>* handPathRows, double radius, internal::HandPathPoints* paths)
 {
+    if (timingRows) {
+        forEachPadSpan(note, [&](const QString& area, double from, double to) {
+            appendTimingRow(timingRows, area, noteKey, note.kind, from, to);
+        });
+    }
+    if (!handPathRows)
+        return;
     internal::HandPathPoints ownPaths;
     internal::HandPathPoints& points = paths ? *paths : ownPaths;
     const TimelineSlidePath& path = note.slide();
-    const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
-        path.segmentPadEnterTimes.size(), path.segmentSamplePoints.size() });
+    const qsizetype n = slideSegmentCount(path);
     for (qsizetype i = 0; i < n; ++i) {
         task::pollCancellation();
         const double s = path.segmentStartTimes.at(i);
         const double d = std::max(0.0, path.segmentDurations.at(i));
-        appendPadRows(timingRows, path.segmentPadEnterTimes.at(i), noteKey, note.kind, s, d);
-        if (handPathRows) {
-            const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
-            appendHandPathRow(
-                handPathRows, noteKey, note.kind, points.of(path.segmentSamplePoints.at(i)), s, s + d + h, radius);
-        }
+        const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
+        appendHandPathRow(
+            handPathRows, noteKey, note.kind, points.of(path.segmentSamplePoints.at(i)), s, s + d + h, radius);
     }
 }
 
 void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
     QList<MuriHandPathRow>* handPathRows, internal::HandPathPoints* paths)
 {
-    const TimelineSlidePath& path = note.slide();
-    const double s = note.slideStartTime;
-    const double d = std::max(0.0, note.endTime - note.slideStartTime);
-    appendPadRows(timingRows, path.wifiPadEnterTimes, noteKey, note.kind, s, d);
+    if (timingRows) {
+        forEachPadSpan(note, [&](const QString& area, double from, double to) {
+            appendTimingRow(timingRows, area, noteKey, note.kind, from, to);
+        });
+    }
     if (!handPathRows)
         return;
+    const TimelineSlidePath& path = note.slide();
     const QList<QList<QPointF>>& real = wifiRealPathSamples(path.shapeKey);
     const QList<QList<QPointF>>& lanes = real.isEmpty() ? path.laneSamplePoints : real;
     if (lanes.isEmpty())
@@ -198,75 +223,6 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
             appendWifiTimingRows(note, key, timingRows, handPathRows, &paths);
         }
     }
-}
-
-QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
-    const QList<MuriJudgeAction>& actions, const MuriActionIndex* actionIndexByKey,
-    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction,
-    const QList<QString>* keys)
-{
-    QList<MuriTimingRow> rows;
-    qsizetype bound = 0;
-    for (const TimelineNoteMarker& note : notes) {
-        if (note.kind == u"slide"_s) {
-            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes)
-                bound += pads.size();
-        } else if (note.kind == u"wifi"_s) {
-            bound += note.slide().wifiPadEnterTimes.size();
-        } else {
-            ++bound;
-        }
-    }
-    for (const MuriKeyedIndexes& group : touchGroups)
-        bound += group.indexes.size();
-    for (const MuriJudgeAction& action : actions)
-        bound += action.starHead ? 1 : 0;
-    rows.reserve(bound);
-    QList<bool> seen(touchGroups.size(), false);
-    QString builtKey;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody)
-            continue;
-        const QString& key = keys ? keys->at(i) : (builtKey = noteIdentityKey(note));
-        if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
-            if (!note.atSlideStart)
-                appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
-        } else if (note.kind == u"touch"_s) {
-            const qint32 action = actionIndexByKey ? actionIndexByKey->value(key, -1) : -1;
-            const qint32 g = (groupByAction && action >= 0) ? groupByAction->value(action, -1) : -1;
-            if (g >= 0) {
-                if (g >= touchGroups.size() || seen.at(g))
-                    continue;
-                seen[g] = true;
-                const MuriKeyedIndexes& group = touchGroups.at(g);
-                if (group.allTimingFlagA)
-                    continue;
-                for (qint32 member : group.indexes) {
-                    task::pollCancellation();
-                    if (member < 0 || member >= actions.size())
-                        continue;
-                    const MuriJudgeAction& a = actions.at(member);
-                    appendTimingRow(&rows, a.area(), a.key, a.kind(), group.time, group.time + frame);
-                }
-            } else if (!note.nearSlidePath) {
-                appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
-            }
-        } else if (note.kind == u"touch_hold"_s) {
-            appendTimingRow(&rows, noteAreaName(note), key, note.kind, note.time, padReleaseTime(note));
-        } else if (note.kind == u"slide"_s) {
-            appendSlideTimingRows(note, key, &rows, nullptr, 0.0);
-        } else if (note.kind == u"wifi"_s) {
-            appendWifiTimingRows(note, key, &rows, nullptr);
-        }
-    }
-    for (const MuriJudgeAction& action : actions) {
-        task::pollCancellation();
-        if (action.starHead)
-            appendTimingRow(&rows, action.area(), action.key, action.kind(), action.time, action.releaseTime);
-    }
-    return rows;
 }
 
 } // namespace vorlane::muri

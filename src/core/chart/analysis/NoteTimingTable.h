@@ -9,6 +9,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 namespace vorlane::muri {
 
 namespace internal {
@@ -24,6 +26,9 @@ void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QStr
     double start, double end);
 void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
     const MuriHandPathPoints& points, double start, double end, double radius);
+// A slide's or wifi's pad spans in row order, as its timing rows hold them:
+// `span(area, from, to)` per pad-enter record.
+void forEachPadSpan(const TimelineNoteMarker& note, const std::function<void(const QString&, double, double)>& span);
 // A slide's pad rows per segment and one hand path per segment. `paths`,
 // when given, holds the hand paths of the analysis.
 void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
@@ -35,12 +40,5 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey
 // When each prepared note keeps which area pressed and where the hand is.
 void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,
     QList<MuriHandPathRow>* handPathRows, double radius, const QList<QString>* keys = nullptr);
-
-// The judge simulation's timing rows: grouped touches once at their group's
-// time, star heads from their actions.
-QList<MuriTimingRow> buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
-    const QList<MuriJudgeAction>& actions, const MuriActionIndex* actionIndexByKey,
-    const QList<MuriKeyedIndexes>& touchGroups, const QHash<qint32, qint32>* groupByAction,
-    const QList<QString>* keys = nullptr);
 
 } // namespace vorlane::muri

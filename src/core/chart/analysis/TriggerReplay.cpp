@@ -73,45 +73,50 @@ struct PadSpan {
     qint64 endTick = 0;
 };
 
-std::vector<PadSpan> padSpans(const QList<MuriTimingRow>& rows, internal::AreaNumbers* areas = nullptr)
+std::vector<PadSpan> padSpans(const MuriJudgeTimingRows& rows, internal::AreaNumbers* areas = nullptr)
 {
+    // The rows' area numbers as the caller's.
+    std::vector<qint32> areaOf;
+    if (areas) {
+        for (const QString& name : rows.areaNames())
+            areaOf.push_back(areas->numberOf(name));
+    }
     std::vector<PadSpan> spans;
     spans.reserve(std::size_t(rows.size()));
     for (qint32 r = 0; r < rows.size(); ++r) {
         task::pollCancellation();
-        const MuriTimingRow& row = rows.at(r);
+        const double start = rows.start(r);
+        const double end = rows.end(r);
         // Rows starting beyond the judge clock give no trigger; later ends are cut.
-        if (row.area().isEmpty() || !tickFits(row.start) || std::isnan(row.end))
+        if (!tickFits(start) || std::isnan(end))
             continue;
-        const qint64 startTick = tickAtOrAfter(row.start);
-        const qint64 endTick = tickAtOrAfter(std::min(row.end, latestJudgeSeconds)) - 1;
-        spans.push_back({ r, areas ? areas->numberOf(row.area()) : -1, startTick, std::max(startTick, endTick) });
+        const qint64 startTick = tickAtOrAfter(start);
+        const qint64 endTick = tickAtOrAfter(std::min(end, latestJudgeSeconds)) - 1;
+        spans.push_back({ r, areas ? areaOf[std::size_t(rows.areaNumber(r))] : -1, startTick,
+            std::max(startTick, endTick) });
     }
     return spans;
 }
 
 // The note entries of rows' keys; a slide's rows follow each other, so the
-// last key's entry is mostly the one wanted.
+// last row's entry is mostly the one wanted.
 class RowRefs {
 public:
-    explicit RowRefs(const MuriNoteRefs& noteRefs) : m_noteRefs(noteRefs) { }
+    RowRefs(const MuriJudgeTimingRows& rows, const MuriNoteRefs& noteRefs) : m_rows(rows), m_noteRefs(noteRefs) { }
 
-    const NoteRef& of(const MuriTimingRow& row)
+    const NoteRef& of(qint32 row)
     {
-        // The rows of one note mostly share its key's text, so the pointers are compared first.
-        const bool sameKey = m_lastKey
-            && ((m_lastKey->constData() == row.noteKey().constData() && m_lastKey->size() == row.noteKey().size())
-                || *m_lastKey == row.noteKey());
-        if (!sameKey) {
-            m_ref = m_noteRefs.value(row.noteKey());
-            m_lastKey = &row.noteKey();
+        if (m_last < 0 || !m_rows.sameSource(m_last, row)) {
+            m_ref = m_noteRefs.value(m_rows.noteKey(row));
+            m_last = row;
         }
         return m_ref;
     }
 
 private:
+    const MuriJudgeTimingRows& m_rows;
     const MuriNoteRefs& m_noteRefs;
-    const QString* m_lastKey = nullptr;
+    qint32 m_last = -1;
     NoteRef m_ref;
 };
 
@@ -137,17 +142,53 @@ double slideHeadTriggerTime(const TimelineNoteMarker& note)
     return note.slideStartTime + d;
 }
 
-QList<MuriPadOccupancy> buildPadOccupancies(const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs)
+MuriJudgeTimingRows::MuriJudgeTimingRows(
+    const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions, const QList<QString>* keys)
+    : m_notes(&notes)
+    , m_actions(&actions)
+    , m_keys(keys)
+{
+}
+
+void MuriJudgeTimingRows::append(qint32 source, const QString& area, double start, double end)
+{
+    if (area.isEmpty() || end + 1e-6 < start)
+        return;
+    m_rows.push_back({ start, std::max(start, end), source, m_areas.numberOf(area) });
+}
+
+void MuriJudgeTimingRows::appendNoteRow(qint32 note, const QString& area, double start, double end)
+{
+    append(note, area, start, end);
+}
+
+void MuriJudgeTimingRows::appendActionRow(qint32 action, const QString& area, double start, double end)
+{
+    append(-1 - action, area, start, end);
+}
+
+QString MuriJudgeTimingRows::noteKey(qsizetype r) const
+{
+    const qint32 source = m_rows[std::size_t(r)].source;
+    return source >= 0 ? noteIdentityKeyAt(*m_notes, m_keys, source) : m_actions->at(-1 - source).key;
+}
+
+const QString& MuriJudgeTimingRows::kind(qsizetype r) const
+{
+    const qint32 source = m_rows[std::size_t(r)].source;
+    return source >= 0 ? m_notes->at(source).kind : m_actions->at(-1 - source).kind();
+}
+
+QList<MuriPadOccupancy> buildPadOccupancies(const MuriJudgeTimingRows& rows, const MuriNoteRefs& noteRefs)
 {
     const std::vector<PadSpan> spans = padSpans(rows);
-    RowRefs refs(noteRefs);
+    RowRefs refs(rows, noteRefs);
     QList<MuriPadOccupancy> records;
     records.reserve(qsizetype(spans.size()));
     for (const PadSpan& span : spans) {
-        const MuriTimingRow& row = rows.at(span.row);
-        const NoteRef& ref = refs.of(row);
-        records.append(
-            { row.area(), span.startTick, span.endTick, row.noteKey(), row.kind(), ref.seq, ref.line, ref.column });
+        const NoteRef& ref = refs.of(span.row);
+        records.append({ rows.area(span.row), span.startTick, span.endTick, rows.noteKey(span.row),
+            rows.kind(span.row), ref.seq, ref.line, ref.column });
     }
     return records;
 }
@@ -185,7 +226,7 @@ struct TriggerWrites {
     const MuriNoteRefs* noteRefs = nullptr;
 };
 
-TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows,
     const MuriNoteRefs& noteRefs, const QList<QString>* keys)
 {
     using Write = TriggerWrite;
@@ -232,7 +273,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
             byArea[std::size_t(fill[std::size_t(spans[std::size_t(r)].area)]++)] = r;
     }
     // A span's seq is needed only where spans start together on a free area.
-    const auto spanSeq = [&](qint32 r) { return noteRefs.value(rows.at(spans[std::size_t(r)].row).noteKey()).seq; };
+    const auto spanSeq = [&](qint32 r) { return noteRefs.value(rows.noteKey(spans[std::size_t(r)].row)).seq; };
     // Per area, its spans by start tick and then span: the area goes from
     // free to pressed at a start beyond every earlier span's tick after its
     // last (a span ending just before another starts keeps it pressed), and
@@ -323,7 +364,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
 }
 
 MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& write,
-    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const QList<QString>* keys)
+    const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows, const QList<QString>* keys)
 {
     MuriTriggerEvent event;
     event.area = found.areaNames.at(write.area);
@@ -331,11 +372,10 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
     event.time = tickToSeconds(write.tick);
     event.seq = write.seq;
     if (write.type == Pad) {
-        const MuriTimingRow& row = rows.at(write.source);
-        const NoteRef ref = found.noteRefs->value(row.noteKey());
+        event.noteKey = rows.noteKey(write.source);
+        const NoteRef ref = found.noteRefs->value(event.noteKey);
         event.seq = ref.seq;
-        event.noteKey = row.noteKey();
-        event.kind = row.kind();
+        event.kind = rows.kind(write.source);
         event.line = ref.line;
         event.column = ref.column;
     } else {
@@ -351,7 +391,7 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
 
 } // namespace
 
-MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows,
     const MuriNoteRefs& noteRefs, const QList<QString>* keys)
 {
     const TriggerWrites found = collectTriggerWrites(notes, rows, noteRefs, keys);
@@ -801,12 +841,12 @@ QList<MuriActionJudgement> replayTriggers(const QList<MuriJudgeAction>& actions,
 struct MuriChartReplay::Triggers {
     TriggerWrites found;
     const QList<TimelineNoteMarker>& notes;
-    const QList<MuriTimingRow>& rows;
+    const MuriJudgeTimingRows& rows;
     const QList<QString>* keys;
 };
 
 MuriChartReplay::MuriChartReplay(const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+    const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows,
     const MuriNoteRefs& noteRefs, const QList<QString>* keys)
     : m_actions(actions)
     , m_triggers(std::make_unique<Triggers>(Triggers { collectTriggerWrites(notes, rows, noteRefs, keys), notes, rows, keys }))
@@ -842,7 +882,7 @@ MuriTriggerEvent MuriChartReplay::judgedBy(qint32 action) const
 
 QList<MuriActionJudgement> replayChartTriggers(const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order,
-    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs,
+    const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows, const MuriNoteRefs& noteRefs,
     const QList<QString>* keys)
 {
     const MuriChartReplay replay(actions, touchGroups, order, notes, rows, noteRefs, keys);

@@ -2,6 +2,7 @@
 
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/MuriAnalysisResult.h"
+#include "core/chart/analysis/internal/AreaNumbers.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 
 #include <QHash>
@@ -22,6 +23,57 @@ struct MuriTriggerTimeline {
 
     // The triggers of one tick, in area order; empty when there are none.
     QList<MuriTriggerEvent> at(qint64 tick) const;
+};
+
+// The judge simulation's timing rows: when a note keeps an area pressed. A
+// row names its area by number and its note by index, into the prepared
+// notes or, for a touch group's member and a star head, into the actions; its
+// key and kind are that note's or action's.
+class MuriJudgeTimingRows {
+public:
+    MuriJudgeTimingRows() = default;
+    // The lists must outlive the rows unchanged; `keys`, when given, holds the
+    // notes' identity keys.
+    MuriJudgeTimingRows(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,
+        const QList<QString>* keys = nullptr);
+
+    // Append when the area is not empty and the span does not end before it
+    // starts; the end is raised to the start.
+    void appendNoteRow(qint32 note, const QString& area, double start, double end);
+    void appendActionRow(qint32 action, const QString& area, double start, double end);
+    void reserve(qsizetype rows) { m_rows.reserve(std::size_t(rows)); }
+    void squeeze() { m_rows.shrink_to_fit(); }
+
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    double start(qsizetype r) const { return m_rows[std::size_t(r)].start; }
+    double end(qsizetype r) const { return m_rows[std::size_t(r)].end; }
+    // Numbers into areaNames().
+    qint32 areaNumber(qsizetype r) const { return m_rows[std::size_t(r)].area; }
+    const QString& area(qsizetype r) const { return m_areas.names().at(areaNumber(r)); }
+    const QList<QString>& areaNames() const { return m_areas.names(); }
+    QString noteKey(qsizetype r) const;
+    const QString& kind(qsizetype r) const;
+    // Whether two rows belong to the same note or action.
+    bool sameSource(qsizetype a, qsizetype b) const
+    {
+        return m_rows[std::size_t(a)].source == m_rows[std::size_t(b)].source;
+    }
+
+private:
+    struct Row {
+        double start;
+        double end;
+        qint32 source; // a note index, or -1 - an action index
+        qint32 area;
+    };
+    void append(qint32 source, const QString& area, double start, double end);
+
+    std::vector<Row> m_rows;
+    internal::AreaNumbers m_areas;
+    const QList<TimelineNoteMarker>* m_notes = nullptr;
+    const QList<MuriJudgeAction>* m_actions = nullptr;
+    const QList<QString>* m_keys = nullptr;
 };
 
 // A timing row as judge ticks: the first and last occupied tick.
@@ -48,11 +100,10 @@ struct MuriJudgeUnit {
 // When a slide's or wifi's star head triggers its start button: when the star
 // enters its first pad, at most 50 ms after the movement starts; NaN without one.
 double slideHeadTriggerTime(const TimelineNoteMarker& note);
-QList<MuriPadOccupancy> buildPadOccupancies(
-    const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs);
+QList<MuriPadOccupancy> buildPadOccupancies(const MuriJudgeTimingRows& rows, const MuriNoteRefs& noteRefs);
 // Slide-head, slide-start and pad triggers (one per free-to-pressed change of
 // an area). Notes and rows whose ticks do not fit the clock give none.
-MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+MuriTriggerTimeline buildTriggerTimeline(const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows,
     const MuriNoteRefs& noteRefs, const QList<QString>* keys = nullptr);
 
 // Comma slots in order of their first note; in a slot the button-like actions
@@ -75,7 +126,7 @@ class MuriChartReplay {
 public:
     // Everything given must outlive the replay unchanged.
     MuriChartReplay(const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-        const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows,
+        const QList<MuriJudgeUnit>& order, const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows,
         const MuriNoteRefs& noteRefs, const QList<QString>* keys = nullptr);
     ~MuriChartReplay();
     MuriChartReplay(const MuriChartReplay&) = delete;
@@ -97,7 +148,7 @@ private:
 // building a trigger's texts only when it judges an action.
 QList<MuriActionJudgement> replayChartTriggers(const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order,
-    const QList<TimelineNoteMarker>& notes, const QList<MuriTimingRow>& rows, const MuriNoteRefs& noteRefs,
+    const QList<TimelineNoteMarker>& notes, const MuriJudgeTimingRows& rows, const MuriNoteRefs& noteRefs,
     const QList<QString>* keys = nullptr);
 
 } // namespace vorlane::muri

@@ -215,9 +215,20 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
     EXPECT_TRUE(std::isnan(muri::slideHeadTriggerTime(slide)));
 
     // A pad triggers once per change from free to pressed.
-    const QList<muri::MuriTimingRow> rows { { u"A1"_s, 1.0, 1.2, u"a"_s, u"hold"_s },
-        { u"A1"_s, 1.1, 1.5, u"b"_s, u"hold"_s }, { u"A1"_s, 2.0, 2.0, u"c"_s, u"tap"_s },
-        { u"A1"_s, 2.0 + 1.0 / 180.0, 2.1, u"d"_s, u"tap"_s }, { QString(), 3.0, 3.1, u"e"_s, u"tap"_s } };
+    QList<TimelineNoteMarker> pressing(5);
+    for (qsizetype k = 0; k < pressing.size(); ++k)
+        pressing[k].kind = k < 2 ? u"hold"_s : u"tap"_s;
+    const QList<QString> pressingKeys { u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s };
+    const QList<muri::MuriJudgeAction> noActions;
+    muri::MuriJudgeTimingRows rows(pressing, noActions, &pressingKeys);
+    rows.appendNoteRow(0, u"A1"_s, 1.0, 1.2);
+    rows.appendNoteRow(1, u"A1"_s, 1.1, 1.5);
+    rows.appendNoteRow(2, u"A1"_s, 2.0, 2.0);
+    rows.appendNoteRow(3, u"A1"_s, 2.0 + 1.0 / 180.0, 2.1);
+    rows.appendNoteRow(4, QString(), 3.0, 3.1); // no area: no row
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.noteKey(3), u"d"_s);
+    EXPECT_EQ(rows.kind(3), u"tap"_s);
     const QList<muri::MuriPadOccupancy> occupancy = muri::buildPadOccupancies(rows, {});
     ASSERT_EQ(occupancy.size(), 4);
     EXPECT_EQ(occupancy.at(0).startTick, 180);
@@ -247,7 +258,7 @@ TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
         const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
         ASSERT_FALSE(set.actions.isEmpty());
         const QList<muri::MuriJudgeUnit> order = muri::buildJudgeOrder(set.actions, set.touchGroups, &set.groupByAction);
-        const QList<muri::MuriTimingRow> rows = muri::buildJudgeTimingRows(
+        const muri::MuriJudgeTimingRows rows = muri::buildJudgeTimingRows(
             notes, set.actions, &set.actionIndexByKey, set.touchGroups, &set.groupByAction, &keys);
         const QList<muri::MuriActionJudgement> viaTimeline = muri::replayTriggers(
             set.actions, set.touchGroups, order, muri::buildTriggerTimeline(notes, rows, set.noteRefs, &keys));
