@@ -208,15 +208,16 @@ namespace {
 // Every write to a tick and area, in the order the passes make them (the
 // slide heads, the slide starts, then the pads); the last write wins,
 // except that a slide-start write yields to a stored trigger with a
-// greater seq. Writes carry numbers only; the kept ones become events.
+// greater seq. Writes carry numbers only; the kept ones become events, and
+// a write's seq is looked up when a fold or its event needs it.
 enum TriggerSource : quint8 { SlideHead, SlideStart, Pad };
 struct TriggerWrite {
     qint64 tick;
-    qint32 area;
-    qint32 seq; // -1 for a pad: looked up when its event is built
     qint32 source; // note index, or timing row index for a pad
-    TriggerSource type;
+    quint32 area : 30;
+    quint32 type : 2; // a TriggerSource
 };
+static_assert(sizeof(TriggerWrite) == 16);
 
 // The kept triggers as numbers, by tick and then area name, with the area
 // names that turn one into an event.
@@ -248,11 +249,10 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         const bool start = slideStartInSpan(note) && tickFits(note.slideStartTime);
         if (!head && !start)
             continue;
-        const qint32 seq = noteRefs.value(noteIdentityKeyAt(notes, keys, i)).seq;
         if (head)
-            writes.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, area, seq, i, SlideHead });
+            writes.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, i, quint32(area), SlideHead });
         if (start)
-            starts.push_back({ tickAtOrAfter(note.slideStartTime), area, seq, i, SlideStart });
+            starts.push_back({ tickAtOrAfter(note.slideStartTime), i, quint32(area), SlideStart });
     }
     writes.insert(writes.end(), starts.begin(), starts.end());
     std::vector<Write>().swap(starts);
@@ -311,7 +311,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
                     }
                 }
             }
-            writes.push_back({ tick, area, -1, spans[std::size_t(best)].row, Pad });
+            writes.push_back({ tick, spans[std::size_t(best)].row, quint32(area), Pad });
         }
     }
     // The writes name their rows; what found them goes before the sort.
@@ -346,12 +346,16 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         std::vector<SortKey>().swap(sortKeys);
         internal::applyOrder(writes, order);
     }
+    // A pad's write counts as seq -1 here.
+    const auto writeSeq = [&](const Write& write) {
+        return write.type == Pad ? -1 : noteRefs.value(noteIdentityKeyAt(notes, keys, write.source)).seq;
+    };
     std::size_t kept = 0;
     for (std::size_t w = 0; w < writes.size(); ++w) {
         task::pollCancellation();
         const Write& write = writes[w];
         if (kept > 0 && writes[kept - 1].tick == write.tick && writes[kept - 1].area == write.area) {
-            if (write.type == SlideStart && writes[kept - 1].seq > write.seq)
+            if (write.type == SlideStart && writeSeq(writes[kept - 1]) > writeSeq(write))
                 continue;
             writes[kept - 1] = write;
         } else {
@@ -370,7 +374,6 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
     event.area = found.areaNames.at(write.area);
     event.tick = write.tick;
     event.time = tickToSeconds(write.tick);
-    event.seq = write.seq;
     if (write.type == Pad) {
         event.noteKey = rows.noteKey(write.source);
         const NoteRef ref = found.noteRefs->value(event.noteKey);
@@ -381,6 +384,7 @@ MuriTriggerEvent triggerEvent(const TriggerWrites& found, const TriggerWrite& wr
     } else {
         const TimelineNoteMarker& note = notes.at(write.source);
         event.noteKey = noteIdentityKeyAt(notes, keys, write.source);
+        event.seq = found.noteRefs->value(event.noteKey).seq;
         event.kind = note.kind;
         event.line = note.sourceLine;
         event.column = note.sourceColumn;
@@ -594,7 +598,7 @@ void markJudged(Judged& judged, const Timed& action, double x)
 {
     judged.judgeTime = x;
     judged.judged = true;
-    judged.outsideWindow = std::abs(x - action.time) > action.window + 1e-6;
+    judged.outsideWindow = std::abs(x - action.time) > action.window() + 1e-6;
 }
 
 template <typename Judged, typename Timed>
@@ -628,93 +632,118 @@ MuriTriggerEvent ownTrigger(const MuriJudgeAction& action, double x)
 namespace {
 
 // The times an action is judged by, copied out of the action so that the
-// replay's loops read a small flat array.
+// replay's loops read a small flat array; the window is read from the action
+// when it is judged.
 struct ActionTiming {
     double time;
     double tolerance;
-    double window;
     qint32 area; // among the actions' areas
+    bool fits; // whether its times fit the judge clock; otherwise never activated
+};
+
+// A run of action or area numbers.
+struct NumberSpan {
+    const qint32* first = nullptr;
+    const qint32* last = nullptr;
+    const qint32* begin() const { return first; }
+    const qint32* end() const { return last; }
 };
 
 // The trigger replay over `eventCount` triggers in tick order: `eventTick(e)`
-// gives a trigger's tick and `eventAreas(areaIds)` every trigger's area
-// number among the actions' areas (-1 for none). The actions stay as they
-// are; every outcome starts unjudged.
+// gives a trigger's tick, and `eventAreas(areaIds)` a function giving a
+// trigger's area number among the actions' areas (-1 for none). The actions
+// stay as they are; every outcome starts unjudged.
 template <typename EventTick, typename EventAreas>
 std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions,
     const QList<MuriKeyedIndexes>& touchGroups, const QList<MuriJudgeUnit>& order, qsizetype eventCount,
     EventTick eventTick, EventAreas eventAreas)
 {
     const std::size_t actionCount = std::size_t(actions.size());
-    std::vector<MuriJudgeOutcome> outcomes;
-    outcomes.reserve(actionCount);
+    std::vector<MuriJudgeOutcome> outcomes(actionCount);
     // Areas as small numbers: the ones the actions press, then -1 for any other.
     internal::AreaNumbers areaIds;
     std::vector<ActionTiming> timing(actionCount);
-    // Actions whose times do not fit the judge clock are never activated.
-    std::vector<bool> fits(actionCount);
-    std::vector<qint64> ticks;
-    ticks.reserve(std::size_t(eventCount) + actionCount);
-    for (qsizetype e = 0; e < eventCount; ++e)
-        ticks.push_back(eventTick(e));
-    // The events come by tick already, so only the deadlines need sorting.
-    const std::size_t eventTicks = ticks.size();
+    // The deadlines to visit besides the trigger ticks, in order.
+    std::vector<qint64> deadlines;
+    deadlines.reserve(actionCount);
     for (std::size_t i = 0; i < actionCount; ++i) {
         task::pollCancellation();
         const MuriJudgeAction& action = actions.at(qsizetype(i));
-        outcomes.emplace_back();
-        timing[i] = { action.time, action.tolerance, action.window(), areaIds.numberOf(action.area()) };
-        fits[i] = tickFits(action.time) && tickFits(action.time + action.tolerance);
-        if (fits[i])
-            ticks.push_back(action.deadlineTick());
+        const bool fits = tickFits(action.time) && tickFits(action.time + action.tolerance);
+        timing[i] = { action.time, action.tolerance, areaIds.numberOf(action.area()), fits };
+        if (fits)
+            deadlines.push_back(action.deadlineTick());
     }
-    std::sort(ticks.begin() + qsizetype(eventTicks), ticks.end());
-    std::inplace_merge(ticks.begin(), ticks.begin() + qsizetype(eventTicks), ticks.end());
-    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
-    const std::vector<qint32> eventArea = eventAreas(std::as_const(areaIds));
+    if (!std::is_sorted(deadlines.begin(), deadlines.end()))
+        sortPolling(deadlines, std::less<qint64>());
+    deadlines.erase(std::unique(deadlines.begin(), deadlines.end()), deadlines.end());
+    const auto eventArea = eventAreas(std::as_const(areaIds));
 
-    // Per unit in judge order, its member actions and their distinct areas,
-    // as ranges of two flat lists.
-    std::vector<qint32> members;
-    std::vector<qint32> memberEnd(std::size_t(order.size()) + 1, 0);
-    std::vector<qint32> unitAreas;
-    std::vector<qint32> areaEnd(std::size_t(order.size()) + 1, 0);
-    members.reserve(actionCount);
-    unitAreas.reserve(actionCount);
-    std::vector<std::pair<double, qint32>> activation;
-    activation.reserve(std::size_t(order.size()));
-    for (qint32 p = 0; p < order.size(); ++p) {
+    // A single action's unit holds it and its area; a touch group's members
+    // and their distinct areas are kept per group.
+    const std::size_t groupCount = std::size_t(touchGroups.size());
+    std::vector<qint32> groupMembers;
+    std::vector<qint32> groupMemberEnd(groupCount + 1, 0);
+    std::vector<qint32> groupAreas;
+    std::vector<qint32> groupAreaEnd(groupCount + 1, 0);
+    for (std::size_t g = 0; g < groupCount; ++g) {
         task::pollCancellation();
-        const MuriJudgeUnit& unit = order.at(p);
-        const std::size_t first = members.size();
-        if (unit.touchGroupIndex < 0) {
-            if (unit.actionIndex >= 0 && unit.actionIndex < actions.size())
-                members.push_back(unit.actionIndex);
-        } else if (unit.touchGroupIndex < touchGroups.size()) {
-            const MuriKeyedIndexes& group = touchGroups.at(unit.touchGroupIndex);
-            for (qint32 member : group.indexes) {
-                if (member >= 0 && member < actions.size())
-                    members.push_back(member);
-            }
+        const std::size_t first = groupMembers.size();
+        for (qint32 member : touchGroups.at(qsizetype(g)).indexes) {
+            if (member >= 0 && member < actions.size())
+                groupMembers.push_back(member);
         }
-        const std::size_t firstArea = unitAreas.size();
+        const std::size_t firstArea = groupAreas.size();
+        for (std::size_t m = first; m < groupMembers.size(); ++m) {
+            const qint32 area = timing[std::size_t(groupMembers[m])].area;
+            if (std::find(groupAreas.begin() + qsizetype(firstArea), groupAreas.end(), area) == groupAreas.end())
+                groupAreas.push_back(area);
+        }
+        groupMemberEnd[g + 1] = qint32(groupMembers.size());
+        groupAreaEnd[g + 1] = qint32(groupAreas.size());
+    }
+    const auto membersOf = [&](qint32 p) -> NumberSpan {
+        const MuriJudgeUnit& unit = order.at(p);
+        if (unit.touchGroupIndex < 0) {
+            const bool valid = unit.actionIndex >= 0 && unit.actionIndex < actions.size();
+            return { &unit.actionIndex, &unit.actionIndex + (valid ? 1 : 0) };
+        }
+        if (unit.touchGroupIndex >= touchGroups.size())
+            return {};
+        const std::size_t g = std::size_t(unit.touchGroupIndex);
+        return { groupMembers.data() + groupMemberEnd[g], groupMembers.data() + groupMemberEnd[g + 1] };
+    };
+    const auto areasOf = [&](qint32 p) -> NumberSpan {
+        const MuriJudgeUnit& unit = order.at(p);
+        if (unit.touchGroupIndex < 0) {
+            if (unit.actionIndex < 0 || unit.actionIndex >= actions.size())
+                return {};
+            const qint32* area = &timing[std::size_t(unit.actionIndex)].area;
+            return { area, area + 1 };
+        }
+        if (unit.touchGroupIndex >= touchGroups.size())
+            return {};
+        const std::size_t g = std::size_t(unit.touchGroupIndex);
+        return { groupAreas.data() + groupAreaEnd[g], groupAreas.data() + groupAreaEnd[g + 1] };
+    };
+    // When a unit becomes active: its earliest fitting member's window opens.
+    const auto activationTime = [&](qint32 p) {
         double start = std::numeric_limits<double>::infinity();
-        for (std::size_t m = first; m < members.size(); ++m) {
-            const ActionTiming& action = timing[std::size_t(members[m])];
-            if (std::find(unitAreas.begin() + qsizetype(firstArea), unitAreas.end(), action.area) == unitAreas.end())
-                unitAreas.push_back(action.area);
-            if (fits[std::size_t(members[m])])
+        for (qint32 m : membersOf(p)) {
+            const ActionTiming& action = timing[std::size_t(m)];
+            if (action.fits)
                 start = std::min(start, action.time - action.tolerance - 1e-6);
         }
-        memberEnd[std::size_t(p) + 1] = qint32(members.size());
-        areaEnd[std::size_t(p) + 1] = qint32(unitAreas.size());
-        activation.push_back({ start, p });
-    }
-    const auto areasOf = [&](qint32 p) {
-        return std::pair(
-            unitAreas.cbegin() + areaEnd[std::size_t(p)], unitAreas.cbegin() + areaEnd[std::size_t(p) + 1]);
+        return start;
     };
-    sortPolling(activation, std::less<std::pair<double, qint32>>());
+    // The units by activation time, then judge order.
+    std::vector<qint32> activation(std::size_t(order.size()));
+    std::iota(activation.begin(), activation.end(), 0);
+    sortPolling(activation, [&](qint32 a, qint32 b) {
+        const double ta = activationTime(a);
+        const double tb = activationTime(b);
+        return ta < tb || (!(tb < ta) && a < b);
+    });
 
     // The active units and, per area, the units waiting for it, both in
     // ascending judge order.
@@ -725,30 +754,39 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
     };
     std::size_t next = 0;
     qsizetype nextEvent = 0;
+    std::size_t nextDeadline = 0;
     std::vector<qint32> active;
     std::vector<std::vector<qint32>> waiting(std::size_t(areaIds.names().size()));
-    for (qint64 tick : ticks) {
+    // Every trigger tick and deadline once, in order.
+    while (nextEvent < eventCount || nextDeadline < deadlines.size()) {
         task::pollCancellation();
+        qint64 tick = 0;
+        if (nextEvent < eventCount && (nextDeadline == deadlines.size() || eventTick(nextEvent) <= deadlines[nextDeadline]))
+            tick = eventTick(nextEvent);
+        else
+            tick = deadlines[nextDeadline];
+        if (nextDeadline < deadlines.size() && deadlines[nextDeadline] == tick)
+            ++nextDeadline;
         const double x = tickToSeconds(tick);
-        while (next < activation.size() && activation[next].first <= x) {
-            const qint32 p = activation[next++].second;
+        while (next < activation.size() && activationTime(activation[next]) <= x) {
+            const qint32 p = activation[next++];
             insertSorted(active, p);
-            for (auto [area, end] = areasOf(p); area != end; ++area)
-                insertSorted(waiting[std::size_t(*area)], p);
+            for (qint32 area : areasOf(p))
+                insertSorted(waiting[std::size_t(area)], p);
         }
         for (; nextEvent < eventCount && eventTick(nextEvent) == tick; ++nextEvent) {
-            const qint32 area = eventArea[std::size_t(nextEvent)];
+            const qint32 area = eventArea(nextEvent);
             if (area < 0)
                 continue;
             // The first waiting unit with a member of the area that may be
             // judged now takes the trigger.
             const auto takes = [&](qint32 p) {
-                for (qint32 m = memberEnd[std::size_t(p)]; m < memberEnd[std::size_t(p) + 1]; ++m) {
-                    const std::size_t member = std::size_t(members[std::size_t(m)]);
+                for (qint32 m : membersOf(p)) {
+                    const std::size_t member = std::size_t(m);
                     MuriJudgeOutcome& outcome = outcomes[member];
                     if (timing[member].area != area || !mayJudge(outcome, timing[member], x))
                         continue;
-                    markJudged(outcome, timing[member], x);
+                    markJudged(outcome, actions.at(m), x);
                     outcome.trigger = qint32(nextEvent);
                     return true;
                 }
@@ -763,35 +801,34 @@ std::vector<MuriJudgeOutcome> replayEvents(const QList<MuriJudgeAction>& actions
         std::size_t kept = 0;
         for (std::size_t a = 0; a < active.size(); ++a) {
             const qint32 p = active[a];
-            const auto first = members.cbegin() + memberEnd[std::size_t(p)];
-            const auto last = members.cbegin() + memberEnd[std::size_t(p) + 1];
+            const NumberSpan members = membersOf(p);
             // Members time out; a touch group judged far enough takes the rest along.
             int judged = 0;
-            for (auto m = first; m != last; ++m) {
-                MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
-                markTimedOut(outcome, timing[std::size_t(*m)], x);
+            for (qint32 m : members) {
+                MuriJudgeOutcome& outcome = outcomes[std::size_t(m)];
+                markTimedOut(outcome, timing[std::size_t(m)], x);
                 judged += outcome.judged ? 1 : 0;
             }
             // The share of a touch group that completes it; none for a single action.
             const qint32 group = order.at(p).touchGroupIndex;
             if (group >= 0 && group < touchGroups.size()
                 && double(judged) + 1e-6 >= touchGroups.at(group).threshold) {
-                for (auto m = first; m != last; ++m) {
-                    MuriJudgeOutcome& outcome = outcomes[std::size_t(*m)];
-                    if (!mayJudge(outcome, timing[std::size_t(*m)], x))
+                for (qint32 m : members) {
+                    MuriJudgeOutcome& outcome = outcomes[std::size_t(m)];
+                    if (!mayJudge(outcome, timing[std::size_t(m)], x))
                         continue;
-                    markJudged(outcome, timing[std::size_t(*m)], x);
+                    markJudged(outcome, actions.at(m), x);
                     outcome.trigger = MuriJudgeOutcome::byTouchGroup;
                 }
             }
             const bool done = std::all_of(
-                first, last, [&](qint32 member) { return outcomes[std::size_t(member)].judged; });
+                members.begin(), members.end(), [&](qint32 member) { return outcomes[std::size_t(member)].judged; });
             if (!done) {
                 active[kept++] = p;
                 continue;
             }
-            for (auto [area, end] = areasOf(p); area != end; ++area) {
-                std::vector<qint32>& queue = waiting[std::size_t(*area)];
+            for (qint32 area : areasOf(p)) {
+                std::vector<qint32>& queue = waiting[std::size_t(area)];
                 const auto at = std::lower_bound(queue.begin(), queue.end(), p);
                 if (at != queue.end() && *at == p)
                     queue.erase(at);
@@ -830,7 +867,7 @@ QList<MuriActionJudgement> replayTriggers(const QList<MuriJudgeAction>& actions,
             std::vector<qint32> areas(std::size_t(events.size()));
             for (qsizetype e = 0; e < events.size(); ++e)
                 areas[std::size_t(e)] = areaIds.find(events.at(e).area);
-            return areas;
+            return [areas = std::move(areas)](qsizetype e) { return areas[std::size_t(e)]; };
         });
     return judgementsOf(outcomes, [&](qint32 i) {
         const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
@@ -859,10 +896,9 @@ MuriChartReplay::MuriChartReplay(const QList<MuriJudgeAction>& actions, const QL
             std::vector<qint32> byName(std::size_t(names.size()));
             for (qsizetype k = 0; k < names.size(); ++k)
                 byName[std::size_t(k)] = areaIds.find(names.at(k));
-            std::vector<qint32> areas(writes.size());
-            for (std::size_t e = 0; e < writes.size(); ++e)
-                areas[e] = byName[std::size_t(writes[e].area)];
-            return areas;
+            return [&writes, byName = std::move(byName)](qsizetype e) {
+                return byName[std::size_t(writes[std::size_t(e)].area)];
+            };
         });
 }
 
