@@ -240,7 +240,7 @@ MuriJudgeTimingRows buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
     return rows;
 }
 
-void findHoldingNoteSource(const MuriJudgeTimingRows& timingRows,
+void findHoldingNoteSource(const MuriJudgeTimingRows& rows,
     const QHash<QString, MuriIntervalIndex>& areaIntervals, const MuriNoteRefs& noteRefs,
     const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t)
 {
@@ -255,7 +255,6 @@ void findHoldingNoteSource(const MuriJudgeTimingRows& timingRows,
         task::pollCancellation();
         return a < b;
     });
-    const MuriJudgeTimingRows& rows = timingRows;
     qint32 best = -1;
     for (qint32 i : std::as_const(hits)) {
         task::pollCancellation();
@@ -427,9 +426,8 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.timingRows = buildJudgeTimingRows(
         notes, state.actions, &groundwork->grouping.actionIndexByKey, state.touchGroups, &state.groupByAction, keys);
 
-    state.replay = std::make_unique<const MuriChartReplay>(
+    state.replay = std::make_unique<MuriChartReplay>(
         state.actions, state.touchGroups, state.judgeOrder, notes, state.timingRows, state.noteRefs, keys);
-    const std::vector<MuriJudgeOutcome>& outcomes = state.replay->outcomes();
 
     state.coincidentActionKeys = collectCoincidentActionKeys(state.actions);
 
@@ -443,6 +441,16 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
 
     internal::FreedAsideOnUnwind<MuriFindingList> reported;
     reportJudgedActions(state, *reported);
+    // The rows below read only the outcomes of what the replay and the report
+    // built: the rest goes before the multi-touch pass is waited for.
+    const std::vector<MuriJudgeOutcome> outcomes = state.replay->takeOutcomes();
+    state.replay.reset();
+    state.timingRows = {};
+    state.judgeOrder = {};
+    state.areaIntervals = {};
+    state.areaSpans = {};
+    state.staticOverlapPairs = {};
+    state.slideStartPartners = {};
 
     side.wait(touchPass);
     // The multi-touch markers are written only now, straight into one list

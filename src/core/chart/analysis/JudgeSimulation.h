@@ -29,7 +29,7 @@ struct MuriJudgeState {
     MuriHeadStarKeys headStarNoteKeys;
     QSet<QString> slideStartPartners;
     QList<MuriJudgeAction> actions; // as grouped; the replay's outcomes hold their judgements
-    std::unique_ptr<const MuriChartReplay> replay;
+    std::unique_ptr<MuriChartReplay> replay;
     QList<MuriKeyedIndexes> touchGroups;
     QHash<qint32, qint32> groupByAction;
     QList<MuriJudgeUnit> judgeOrder;
@@ -77,7 +77,7 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
 // The note holding `area` at time t other than the action itself, preferring
 // slides and wifis, then the earliest start, then the greatest seq; fills
 // `source` when there is one.
-void findHoldingNoteSource(const MuriJudgeTimingRows& timingRows,
+void findHoldingNoteSource(const MuriJudgeTimingRows& rows,
     const QHash<QString, MuriIntervalIndex>& areaIntervals, const MuriNoteRefs& noteRefs,
     const QString& area, const QString& actionKey, MuriTriggerEvent& source, double t);
 // The judge simulation's timing rows: grouped touches once at their group's

@@ -134,6 +134,8 @@ public:
 
     // By action index.
     const std::vector<MuriJudgeOutcome>& outcomes() const { return m_outcomes; }
+    // The outcomes, leaving the replay without them.
+    std::vector<MuriJudgeOutcome> takeOutcomes() { return std::move(m_outcomes); }
     // The trigger that judged the action; an empty one when none did.
     MuriTriggerEvent judgedBy(qint32 action) const;
 

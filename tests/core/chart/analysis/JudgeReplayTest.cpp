@@ -282,6 +282,49 @@ TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
     }
 }
 
+// The judge rows of a touch group's members, a star head and a slide name the
+// action or note they come from: key, kind and area.
+TEST(JudgeTimingRows, RowsNameTheirActionOrNote)
+{
+    const QList<TimelineNoteMarker> notes
+        = muri::prepareNoteStates(SimaiParser::parseForTimeline(u"(120){4}B1/B2/B3,1-5[4:1],3h[4:1],E"_s).notes);
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+    ASSERT_FALSE(set.touchGroups.isEmpty());
+    const muri::MuriJudgeTimingRows rows = muri::buildJudgeTimingRows(
+        notes, set.actions, &set.actionIndexByKey, set.touchGroups, &set.groupByAction, &keys);
+    // Every member once, at its group's time, then the slide's pads, the hold, the star head.
+    QSet<QString> memberKeys;
+    for (qint32 member : set.touchGroups.constFirst().indexes)
+        memberKeys.insert(set.actions.at(member).key);
+    int members = 0;
+    int pads = 0;
+    int heads = 0;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString key = rows.noteKey(r);
+        SCOPED_TRACE(key.toStdString());
+        if (memberKeys.contains(key)) {
+            ++members;
+            EXPECT_EQ(rows.kind(r), u"touch"_s);
+            EXPECT_EQ(rows.start(r), set.touchGroups.constFirst().time);
+            EXPECT_TRUE(rows.area(r).startsWith(u'B'));
+        } else if (key.startsWith(u"slide_head_star|"_s)) {
+            ++heads;
+            EXPECT_EQ(rows.kind(r), u"tap"_s);
+            EXPECT_EQ(rows.area(r), u"A1"_s);
+        } else if (rows.kind(r) == u"slide"_s) {
+            ++pads;
+            EXPECT_TRUE(keys.contains(key));
+        } else {
+            EXPECT_EQ(rows.kind(r), u"hold"_s);
+            EXPECT_EQ(rows.area(r), u"A3"_s);
+        }
+    }
+    EXPECT_EQ(members, memberKeys.size());
+    EXPECT_GT(pads, 1);
+    EXPECT_EQ(heads, 1);
+}
+
 // Actions coincide when they press one area (as trimmed upper case) in one
 // microsecond; an empty area never does.
 TEST(CoincidentActions, SameAreaInOneMicrosecond)
