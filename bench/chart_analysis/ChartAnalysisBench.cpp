@@ -1,3 +1,4 @@
+#include "../common/CommunityCharts.h"
 #include "chart_parser/GeneratedChart.h"
 #include "common/HeapPolicy.h"
 #include "core/chart/analysis/ChartAnalysis.h"
@@ -203,21 +204,14 @@ void largestCommunityDifficulty(benchmark::State& state)
 {
     QList<TimelineNoteMarker> largest;
     QString name;
-    const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
-    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        QFile file(root.filePath(folder + u"/maidata.txt"_s));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
-        const auto timing = vorlane::simai::timingMetadataFromDocument(document);
-        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
-            QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(it.value().chart, timing).notes;
+    vorlane::bench::forEachCommunityDifficulty(QStringLiteral(VORLANE_CHARTS_DIR),
+        [&](const QString& folder, int level, const QString& chart, const auto& timing) {
+            QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(chart, timing).notes;
             if (notes.size() > largest.size()) {
                 largest = std::move(notes);
-                name = folder + u" inote_"_s + QString::number(it.key());
+                name = folder + u" inote_"_s + QString::number(level);
             }
-        }
-    }
+        });
     if (largest.isEmpty()) {
         state.SkipWithError("community charts not found");
         return;

@@ -3,6 +3,7 @@
 // that two builds can be compared with diff. Also the driver of the
 // sanitizer build.
 
+#include "../common/CommunityCharts.h"
 #include "chart_memory/MemoryShapes.h"
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/analysis/ChartAnalysis.h"
@@ -238,25 +239,18 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
-    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        QFile file(root.filePath(folder + u"/maidata.txt"_s));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
-        const auto timing = vorlane::simai::timingMetadataFromDocument(document);
-        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it) {
+    vorlane::bench::forEachCommunityDifficulty(QStringLiteral(VORLANE_CHARTS_DIR),
+        [&](const QString& folder, int level, const QString& chart, const auto& timing) {
+            const QString where = folder + u"/"_s + QString::number(level);
             if (notesOnly) {
-                const QString where = folder + u"/"_s + QString::number(it.key());
-                dumpNotes(where, SimaiParser::parseForTimeline(it.value().chart, timing));
-                dumpNotes(where + u"/strict"_s, SimaiParser::validateSyntax(it.value().chart, timing));
-                continue;
+                dumpNotes(where, SimaiParser::parseForTimeline(chart, timing));
+                dumpNotes(where + u"/strict"_s, SimaiParser::validateSyntax(chart, timing));
+                return;
             }
             const SimaiTimelineNotes notes
-                = vorlane::simai::buildTimelineNotes(SimaiParser::parseForTimeline(it.value().chart, timing), 0.0);
-            analyse(folder + u"/"_s + QString::number(it.key()), notes.notes);
-        }
-    }
+                = vorlane::simai::buildTimelineNotes(SimaiParser::parseForTimeline(chart, timing), 0.0);
+            analyse(where, notes.notes);
+        });
     if (notesOnly) {
         if (generated) {
             for (const auto& [name, text] : { std::pair { u"mixed"_s, vorlane::bench::mixedDifficulty(2000) },

@@ -4,6 +4,7 @@
 // after a few edits, one fact a line, so that two builds can be compared
 // with diff.
 
+#include "../common/CommunityCharts.h"
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
@@ -263,16 +264,10 @@ int main(int argc, char** argv)
         if (std::string(argv[i]) == "--charts-only")
             generated = false;
     }
-    const QDir root(QStringLiteral(VORLANE_CHARTS_DIR));
-    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        QFile file(root.filePath(folder + u"/maidata.txt"_s));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const auto document = vorlane::simai::SimaiDocument::parse(QString::fromUtf8(file.readAll()));
-        const auto timing = vorlane::simai::timingMetadataFromDocument(document);
-        for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it)
-            dumpChart(folder + u'/' + QString::number(it.key()), it.value().chart, timing, 0.0);
-    }
+    vorlane::bench::forEachCommunityDifficulty(QStringLiteral(VORLANE_CHARTS_DIR),
+        [](const QString& folder, int level, const QString& chart, const auto& timing) {
+            dumpChart(folder + u'/' + QString::number(level), chart, timing, 0.0);
+        });
     if (generated) {
         const vorlane::simai::SimaiTimingMetadata timing;
         for (const auto& [name, text] : { std::pair { u"mixed"_s, vorlane::bench::mixedDifficulty(1500) },
