@@ -157,7 +157,7 @@ void multiTouch(benchmark::State& state)
     for (auto _ : state) {
         const QList<QString> noteKeys = vorlane::muri::noteIdentityKeys(notes);
         // The star keys once for both passes, as the analysis builds them.
-        const QList<QString> starKeys = vorlane::muri::slideHeadStarKeys(notes);
+        const vorlane::muri::MuriSlideHeadStarKeys starKeys = vorlane::muri::slideHeadStarKeys(notes);
         const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes, &noteKeys, &starKeys);
         const auto byKey = vorlane::muri::buildNotesByKey(notes, &noteKeys);
         const auto heads = vorlane::muri::buildHeadStarNoteKeyMap(notes, &noteKeys, &starKeys);

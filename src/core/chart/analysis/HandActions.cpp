@@ -115,18 +115,6 @@ std::vector<NoteFacts> noteFacts(const QList<TimelineNoteMarker>& notes)
     return facts;
 }
 
-// slideHeadStarKeys with the facts read, into `starKeys`.
-void fillStarKeys(
-    const QList<TimelineNoteMarker>& notes, const std::vector<NoteFacts>& facts, QList<QString>& starKeys)
-{
-    starKeys.resize(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        if (facts[std::size_t(i)].starHead)
-            starKeys[i] = slideHeadStarKey(notes.at(i));
-    }
-}
-
 // resolveActionArea for a note of a known kind.
 bool resolveActionAreaOf(
     NoteKind kind, const TimelineNoteMarker& note, QString* area, double* window, double* tolerance)
@@ -201,11 +189,9 @@ qint32 ownSeq(const TimelineNoteMarker& note, qsizetype i)
 
 } // namespace
 
-QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
+MuriSlideHeadStarKeys slideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
 {
-    QList<QString> starKeys;
-    fillStarKeys(notes, noteFacts(notes), starKeys);
-    return starKeys;
+    return MuriSlideHeadStarKeys(notes);
 }
 
 MuriNoteRefs buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys)
@@ -226,13 +212,26 @@ namespace {
 // per note key and star key, so a note's seq is read from the note instead of
 // looked up.
 void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs& noteRefs,
-    MuriActionIndex* actionIndexByKey, const QList<QString>* keys, const QList<QString>* starKeys,
-    const std::vector<NoteFacts>& facts, bool refsDistinct, QList<MuriJudgeAction>& actions)
+    MuriActionIndex* actionIndexByKey, const QList<QString>* keys, const std::vector<NoteFacts>& facts,
+    bool refsDistinct, QList<MuriJudgeAction>& actions)
 {
-    // At most one press per note and one more per star head.
-    const qsizetype most = notes.size()
-        + qsizetype(std::count_if(facts.cbegin(), facts.cend(), [](const NoteFacts& f) { return f.starHead; }));
-    actions.reserve(most);
+    // The distinct star heads first, so that the list is sized to the presses
+    // and heads it gets (a press without an area is the only one counted and
+    // not made).
+    std::vector<qint32> heads;
+    qsizetype presses = 0;
+    {
+        DistinctHeads seen;
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            task::pollCancellation();
+            const NoteFacts& fact = facts[std::size_t(i)];
+            if (fact.starHead && seen.insert(notes.at(i)))
+                heads.push_back(qint32(i));
+            if (kindNameCode(fact.kind) != 0 && !notes.at(i).mine && !notes.at(i).mineBody)
+                ++presses;
+        }
+    }
+    actions.reserve(presses + qsizetype(heads.size()));
     // Actions are built in place; each goes under its key once complete.
     const auto index = [&](const MuriJudgeAction& action) {
         if (actionIndexByKey)
@@ -267,15 +266,12 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
         action.isEx = note.isEx;
         index(action);
     }
-    DistinctHeads heads;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
+    for (const qint32 i : heads) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (!facts[std::size_t(i)].starHead || !heads.insert(note))
-            continue;
         MuriJudgeAction& action = actions.emplaceBack();
         action.note = &note;
-        action.key = starKeys ? starKeys->at(i) : slideHeadStarKey(note);
+        action.key = noteRefs.index() ? noteRefs.index()->starKeyAt(qint32(2 * i + 1)) : slideHeadStarKey(note);
         action.keySlot = qint32(2 * i + 1);
         action.kindCode = actionKindCodes().tap;
         action.setArea(simai::outerAreaName(note.startPosition));
@@ -301,7 +297,7 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     QList<MuriJudgeAction> actions;
     if (actionIndexByKey)
         *actionIndexByKey = MuriActionIndex(noteRefs.index());
-    fillJudgeActions(notes, noteRefs, actionIndexByKey, keys, nullptr, noteFacts(notes), false, actions);
+    fillJudgeActions(notes, noteRefs, actionIndexByKey, keys, noteFacts(notes), false, actions);
     return actions;
 }
 
@@ -312,27 +308,19 @@ QList<MuriKeyedIndexes> keyedTouchGroups(const QList<TimelineNoteMarker>& notes,
 } // namespace
 
 MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
-    const QList<QString>* starKeys, MuriNoteKeyIndexPtr index)
+    const MuriSlideHeadStarKeys* starKeys, MuriNoteKeyIndexPtr index)
 {
     // Half-built, a long chart's grouping takes milliseconds to free, so a
     // cancel hands it to another thread.
-    struct Work {
-        MuriHandActionSet set;
-        QList<QString> ownStarKeys;
-    };
-    internal::FreedAsideOnUnwind<Work> work;
-    MuriHandActionSet& set = work->set;
+    internal::FreedAsideOnUnwind<MuriHandActionSet> work;
+    MuriHandActionSet& set = *work;
     const std::vector<NoteFacts> facts = noteFacts(notes);
-    if (!starKeys) {
-        fillStarKeys(notes, facts, work->ownStarKeys);
-        starKeys = &work->ownStarKeys;
-    }
     if (!index)
         index = std::make_shared<const MuriNoteKeyIndex>(notes, keys, starKeys);
     const bool distinct = index->distinct();
     set.noteRefs = MuriNoteRefs(index);
     set.actionIndexByKey = MuriActionIndex(std::move(index));
-    fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, starKeys, facts, distinct, set.actions);
+    fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, facts, distinct, set.actions);
     set.touchGroups = keyedTouchGroups(notes, facts, &set.actionIndexByKey, &set.groupByAction, keys);
     return std::move(set);
 }

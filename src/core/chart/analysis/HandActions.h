@@ -111,10 +111,10 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
 // `starKeys`, when given, holds slideHeadStarKeys(notes); `index`, when
 // given, was built from the notes, keys and star keys.
 MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
-    const QList<QString>* starKeys = nullptr, MuriNoteKeyIndexPtr index = {});
-// The slide-head star key of every note with a star head on a button, empty
-// for the other notes: built once for the passes that key star heads by it.
-QList<QString> slideHeadStarKeys(const QList<TimelineNoteMarker>& notes);
+    const MuriSlideHeadStarKeys* starKeys = nullptr, MuriNoteKeyIndexPtr index = {});
+// The slide-head star key of every note with a star head on a button: built
+// once for the passes that key star heads by it.
+MuriSlideHeadStarKeys slideHeadStarKeys(const QList<TimelineNoteMarker>& notes);
 
 // Touch groups: slots in ascending groupIndex, components of adjacent areas.
 QList<MuriKeyedIndexes> buildKeyedTouchGroups(const QList<TimelineNoteMarker>& notes,

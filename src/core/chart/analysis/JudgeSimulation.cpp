@@ -367,19 +367,14 @@ MuriJudgeGroundwork buildJudgeGroundwork(
 {
     // Half-built, the grouping and targets of a long chart take milliseconds
     // to free, so a cancel hands them to another thread.
-    struct Work {
-        MuriJudgeGroundwork groundwork;
-        QList<QString> starKeys;
-    };
-    internal::FreedAsideOnUnwind<Work> work;
-    MuriJudgeGroundwork& groundwork = work->groundwork;
-    const QList<QString>& starKeys = work->starKeys = slideHeadStarKeys(notes);
-    // One key index for every lookup by key; it keeps its own copies of the
-    // star keys.
-    auto index = std::make_shared<const MuriNoteKeyIndex>(notes, keys, &starKeys);
+    internal::FreedAsideOnUnwind<MuriJudgeGroundwork> work;
+    MuriJudgeGroundwork& groundwork = *work;
+    // One key index for every lookup by key; it writes the star keys into
+    // blocks of its own, which the star heads' actions share.
+    auto index = std::make_shared<const MuriNoteKeyIndex>(notes, keys, nullptr);
     groundwork.noteLabels = MuriNoteLabels(index);
     groundwork.headStarNoteKeys = MuriHeadStarKeys(index);
-    groundwork.grouping = groupHandActions(notes, keys, &starKeys, std::move(index));
+    groundwork.grouping = groupHandActions(notes, keys, nullptr, std::move(index));
     const MuriHandActionSet& g = groundwork.grouping;
     groundwork.targets = buildNoteTargets(
         notes, g.actions, g.touchGroups, g.groupByAction, true, handRadiusFromOptions(options), keys);

@@ -228,104 +228,168 @@ bool operator==(const MuriNoteKeys& a, const MuriNoteKeys& b)
 
 namespace {
 
+// "prefix|time|values…", measured before it is written.
 template <std::size_t N>
-QString timedKey(QLatin1StringView prefix, double time, const qint64 (&values)[N])
-{
-    // Measured first and written into one exact allocation.
-    char seconds[400];
-    const QLatin1StringView timeText = internal::formatSeconds(time, seconds);
-    char digits[N][24];
-    QLatin1StringView numbers[N];
-    qsizetype size = prefix.size() + 1 + timeText.size();
-    for (std::size_t k = 0; k < N; ++k) {
-        numbers[k] = internal::formatInteger(values[k], digits[k]);
-        size += 1 + numbers[k].size();
+class TimedKeyText {
+public:
+    TimedKeyText(QLatin1StringView prefix, double time, const qint64 (&values)[N])
+        : m_prefix(prefix)
+        , m_time(internal::formatSeconds(time, m_seconds))
+    {
+        m_size = prefix.size() + 1 + m_time.size();
+        for (std::size_t k = 0; k < N; ++k) {
+            m_numbers[k] = internal::formatInteger(values[k], m_digits[k]);
+            m_size += 1 + m_numbers[k].size();
+        }
     }
-    QString key(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(key.data());
-    const auto putLatin1 = [&out](QLatin1StringView text) {
-        for (const char c : text)
-            *out++ = char16_t(uchar(c));
-    };
-    putLatin1(prefix);
-    *out++ = u'|';
-    putLatin1(timeText);
-    for (std::size_t k = 0; k < N; ++k) {
+    TimedKeyText(const TimedKeyText&) = delete;
+    TimedKeyText& operator=(const TimedKeyText&) = delete;
+
+    qsizetype size() const { return m_size; }
+
+    // Writes size() characters.
+    void write(QChar* into) const
+    {
+        char16_t* out = reinterpret_cast<char16_t*>(into);
+        const auto putLatin1 = [&out](QLatin1StringView text) {
+            for (const char c : text)
+                *out++ = char16_t(uchar(c));
+        };
+        putLatin1(m_prefix);
         *out++ = u'|';
-        putLatin1(numbers[k]);
+        putLatin1(m_time);
+        for (std::size_t k = 0; k < N; ++k) {
+            *out++ = u'|';
+            putLatin1(m_numbers[k]);
+        }
     }
-    return key;
-}
+
+    QString text() const
+    {
+        // One exact allocation.
+        QString key(m_size, Qt::Uninitialized);
+        write(key.data());
+        return key;
+    }
+
+private:
+    QLatin1StringView m_prefix;
+    char m_seconds[400];
+    char m_digits[N][24];
+    QLatin1StringView m_time;
+    QLatin1StringView m_numbers[N];
+    qsizetype m_size = 0;
+};
+
+// The text of slideHeadStarKey.
+struct StarKeyText : TimedKeyText<4> {
+    explicit StarKeyText(const TimelineNoteMarker& note)
+        : TimedKeyText<4>(QLatin1StringView("slide_head_star"), note.time,
+            { note.startPosition, note.sourceLine, note.sourceColumn, note.groupId })
+    {
+    }
+};
 
 } // namespace
 
 QString slideHeadStarKey(const TimelineNoteMarker& note)
 {
-    return timedKey(QLatin1StringView("slide_head_star"), note.time,
-        { note.startPosition, note.sourceLine, note.sourceColumn, note.groupId });
+    return StarKeyText(note).text();
 }
 
 QString headStarNoteKey(const TimelineNoteMarker& note)
 {
     if (note.sharedStarHead)
-        return timedKey(QLatin1StringView("same_head_star_note"), note.time,
+        return TimedKeyText<5>(QLatin1StringView("same_head_star_note"), note.time,
             { note.sourceLine, note.startPosition, note.breakHead ? 1 : 0, note.exHead ? 1 : 0,
-                note.headEach ? 1 : 0 });
-    return timedKey(QLatin1StringView("head_star_note"), note.time,
-        { note.sourceLine, note.sourceColumn, note.startPosition, note.insertionIndex });
+                note.headEach ? 1 : 0 })
+            .text();
+    return TimedKeyText<4>(QLatin1StringView("head_star_note"), note.time,
+        { note.sourceLine, note.sourceColumn, note.startPosition, note.insertionIndex })
+        .text();
+}
+
+MuriSlideHeadStarKeys::MuriSlideHeadStarKeys(const QList<TimelineNoteMarker>& notes)
+{
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        if (hasStarHeadOnButton(notes.at(i)))
+            m_notes.push_back(qint32(i));
+    }
+    // A star key is near 40 characters.
+    MuriNoteKeys::Writer writer(size(), size() * 40);
+    for (const qint32 i : m_notes) {
+        task::pollCancellation();
+        const StarKeyText text(notes.at(i));
+        text.write(writer.append(text.size()));
+    }
+    m_keys = writer.finish();
+}
+
+qsizetype MuriSlideHeadStarKeys::rankOf(qsizetype position) const
+{
+    const auto it = std::lower_bound(m_notes.cbegin(), m_notes.cend(), position);
+    return it != m_notes.cend() && *it == position ? it - m_notes.cbegin() : -1;
+}
+
+QString MuriSlideHeadStarKeys::keyOf(qsizetype position) const
+{
+    const qsizetype rank = rankOf(position);
+    return rank >= 0 ? at(rank) : QString();
 }
 
 namespace {
 
-quint32 keyHash(const QString& key)
+quint32 keyHash(QStringView key)
 {
-    const std::size_t hash = qHash(QStringView(key), std::size_t(0));
+    const std::size_t hash = qHash(key, std::size_t(0));
     return quint32(hash ^ (quint64(hash) >> 32));
 }
 
 } // namespace
 
 MuriNoteKeyIndex::MuriNoteKeyIndex(
-    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const MuriSlideHeadStarKeys* starKeys)
     : m_notes(&notes)
     , m_keys(keys)
+    , m_starKeys(starKeys)
 {
     if (!m_keys) {
         m_ownKeys = noteIdentityKeys(notes);
         m_keys = &m_ownKeys;
     }
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        if (hasStarHeadOnButton(notes.at(i)))
-            m_starNotes.push_back(qint32(i));
+    if (!m_starKeys) {
+        m_ownStarKeys = MuriSlideHeadStarKeys(notes);
+        m_starKeys = &m_ownStarKeys;
     }
-    m_starKeys.reserve(qsizetype(m_starNotes.size()));
-    for (const qint32 i : m_starNotes)
-        m_starKeys.append(starKeys ? starKeys->at(i) : slideHeadStarKey(notes.at(i)));
     // At most seven entries in ten used; the table is sized to that, not to
     // a power of two.
-    const std::size_t entries = std::size_t(notes.size()) + m_starNotes.size();
+    const std::size_t entries = std::size_t(notes.size() + m_starKeys->size());
     m_table.assign(std::max<std::size_t>(16, entries * 10 / 7 + 1), 0);
     // In note order, a note's identity key before its star key: a later entry
     // under a key replaces the earlier one.
-    std::size_t star = 0;
+    qsizetype star = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         insert(m_keys->at(i), qint32(2 * i), true);
-        if (star < m_starNotes.size() && m_starNotes[star] == i) {
-            insert(m_starKeys.at(qsizetype(star)), qint32(2 * i + 1), false);
+        if (star < m_starKeys->size() && m_starKeys->noteAt(star) == i) {
+            insert(m_starKeys->viewAt(star), qint32(2 * i + 1), false);
             ++star;
         }
     }
     m_distinct = std::size_t(m_size) == entries;
 }
 
-const QString& MuriNoteKeyIndex::keyAt(qint32 slot) const
+QStringView MuriNoteKeyIndex::keyAt(qint32 slot) const
 {
     if (slot % 2 == 0)
         return m_keys->at(slot / 2);
-    const auto it = std::lower_bound(m_starNotes.cbegin(), m_starNotes.cend(), slot / 2);
-    return m_starKeys.at(it - m_starNotes.cbegin());
+    return m_starKeys->viewAt(m_starKeys->rankOf(slot / 2));
+}
+
+QString MuriNoteKeyIndex::starKeyAt(qint32 slot) const
+{
+    return m_starKeys->keyOf(slot / 2);
 }
 
 std::size_t MuriNoteKeyIndex::homeOf(quint32 hash) const
@@ -343,11 +407,10 @@ qsizetype MuriNoteKeyIndex::denseSlot(qint32 slot) const
 {
     if (slot % 2 == 0)
         return slot / 2;
-    const auto it = std::lower_bound(m_starNotes.cbegin(), m_starNotes.cend(), slot / 2);
-    return m_notes->size() + (it - m_starNotes.cbegin());
+    return m_notes->size() + m_starKeys->rankOf(slot / 2);
 }
 
-void MuriNoteKeyIndex::insert(const QString& key, qint32 slot, bool identity)
+void MuriNoteKeyIndex::insert(QStringView key, qint32 slot, bool identity)
 {
     const quint32 hash = keyHash(key);
     for (std::size_t at = homeOf(hash);; at = nextEntry(at)) {

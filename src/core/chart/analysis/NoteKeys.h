@@ -32,6 +32,31 @@ QString slideHeadStarKey(const TimelineNoteMarker& note);
 // on one button, otherwise a key of the note's own.
 QString headStarNoteKey(const TimelineNoteMarker& note);
 
+// The slide-head star keys of a note list's star heads on a button
+// (hasStarHeadOnButton), in shared blocks: built once per analysis for every
+// pass that keys star heads by them. A note without one has an empty key.
+class MuriSlideHeadStarKeys {
+public:
+    MuriSlideHeadStarKeys() = default;
+    explicit MuriSlideHeadStarKeys(const QList<TimelineNoteMarker>& notes);
+
+    // The notes with a star key.
+    qsizetype size() const { return qsizetype(m_notes.size()); }
+    // The position in the note list of the rank-th note with a star key.
+    qint32 noteAt(qsizetype rank) const { return m_notes[std::size_t(rank)]; }
+    // The rank of the note at `position`, -1 when it has no star key.
+    qsizetype rankOf(qsizetype position) const;
+    QStringView viewAt(qsizetype rank) const { return m_keys.view(rank); }
+    // A string sharing its block.
+    QString at(qsizetype rank) const { return m_keys.at(rank); }
+    // The star key of the note at `position`; empty when it has none.
+    QString keyOf(qsizetype position) const;
+
+private:
+    std::vector<qint32> m_notes; // ascending
+    MuriNoteKeys m_keys;
+};
+
 // Where the identity keys and slide-head star keys of one note list lead: to
 // a slot, 2 x the note's position for an identity key and 2 x it + 1 for a
 // star key (hasStarHeadOnButton), the last such note where two share a key.
@@ -41,13 +66,15 @@ class MuriNoteKeyIndex {
 public:
     // `keys` and `starKeys`, when given, hold noteIdentityKeys(notes) and
     // slideHeadStarKeys(notes).
-    MuriNoteKeyIndex(
-        const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys);
+    MuriNoteKeyIndex(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys,
+        const MuriSlideHeadStarKeys* starKeys);
 
     // -1 when no note has the key.
     qint32 slotOf(const QString& key) const;
     const TimelineNoteMarker& noteAt(qint32 slot) const { return m_notes->at(slot / 2); }
     const QString& identityKeyAt(qint32 slot) const { return m_keys->at(slot / 2); }
+    // The star key of a star slot, sharing its block.
+    QString starKeyAt(qint32 slot) const;
     const QList<TimelineNoteMarker>& notes() const { return *m_notes; }
     // Distinct keys, and of them the identity keys.
     qsizetype size() const { return m_size; }
@@ -57,20 +84,19 @@ public:
     // The slots numbered without gaps: the notes' identity slots by position,
     // then the star slots of the notes with a star key.
     qsizetype denseSlot(qint32 slot) const;
-    qsizetype denseSlotCount() const { return m_notes->size() + qsizetype(m_starNotes.size()); }
+    qsizetype denseSlotCount() const { return m_notes->size() + m_starKeys->size(); }
 
 private:
-    const QString& keyAt(qint32 slot) const;
+    QStringView keyAt(qint32 slot) const;
     std::size_t homeOf(quint32 hash) const;
     std::size_t nextEntry(std::size_t at) const;
-    void insert(const QString& key, qint32 slot, bool identity);
+    void insert(QStringView key, qint32 slot, bool identity);
 
     const QList<TimelineNoteMarker>* m_notes = nullptr;
     const QList<QString>* m_keys = nullptr; // the given keys or m_ownKeys
     QList<QString> m_ownKeys;
-    // The notes with a star key, ascending, and their keys.
-    std::vector<qint32> m_starNotes;
-    QList<QString> m_starKeys;
+    const MuriSlideHeadStarKeys* m_starKeys = nullptr; // the given ones or m_ownStarKeys
+    MuriSlideHeadStarKeys m_ownStarKeys;
     // Open addressing: (hash << 32) | (slot + 1) per entry, 0 for a free one.
     std::vector<quint64> m_table;
     qsizetype m_size = 0;

@@ -112,6 +112,36 @@ QString touchLabel(bool hold, const QString& area)
     return slot >= 0 ? labels[std::size_t((hold ? 33 : 0) + slot)] : buildTouchLabel(hold, area);
 }
 
+// The text a slide's label shows before it is shortened.
+QString slideLabelSource(const TimelineNoteMarker& note)
+{
+    QString text = note.slide().slideText.trimmed();
+    if (text.isEmpty())
+        text = note.slide().shapeKey.trimmed();
+    if (text.isEmpty())
+        text = u"%1->%2"_s.arg(note.startPosition).arg(note.endPosition);
+    return text;
+}
+
+// "slide " or "wifi " and the slide's text, made once per distinct text on
+// this thread: a chart writes a few slide texts many times over, and the
+// labels kept of them then share one string each.
+QString slideLikeLabel(bool wifi, const TimelineNoteMarker& note)
+{
+    thread_local std::array<QHash<QString, QString>, 2> made;
+    QHash<QString, QString>& labels = made[wifi ? 1 : 0];
+    const QString text = slideLabelSource(note);
+    const auto found = labels.constFind(text);
+    if (found != labels.constEnd())
+        return found.value();
+    if (labels.size() >= 4096)
+        labels.clear();
+    QString label = (wifi ? u"wifi "_s : u"slide "_s) + textExcerpt(text);
+    // The text is kept as a copy of its own: the note's may share a larger block.
+    labels.insert(QString(text.constData(), text.size()), label);
+    return label;
+}
+
 } // namespace
 
 MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
@@ -130,13 +160,13 @@ MuriNotesByKey buildNotesByKey(const QList<TimelineNoteMarker>& notes, const QLi
 }
 
 MuriNoteLabels buildNoteLabelMap(
-    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const MuriSlideHeadStarKeys* starKeys)
 {
     return MuriNoteLabels(std::make_shared<const MuriNoteKeyIndex>(notes, keys, starKeys));
 }
 
 MuriHeadStarKeys buildHeadStarNoteKeyMap(
-    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const QList<QString>* starKeys)
+    const QList<TimelineNoteMarker>& notes, const QList<QString>* keys, const MuriSlideHeadStarKeys* starKeys)
 {
     return MuriHeadStarKeys(std::make_shared<const MuriNoteKeyIndex>(notes, keys, starKeys));
 }
@@ -158,9 +188,9 @@ QString noteLabel(const TimelineNoteMarker& note, bool headStar)
     if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s)
         return touchLabel(note.kind != u"touch"_s, note.touchArea);
     if (note.kind == u"slide"_s)
-        return u"slide "_s + slideLabelText(note);
+        return slideLikeLabel(false, note);
     if (note.kind == u"wifi"_s)
-        return u"wifi "_s + slideLabelText(note);
+        return slideLikeLabel(true, note);
     return note.kind;
 }
 
@@ -180,12 +210,7 @@ QString starLabel(const TimelineNoteMarker& note)
 
 QString slideLabelText(const TimelineNoteMarker& note)
 {
-    QString text = note.slide().slideText.trimmed();
-    if (text.isEmpty())
-        text = note.slide().shapeKey.trimmed();
-    if (text.isEmpty())
-        text = u"%1->%2"_s.arg(note.startPosition).arg(note.endPosition);
-    return textExcerpt(text);
+    return textExcerpt(slideLabelSource(note));
 }
 
 QString areaButtonNumber(const QString& area)

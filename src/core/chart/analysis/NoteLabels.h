@@ -35,9 +35,9 @@ MuriSourceKey makeSourceKey(double time, qint32 seq, qint32 line, qint32 column)
 // notes and the lists given must outlive the lookups.
 MuriNotesByKey buildNotesByKey(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr);
 MuriNoteLabels buildNoteLabelMap(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
-    const QList<QString>* starKeys = nullptr);
+    const MuriSlideHeadStarKeys* starKeys = nullptr);
 MuriHeadStarKeys buildHeadStarNoteKeyMap(const QList<TimelineNoteMarker>& notes,
-    const QList<QString>* keys = nullptr, const QList<QString>* starKeys = nullptr);
+    const QList<QString>* keys = nullptr, const MuriSlideHeadStarKeys* starKeys = nullptr);
 
 // English labels: "tap 3", "protected hold 5xh", "touch B2", "slide 1-5", "star 7".
 QString noteLabel(const TimelineNoteMarker& note, bool headStar);

@@ -84,19 +84,12 @@ struct StaticRun {
     bool momentsOrdered = true; // no note or star head time is NaN
     const QList<QString>* keys = nullptr;
     MuriStaticReferenceCache cache;
-    MuriStaticReferenceCache headCache; // star-head references by note index
     QList<MuriStaticReferencePair> pairs;
     QList<qint32> hits;
 
     // References are built only for notes that end up in a pair.
-    MuriStaticReferenceNotePtr reference(qsizetype i) { return staticReferenceAt(cache, notes, i, keys); }
-    MuriStaticReferenceNotePtr headReference(qsizetype i)
-    {
-        MuriStaticReferenceNotePtr& slot = headCache[i];
-        if (!slot)
-            slot = makeSlideHeadStarReference(notes.at(i));
-        return slot;
-    }
+    MuriStaticReferenceNotePtr reference(qsizetype i) { return cache.noteAt(notes, i, keys); }
+    MuriStaticReferenceNotePtr headReference(qsizetype i) { return cache.headAt(notes, i); }
 
     void queryAscending(const MuriIntervalIndex& index, double lo, double hi)
     {
@@ -295,8 +288,8 @@ void StaticRun::overlapRule()
         const qint32 labelNumber = labelArea[std::size_t(i)];
         if (labelNumber < 0)
             continue;
-        candidates.append({ i, false, areas.names().at(labelNumber), note.kind == u"tap"_s || note.kind == u"touch"_s,
-            note.kind == u"hold"_s || note.kind == u"touch_hold"_s, note.time, note.endTime });
+        candidates.append({ note.time, note.endTime, qint32(i), false, note.kind == u"tap"_s || note.kind == u"touch"_s,
+            note.kind == u"hold"_s || note.kind == u"touch_hold"_s });
         candidateArea.push_back(labelArea[std::size_t(i)]);
     }
     // "overlap_head|line|column|position|time": the same key as numbers, the
@@ -313,7 +306,7 @@ void StaticRun::overlapRule()
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        candidates.append({ n, true, simai::outerAreaName(note.startPosition), true, false, note.time, -1.0 });
+        candidates.append({ note.time, -1.0, qint32(n), true, true, false });
         candidateArea.push_back(buttonArea(note.startPosition));
     }
 
@@ -548,8 +541,7 @@ QList<MuriStaticReferencePair> runStaticChecks(
         run.simpleIndex = buildIntervalIndex(std::move(simpleSpans));
         run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
     }
-    run.cache.resize(notes.size());
-    run.headCache.resize(notes.size());
+    run.cache = MuriStaticReferenceCache(notes.size());
     run.pairs.reserve(128);
 
     for (qsizetype s : std::as_const(run.slides))

@@ -16,15 +16,15 @@ struct MuriPadWindow {
     double to = 0.0;
 };
 
-// A note or star head taking part in the same-position rule.
+// A note or star head taking part in the same-position rule; its area is kept
+// beside it as a number.
 struct MuriOverlapCandidate {
-    qsizetype noteIndex = -1;
-    bool head = false; // the star head of the slide or wifi at noteIndex
-    QString position;
-    bool tapLike = false;
-    bool holdLike = false;
     double time = 0.0;
     double endTime = -1.0;
+    qint32 noteIndex = -1;
+    bool head = false; // the star head of the slide or wifi at noteIndex
+    bool tapLike = false;
+    bool holdLike = false;
 };
 
 // The static pattern checks of one note list (parser order, not prepared):

@@ -81,13 +81,31 @@ MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& 
     return ref;
 }
 
-MuriStaticReferenceNotePtr staticReferenceAt(MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes,
-    qsizetype index, const QList<QString>* keys)
+MuriStaticReferenceCache::MuriStaticReferenceCache(qsizetype notes)
+    : m_notes(std::size_t(notes), -1)
+    , m_heads(std::size_t(notes), -1)
 {
-    MuriStaticReferenceNotePtr& slot = cache[index];
-    if (!slot)
-        slot = makeStaticReferenceNote(notes.at(index), keys ? &keys->at(index) : nullptr);
-    return slot;
+}
+
+MuriStaticReferenceNotePtr MuriStaticReferenceCache::noteAt(
+    const QList<TimelineNoteMarker>& notes, qsizetype index, const QList<QString>* keys)
+{
+    qint32& slot = m_notes[std::size_t(index)];
+    if (slot < 0) {
+        slot = qint32(m_made.size());
+        m_made.push_back(makeStaticReferenceNote(notes.at(index), keys ? &keys->at(index) : nullptr));
+    }
+    return m_made[std::size_t(slot)];
+}
+
+MuriStaticReferenceNotePtr MuriStaticReferenceCache::headAt(const QList<TimelineNoteMarker>& notes, qsizetype index)
+{
+    qint32& slot = m_heads[std::size_t(index)];
+    if (slot < 0) {
+        slot = qint32(m_made.size());
+        m_made.push_back(makeSlideHeadStarReference(notes.at(index)));
+    }
+    return m_made[std::size_t(slot)];
 }
 
 QString staticPositionLabel(const TimelineNoteMarker& note)

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 namespace vorlane::muri {
 
 // The star head of a slide or wifi, judged like a tap.
@@ -16,16 +18,29 @@ struct MuriStarHead {
     double time = 0.0;
 };
 
-// One slot per note of a run, filled on first use.
-using MuriStaticReferenceCache = QList<MuriStaticReferenceNotePtr>;
+// The references of a run's notes and of their star heads, each built on
+// first use: a number per note and head, and the references made.
+class MuriStaticReferenceCache {
+public:
+    MuriStaticReferenceCache() = default;
+    explicit MuriStaticReferenceCache(qsizetype notes);
+
+    // The reference of notes[index]; `keys`, when given, holds the notes'
+    // identity keys.
+    MuriStaticReferenceNotePtr noteAt(
+        const QList<TimelineNoteMarker>& notes, qsizetype index, const QList<QString>* keys = nullptr);
+    // makeSlideHeadStarReference of notes[index].
+    MuriStaticReferenceNotePtr headAt(const QList<TimelineNoteMarker>& notes, qsizetype index);
+
+private:
+    std::vector<qint32> m_notes; // into m_made, -1 when not built
+    std::vector<qint32> m_heads;
+    std::vector<MuriStaticReferenceNotePtr> m_made;
+};
 
 // `key` is the note's identity key when the caller has it already.
 MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& note, const QString* key = nullptr);
 MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& slide);
-// The reference of notes[index], built on first use; `keys`, when given, holds
-// the notes' identity keys.
-MuriStaticReferenceNotePtr staticReferenceAt(MuriStaticReferenceCache& cache, const QList<TimelineNoteMarker>& notes,
-    qsizetype index, const QList<QString>* keys = nullptr);
 
 // The area a note occupies for the static rules: the touch area, or "A%1" of
 // a tap's or hold's button; empty for other kinds.

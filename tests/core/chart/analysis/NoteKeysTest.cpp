@@ -1,4 +1,5 @@
 #include "core/chart/analysis/NoteKeys.h"
+#include "common/TextExcerpt.h"
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/PathSamples.h"
@@ -295,33 +296,80 @@ TEST(NoteKeys, KeysInSharedBlocksReadAsTheirOwnStrings)
 TEST(NoteKeys, EveryStarHeadKeepsItsOwnAction)
 {
     // Star heads between taps: the actions of star keys are stored apart
-    // from those of identity keys, each under its own note.
-    QList<TimelineNoteMarker> notes;
-    for (int i = 0; i < 9; ++i) {
-        TimelineNoteMarker n;
-        n.kind = i % 2 == 0 ? u"slide"_s : u"tap"_s;
-        n.time = 0.5 * i;
-        n.startPosition = 1 + i % 8;
-        n.endPosition = i % 2 == 0 ? 1 + (i + 4) % 8 : n.startPosition;
-        n.sourceLine = 1;
-        n.sourceColumn = 4 * i;
-        n.insertionIndex = i;
-        n.hasStarHead = i % 2 == 0;
-        if (n.hasStarHead)
-            n.editSlide().slideText = QString::number(n.startPosition) + u'-' + QString::number(n.endPosition);
-        notes.append(n);
+    // from those of identity keys, each under its own note. The long list
+    // writes its star keys over several blocks.
+    for (const int count : { 9, 4001 }) {
+        QList<TimelineNoteMarker> notes;
+        for (int i = 0; i < count; ++i) {
+            TimelineNoteMarker n;
+            n.kind = i % 2 == 0 ? u"slide"_s : u"tap"_s;
+            n.time = 0.5 * i;
+            n.startPosition = 1 + i % 8;
+            n.endPosition = i % 2 == 0 ? 1 + (i + 4) % 8 : n.startPosition;
+            n.sourceLine = 1 + i / 50;
+            n.sourceColumn = 4 * i;
+            n.insertionIndex = i;
+            n.groupId = i;
+            n.hasStarHead = i % 2 == 0;
+            if (n.hasStarHead)
+                n.editSlide().slideText = QString::number(n.startPosition) + u'-' + QString::number(n.endPosition);
+            notes.append(n);
+        }
+        const QList<QString> keys = muri::noteIdentityKeys(notes);
+        const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+        const muri::MuriHeadStarKeys heads(set.noteRefs.index());
+        const muri::MuriNoteLabels labels(set.noteRefs.index());
+        ASSERT_EQ(set.actions.size(), notes.size()) << count;
+        for (qsizetype i = 0; i < set.actions.size(); ++i) {
+            const muri::MuriJudgeAction& action = set.actions.at(i);
+            EXPECT_EQ(set.actionIndexByKey.value(action.key), i) << i;
+            ASSERT_NE(action.note, nullptr);
+            const QString own = muri::noteIdentityKey(*action.note);
+            EXPECT_EQ(action.key, action.starHead ? muri::slideHeadStarKey(*action.note) : own) << i;
+            EXPECT_EQ(heads.value(action.key, u"none"_s), action.starHead ? own : u"none"_s) << i;
+            EXPECT_EQ(labels.value(action.key), muri::noteLabel(*action.note, action.starHead)) << i;
+        }
+        // A slide's own identity key presses nothing.
+        EXPECT_EQ(set.actionIndexByKey.value(keys.at(4), -3), -3);
+        const muri::MuriSlideHeadStarKeys starKeys = muri::slideHeadStarKeys(notes);
+        ASSERT_EQ(starKeys.size(), (count + 1) / 2);
+        for (qsizetype i = 0; i < notes.size(); ++i)
+            EXPECT_EQ(starKeys.keyOf(i), i % 2 == 0 ? muri::slideHeadStarKey(notes.at(i)) : QString()) << i;
     }
-    const QList<QString> keys = muri::noteIdentityKeys(notes);
-    const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
-    ASSERT_EQ(set.actions.size(), notes.size());
-    for (qsizetype i = 0; i < set.actions.size(); ++i) {
-        const muri::MuriJudgeAction& action = set.actions.at(i);
-        EXPECT_EQ(set.actionIndexByKey.value(action.key), i) << i;
-        ASSERT_NE(action.note, nullptr);
-        EXPECT_EQ(action.key,
-            action.starHead ? muri::slideHeadStarKey(*action.note) : muri::noteIdentityKey(*action.note))
-            << i;
+}
+
+TEST(NoteLabels, SlideLabelsFollowTheirOwnText)
+{
+    // Labels of slides and wifis are made once per text and kind: every
+    // note still reads its own text, or its shape or buttons without one.
+    struct Case {
+        QString kind;
+        QString text;
+        QString shape;
+        int start, end;
+        QString label;
+    };
+    const QList<Case> cases {
+        { u"slide"_s, u"1-5"_s, u"-"_s, 1, 5, u"slide 1-5"_s },
+        { u"wifi"_s, u"1-5"_s, u"w"_s, 1, 5, u"wifi 1-5"_s },
+        { u"slide"_s, u" 1-5 "_s, u"-"_s, 1, 5, u"slide 1-5"_s },
+        { u"slide"_s, u"2-6"_s, u"-"_s, 2, 6, u"slide 2-6"_s },
+        { u"slide"_s, {}, u"1q5"_s, 1, 5, u"slide 1q5"_s },
+        { u"slide"_s, {}, {}, 3, 7, u"slide 3->7"_s },
+        { u"slide"_s, {}, {}, 4, 8, u"slide 4->8"_s },
+        { u"wifi"_s, {}, {}, 4, 8, u"wifi 4->8"_s },
+        { u"slide"_s, QString(60, u'x'), {}, 1, 5, u"slide "_s + vorlane::textExcerpt(QString(60, u'x')) },
+    };
+    // Twice over, so that the second round reads labels already made.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            TimelineNoteMarker note;
+            note.kind = c.kind;
+            note.startPosition = c.start;
+            note.endPosition = c.end;
+            note.editSlide().slideText = c.text;
+            note.editSlide().shapeKey = c.shape;
+            EXPECT_EQ(muri::noteLabel(note, false), c.label) << round << ' ' << c.label.toStdString();
+        }
     }
-    // A slide's own identity key presses nothing.
-    EXPECT_EQ(set.actionIndexByKey.value(keys.at(4), -3), -3);
 }
