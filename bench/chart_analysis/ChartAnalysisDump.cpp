@@ -98,11 +98,11 @@ QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStatic
                 + u' ' + number(a.end) + u' ' + a.noteKey + u' ' + a.area + u' ' + QString::number(a.button);
     }
     for (const auto& t : r.timingRows)
-        out << u"row "_s + t.area() + u' ' + number(t.start) + u' ' + number(t.end) + u' ' + t.noteKey() + u' '
+        out << u"row "_s + t.area() + u' ' + number(t.start) + u' ' + number(t.end) + u' ' + r.noteKey(t) + u' '
             + t.kind();
     for (const auto& h : r.handPathRows) {
-        QString line = u"hand "_s + h.noteKey() + u' ' + h.kind() + u' ' + number(h.start) + u' ' + number(h.end) + u' '
-            + number(h.radius);
+        QString line = u"hand "_s + r.noteKey(h) + u' ' + h.kind() + u' ' + number(h.start) + u' ' + number(h.end)
+            + u' ' + number(h.radius);
         for (const QPointF& p : h.points())
             line += u' ' + number(p.x()) + u',' + number(p.y());
         out << line;

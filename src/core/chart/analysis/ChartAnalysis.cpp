@@ -220,7 +220,7 @@ void slidePassEnded(AnalysisWork& w)
 
 } // namespace
 
-void sortTimingRows(QList<MuriTimingRow>& rows)
+void sortTimingRows(QList<MuriTimingRow>& rows, const QList<QString>& keys)
 {
     const auto starts = internal::fuzzyTimeRuns(rows, [](const MuriTimingRow& r) { return r.start; });
     const QList<qint64>& startRun = starts.keys;
@@ -252,7 +252,7 @@ void sortTimingRows(QList<MuriTimingRow>& rows)
         const qint32 y = rankOfCode[rows.at(b).areaCode()];
         if (x != y)
             return x < y;
-        return rows.at(a).noteKey() < rows.at(b).noteKey();
+        return keys.at(rows.at(a).note) < keys.at(rows.at(b).note);
     };
     // The rows in start order already come in their start runs; sorting each
     // run on its own gives the one order there is when no two rows tie. Tied
@@ -317,11 +317,10 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
 
     const int timingPass = side.start([w] {
         MuriAnalysisResult& rows = w->result;
-        buildNoteTimingTable(
-            w->prepared, &rows.timingRows, &rows.handPathRows, handRadiusFromOptions(w->options), &w->keys);
+        buildNoteTimingTable(w->prepared, &rows.timingRows, &rows.handPathRows, handRadiusFromOptions(w->options));
         // Sorting leaves the timing rows exact-sized.
         rows.handPathRows.squeeze();
-        sortTimingRows(rows.timingRows);
+        sortTimingRows(rows.timingRows, w->keys);
         // Only slides read the pad index: it is built for the first of them.
         bool padIndexBuilt = false;
         w->timings.reserve(w->slideCount);
@@ -336,7 +335,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
             }
             const QString& key = w->keys.at(i);
             w->timings.emplaceBack(note.kind == u"slide"_s
-                    ? computeSlideTiming(note, w->padIndex, rows.timingRows, &key, &w->scratch)
+                    ? computeSlideTiming(note, w->padIndex, rows.timingRows, w->keys, &key, &w->scratch)
                     : computeWifiTiming(note, &key));
         }
         // Only the slide timings read the pad index: a few long lists, freed

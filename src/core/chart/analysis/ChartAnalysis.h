@@ -16,7 +16,8 @@ namespace vorlane::muri {
 MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const MuriAnalysisOptions& options,
     QList<MuriStaticReferencePair>* staticFindings, double tapOnSlideThreshold);
 
-// Timing rows by start and end (fuzzily equal times form one run), area and key.
-void sortTimingRows(QList<MuriTimingRow>& rows);
+// Timing rows by start and end (fuzzily equal times form one run), area and
+// key; `keys` holds the identity keys of the notes the rows name.
+void sortTimingRows(QList<MuriTimingRow>& rows, const QList<QString>& keys);
 
 } // namespace vorlane::muri

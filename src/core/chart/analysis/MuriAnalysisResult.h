@@ -31,13 +31,15 @@ struct MuriActionRow {
 quint16 rowNameCode(const QString& name);
 const QString& rowName(quint16 code);
 
-// One span in which one note keeps one area pressed.
+// One span in which one note keeps one area pressed. The note is named by
+// its position in the analysed notes: its identity key is the result's key
+// at that position (`MuriAnalysisResult::noteKey`).
 struct MuriTimingRow {
     MuriTimingRow() = default;
-    MuriTimingRow(const QString& area, double start, double end, const QString& noteKey, const QString& kind)
+    MuriTimingRow(const QString& area, double start, double end, qint32 note, const QString& kind)
         : start(start)
         , end(end)
-        , m_noteKey(noteKey)
+        , note(note)
         , m_area(rowNameCode(area))
         , m_kind(rowNameCode(kind))
     {
@@ -45,16 +47,15 @@ struct MuriTimingRow {
 
     const QString& area() const { return rowName(m_area); }
     quint16 areaCode() const { return m_area; }
-    const QString& noteKey() const { return m_noteKey; }
     const QString& kind() const { return rowName(m_kind); }
 
     double start = 0.0;
     double end = 0.0; // never below start
+    qint32 note = -1;
 
     friend bool operator==(const MuriTimingRow&, const MuriTimingRow&) = default;
 
 private:
-    QString m_noteKey;
     quint16 m_area = 0;
     quint16 m_kind = 0;
 };
@@ -80,21 +81,21 @@ private:
     QExplicitlySharedDataPointer<const Data> m_data;
 };
 
-// Where a hand of the given radius has to be during a span.
+// Where a hand of the given radius has to be during a span; the note is
+// named as in a timing row.
 struct MuriHandPathRow {
     MuriHandPathRow() = default;
-    MuriHandPathRow(const QString& noteKey, const QString& kind, double start, double end, double radius,
-        const MuriHandPathPoints& points)
+    MuriHandPathRow(
+        qint32 note, const QString& kind, double start, double end, double radius, const MuriHandPathPoints& points)
         : start(start)
         , end(end)
         , radius(radius)
-        , m_noteKey(noteKey)
+        , note(note)
         , m_kind(rowNameCode(kind))
         , m_points(points)
     {
     }
 
-    const QString& noteKey() const { return m_noteKey; }
     const QString& kind() const { return rowName(m_kind); }
     // Stage coordinates in path order.
     const QList<QPointF>& points() const { return m_points.list(); }
@@ -102,11 +103,11 @@ struct MuriHandPathRow {
     double start = 0.0;
     double end = 0.0;
     double radius = 0.0; // stage units
+    qint32 note = -1;
 
     friend bool operator==(const MuriHandPathRow&, const MuriHandPathRow&) = default;
 
 private:
-    QString m_noteKey;
     quint16 m_kind = 0;
     MuriHandPathPoints m_points;
 };
@@ -123,6 +124,9 @@ struct MuriAnalysisResult {
 
     // The identity keys joined by ";".
     QString noteKeySignature() const { return noteKeys.joined(u';'); }
+    // The identity key of a row's note.
+    QString noteKey(const MuriTimingRow& row) const { return noteKeys.at(row.note); }
+    QString noteKey(const MuriHandPathRow& row) const { return noteKeys.at(row.note); }
 
     friend bool operator==(const MuriAnalysisResult&, const MuriAnalysisResult&) = default;
 };

@@ -95,12 +95,12 @@ QString noteAreaName(const TimelineNoteMarker& note)
     return stageAreaLiteral(note.touchArea);
 }
 
-void appendTimingRow(QList<MuriTimingRow>* rows, const QString& area, const QString& noteKey, const QString& kind,
-    double start, double end)
+void appendTimingRow(
+    QList<MuriTimingRow>* rows, const QString& area, qint32 note, const QString& kind, double start, double end)
 {
     if (!rows || area.isEmpty() || end + 1e-6 < start)
         return;
-    rows->append({ area, start, std::max(start, end), noteKey, kind });
+    rows->append({ area, start, std::max(start, end), note, kind });
 }
 
 void forEachPadSpan(const TimelineNoteMarker& note, const std::function<void(const QString&, double, double)>& span)
@@ -116,20 +116,20 @@ void forEachPadSpan(const TimelineNoteMarker& note, const std::function<void(con
             std::max(0.0, path.segmentDurations.at(i)), span);
 }
 
-void appendHandPathRow(QList<MuriHandPathRow>* rows, const QString& noteKey, const QString& kind,
+void appendHandPathRow(QList<MuriHandPathRow>* rows, qint32 note, const QString& kind,
     const MuriHandPathPoints& points, double start, double end, double radius)
 {
     if (!rows || points.list().isEmpty() || end + 1e-6 < start)
         return;
-    rows->append({ noteKey, kind, start, std::max(start, end), radius, points });
+    rows->append({ note, kind, start, std::max(start, end), radius, points });
 }
 
-void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
+void appendSlideTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QList<MuriTimingRow>* timingRows,
     QList<MuriHandPathRow>* handPathRows, double radius, internal::HandPathPoints* paths)
 {
     if (timingRows) {
         forEachPadSpan(note, [&](const QString& area, double from, double to) {
-            appendTimingRow(timingRows, area, noteKey, note.kind, from, to);
+            appendTimingRow(timingRows, area, noteIndex, note.kind, from, to);
         });
     }
     if (!handPathRows)
@@ -144,16 +144,16 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, const QString& noteKe
         const double d = std::max(0.0, path.segmentDurations.at(i));
         const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
         appendHandPathRow(
-            handPathRows, noteKey, note.kind, points.of(path.segmentSamplePoints.at(i)), s, s + d + h, radius);
+            handPathRows, noteIndex, note.kind, points.of(path.segmentSamplePoints.at(i)), s, s + d + h, radius);
     }
 }
 
-void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey, QList<MuriTimingRow>* timingRows,
+void appendWifiTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QList<MuriTimingRow>* timingRows,
     QList<MuriHandPathRow>* handPathRows, internal::HandPathPoints* paths)
 {
     if (timingRows) {
         forEachPadSpan(note, [&](const QString& area, double from, double to) {
-            appendTimingRow(timingRows, area, noteKey, note.kind, from, to);
+            appendTimingRow(timingRows, area, noteIndex, note.kind, from, to);
         });
     }
     if (!handPathRows)
@@ -165,15 +165,15 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, const QString& noteKey
         return;
     internal::HandPathPoints ownPaths;
     internal::HandPathPoints& points = paths ? *paths : ownPaths;
-    appendHandPathRow(handPathRows, noteKey, note.kind, points.of(lanes.constFirst()), note.slideStartTime,
+    appendHandPathRow(handPathRows, noteIndex, note.kind, points.of(lanes.constFirst()), note.slideStartTime,
         note.endTime + frame, wifiRadius);
     if (lanes.size() > 1)
-        appendHandPathRow(handPathRows, noteKey, note.kind, points.of(lanes.constLast()), note.slideStartTime,
+        appendHandPathRow(handPathRows, noteIndex, note.kind, points.of(lanes.constLast()), note.slideStartTime,
             note.endTime + frame, wifiRadius);
 }
 
 void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,
-    QList<MuriHandPathRow>* handPathRows, double radius, const QList<QString>* keys)
+    QList<MuriHandPathRow>* handPathRows, double radius)
 {
     if (!timingRows || !handPathRows || notes.isEmpty())
         return;
@@ -197,30 +197,27 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
     handPathRows->reserve(handPathRows->size() + pathBound);
     // Notes on one area mostly stand at one point: their one-point paths share a block.
     internal::HandPathPoints paths;
-    // The given keys are read in place; without them each note's is built here.
-    QString builtKey;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
+    for (qint32 i = 0; i < qint32(notes.size()); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        const QString& key = keys ? keys->at(i) : (builtKey = noteIdentityKey(note));
         if (note.kind == u"tap"_s || note.kind == u"hold"_s) {
             if (note.atSlideStart)
                 continue;
             const QString area = noteAreaName(note);
-            appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, paths.onePoint(area, simai::touchAreaCenter(area)),
+            appendTimingRow(timingRows, area, i, note.kind, note.time, padReleaseTime(note));
+            appendHandPathRow(handPathRows, i, note.kind, paths.onePoint(area, simai::touchAreaCenter(area)),
                 note.time, padReleaseTime(note), radius);
         } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
             if (note.kind == u"touch"_s && note.nearSlidePath)
                 continue;
             const QString area = noteAreaName(note);
-            appendTimingRow(timingRows, area, key, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, key, note.kind, paths.onePoint(area, QPointF(note.touchX, note.touchY)),
+            appendTimingRow(timingRows, area, i, note.kind, note.time, padReleaseTime(note));
+            appendHandPathRow(handPathRows, i, note.kind, paths.onePoint(area, QPointF(note.touchX, note.touchY)),
                 note.time, padReleaseTime(note), radius);
         } else if (note.kind == u"slide"_s) {
-            appendSlideTimingRows(note, key, timingRows, handPathRows, radius, &paths);
+            appendSlideTimingRows(note, i, timingRows, handPathRows, radius, &paths);
         } else if (note.kind == u"wifi"_s) {
-            appendWifiTimingRows(note, key, timingRows, handPathRows, &paths);
+            appendWifiTimingRows(note, i, timingRows, handPathRows, &paths);
         }
     }
 }

@@ -307,8 +307,8 @@ QStringList padsAtCheckpoint(const QList<SlidePadEnterTime>& pads, double p, Mur
 // each handed to `take` in order, its texts kept in `texts`.
 template <typename PadsAt, typename Take>
 void judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIndex& padIndex,
-    const QList<MuriTimingRow>& timingRows, const QString& noteKey, double segmentStart, double segmentDuration,
-    double floor, QList<qint32>& hits, MuriCheckpointTexts& texts, Take take)
+    const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, const QString& noteKey, double segmentStart,
+    double segmentDuration, double floor, QList<qint32>& hits, MuriCheckpointTexts& texts, Take take)
 {
     static const QString slideKind = u"slide"_s;
     double clamp = floor;
@@ -327,10 +327,11 @@ void judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIn
             judge.sourceKindText = texts.add(slideKind);
         } else {
             const MuriTimingRow& source = timingRows.at(row);
-            judge.sourceKeyText = texts.add(source.noteKey());
+            const QString& sourceKey = rowKeys.at(source.note);
+            judge.sourceKeyText = texts.add(sourceKey);
             judge.sourceKindText = texts.add(source.kind());
             candidate = std::min(nominal, t);
-            judge.resolution = source.noteKey() == noteKey ? 0 : 1;
+            judge.resolution = sourceKey == noteKey ? 0 : 1;
         }
         judge.judgedAt = candidate + 1e-6 < clamp ? clamp : candidate;
         clamp = std::max(clamp, judge.judgedAt);
@@ -353,7 +354,8 @@ QList<QStringList> padsAtCheckpoints(
 }
 
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
-    const QList<MuriTimingRow>& timingRows, const QString* key, MuriSlideTimingScratch* scratch)
+    const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, const QString* key,
+    MuriSlideTimingScratch* scratch)
 {
     std::optional<MuriSlideTimingScratch> ownScratch;
     MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch.emplace();
@@ -384,7 +386,7 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
             const double floor = f;
             judgeGroup(
                 group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
-                timingRows, timing.noteKey, s, d, floor, work.hits, texts, [&](const MuriCheckpointJudge& judge) {
+                timingRows, rowKeys, timing.noteKey, s, d, floor, work.hits, texts, [&](const MuriCheckpointJudge& judge) {
                     judged = true;
                     f = std::max(f, judge.judgedAt);
                     segment.checkpointGroups.append(judge);

@@ -35,10 +35,12 @@ struct MuriSlideTimingScratch {
 MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows);
 
 // When each checkpoint of a slide is cleared, by the star or by another
-// note pressing its pads, and whether the tail is outside its window. `key`,
-// when given, is the note's identity key.
+// note pressing its pads, and whether the tail is outside its window.
+// `rowKeys` holds the identity keys of the notes the rows name; `key`, when
+// given, is the note's identity key.
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
-    const QList<MuriTimingRow>& timingRows, const QString* key = nullptr, MuriSlideTimingScratch* scratch = nullptr);
+    const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, const QString* key = nullptr,
+    MuriSlideTimingScratch* scratch = nullptr);
 MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString* key = nullptr);
 
 QList<QStringList> padsAtCheckpoints(

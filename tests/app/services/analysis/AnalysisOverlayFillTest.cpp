@@ -23,7 +23,9 @@ muri::MuriAnalysisResult analyse(const QString& chart)
 TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
 {
     // The slide's jump-start judges the tap on its button early, outside the tap's window.
-    const muri::MuriAnalysisResult result = analyse(u"(120){4}1-5[4:1],{16},1,,,,{4}B2,C,E"_s);
+    const QString chart = u"(120){4}1-5[4:1],{16},1,,,,{4}B2,C,E"_s;
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(chart).notes;
+    const muri::MuriAnalysisResult result = analyse(chart);
     ASSERT_FALSE(result.timingRows.isEmpty());
     ASSERT_FALSE(result.handPathRows.isEmpty());
     ASSERT_FALSE(result.actionRows.isEmpty()) << "the fixture must give off-window judgements";
@@ -43,12 +45,20 @@ TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
         EXPECT_DOUBLE_EQ(press.startSeconds, row.start);
         EXPECT_DOUBLE_EQ(press.endSeconds, row.end);
         EXPECT_LE(press.startSeconds, press.endSeconds);
+        // A row names its note by position: the key is that note's, and so is the kind.
+        ASSERT_GE(row.note, 0);
+        ASSERT_LT(row.note, notes.size());
+        EXPECT_EQ(press.noteKey, muri::noteIdentityKey(notes.at(row.note)));
+        EXPECT_EQ(row.kind(), notes.at(row.note).kind);
     }
     ASSERT_EQ(overlay.touchTrails.size(), result.handPathRows.size());
     for (qsizetype i = 0; i < overlay.touchTrails.size(); ++i) {
         const auto& trail = overlay.touchTrails[i];
         EXPECT_EQ(trail.path, result.handPathRows[i].points());
         EXPECT_EQ(trail.kind, result.handPathRows[i].kind());
+        ASSERT_GE(result.handPathRows[i].note, 0);
+        ASSERT_LT(result.handPathRows[i].note, notes.size());
+        EXPECT_EQ(trail.key, muri::noteIdentityKey(notes.at(result.handPathRows[i].note)));
         EXPECT_GT(trail.radius, 0.0);
         for (const QPointF& p : trail.path) {
             EXPECT_GE(p.x(), 0.0) << "absolute stage coordinates";

@@ -128,18 +128,18 @@ TEST(TriggerReplay, ADeadlineJustShortOfItsTimeOut)
 // so the order falls to the ends and areas and no input order changes it.
 TEST(TimingRows, SortedByRunsOfFuzzyEqualTimes)
 {
-    const muri::MuriTimingRow a { u"A1"_s, 2.0 + 4e-12, 3.0, u"a"_s, u"tap"_s };
-    const muri::MuriTimingRow b { u"A2"_s, 2.0, 3.0, u"b"_s, u"tap"_s };
-    const muri::MuriTimingRow c { u"A3"_s, 2.0 + 2e-12, 2.5, u"c"_s, u"tap"_s };
-    const muri::MuriTimingRow later { u"A1"_s, 2.1, 2.2, u"d"_s, u"tap"_s };
+    const QList<QString> keys { u"a"_s, u"b"_s, u"c"_s, u"d"_s };
+    const muri::MuriTimingRow a { u"A1"_s, 2.0 + 4e-12, 3.0, 0, u"tap"_s };
+    const muri::MuriTimingRow b { u"A2"_s, 2.0, 3.0, 1, u"tap"_s };
+    const muri::MuriTimingRow c { u"A3"_s, 2.0 + 2e-12, 2.5, 2, u"tap"_s };
+    const muri::MuriTimingRow later { u"A1"_s, 2.1, 2.2, 3, u"tap"_s };
     QList<muri::MuriTimingRow> rows { a, b, c, later };
-    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey() < y.noteKey(); });
     do {
         QList<muri::MuriTimingRow> sorted = rows;
-        muri::sortTimingRows(sorted);
+        muri::sortTimingRows(sorted, keys);
         EXPECT_EQ(sorted, (QList<muri::MuriTimingRow> { c, a, b, later }));
     } while (std::next_permutation(
-        rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.noteKey() < y.noteKey(); }));
+        rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.note < y.note; }));
 }
 
 TEST(TriggerReplay, OrderAreasAndTouchGroups)

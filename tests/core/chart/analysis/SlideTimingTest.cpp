@@ -63,12 +63,14 @@ TEST(SlideTiming, EarliestPadPressMatchesAScanOfAllRows)
         std::uniform_int_distribution<int> tick(0, 400);
         std::uniform_int_distribution<int> length(0, 60);
         QList<muri::MuriTimingRow> rows;
+        QList<QString> keys;
         for (int i = 0; i < 120; ++i) {
             const double start = tick(random) * 0.05 + (i % 7 == 0 ? 5e-7 : 0.0);
             const double end = start + (i % 11 == 0 ? 8.0 : length(random) * 0.01);
-            rows.append({ names.at(areaOf(random)), start, end, QString::number(i), u"tap"_s });
+            rows.append({ names.at(areaOf(random)), start, end, i, u"tap"_s });
+            keys.append(QString::number(i));
         }
-        muri::sortTimingRows(rows);
+        muri::sortTimingRows(rows, keys);
         const muri::MuriPadIndex index = muri::buildPadIndex(rows);
         QList<qint32> hits;
         for (int k = 0; k < 200; ++k) {
@@ -92,9 +94,9 @@ TEST(SlideTiming, EarliestPadPressBesideATimeThatIsNotANumber)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const QList<muri::MuriTimingRow> rows {
-        { u"A1"_s, 1.0, 1.5, u"a"_s, u"tap"_s },
-        { u"A2"_s, nan, 2.0, u"b"_s, u"tap"_s },
-        { u"A2"_s, 2.0, 3.0, u"c"_s, u"tap"_s },
+        { u"A1"_s, 1.0, 1.5, 0, u"tap"_s },
+        { u"A2"_s, nan, 2.0, 1, u"tap"_s },
+        { u"A2"_s, 2.0, 3.0, 2, u"tap"_s },
     };
     const muri::MuriPadIndex index = muri::buildPadIndex(rows);
     QList<qint32> hits;
@@ -115,12 +117,15 @@ TEST(SlideTiming, TimingRowsOrderAcrossSignsInfinitiesAndNaN)
         { inf, inf }, { nan, 1.0 }, { -1e-300, 5.0 }, { -3.0, -1.0 },
     };
     QList<muri::MuriTimingRow> rows;
-    for (qsizetype i = 0; i < spans.size(); ++i)
-        rows.append({ u"A1"_s, spans.at(i).first, spans.at(i).second, u"k%1"_s.arg(i), u"tap"_s });
-    muri::sortTimingRows(rows);
+    QList<QString> keys;
+    for (qint32 i = 0; i < qint32(spans.size()); ++i) {
+        rows.append({ u"A1"_s, spans.at(i).first, spans.at(i).second, i, u"tap"_s });
+        keys.append(u"k%1"_s.arg(i));
+    }
+    muri::sortTimingRows(rows, keys);
     QStringList order;
     for (const muri::MuriTimingRow& row : std::as_const(rows))
-        order.append(row.noteKey());
+        order.append(keys.at(row.note));
     EXPECT_EQ(order, (QStringList { u"k4"_s, u"k8"_s, u"k0"_s, u"k2"_s, u"k1"_s, u"k7"_s, u"k3"_s, u"k5"_s, u"k6"_s }));
 }
 
@@ -128,15 +133,18 @@ TEST(SlideTiming, TimingRowsOrderAcrossSignsInfinitiesAndNaN)
 // equal in all four keep all their fields, next to each other.
 TEST(SlideTiming, TimingRowsInOneRunOrderByAreaThenKeyAndKeepTies)
 {
-    const muri::MuriTimingRow c { u"C"_s, 1.0, 2.0, u"k1"_s, u"touch"_s };
-    const muri::MuriTimingRow b1 { u"B1"_s, 1.0, 2.0, u"k2"_s, u"touch"_s };
-    const muri::MuriTimingRow b1Early { u"B1"_s, 1.0, 2.0, u"k0"_s, u"touch"_s };
-    const muri::MuriTimingRow odd { u"X"_s, 1.0, 2.0, u"k0"_s, u"touch"_s };
-    const muri::MuriTimingRow twinA { u"A1"_s, 1.0, 2.0, u"k5"_s, u"tap"_s };
-    const muri::MuriTimingRow twinB { u"A1"_s, 1.0 + 1e-13, 2.0, u"k5"_s, u"hold"_s };
-    const muri::MuriTimingRow shorter { u"E2"_s, 1.0, 1.5, u"k9"_s, u"tap"_s };
+    // Note i has key "k<i>"; k5 names two notes, so its twins tie on the key too.
+    const QList<QString> keys { u"k0"_s, u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s, u"k5"_s, u"k6"_s, u"k7"_s, u"k8"_s,
+        u"k9"_s, u"k5"_s };
+    const muri::MuriTimingRow c { u"C"_s, 1.0, 2.0, 1, u"touch"_s };
+    const muri::MuriTimingRow b1 { u"B1"_s, 1.0, 2.0, 2, u"touch"_s };
+    const muri::MuriTimingRow b1Early { u"B1"_s, 1.0, 2.0, 0, u"touch"_s };
+    const muri::MuriTimingRow odd { u"X"_s, 1.0, 2.0, 0, u"touch"_s };
+    const muri::MuriTimingRow twinA { u"A1"_s, 1.0, 2.0, 5, u"tap"_s };
+    const muri::MuriTimingRow twinB { u"A1"_s, 1.0 + 1e-13, 2.0, 10, u"hold"_s };
+    const muri::MuriTimingRow shorter { u"E2"_s, 1.0, 1.5, 9, u"tap"_s };
     QList<muri::MuriTimingRow> rows { c, b1, twinA, odd, b1Early, twinB, shorter };
-    muri::sortTimingRows(rows);
+    muri::sortTimingRows(rows, keys);
     ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows.at(0), shorter);
     EXPECT_TRUE((rows.at(1) == twinA && rows.at(2) == twinB) || (rows.at(1) == twinB && rows.at(2) == twinA));
@@ -156,13 +164,13 @@ TEST(TimingRows, AreaAndKindNamesReadBackAsGiven)
             names.append(QString(letter) + digit);
     }
     for (const QString& name : std::as_const(names)) {
-        const muri::MuriTimingRow row { name, 1.0, 2.0, u"k"_s, name };
+        const muri::MuriTimingRow row { name, 1.0, 2.0, 0, name };
         EXPECT_EQ(row.area(), name);
         EXPECT_EQ(row.kind(), name);
-        const muri::MuriHandPathRow path { u"k"_s, name, 1.0, 2.0, 3.0, muri::MuriHandPathPoints({ QPointF(1, 2) }) };
+        const muri::MuriHandPathRow path { 0, name, 1.0, 2.0, 3.0, muri::MuriHandPathPoints({ QPointF(1, 2) }) };
         EXPECT_EQ(path.kind(), name);
         for (const QString& other : std::as_const(names))
-            EXPECT_EQ(row == muri::MuriTimingRow(other, 1.0, 2.0, u"k"_s, name), other == name)
+            EXPECT_EQ(row == muri::MuriTimingRow(other, 1.0, 2.0, 0, name), other == name)
                 << name.toStdString() << " vs " << other.toStdString();
     }
 
