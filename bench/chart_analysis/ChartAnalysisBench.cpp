@@ -233,12 +233,11 @@ void slideJudgePaths(benchmark::State& state)
     const QList<TimelineNoteMarker> prepared
         = vorlane::muri::prepareNoteStates(SimaiParser::parseForTimeline(text).notes);
     const QList<QString> keys = vorlane::muri::noteIdentityKeys(prepared);
-    const vorlane::muri::MuriNoteLabels labels = vorlane::muri::buildNoteLabelMap(prepared, &keys);
     const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(prepared, &keys);
     qsizetype runs = 0;
     for (auto _ : state) {
         const std::vector<vorlane::muri::MuriSlidePathState> states = vorlane::muri::evaluateSlideJudgePaths(
-            prepared, set.actions, set.touchGroups, set.groupByAction, {}, &labels, &keys);
+            prepared, set.actions, set.touchGroups, set.groupByAction, {}, &keys);
         runs = states.size();
         benchmark::DoNotOptimize(states.data());
     }

@@ -46,8 +46,8 @@ struct SlideFinding {
 
 // A slide's or wifi's finding, made beside the others.
 struct SlideOutcome {
-    qsizetype note = -1;
-    MuriSlidePathState state;
+    qint32 note = -1;
+    qint32 state = -1; // its path state in the work's list, -1 for none
     double time = -1.0;
     std::unique_ptr<SlideFinding> finding;
 };
@@ -115,13 +115,13 @@ void shareStatesOfEqualKeys(
             }
             if (same.size() < 2)
                 continue;
-            MuriSlidePathState kept;
+            qint32 kept = -1;
             for (qint32 t : same) {
-                if (outcomes[std::size_t(t)].state.evaluated)
-                    kept = std::move(outcomes[std::size_t(t)].state);
-                outcomes[std::size_t(t)].state = {};
+                if (outcomes[std::size_t(t)].state >= 0)
+                    kept = outcomes[std::size_t(t)].state;
+                outcomes[std::size_t(t)].state = -1;
             }
-            outcomes[std::size_t(first)].state = std::move(kept);
+            outcomes[std::size_t(first)].state = kept;
         }
         begin = end;
     }
@@ -147,28 +147,27 @@ void makeSlideOutcomes(AnalysisWork& w)
         if (!judgedSlide(note))
             continue;
         SlideOutcome& outcome = outcomes.emplace_back();
-        outcome.note = i;
+        outcome.note = qint32(i);
         while (nextState < pathStates.size() && pathStates[nextState].note < i)
             ++nextState;
         if (nextState < pathStates.size() && pathStates[nextState].note == i)
-            outcome.state = std::move(pathStates[nextState++]);
+            outcome.state = qint32(nextState++);
     }
-    // The states live in the outcomes now; the emptied list goes.
-    pathStates = std::vector<MuriSlidePathState>();
     shareStatesOfEqualKeys(notes, keys, outcomes);
     const int bands = internal::bandsFor(outcomes.size(), 1024);
     internal::spreadOverThreads(bands, [&](int band) {
         const std::size_t first = outcomes.size() * std::size_t(band) / std::size_t(bands);
         const std::size_t last = outcomes.size() * std::size_t(band + 1) / std::size_t(bands);
         // The band's path reports share one table of texts.
-        MuriCheckpointTexts texts;
+        MuriPathReportTexts texts(&noteLabels);
         for (std::size_t t = first; t < last; ++t) {
             task::pollCancellation();
             SlideOutcome& outcome = outcomes[t];
             const TimelineNoteMarker& note = notes.at(outcome.note);
             MuriSlideTiming& timing = timings[qsizetype(t)];
             // Moved here, so that it is freed on this thread.
-            const MuriSlidePathState state = std::move(outcome.state);
+            const MuriSlidePathState state
+                = outcome.state >= 0 ? std::move(pathStates[std::size_t(outcome.state)]) : MuriSlidePathState();
             reserveJudgeRecord(timing);
             evaluateJudgeSequences(state, timing, &texts);
             // A wifi's lanes replace its step lists whole; a slide's segments
@@ -209,6 +208,8 @@ void makeSlideOutcomes(AnalysisWork& w)
             }
         }
     });
+    // The states were moved out; the emptied list goes.
+    pathStates = std::vector<MuriSlidePathState>();
 }
 
 // Run at the end of the timing pass and of the path pass.
@@ -350,7 +351,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     const int pathPass = side.start([w] {
         const MuriHandActionSet& grouping = w->groundwork.grouping;
         w->pathStates = evaluateSlideJudgePaths(w->prepared, grouping.actions, grouping.touchGroups,
-            grouping.groupByAction, w->options, &w->groundwork.noteLabels, &w->keys, &w->groundwork.targets);
+            grouping.groupByAction, w->options, &w->keys, &w->groundwork.targets);
         slidePassEnded(*w);
     });
     simulateJudging(prepared, options, findings, staticState, &keys, &groundwork, [&] { side.wait(staticPass); });

@@ -127,8 +127,6 @@ template <typename Run> void fillRunHeader(Run* run, const TimelineNoteMarker& n
 {
     run->note = &note;
     run->key = key ? *key : noteIdentityKey(note);
-    run->sourceLine = note.sourceLine;
-    run->sourceColumn = note.sourceColumn;
     run->judgeStart = note.time - judgeLead;
     run->movementStart = note.slideStartTime;
     run->endTime = note.endTime;
@@ -408,7 +406,6 @@ class ContactAreas {
 public:
     explicit ContactAreas(const TargetContacts& contacts)
         : m_contacts(contacts)
-        , m_steady(std::size_t(contacts.movingCount()))
     {
     }
 
@@ -436,20 +433,59 @@ public:
     {
         // A bound found earlier holds for every later tick up to it while the
         // watched areas stay the same.
-        Steady& known = m_steady[std::size_t(m_contacts.movingSlot(point.targetIndex))];
+        Known& known = knownOf(point.targetIndex);
         if (known.watched == watched && known.from <= n && n <= known.until)
             return known.until;
         const qint64 until = measureSteadyUntil(point, watched, n);
-        known = { watched, n, until };
+        known.watched = watched;
+        known.from = n;
+        known.until = until;
         return until;
     }
 
+    // A bound on how fast a moving target's contact moves, measured once.
+    double speedOf(qint32 index)
+    {
+        Known& known = knownOf(index);
+        if (std::isnan(known.speed))
+            known.speed = pathSpeedBound(m_contacts.targets().at(index));
+        return known.speed;
+    }
+
 private:
-    struct Steady {
+    // What the band found out about one moving target.
+    struct Known {
         quint64 watched = 0;
         qint64 from = 0;
         qint64 until = -1;
+        double speed = std::numeric_limits<double>::quiet_NaN();
     };
+
+    // A band meets the moving targets of its stretch of the chart, which lie
+    // close together in slot order: it keeps what it knows of the slots from
+    // the lowest to the highest it met.
+    Known& knownOf(qint32 index)
+    {
+        const qint64 slot = m_contacts.movingSlot(index);
+        const std::size_t at = std::size_t(slot - m_firstSlot);
+        if (at < m_known.size()) [[likely]]
+            return m_known[at];
+        return grownTo(slot);
+    }
+
+    Known& grownTo(qint64 slot)
+    {
+        if (m_known.empty()) {
+            m_firstSlot = slot;
+        } else if (slot < m_firstSlot) {
+            m_known.insert(m_known.begin(), std::size_t(m_firstSlot - slot), Known());
+            m_firstSlot = slot;
+        }
+        const std::size_t at = std::size_t(slot - m_firstSlot);
+        if (at >= m_known.size())
+            m_known.resize(at + 1);
+        return m_known[at];
+    }
 
     qint64 measureSteadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n) const
     {
@@ -496,7 +532,8 @@ private:
     }
 
     const TargetContacts& m_contacts;
-    std::vector<Steady> m_steady; // by moving slot
+    std::vector<Known> m_known; // by moving slot from m_firstSlot on
+    qint64 m_firstSlot = 0;
 };
 
 } // namespace
@@ -560,19 +597,17 @@ double judgeAreaRadius(const QString& area)
 
 void MuriJudgeTickInput::recordTouched(int area, MuriJudgeStepState* state) const
 {
-    const MuriJudgeEvent& source = touchedEvents->at(touched[area]);
-    state->source = &source;
+    state->source = &sources->at(touched[area]);
     state->area = qint8(area);
-    state->eventTick = tick >= 0 ? tick : source.tick;
+    state->eventTick = tick >= 0 ? tick : 0;
     state->onTick = tick >= 0;
 }
 
 void MuriJudgeTickInput::recordReleased(int area, MuriJudgeStepState* state) const
 {
-    const MuriJudgeEvent& source = releasedEvents->at(released[area]);
-    state->source = &source;
+    state->source = &sources->at(released[area]);
     state->area = qint8(area);
-    state->eventTick = tick >= 0 ? tick - 1 : source.tick;
+    state->eventTick = tick >= 0 ? tick - 1 : 0;
     state->onTick = tick >= 0;
 }
 
@@ -580,17 +615,21 @@ MuriJudgeEvent MuriJudgeStepState::event() const
 {
     if (!source)
         return {};
-    MuriJudgeEvent event = *source;
+    MuriJudgeEvent event;
     event.area = area >= 0 ? judgeAreaNames().at(area) : QString();
     event.tick = eventTick;
-    event.time = onTick ? tickToSeconds(eventTick) : source->time;
+    event.time = onTick ? tickToSeconds(eventTick) : -1.0;
+    event.sourceKey = source->key;
+    event.sourceNoteIndex = source->seq;
+    event.sourceLine = source->line;
+    event.sourceColumn = source->column;
     return event;
 }
 
 const QString& MuriJudgeStepState::sourceKey() const
 {
     static const QString none;
-    return source ? source->sourceKey : none;
+    return source ? source->key : none;
 }
 
 double slideTailJudgeWindow(double afterCritical)
@@ -613,11 +652,35 @@ bool wifiTailOutsideWindow(double judged, double critical, double window)
     return critical - judged > window + 1e-6;
 }
 
-bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const TimelineNoteMarker* note)
+MuriSegmentSteps::MuriSegmentSteps(const QList<int>& first, const QList<int>& last)
 {
-    if (event.sourceKey.isEmpty() || event.sourceKey == key)
+    if (first.size() == 1 && last.size() == 1 && first.constFirst() == 0) {
+        m_plain = 1;
+        m_plainLast = last.constFirst();
+        return;
+    }
+    const qsizetype n = std::min(first.size(), last.size());
+    m_bounds.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        m_bounds.append(first.at(i));
+        m_bounds.append(last.at(i));
+    }
+}
+
+double segmentFinishTime(const MuriSlidePathState& state, qsizetype segment)
+{
+    if (state.isWifi)
+        return state.judgedAt;
+    const int k = state.segments.last(segment);
+    const double t = (k >= 0 && k < state.stepStates.size()) ? state.stepStates.at(k).time : -1.0;
+    return t < 0.0 && segment == state.segments.size() - 1 ? state.judgedAt : t;
+}
+
+bool isForeignJudgeEvent(const QString& sourceKey, const QString& key, const TimelineNoteMarker* note)
+{
+    if (sourceKey.isEmpty() || sourceKey == key)
         return false;
-    return !(note && event.sourceKey == slideHeadStarKey(*note));
+    return !(note && sourceKey == slideHeadStarKey(*note));
 }
 
 bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, const QString* key)
@@ -638,8 +701,7 @@ bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, 
         : nullptr;
     run->areaSequence = kept && !kept->isEmpty() ? kept->constFirst() : areaSequenceOf(steps);
     run->judgeSequence = std::move(steps);
-    run->segmentFirstSteps = std::move(first);
-    run->segmentLastSteps = std::move(last);
+    run->segments = MuriSegmentSteps(first, last);
     run->stepCount = qint32(run->judgeSequence.size());
     run->stepStates = QList<MuriJudgeStepState>(run->stepCount);
     run->isL = isL;
@@ -710,7 +772,7 @@ bool advanceSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& inpu
     if (run->progress >= run->stepCount - 1)
         return false;
     if (run->currentArea < 0) {
-        const bool oneSegment = run->segmentLastSteps.size() == 1;
+        const bool oneSegment = run->segments.size() == 1;
         bool noSkip = false;
         if (!oneSegment || (!run->isSpecialL && !run->isL))
             noSkip = run->stepCount <= 3 && run->progress == run->stepCount - 2;
@@ -752,11 +814,11 @@ bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickIn
     const MuriAreaSequence& areas = run->laneAreas.at(lane);
     qint32& current = run->laneCurrentAreas[lane];
     int& progress = run->laneProgress[lane];
-    const auto complete = [&](const MuriJudgeEvent& event) {
+    const auto complete = [&](const MuriNoteTarget* source) {
         progress += 1;
         run->laneTimes[lane][progress] = input.now;
         run->laneDone[lane] = true;
-        run->lastEvent = event;
+        run->lastSource = source;
     };
     if (current < 0) {
         for (qint8 name : areas.at(p)) {
@@ -768,7 +830,7 @@ bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickIn
             state.time = input.now;
             input.recordTouched(name, &state);
             if (p >= run->stepCount - 1)
-                complete(state.event());
+                complete(state.source);
             return true;
         }
     } else if (!input.isTouched(current)) {
@@ -792,7 +854,7 @@ bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickIn
     state.time = input.now;
     recordTaken(input, area, fromTouched, &state);
     if (progress >= run->stepCount - 1)
-        complete(fromTouched ? state.event() : MuriJudgeEvent());
+        complete(fromTouched ? state.source : nullptr);
     return true;
 }
 
@@ -811,7 +873,7 @@ void tickSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input)
         run->finishTime = input.now;
         run->problem = slideTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
             && !run->stepStates.isEmpty() && run->stepStates.constLast().reached
-            && isForeignJudgeEvent(run->stepStates.constLast().event(), run->key, run->note);
+            && isForeignJudgeEvent(run->stepStates.constLast().sourceKey(), run->key, run->note);
     } else if (input.now > giveUpLimit(run->endTime)) {
         run->finished = true;
         run->finishTime = input.now;
@@ -849,7 +911,7 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
         run->finished = true;
         run->finishTime = input.now;
         run->problem = wifiTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
-            && isForeignJudgeEvent(run->lastEvent, run->key, run->note);
+            && isForeignJudgeEvent(run->lastSource ? run->lastSource->key : QString(), run->key, run->note);
     } else if (input.now > giveUpLimit(run->endTime)) {
         run->finished = true;
         run->problem = true;
@@ -863,99 +925,27 @@ struct PathWork {
     QList<MuriSlideJudgeRun> slides;
     QList<MuriWifiJudgeRun> wifis;
     QList<MuriNoteTarget> targets;
-    // Shared with the path states, whose step states point into it.
-    std::shared_ptr<QList<MuriJudgeEvent>> targetEvents = std::make_shared<QList<MuriJudgeEvent>>();
+    // The targets once cut to the judge clock, shared with the path states,
+    // whose step states point into them.
+    std::shared_ptr<const QList<MuriNoteTarget>> contacts;
     // The runs' notes, by run.
     std::vector<qint32> slideNotes;
     std::vector<qint32> wifiNotes;
     std::vector<MuriSlidePathState> result;
 };
 
-} // namespace
-
-std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
-    const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
-    const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
-    const MuriNoteLabels* noteLabels, const QList<QString>* keys, const QList<MuriNoteTarget>* built)
+// Walks every run along the judge clock with the contacts of the targets
+// (which must be cut to the clock); what only the walk reads is freed when
+// it returns.
+void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wifis,
+    const QList<MuriNoteTarget>& targets, double radius)
 {
-    // The runs and contacts live in one place, freed aside when a cancel
-    // unwinds the evaluation.
-    internal::FreedAsideOnUnwind<PathWork> work;
-    qsizetype slideCount = 0;
-    qsizetype wifiCount = 0;
-    for (const TimelineNoteMarker& note : notes) {
-        task::pollCancellation();
-        slideCount += note.kind == u"slide"_s;
-        wifiCount += note.kind == u"wifi"_s;
-    }
-    QList<MuriSlideJudgeRun>& slides = work->slides;
-    QList<MuriWifiJudgeRun>& wifis = work->wifis;
-    slides.reserve(slideCount);
-    wifis.reserve(wifiCount);
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        task::pollCancellation();
-        const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody)
-            continue;
-        const QString* key = keys ? &keys->at(i) : nullptr;
-        if (note.kind == u"slide"_s) {
-            MuriSlideJudgeRun run;
-            if (setupSlideJudgeRun(note, &run, key)) {
-                slides.append(std::move(run));
-                work->slideNotes.push_back(qint32(i));
-            }
-        } else if (note.kind == u"wifi"_s) {
-            MuriWifiJudgeRun run;
-            if (setupWifiJudgeRun(note, &run, options, key)) {
-                wifis.append(std::move(run));
-                work->wifiNotes.push_back(qint32(i));
-            }
-        }
-    }
-    std::vector<MuriSlidePathState>& result = work->result;
-    if (slides.isEmpty() && wifis.isEmpty())
-        return std::move(result);
-
-    const double radius = handRadiusFromOptions(options);
-    QList<MuriNoteTarget>& targets = work->targets;
-    targets = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
-    // Targets starting beyond the judge clock take no part; later ends are cut.
-    task::pollCancellation();
-    targets.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
-    // Only the targets that need it are written, so that a shared list is not copied.
-    for (qsizetype i = 0; i < targets.size(); ++i) {
-        task::pollCancellation();
-        if (targets.at(i).end > latestJudgeSeconds)
-            targets[i].end = latestJudgeSeconds;
-    }
     qint64 lastTick = 0;
     for (const MuriNoteTarget& target : std::as_const(targets)) {
         task::pollCancellation();
         lastTick = std::max(lastTick, lastTickBefore(target.end));
     }
 
-    // Contact events per target, made once.
-    QList<MuriJudgeEvent>& targetEvents = *work->targetEvents;
-    targetEvents.reserve(targets.size());
-    const MuriNoteLabels noLabels;
-    const MuriNoteLabels& labels = noteLabels ? *noteLabels : noLabels;
-    // A slide's segment targets follow each other under one key: they share its label.
-    const QString* lastKey = nullptr;
-    QString lastLabel;
-    for (const MuriNoteTarget& target : std::as_const(targets)) {
-        task::pollCancellation();
-        MuriJudgeEvent event;
-        event.sourceKey = target.key;
-        if (!lastKey || *lastKey != target.key) {
-            lastLabel = labels.value(target.key);
-            lastKey = &target.key;
-        }
-        event.sourceLabel = lastLabel;
-        event.sourceNoteIndex = target.seq;
-        event.sourceLine = target.line;
-        event.sourceColumn = target.column;
-        targetEvents.append(std::move(event));
-    }
     const auto firstTickOf = [](double seconds, qint64 from) {
         return tickFits(seconds) ? firstTickReaching(seconds, from) : std::numeric_limits<qint64>::max();
     };
@@ -1072,21 +1062,22 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
         MuriJudgeTickInput input;
         input.touched.fill(-1);
         input.released.fill(-1);
-        input.touchedEvents = &targetEvents;
-        input.releasedEvents = &targetEvents;
+        input.sources = &targets;
         const auto endTick = [&] {
             previousTouched = touched;
             previousMask = touchedMask;
         };
         QList<MuriTouchPoint> points;
         bool allSampled = true; // every moving target is one of the points
-        PathSpeedBounds speeds;
-        speeds.reset(targets);
 
         const auto isStill = [&](qint32 index) { return sharedContacts.movingSlot(index) < 0; };
-        const auto admitTargets = [&](double now) {
+        // Targets that ended by `endedBy` are passed over: they would be
+        // retired before they are looked at.
+        const auto admitTargets = [&](double now, double endedBy) {
             while (targetCursor < targets.size() && now + 1e-6 >= targets.at(targetCursor).start) {
                 const qint32 index = qint32(targetCursor++);
+                if (targets.at(index).end <= endedBy + 1e-6)
+                    continue;
                 (isStill(index) ? stillTargets : movingTargets).append(index);
             }
         };
@@ -1127,10 +1118,15 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
                     touch(point.targetIndex, contactAreas.areasOf(point));
             }
         };
-        // The contacts of a tick jumped to as the previous tick's.
+        // The contacts of a tick jumped to as the previous tick's. The targets
+        // active then are those a walk over every tick would hold: the ones
+        // that ended by the tick before it are retired first (they would not
+        // be sampled), so that a band starting late holds only a few.
         const auto takeAsPrevious = [&](qint64 tick) {
             const double before = tickToSeconds(tick);
-            admitTargets(before);
+            const double earlier = tickToSeconds(tick - 1);
+            expireTargets(earlier);
+            admitTargets(before, earlier);
             contactsAt(tick);
             expireTargets(before);
             endTick();
@@ -1192,7 +1188,8 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
                     const QPointF apart = point.position - other.position;
                     const double gap
                         = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y()) - pathMergeDistance - slack;
-                    const double closing = speeds.of(point.targetIndex) + speeds.of(other.targetIndex);
+                    const double closing
+                        = contactAreas.speedOf(point.targetIndex) + contactAreas.speedOf(other.targetIndex);
                     if (!(gap > 0.0) || !nearTimes || std::isnan(closing))
                         return n;
                     if (closing > 0.0)
@@ -1232,7 +1229,7 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
                 }
             }
             const double now = tickToSeconds(j);
-            admitTargets(now);
+            admitTargets(now, -std::numeric_limits<double>::infinity());
             contactsAt(j);
             input.now = now;
             input.tick = j;
@@ -1332,6 +1329,71 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
         }
     };
     internal::spreadOverThreads(bands, walkBand);
+}
+
+} // namespace
+
+std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
+    const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
+    const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options, const QList<QString>* keys,
+    const QList<MuriNoteTarget>* built)
+{
+    // The runs and contacts live in one place, freed aside when a cancel
+    // unwinds the evaluation.
+    internal::FreedAsideOnUnwind<PathWork> work;
+    qsizetype slideCount = 0;
+    qsizetype wifiCount = 0;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        slideCount += note.kind == u"slide"_s;
+        wifiCount += note.kind == u"wifi"_s;
+    }
+    QList<MuriSlideJudgeRun>& slides = work->slides;
+    QList<MuriWifiJudgeRun>& wifis = work->wifis;
+    slides.reserve(slideCount);
+    wifis.reserve(wifiCount);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        task::pollCancellation();
+        const TimelineNoteMarker& note = notes.at(i);
+        if (note.mine || note.mineBody)
+            continue;
+        const QString* key = keys ? &keys->at(i) : nullptr;
+        if (note.kind == u"slide"_s) {
+            MuriSlideJudgeRun run;
+            if (setupSlideJudgeRun(note, &run, key)) {
+                slides.append(std::move(run));
+                work->slideNotes.push_back(qint32(i));
+            }
+        } else if (note.kind == u"wifi"_s) {
+            MuriWifiJudgeRun run;
+            if (setupWifiJudgeRun(note, &run, options, key)) {
+                wifis.append(std::move(run));
+                work->wifiNotes.push_back(qint32(i));
+            }
+        }
+    }
+    std::vector<MuriSlidePathState>& result = work->result;
+    if (slides.isEmpty() && wifis.isEmpty())
+        return std::move(result);
+
+    const double radius = handRadiusFromOptions(options);
+    {
+        QList<MuriNoteTarget>& cut = work->targets;
+        cut = built ? *built : buildNoteTargets(notes, actions, touchGroups, groupByAction, true, radius, keys);
+        // Targets starting beyond the judge clock take no part; later ends are cut.
+        task::pollCancellation();
+        cut.removeIf([](const MuriNoteTarget& t) { return !tickFits(t.start) || std::isnan(t.end); });
+        // Only the targets that need it are written, so that a shared list is not copied.
+        for (qsizetype i = 0; i < cut.size(); ++i) {
+            task::pollCancellation();
+            if (cut.at(i).end > latestJudgeSeconds)
+                cut[i].end = latestJudgeSeconds;
+        }
+        work->contacts = std::make_shared<const QList<MuriNoteTarget>>(std::move(cut));
+    }
+    // The contacts' sources are the targets themselves.
+    const QList<MuriNoteTarget>& targets = *work->contacts;
+    walkJudgeRuns(slides, wifis, targets, radius);
 
     for (MuriSlideJudgeRun& run : slides) {
         if (!run.finished) {
@@ -1358,33 +1420,21 @@ std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNote
                 && work->slideNotes[std::size_t(nextSlide)] < work->wifiNotes[std::size_t(nextWifi)]);
         MuriSlidePathState& state = result.emplace_back();
         state.evaluated = true;
-        state.contacts = work->targetEvents;
+        state.contacts = work->contacts;
         if (slideFirst) {
             state.note = work->slideNotes[std::size_t(nextSlide)];
             MuriSlideJudgeRun& run = slides[nextSlide++];
             state.outsideCriticalWindow = run.problem;
             state.judgedAt = run.finishTime;
-            state.criticalTime = run.criticalTime;
-            state.segmentFinishTimes.reserve(run.segmentLastSteps.size());
-            for (qsizetype i = 0; i < run.segmentLastSteps.size(); ++i) {
-                const int k = run.segmentLastSteps.at(i);
-                double t = (k >= 0 && k < run.stepStates.size()) ? run.stepStates.at(k).time : -1.0;
-                if (t < 0.0 && i == run.segmentLastSteps.size() - 1)
-                    t = run.finishTime;
-                state.segmentFinishTimes.append(t);
-            }
             state.stepStates = std::move(run.stepStates);
             state.judgeSequence = std::move(run.judgeSequence);
-            state.segmentFirstSteps = std::move(run.segmentFirstSteps);
-            state.segmentLastSteps = std::move(run.segmentLastSteps);
+            state.segments = std::move(run.segments);
         } else {
             state.note = work->wifiNotes[std::size_t(nextWifi)];
             MuriWifiJudgeRun& run = wifis[nextWifi++];
             state.isWifi = true;
             state.outsideCriticalWindow = run.problem;
             state.judgedAt = run.finishTime;
-            state.criticalTime = run.criticalTime;
-            state.segmentFinishTimes = { run.finishTime };
             state.lanes = std::make_unique<MuriWifiPathLanes>();
             state.lanes->laneStepStates = std::move(run.laneStepStates);
             state.lanes->laneSequences = std::move(run.laneSequences);
@@ -1402,18 +1452,19 @@ namespace {
 // another note's, 3 none); the path mark tells a skipped step. A step not
 // reached has an empty group.
 void appendStepReport(MuriCheckpointGroups& steps, const MuriJudgeStepState& s, const QStringList& areas,
-    const QString& key, MuriCheckpointTexts& texts)
+    const QString& key, MuriPathReportTexts& reportTexts)
 {
     steps.startGroup();
     if (!s.reached)
         return;
     static const QString skippedKind = u"skipped"_s;
+    MuriCheckpointTexts& texts = reportTexts.texts();
     MuriCheckpointJudge report;
     report.judgedAt = s.time;
     report.padsCode = texts.padsCode(areas);
     const QString& sourceKey = s.sourceKey();
     report.sourceKeyText = texts.add(sourceKey);
-    report.sourceKindText = s.skipped ? texts.add(skippedKind) : (s.source ? texts.add(s.source->sourceLabel) : 0);
+    report.sourceKindText = s.skipped ? texts.add(skippedKind) : (s.source ? reportTexts.labelOf(s.source->key) : 0);
     report.resolution = sourceKey.isEmpty() ? 3 : (sourceKey == key ? 0 : 1);
     report.pathMark = s.skipped ? 1 : 0;
     steps.append(report);
@@ -1426,13 +1477,43 @@ qint64 microseconds(double seconds)
 
 } // namespace
 
-void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing, MuriCheckpointTexts* sharedTexts)
+MuriPathReportTexts::MuriPathReportTexts(const MuriNoteLabels* noteLabels)
+    : m_noteLabels(noteLabels)
+{
+}
+
+quint32 MuriPathReportTexts::labelOf(const QString& key)
+{
+    if (!m_noteLabels)
+        return 0;
+    for (const Labelled& labelled : m_keys) {
+        if (labelled.key == key)
+            return labelled.text;
+    }
+    const QString label = m_noteLabels->value(key);
+    quint32 text = 0;
+    if (!label.isEmpty()) {
+        const auto found = m_byLabel.constFind(label);
+        if (found != m_byLabel.constEnd()) {
+            text = found.value();
+        } else {
+            text = m_texts.add(label);
+            m_byLabel.insert(label, text);
+        }
+    }
+    m_keys.push_back({ key, text });
+    return text;
+}
+
+void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing, MuriPathReportTexts* sharedTexts)
 {
     if (!state.evaluated)
         return;
     static const QStringList noAreas;
-    std::optional<MuriCheckpointTexts> ownTexts;
-    MuriCheckpointTexts& texts = sharedTexts ? *sharedTexts : ownTexts.emplace();
+    std::optional<MuriPathReportTexts> ownTexts;
+    MuriPathReportTexts& reportTexts = sharedTexts ? *sharedTexts : ownTexts.emplace();
+    reportTexts.startSlide();
+    MuriCheckpointTexts& texts = reportTexts.texts();
     if (state.isWifi) {
         static const MuriWifiPathLanes noLanes;
         const MuriWifiPathLanes& wifi = state.lanes ? *state.lanes : noLanes;
@@ -1447,7 +1528,7 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
             for (qsizetype k = 0; k < laneStates.size(); ++k) {
                 task::pollCancellation();
                 const QStringList& areas = sequence && k < sequence->size() ? sequence->at(k) : noAreas;
-                appendStepReport(steps, laneStates.at(k), areas, timing.noteKey, texts);
+                appendStepReport(steps, laneStates.at(k), areas, timing.noteKey, reportTexts);
             }
             lanes.append(std::move(steps));
         }
@@ -1464,19 +1545,17 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
                 values.append(microseconds(t));
             timing.pathValues.append(std::move(values));
         }
-        if (!state.segmentFinishTimes.isEmpty())
-            timing.wifiJudgedAt = state.segmentFinishTimes.constFirst();
-    } else if (!state.segmentFinishTimes.isEmpty()) {
+        timing.wifiJudgedAt = segmentFinishTime(state, 0);
+    } else if (state.segments.size() > 0) {
         QList<qint64> segmentTimes;
         qsizetype d = 0;
-        const qsizetype entries = std::min(timing.pathCheckpointGroups.size(), state.segmentFinishTimes.size());
+        const qsizetype entries = std::min(timing.pathCheckpointGroups.size(), state.segments.size());
         segmentTimes.reserve(entries);
         for (qsizetype e = 0; e < entries; ++e) {
             task::pollCancellation();
-            segmentTimes.append(microseconds(state.segmentFinishTimes.at(e)));
-            if (e < state.segmentFirstSteps.size())
-                d = state.segmentFirstSteps.at(e);
-            const qsizetype f = e < state.segmentLastSteps.size() ? state.segmentLastSteps.at(e) : d - 1;
+            segmentTimes.append(microseconds(segmentFinishTime(state, e)));
+            d = state.segments.first(e);
+            const qsizetype f = state.segments.last(e);
             const qsizetype stop = std::min<qsizetype>(f + 1, state.stepStates.size());
             MuriCheckpointGroups steps;
             if (stop > d)
@@ -1484,7 +1563,7 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
             for (qsizetype k = d; k < stop; ++k) {
                 task::pollCancellation();
                 const QStringList& areas = k < state.judgeSequence.size() ? state.judgeSequence.at(k) : noAreas;
-                appendStepReport(steps, state.stepStates.at(k), areas, timing.noteKey, texts);
+                appendStepReport(steps, state.stepStates.at(k), areas, timing.noteKey, reportTexts);
             }
             d = f + 1;
             if (!steps.isEmpty())

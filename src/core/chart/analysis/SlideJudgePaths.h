@@ -24,26 +24,24 @@ struct MuriJudgeEvent {
     qint64 tick = 0;
     double time = -1.0;
     QString sourceKey; // the hand target's key: a note key or a star head's key
-    QString sourceLabel;
     qint32 sourceNoteIndex = -1;
     qint32 sourceLine = 1;
     qint32 sourceColumn = 1;
-    bool flag = false;
 
     friend bool operator==(const MuriJudgeEvent&, const MuriJudgeEvent&) = default;
 };
 
-// A step's state keeps its contact compact: the contact's event template (in
-// the tick input's event list, which must outlive the state), its area and
-// its tick; event() gives the whole event.
+// A step's state keeps its contact compact: the hand target the contact
+// comes from (in the tick input's sources, which must outlive the state), its
+// area and its tick; event() gives the whole event.
 struct MuriJudgeStepState {
     bool reached = false;
     bool skipped = false; // passed without being entered (slides only)
     qint8 area = -1; // the contact's judge area, -1 when the step has no contact
-    bool onTick = false; // the contact took its tick's time, else its own event's
+    bool onTick = false; // the contact was taken on the judge clock's tick, which gives its time
     double time = -1.0;
     qint64 eventTick = 0;
-    const MuriJudgeEvent* source = nullptr;
+    const MuriNoteTarget* source = nullptr;
 
     MuriJudgeEvent event() const;
     // The contact's note key, empty when the step has none.
@@ -61,15 +59,15 @@ int judgeAreaIndex(const QString& name);
 double judgeAreaRadius(const QString& area);
 
 // The areas touched at one tick and those released since the previous one,
-// each with the contact event; -1 where an area has none.
+// each with the hand target whose contact it is, by its index in `sources`;
+// -1 where an area has none.
 struct MuriJudgeTickInput {
     double now = 0.0;
     std::array<qint32, judgeAreaCount> touched {};
     std::array<qint32, judgeAreaCount> released {};
-    const QList<MuriJudgeEvent>* touchedEvents = nullptr;
-    const QList<MuriJudgeEvent>* releasedEvents = nullptr;
-    // When set, the events are per-target templates that take this tick and
-    // its time (a released one the tick before); `now` is that time.
+    const QList<MuriNoteTarget>* sources = nullptr;
+    // When set, a contact is taken on this tick (a released one on the tick
+    // before) and has its time; `now` is that time.
     qint64 tick = -1;
 
     bool isTouched(int area) const { return touched[area] >= 0; }
@@ -81,11 +79,30 @@ struct MuriJudgeTickInput {
 
 using MuriAreaSequence = QList<QList<qint8>>; // per step, area indexes
 
+// Where each segment of a slide begins and ends in its joined judge sequence,
+// as slideJudgeSequence gives them. The one segment of a plain slide, from
+// the first step to the last, keeps no list.
+class MuriSegmentSteps {
+public:
+    MuriSegmentSteps() = default;
+    // `first` and `last` hold one step per segment each.
+    MuriSegmentSteps(const QList<int>& first, const QList<int>& last);
+
+    qsizetype size() const { return m_bounds.isEmpty() ? m_plain : m_bounds.size() / 2; }
+    int first(qsizetype segment) const { return m_bounds.isEmpty() ? 0 : m_bounds.at(2 * segment); }
+    int last(qsizetype segment) const { return m_bounds.isEmpty() ? m_plainLast : m_bounds.at(2 * segment + 1); }
+
+    friend bool operator==(const MuriSegmentSteps&, const MuriSegmentSteps&) = default;
+
+private:
+    QList<qint32> m_bounds; // each segment's first and last step, unless one plain segment
+    qint32 m_plainLast = 0;
+    qint32 m_plain = 0; // 1 for one plain segment
+};
+
 struct MuriSlideJudgeRun {
     const TimelineNoteMarker* note = nullptr;
     QString key;
-    qint32 sourceLine = 1;
-    qint32 sourceColumn = 1;
     double judgeStart = 0.0; // note time - 1/12 s
     double movementStart = 0.0;
     double endTime = 0.0;
@@ -93,8 +110,7 @@ struct MuriSlideJudgeRun {
     double tailWindow = 0.0;
     MuriJudgeSequence judgeSequence;
     MuriAreaSequence areaSequence;
-    QList<int> segmentFirstSteps;
-    QList<int> segmentLastSteps;
+    MuriSegmentSteps segments;
     QList<MuriJudgeStepState> stepStates;
     qint32 stepCount = 0;
     qint32 progress = 0;
@@ -109,8 +125,6 @@ struct MuriSlideJudgeRun {
 struct MuriWifiJudgeRun {
     const TimelineNoteMarker* note = nullptr;
     QString key;
-    qint32 sourceLine = 1;
-    qint32 sourceColumn = 1;
     double judgeStart = 0.0;
     double movementStart = 0.0;
     double endTime = 0.0;
@@ -129,7 +143,7 @@ struct MuriWifiJudgeRun {
     bool finished = false;
     bool problem = false;
     double finishTime = -1.0;
-    MuriJudgeEvent lastEvent;
+    const MuriNoteTarget* lastSource = nullptr; // of the contact that completed the last lane, if touched
 };
 
 // What the judge-path evaluation decided for a wifi's three lanes.
@@ -147,15 +161,12 @@ struct MuriSlidePathState {
     bool isWifi = false;
     bool outsideCriticalWindow = false; // the run was closed with a problem
     double judgedAt = -1.0; // the run's finish time
-    double criticalTime = -1.0;
-    QList<double> segmentFinishTimes;
     QList<MuriJudgeStepState> stepStates;
     MuriJudgeSequence judgeSequence;
-    QList<int> segmentFirstSteps;
-    QList<int> segmentLastSteps;
+    MuriSegmentSteps segments; // slides only
     std::unique_ptr<MuriWifiPathLanes> lanes; // wifis only
-    // The contact events the step states point into.
-    std::shared_ptr<const QList<MuriJudgeEvent>> contacts;
+    // The hand targets the step states' contacts point into.
+    std::shared_ptr<const QList<MuriNoteTarget>> contacts;
 };
 
 double slideTailJudgeWindow(double afterCritical);
@@ -170,8 +181,13 @@ bool advanceSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& inpu
 bool advanceWifiJudgeLane(MuriWifiJudgeRun* run, int lane, const MuriJudgeTickInput& input, quint64* consumed);
 void tickSlideJudgeRun(MuriSlideJudgeRun* run, const MuriJudgeTickInput& input);
 void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input);
-// A contact of another note: not the slide's own key nor its star head.
-bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const TimelineNoteMarker* note);
+// When a slide's segment was finished: the time its last step was reached,
+// the run's finish time for the last segment when that step was not; a
+// wifi's one segment, the run's finish time.
+double segmentFinishTime(const MuriSlidePathState& state, qsizetype segment);
+// A contact of another note, by the key of the target it comes from: not the
+// slide's own key nor its star head.
+bool isForeignJudgeEvent(const QString& sourceKey, const QString& key, const TimelineNoteMarker* note);
 
 // Judges every slide and wifi along its judge path with the hands of the whole
 // chart on the 180-tick clock; one state per judged note, in note order.
@@ -180,14 +196,36 @@ bool isForeignJudgeEvent(const MuriJudgeEvent& event, const QString& key, const 
 std::vector<MuriSlidePathState> evaluateSlideJudgePaths(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, const MuriAnalysisOptions& options,
-    const MuriNoteLabels* noteLabels = nullptr, const QList<QString>* keys = nullptr,
-    const QList<MuriNoteTarget>* targets = nullptr);
+    const QList<QString>* keys = nullptr, const QList<MuriNoteTarget>* targets = nullptr);
+
+// The texts of the path reports of many slides: a report names its
+// contact's note by the label the note labels give the contact's key (none
+// without them). Each key is labelled once per slide and equal labels share
+// one text.
+class MuriPathReportTexts {
+public:
+    explicit MuriPathReportTexts(const MuriNoteLabels* noteLabels = nullptr);
+    MuriCheckpointTexts& texts() { return m_texts; }
+    quint32 labelOf(const QString& key);
+    // Forgets the keys labelled so far; their texts stay.
+    void startSlide() { m_keys.clear(); }
+
+private:
+    struct Labelled {
+        QString key;
+        quint32 text;
+    };
+    const MuriNoteLabels* m_noteLabels;
+    MuriCheckpointTexts m_texts;
+    std::vector<Labelled> m_keys;
+    QHash<QString, quint32> m_byLabel;
+};
 
 // Copies an evaluated state's path results into the timing: the step reports
 // (path checkpoint groups), the segment or lane times in microseconds (path
 // values), the finish time and the window decision. The reports' texts go
 // into `texts` when given.
 void evaluateJudgeSequences(
-    const MuriSlidePathState& state, MuriSlideTiming& timing, MuriCheckpointTexts* texts = nullptr);
+    const MuriSlidePathState& state, MuriSlideTiming& timing, MuriPathReportTexts* texts = nullptr);
 
 } // namespace vorlane::muri

@@ -40,27 +40,26 @@ QList<vorlane::runtime::ValidationMarker> slideMarkers(const QString& text)
     return found;
 }
 
-// One tick of contacts: the named areas touched or released by one event each.
+// One tick of contacts: the named areas touched or released by one target's contact.
 struct Tick {
-    QList<muri::MuriJudgeEvent> touchedEvents;
-    QList<muri::MuriJudgeEvent> releasedEvents;
+    QList<muri::MuriNoteTarget> sources;
     muri::MuriJudgeTickInput input;
 
+    Tick(const Tick&) = delete;
+    Tick& operator=(const Tick&) = delete;
     Tick(double now, const QStringList& touched, const QStringList& released, const QString& source = u"own"_s)
     {
         input.now = now;
         input.touched.fill(-1);
         input.released.fill(-1);
-        muri::MuriJudgeEvent event;
-        event.sourceKey = source;
-        touchedEvents.append(event);
-        releasedEvents.append(event);
+        muri::MuriNoteTarget target;
+        target.key = source;
+        sources.append(target);
         for (const QString& area : touched)
             input.touched[muri::judgeAreaIndex(area)] = 0;
         for (const QString& area : released)
             input.released[muri::judgeAreaIndex(area)] = 0;
-        input.touchedEvents = &touchedEvents;
-        input.releasedEvents = &releasedEvents;
+        input.sources = &sources;
     }
 };
 
@@ -157,7 +156,9 @@ TEST(SlideJudgeRuns, TicksOfAPlainSlide)
     EXPECT_EQ(run.progress, 3);
     EXPECT_TRUE(run.stepStates.at(2).skipped);
     EXPECT_FALSE(run.finished);
-    muri::tickSlideJudgeRun(&run, Tick(1.45, { u"A4"_s }, { u"B3"_s }, u"other"_s).input);
+    // The states point at the tick's sources: it stays while they are read.
+    const Tick last(1.45, { u"A4"_s }, { u"B3"_s }, u"other"_s);
+    muri::tickSlideJudgeRun(&run, last.input);
     EXPECT_TRUE(run.finished);
     EXPECT_FALSE(run.stepStates.at(3).skipped);
     EXPECT_EQ(run.stepStates.at(4).event().sourceKey, u"other"_s);
@@ -204,7 +205,8 @@ TEST(SlideJudgeRuns, NoSkipRuleAndReleasedAreas)
     TimelineNoteMarker four = slideWithSegments({ u"1-4"_s });
     four.endTime = 1.0;
     ASSERT_TRUE(muri::setupSlideJudgeRun(four, &released));
-    muri::tickSlideJudgeRun(&released, Tick(0.2, {}, { u"B1"_s }, u"other"_s).input);
+    const Tick releasing(0.2, {}, { u"B1"_s }, u"other"_s);
+    muri::tickSlideJudgeRun(&released, releasing.input);
     EXPECT_EQ(released.progress, 2);
     EXPECT_TRUE(released.stepStates.at(0).skipped);
     EXPECT_EQ(released.stepStates.at(1).event().sourceKey, u"other"_s);
@@ -295,7 +297,7 @@ TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
         const QList<QString> keys = muri::noteIdentityKeys(notes);
         const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
         const std::vector<muri::MuriSlidePathState> states = muri::evaluateSlideJudgePaths(
-            notes, set.actions, set.touchGroups, set.groupByAction, {}, nullptr, &keys);
+            notes, set.actions, set.touchGroups, set.groupByAction, {}, &keys);
         ASSERT_EQ(states.size(), 1) << text.toStdString();
         const QList<muri::MuriNoteTarget> targets = muri::buildNoteTargets(
             notes, set.actions, set.touchGroups, set.groupByAction, true, radius, &keys);
@@ -332,4 +334,70 @@ TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)
         }
         EXPECT_GE(checked, 2) << text.toStdString();
     }
+}
+
+TEST(SlideJudgePaths, SegmentBoundsAndFinishTimes)
+{
+    struct Case {
+        QList<int> first;
+        QList<int> last;
+    };
+    // A plain slide, a chain, a lone segment that does not start at step 0, none.
+    const Case cases[] = { { { 0 }, { 4 } }, { { 0, 2, 5 }, { 2, 5, 7 } }, { { 1 }, { 3 } }, { {}, {} } };
+    for (const Case& c : cases) {
+        const muri::MuriSegmentSteps segments(c.first, c.last);
+        ASSERT_EQ(segments.size(), c.first.size());
+        for (qsizetype e = 0; e < segments.size(); ++e) {
+            EXPECT_EQ(segments.first(e), c.first.at(e)) << e;
+            EXPECT_EQ(segments.last(e), c.last.at(e)) << e;
+        }
+    }
+
+    // A segment is finished when its last step is reached; the last one, when
+    // its step was not, when the run finished; a wifi when the run finished.
+    muri::MuriSlidePathState chain;
+    chain.evaluated = true;
+    chain.judgedAt = 9.0;
+    chain.segments = muri::MuriSegmentSteps({ 0, 2, 4 }, { 2, 4, 6 });
+    chain.stepStates = QList<muri::MuriJudgeStepState>(7);
+    chain.stepStates[2].reached = true;
+    chain.stepStates[2].time = 1.5;
+    EXPECT_DOUBLE_EQ(muri::segmentFinishTime(chain, 0), 1.5);
+    EXPECT_DOUBLE_EQ(muri::segmentFinishTime(chain, 1), -1.0);
+    EXPECT_DOUBLE_EQ(muri::segmentFinishTime(chain, 2), 9.0);
+    chain.stepStates[6].time = 8.5;
+    EXPECT_DOUBLE_EQ(muri::segmentFinishTime(chain, 2), 8.5);
+    muri::MuriSlidePathState wifi;
+    wifi.isWifi = true;
+    wifi.judgedAt = 3.0;
+    EXPECT_DOUBLE_EQ(muri::segmentFinishTime(wifi, 0), 3.0);
+}
+
+TEST(SlideJudgePaths, StepReportsNameTheirContactsByLabel)
+{
+    // Two slides of one shape, each run along by its own star; the second is
+    // cleared at its end by a hold. The reports name the hold and the slides
+    // by their labels, and the two slides' equal labels share one text.
+    const QList<TimelineNoteMarker> notes
+        = SimaiParser::parseForTimeline(u"(120){4}1-5[1:1],,,,1-5[1:1],5h[1:1],E"_s).notes;
+    const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
+    ASSERT_EQ(result.slideTimings.size(), 2);
+    QStringList kinds;
+    QList<quint32> slideTexts;
+    for (const muri::MuriSlideTiming& timing : result.slideTimings) {
+        ASSERT_EQ(timing.pathCheckpointGroups.size(), 1);
+        const muri::MuriCheckpointGroups& steps = timing.pathCheckpointGroups.at(0);
+        for (const muri::MuriCheckpointJudge& judge : steps.judges()) {
+            const QString& kind = steps.sourceKind(judge);
+            if (!kinds.contains(kind))
+                kinds.append(kind);
+            if (kind == u"slide 1-5"_s && !slideTexts.contains(judge.sourceKindText))
+                slideTexts.append(judge.sourceKindText);
+            // A contact's label is its key's, whichever slide reports it.
+            EXPECT_FALSE(kind.isEmpty() && judge.resolution != 3) << steps.sourceKey(judge).toStdString();
+        }
+    }
+    EXPECT_TRUE(kinds.contains(u"slide 1-5"_s)) << kinds.join(u", "_s).toStdString();
+    EXPECT_TRUE(kinds.contains(u"hold 5h"_s)) << kinds.join(u", "_s).toStdString();
+    EXPECT_EQ(slideTexts.size(), 1);
 }
