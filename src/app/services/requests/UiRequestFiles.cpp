@@ -90,7 +90,7 @@ QString UiRequestService::postFileRequest(const FileRequest& request, FilesCallb
         map.insert(u"startFolder"_s, QUrl::fromLocalFile(usable ? info.absoluteFilePath() : QDir::homePath()));
     }
     fileRequests.insert(id, map);
-    emit fileRequested(id, renderRequestMap(map));
+    announce([this, id, rendered = renderRequestMap(map)] { emit fileRequested(id, rendered); });
     return id;
 }
 
@@ -217,7 +217,7 @@ void UiRequestService::finishNativeFilePick(const QString& requestId, const QUrl
         context->deleteLater();
     QVariantMap& stored = fileRequests[requestId];
     stored.insert(u"nativeFailed"_s, true);
-    emit fileRequested(requestId, renderRequestMap(stored));
+    announce([this, requestId, rendered = renderRequestMap(stored)] { emit fileRequested(requestId, rendered); });
 }
 
 } // namespace vorlane

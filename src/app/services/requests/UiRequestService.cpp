@@ -81,7 +81,7 @@ QString UiRequestService::postNotice(Severity severity, const LocalizedText& tit
         { u"actionLabel"_s, QVariant::fromValue(actionLabel) },
     };
     notices.insert(requestId, notice);
-    emit noticeRequested(requestId, renderRequestMap(notice));
+    announce([this, requestId, rendered = renderRequestMap(notice)] { emit noticeRequested(requestId, rendered); });
     return requestId;
 }
 
@@ -127,13 +127,14 @@ QString UiRequestService::requestChoice(const LocalizedText& title, const Locali
     };
     const QVariantMap rendered = renderRequestMap(pending.request);
     pendingChoices.insert(id, std::move(pending));
-    emit choiceRequested(id, rendered);
+    announce([this, id, rendered] { emit choiceRequested(id, rendered); });
     return id;
 }
 
 void UiRequestService::showToast(Severity severity, const LocalizedText& text)
 {
-    emit toastRequested(severityName(severity), text.toString());
+    announce(
+        [this, severity = severityName(severity), text = text.toString()] { emit toastRequested(severity, text); });
 }
 
 void UiRequestService::retranslate()
@@ -150,6 +151,29 @@ void UiRequestService::retranslate()
         choices.append({ it.key(), it.value().request });
     for (const auto& [id, request] : choices)
         emit choiceUpdated(id, renderRequestMap(request));
+}
+
+void UiRequestService::holdRequests()
+{
+    held = true;
+}
+
+void UiRequestService::releaseRequests()
+{
+    held = false;
+    // One at a time: an announcement's receiver may post or hold again.
+    while (!held && !heldAnnouncements.isEmpty())
+        heldAnnouncements.takeFirst()();
+}
+
+void UiRequestService::announce(std::function<void()> emitter)
+{
+    // Behind the ones still waiting, also while they go out.
+    if (held || !heldAnnouncements.isEmpty()) {
+        heldAnnouncements.append(std::move(emitter));
+        return;
+    }
+    emitter();
 }
 
 void UiRequestService::submitNoticeResult(const QString& requestId, bool actionChosen)

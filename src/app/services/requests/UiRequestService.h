@@ -63,6 +63,11 @@ public:
     void showToast(Severity severity, const LocalizedText& text);
     // Re-sends every pending request rendered in the current language.
     void retranslate();
+    // While held, announcements of new requests (toasts, notices, choices, file
+    // picks) wait and go out in their order on release: the start-up opens the
+    // chart before the window's request host exists.
+    void holdRequests();
+    void releaseRequests();
 
     // The continuation gets the first usable path, or an empty string.
     QString requestFile(FileRequest request, FileCallback callback);
@@ -106,6 +111,8 @@ private:
     };
 
     QString nextRequestId(const char* pattern);
+    // Runs `emitter` now, or on release while held.
+    void announce(std::function<void()> emitter);
     QString postNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
         const LocalizedText& details, const LocalizedText& actionLabel, const QString& requestId, bool confirmation);
     QString postFileRequest(const FileRequest& request, FilesCallback callback);
@@ -124,6 +131,8 @@ private:
     QHash<QString, QPointer<QObject>> nativePickerContexts;
     QHash<QString, NoticeCallback> noticeCallbacks;
     QHash<QString, PendingChoice> pendingChoices;
+    bool held = false;
+    QList<std::function<void()>> heldAnnouncements;
     quint64 nextRequestNumber = 1;
 };
 

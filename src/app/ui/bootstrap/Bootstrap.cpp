@@ -44,6 +44,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using vorlane::logging::appendStartupBeaconLine;
@@ -272,7 +273,20 @@ void Bootstrap::loadWorkbench()
     logUiAction(u"workbench_load_begin"_s);
     if (m_session)
         m_session->startDeferredMedia();
+    // The chart opens before the workbench is made: the workbench is then built
+    // on the open document instead of following the open through each of its
+    // bindings, and is ready for keys when it shows. What the open asks the user
+    // waits for the workbench's request host.
+    m_services->uiRequests.holdRequests();
+    openStartupFile();
     QMetaObject::invokeMethod(m_rootWindow, "loadWorkbench");
+}
+
+void Bootstrap::openStartupFile()
+{
+    const QString path = std::exchange(m_startupFilePath, QString());
+    if (!path.isEmpty())
+        m_context->documentModel().openFile(QUrl::fromLocalFile(path));
 }
 
 void Bootstrap::onWorkbenchLoaded()
@@ -299,8 +313,8 @@ void Bootstrap::onWorkbenchLoaded()
             LocalizedText::translated("preferences.reset_notice.title"),
             LocalizedText::translated("preferences.reset_notice.text").arg(QDir::toNativeSeparators(resetCopy)));
 
-    if (!m_startupFilePath.isEmpty())
-        m_context->documentModel().openFile(QUrl::fromLocalFile(m_startupFilePath));
+    openStartupFile();
+    m_services->uiRequests.releaseRequests();
     if (m_services->updateService)
         m_services->updateService->scheduleStartupCheck();
     logUiAction(u"workbench_ready"_s);

@@ -83,6 +83,8 @@ private slots:
 
 private:
     void logUiAction(const QString& action, const QString& detail = QString());
+    // Opens the chart named at start, once.
+    void openStartupFile();
     void onLanguageChanged();
     void bringRootWindowForward();
     void openCoverWindow(int difficultyId);

@@ -168,3 +168,45 @@ TEST(UiRequestService, ToastSeverityNames)
     EXPECT_EQ(toasts.count(), 3);
     EXPECT_EQ(noticeUpdated.count(), 0);
 }
+
+// Requests made while held reach the host on release, in the order they were
+// made, also those a receiver makes while the held ones go out; the answers
+// still find their continuations.
+TEST(UiRequestService, HeldRequestsGoOutInOrderOnRelease)
+{
+    UiRequestService service;
+    QStringList announced;
+    QObject::connect(
+        &service, &UiRequestService::noticeRequested, &service, [&](const QString& id, const QVariantMap& notice) {
+            announced.append(u"notice "_s + notice.value(u"title"_s).toString());
+            if (notice.value(u"title"_s).toString() == u"Backups"_s)
+                service.showToast(UiRequestService::Information, u"from the receiver"_s);
+            Q_UNUSED(id);
+        });
+    QObject::connect(&service, &UiRequestService::choiceRequested, &service,
+        [&](const QString& id, const QVariantMap&) { announced.append(u"choice "_s + id); });
+    QObject::connect(&service, &UiRequestService::toastRequested, &service,
+        [&](const QString&, const QString& text) { announced.append(u"toast "_s + text); });
+    QObject::connect(&service, &UiRequestService::fileRequested, &service,
+        [&](const QString& id, const QVariantMap&) { announced.append(u"file "_s + id); });
+
+    service.holdRequests();
+    service.showNotice(UiRequestService::Error, u"Open failed"_s, u"x"_s);
+    QStringList picked;
+    const QString choiceId = service.requestChoice(u"Restore?"_s, u"x"_s, { choice(u"yes"_s, u"Yes"_s, u"accept"_s) },
+        u"no"_s, [&](const QString& answer) { picked.append(answer); });
+    service.showToast(UiRequestService::Warning, u"later"_s);
+    service.requestNotice(UiRequestService::Information, u"Backups"_s, u"x"_s, {}, {}, [](bool) {});
+    const QString fileId = service.requestFile({}, [](const QString&) {});
+    EXPECT_TRUE(announced.isEmpty());
+
+    service.releaseRequests();
+    EXPECT_EQ(announced,
+        (QStringList { u"notice Open failed"_s, u"choice "_s + choiceId, u"toast later"_s, u"notice Backups"_s,
+            u"file "_s + fileId, u"toast from the receiver"_s }));
+    service.submitChoiceResult(choiceId, u"yes"_s);
+    EXPECT_EQ(picked, QStringList { u"yes"_s });
+    // Released, a request goes out at once.
+    service.showToast(UiRequestService::Information, u"now"_s);
+    EXPECT_EQ(announced.constLast(), u"toast now"_s);
+}

@@ -10,6 +10,7 @@
 #include "../../../net/NetTestSupport.h"
 #include "support/LocalChartService.h"
 #include "support/TestSupport.h"
+#include "task/LocalizedText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -163,17 +164,38 @@ TEST_F(BootstrapTest, StartupChartIsTrimmedAndOpenedAfterTheWindow)
         SCOPED_TRACE(c.argument.toStdString());
         Bootstrap bootstrap(QIcon {});
         ASSERT_TRUE(bootstrap.start(c.argument));
-        // The chart opens once the workbench is there, not before.
+        // The chart opens after the shell's first frame, not before, and before
+        // the workbench is made, which then appears with the chart in it.
         EXPECT_FALSE(bootstrap.context()->documentModel().hasDocument());
+        QList<bool> workbenchAtOpen;
+        QObject::connect(&bootstrap.context()->documentModel(), &DocumentModel::documentReplaced, &bootstrap,
+            [&] { workbenchAtOpen.append(bootstrap.rootWindow()->property("mainView").value<QObject*>() != nullptr); });
         ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.workbenchReady(); }, 20000));
         const DocumentModel& document = bootstrap.context()->documentModel();
         EXPECT_EQ(document.hasDocument(), c.opens);
+        EXPECT_EQ(workbenchAtOpen, c.opens ? QList<bool> { false } : QList<bool> {});
         if (c.opens) {
             EXPECT_EQ(QFileInfo(document.currentFilePath()).canonicalFilePath(), QFileInfo(chart).canonicalFilePath());
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return bootstrap.rootWindow()->title().contains(u"Vorlane Demo Beat"_s); }));
         }
     }
+}
+
+// The chart named at start opens before the workbench's request host exists:
+// what the open tells the user waits for the host and is shown by it.
+TEST_F(BootstrapTest, AChartThatFailsToOpenAtStartIsToldInTheWorkbench)
+{
+    const QString chart = m_charts.filePath(u"broken/maidata.txt"_s);
+    QDir().mkpath(QFileInfo(chart).absolutePath());
+    test::writeFileBytes(chart, QByteArray("&title=Broken\n\xff\xfe\x00\x01", 18));
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(startFully(bootstrap, chart));
+    EXPECT_FALSE(bootstrap.context()->documentModel().hasDocument());
+    QObject* notice = bootstrap.rootWindow()->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(notice->property("title").toString(), LocalizedText::translated("document.open_failed").toString());
 }
 
 TEST_F(BootstrapTest, MissingModuleFailsWithoutAWindow)
