@@ -155,9 +155,9 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
     const std::uint32_t window = start(process, x, path, u"Hostile"_s);
     ASSERT_NE(window, 0u);
     focusEditor(x, window);
-    // The keys start at the first frame, while the start-up still builds the
-    // workbench and opens the chart; each key's time includes starting xdotool
-    // and polling the title (tens of milliseconds with a three-line chart).
+    // The keys start as soon as the title names the chart: the workbench shows
+    // with the chart already open. Each key's time includes starting xdotool and
+    // polling the title (tens of milliseconds with a three-line chart).
     QList<qint64> delays;
     typeAndUndo(x, window, 8, &delays);
     ASSERT_FALSE(HasFatalFailure());
@@ -165,15 +165,12 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
         std::printf("key %d applied after %lld ms\n", i, static_cast<long long>(delays.at(i)));
     QList<qint64> sorted = delays;
     std::sort(sorted.begin(), sorted.end());
-    // Typed at a pace the user does not feel. The first key also waits for the
-    // start-up, which still builds the workbench and opens the chart when the
-    // first frame is drawn (a three-line chart waits for it too), so it has a
-    // bound of its own.
+    // Typed at a pace the user does not feel. The first key waits only for the
+    // workbench's first frame (the line's first layout, the first textures), not
+    // for the open: it has the bound of every other key.
     const double factor = machineLoadFactor();
     EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
-    EXPECT_LT(double(*std::max_element(delays.cbegin() + 1, delays.cend())), 1000.0 * factor)
-        << "slowest key after the first";
-    EXPECT_LT(double(delays.constFirst()), 3000.0 * factor) << "first key";
+    EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key, the first included";
     kill(process);
 }
 
