@@ -169,7 +169,7 @@ void dumpNotes(const QString& where, const SimaiParseResult& result)
             + number(n.headTime) + u' ' + QString::number(n.insertionIndex) + u' ' + QString::number(n.groupId) + u' '
             + QString::number(n.sourceLine) + u':' + QString::number(n.sourceColumn) + u' '
             + QString::number(n.startPosition) + u'-' + QString::number(n.endPosition) + u" |"_s + n.slide().slideText
-            + u'|' + n.slide().shapeKey + u'|' + n.touchArea + u"| "_s + number(n.slide().wifiCriticalProportion) + u' '
+            + u'|' + n.slide().shapeKey + u'|' + n.touchArea + u"| "_s + number(n.slide().wifiCriticalProportion()) + u' '
             + number(n.slide().arrowCount) + u' ' + number(n.slide().judgeAreaCount) + u' ' + number(n.touchX) + u' '
             + number(n.touchY) + u' ' + number(n.hiSpeed) + u" flags="_s;
         for (const bool flag : { n.tapStar, n.tapStarSpin, n.each, n.isBreak, n.isEx, n.firework, n.mine,
@@ -178,19 +178,19 @@ void dumpNotes(const QString& where, const SimaiParseResult& result)
                  n.mineBody, n.mineHead, n.hasStarHead, n.headlessNoFade })
             line += flag ? u'1' : u'0';
         out << line;
-        out << u" keys "_s + listText(n.slide().segmentShapeKeys) + u" starts "_s
+        out << u" keys "_s + listText(n.slide().segmentShapeKeys()) + u" starts "_s
                 + listText(n.slide().segmentStartTimes) + u" durations "_s + listText(n.slide().segmentDurations)
-                + u" critical "_s + listText(n.slide().segmentCriticalProportions);
-        out << u" pads "_s + listText(n.slide().segmentPadEnterTimes) + u" wifi pads "_s
-                + listText(n.slide().wifiPadEnterTimes);
-        out << u" samples "_s + listText(n.slide().segmentSamplePoints) + listText(n.slide().segmentSampleAngles);
-        out << u" lanes "_s + listText(n.slide().laneSamplePoints) + listText(n.slide().laneSampleAngles);
-        out << u" arrows "_s + listText(n.slide().segmentArrowPoints) + listText(n.slide().segmentArrowRotations);
-        out << u" track "_s + listText(n.slide().segmentTrackThresholds) + listText(n.slide().segmentTrackCheckpoints)
-                + listText(n.slide().segmentTrackCutIndices);
-        out << u" wifi "_s + listText(n.slide().wifiArrowPoints) + listText(n.slide().wifiArrowRotations)
-                + listText(n.slide().wifiArrowImageIndices) + listText(n.slide().wifiTrackThresholds)
-                + listText(n.slide().wifiTrackCheckpoints);
+                + u" critical "_s + listText(n.slide().segmentCriticalProportions());
+        out << u" pads "_s + listText(n.slide().segmentPadEnterTimes()) + u" wifi pads "_s
+                + listText(n.slide().wifiPadEnterTimes());
+        out << u" samples "_s + listText(n.slide().segmentSamplePoints()) + listText(n.slide().segmentSampleAngles());
+        out << u" lanes "_s + listText(n.slide().laneSamplePoints()) + listText(n.slide().laneSampleAngles());
+        out << u" arrows "_s + listText(n.slide().segmentArrowPoints()) + listText(n.slide().segmentArrowRotations());
+        out << u" track "_s + listText(n.slide().segmentTrackThresholds()) + listText(n.slide().segmentTrackCheckpoints())
+                + listText(n.slide().segmentTrackCutIndices());
+        out << u" wifi "_s + listText(n.slide().wifiArrowPoints()) + listText(n.slide().wifiArrowRotations())
+                + listText(n.slide().wifiArrowImageIndices()) + listText(n.slide().wifiTrackThresholds())
+                + listText(n.slide().wifiTrackCheckpoints());
     }
     print(where, out);
 }

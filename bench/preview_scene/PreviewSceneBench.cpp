@@ -121,10 +121,10 @@ QList<TimelineNoteMarker> denseChart(int count, bool fireworks = true)
                     QPointF(-150.0 + 60.0 * g, samples.first().y()) });
                 rotations.append({ 90.0, 90.0 });
             }
-            n.editSlide().segmentSamplePoints = { samples };
-            n.editSlide().segmentSampleAngles = { angles };
-            n.editSlide().segmentArrowPoints = { groups };
-            n.editSlide().segmentArrowRotations = { rotations };
+            n.editSlide().editShape().segmentSamplePoints = { samples };
+            n.editSlide().editShape().segmentSampleAngles = { angles };
+            n.editSlide().editShape().segmentArrowPoints = { groups };
+            n.editSlide().editShape().segmentArrowRotations = { rotations };
             break;
         }
         case 6:

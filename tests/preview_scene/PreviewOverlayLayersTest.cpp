@@ -33,8 +33,8 @@ TimelineNoteMarker slide(double time, int start, int end, const char* shape)
     n.editSlide().shapeKey = QString::fromLatin1(shape);
     n.slideStartTime = time + 0.25;
     n.endTime = time + 1.0;
-    n.editSlide().segmentSamplePoints = { { QPointF(0, -240), QPointF(0, 240) } };
-    n.editSlide().segmentSampleAngles = { { 180.0, 180.0 } };
+    n.editSlide().editShape().segmentSamplePoints = { { QPointF(0, -240), QPointF(0, 240) } };
+    n.editSlide().editShape().segmentSampleAngles = { { 180.0, 180.0 } };
     return n;
 }
 
@@ -139,7 +139,7 @@ TEST(ReviewMarks, PlacementsAndTimes)
     hold.endTime = 2.0;
     hold.endPosition = 0; // no end button: placed by its start
     TimelineNoteMarker arc = slide(4.0, 1, 5, "<");
-    arc.editSlide().segmentShapeKeys = { QStringLiteral("-"), QStringLiteral("<") };
+    arc.editSlide().editShape().segmentShapeKeys = { QStringLiteral("-"), QStringLiteral("<") };
     ASSERT_TRUE(isCounterClockwiseArcShape(QStringLiteral("<")) || isClockwiseArcShape(QStringLiteral("<")));
     const auto marks = buildNoteShapePrimitives({ hold, touch("C", 3.0), arc }, true, true, false, true, 0);
     ASSERT_EQ(marks.size(), 4);

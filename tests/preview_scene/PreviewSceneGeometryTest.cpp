@@ -219,14 +219,14 @@ TEST(StageGeometry, SlideEndJudgePlacement)
 
     TimelineNoteMarker single;
     single.endPosition = 1;
-    single.editSlide().segmentSamplePoints = { { QPointF(-10, 0) } }; // moving left: not upright
+    single.editSlide().editShape().segmentSamplePoints = { { QPointF(-10, 0) } }; // moving left: not upright
     ASSERT_TRUE(slideEndJudgePlacement(single, &p, &upright));
     EXPECT_FALSE(upright);
     EXPECT_NEAR(p.rotationDegrees, 0.0, 1e-9); // 180 - 180
 
     TimelineNoteMarker path;
     path.endPosition = 5;
-    path.editSlide().segmentSamplePoints = { { QPointF(0, 0) }, { QPointF(0, 0), QPointF(0, 50), QPointF(0, 100) } };
+    path.editSlide().editShape().segmentSamplePoints = { { QPointF(0, 0) }, { QPointF(0, 0), QPointF(0, 50), QPointF(0, 100) } };
     ASSERT_TRUE(slideEndJudgePlacement(path, &p, &upright));
     EXPECT_FALSE(upright); // straight down, 90 degrees: outside [-90, 90)
     EXPECT_NEAR(p.rotationDegrees, 90.0, 1e-9);

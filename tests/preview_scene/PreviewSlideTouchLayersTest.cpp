@@ -37,8 +37,8 @@ TimelineNoteMarker slide(double time = 10.0)
     n.endTime = time + 1.5;
     n.editSlide().segmentStartTimes = { time + 0.5 };
     n.editSlide().segmentDurations = { 1.0 };
-    n.editSlide().segmentSamplePoints = { { QPointF(0, -200), QPointF(100, -100), QPointF(200, 0) } };
-    n.editSlide().segmentSampleAngles = { { 0.0, 45.0, 90.0 } };
+    n.editSlide().editShape().segmentSamplePoints = { { QPointF(0, -200), QPointF(100, -100), QPointF(200, 0) } };
+    n.editSlide().editShape().segmentSampleAngles = { { 0.0, 45.0, 90.0 } };
     n.editSlide().shapeKey = QStringLiteral("1-4");
     return n;
 }
@@ -59,7 +59,7 @@ QList<QList<QPointF>> arrowGroups(int groups, int perGroup)
 TimelineNoteMarker trackedSlide()
 {
     TimelineNoteMarker n = slide();
-    n.editSlide().segmentArrowPoints = { arrowGroups(2, 5) };
+    n.editSlide().editShape().segmentArrowPoints = { arrowGroups(2, 5) };
     return n;
 }
 
@@ -69,10 +69,10 @@ TimelineNoteMarker wifi(int groups = 4, int perGroup = 3)
     n.endPosition = 5;
     n.slideStartTime = 10.5;
     n.endTime = 11.5;
-    n.editSlide().laneSamplePoints = { { QPointF(0, -200), QPointF(-80, 180) }, { QPointF(0, -200), QPointF(0, 200) },
+    n.editSlide().editShape().laneSamplePoints = { { QPointF(0, -200), QPointF(-80, 180) }, { QPointF(0, -200), QPointF(0, 200) },
         { QPointF(0, -200), QPointF(80, 180) } };
-    n.editSlide().laneSampleAngles = { { 0.0, 10.0 }, { 0.0, 0.0 }, { 0.0, -10.0 } };
-    n.editSlide().wifiArrowPoints = arrowGroups(groups, perGroup);
+    n.editSlide().editShape().laneSampleAngles = { { 0.0, 10.0 }, { 0.0, 0.0 }, { 0.0, -10.0 } };
+    n.editSlide().editShape().wifiArrowPoints = arrowGroups(groups, perGroup);
     return n;
 }
 
@@ -284,8 +284,8 @@ TEST(SlideMotionLayer, WifiStarsRunTheirLanesInStep)
 TEST(SlideArrows, TablesAndCounts)
 {
     TimelineNoteMarker n = slide();
-    n.editSlide().segmentArrowPoints = { arrowGroups(3, 2), arrowGroups(2, 3) };
-    n.editSlide().segmentCriticalProportions = { 1.0, 0.5 };
+    n.editSlide().editShape().segmentArrowPoints = { arrowGroups(3, 2), arrowGroups(2, 3) };
+    n.editSlide().editShape().segmentCriticalProportions = { 1.0, 0.5 };
     const SlideArrowTable table = buildSlideArrowTable(n);
     ASSERT_EQ(table.rows.size(), 2);
     EXPECT_EQ(table.totalArrows, 12);
@@ -298,21 +298,21 @@ TEST(SlideArrows, TablesAndCounts)
     EXPECT_EQ(slideArrowsPassed({}, 0, 1.0), 0);
 
     // A cut at the last checkpoint inside the group's threshold range.
-    n.editSlide().segmentTrackThresholds = { { 0.0, 0.5, 0.8 } };
-    n.editSlide().segmentTrackCheckpoints = { { { 0.2, 0.4, 0.6 } } };
-    n.editSlide().segmentTrackCutIndices = { { { 1, 0, 2 } } };
-    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds[0], 5), 0);
-    n.editSlide().segmentTrackCutIndices = { { { 1, 3, 2 } } };
-    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds[0], 5), 3);
-    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds[0], 2), 2);
-    n.editSlide().segmentTrackCutIndices = { { { 1, 3 } } };
-    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds[0], 5), 5) << "lists of unequal length";
+    n.editSlide().editShape().segmentTrackThresholds = { { 0.0, 0.5, 0.8 } };
+    n.editSlide().editShape().segmentTrackCheckpoints = { { { 0.2, 0.4, 0.6 } } };
+    n.editSlide().editShape().segmentTrackCutIndices = { { { 1, 0, 2 } } };
+    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds()[0], 5), 0);
+    n.editSlide().editShape().segmentTrackCutIndices = { { { 1, 3, 2 } } };
+    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds()[0], 5), 3);
+    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds()[0], 2), 2);
+    n.editSlide().editShape().segmentTrackCutIndices = { { { 1, 3 } } };
+    EXPECT_EQ(visibleArrowsInGroup(n, 0, 0, n.slide().segmentTrackThresholds()[0], 5), 5) << "lists of unequal length";
 
-    const auto at = flatArrowPosition(n.slide().segmentArrowPoints, 7);
+    const auto at = flatArrowPosition(n.slide().segmentArrowPoints(), 7);
     EXPECT_EQ(at.segment, 1);
     EXPECT_EQ(at.group, 0);
     EXPECT_EQ(at.index, 1);
-    EXPECT_EQ(flatArrowPosition(n.slide().segmentArrowPoints, 12).segment, 2);
+    EXPECT_EQ(flatArrowPosition(n.slide().segmentArrowPoints(), 12).segment, 2);
 
     EXPECT_EQ(sumLeadingCounts({ 3, 3, 3, 3 }, 0.8, 0.4), 6);
     EXPECT_EQ(sumLeadingCounts({ 3, -1, 3, 3 }, 0.8, 2.0), 9) << "beyond the duration: the whole list";
@@ -389,8 +389,8 @@ TEST(TrackLayer, BreakWaveAndImages)
 
     // Wifi arrows take the frame their image index names.
     TimelineNoteMarker w = wifi(2, 2);
-    w.editSlide().wifiArrowImageIndices = { { 3, 4 }, { 10 } };
-    w.editSlide().wifiArrowRotations = { { 30.0 } };
+    w.editSlide().editShape().wifiArrowImageIndices = { { 3, 4 }, { 10 } };
+    w.editSlide().editShape().wifiArrowRotations = { { 30.0 } };
     layers.state.notes = { w };
     list = layers.tracks(10.2);
     ASSERT_EQ(list.size(), 4);
@@ -405,7 +405,7 @@ TEST(TrackLayer, EraseByAreaAndJudgedTracks)
     Layers layers;
     layers.state.validationOverlayOptions.muriRenderMode = 2;
     TimelineNoteMarker w = wifi(4, 3);
-    w.editSlide().wifiCriticalProportion = 0.8;
+    w.editSlide().editShape().wifiCriticalProportion = 0.8;
     layers.state.notes = { w };
     EXPECT_EQ(layers.tracks(10.9).size(), 6) << "p = 0.4 of 0.8 erases two of four groups";
 
@@ -426,7 +426,7 @@ TEST(TrackLayer, EraseByAreaAndJudgedTracks)
     EXPECT_EQ(layers.tracks(10.55).size(), 10);
     EXPECT_EQ(layers.tracks(10.65).size(), 4 + 5);
     EXPECT_EQ(layers.tracks(10.75).size(), 5) << "all areas of the first group reached";
-    n.editSlide().segmentTrackCutIndices = { { { 2, 5 } } };
+    n.editSlide().editShape().segmentTrackCutIndices = { { { 2, 5 } } };
     layers.state.notes = { n };
     EXPECT_EQ(layers.tracks(10.65).size(), 3 + 5);
 

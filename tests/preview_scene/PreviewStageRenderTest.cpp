@@ -513,16 +513,16 @@ TimelineNoteMarker straightSlide()
     n.endPosition = 3;
     n.editSlide().segmentStartTimes = { 10.5 };
     n.editSlide().segmentDurations = { 1.0 };
-    n.editSlide().segmentSamplePoints = { { QPointF(-200, 0), QPointF(0, 0), QPointF(200, 0) } };
-    n.editSlide().segmentSampleAngles = { { 90.0, 90.0, 90.0 } };
+    n.editSlide().editShape().segmentSamplePoints = { { QPointF(-200, 0), QPointF(0, 0), QPointF(200, 0) } };
+    n.editSlide().editShape().segmentSampleAngles = { { 90.0, 90.0, 90.0 } };
     QList<QList<QPointF>> groups;
     QList<QList<double>> rotations;
     for (int k = 0; k < 10; ++k) {
         groups.append(QList<QPointF> { QPointF(-180.0 + 40.0 * k, 0.0) });
         rotations.append(QList<double> { 90.0 });
     }
-    n.editSlide().segmentArrowPoints = { groups };
-    n.editSlide().segmentArrowRotations = { rotations };
+    n.editSlide().editShape().segmentArrowPoints = { groups };
+    n.editSlide().editShape().segmentArrowRotations = { rotations };
     return n;
 }
 

@@ -75,8 +75,8 @@ void visitNoteShapePrimitives(const QList<TimelineNoteMarker>& notes, bool slide
                 visit(mark);
                 continue;
             }
-            const QString shape = note.slide().segmentShapeKeys.isEmpty() ? note.slide().shapeKey
-                                                                          : note.slide().segmentShapeKeys.last();
+            const QString shape = note.slide().segmentShapeKeys().isEmpty() ? note.slide().shapeKey
+                                                                          : note.slide().segmentShapeKeys().last();
             if (isCounterClockwiseArcShape(shape)) {
                 mark.type = 4;
                 mark.placement = edgeJudgePlacementAfter(b);

@@ -252,8 +252,8 @@ bool slideEndJudgePlacement(const TimelineNoteMarker& note, JudgeTextPlacement* 
     if (!placement)
         return false;
     QPointF d;
-    if (!note.slide().segmentSamplePoints.isEmpty() && !note.slide().segmentSamplePoints.constLast().isEmpty()) {
-        const QList<QPointF>& points = note.slide().segmentSamplePoints.constLast();
+    if (!note.slide().segmentSamplePoints().isEmpty() && !note.slide().segmentSamplePoints().constLast().isEmpty()) {
+        const QList<QPointF>& points = note.slide().segmentSamplePoints().constLast();
         d = points.size() >= 2 ? points.at(points.size() - 1) - points.at(points.size() - 2) : points.constFirst();
     } else {
         d = vorlane::preview::laneUnitVector(note.endPosition);

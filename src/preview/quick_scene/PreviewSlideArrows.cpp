@@ -34,8 +34,8 @@ void slideSegmentAt(const TimelineNoteMarker& note, int limit, int* segment, dou
 int visibleArrowsInGroup(
     const TimelineNoteMarker& note, int segment, int group, const QList<double>& thresholds, int arrowCount)
 {
-    const QList<double> checkpoints = note.slide().segmentTrackCheckpoints.value(segment).value(group);
-    const QList<qint32> cuts = note.slide().segmentTrackCutIndices.value(segment).value(group);
+    const QList<double> checkpoints = note.slide().segmentTrackCheckpoints().value(segment).value(group);
+    const QList<qint32> cuts = note.slide().segmentTrackCutIndices().value(segment).value(group);
     if (checkpoints.isEmpty() || checkpoints.size() != cuts.size())
         return arrowCount;
     const double lower = thresholds.value(group, 0.0);
@@ -54,13 +54,13 @@ int visibleArrowsInGroup(
 SlideArrowTable buildSlideArrowTable(const TimelineNoteMarker& note)
 {
     SlideArrowTable table;
-    const auto& arrows = note.slide().segmentArrowPoints;
+    const auto& arrows = note.slide().segmentArrowPoints();
     table.rows.reserve(arrows.size());
     int first = 0;
     for (qsizetype i = 0; i < arrows.size(); ++i) {
         SlideArrowRow row;
         row.firstArrow = first;
-        const QList<double> thresholds = note.slide().segmentTrackThresholds.value(i);
+        const QList<double> thresholds = note.slide().segmentTrackThresholds().value(i);
         int before = 0;
         row.visibleBefore.reserve(arrows.at(i).size());
         for (qsizetype k = 0; k < arrows.at(i).size(); ++k) {
@@ -69,8 +69,8 @@ SlideArrowTable buildSlideArrowTable(const TimelineNoteMarker& note)
             before += c;
         }
         row.arrowCount = before;
-        if (i == arrows.size() - 1 && i < note.slide().segmentCriticalProportions.size())
-            row.visibleFraction = std::clamp(note.slide().segmentCriticalProportions.at(i), 0.001, 1.0);
+        if (i == arrows.size() - 1 && i < note.slide().segmentCriticalProportions().size())
+            row.visibleFraction = std::clamp(note.slide().segmentCriticalProportions().at(i), 0.001, 1.0);
         first += before;
         table.rows.append(row);
     }

@@ -37,10 +37,10 @@ void appendSlideStar(LayerDrawList& list, const PreviewFrameState& state, const 
 {
     const double t = state.playheadSeconds;
     if (t < note.slideStartTime) {
-        const QList<QPointF> first = note.slide().segmentSamplePoints.value(0);
+        const QList<QPointF> first = note.slide().segmentSamplePoints().value(0);
         if (first.isEmpty())
             return;
-        const QList<double> angles = note.slide().segmentSampleAngles.value(0);
+        const QList<double> angles = note.slide().segmentSampleAngles().value(0);
         const double angle = angles.isEmpty() ? 0.0 : angles.first();
         const StarLook look = waitingLook(state, note, *image);
         appendSlideStarSprite(list, image, first.first(), effect, 360.0 - angle, look.scale, look.opacity, stageRect);
@@ -48,12 +48,12 @@ void appendSlideStar(LayerDrawList& list, const PreviewFrameState& state, const 
     }
     int segment = 0;
     double progress = 0.0;
-    slideSegmentAt(note, int(note.slide().segmentSamplePoints.size()), &segment, &progress, t);
-    const QList<QPointF>& samples = note.slide().segmentSamplePoints.at(segment);
+    slideSegmentAt(note, int(note.slide().segmentSamplePoints().size()), &segment, &progress, t);
+    const QList<QPointF>& samples = note.slide().segmentSamplePoints().at(segment);
     if (samples.isEmpty())
         return;
     const QPointF point = samplePolyline(samples, progress);
-    const double angle = interpolateAngleDegrees(note.slide().segmentSampleAngles.value(segment), progress);
+    const double angle = interpolateAngleDegrees(note.slide().segmentSampleAngles().value(segment), progress);
     appendSlideStarSprite(list, image, point, effect, 360.0 - angle, kTravelScale, 1.0, stageRect);
 }
 
@@ -75,11 +75,11 @@ void appendWifiStars(LayerDrawList& list, const PreviewFrameState& state, const 
         if (d >= 0.0)
             progress = std::clamp((t - note.slideStartTime) / std::max(d, 0.001), 0.0, 1.0);
     }
-    for (qsizetype lane = 0; lane < note.slide().laneSamplePoints.size(); ++lane) {
-        const QList<QPointF>& samples = note.slide().laneSamplePoints.at(lane);
+    for (qsizetype lane = 0; lane < note.slide().laneSamplePoints().size(); ++lane) {
+        const QList<QPointF>& samples = note.slide().laneSamplePoints().at(lane);
         if (samples.isEmpty())
             continue;
-        const QList<double> angles = note.slide().laneSampleAngles.value(lane);
+        const QList<double> angles = note.slide().laneSampleAngles().value(lane);
         const QPointF point = waiting ? samples.first() : samplePolyline(samples, progress);
         const double angle
             = waiting ? (angles.isEmpty() ? 0.0 : angles.first()) : interpolateAngleDegrees(angles, progress);
@@ -198,7 +198,7 @@ LayerDrawList buildSlideMotionPrimitives(
             continue;
         const TimelineNoteMarker& note = *found;
         const bool wifi = note.kind == u"wifi";
-        if (wifi ? note.slide().laneSamplePoints.isEmpty() : note.slide().segmentSamplePoints.isEmpty())
+        if (wifi ? note.slide().laneSamplePoints().isEmpty() : note.slide().segmentSamplePoints().isEmpty())
             continue;
         if (t < note.time || t > note.endTime)
             continue;

@@ -29,8 +29,8 @@ struct ArrowContext {
 void drawArrow(const ArrowContext& context, const TimelineNoteMarker& note, int segment, int group, int j,
     double opacity)
 {
-    const QPointF point = note.slide().segmentArrowPoints.at(segment).at(group).at(j);
-    const double rotation = note.slide().segmentArrowRotations.value(segment).value(group).value(j, 0.0);
+    const QPointF point = note.slide().segmentArrowPoints().at(segment).at(group).at(j);
+    const double rotation = note.slide().segmentArrowRotations().value(segment).value(group).value(j, 0.0);
     appendTrackArrowSprite(context.list, context.image, point, context.effect, -rotation, opacity, context.stageRect);
 }
 
@@ -44,7 +44,7 @@ void drawSlideArrowGroup(const ArrowContext& context, const TimelineNoteMarker& 
 
 int groupSize(const TimelineNoteMarker& note, int segment, int group)
 {
-    return int(note.slide().segmentArrowPoints.at(segment).at(group).size());
+    return int(note.slide().segmentArrowPoints().at(segment).at(group).size());
 }
 
 void drawJudgedSlideArrows(const ArrowContext& context, const TimelineNoteMarker& note,
@@ -53,9 +53,9 @@ void drawJudgedSlideArrows(const ArrowContext& context, const TimelineNoteMarker
     if (opacity <= 0.0)
         return;
     static const SlideJudgeSegment open;
-    for (int v = int(note.slide().segmentArrowPoints.size()) - 1; v >= 0; --v) {
+    for (int v = int(note.slide().segmentArrowPoints().size()) - 1; v >= 0; --v) {
         const SlideJudgeSegment& segment = v < record.segments.size() ? record.segments.at(v) : open;
-        for (int k = int(note.slide().segmentArrowPoints.at(v).size()) - 1; k >= 0; --k) {
+        for (int k = int(note.slide().segmentArrowPoints().at(v).size()) - 1; k >= 0; --k) {
             const int arrows = groupSize(note, v, k);
             const QList<SlideAreaHit> hits = segment.groupAreaHits.value(k);
             if (!hits.isEmpty()) {
@@ -63,7 +63,7 @@ void drawJudgedSlideArrows(const ArrowContext& context, const TimelineNoteMarker
                 if (reached == hits.size())
                     continue;
                 const int hidden
-                    = clampToCountLimit(note.slide().segmentTrackCutIndices.value(v).value(k), reached, arrows);
+                    = clampToCountLimit(note.slide().segmentTrackCutIndices().value(v).value(k), reached, arrows);
                 drawSlideArrowGroup(context, note, v, k, hidden, arrows, opacity);
             } else if (!(segment.judgedSeconds >= 0.0 && playhead >= segment.judgedSeconds - kReachTolerance)) {
                 drawSlideArrowGroup(context, note, v, k, 0, arrows, opacity);
@@ -87,7 +87,7 @@ void drawSlideTrack(const ArrowContext& context, const PreviewFrameState& state,
             return;
         }
     }
-    const auto& arrows = note.slide().segmentArrowPoints;
+    const auto& arrows = note.slide().segmentArrowPoints();
     int erased = 0;
     if (t >= note.slideStartTime) {
         if (mode == kEraseByArea) {
@@ -120,7 +120,7 @@ void drawSlideTrack(const ArrowContext& context, const PreviewFrameState& state,
 int judgedWifiGroups(const PreviewFrameState& state, const TimelineNoteMarker& note, const SlideJudgeRecord& record)
 {
     const double t = state.playheadSeconds;
-    const int groups = int(note.slide().wifiArrowPoints.size());
+    const int groups = int(note.slide().wifiArrowPoints().size());
     int reached = groups;
     const qsizetype lanes = std::max(record.laneAreaHits.size(), record.laneReachSeconds.size());
     for (qsizetype i = 0; i < lanes; ++i) {
@@ -142,7 +142,7 @@ void drawWifiTrack(const ArrowContext& context, const PreviewFrameState& state, 
 {
     const double t = state.playheadSeconds;
     const int mode = state.validationOverlayOptions.muriRenderMode;
-    const auto& groups = note.slide().wifiArrowPoints;
+    const auto& groups = note.slide().wifiArrowPoints();
     const int groupCount = int(groups.size());
     int firstGroup = groupCount;
     int skipInFirst = 0;
@@ -159,7 +159,7 @@ void drawWifiTrack(const ArrowContext& context, const PreviewFrameState& state, 
                 sizes.reserve(groupCount);
                 for (const auto& group : groups)
                     sizes.append(int(group.size()));
-                erased = sumLeadingCounts(sizes, note.slide().wifiCriticalProportion, p);
+                erased = sumLeadingCounts(sizes, note.slide().wifiCriticalProportion(), p);
             } else {
                 const int total = totalNestedCount(groups);
                 erased = std::clamp(int(std::floor(total * p)), 0, total);
@@ -176,11 +176,11 @@ void drawWifiTrack(const ArrowContext& context, const PreviewFrameState& state, 
     for (int i = groupCount - 1; i >= firstGroup; --i) {
         const int from = i == firstGroup ? skipInFirst : 0;
         for (int j = from; j < groups.at(i).size(); ++j) {
-            const int frame = note.slide().wifiArrowImageIndices.value(i).value(j, j);
+            const int frame = note.slide().wifiArrowImageIndices().value(i).value(j, j);
             const QImage* image = wifiFrameImage(set, note, frame, 0, state.mineNotesEnabled);
             if (!image)
                 continue;
-            const double rotation = note.slide().wifiArrowRotations.value(i).value(j, 0.0);
+            const double rotation = note.slide().wifiArrowRotations().value(i).value(j, 0.0);
             appendTrackArrowSprite(
                 context.list, image, groups.at(i).at(j), context.effect, -rotation, opacity, context.stageRect);
         }
@@ -273,7 +273,7 @@ LayerDrawList buildTrackPrimitives(
             continue;
         const TimelineNoteMarker& note = *found;
         const bool wifi = note.kind == u"wifi";
-        if (wifi ? note.slide().wifiArrowPoints.isEmpty() : note.slide().segmentArrowPoints.isEmpty())
+        if (wifi ? note.slide().wifiArrowPoints().isEmpty() : note.slide().segmentArrowPoints().isEmpty())
             continue;
         const TrackFlowTiming timing = trackFlowTiming(state.tapFlowSpeed * note.hiSpeed);
         if (t < note.time - timing.lead || (note.endTime > note.slideStartTime && t >= note.endTime))

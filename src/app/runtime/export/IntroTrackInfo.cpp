@@ -35,7 +35,7 @@ bool usesDxFeature(const TimelineNoteMarker& note)
     if (kind == QLatin1String("hold") && note.isBreak)
         return true;
     const bool slide = kind == QLatin1String("slide") || kind == QLatin1String("wifi");
-    if (slide && (note.breakBody || note.slide().segmentShapeKeys.size() > 1))
+    if (slide && (note.breakBody || note.slide().segmentShapeKeys().size() > 1))
         return true;
     if (note.isEx)
         return true;

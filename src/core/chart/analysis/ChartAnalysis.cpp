@@ -184,8 +184,8 @@ void makeSlideOutcomes(AnalysisWork& w)
                     const qsizetype k = timing.segments.size() - 1;
                     const double length = k < note.slide().segmentDurations.size() ? note.slide().segmentDurations.at(k)
                                                                                    : note.endTime - note.slideStartTime;
-                    const double c = k < note.slide().segmentCriticalProportions.size()
-                        ? note.slide().segmentCriticalProportions.at(k)
+                    const double c = k < note.slide().segmentCriticalProportions().size()
+                        ? note.slide().segmentCriticalProportions().at(k)
                         : 1.0;
                     const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
                     const MuriSegmentTiming& lastSegment = timing.segments.at(k);
@@ -194,7 +194,7 @@ void makeSlideOutcomes(AnalysisWork& w)
                 }
             } else {
                 const double window = slideTailJudgeWindow(
-                    (1.0 - note.slide().wifiCriticalProportion) * std::max(0.0, note.endTime - note.slideStartTime));
+                    (1.0 - note.slide().wifiCriticalProportion()) * std::max(0.0, note.endTime - note.slideStartTime));
                 finding = wifiTailOutsideWindow(timing.wifiJudgedAt, timing.wifiCriticalTime, window);
                 time = timing.wifiJudgedAt;
             }

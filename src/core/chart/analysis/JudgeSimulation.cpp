@@ -182,10 +182,10 @@ MuriJudgeTimingRows buildJudgeTimingRows(const QList<TimelineNoteMarker>& notes,
     qsizetype bound = 0;
     for (const TimelineNoteMarker& note : notes) {
         if (note.kind == u"slide"_s) {
-            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes)
+            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes())
                 bound += pads.size();
         } else if (note.kind == u"wifi"_s) {
-            bound += note.slide().wifiPadEnterTimes.size();
+            bound += note.slide().wifiPadEnterTimes().size();
         } else {
             ++bound;
         }

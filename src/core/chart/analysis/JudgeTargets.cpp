@@ -233,23 +233,23 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
             task::pollCancellation();
             const TimelineNoteMarker& note = notes.at(noteIndex);
             if (note.kind == u"slide"_s) {
-                const qsizetype n = std::min({ note.slide().segmentSamplePoints.size(),
+                const qsizetype n = std::min({ note.slide().segmentSamplePoints().size(),
                     note.slide().segmentDurations.size(), note.slide().segmentStartTimes.size() });
                 for (qsizetype i = 0; i < n; ++i) {
                     task::pollCancellation();
                     const double s = note.slide().segmentStartTimes.at(i);
                     const double d = std::max(0.0, note.slide().segmentDurations.at(i));
                     const double tail = (i == n - 1 && !note.endAtSlideStart) ? frame : 0.0;
-                    const QList<QPointF>* real = i < note.slide().segmentShapeKeys.size()
-                        ? &slideRealPathSamples(note.slide().segmentShapeKeys.at(i))
+                    const QList<QPointF>* real = i < note.slide().segmentShapeKeys().size()
+                        ? &slideRealPathSamples(note.slide().segmentShapeKeys().at(i))
                         : nullptr;
                     const QList<QPointF>& points
-                        = real && !real->isEmpty() ? *real : note.slide().segmentSamplePoints.at(i);
+                        = real && !real->isEmpty() ? *real : note.slide().segmentSamplePoints().at(i);
                     addPath(noteIndex, stageSamplePoints(points), s, d, s + d + tail);
                 }
             } else if (note.kind == u"wifi"_s) {
                 const QList<QList<QPointF>>& real = wifiRealPathSamples(note.slide().shapeKey);
-                const QList<QList<QPointF>>& lanes = real.isEmpty() ? note.slide().laneSamplePoints : real;
+                const QList<QList<QPointF>>& lanes = real.isEmpty() ? note.slide().laneSamplePoints() : real;
                 if (lanes.isEmpty())
                     continue;
                 const double d = std::max(0.0, note.endTime - note.slideStartTime);

@@ -27,7 +27,7 @@ public:
         m_size = note.kind.size() + 1 + m_time.size() + 1 + note.slide().shapeKey.size();
         for (const QLatin1StringView& number : m_numbers)
             m_size += 1 + number.size();
-        for (const QString& segment : note.slide().segmentShapeKeys)
+        for (const QString& segment : note.slide().segmentShapeKeys())
             m_size += 1 + segment.size();
     }
     IdentityKeyText(const IdentityKeyText&) = delete;
@@ -56,9 +56,9 @@ public:
         }
         *out++ = u'|';
         put(slide.shapeKey);
-        for (qsizetype i = 0; i < slide.segmentShapeKeys.size(); ++i) {
+        for (qsizetype i = 0; i < slide.segmentShapeKeys().size(); ++i) {
             *out++ = i == 0 ? u'|' : u'/';
-            put(slide.segmentShapeKeys.at(i));
+            put(slide.segmentShapeKeys().at(i));
         }
     }
 

@@ -43,8 +43,8 @@ void padSpans(const QList<SlidePadEnterTime>& pads, double s, double d, Span&& s
 // How many segments of a slide have their start, duration, pads and samples.
 qsizetype slideSegmentCount(const TimelineSlidePath& path)
 {
-    return std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(), path.segmentPadEnterTimes.size(),
-        path.segmentSamplePoints.size() });
+    return std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(), path.segmentPadEnterTimes().size(),
+        path.segmentSamplePoints().size() });
 }
 
 } // namespace
@@ -107,12 +107,12 @@ void forEachPadSpan(const TimelineNoteMarker& note, const std::function<void(con
 {
     const TimelineSlidePath& path = note.slide();
     if (note.kind == u"wifi"_s) {
-        padSpans(path.wifiPadEnterTimes, note.slideStartTime, std::max(0.0, note.endTime - note.slideStartTime), span);
+        padSpans(path.wifiPadEnterTimes(), note.slideStartTime, std::max(0.0, note.endTime - note.slideStartTime), span);
         return;
     }
     const qsizetype n = slideSegmentCount(path);
     for (qsizetype i = 0; i < n; ++i)
-        padSpans(path.segmentPadEnterTimes.at(i), path.segmentStartTimes.at(i),
+        padSpans(path.segmentPadEnterTimes().at(i), path.segmentStartTimes.at(i),
             std::max(0.0, path.segmentDurations.at(i)), span);
 }
 
@@ -144,7 +144,7 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QLi
         const double d = std::max(0.0, path.segmentDurations.at(i));
         const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
         appendHandPathRow(
-            handPathRows, noteIndex, note.kind, points.of(path.segmentSamplePoints.at(i)), s, s + d + h, radius);
+            handPathRows, noteIndex, note.kind, points.of(path.segmentSamplePoints().at(i)), s, s + d + h, radius);
     }
 }
 
@@ -160,7 +160,7 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QLis
         return;
     const TimelineSlidePath& path = note.slide();
     const QList<QList<QPointF>>& real = wifiRealPathSamples(path.shapeKey);
-    const QList<QList<QPointF>>& lanes = real.isEmpty() ? path.laneSamplePoints : real;
+    const QList<QList<QPointF>>& lanes = real.isEmpty() ? path.laneSamplePoints() : real;
     if (lanes.isEmpty())
         return;
     internal::HandPathPoints ownPaths;
@@ -182,11 +182,11 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
     qsizetype pathBound = 0;
     for (const TimelineNoteMarker& note : notes) {
         if (note.kind == u"slide"_s) {
-            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes)
+            for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes())
                 rowBound += pads.size();
-            pathBound += note.slide().segmentPadEnterTimes.size();
+            pathBound += note.slide().segmentPadEnterTimes().size();
         } else if (note.kind == u"wifi"_s) {
-            rowBound += note.slide().wifiPadEnterTimes.size();
+            rowBound += note.slide().wifiPadEnterTimes().size();
             pathBound += 2;
         } else {
             ++rowBound;

@@ -54,18 +54,18 @@ QList<TimelineNoteMarker> prepareNoteStates(const QList<TimelineNoteMarker>& not
         if (note.kind != u"slide"_s)
             continue;
         const qsizetype n = std::min({ note.slide().segmentStartTimes.size(), note.slide().segmentDurations.size(),
-            note.slide().segmentSamplePoints.size() });
-        if (n == 0 || note.slide().segmentPadEnterTimes.isEmpty()
-            || note.slide().segmentPadEnterTimes.constFirst().isEmpty()
-            || note.slide().segmentCriticalProportions.size() < n)
+            note.slide().segmentSamplePoints().size() });
+        if (n == 0 || note.slide().segmentPadEnterTimes().isEmpty()
+            || note.slide().segmentPadEnterTimes().constFirst().isEmpty()
+            || note.slide().segmentCriticalProportions().size() < n)
             continue;
         MuriSlideSpan span;
         span.slideIndex = qint32(i);
         span.start = note.slideStartTime
             + note.slide().segmentDurations.constFirst()
-                * note.slide().segmentPadEnterTimes.constFirst().constFirst().t;
+                * note.slide().segmentPadEnterTimes().constFirst().constFirst().t;
         span.end = note.slide().segmentStartTimes.at(n - 1)
-            + note.slide().segmentCriticalProportions.at(n - 1) * note.slide().segmentDurations.at(n - 1);
+            + note.slide().segmentCriticalProportions().at(n - 1) * note.slide().segmentDurations.at(n - 1);
         span.segments.reserve(n);
         for (qsizetype k = 0; k < n; ++k) {
             task::pollCancellation();
@@ -74,7 +74,7 @@ QList<TimelineNoteMarker> prepareNoteStates(const QList<TimelineNoteMarker>& not
             target.start = note.slide().segmentStartTimes.at(k);
             target.end = note.slide().segmentStartTimes.at(k) + note.slide().segmentDurations.at(k);
             target.duration = note.slide().segmentDurations.at(k);
-            target.setPoints(stage.of(note.slide().segmentSamplePoints.at(k)));
+            target.setPoints(stage.of(note.slide().segmentSamplePoints().at(k)));
             span.segments.append(std::move(target));
         }
         spans.append(std::move(span));

@@ -22,11 +22,11 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
         *isL = false;
     if (isSpecialL)
         *isSpecialL = false;
-    segmentFirstSteps->reserve(note.slide().segmentShapeKeys.size());
-    segmentLastSteps->reserve(note.slide().segmentShapeKeys.size());
-    for (qsizetype i = 0; i < note.slide().segmentShapeKeys.size(); ++i) {
+    segmentFirstSteps->reserve(note.slide().segmentShapeKeys().size());
+    segmentLastSteps->reserve(note.slide().segmentShapeKeys().size());
+    for (qsizetype i = 0; i < note.slide().segmentShapeKeys().size(); ++i) {
         task::pollCancellation();
-        const simai::SlideCatalogueEntry* entry = slideCatalogueEntry(note.slide().segmentShapeKeys.at(i));
+        const simai::SlideCatalogueEntry* entry = slideCatalogueEntry(note.slide().segmentShapeKeys().at(i));
         if (!entry || !entry->hasGeometry)
             return false;
         const MuriJudgeSequence& sequence = entry->judgeSteps;
@@ -47,8 +47,8 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
             if (i == 1) {
                 // Room for every later segment's steps once, on the first join.
                 qsizetype total = steps->size();
-                for (qsizetype j = 1; j < note.slide().segmentShapeKeys.size(); ++j) {
-                    const simai::SlideCatalogueEntry* later = slideCatalogueEntry(note.slide().segmentShapeKeys.at(j));
+                for (qsizetype j = 1; j < note.slide().segmentShapeKeys().size(); ++j) {
+                    const simai::SlideCatalogueEntry* later = slideCatalogueEntry(note.slide().segmentShapeKeys().at(j));
                     total += later ? later->judgeSteps.size() : 0;
                 }
                 steps->reserve(total);
@@ -59,7 +59,7 @@ bool slideJudgeSequence(const TimelineNoteMarker& note, MuriJudgeSequence* steps
             }
         }
         segmentLastSteps->append(int(steps->size() - 1));
-        if (i == 0 && note.slide().segmentShapeKeys.size() == 1) {
+        if (i == 0 && note.slide().segmentShapeKeys().size() == 1) {
             if (isL)
                 *isL = entry->isL;
             if (isSpecialL)

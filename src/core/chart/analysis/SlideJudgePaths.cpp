@@ -115,10 +115,10 @@ void recordTaken(const MuriJudgeTickInput& input, int area, bool fromTouched, Mu
 double criticalWindowOf(const TimelineNoteMarker& note, double* f)
 {
     const qsizetype k
-        = std::min(note.slide().segmentDurations.size(), note.slide().segmentCriticalProportions.size()) - 1;
+        = std::min(note.slide().segmentDurations.size(), note.slide().segmentCriticalProportions().size()) - 1;
     *f = k < 0
         ? 0.0
-        : std::max(note.slide().segmentDurations.at(k), 0.0) * (1.0 - note.slide().segmentCriticalProportions.at(k));
+        : std::max(note.slide().segmentDurations.at(k), 0.0) * (1.0 - note.slide().segmentCriticalProportions().at(k));
     return slideTailJudgeWindow(*f);
 }
 
@@ -696,8 +696,8 @@ bool setupSlideJudgeRun(const TimelineNoteMarker& note, MuriSlideJudgeRun* run, 
         return false;
     fillRunHeader(run, note, key);
     // A one-segment slide's sequence is the catalogue's own, whose areas are kept.
-    const QList<MuriAreaSequence>* kept = note.slide().segmentShapeKeys.size() == 1
-        ? catalogueAreas(slideCatalogueEntry(note.slide().segmentShapeKeys.constFirst()))
+    const QList<MuriAreaSequence>* kept = note.slide().segmentShapeKeys().size() == 1
+        ? catalogueAreas(slideCatalogueEntry(note.slide().segmentShapeKeys().constFirst()))
         : nullptr;
     run->areaSequence = kept && !kept->isEmpty() ? kept->constFirst() : areaSequenceOf(steps);
     run->judgeSequence = std::move(steps);
@@ -739,7 +739,7 @@ bool setupWifiJudgeRun(
     run->laneCurrentAreas = { -1, -1, -1 };
     run->laneDone = { false, false, false };
     run->centreSatisfied = centre;
-    const double t = (1.0 - note.slide().wifiCriticalProportion) * std::max(run->endTime - run->movementStart, 0.0);
+    const double t = (1.0 - note.slide().wifiCriticalProportion()) * std::max(run->endTime - run->movementStart, 0.0);
     run->criticalTime = run->endTime - t;
     run->tailWindow = slideTailJudgeWindow(t);
     return true;

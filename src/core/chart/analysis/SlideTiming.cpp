@@ -362,7 +362,7 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
     MuriSlideTiming timing = timingHeader(note, key);
     const TimelineSlidePath& path = note.slide();
     const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
-        path.segmentPadEnterTimes.size(), path.segmentTrackCheckpoints.size() });
+        path.segmentPadEnterTimes().size(), path.segmentTrackCheckpoints().size() });
     timing.segments.reserve(n);
     MuriCheckpointTexts& texts = work.texts;
     double h = note.time;
@@ -370,11 +370,11 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         task::pollCancellation();
         const double s = path.segmentStartTimes.at(i);
         const double d = std::max(0.0, path.segmentDurations.at(i));
-        const QList<SlidePadEnterTime>& pads = path.segmentPadEnterTimes.at(i);
+        const QList<SlidePadEnterTime>& pads = path.segmentPadEnterTimes().at(i);
         MuriSegmentTiming segment;
         double f = h;
         bool judged = false;
-        const QList<QList<double>>& groups = path.segmentTrackCheckpoints.at(i);
+        const QList<QList<double>>& groups = path.segmentTrackCheckpoints().at(i);
         qsizetype checkpoints = 0;
         for (const QList<double>& group : groups)
             checkpoints += group.size();
@@ -396,8 +396,8 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         for (const SlidePadEnterTime& pad : pads)
             segment.nominalEnd = std::max(segment.nominalEnd, pad.t * d + s);
         segment.judgedAt = judged ? f : segment.nominalEnd;
-        segment.criticalTime = i < path.segmentCriticalProportions.size()
-            ? path.segmentCriticalProportions.at(i) * d + s
+        segment.criticalTime = i < path.segmentCriticalProportions().size()
+            ? path.segmentCriticalProportions().at(i) * d + s
             : segment.nominalEnd;
         h = std::max(h, segment.judgedAt);
         timing.segments.append(std::move(segment));
@@ -408,7 +408,7 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         const qsizetype k = timing.segments.size() - 1;
         const double length
             = k < path.segmentDurations.size() ? path.segmentDurations.at(k) : note.endTime - note.slideStartTime;
-        const double c = k < path.segmentCriticalProportions.size() ? path.segmentCriticalProportions.at(k) : 1.0;
+        const double c = k < path.segmentCriticalProportions().size() ? path.segmentCriticalProportions().at(k) : 1.0;
         const double window = slideTailJudgeWindow((1.0 - c) * std::max(0.0, length));
         const MuriSegmentTiming& last = timing.segments.constLast();
         if (slideTailOutsideWindow(last.judgedAt, last.criticalTime, window)) {
@@ -425,12 +425,12 @@ MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString*
     const TimelineSlidePath& path = note.slide();
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
     double b = note.slideStartTime;
-    for (const SlidePadEnterTime& pad : path.wifiPadEnterTimes)
+    for (const SlidePadEnterTime& pad : path.wifiPadEnterTimes())
         b = std::max(b, pad.t * d + note.slideStartTime);
     timing.wifiJudgedAt = b;
     timing.wifiNominalEnd = b;
-    timing.wifiCriticalTime = path.wifiCriticalProportion * d + note.slideStartTime;
-    const double window = slideTailJudgeWindow((1.0 - path.wifiCriticalProportion) * d);
+    timing.wifiCriticalTime = path.wifiCriticalProportion() * d + note.slideStartTime;
+    const double window = slideTailJudgeWindow((1.0 - path.wifiCriticalProportion()) * d);
     if (wifiTailOutsideWindow(b, timing.wifiCriticalTime, window)) {
         timing.outsideCriticalWindow = true;
         timing.tailJudgedAt = b;
@@ -482,12 +482,12 @@ std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const Tim
         gap = 0.0;
     double f = 0.0;
     if (wifi) {
-        f = (1.0 - note.slide().wifiCriticalProportion) * std::max(note.endTime - note.slideStartTime, 0.0);
+        f = (1.0 - note.slide().wifiCriticalProportion()) * std::max(note.endTime - note.slideStartTime, 0.0);
     } else {
         const qsizetype k
-            = std::min(note.slide().segmentDurations.size(), note.slide().segmentCriticalProportions.size()) - 1;
+            = std::min(note.slide().segmentDurations.size(), note.slide().segmentCriticalProportions().size()) - 1;
         if (k >= 0)
-            f = (1.0 - note.slide().segmentCriticalProportions.at(k))
+            f = (1.0 - note.slide().segmentCriticalProportions().at(k))
                 * std::max(note.slide().segmentDurations.at(k), 0.0);
     }
     const double tolerance = slideTailJudgeWindow(std::max(f, 0.0));

@@ -173,15 +173,15 @@ void StaticRun::slideRule(qsizetype slideIndex)
     // part in the tail rule; otherwise every note on its end button would be
     // an overlap.
     const bool hasTail = !s.slide().segmentStartTimes.isEmpty() && !s.slide().segmentDurations.isEmpty()
-        && !s.slide().segmentCriticalProportions.isEmpty();
+        && !s.slide().segmentCriticalProportions().isEmpty();
     const qint32 startArea = buttonArea(s.startPosition);
     const qint32 endArea = buttonArea(s.endPosition);
 
     windows.clear();
     const qsizetype segments = std::min({ s.slide().segmentStartTimes.size(), s.slide().segmentDurations.size(),
-        s.slide().segmentPadEnterTimes.size() });
+        s.slide().segmentPadEnterTimes().size() });
     for (qsizetype k = 0; k < segments; ++k) {
-        for (const SlidePadEnterTime& pad : s.slide().segmentPadEnterTimes.at(k)) {
+        for (const SlidePadEnterTime& pad : s.slide().segmentPadEnterTimes().at(k)) {
             task::pollCancellation();
             // Only 'a' upper-cases to 'A'.
             if (pad.area.isEmpty() || (pad.area.at(0) != u'A' && pad.area.at(0) != u'a'))
@@ -396,15 +396,15 @@ void StaticRun::overlapRule()
 double slideCriticalTime(const TimelineNoteMarker& note)
 {
     if (note.kind == u"slide"_s && !note.slide().segmentStartTimes.isEmpty() && !note.slide().segmentDurations.isEmpty()
-        && !note.slide().segmentCriticalProportions.isEmpty()) {
+        && !note.slide().segmentCriticalProportions().isEmpty()) {
         const qsizetype k = std::min({ note.slide().segmentStartTimes.size(), note.slide().segmentDurations.size(),
-                                note.slide().segmentCriticalProportions.size() })
+                                note.slide().segmentCriticalProportions().size() })
             - 1;
         return note.slide().segmentStartTimes.at(k)
-            + note.slide().segmentCriticalProportions.at(k) * note.slide().segmentDurations.at(k);
+            + note.slide().segmentCriticalProportions().at(k) * note.slide().segmentDurations.at(k);
     }
     if (note.kind == u"wifi"_s && hasValidSlideStart(note))
-        return note.slideStartTime + note.slide().wifiCriticalProportion * (note.endTime - note.slideStartTime);
+        return note.slideStartTime + note.slide().wifiCriticalProportion() * (note.endTime - note.slideStartTime);
     return -1.0;
 }
 

@@ -156,9 +156,9 @@ void appendSignatureLine(SignatureWriter& out, const TimelineNoteMarker& note)
     out.put(sep);
     out.putUtf8(note.slide().shapeKey);
     out.put(sep);
-    out.putInteger(note.slide().segmentShapeKeys.size());
+    out.putInteger(note.slide().segmentShapeKeys().size());
     out.put(sep);
-    for (const QString& key : note.slide().segmentShapeKeys) {
+    for (const QString& key : note.slide().segmentShapeKeys()) {
         out.putUtf8(key);
         out.put(',');
     }

@@ -129,12 +129,12 @@ double slideHeadTriggerTime(const TimelineNoteMarker& note)
         return nan;
     double d = 0.05;
     if (note.kind == u"slide"_s) {
-        if (!note.slide().segmentPadEnterTimes.isEmpty() && !note.slide().segmentDurations.isEmpty()
-            && !note.slide().segmentPadEnterTimes.constFirst().isEmpty())
+        if (!note.slide().segmentPadEnterTimes().isEmpty() && !note.slide().segmentDurations.isEmpty()
+            && !note.slide().segmentPadEnterTimes().constFirst().isEmpty())
             d = note.slide().segmentDurations.constFirst()
-                * note.slide().segmentPadEnterTimes.constFirst().constFirst().t;
-    } else if (!note.slide().wifiPadEnterTimes.isEmpty()) {
-        d = std::max(note.endTime - note.slideStartTime, 0.0) * note.slide().wifiPadEnterTimes.constFirst().t;
+                * note.slide().segmentPadEnterTimes().constFirst().constFirst().t;
+    } else if (!note.slide().wifiPadEnterTimes().isEmpty()) {
+        d = std::max(note.endTime - note.slideStartTime, 0.0) * note.slide().wifiPadEnterTimes().constFirst().t;
     }
     if (std::isnan(d))
         d = 0.0;

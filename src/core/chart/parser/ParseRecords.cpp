@@ -7,12 +7,6 @@ bool operator==(const SlidePadEnterTime& a, const SlidePadEnterTime& b)
     return a.t == b.t && a.area == b.area;
 }
 
-const TimelineSlidePath& TimelineSlidePathBlock::empty()
-{
-    static const TimelineSlidePath none;
-    return none;
-}
-
 bool operator==(const SimaiParseDiagnostic& a, const SimaiParseDiagnostic& b)
 {
     return a.line == b.line && a.column == b.column && a.endColumn == b.endColumn && a.message == b.message;

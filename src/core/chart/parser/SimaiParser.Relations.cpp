@@ -336,9 +336,9 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                 continue;
             } else if (!wifi) {
                 const qsizetype segments = std::min({ note.slide().segmentStartTimes.size(),
-                    note.slide().segmentDurations.size(), note.slide().segmentPadEnterTimes.size() });
+                    note.slide().segmentDurations.size(), note.slide().segmentPadEnterTimes().size() });
                 for (qsizetype s = 0; s < segments; ++s) {
-                    for (const SlidePadEnterTime& pad : note.slide().segmentPadEnterTimes.at(s)) {
+                    for (const SlidePadEnterTime& pad : note.slide().segmentPadEnterTimes().at(s)) {
                         pollCancellation();
                         if (pad.area.isEmpty())
                             continue;
@@ -349,7 +349,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
                 }
             } else if (note.endTime >= note.slideStartTime) {
                 const double span = note.endTime - note.slideStartTime;
-                for (const SlidePadEnterTime& pad : note.slide().wifiPadEnterTimes) {
+                for (const SlidePadEnterTime& pad : note.slide().wifiPadEnterTimes()) {
                     pollCancellation();
                     if (pad.area.isEmpty())
                         continue;

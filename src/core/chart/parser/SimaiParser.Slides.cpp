@@ -13,8 +13,6 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <memory>
-#include <type_traits>
 
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
@@ -31,48 +29,46 @@ constexpr double kMinimumSegmentSeconds = 0.001;
 // thousands would take gigabytes.
 constexpr qsizetype kSlideSegmentLimit = 256;
 
-// Appends one entry per per-segment list from a template (an empty one where
-// the template has none), so element j of every list stays with segment j.
-void appendSegmentGeometry(TimelineNoteMarker& note, const TimelineNoteMarker& geometry, qsizetype segments)
+// The geometry of a chain: one entry per per-segment list from each
+// segment's template (an empty one where the template has none), so that
+// element j of every list stays with segment j.
+TimelineSlideShape chainShape(const simai::SlideSegmentEntry* const* segments, qsizetype count)
 {
-    TimelineSlidePath& path = note.editSlide();
-    const TimelineSlidePath& from = geometry.slide();
-    if (segments == 1 && path.segmentPadEnterTimes.isEmpty() && from.segmentSamplePoints.size() == 1) {
-        // First segment of a complete template: share its lists instead of copying entries.
-        simai::shareSegmentGeometry(from, path);
-        return;
+    TimelineSlideShape shape;
+    shape.segmentShapeKeys.reserve(count);
+    shape.segmentPadEnterTimes.reserve(count);
+    shape.segmentCriticalProportions.reserve(count);
+    shape.segmentSamplePoints.reserve(count);
+    shape.segmentSampleAngles.reserve(count);
+    shape.segmentArrowPoints.reserve(count);
+    shape.segmentArrowRotations.reserve(count);
+    shape.segmentTrackThresholds.reserve(count);
+    shape.segmentTrackCheckpoints.reserve(count);
+    shape.segmentTrackCutIndices.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const TimelineSlidePath& from = segments[i]->geometry->slide();
+        shape.segmentShapeKeys.append(segments[i]->key);
+        shape.segmentPadEnterTimes.append(from.segmentPadEnterTimes().value(0));
+        shape.segmentCriticalProportions.append(from.segmentCriticalProportions().value(0, 1.0));
+        shape.segmentSamplePoints.append(from.segmentSamplePoints().value(0));
+        shape.segmentSampleAngles.append(from.segmentSampleAngles().value(0));
+        shape.segmentArrowPoints.append(from.segmentArrowPoints().value(0));
+        shape.segmentArrowRotations.append(from.segmentArrowRotations().value(0));
+        shape.segmentTrackThresholds.append(from.segmentTrackThresholds().value(0));
+        shape.segmentTrackCheckpoints.append(from.segmentTrackCheckpoints().value(0));
+        shape.segmentTrackCutIndices.append(from.segmentTrackCutIndices().value(0));
     }
-    if (path.segmentPadEnterTimes.isEmpty()) {
-        // A chain: room for every segment at once.
-        path.segmentPadEnterTimes.reserve(segments);
-        path.segmentCriticalProportions.reserve(segments);
-        path.segmentSamplePoints.reserve(segments);
-        path.segmentSampleAngles.reserve(segments);
-        path.segmentArrowPoints.reserve(segments);
-        path.segmentArrowRotations.reserve(segments);
-        path.segmentTrackThresholds.reserve(segments);
-        path.segmentTrackCheckpoints.reserve(segments);
-        path.segmentTrackCutIndices.reserve(segments);
-    }
-    path.segmentPadEnterTimes.append(from.segmentPadEnterTimes.value(0));
-    path.segmentCriticalProportions.append(from.segmentCriticalProportions.value(0, 1.0));
-    path.segmentSamplePoints.append(from.segmentSamplePoints.value(0));
-    path.segmentSampleAngles.append(from.segmentSampleAngles.value(0));
-    path.segmentArrowPoints.append(from.segmentArrowPoints.value(0));
-    path.segmentArrowRotations.append(from.segmentArrowRotations.value(0));
-    path.segmentTrackThresholds.append(from.segmentTrackThresholds.value(0));
-    path.segmentTrackCheckpoints.append(from.segmentTrackCheckpoints.value(0));
-    path.segmentTrackCutIndices.append(from.segmentTrackCutIndices.value(0));
+    return shape;
 }
 
-// The per-segment lists of a chain of two or more segments depend only on its
-// segments' catalogue entries. They are kept by that sequence for the process,
+// The geometry of a chain of two or more segments depends only on its
+// segments' catalogue entries. It is kept by that sequence for the process,
 // so a chain met again (later in the chart, or in the next parse: the editor
-// parses the chart again on every edit) shares them instead of building them.
+// parses the chart again on every edit) shares it instead of building it.
 class ChainGeometryCache {
 public:
-    // The lists for the entries (each with a template), built on first use.
-    std::shared_ptr<const TimelineSlidePath> lists(const simai::SlideSegmentEntry* const* segments, qsizetype count)
+    // The geometry for the entries (each with a template), built on first use.
+    SharedRecordBlock<TimelineSlideShape> shape(const simai::SlideSegmentEntry* const* segments, qsizetype count)
     {
         const QByteArray key = QByteArray::fromRawData(
             reinterpret_cast<const char*>(segments), count * qsizetype(sizeof(*segments)));
@@ -82,23 +78,16 @@ public:
             if (found != m_chains.cend())
                 return found.value();
         }
-        TimelineNoteMarker built;
-        QList<QString> keys;
-        keys.reserve(count);
-        for (qsizetype i = 0; i < count; ++i) {
-            appendSegmentGeometry(built, *segments[i]->geometry, count);
-            keys.append(segments[i]->key);
-        }
-        built.editSlide().segmentShapeKeys = keys;
-        auto lists = std::make_shared<const TimelineSlidePath>(built.slide());
+        SharedRecordBlock<TimelineSlideShape> built;
+        built.edit() = chainShape(segments, count);
         const QMutexLocker lock(&m_mutex);
         // Bounds for charts of endless distinct or long chains (a few MB at
         // most); chains past them are built for each note.
         if (m_chains.size() < kChainLimit && m_segments + count <= kSegmentLimit && !m_chains.contains(key)) {
-            m_chains.insert(QByteArray(key.constData(), key.size()), lists);
+            m_chains.insert(QByteArray(key.constData(), key.size()), built);
             m_segments += count;
         }
-        return lists;
+        return built;
     }
 
 private:
@@ -106,45 +95,13 @@ private:
     static constexpr qsizetype kSegmentLimit = 16384;
     QMutex m_mutex;
     qsizetype m_segments = 0;
-    QHash<QByteArray, std::shared_ptr<const TimelineSlidePath>> m_chains;
+    QHash<QByteArray, SharedRecordBlock<TimelineSlideShape>> m_chains;
 };
 
 ChainGeometryCache& chainGeometryCache()
 {
     static ChainGeometryCache cache;
     return cache;
-}
-
-// The chain's key list and per-segment lists, shared with every chain of the
-// same segments.
-void shareChainGeometry(TimelineSlidePath& path, const TimelineSlidePath& chain)
-{
-    path.segmentShapeKeys = chain.segmentShapeKeys;
-    simai::shareSegmentGeometry(chain, path);
-}
-
-// A single-segment note whose template left per-segment lists empty (every
-// wifi, a slide entry without samples) gets one empty entry in each.
-void padSingleSegmentGeometry(TimelineNoteMarker& note)
-{
-    TimelineSlidePath& path = note.editSlide();
-    // The lists of one empty entry are shared by every note that needs them.
-    const auto pad = [](auto& list) {
-        using List = std::remove_reference_t<decltype(list)>;
-        static const List single { typename List::value_type() };
-        if (list.isEmpty())
-            list = single;
-    };
-    pad(path.segmentPadEnterTimes);
-    if (path.segmentCriticalProportions.isEmpty())
-        path.segmentCriticalProportions.append(isKind(note.kind, u"wifi") ? path.wifiCriticalProportion : 1.0);
-    pad(path.segmentSamplePoints);
-    pad(path.segmentSampleAngles);
-    pad(path.segmentArrowPoints);
-    pad(path.segmentArrowRotations);
-    pad(path.segmentTrackThresholds);
-    pad(path.segmentTrackCheckpoints);
-    pad(path.segmentTrackCutIndices);
 }
 
 bool isForbiddenInBody(QChar c)
@@ -321,13 +278,10 @@ void SimaiParser::parseSlide(
                 }
             }
             path.shapeKey = segments.first()->key;
-            if (count == 1) {
-                // The template's key list is the one key.
-                appendSegmentGeometry(note, *segments.first()->geometry, 1);
-                path.segmentShapeKeys = segments.first()->geometry->slide().segmentShapeKeys;
-            } else {
-                shareChainGeometry(path, *chainGeometryCache().lists(segments.data(), count));
-            }
+            // One segment reads its template's geometry (its key list is the
+            // one key); a chain, the geometry of its sequence of templates.
+            path.shapeBlock = count == 1 ? segments.first()->geometry->slide().shapeBlock
+                                         : chainGeometryCache().shape(segments.data(), count);
             note.endTime = u;
             path.arrowCount = arrows;
             path.judgeAreaCount = anyAreas ? areas : arrows;
@@ -359,7 +313,6 @@ void SimaiParser::parseSlide(
         state.addError(line, column, simai::invalidNoteMessage(text));
         return;
     }
-    padSingleSegmentGeometry(note);
     simai::computeSlideJudgeCounts(note);
     draft.commit(groupIndices);
 }

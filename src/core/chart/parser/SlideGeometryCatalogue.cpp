@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,35 +31,58 @@ QList<SlidePadEnterTime> padEnterTimes(const SlideCatalogueEntry& entry)
     return pads;
 }
 
+// One entry in each per-segment list the entry left empty (every wifi, a
+// slide entry without samples), so that a note of one segment reads one
+// entry per segment in each, as a chain does.
+void padSingleSegment(TimelineSlideShape& shape, bool wifi)
+{
+    const auto pad = [](auto& list) {
+        if (list.isEmpty())
+            list.append(typename std::remove_reference_t<decltype(list)>::value_type());
+    };
+    pad(shape.segmentPadEnterTimes);
+    if (shape.segmentCriticalProportions.isEmpty())
+        shape.segmentCriticalProportions.append(wifi ? shape.wifiCriticalProportion : 1.0);
+    pad(shape.segmentSamplePoints);
+    pad(shape.segmentSampleAngles);
+    pad(shape.segmentArrowPoints);
+    pad(shape.segmentArrowRotations);
+    pad(shape.segmentTrackThresholds);
+    pad(shape.segmentTrackCheckpoints);
+    pad(shape.segmentTrackCutIndices);
+}
+
 void fillTemplate(const SlideCatalogueEntry& entry, TimelineNoteMarker& geometry)
 {
     TimelineSlidePath& path = geometry.editSlide();
     path.shapeKey = entry.key;
-    path.segmentShapeKeys = { entry.key };
     geometry.endPosition = entry.end;
+    TimelineSlideShape& shape = path.editShape();
+    shape.segmentShapeKeys = { entry.key };
     if (!entry.wifi) {
-        path.segmentPadEnterTimes = { padEnterTimes(entry) };
-        path.segmentCriticalProportions = { entry.criticalProportion };
+        shape.segmentPadEnterTimes = { padEnterTimes(entry) };
+        shape.segmentCriticalProportions = { entry.criticalProportion };
         if (!entry.samplePoints.isEmpty()) {
-            path.segmentSamplePoints = { entry.samplePoints };
-            path.segmentSampleAngles = { entry.sampleAngles };
+            shape.segmentSamplePoints = { entry.samplePoints };
+            shape.segmentSampleAngles = { entry.sampleAngles };
         }
-        path.segmentArrowPoints = { entry.arrowPoints };
-        path.segmentArrowRotations = { entry.arrowRotations };
-        path.segmentTrackThresholds = { entry.trackThresholds };
-        path.segmentTrackCheckpoints = { entry.trackCheckpoints };
-        path.segmentTrackCutIndices = { entry.trackCutIndices };
-        return;
+        shape.segmentArrowPoints = { entry.arrowPoints };
+        shape.segmentArrowRotations = { entry.arrowRotations };
+        shape.segmentTrackThresholds = { entry.trackThresholds };
+        shape.segmentTrackCheckpoints = { entry.trackCheckpoints };
+        shape.segmentTrackCutIndices = { entry.trackCutIndices };
+    } else {
+        shape.wifiPadEnterTimes = padEnterTimes(entry);
+        shape.wifiCriticalProportion = entry.criticalProportion;
+        shape.laneSamplePoints = entry.lanePoints;
+        shape.laneSampleAngles = entry.laneAngles;
+        shape.wifiArrowPoints = entry.arrowPoints;
+        shape.wifiArrowRotations = entry.arrowRotations;
+        shape.wifiArrowImageIndices = entry.arrowImageIndices;
+        shape.wifiTrackThresholds = entry.trackThresholds;
+        shape.wifiTrackCheckpoints = entry.trackCheckpoints;
     }
-    path.wifiPadEnterTimes = padEnterTimes(entry);
-    path.wifiCriticalProportion = entry.criticalProportion;
-    path.laneSamplePoints = entry.lanePoints;
-    path.laneSampleAngles = entry.laneAngles;
-    path.wifiArrowPoints = entry.arrowPoints;
-    path.wifiArrowRotations = entry.arrowRotations;
-    path.wifiArrowImageIndices = entry.arrowImageIndices;
-    path.wifiTrackThresholds = entry.trackThresholds;
-    path.wifiTrackCheckpoints = entry.trackCheckpoints;
+    padSingleSegment(shape, entry.wifi);
 }
 
 double pathLengthOf(const QList<QPointF>& points)
@@ -81,7 +105,7 @@ struct CatalogueSlot {
 double arrowsOf(const TimelineNoteMarker& geometry)
 {
     double arrows = 1.0;
-    for (const QList<QPointF>& group : geometry.slide().segmentArrowPoints.value(0))
+    for (const QList<QPointF>& group : geometry.slide().segmentArrowPoints().value(0))
         arrows += double(group.size());
     return arrows;
 }

@@ -395,19 +395,6 @@ int slideDurationPlacement(const QString& body)
     return withDuration == hasDuration.size() ? 1 : 2;
 }
 
-void shareSegmentGeometry(const TimelineSlidePath& from, TimelineSlidePath& path)
-{
-    path.segmentPadEnterTimes = from.segmentPadEnterTimes;
-    path.segmentCriticalProportions = from.segmentCriticalProportions;
-    path.segmentSamplePoints = from.segmentSamplePoints;
-    path.segmentSampleAngles = from.segmentSampleAngles;
-    path.segmentArrowPoints = from.segmentArrowPoints;
-    path.segmentArrowRotations = from.segmentArrowRotations;
-    path.segmentTrackThresholds = from.segmentTrackThresholds;
-    path.segmentTrackCheckpoints = from.segmentTrackCheckpoints;
-    path.segmentTrackCutIndices = from.segmentTrackCutIndices;
-}
-
 bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
 {
     const std::shared_ptr<const TimelineNoteMarker> geometry = sharedSlideGeometry(key, note.kind);
@@ -416,18 +403,8 @@ bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
     const TimelineSlidePath& from = geometry->slide();
     TimelineSlidePath& path = note.editSlide();
     path.shapeKey = from.shapeKey;
-    path.segmentShapeKeys = from.segmentShapeKeys;
+    path.shapeBlock = from.shapeBlock;
     note.endPosition = geometry->endPosition;
-    shareSegmentGeometry(from, path);
-    path.laneSamplePoints = from.laneSamplePoints;
-    path.laneSampleAngles = from.laneSampleAngles;
-    path.wifiArrowPoints = from.wifiArrowPoints;
-    path.wifiArrowRotations = from.wifiArrowRotations;
-    path.wifiArrowImageIndices = from.wifiArrowImageIndices;
-    path.wifiTrackThresholds = from.wifiTrackThresholds;
-    path.wifiTrackCheckpoints = from.wifiTrackCheckpoints;
-    path.wifiPadEnterTimes = from.wifiPadEnterTimes;
-    path.wifiCriticalProportion = from.wifiCriticalProportion;
     return true;
 }
 
@@ -442,7 +419,7 @@ void computeSlideJudgeCounts(TimelineNoteMarker& note)
         return;
     TimelineSlidePath& path = note.editSlide();
     double arrows = 0.0;
-    for (const QList<QList<QPointF>>& groups : std::as_const(path.segmentArrowPoints)) {
+    for (const QList<QList<QPointF>>& groups : path.segmentArrowPoints()) {
         arrows += 1.0;
         for (const QList<QPointF>& group : groups)
             arrows += double(group.size());
@@ -450,7 +427,7 @@ void computeSlideJudgeCounts(TimelineNoteMarker& note)
     path.arrowCount = arrows;
     double areas = 0.0;
     bool anyKey = false;
-    for (const QString& key : std::as_const(path.segmentShapeKeys)) {
+    for (const QString& key : path.segmentShapeKeys()) {
         pollCancellation();
         const int keyAreas = slideJudgeAreas(key);
         if (keyAreas >= 0) {

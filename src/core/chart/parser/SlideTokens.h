@@ -76,11 +76,9 @@ int slideDurationPlacement(const QString& body);
 // Index after the segment starting at position, or -1 when none can be read.
 qsizetype skipSlideSegment(const QString& body, qsizetype position);
 
-// Copies the catalogue template of key for the note's kind into the note.
+// Gives the note the shape key, end position and geometry of the catalogue
+// template of key for its kind (the geometry shared with the template).
 bool applySlideGeometry(const QString& key, TimelineNoteMarker& note);
-// Gives `path` the per-segment lists of `from` (pad enter times, critical
-// proportions, samples, arrows and track data), shared rather than copied.
-void shareSegmentGeometry(const TimelineSlidePath& from, TimelineSlidePath& path);
 
 void computeSlideJudgeCounts(TimelineNoteMarker& note);
 

@@ -17,15 +17,46 @@ struct SlidePadEnterTime {
 
 bool operator==(const SlidePadEnterTime& a, const SlidePadEnterTime& b);
 
-// What only a slide or a wifi carries: its shape text, catalogue key, and the
-// geometry and times of its segments. A note without a slide has none, and
-// copies of a note share one block until one of them is changed.
-struct TimelineSlidePath {
-    QString slideText;
-    QString shapeKey;
+// A block of T shared by the copies of a record and made on first write.
+// Reading an absent block gives T's defaults; two blocks are equal when their
+// contents are.
+template <typename T> class SharedRecordBlock {
+public:
+    const T& get() const { return m_data ? m_data->value : empty(); }
+    // Makes the block, or a copy of its own when it is shared.
+    T& edit()
+    {
+        if (!m_data)
+            m_data = new Data;
+        return m_data->value; // the non-const access detaches a shared block
+    }
+    bool isAllocated() const { return m_data.constData() != nullptr; }
+    // True when both read the very same block.
+    bool isSharedWith(const SharedRecordBlock& other) const { return m_data.constData() == other.m_data.constData(); }
+
+    friend bool operator==(const SharedRecordBlock& a, const SharedRecordBlock& b)
+    {
+        return a.isSharedWith(b) || a.get() == b.get();
+    }
+
+private:
+    struct Data : QSharedData {
+        T value;
+    };
+    static const T& empty()
+    {
+        static const T none;
+        return none;
+    }
+    QSharedDataPointer<Data> m_data;
+};
+
+// The geometry of a slide or wifi shape: its segments' catalogue keys, their
+// pads, samples, arrows and track data, and the wifi's lanes and arrows. It
+// depends on the shape only, so every note of one shape (the catalogue's
+// template, or a chain of templates) shares one.
+struct TimelineSlideShape {
     QList<QString> segmentShapeKeys;
-    QList<double> segmentStartTimes;
-    QList<double> segmentDurations;
     QList<QList<SlidePadEnterTime>> segmentPadEnterTimes;
     QList<double> segmentCriticalProportions;
     QList<QList<QPointF>> segmentSamplePoints;
@@ -44,38 +75,51 @@ struct TimelineSlidePath {
     QList<QList<double>> wifiTrackCheckpoints;
     QList<SlidePadEnterTime> wifiPadEnterTimes;
     double wifiCriticalProportion = 1.0;
+
+    friend bool operator==(const TimelineSlideShape&, const TimelineSlideShape&) = default;
+};
+
+// What only a slide or a wifi carries: its shape text and catalogue key, the
+// times of its segments, its judge counts and its shape's geometry (read
+// through the accessors below, written through editShape()).
+struct TimelineSlidePath {
+    QString slideText;
+    QString shapeKey;
+    QList<double> segmentStartTimes;
+    QList<double> segmentDurations;
     double arrowCount = 0.0;
     double judgeAreaCount = 0.0;
+    SharedRecordBlock<TimelineSlideShape> shapeBlock;
+
+    const TimelineSlideShape& shape() const { return shapeBlock.get(); }
+    // The geometry for writing: a copy of its own when shared with other notes.
+    TimelineSlideShape& editShape() { return shapeBlock.edit(); }
+
+    const QList<QString>& segmentShapeKeys() const { return shape().segmentShapeKeys; }
+    const QList<QList<SlidePadEnterTime>>& segmentPadEnterTimes() const { return shape().segmentPadEnterTimes; }
+    const QList<double>& segmentCriticalProportions() const { return shape().segmentCriticalProportions; }
+    const QList<QList<QPointF>>& segmentSamplePoints() const { return shape().segmentSamplePoints; }
+    const QList<QList<double>>& segmentSampleAngles() const { return shape().segmentSampleAngles; }
+    const QList<QList<QPointF>>& laneSamplePoints() const { return shape().laneSamplePoints; }
+    const QList<QList<double>>& laneSampleAngles() const { return shape().laneSampleAngles; }
+    const QList<QList<QList<QPointF>>>& segmentArrowPoints() const { return shape().segmentArrowPoints; }
+    const QList<QList<QList<double>>>& segmentArrowRotations() const { return shape().segmentArrowRotations; }
+    const QList<QList<double>>& segmentTrackThresholds() const { return shape().segmentTrackThresholds; }
+    const QList<QList<QList<double>>>& segmentTrackCheckpoints() const { return shape().segmentTrackCheckpoints; }
+    const QList<QList<QList<qint32>>>& segmentTrackCutIndices() const { return shape().segmentTrackCutIndices; }
+    const QList<QList<QPointF>>& wifiArrowPoints() const { return shape().wifiArrowPoints; }
+    const QList<QList<double>>& wifiArrowRotations() const { return shape().wifiArrowRotations; }
+    const QList<QList<qint32>>& wifiArrowImageIndices() const { return shape().wifiArrowImageIndices; }
+    const QList<double>& wifiTrackThresholds() const { return shape().wifiTrackThresholds; }
+    const QList<QList<double>>& wifiTrackCheckpoints() const { return shape().wifiTrackCheckpoints; }
+    const QList<SlidePadEnterTime>& wifiPadEnterTimes() const { return shape().wifiPadEnterTimes; }
+    double wifiCriticalProportion() const { return shape().wifiCriticalProportion; }
 
     friend bool operator==(const TimelineSlidePath&, const TimelineSlidePath&) = default;
 };
 
-// The shared, lazily made TimelineSlidePath of a note. Reading an absent block
-// gives the defaults; two blocks are equal when their contents are.
-class TimelineSlidePathBlock {
-public:
-    const TimelineSlidePath& get() const { return m_data ? m_data->path : empty(); }
-    // Makes the block, or a copy of its own when it is shared.
-    TimelineSlidePath& edit()
-    {
-        if (!m_data)
-            m_data = new Data;
-        return m_data->path; // the non-const access detaches a shared block
-    }
-    bool isAllocated() const { return m_data.constData() != nullptr; }
-
-    friend bool operator==(const TimelineSlidePathBlock& a, const TimelineSlidePathBlock& b)
-    {
-        return a.m_data.constData() == b.m_data.constData() || a.get() == b.get();
-    }
-
-private:
-    struct Data : QSharedData {
-        TimelineSlidePath path;
-    };
-    static const TimelineSlidePath& empty();
-    QSharedDataPointer<Data> m_data;
-};
+// The shared, lazily made TimelineSlidePath of a note.
+using TimelineSlidePathBlock = SharedRecordBlock<TimelineSlidePath>;
 
 // One parsed note. A plain record handed unchanged to every consumer of a
 // parsed chart; times are seconds from the first beat of the difficulty text.

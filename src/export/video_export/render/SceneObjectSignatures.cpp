@@ -56,8 +56,8 @@ struct Star {
 
 std::optional<Star> slideStar(const TimelineNoteMarker& note, double t)
 {
-    const QList<QList<QPointF>>& paths = note.slide().segmentSamplePoints;
-    const QList<QList<double>>& angles = note.slide().segmentSampleAngles;
+    const QList<QList<QPointF>>& paths = note.slide().segmentSamplePoints();
+    const QList<QList<double>>& angles = note.slide().segmentSampleAngles();
     if (paths.isEmpty())
         return std::nullopt;
     if (t < note.slideStartTime) {
@@ -179,7 +179,7 @@ QList<SceneObjectKey> buildSceneObjectKeys(
         } else if (note.kind == u"slide"_s) {
             if (note.hasStarHead && t < note.time && approach.alpha > 0.0)
                 add(base + u":head_pre"_s, u"slide_head"_s, onLane(unit, approach.distance), laneText);
-            if (note.time < note.slideStartTime && !note.slide().segmentSamplePoints.isEmpty() && note.time <= t
+            if (note.time < note.slideStartTime && !note.slide().segmentSamplePoints().isEmpty() && note.time <= t
                 && t <= note.endTime) {
                 if (const std::optional<Star> star = slideStar(note, t))
                     add(base + u":star"_s, u"slide_star"_s,
@@ -189,15 +189,15 @@ QList<SceneObjectKey> buildSceneObjectKeys(
         } else if (note.kind == u"wifi"_s) {
             if (note.hasStarHead && t < note.time && approach.alpha > 0.0)
                 add(base + u":head_pre"_s, u"wifi_head"_s, onLane(unit, approach.distance), laneText);
-            if (note.time < note.slideStartTime && !note.slide().laneSamplePoints.isEmpty() && note.time <= t
+            if (note.time < note.slideStartTime && !note.slide().laneSamplePoints().isEmpty() && note.time <= t
                 && t <= note.endTime) {
                 const double fraction = wifiFraction(note, t);
-                for (qsizetype k = 0; k < note.slide().laneSamplePoints.size(); ++k) {
-                    const QList<QPointF>& path = note.slide().laneSamplePoints[k];
+                for (qsizetype k = 0; k < note.slide().laneSamplePoints().size(); ++k) {
+                    const QList<QPointF>& path = note.slide().laneSamplePoints()[k];
                     if (path.isEmpty())
                         continue;
                     const QList<double> angles
-                        = k < note.slide().laneSampleAngles.size() ? note.slide().laneSampleAngles[k] : QList<double>();
+                        = k < note.slide().laneSampleAngles().size() ? note.slide().laneSampleAngles()[k] : QList<double>();
                     const QPointF at = interpolatePathPoint(path, fraction);
                     add(base + u":lane%1"_s.arg(k), u"wifi_star"_s, QPointF(kCentre + at.x(), kCentre + at.y()),
                         laneText + u",angle=%1"_s.arg(interpolatePathAngle(angles, fraction), 0, 'f', 2));

@@ -200,7 +200,7 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
     slide.startPosition = 3;
     slide.endPosition = 7;
     slide.editSlide().segmentDurations = { 0.3 };
-    slide.editSlide().segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
+    slide.editSlide().editShape().segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
     EXPECT_NEAR(muri::slideHeadTriggerTime(slide), 1.03, 1e-12);
     const QList<TimelineNoteMarker> notes { slide };
     muri::MuriTriggerTimeline timeline = muri::buildTriggerTimeline(notes, {}, muri::buildNoteRefs(notes));

@@ -242,7 +242,7 @@ TEST(NoteKeys, KeysInSharedBlocksReadAsTheirOwnStrings)
     }
     notes[1700].kind = u"slide"_s;
     notes[1700].editSlide().shapeKey = QString(40000, u'w');
-    notes[1700].editSlide().segmentShapeKeys = { u"1-5"_s, u"5q3"_s };
+    notes[1700].editSlide().editShape().segmentShapeKeys = { u"1-5"_s, u"5q3"_s };
 
     const muri::MuriNoteKeys blocks = muri::noteIdentityKeyList(notes);
     ASSERT_EQ(blocks.size(), notes.size());

@@ -24,7 +24,7 @@ TimelineNoteMarker slideWithSegments(const QStringList& keys)
 {
     TimelineNoteMarker note;
     note.kind = u"slide"_s;
-    note.editSlide().segmentShapeKeys = keys;
+    note.editSlide().editShape().segmentShapeKeys = keys;
     return note;
 }
 
@@ -134,7 +134,7 @@ TEST(SlideJudgeRuns, TicksOfAPlainSlide)
     note.slideStartTime = 1.0;
     note.endTime = 1.5;
     note.editSlide().segmentDurations = { 0.5 };
-    note.editSlide().segmentCriticalProportions = { 1.0 };
+    note.editSlide().editShape().segmentCriticalProportions = { 1.0 };
     muri::MuriSlideJudgeRun run;
     ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run, &note.kind));
     run.key = u"own"_s;

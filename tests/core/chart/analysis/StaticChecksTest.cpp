@@ -63,11 +63,11 @@ TimelineNoteMarker slideNote(double head, double start, double duration, int fro
     note.sourceColumn = 1;
     note.editSlide().shapeKey = u"%1-%2"_s.arg(from).arg(to);
     note.editSlide().slideText = note.slide().shapeKey;
-    note.editSlide().segmentShapeKeys = { note.slide().shapeKey };
+    note.editSlide().editShape().segmentShapeKeys = { note.slide().shapeKey };
     note.editSlide().segmentStartTimes = { start };
     note.editSlide().segmentDurations = { duration };
-    note.editSlide().segmentCriticalProportions = { critical };
-    note.editSlide().segmentPadEnterTimes = { pads };
+    note.editSlide().editShape().segmentCriticalProportions = { critical };
+    note.editSlide().editShape().segmentPadEnterTimes = { pads };
     return note;
 }
 
@@ -83,7 +83,7 @@ TimelineNoteMarker wifiNote(double start, double duration, int from, int to, dou
     note.sourceLine = line;
     note.editSlide().shapeKey = u"%1w%2"_s.arg(from).arg(to);
     note.editSlide().slideText = note.slide().shapeKey;
-    note.editSlide().wifiCriticalProportion = critical;
+    note.editSlide().editShape().wifiCriticalProportion = critical;
     return note;
 }
 
@@ -122,8 +122,8 @@ TEST(StaticChecks, PairsOfSlidesWifisAndSamePositions)
     TimelineNoteMarker bare = early;
     bare.editSlide().segmentStartTimes.clear();
     bare.editSlide().segmentDurations.clear();
-    bare.editSlide().segmentCriticalProportions.clear();
-    bare.editSlide().segmentPadEnterTimes.clear();
+    bare.editSlide().editShape().segmentCriticalProportions.clear();
+    bare.editSlide().editShape().segmentPadEnterTimes.clear();
     TimelineNoteMarker exTap = tap(1.53, 1, 3);
     exTap.isEx = true;
     TimelineNoteMarker other = slideNote(1.1, 1.6, 0.5, 2, 6, 1.0, {}, 12);

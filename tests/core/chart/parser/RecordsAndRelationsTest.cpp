@@ -20,9 +20,9 @@ TEST(ParsedRecords, DefaultsAndSharing)
     EXPECT_EQ(note.startPosition, 1);
     EXPECT_EQ(note.endPosition, 1);
     EXPECT_TRUE(note.hasStarHead);
-    EXPECT_EQ(note.slide().wifiCriticalProportion, 1.0);
+    EXPECT_EQ(note.slide().wifiCriticalProportion(), 1.0);
     EXPECT_EQ(note.hiSpeed, 1.0);
-    EXPECT_TRUE(note.kind.isEmpty() && note.slide().segmentShapeKeys.isEmpty());
+    EXPECT_TRUE(note.kind.isEmpty() && note.slide().segmentShapeKeys().isEmpty());
     EXPECT_FALSE(note.each || note.isBreak || note.tapStar || note.headlessNoFade);
 
     TimelineNoteMarker slide;
@@ -50,7 +50,7 @@ TEST(ParsedRecords, ParsedTapKeepsUnusedFieldsAtDefaults)
     EXPECT_EQ(tap.startPosition, 3);
     EXPECT_EQ(tap.endPosition, 3);
     EXPECT_TRUE(
-        tap.slide().segmentShapeKeys.isEmpty() && tap.slide().segmentSamplePoints.isEmpty() && tap.touchArea.isEmpty());
+        tap.slide().segmentShapeKeys().isEmpty() && tap.slide().segmentSamplePoints().isEmpty() && tap.touchArea.isEmpty());
 }
 
 // Only slides and wifis carry the block of slide fields; copies share it until
@@ -62,7 +62,7 @@ TEST(ParsedRecords, SlideFieldsLiveInABlockOfTheSlidesOnly)
     for (const TimelineNoteMarker& note : result.notes) {
         const bool slide = note.kind == u"slide"_s || note.kind == u"wifi"_s;
         EXPECT_EQ(note.slideBlock.isAllocated(), slide) << note.kind.toStdString();
-        EXPECT_EQ(note.slide().segmentShapeKeys.isEmpty(), !slide) << note.kind.toStdString();
+        EXPECT_EQ(note.slide().segmentShapeKeys().isEmpty(), !slide) << note.kind.toStdString();
     }
 
     TimelineNoteMarker slide = result.notes.at(4);

@@ -36,19 +36,19 @@ void expectCases(const QList<SlideCase>& cases)
 // Every per-segment list holds exactly one entry per segment.
 void expectParallelSegments(const TimelineNoteMarker& note)
 {
-    const qsizetype n = note.slide().segmentShapeKeys.size();
+    const qsizetype n = note.slide().segmentShapeKeys().size();
     EXPECT_GE(n, 1);
     EXPECT_EQ(note.slide().segmentStartTimes.size(), n);
     EXPECT_EQ(note.slide().segmentDurations.size(), n);
-    EXPECT_EQ(note.slide().segmentPadEnterTimes.size(), n);
-    EXPECT_EQ(note.slide().segmentCriticalProportions.size(), n);
-    EXPECT_EQ(note.slide().segmentSamplePoints.size(), n);
-    EXPECT_EQ(note.slide().segmentSampleAngles.size(), n);
-    EXPECT_EQ(note.slide().segmentArrowPoints.size(), n);
-    EXPECT_EQ(note.slide().segmentArrowRotations.size(), n);
-    EXPECT_EQ(note.slide().segmentTrackThresholds.size(), n);
-    EXPECT_EQ(note.slide().segmentTrackCheckpoints.size(), n);
-    EXPECT_EQ(note.slide().segmentTrackCutIndices.size(), n);
+    EXPECT_EQ(note.slide().segmentPadEnterTimes().size(), n);
+    EXPECT_EQ(note.slide().segmentCriticalProportions().size(), n);
+    EXPECT_EQ(note.slide().segmentSamplePoints().size(), n);
+    EXPECT_EQ(note.slide().segmentSampleAngles().size(), n);
+    EXPECT_EQ(note.slide().segmentArrowPoints().size(), n);
+    EXPECT_EQ(note.slide().segmentArrowRotations().size(), n);
+    EXPECT_EQ(note.slide().segmentTrackThresholds().size(), n);
+    EXPECT_EQ(note.slide().segmentTrackCheckpoints().size(), n);
+    EXPECT_EQ(note.slide().segmentTrackCutIndices().size(), n);
 }
 
 TEST(SlideParsing, DurationForms)
@@ -76,7 +76,7 @@ TEST(SlideParsing, ChainsAndTheirDurations)
     ASSERT_EQ(split.notes.size(), 1);
     EXPECT_TRUE(split.errors.isEmpty() && split.warnings.isEmpty());
     const TimelineNoteMarker& chain = split.notes.at(0);
-    EXPECT_EQ(chain.slide().segmentShapeKeys, (QList<QString> { u"1-5"_s, u"5-7"_s }));
+    EXPECT_EQ(chain.slide().segmentShapeKeys(), (QList<QString> { u"1-5"_s, u"5-7"_s }));
     ASSERT_EQ(chain.slide().segmentDurations.size(), 2);
     EXPECT_NEAR(chain.slide().segmentDurations.at(0), 0.29289, 1e-5);
     EXPECT_NEAR(chain.slide().segmentDurations.at(1), 0.20711, 1e-5);
@@ -120,7 +120,7 @@ TEST(SlideParsing, ChainsAreCappedAt256Segments)
     };
     const SimaiParseResult longest = SimaiParser::parseChart(chain(256), true);
     ASSERT_EQ(longest.notes.size(), 1);
-    EXPECT_EQ(longest.notes.at(0).slide().segmentShapeKeys.size(), 256);
+    EXPECT_EQ(longest.notes.at(0).slide().segmentShapeKeys().size(), 256);
     EXPECT_TRUE(longest.errors.isEmpty()) << describeDiagnostics(longest.errors).toStdString();
 
     for (int segments : { 257, 400'000 }) {
@@ -185,11 +185,11 @@ TEST(SlideParsing, WifiSlides)
     ASSERT_EQ(result.notes.size(), 1);
     const TimelineNoteMarker& wifi = result.notes.at(0);
     EXPECT_EQ(wifi.kind, u"wifi"_s);
-    EXPECT_EQ(wifi.slide().segmentShapeKeys, QList<QString> { u"1w5"_s });
+    EXPECT_EQ(wifi.slide().segmentShapeKeys(), QList<QString> { u"1w5"_s });
     EXPECT_EQ(wifi.slide().arrowCount, 20.0);
     EXPECT_EQ(wifi.slide().judgeAreaCount, 20.0);
-    EXPECT_EQ(wifi.slide().laneSamplePoints.size(), 3);
-    EXPECT_FALSE(wifi.slide().wifiPadEnterTimes.isEmpty());
+    EXPECT_EQ(wifi.slide().laneSamplePoints().size(), 3);
+    EXPECT_FALSE(wifi.slide().wifiPadEnterTimes().isEmpty());
     expectParallelSegments(wifi);
 }
 
@@ -199,10 +199,10 @@ TEST(SlideParsing, GeometryFromTheCatalogue)
     ASSERT_EQ(result.notes.size(), 1);
     const TimelineNoteMarker& slide = result.notes.at(0);
     expectParallelSegments(slide);
-    EXPECT_FALSE(slide.slide().segmentSamplePoints.at(0).isEmpty());
-    EXPECT_EQ(slide.slide().segmentSamplePoints.at(0).size(), slide.slide().segmentSampleAngles.at(0).size());
+    EXPECT_FALSE(slide.slide().segmentSamplePoints().at(0).isEmpty());
+    EXPECT_EQ(slide.slide().segmentSamplePoints().at(0).size(), slide.slide().segmentSampleAngles().at(0).size());
     double arrows = 1.0;
-    for (const QList<QPointF>& group : slide.slide().segmentArrowPoints.at(0))
+    for (const QList<QPointF>& group : slide.slide().segmentArrowPoints().at(0))
         arrows += double(group.size());
     EXPECT_EQ(slide.slide().arrowCount, arrows);
     EXPECT_GE(slide.slide().judgeAreaCount, 1.0);
@@ -213,7 +213,7 @@ TEST(SlideParsing, GeometryFromTheCatalogue)
     ASSERT_TRUE(vorlane::simai::resolveSlideGeometry(u"1-5"_s, fresh));
     const auto cached = vorlane::simai::cachedSlideGeometry(u"1-5"_s, u"slide"_s);
     ASSERT_TRUE(cached.has_value());
-    EXPECT_EQ(cached->slide().segmentSamplePoints, fresh.slide().segmentSamplePoints);
+    EXPECT_EQ(cached->slide().segmentSamplePoints(), fresh.slide().segmentSamplePoints());
     EXPECT_EQ(cached->endPosition, 5);
     EXPECT_FALSE(vorlane::simai::cachedSlideGeometry(u"1-5"_s, u"wifi"_s).has_value());
     EXPECT_FALSE(vorlane::simai::cachedSlideGeometry(u"1w5"_s, u"slide"_s).has_value());
@@ -326,13 +326,13 @@ TEST(SlideParsing, ChainsOfTheSameSegmentsShareTheirGeometry)
     const TimelineSlidePath& a = first.notes.at(0).slide();
     const TimelineSlidePath& other = first.notes.at(1).slide();
     const TimelineSlidePath& again = first.notes.at(2).slide();
-    EXPECT_TRUE(a.segmentSamplePoints.isSharedWith(again.segmentSamplePoints));
-    EXPECT_TRUE(a.segmentTrackCutIndices.isSharedWith(again.segmentTrackCutIndices));
-    EXPECT_TRUE(a.segmentShapeKeys.isSharedWith(again.segmentShapeKeys));
-    EXPECT_FALSE(a.segmentSamplePoints.isSharedWith(other.segmentSamplePoints));
+    EXPECT_TRUE(a.segmentSamplePoints().isSharedWith(again.segmentSamplePoints()));
+    EXPECT_TRUE(a.segmentTrackCutIndices().isSharedWith(again.segmentTrackCutIndices()));
+    EXPECT_TRUE(a.segmentShapeKeys().isSharedWith(again.segmentShapeKeys()));
+    EXPECT_FALSE(a.segmentSamplePoints().isSharedWith(other.segmentSamplePoints()));
     // Times stay each note's own.
     EXPECT_NE(a.segmentDurations, again.segmentDurations);
-    EXPECT_EQ(first.notes.at(3).slide().segmentShapeKeys, (QList<QString> { u"1-4"_s, u"4-2"_s }));
+    EXPECT_EQ(first.notes.at(3).slide().segmentShapeKeys(), (QList<QString> { u"1-4"_s, u"4-2"_s }));
 
     // A segment without a catalogue entry, after or before known ones, is named in the error.
     const SimaiParseResult unknown = SimaiParser::parseForTimeline(u"1-5^1[8:1],\n1^5-3[8:1],\n2-6^2-4[8:1],"_s);
@@ -346,12 +346,12 @@ TEST(SlideParsing, ChainsOfTheSameSegmentsShareTheirGeometry)
     ASSERT_EQ(alone.notes.size(), 1);
     const TimelineSlidePath& b = alone.notes.at(0).slide();
     EXPECT_EQ(b, a);
-    EXPECT_TRUE(b.segmentArrowPoints.isSharedWith(a.segmentArrowPoints));
-    for (qsizetype i = 0; i < b.segmentShapeKeys.size(); ++i) {
-        const auto geometry = vorlane::simai::sharedSlideGeometry(b.segmentShapeKeys.at(i), u"slide"_s);
-        ASSERT_TRUE(geometry) << b.segmentShapeKeys.at(i).toStdString();
-        EXPECT_EQ(b.segmentSamplePoints.at(i), geometry->slide().segmentSamplePoints.value(0));
-        EXPECT_EQ(b.segmentCriticalProportions.at(i), geometry->slide().segmentCriticalProportions.value(0, 1.0));
+    EXPECT_TRUE(b.segmentArrowPoints().isSharedWith(a.segmentArrowPoints()));
+    for (qsizetype i = 0; i < b.segmentShapeKeys().size(); ++i) {
+        const auto geometry = vorlane::simai::sharedSlideGeometry(b.segmentShapeKeys().at(i), u"slide"_s);
+        ASSERT_TRUE(geometry) << b.segmentShapeKeys().at(i).toStdString();
+        EXPECT_EQ(b.segmentSamplePoints().at(i), geometry->slide().segmentSamplePoints().value(0));
+        EXPECT_EQ(b.segmentCriticalProportions().at(i), geometry->slide().segmentCriticalProportions().value(0, 1.0));
     }
 }
 

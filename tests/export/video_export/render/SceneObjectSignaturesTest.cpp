@@ -92,8 +92,8 @@ TEST(SceneObjectSignatures, ExpectedObjects)
     slide.slideStartTime = 2.5;
     slide.editSlide().segmentStartTimes = { 2.5 };
     slide.editSlide().segmentDurations = { 0.5 };
-    slide.editSlide().segmentSamplePoints = { { QPointF(0, -240), QPointF(0, 240) } };
-    slide.editSlide().segmentSampleAngles = { { 90.0, 90.0 } };
+    slide.editSlide().editShape().segmentSamplePoints = { { QPointF(0, -240), QPointF(0, 240) } };
+    slide.editSlide().editShape().segmentSampleAngles = { { 90.0, 90.0 } };
     keys = at({ slide }, 1.9);
     ASSERT_EQ(keys.size(), 1);
     EXPECT_EQ(keys[0].kind, u"slide_head"_s);
@@ -109,9 +109,9 @@ TEST(SceneObjectSignatures, ExpectedObjects)
     // Three fan tracks give three stars, all on the start button's lane.
     TimelineNoteMarker wifi = note("wifi", 1.0, 2.0, 5, 9);
     wifi.slideStartTime = 1.25;
-    wifi.editSlide().laneSamplePoints = { { QPointF(0, 0), QPointF(-100, 0) }, { QPointF(0, 0), QPointF(0, 100) },
+    wifi.editSlide().editShape().laneSamplePoints = { { QPointF(0, 0), QPointF(-100, 0) }, { QPointF(0, 0), QPointF(0, 100) },
         { QPointF(0, 0), QPointF(100, 0) } };
-    wifi.editSlide().laneSampleAngles = { { 180.0 }, { 90.0 }, { 0.0 } };
+    wifi.editSlide().editShape().laneSampleAngles = { { 180.0 }, { 90.0 }, { 0.0 } };
     keys = at({ wifi }, 1.625);
     ASSERT_EQ(keys.size(), 3);
     for (int k = 0; k < 3; ++k) {
