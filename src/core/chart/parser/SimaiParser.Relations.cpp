@@ -26,6 +26,7 @@ constexpr double kSameMoment = 1.0 / 180.0;
 constexpr double kNearWindow = 2.0 / 15.0;
 
 using TimedIndex = SimaiParser::TimedIndex;
+using RelationFlag = SimaiParser::RelationFlag;
 // The relation pass appends to these lists for every note; a plain vector keeps
 // the append in line.
 using TimedList = std::vector<TimedIndex>;
@@ -43,10 +44,31 @@ void sortTimed(TimedList& list)
     vorlane::simai::detail::sortUnlessSorted(list.begin(), list.end(), timedLess);
 }
 
+void setRelationFlag(TimelineNoteMarker& note, RelationFlag flag)
+{
+    switch (flag) {
+    case RelationFlag::atSlideStart:
+        note.atSlideStart = true;
+        break;
+    case RelationFlag::holdEndAtSlideStart:
+        note.holdEndAtSlideStart = true;
+        break;
+    case RelationFlag::nearSlidePath:
+        note.nearSlidePath = true;
+        break;
+    case RelationFlag::startAtSlideEnd:
+        note.startAtSlideEnd = true;
+        break;
+    case RelationFlag::endAtSlideStart:
+        note.endAtSlideStart = true;
+        break;
+    }
+}
+
 // Sets flag on every query note with a reference strictly inside
 // (time - before, time + after); see SimaiParser::markProximity.
 void markProximityIn(const TimedIndex* reference, qsizetype size, const TimedIndex* query, qsizetype querySize,
-    SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
+    SimaiParseState& state, bool excludeSelf, double before, double after, RelationFlag flag)
 {
     if (size == 0 || querySize == 0)
         return;
@@ -69,13 +91,13 @@ void markProximityIn(const TimedIndex* reference, qsizetype size, const TimedInd
             continue;
         if (!excludeSelf || window > 1 || reference[j].noteIndex != q->noteIndex) {
             if (q->noteIndex >= 0 && q->noteIndex < notes.size())
-                notes[q->noteIndex].*flag = true;
+                setRelationFlag(notes[q->noteIndex], flag);
         }
     }
 }
 
 void markProximityIn(const TimedList& reference, const TimedList& query, SimaiParseState& state, bool excludeSelf,
-    double before, double after, bool TimelineNoteMarker::*flag)
+    double before, double after, RelationFlag flag)
 {
     markProximityIn(reference.data(), qsizetype(reference.size()), query.data(), qsizetype(query.size()), state,
         excludeSelf, before, after, flag);
@@ -201,6 +223,9 @@ struct RelationScratch {
     AreaMap areas;
 };
 
+// Charts up to this many notes keep the relation lists for the next parse.
+constexpr qsizetype kKeptScratchNotes = 32768;
+
 RelationScratch& emptyRelationScratch()
 {
     thread_local RelationScratch scratch;
@@ -214,7 +239,7 @@ RelationScratch& emptyRelationScratch()
 }
 
 void markByKey(const ButtonMap& query, const ButtonMap& reference, SimaiParseState& state, bool excludeSelf,
-    double before, double after, bool TimelineNoteMarker::*flag)
+    double before, double after, RelationFlag flag)
 {
     query.forEach([&](qint32 key, const TimedList& list) {
         if (const TimedList* found = reference.find(key))
@@ -281,7 +306,7 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
 }
 
 void SimaiParser::markProximity(const QList<TimedIndex>& reference, const QList<TimedIndex>& query,
-    SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag)
+    SimaiParseState& state, bool excludeSelf, double before, double after, RelationFlag flag)
 {
     markProximityIn(reference.constData(), reference.size(), query.constData(), query.size(), state, excludeSelf,
         before, after, flag);
@@ -388,18 +413,22 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
         sortTimed(lists.areaPadPassages);
     });
 
-    markByKey(taps, slideStarts, state, false, kSameMoment, kSameMoment, &TimelineNoteMarker::atSlideStart);
-    markByKey(holdEnds, slideStarts, state, false, kSameMoment, kSameMoment, &TimelineNoteMarker::holdEndAtSlideStart);
+    markByKey(taps, slideStarts, state, false, kSameMoment, kSameMoment, RelationFlag::atSlideStart);
+    markByKey(holdEnds, slideStarts, state, false, kSameMoment, kSameMoment, RelationFlag::holdEndAtSlideStart);
     // Touch rows in order; every area holds its touches and its references together.
     const auto markTouches = [&](TimedList AreaLists::*list, double before, double after) {
         areas.forEach([&](AreaLists& lists) {
             markProximityIn(
-                lists.*list, lists.touches, state, false, before, after, &TimelineNoteMarker::nearSlidePath);
+                lists.*list, lists.touches, state, false, before, after, RelationFlag::nearSlidePath);
         });
     };
     markTouches(&AreaLists::areaSlideStarts, kNearWindow, kSameMoment);
     markTouches(&AreaLists::areaWifiStarts, kNearWindow, kNearWindow);
     markTouches(&AreaLists::areaPadPassages, kNearWindow, kNearWindow);
-    markByKey(slideStarts, slideEnds, state, true, kSameMoment, kSameMoment, &TimelineNoteMarker::startAtSlideEnd);
-    markByKey(slideEnds, slideStarts, state, true, kSameMoment, kSameMoment, &TimelineNoteMarker::endAtSlideStart);
+    markByKey(slideStarts, slideEnds, state, true, kSameMoment, kSameMoment, RelationFlag::startAtSlideEnd);
+    markByKey(slideEnds, slideStarts, state, true, kSameMoment, kSameMoment, RelationFlag::endAtSlideStart);
+    // The lists of a chart far longer than a real one are not kept for the
+    // next parse: they would hold megabytes for the thread's life.
+    if (notes.size() > kKeptScratchNotes)
+        scratch = RelationScratch();
 }

@@ -56,11 +56,13 @@ public:
         qint32 noteIndex = -1;
         double time = 0.0;
     };
+    // The relation flag a proximity pass sets.
+    enum class RelationFlag { atSlideStart, holdEndAtSlideStart, nearSlidePath, startAtSlideEnd, endAtSlideStart };
     // Sets flag on every query note with a reference strictly inside
     // (time - before, time + after); both lists sorted by time. With excludeSelf
     // a note is never marked because of itself alone.
     static void markProximity(const QList<TimedIndex>& reference, const QList<TimedIndex>& query,
-        SimaiParseState& state, bool excludeSelf, double before, double after, bool TimelineNoteMarker::*flag);
+        SimaiParseState& state, bool excludeSelf, double before, double after, RelationFlag flag);
 };
 
 namespace vorlane::simai {

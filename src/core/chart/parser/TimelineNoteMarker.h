@@ -142,29 +142,30 @@ struct TimelineNoteMarker {
     double touchX = 0.0;
     double touchY = 0.0;
     double hiSpeed = 1.0;
-    bool tapStar = false;
-    bool tapStarSpin = false;
-    bool each = false;
-    bool isBreak = false;
-    bool isEx = false;
-    bool firework = false;
-    bool mine = false;
-    bool nearSlidePath = false;
-    bool atSlideStart = false;
-    bool holdEndAtSlideStart = false;
-    bool slideEach = false;
-    bool sharedStarHead = false;
-    bool endAtSlideStart = false;
-    bool startAtSlideEnd = false;
-    bool headEach = false;
-    bool breakHead = false;
-    bool exHead = false;
-    bool tapHead = false;
-    bool breakBody = false;
-    bool mineBody = false;
-    bool mineHead = false;
-    bool hasStarHead = true;
-    bool headlessNoFade = false;
+    // One bit each.
+    bool tapStar : 1 = false;
+    bool tapStarSpin : 1 = false;
+    bool each : 1 = false;
+    bool isBreak : 1 = false;
+    bool isEx : 1 = false;
+    bool firework : 1 = false;
+    bool mine : 1 = false;
+    bool nearSlidePath : 1 = false;
+    bool atSlideStart : 1 = false;
+    bool holdEndAtSlideStart : 1 = false;
+    bool slideEach : 1 = false;
+    bool sharedStarHead : 1 = false;
+    bool endAtSlideStart : 1 = false;
+    bool startAtSlideEnd : 1 = false;
+    bool headEach : 1 = false;
+    bool breakHead : 1 = false;
+    bool exHead : 1 = false;
+    bool tapHead : 1 = false;
+    bool breakBody : 1 = false;
+    bool mineBody : 1 = false;
+    bool mineHead : 1 = false;
+    bool hasStarHead : 1 = true;
+    bool headlessNoFade : 1 = false;
 
     // The slide-only fields (their defaults on a note that has none).
     const TimelineSlidePath& slide() const { return slideBlock.get(); }

@@ -108,21 +108,21 @@ TEST(BeatGroups, ProximityWindowIsOpenAndCanExcludeSelf)
     using Timed = SimaiParser::TimedIndex;
     const QList<Timed> reference = { { 0, 1.0 }, { 1, 2.0 } };
     const QList<Timed> query = { { 2, 1.0 - 0.1 }, { 3, 2.0 + 0.2 } };
-    SimaiParser::markProximity(reference, query, state, false, 0.15, 0.15, &TimelineNoteMarker::nearSlidePath);
+    SimaiParser::markProximity(reference, query, state, false, 0.15, 0.15, SimaiParser::RelationFlag::nearSlidePath);
     EXPECT_TRUE(state.result.notes.at(2).nearSlidePath);
     EXPECT_FALSE(state.result.notes.at(3).nearSlidePath);
 
     // Exactly at the window's edge counts for nothing.
     SimaiParser::markProximity(
-        { { 0, 1.0 } }, { { 1, 1.5 } }, state, false, 0.5, 0.5, &TimelineNoteMarker::atSlideStart);
+        { { 0, 1.0 } }, { { 1, 1.5 } }, state, false, 0.5, 0.5, SimaiParser::RelationFlag::atSlideStart);
     EXPECT_FALSE(state.result.notes.at(1).atSlideStart);
 
     // A note alone in its own window is not marked with excludeSelf.
     SimaiParser::markProximity(
-        { { 0, 1.0 } }, { { 0, 1.0 } }, state, true, 0.1, 0.1, &TimelineNoteMarker::startAtSlideEnd);
+        { { 0, 1.0 } }, { { 0, 1.0 } }, state, true, 0.1, 0.1, SimaiParser::RelationFlag::startAtSlideEnd);
     EXPECT_FALSE(state.result.notes.at(0).startAtSlideEnd);
     SimaiParser::markProximity(
-        { { 0, 1.0 }, { 1, 1.0 } }, { { 0, 1.0 } }, state, true, 0.1, 0.1, &TimelineNoteMarker::startAtSlideEnd);
+        { { 0, 1.0 }, { 1, 1.0 } }, { { 0, 1.0 } }, state, true, 0.1, 0.1, SimaiParser::RelationFlag::startAtSlideEnd);
     EXPECT_TRUE(state.result.notes.at(0).startAtSlideEnd);
 }
 
