@@ -74,7 +74,7 @@ void dumpStaticNote(QString& line, const muri::MuriStaticReferenceNotePtr& n)
         line += u" <none>"_s;
         return;
     }
-    line += u" {"_s + n->noteKey + u' ' + n->kind + u' ' + n->positionLabel + u' ' + n->slideText + u' '
+    line += u" {"_s + n->noteKey + u' ' + n->kind() + u' ' + n->positionLabel() + u' ' + n->slideText + u' '
         + n->shapeKey + u' ' + QString::number(n->sourceLine) + u':' + QString::number(n->sourceColumn) + u' '
         + QString::number(n->startPosition) + u'-' + QString::number(n->endPosition) + u' ' + number(n->time)
         + u' ' + number(n->endTime) + u' ' + number(n->slideStart) + u' ' + QString::number(n->isEx)

@@ -165,8 +165,8 @@ QString staticNoteLabel(const MuriStaticReferenceNote& note)
             pos += u'x';
         return protectedLabel(note.isEx, pos.isEmpty() ? u"star"_s : u"star %1"_s.arg(pos));
     }
-    const QString kind = note.kind.trimmed().toLower();
-    const QString area = note.positionLabel.trimmed().toUpper();
+    const QString kind = note.kind().trimmed().toLower();
+    const QString area = note.positionLabel().trimmed().toUpper();
     if (kind == u"tap"_s) {
         QString pos = buttonNumberText(note.startPosition);
         if (!pos.isEmpty() && note.isEx)

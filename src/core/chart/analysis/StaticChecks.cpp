@@ -531,7 +531,7 @@ QList<MuriStaticReferencePair> runStaticChecks(
         const MuriStarHead& head = run.starHeads.at(h);
         headSpans.append({ head.time, head.time, qint32(h), 0.0 });
         run.momentsOrdered = run.momentsOrdered && !std::isnan(head.time);
-        run.headArea.push_back(head.positionLabel.isEmpty() ? -1 : run.areas.numberOf(head.positionLabel));
+        run.headArea.push_back(run.buttonArea(head.position));
     }
     // Ordered moments are only searched by time, so they need no tree.
     if (run.momentsOrdered) {

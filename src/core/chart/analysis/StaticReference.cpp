@@ -57,8 +57,8 @@ MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& not
 {
     std::shared_ptr<MuriStaticReferenceNote> ref = buildFromNote(note);
     ref->noteKey = key ? *key : noteIdentityKey(note);
-    ref->kind = note.kind;
-    ref->positionLabel = staticPositionLabel(note);
+    ref->setKind(note.kind);
+    ref->setPositionLabel(staticPositionLabel(note));
     ref->slideText = note.slide().slideText;
     ref->shapeKey = note.slide().shapeKey;
     return ref;
@@ -68,10 +68,10 @@ MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& 
 {
     std::shared_ptr<MuriStaticReferenceNote> ref = buildFromNote(slide);
     ref->noteKey = slideHeadStarKey(slide);
-    ref->kind = u"tap"_s;
-    ref->positionLabel = slide.startPosition >= 1 && slide.startPosition <= 8
-        ? simai::outerAreaName(slide.startPosition)
-        : u"A%1"_s.arg(slide.startPosition);
+    ref->setKind(u"tap"_s);
+    ref->setPositionLabel(slide.startPosition >= 1 && slide.startPosition <= 8
+            ? simai::outerAreaName(slide.startPosition)
+            : u"A%1"_s.arg(slide.startPosition));
     ref->sourceColumn = std::max<qint32>(1, slide.sourceColumn + 1);
     ref->endPosition = slide.startPosition;
     ref->endTime = -1.0;
@@ -176,7 +176,7 @@ QList<MuriStarHead> collectStarHeads(const QList<TimelineNoteMarker>& notes)
     heads.reserve(qsizetype(candidates.size()));
     for (const Candidate& c : candidates) {
         if (!repeated[std::size_t(c.index)])
-            heads.append({ c.index, simai::outerAreaName(int(c.position)), notes.at(c.index).time });
+            heads.append({ notes.at(c.index).time, qint32(c.index), qint32(c.position) });
     }
     return heads;
 }

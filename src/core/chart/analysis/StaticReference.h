@@ -13,9 +13,9 @@ namespace vorlane::muri {
 
 // The star head of a slide or wifi, judged like a tap.
 struct MuriStarHead {
-    qsizetype noteIndex = -1; // the slide or wifi in the note list
-    QString positionLabel; // A1..A8
     double time = 0.0;
+    qint32 noteIndex = -1; // the slide or wifi in the note list
+    qint32 position = 0; // its button, 1..8 (outer area A1..A8)
 };
 
 // The references of a run's notes and of their star heads, each built on

@@ -132,7 +132,7 @@ TEST(ValidationMarkers, ResultsOfAnotherNoteListAreDropped)
                              rig.marker(5.0, QStringLiteral("same place as early"), 2) },
         QStringLiteral("2 findings") };
     auto tap = std::make_shared<muri::MuriStaticReferenceNote>();
-    tap->kind = QStringLiteral("tap");
+    tap->setKind(QStringLiteral("tap"));
     tap->noteKey = QStringLiteral("tap|2.000000|3|3|7|1|");
     tap->time = 2.0;
     tap->sourceLine = 7;

@@ -42,7 +42,7 @@ AnalysisSnapshot fixture()
     s.analysis.markers[1].textCode = muri::OverlapAtSamePosition;
     s.analysis.markers[1].text.subject = u"tap 3"_s;
     auto note = std::make_shared<muri::MuriStaticReferenceNote>();
-    note->kind = u"tap"_s;
+    note->setKind(u"tap"_s);
     note->startPosition = 3;
     note->sourceLine = 7;
     note->sourceColumn = 2;

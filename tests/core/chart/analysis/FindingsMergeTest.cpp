@@ -13,7 +13,7 @@ muri::MuriStaticReferenceNotePtr refNote(
     const QString& kind, double time, int line, int column, int position, bool ex = false, bool star = false)
 {
     auto note = std::make_shared<muri::MuriStaticReferenceNote>();
-    note->kind = kind;
+    note->setKind(kind);
     note->time = time;
     note->sourceLine = line;
     note->sourceColumn = column;
@@ -76,7 +76,7 @@ TEST(FindingsMerge, StaticTextsAndLabels)
     trajectory.hasGap = true;
     trajectory.noteA = refNote(u"tap"_s, 1.0, 2, 3, 3, true);
     auto slide = std::make_shared<muri::MuriStaticReferenceNote>();
-    slide->kind = u"slide"_s;
+    slide->setKind(u"slide"_s);
     slide->startPosition = 1;
     slide->endPosition = 5;
     trajectory.noteB = slide;
@@ -101,10 +101,10 @@ TEST(FindingsMerge, StaticTextsAndLabels)
         QString label;
     };
     auto wifi = std::make_shared<muri::MuriStaticReferenceNote>();
-    wifi->kind = u"wifi"_s;
+    wifi->setKind(u"wifi"_s);
     wifi->shapeKey = u"1w5"_s;
     auto touch = refNote(u"touch"_s, 0, 1, 1, 9, true);
-    std::const_pointer_cast<muri::MuriStaticReferenceNote>(touch)->positionLabel = u"b2"_s;
+    std::const_pointer_cast<muri::MuriStaticReferenceNote>(touch)->setPositionLabel(u"b2"_s);
     const QList<Case> cases {
         { refNote(u"tap"_s, 0, 1, 1, 3), u"tap 3"_s },
         { refNote(u"hold"_s, 0, 1, 1, 5, true), u"protected hold 5xh"_s },
