@@ -55,26 +55,56 @@ MuriAreaSequence areaSequenceOf(const MuriJudgeSequence& sequence)
     return areas;
 }
 
-// The area sequences of every catalogue entry (a wifi's lanes one after the
-// other), made once per process; the catalogue stays loaded, so its entries'
-// addresses are stable keys.
-const QList<MuriAreaSequence>* catalogueAreas(const simai::SlideCatalogueEntry* entry)
+// Per step of an area sequence, the areas of the steps from it on; one more
+// entry, no areas, after the last step.
+std::vector<quint64> areasFromOf(const MuriAreaSequence& steps)
 {
-    static const QHash<const simai::SlideCatalogueEntry*, QList<MuriAreaSequence>> cache = [] {
-        QHash<const simai::SlideCatalogueEntry*, QList<MuriAreaSequence>> built;
+    std::vector<quint64> from(std::size_t(steps.size()) + 1, 0);
+    for (qsizetype k = steps.size() - 1; k >= 0; --k) {
+        quint64 mask = from[std::size_t(k) + 1];
+        for (qint8 area : steps.at(k))
+            mask |= quint64(1) << area;
+        from[std::size_t(k)] = mask;
+    }
+    return from;
+}
+
+// The area sequences of every catalogue entry (a wifi's lanes one after the
+// other) and what areasFromOf gives for each, made once per process; the
+// catalogue stays loaded, so its entries' addresses are stable keys, and so
+// are the kept sequences' data, which the runs share.
+struct CatalogueAreaTables {
+    QHash<const simai::SlideCatalogueEntry*, QList<MuriAreaSequence>> byEntry;
+    QHash<const void*, std::vector<quint64>> fromByData;
+};
+
+const CatalogueAreaTables& catalogueAreaTables()
+{
+    static const CatalogueAreaTables tables = [] {
+        CatalogueAreaTables built;
         for (const simai::SlideCatalogueEntry& e : simai::slideCatalogue().entries) {
-            QList<MuriAreaSequence>& areas = built[&e];
+            QList<MuriAreaSequence>& areas = built.byEntry[&e];
             if (e.wifi) {
                 for (const MuriJudgeSequence& lane : e.laneJudgeSteps)
                     areas.append(areaSequenceOf(lane));
             } else {
                 areas.append(areaSequenceOf(e.judgeSteps));
             }
+            for (const MuriAreaSequence& sequence : std::as_const(areas)) {
+                if (!sequence.isEmpty())
+                    built.fromByData.insert(sequence.constData(), areasFromOf(sequence));
+            }
         }
         return built;
     }();
-    const auto found = cache.constFind(entry);
-    return found == cache.constEnd() ? nullptr : &found.value();
+    return tables;
+}
+
+const QList<MuriAreaSequence>* catalogueAreas(const simai::SlideCatalogueEntry* entry)
+{
+    const auto& byEntry = catalogueAreaTables().byEntry;
+    const auto found = byEntry.constFind(entry);
+    return found == byEntry.constEnd() ? nullptr : &found.value();
 }
 
 bool consumedHas(quint64 consumed, int area)
@@ -960,28 +990,42 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
         return n;
     };
 
-    // Per slide and wifi lane, the areas of its steps from each one on, one
-    // after the other in a flat list.
-    std::vector<quint64> areasFrom;
-    std::vector<std::size_t> slideAreasAt(std::size_t(slides.size()));
-    std::vector<std::size_t> laneAreasAt;
-    laneAreasAt.reserve(std::size_t(wifis.size()) * 3);
-    const auto addAreasFrom = [&](const MuriAreaSequence& steps) {
-        const std::size_t at = areasFrom.size();
-        areasFrom.resize(at + std::size_t(steps.size()) + 1, 0);
-        for (qsizetype k = steps.size() - 1; k >= 0; --k) {
-            quint64 mask = areasFrom[at + std::size_t(k) + 1];
-            for (qint8 area : steps.at(k))
-                mask |= quint64(1) << area;
-            areasFrom[at + std::size_t(k)] = mask;
+    // Per slide and wifi lane, the areas of its steps from each one on: the
+    // catalogue's for a sequence shared with it, else the run's own, one after
+    // the other in a flat list.
+    const QHash<const void*, std::vector<quint64>>& keptFrom = catalogueAreaTables().fromByData;
+    std::vector<quint64> ownFrom;
+    std::vector<const quint64*> slideAreasFrom(std::size_t(slides.size()), nullptr);
+    std::vector<const quint64*> laneAreasFrom(std::size_t(wifis.size()) * 3, nullptr);
+    {
+        // Where each sequence of its own starts in the flat list.
+        std::vector<std::pair<const quint64**, const MuriAreaSequence*>> own;
+        std::size_t ownSize = 0;
+        const auto find = [&](const MuriAreaSequence& steps, const quint64** from) {
+            const auto found = steps.isEmpty() ? keptFrom.constEnd() : keptFrom.constFind(steps.constData());
+            if (found != keptFrom.constEnd()) {
+                *from = found->data();
+                return;
+            }
+            own.emplace_back(from, &steps);
+            ownSize += std::size_t(steps.size()) + 1;
+        };
+        for (qsizetype r = 0; r < slides.size(); ++r)
+            find(slides.at(r).areaSequence, &slideAreasFrom[std::size_t(r)]);
+        static const MuriAreaSequence noSteps;
+        for (qsizetype r = 0; r < wifis.size(); ++r) {
+            const MuriWifiJudgeRun& run = wifis.at(r);
+            for (qsizetype lane = 0; lane < 3; ++lane)
+                find(lane < run.laneAreas.size() ? run.laneAreas.at(lane) : noSteps,
+                    &laneAreasFrom[std::size_t(r) * 3 + std::size_t(lane)]);
         }
-        return at;
-    };
-    for (qsizetype r = 0; r < slides.size(); ++r)
-        slideAreasAt[std::size_t(r)] = addAreasFrom(slides.at(r).areaSequence);
-    for (const MuriWifiJudgeRun& run : std::as_const(wifis)) {
-        for (qsizetype lane = 0; lane < 3; ++lane)
-            laneAreasAt.push_back(lane < run.laneAreas.size() ? addAreasFrom(run.laneAreas.at(lane)) : 0);
+        ownFrom.reserve(ownSize);
+        for (const auto& [from, steps] : own) {
+            const std::vector<quint64> masks = areasFromOf(*steps);
+            const std::size_t at = ownFrom.size();
+            ownFrom.insert(ownFrom.end(), masks.cbegin(), masks.cend());
+            *from = ownFrom.data() + at;
+        }
     }
     // Each run's judge-start and give-up tick, found once (and in each band
     // each target's admission and end tick): a search from a later tick
@@ -1139,7 +1183,7 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
             for (qint32 r : std::as_const(activeSlides)) {
                 const MuriSlideJudgeRun& run = slides.at(r);
                 if (run.progress >= 0 && run.progress < run.areaSequence.size())
-                    mask |= areasFrom[slideAreasAt[std::size_t(r)] + std::size_t(run.progress)];
+                    mask |= slideAreasFrom[std::size_t(r)][run.progress];
                 if (run.currentArea >= 0)
                     mask |= quint64(1) << run.currentArea;
             }
@@ -1150,7 +1194,7 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
                     if (p >= run.stepCount)
                         continue;
                     if (p >= 0 && p < run.laneAreas.at(lane).size())
-                        mask |= areasFrom[laneAreasAt[std::size_t(r) * 3 + std::size_t(lane)] + std::size_t(p)];
+                        mask |= laneAreasFrom[std::size_t(r) * 3 + std::size_t(lane)][p];
                     if (run.laneCurrentAreas.at(lane) >= 0)
                         mask |= quint64(1) << run.laneCurrentAreas.at(lane);
                 }
