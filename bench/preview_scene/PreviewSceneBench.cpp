@@ -163,10 +163,11 @@ vorlane::AnalysisOverlayData denseOverlay(const QList<TimelineNoteMarker>& notes
         const bool touchLike = n.kind.startsWith(QStringLiteral("touch"));
         const QString area = touchLike ? n.touchArea : QStringLiteral("A%1").arg(n.startPosition);
         const double end = std::max(n.time + 0.05, n.endTime);
-        overlay.padPresses.append({ area, n.time, end, vorlane::muri::noteIdentityKey(n), QString() });
+        overlay.padPresses.append({ area, n.time, end, {}, n.kind });
         const QPointF at = touchLike ? QPointF(n.touchX, n.touchY)
                                      : QPointF(270, 270) + 240 * vorlane::preview::laneUnitVector(n.startPosition);
-        overlay.touchTrails.append({ QString(), n.kind, n.time - 0.1, end, 30.0, { at, QPointF(270, 270) } });
+        overlay.touchTrails.append(
+            { {}, n.kind, n.time - 0.1, end, 30.0, vorlane::muri::MuriHandPathPoints({ at, QPointF(270, 270) }) });
         vorlane::DxJudgeEvent event;
         event.type = n.kind == u"slide" ? 1 : 0;
         event.grade = (int(n.time * 16) % 3) == 0 ? 2 : 1;

@@ -26,6 +26,18 @@ namespace {
 
 const QRectF kStage(0, 0, 540, 540); // one stage unit is one pixel
 
+// The analysis rows the overlay layers read; the note they name plays no part.
+vorlane::muri::MuriTimingRow pressRow(const QString& area, double start, double end)
+{
+    return { area, start, end, {}, QStringLiteral("tap") };
+}
+
+vorlane::muri::MuriHandPathRow trailRow(
+    const QString& kind, double start, double end, double radius, const QList<QPointF>& path)
+{
+    return { {}, kind, start, end, radius, vorlane::muri::MuriHandPathPoints(path) };
+}
+
 TimelineNoteMarker slide(double time, int start, int end, const char* shape)
 {
     TimelineNoteMarker n = note("slide", time, start);
@@ -380,17 +392,10 @@ TEST(MuriLayers, PlainTrailsFollowTheirPath)
 {
     PreviewFrameState state;
     state.validationOverlayOptions.showTouchTrail = true;
-    vorlane::TouchTrail still;
-    still.kind = QStringLiteral("tap");
-    still.startSeconds = 1.0;
-    still.endSeconds = 2.0;
-    still.radius = 30;
-    still.path = { QPointF(100, 100) };
-    vorlane::TouchTrail moving = still;
-    moving.kind = QStringLiteral("wifi");
-    moving.path = { QPointF(0, 0), QPointF(200, 0) };
-    vorlane::TouchTrail instant = moving;
-    instant.endSeconds = instant.startSeconds;
+    const auto still = trailRow(QStringLiteral("tap"), 1.0, 2.0, 30, { QPointF(100, 100) });
+    const QList<QPointF> path { QPointF(0, 0), QPointF(200, 0) };
+    const auto moving = trailRow(QStringLiteral("wifi"), 1.0, 2.0, 30, path);
+    const auto instant = trailRow(QStringLiteral("wifi"), 1.0, 1.0, 30, path);
     state.analysisOverlay.touchTrails = { still, moving, instant };
     state.playheadSeconds = 1.5;
     auto shapes = buildMuriActionPrimitives(state, kStage, { 0, 1, 2 });
@@ -411,13 +416,7 @@ TEST(MuriLayers, DxTrailTurnsRedWhereThreeActionsOverlap)
     state.validationOverlayOptions.showTouchTrail = true;
     state.validationOverlayOptions.muriRenderMode = 1;
     const auto trail = [](const char* kind, double start, double end, double x) {
-        vorlane::TouchTrail t;
-        t.kind = QString::fromLatin1(kind);
-        t.startSeconds = start;
-        t.endSeconds = end;
-        t.radius = 40;
-        t.path = { QPointF(x, 100) };
-        return t;
+        return trailRow(QString::fromLatin1(kind), start, end, 40, { QPointF(x, 100) });
     };
     state.analysisOverlay.touchTrails
         = { trail("slide", 10.0, 11.0, 100), trail("tap", 10.0, 11.0, 200), trail("tap", 10.45, 11.0, 300) };
@@ -452,13 +451,7 @@ TEST(MuriLayers, PadsLightUpByOverlap)
 {
     PreviewFrameState state;
     state.validationOverlayOptions.showJudgeMarkers = true;
-    const auto press = [](const char* area) {
-        vorlane::PadPress p;
-        p.areaName = QString::fromLatin1(area);
-        p.startSeconds = 1.0;
-        p.endSeconds = 2.0;
-        return p;
-    };
+    const auto press = [](const char* area) { return pressRow(QString::fromLatin1(area), 1.0, 2.0); };
     state.analysisOverlay.padPresses
         = { press("B3"), press("B3"), press("C"), press("C1"), press("Z3"), press("A9"), press("") };
     state.playheadSeconds = 1.5;
@@ -522,18 +515,9 @@ TEST(PreparedOverlayLists, BlocksMarksAndEventWindows)
     state.validationOverlayOptions.showJudgeMarkers = true;
     state.validationOverlayOptions.showTouchTrail = true;
     state.validationOverlayOptions.muriRenderMode = 1;
-    for (int i = 0; i < 600; ++i) {
-        vorlane::PadPress p;
-        p.areaName = QStringLiteral("B1");
-        p.startSeconds = i * 0.1;
-        p.endSeconds = i * 0.1 + 0.05;
-        state.analysisOverlay.padPresses.append(p);
-    }
-    vorlane::TouchTrail trail;
-    trail.startSeconds = 4.0;
-    trail.endSeconds = 5.0;
-    trail.path = { QPointF(10, 10) };
-    state.analysisOverlay.touchTrails = { trail };
+    for (int i = 0; i < 600; ++i)
+        state.analysisOverlay.padPresses.append(pressRow(QStringLiteral("B1"), i * 0.1, i * 0.1 + 0.05));
+    state.analysisOverlay.touchTrails = { trailRow(QString(), 4.0, 5.0, 0.0, { QPointF(10, 10) }) };
     TimelineNoteMarker tap = note("tap", 5.0, 1);
     state.notes = { tap };
     vorlane::DxJudgeEvent late;

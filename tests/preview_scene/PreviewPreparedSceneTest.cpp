@@ -45,7 +45,6 @@ TEST(PreparedScene, NoteWindowsPerKind)
     PreparedScene scene;
     ASSERT_TRUE(scene.sync(state));
     // life = 2 x 33 / 120 = 0.55 s at speed 7.5.
-    expectSpan(scene.guideSpans, 0, 0, 9.45, 10.0, -1);
     expectSpan(scene.headSpans, 0, 0, 9.45, 10.0, 0);
     expectSpan(scene.judgeEffectSpans, 0, 0, 10.0, 10.71666664, -1);
     // A hold ending before it starts ends at its start.
@@ -66,8 +65,12 @@ TEST(PreparedScene, NoteWindowsPerKind)
     EXPECT_EQ(scene.headSpans.byFrom, (QList<int> { 1, 0, 2 }));
     EXPECT_EQ(scene.headSpans.byUntil, (QList<int> { 1, 0, 2 }));
     // Heads draw later notes first, so the earliest lies on top.
-    EXPECT_EQ(scene.headSpans.drawOrder, (QList<int> { 2, 0, 1 }));
     EXPECT_EQ(scene.headSpans.drawRank, (QList<int> { 1, 2, 0 }));
+    // Guide rings take the heads' windows and orders, one list for both.
+    EXPECT_TRUE(scene.guideSpans.spans.isSharedWith(scene.headSpans.spans));
+    EXPECT_EQ(scene.guideSpans.byFrom, scene.headSpans.byFrom);
+    EXPECT_EQ(scene.guideSpans.byUntil, scene.headSpans.byUntil);
+    EXPECT_TRUE(scene.guideSpans.drawRank.isEmpty());
 }
 
 TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)

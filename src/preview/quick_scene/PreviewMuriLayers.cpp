@@ -20,13 +20,14 @@ namespace {
 constexpr double kTicksPerSecond = 180.0;
 constexpr double kTrailSeconds = 0.2;
 
-QPointF trailPoint(const vorlane::TouchTrail& trail, double at)
+QPointF trailPoint(const vorlane::muri::MuriHandPathRow& trail, double at)
 {
-    if (trail.path.size() == 1)
-        return trail.path.first();
-    const double span = trail.endSeconds - trail.startSeconds;
-    const double progress = span > 0.0 ? std::clamp((at - trail.startSeconds) / span, 0.0, 1.0) : 0.0;
-    return samplePolyline(trail.path, progress);
+    const QList<QPointF>& path = trail.points();
+    if (path.size() == 1)
+        return path.first();
+    const double span = trail.end - trail.start;
+    const double progress = span > 0.0 ? std::clamp((at - trail.start) / span, 0.0, 1.0) : 0.0;
+    return samplePolyline(path, progress);
 }
 
 QList<ShapePrimitive> plainTrailPrimitives(
@@ -39,13 +40,13 @@ QList<ShapePrimitive> plainTrailPrimitives(
     for (int index : items) {
         if (index < 0 || index >= trails.size())
             continue;
-        const vorlane::TouchTrail& trail = trails[index];
-        if (trail.startSeconds > p + 1e-6 || trail.endSeconds + 1e-6 < p || trail.path.isEmpty())
+        const vorlane::muri::MuriHandPathRow& trail = trails[index];
+        if (trail.start > p + 1e-6 || trail.end + 1e-6 < p || trail.points().isEmpty())
             continue;
         ShapePrimitive shape;
         shape.center = stagePointToPixels(trailPoint(trail, p), layoutRect);
         shape.radiusX = shape.radiusY = std::max(stageLengthToPixels(layoutRect, trail.radius), 2.0);
-        const bool wifi = trail.kind == u"wifi";
+        const bool wifi = trail.kind() == u"wifi";
         shape.fillColor = wifi ? QColor(75, 218, 255, 60) : QColor(255, 112, 84, 64);
         shape.strokeColor = wifi ? QColor(150, 240, 255, 220) : QColor(255, 182, 120, 220);
         shape.strokeWidth = std::max(0.08 * shape.radiusX, 2.0);
@@ -56,7 +57,7 @@ QList<ShapePrimitive> plainTrailPrimitives(
 
 struct TrailCandidate {
     int number = 0;
-    const vorlane::TouchTrail* trail = nullptr;
+    const vorlane::muri::MuriHandPathRow* trail = nullptr;
     qint64 startTick = 0;
     qint64 endTick = 0;
 };
@@ -71,11 +72,11 @@ QList<ShapePrimitive> dxTrailPrimitives(
     for (int index : items) {
         if (index < 0 || index >= trails.size())
             continue;
-        const vorlane::TouchTrail& trail = trails[index];
-        if (trail.endSeconds + 1e-6 < p - kTrailSeconds || trail.startSeconds > p + 1e-6 || trail.path.isEmpty())
+        const vorlane::muri::MuriHandPathRow& trail = trails[index];
+        if (trail.end + 1e-6 < p - kTrailSeconds || trail.start > p + 1e-6 || trail.points().isEmpty())
             continue;
-        const qint64 start = std::max<qint64>(0, qint64(std::ceil((trail.startSeconds - 1e-6) * kTicksPerSecond)));
-        const qint64 end = std::max(start, qint64(std::floor((trail.endSeconds + 1e-6) * kTicksPerSecond)));
+        const qint64 start = std::max<qint64>(0, qint64(std::ceil((trail.start - 1e-6) * kTicksPerSecond)));
+        const qint64 end = std::max(start, qint64(std::floor((trail.end + 1e-6) * kTicksPerSecond)));
         candidates.append({ int(candidates.size()), &trail, start, end });
     }
     if (candidates.isEmpty())
@@ -119,8 +120,8 @@ QList<ShapePrimitive> dxTrailPrimitives(
         QColor colour = activeNumbers.size() < 3 ? QColor(255, 255, 255) : QColor(224, 108, 117);
         colour.setAlpha(alpha);
         for (int number : std::as_const(activeNumbers)) {
-            const vorlane::TouchTrail& trail = *candidates[number].trail;
-            const bool slide = trail.kind == u"slide" || trail.kind == u"wifi";
+            const vorlane::muri::MuriHandPathRow& trail = *candidates[number].trail;
+            const bool slide = trail.kind() == u"slide" || trail.kind() == u"wifi";
             const double r = slide ? (1.0 - f / 2.0) * trail.radius : trail.radius;
             ShapePrimitive shape;
             shape.center = stagePointToPixels(trailPoint(trail, tickTime), layoutRect);
@@ -183,13 +184,14 @@ QList<ShapePrimitive> buildMuriPadPrimitives(
     for (int index : items) {
         if (index < 0 || index >= presses.size())
             continue;
-        const vorlane::PadPress& press = presses[index];
-        if (!(press.startSeconds <= p + 1e-6 && p <= press.endSeconds + 1e-6))
+        const vorlane::muri::MuriTimingRow& press = presses[index];
+        if (!(press.start <= p + 1e-6 && p <= press.end + 1e-6))
             continue;
-        auto it = counts.find(press.areaName);
+        const QString& area = press.area();
+        auto it = counts.find(area);
         if (it == counts.end()) {
-            counts.insert(press.areaName, 1);
-            areas.append(press.areaName);
+            counts.insert(area, 1);
+            areas.append(area);
         } else {
             ++*it;
         }

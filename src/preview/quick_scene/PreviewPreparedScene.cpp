@@ -83,11 +83,11 @@ void buildBlocks(const QList<Item>& items, SpanBlockIndex& index, double endMarg
     index.blocks.reserve((n + 255) / 256);
     for (int i = 0; i < n; i += 256) {
         const int end = std::min(i + 256, n);
-        double from = items[i].startSeconds;
-        double until = items[i].endSeconds;
+        double from = items[i].start;
+        double until = items[i].end;
         for (int k = i + 1; k < end; ++k) {
-            from = std::min(from, items[k].startSeconds);
-            until = std::max(until, items[k].endSeconds);
+            from = std::min(from, items[k].start);
+            until = std::max(until, items[k].end);
         }
         index.blocks.append({ i, end, from, until + endMargin + 1e-9 });
     }
@@ -104,7 +104,7 @@ void expandBlocks(const SpanBlockIndex& index, const QList<Item>& items, double 
             continue;
         const SpanBlock& block = index.blocks[b];
         for (int k = block.first; k < block.end && k < items.size(); ++k) {
-            if (p + 1e-6 >= items[k].startSeconds && p - margin <= items[k].endSeconds + 1e-6)
+            if (p + 1e-6 >= items[k].start && p - margin <= items[k].end + 1e-6)
                 out.append(k);
         }
     }
@@ -171,7 +171,6 @@ void clearNoteSpanIndex(NoteSpanIndex& index)
     index.spans.clear();
     index.byFrom.clear();
     index.byUntil.clear();
-    index.drawOrder.clear();
     index.drawRank.clear();
 }
 
@@ -197,23 +196,24 @@ int compareNotesByTime(const TimelineNoteMarker& a, const TimelineNoteMarker& b,
 
 void sortKindDrawOrder(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& index, bool descending)
 {
-    const int n = int(index.spans.size());
-    index.drawOrder.resize(n);
-    std::iota(index.drawOrder.begin(), index.drawOrder.end(), 0);
+    const QList<NoteSpan>& spans = index.spans;
+    const int n = int(spans.size());
+    QList<int> drawOrder(n);
+    std::iota(drawOrder.begin(), drawOrder.end(), 0);
     const auto valid = [&](int span) {
-        const int note = index.spans[span].noteIndex;
+        const int note = spans[span].noteIndex;
         return note >= 0 && note < notes.size();
     };
-    std::stable_sort(index.drawOrder.begin(), index.drawOrder.end(), [&](int x, int y) {
+    std::stable_sort(drawOrder.begin(), drawOrder.end(), [&](int x, int y) {
         if (!valid(x))
             return false;
         if (!valid(y))
             return true;
-        return compareNotesByTime(notes[index.spans[x].noteIndex], notes[index.spans[y].noteIndex], descending) > 0;
+        return compareNotesByTime(notes[spans[x].noteIndex], notes[spans[y].noteIndex], descending) > 0;
     });
     index.drawRank = QList<int>(n, -1);
     for (int i = 0; i < n; ++i)
-        index.drawRank[index.drawOrder[i]] = i;
+        index.drawRank[drawOrder[i]] = i;
 }
 
 double starHeadSpinRate(const TimelineNoteMarker& note)
@@ -343,8 +343,8 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
 
     // Two passes: the first counts each layer's spans, so that every list is
     // allocated once at its size instead of growing by doubling.
-    NoteSpanIndex* const layers[] = { &guideSpans, &headSpans, &slideTrackSpans, &judgeEffectSpans,
-        &fireworkSpans, &touchSpans, &touchJudgeSpans, &touchHoldSpans };
+    NoteSpanIndex* const layers[] = { &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans,
+        &touchSpans, &touchJudgeSpans, &touchHoldSpans };
     qsizetype counts[std::size(layers)] = {};
     bool counting = true;
     const auto place = [&](NoteSpanIndex& index, int note, double from, double until, int link) {
@@ -368,11 +368,9 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
             const double a = 240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 1.0;
             const double life = 2.0 * a / 120.0;
             if (kind == u"tap") {
-                place(guideSpans, i, t - life, t, -1);
                 place(headSpans, i, t - life, t, i);
                 place(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
             } else if (kind == u"hold") {
-                place(guideSpans, i, t - life, m, -1);
                 place(headSpans, i, t - life, m, i);
                 place(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
             } else if (isSlideKind(kind)) {
@@ -383,7 +381,6 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
                         head = it->noteIndex;
                 }
                 const double trackLead = (240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 3.0) / 120.0;
-                place(guideSpans, i, t - life, t, head);
                 place(headSpans, i, t - life, t, head);
                 place(slideTrackSpans, i, t - trackLead, std::max({ t, note.endTime, note.slideStartTime }), -1);
                 place(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
@@ -447,13 +444,19 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
         }
     }
 
-    for (NoteSpanIndex* index : { &guideSpans, &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans,
-             &touchSpans, &touchJudgeSpans, &touchHoldSpans })
+    for (NoteSpanIndex* index : { &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans, &touchSpans,
+             &touchJudgeSpans, &touchHoldSpans })
         sortNoteSpanIndex(*index);
     sortWindows(reviewMarks.entries, reviewMarks.byFrom, reviewMarks.byUntil);
     sortWindows(judgeEvents.entries, judgeEvents.byFrom, judgeEvents.byUntil);
     sortKindDrawOrder(notes, headSpans, true);
     sortKindDrawOrder(notes, slideTrackSpans, state.slideEarlierOnTop);
+    // A guide ring lives exactly as long as its head, and the guide layer reads
+    // a span's link only for slides, where the two layers link the same head:
+    // the guide layer walks the head spans and their orders.
+    guideSpans.spans = headSpans.spans;
+    guideSpans.byFrom = headSpans.byFrom;
+    guideSpans.byUntil = headSpans.byUntil;
 }
 
 } // namespace vorlane::preview::scene

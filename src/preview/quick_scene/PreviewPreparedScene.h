@@ -46,12 +46,12 @@ struct NoteSpan {
 };
 
 // One layer's spans with their orders by window start and end (one shared
-// list when the two orders agree), and for two lists a draw order.
+// list when the two orders agree), and for two lists each span's place in
+// draw order.
 struct NoteSpanIndex {
     QList<NoteSpan> spans;
     QList<int> byFrom;
     QList<int> byUntil;
-    QList<int> drawOrder;
     QList<int> drawRank;
 };
 
@@ -116,7 +116,7 @@ public:
     bool sync(const PreviewFrameState& state);
     const PreparedSceneKey& key() const { return m_key; }
 
-    NoteSpanIndex guideSpans;
+    NoteSpanIndex guideSpans; // the head spans and their window orders, shared
     NoteSpanIndex headSpans;
     NoteSpanIndex slideTrackSpans;
     NoteSpanIndex judgeEffectSpans;

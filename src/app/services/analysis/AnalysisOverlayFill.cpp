@@ -73,15 +73,9 @@ void fillAnalysisOverlay(const muri::MuriAnalysisResult& result, AnalysisOverlay
     for (auto it = result.slideTimings.constBegin(); it != result.slideTimings.constEnd(); ++it)
         overlay.slideJudgeRecords.insert(it.key(), slideJudgeRecord(it.value()));
 
-    overlay.padPresses.clear();
-    overlay.padPresses.reserve(result.timingRows.size());
-    for (const muri::MuriTimingRow& row : result.timingRows)
-        overlay.padPresses.append({ row.area(), row.start, row.end, result.noteKey(row), QString() });
-
-    overlay.touchTrails.clear();
-    overlay.touchTrails.reserve(result.handPathRows.size());
-    for (const muri::MuriHandPathRow& row : result.handPathRows)
-        overlay.touchTrails.append({ result.noteKey(row), row.kind(), row.start, row.end, row.radius, row.points() });
+    // The stage reads the rows as they are: sharing them costs nothing.
+    overlay.padPresses = result.timingRows;
+    overlay.touchTrails = result.handPathRows;
 
     // An action row's shape is the judge mark's type: 0 at a sensor, 1 a slide's
     // end, 2 and 3 an arc's edge, 4 and 5 a wifi's fan.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointF>
 #include <QString>
 #include <QtGlobal>
 
@@ -50,29 +49,6 @@ struct DxJudgeEvent {
     quint32 button = 0; // types 2 to 5: 1..8
 
     friend bool operator==(const DxJudgeEvent&, const DxJudgeEvent&) = default;
-};
-
-// A touch-sensor press of the simulated player.
-struct PadPress {
-    QString areaName;
-    double startSeconds = 0.0;
-    double endSeconds = 0.0;
-    QString noteKey;
-    QString hand;
-
-    friend bool operator==(const PadPress&, const PadPress&) = default;
-};
-
-// A simulated hand action: a path in stage coordinates 0..540, evenly spaced over its time.
-struct TouchTrail {
-    QString key;
-    QString kind;
-    double startSeconds = 0.0;
-    double endSeconds = 0.0;
-    double radius = 0.0;
-    QList<QPointF> path;
-
-    friend bool operator==(const TouchTrail&, const TouchTrail&) = default;
 };
 
 } // namespace vorlane

@@ -37,30 +37,25 @@ TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
     EXPECT_EQ(overlay.text, u"kept"_s);
     EXPECT_EQ(overlay.revision, 7u);
 
-    ASSERT_EQ(overlay.padPresses.size(), result.timingRows.size());
-    for (qsizetype i = 0; i < overlay.padPresses.size(); ++i) {
-        const auto& row = result.timingRows[i];
-        const auto& press = overlay.padPresses[i];
-        EXPECT_EQ(press.areaName, row.area());
-        EXPECT_DOUBLE_EQ(press.startSeconds, row.start);
-        EXPECT_DOUBLE_EQ(press.endSeconds, row.end);
-        EXPECT_LE(press.startSeconds, press.endSeconds);
+    // The presses and trails are the result's own rows, shared, not a copy.
+    EXPECT_TRUE(overlay.padPresses.isSharedWith(result.timingRows));
+    for (const auto& press : overlay.padPresses) {
+        EXPECT_FALSE(press.area().isEmpty());
+        EXPECT_LE(press.start, press.end);
         // A row names its note by position: the key is that note's, and so is the kind.
-        ASSERT_GE(row.note, 0);
-        ASSERT_LT(row.note, notes.size());
-        EXPECT_EQ(press.noteKey, muri::noteIdentityKey(notes.at(row.note)));
-        EXPECT_EQ(row.kind(), notes.at(row.note).kind);
+        ASSERT_GE(press.note, 0);
+        ASSERT_LT(press.note, notes.size());
+        EXPECT_EQ(result.noteKey(press), muri::noteIdentityKey(notes.at(press.note)));
+        EXPECT_EQ(press.kind(), notes.at(press.note).kind);
     }
-    ASSERT_EQ(overlay.touchTrails.size(), result.handPathRows.size());
-    for (qsizetype i = 0; i < overlay.touchTrails.size(); ++i) {
-        const auto& trail = overlay.touchTrails[i];
-        EXPECT_EQ(trail.path, result.handPathRows[i].points());
-        EXPECT_EQ(trail.kind, result.handPathRows[i].kind());
-        ASSERT_GE(result.handPathRows[i].note, 0);
-        ASSERT_LT(result.handPathRows[i].note, notes.size());
-        EXPECT_EQ(trail.key, muri::noteIdentityKey(notes.at(result.handPathRows[i].note)));
+    EXPECT_TRUE(overlay.touchTrails.isSharedWith(result.handPathRows));
+    for (const auto& trail : overlay.touchTrails) {
+        EXPECT_FALSE(trail.points().isEmpty());
+        ASSERT_GE(trail.note, 0);
+        ASSERT_LT(trail.note, notes.size());
+        EXPECT_EQ(result.noteKey(trail), muri::noteIdentityKey(notes.at(trail.note)));
         EXPECT_GT(trail.radius, 0.0);
-        for (const QPointF& p : trail.path) {
+        for (const QPointF& p : trail.points()) {
             EXPECT_GE(p.x(), 0.0) << "absolute stage coordinates";
             EXPECT_LE(p.x(), 540.0);
         }
