@@ -214,6 +214,46 @@ QByteArray SimaiSyntaxStyler::tokenizeLine(const QByteArray& b, QByteArray& clos
     return styles;
 }
 
+SimaiSyntaxStyler::SimaiLineState::SimaiLineState(const QByteArray& bytes, const QByteArray& closersAfter,
+    const QString& bookmarkTitle, const QByteArray& closersBefore, QList<TokenizerCheckpoint> checkpoints)
+    : lineBytes(bytes)
+    , valid(true)
+{
+    lineBytes.squeeze();
+    if (closersBefore.isEmpty() && closersAfter.isEmpty() && bookmarkTitle.isNull() && checkpoints.isEmpty())
+        return;
+    auto* kept = new Rare;
+    kept->closersBefore = closersBefore;
+    kept->closersAfter = closersAfter;
+    kept->bookmarkTitle = bookmarkTitle;
+    kept->checkpoints = std::move(checkpoints);
+    rare.reset(kept);
+}
+
+const QByteArray& SimaiSyntaxStyler::SimaiLineState::closersBefore() const
+{
+    static const QByteArray none;
+    return rare ? rare->closersBefore : none;
+}
+
+const QByteArray& SimaiSyntaxStyler::SimaiLineState::closersAfter() const
+{
+    static const QByteArray none;
+    return rare ? rare->closersAfter : none;
+}
+
+const QString& SimaiSyntaxStyler::SimaiLineState::bookmarkTitle() const
+{
+    static const QString none;
+    return rare ? rare->bookmarkTitle : none;
+}
+
+const QList<SimaiSyntaxStyler::TokenizerCheckpoint>& SimaiSyntaxStyler::SimaiLineState::checkpoints() const
+{
+    static const QList<TokenizerCheckpoint> none;
+    return rare ? rare->checkpoints : none;
+}
+
 int SimaiSyntaxStyler::restyleCheckpoint(const SimaiLineState& state, const QByteArray& bytes, int offset)
 {
     // The byte before a change may start a comment with it, and a directive
@@ -224,9 +264,10 @@ int SimaiSyntaxStyler::restyleCheckpoint(const SimaiLineState& state, const QByt
     const qsizetype open = head.sliced(close + 1).indexOf('<');
     if (open >= 0)
         from = std::min(from, int(close + 1 + open));
-    const auto it = std::upper_bound(state.checkpoints.cbegin(), state.checkpoints.cend(), from,
-        [](int at, const TokenizerCheckpoint& c) { return at < c.offset; });
-    return int(it - state.checkpoints.cbegin()) - 1;
+    const QList<TokenizerCheckpoint>& kept = state.checkpoints();
+    const auto it = std::upper_bound(
+        kept.cbegin(), kept.cend(), from, [](int at, const TokenizerCheckpoint& c) { return at < c.offset; });
+    return int(it - kept.cbegin()) - 1;
 }
 
 void SimaiSyntaxStyler::restyle()
@@ -234,11 +275,13 @@ void SimaiSyntaxStyler::restyle()
     const int lineCount = int(send(SCI_GETLINECOUNT));
     if (m_lineStates.size() > lineCount)
         m_lineStates.resize(lineCount);
+    if (lineCount > m_lineStates.capacity() && lineCount >= 2 * m_lineStates.size())
+        m_lineStates.reserve(lineCount); // a whole text at once: no room to grow into
     while (m_lineStates.size() < lineCount)
         m_lineStates.append(SimaiLineState {});
     QByteArray closers;
     if (m_firstDirtyLine >= 1 && m_firstDirtyLine - 1 < m_lineStates.size())
-        closers = m_lineStates.at(m_firstDirtyLine - 1).closersAfter;
+        closers = m_lineStates.at(m_firstDirtyLine - 1).closersAfter();
     const QString& text = m_adapter->text();
     const LineEdit edit = m_editsSinceRestyle == 1 ? m_edit : LineEdit {};
     for (int i = std::max(0, m_firstDirtyLine); i < lineCount; ++i) {
@@ -249,7 +292,7 @@ void SimaiSyntaxStyler::restyle()
         QString lineText = text.mid(start, std::max(0, end - start));
         const QByteArray bytes = lineText.toUtf8();
         SimaiLineState& state = m_lineStates[i];
-        if (i > m_lastChangedLine && state.valid && state.lineBytes == bytes && state.closersBefore == closers)
+        if (i > m_lastChangedLine && state.valid && state.lineBytes == bytes && state.closersBefore() == closers)
             break;
         const QByteArray before = closers;
 
@@ -257,18 +300,18 @@ void SimaiSyntaxStyler::restyle()
         // before it; the kept states past it move with the bytes after it, and
         // where the new state meets one of them the rest is styled already.
         const int delta = edit.inserted - edit.deleted;
-        const bool incremental = edit.line == i && state.valid && state.closersBefore == closers
+        const bool incremental = edit.line == i && state.valid && state.closersBefore() == closers
             && bytes.size() == state.lineBytes.size() + delta && edit.offset <= state.lineBytes.size();
         const int used = incremental ? restyleCheckpoint(state, bytes, edit.offset) : -1;
         int from = 0;
         bool inComment = false;
         QList<TokenizerCheckpoint> checkpoints;
-        const QList<TokenizerCheckpoint> old = incremental ? state.checkpoints : QList<TokenizerCheckpoint> {};
+        const QList<TokenizerCheckpoint> old = incremental ? state.checkpoints() : QList<TokenizerCheckpoint> {};
         if (used >= 0) {
-            from = state.checkpoints.at(used).offset;
-            inComment = state.checkpoints.at(used).inComment;
-            closers = state.checkpoints.at(used).closers;
-            checkpoints = state.checkpoints.first(used + 1);
+            from = old.at(used).offset;
+            inComment = old.at(used).inComment;
+            closers = old.at(used).closers;
+            checkpoints = old.first(used + 1);
         }
         const int unchangedFrom = edit.offset + edit.deleted;
         qsizetype next = used + 1;
@@ -291,15 +334,15 @@ void SimaiSyntaxStyler::restyle()
             for (qsizetype k = next; k < old.size(); ++k)
                 checkpoints.append(
                     TokenizerCheckpoint { old.at(k).offset + delta, old.at(k).inComment, old.at(k).closers });
-            closers = state.closersAfter;
+            closers = state.closersAfter();
         }
 
         while (lineText.endsWith(u'\n') || lineText.endsWith(u'\r'))
             lineText.chop(1);
         const editor_assist::BookmarkComment comment = editor_assist::parseBookmarkComment(lineText);
         const QString title = comment.found && !comment.notBookmark ? comment.title : QString();
-        const bool sameTitle = state.valid && state.bookmarkTitle.isNull() == title.isNull()
-            && (title.isNull() || state.bookmarkTitle == title);
+        const bool sameTitle = state.valid && state.bookmarkTitle().isNull() == title.isNull()
+            && (title.isNull() || state.bookmarkTitle() == title);
         if (!sameTitle) {
             send(SCI_MARKERDELETE, quintptr(i), bookmarkMarker);
             m_bookmarkTitles.remove(i);
@@ -308,7 +351,7 @@ void SimaiSyntaxStyler::restyle()
                 m_bookmarkTitles.insert(i, title);
             }
         }
-        state = SimaiLineState { bytes, closers, title, true, before, std::move(checkpoints) };
+        state = SimaiLineState(bytes, closers, title, before, std::move(checkpoints));
         send(SCI_STARTSTYLING, quintptr(m_adapter->toBytePosition(start) + from), 0);
         send(SCI_SETSTYLINGEX, quintptr(stop - from), qintptr(styles.constData() + from));
         ++m_restyledLineTotal;
@@ -354,6 +397,9 @@ void SimaiSyntaxStyler::linesChanged(int line, int added)
     if (line >= m_lineStates.size())
         return;
     if (added > 0) {
+        // A paste of as many lines as there are gets exactly its room, not twice.
+        if (m_lineStates.size() + added > m_lineStates.capacity() && added >= m_lineStates.size())
+            m_lineStates.reserve(m_lineStates.size() + added);
         m_lineStates.insert(line + 1, added, SimaiLineState {});
     } else if (added < 0) {
         const int count = std::min(int(-added), int(m_lineStates.size()) - line - 1);

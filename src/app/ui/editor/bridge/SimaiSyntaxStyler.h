@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QMap>
+#include <QSharedData>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -64,13 +65,29 @@ private:
         bool inComment = false;
         QByteArray closers;
     };
+    // What a line was styled from. Most lines open no bracket across their
+    // ends, hold no bookmark and are too short for kept states: those parts
+    // live in a block of their own, made only for the lines that have them.
     struct SimaiLineState {
+        struct Rare : QSharedData {
+            QByteArray closersBefore;
+            QByteArray closersAfter;
+            QString bookmarkTitle;
+            QList<TokenizerCheckpoint> checkpoints;
+        };
+
+        SimaiLineState() = default;
+        SimaiLineState(const QByteArray& bytes, const QByteArray& closersAfter, const QString& bookmarkTitle,
+            const QByteArray& closersBefore, QList<TokenizerCheckpoint> checkpoints);
+
+        const QByteArray& closersBefore() const;
+        const QByteArray& closersAfter() const;
+        const QString& bookmarkTitle() const; // null for a line without a bookmark
+        const QList<TokenizerCheckpoint>& checkpoints() const;
+
         QByteArray lineBytes;
-        QByteArray closersAfter;
-        QString bookmarkTitle;
+        QExplicitlySharedDataPointer<const Rare> rare;
         bool valid = false;
-        QByteArray closersBefore;
-        QList<TokenizerCheckpoint> checkpoints;
     };
 
     // Styles bytes from `from` (whose state is `inComment`, `closers`) into
