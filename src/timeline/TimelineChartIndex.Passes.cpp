@@ -111,6 +111,9 @@ void TimelineChartIndex::buildBeatSegments()
             }
         }
     }
+    // Grown by doubling on the first pass; later passes of a like chart fit.
+    if (m_groupHeads.capacity() - m_groupHeads.size() > m_groupHeads.size() / 8)
+        m_groupHeads.squeeze();
 }
 
 TimelineCellRange TimelineChartIndex::singleCellRange(int cell) const
@@ -250,6 +253,13 @@ void TimelineChartIndex::buildRenderState()
     state.lines.reserve(m_lines.size());
     state.lineReachSeconds.reserve(m_lines.size());
     state.lineHoldReachSeconds.reserve(m_lines.size());
+    qsizetype bars = 0;
+    for (const Line& line : std::as_const(m_lines))
+        bars += line.renderLine.bars.size();
+    for (QList<double>* list : { &state.measureSeconds, &state.measureBeatSeconds })
+        list->reserve(bars);
+    for (QList<int>* list : { &state.measureNumerators, &state.measureDenominators })
+        list->reserve(bars);
 
     int endLine = -1;
     for (qsizetype k = 0; k < m_lines.size(); ++k) {
