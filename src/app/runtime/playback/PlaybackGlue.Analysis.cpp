@@ -6,7 +6,6 @@
 #include "app/services/ApplicationServices.h"
 #include "common/Logging.h"
 #include "common/MemoryStageLog.h"
-#include "core/chart/analysis/FindingsMerge.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -95,11 +94,8 @@ void PlaybackCoordinator::applyAnalysisResult()
     const RuntimeContext::AnalysisStamp stamp { snapshot.noteSignature, snapshot.difficultyId, request.requestId,
         true };
     m_context.appliedAnalysisStamp = stamp;
+    // The static findings are made from the pairs when the markers are merged.
     validation.staticReferences = snapshot.staticReferences;
-    validation.staticFindings.clear();
-    validation.staticFindings.reserve(snapshot.staticReferences.size());
-    for (const muri::MuriStaticReferencePair& pair : snapshot.staticReferences)
-        validation.staticFindings.append(muri::staticPairMarker(pair));
     m_context.appliedAnalysisStampCopy = stamp;
     validation.analysisFlushPending = true;
 

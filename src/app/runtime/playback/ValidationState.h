@@ -70,7 +70,6 @@ struct ValidationState {
     PlayabilityFindings result;
     QByteArray resultSignature; // note-list signature the result was computed for
     QByteArray currentNoteListSignature;
-    QList<ValidationMarker> staticFindings;
     // The playability analysis result and the static reference pairs of the
     // last applied analysis, raw as the analysis service published them.
     muri::MuriAnalysisResult muriAnalysisResult;

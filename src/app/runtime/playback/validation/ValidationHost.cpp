@@ -117,7 +117,6 @@ void ValidationHost::clearValidationReports()
     m_state->reportCache.clear();
     m_state->muriAnalysisResult = {};
     m_state->staticReferences.clear();
-    m_state->staticFindings.clear();
     m_state->result = {};
     m_state->resultSignature.clear();
     notifyValidationChanged();

@@ -285,7 +285,6 @@ TEST_F(AnalysisApplyTest, StaticFindingsReachTheValidationHostsMarkers)
     ASSERT_NO_FATAL_FAILURE(open(patterns, kCleanChart, 4));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state().staticReferences.isEmpty(); }, 5000));
     EXPECT_EQ(state().resultSignature, runtime().timeline.contentHash);
-    EXPECT_EQ(state().staticFindings.size(), state().staticReferences.size());
 
     const ValidationMarkerSet set = validation->currentMarkerSet();
     ASSERT_FALSE(set.markers.isEmpty());
