@@ -7,6 +7,7 @@
 #include "chart_memory/MemoryShapes.h"
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/FindingTexts.h"
 #include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/analysis/internal/SidePasses.h"
 #include "core/chart/parser/SimaiParser.h"
@@ -88,10 +89,10 @@ QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStatic
     for (const auto& m : r.markers) {
         out << u"marker "_s + QString::number(m.kind) + u' ' + QString::number(m.severity) + u' ' + number(m.time)
                 + u' ' + number(m.anchorTime) + u' ' + QString::number(m.line) + u':' + QString::number(m.column)
-                + u' ' + m.noteKey + u' ' + m.category + u' ' + QString::number(m.textCode) + u" | "_s + m.message
-                + u" | "_s + m.text.subject + u'|' + m.text.other + u'|' + m.text.gap + u'|' + m.text.tolerance + u'|'
-                + m.text.delta + u'|' + m.text.handCount + u'|' + m.text.noteList + u'|'
-                + QString::number(m.text.likelihood);
+                + u' ' + m.noteKey + u' ' + muri::categoryLabel(m.kind, 1) + u' ' + QString::number(m.textCode)
+                + u" | "_s + muri::markerMessage(m) + u" | "_s + m.text.subject() + u'|' + m.text.other() + u'|'
+                + m.text.gap() + u'|' + m.text.tolerance() + u'|' + m.text.delta() + u'|' + m.text.handCount() + u'|'
+                + m.text.noteList() + u'|' + QString::number(m.text.likelihood);
     }
     for (const auto& a : r.actionRows) {
         out << u"action "_s + QString::number(a.shape) + u' ' + QString::number(a.uncertain) + u' ' + number(a.start)

@@ -349,9 +349,9 @@ TEST(TimelineStateBridgeTest, MarkerTooltipsJoinPerNoteAndUnchangedListsRaiseNot
 {
     TimelineQuickStateBridge bridge;
     ValidationMarker first = finding(3, 1.0, 4, 2);
-    first.message = QStringLiteral("Two notes meet.");
+    first.text.setMessage(QStringLiteral("Two notes meet."));
     ValidationMarker second = finding(0, 1.0, 4, 2, 1);
-    second.message = QStringLiteral("   ");
+    second.text.setMessage(QStringLiteral("   "));
     const QList<ValidationMarker> markers { first, second, finding(4, 2.0, 9, 1) };
 
     Raised raised = observe(bridge, [&] { bridge.setValidationMarkers(markers); });

@@ -40,7 +40,6 @@ bool judgedSlide(const TimelineNoteMarker& note)
 struct SlideFinding {
     MuriFindingText text;
     MuriFindingTextCode code {};
-    QString message;
     MuriSourceKey anchor;
 };
 
@@ -204,7 +203,6 @@ void makeSlideOutcomes(AnalysisWork& w)
                 SlideFinding& made = *outcome.finding;
                 std::tie(made.text, made.code) = formatSlideFindingText(note, timing, noteLabels, headStarNoteKeys);
                 made.anchor = slideFindingAnchor(note, timing, noteRefs, headStarNoteKeys);
-                made.message = localizeFindingText(made.code, made.text, English);
             }
         }
     });
@@ -373,7 +371,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         const QString& key = keys.at(outcome.note);
         if (outcome.finding) {
             const SlideFinding& made = *outcome.finding;
-            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, made.message, made.anchor, made.code,
+            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, made.anchor, made.code,
                 outcome.time, made.text);
             appendSlideActionRow(findings, note, outcome.time);
         }

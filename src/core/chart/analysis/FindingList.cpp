@@ -18,21 +18,20 @@ namespace vorlane::muri {
 
 namespace {
 
+// The marker's sentence is made from its code and text when asked, so none is stored.
 runtime::ValidationMarker makeMarker(MuriIssueKind kind, MuriSeverity severity, const QString& noteKey,
-    const QString& message, const MuriSourceKey& anchor, MuriFindingTextCode code, double time,
-    const MuriFindingText& text, qint32 line, qint32 column)
+    const MuriSourceKey& anchor, MuriFindingTextCode code, double time, const MuriFindingText& text, qint32 line,
+    qint32 column)
 {
     runtime::ValidationMarker marker;
-    marker.kind = kind;
-    marker.severity = severity;
+    marker.kind = qint8(kind);
+    marker.severity = qint8(severity);
     marker.time = time;
     marker.anchorTime = anchor.valid ? anchor.time : time;
     marker.line = anchor.valid ? anchor.line : line;
     marker.column = anchor.valid ? anchor.column : column;
     marker.noteKey = noteKey;
-    marker.category = categoryLabel(kind, 1);
-    marker.message = message;
-    marker.textCode = code;
+    marker.textCode = qint8(code);
     marker.text = text;
     return marker;
 }
@@ -40,19 +39,19 @@ runtime::ValidationMarker makeMarker(MuriIssueKind kind, MuriSeverity severity, 
 } // namespace
 
 void appendSlideFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSeverity severity,
-    const TimelineNoteMarker& note, const QString& noteKey, const QString& message, const MuriSourceKey& anchor,
-    MuriFindingTextCode code, double time, const MuriFindingText& text)
+    const TimelineNoteMarker& note, const QString& noteKey, const MuriSourceKey& anchor, MuriFindingTextCode code,
+    double time, const MuriFindingText& text)
 {
     list.markers.append(
-        makeMarker(kind, severity, noteKey, message, anchor, code, time, text, note.sourceLine, note.sourceColumn));
+        makeMarker(kind, severity, noteKey, anchor, code, time, text, note.sourceLine, note.sourceColumn));
 }
 
 void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSeverity severity,
-    const MuriJudgeAction& action, const QString& message, const MuriSourceKey& anchor, MuriFindingTextCode code,
-    const MuriFindingText& text, double time)
+    const MuriJudgeAction& action, const MuriSourceKey& anchor, MuriFindingTextCode code, const MuriFindingText& text,
+    double time)
 {
-    list.markers.append(makeMarker(
-        kind, severity, action.key, message, anchor, code, time, text, action.sourceLine, action.sourceColumn));
+    list.markers.append(
+        makeMarker(kind, severity, action.key, anchor, code, time, text, action.sourceLine, action.sourceColumn));
 }
 
 void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, const MuriJudgeOutcome& outcome,

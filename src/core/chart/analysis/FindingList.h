@@ -18,12 +18,13 @@ struct MuriFindingList {
     QList<MuriActionRow> actionRows;
 };
 
+// A finding's marker keeps its code and text; its sentence is made from them.
 void appendSlideFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSeverity severity,
-    const TimelineNoteMarker& note, const QString& noteKey, const QString& message, const MuriSourceKey& anchor,
-    MuriFindingTextCode code, double time, const MuriFindingText& text);
+    const TimelineNoteMarker& note, const QString& noteKey, const MuriSourceKey& anchor, MuriFindingTextCode code,
+    double time, const MuriFindingText& text);
 void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSeverity severity,
-    const MuriJudgeAction& action, const QString& message, const MuriSourceKey& anchor, MuriFindingTextCode code,
-    const MuriFindingText& text, double time);
+    const MuriJudgeAction& action, const MuriSourceKey& anchor, MuriFindingTextCode code, const MuriFindingText& text,
+    double time);
 // A row for an action judged outside its window at an area.
 void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, const MuriJudgeOutcome& outcome,
     int uncertain);

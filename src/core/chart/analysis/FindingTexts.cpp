@@ -19,6 +19,58 @@ namespace vorlane::muri {
 
 namespace {
 
+qsizetype storedPieceLength(const QString& pieces, qsizetype at)
+{
+    return (qsizetype(pieces.at(at).unicode()) << 16) | qsizetype(pieces.at(at + 1).unicode());
+}
+
+} // namespace
+
+QStringView MuriFindingText::piece(Piece piece) const
+{
+    if (piece >= PieceCount || !(m_present & (1u << piece)))
+        return {};
+    qsizetype at = 0;
+    for (int p = 0; p < piece; ++p) {
+        if (m_present & (1u << p))
+            at += 2 + storedPieceLength(m_pieces, at);
+    }
+    return QStringView(m_pieces).mid(at + 2, storedPieceLength(m_pieces, at));
+}
+
+void MuriFindingText::setPiece(Piece piece, QStringView value)
+{
+    if (piece >= PieceCount)
+        return;
+    // Two characters hold a length below 2^32.
+    value = value.left(qsizetype(0xffffffffu));
+    std::array<QStringView, PieceCount> pieces;
+    qsizetype size = 0;
+    for (int p = 0; p < PieceCount; ++p) {
+        pieces[std::size_t(p)] = p == piece ? value : this->piece(Piece(p));
+        if (!pieces[std::size_t(p)].isEmpty())
+            size += 2 + pieces[std::size_t(p)].size();
+    }
+    // Built aside: `value` may view the current pieces.
+    QString joined;
+    joined.reserve(size);
+    quint8 present = 0;
+    for (int p = 0; p < PieceCount; ++p) {
+        const QStringView text = pieces[std::size_t(p)];
+        if (text.isEmpty())
+            continue;
+        present |= quint8(1u << p);
+        const quint32 length = quint32(text.size());
+        joined.append(QChar(char16_t(length >> 16)));
+        joined.append(QChar(char16_t(length & 0xffffu)));
+        joined.append(text);
+    }
+    m_pieces = size > 0 ? std::move(joined) : QString();
+    m_present = present;
+}
+
+namespace {
+
 int normalizedLanguage(int language)
 {
     return language == 1 || language == 2 ? language : 0;
@@ -130,7 +182,7 @@ const QString& protectedPrefix()
     return prefix;
 }
 
-bool isBlank(const QString& text)
+bool isBlank(QStringView text)
 {
     return text.trimmed().isEmpty();
 }
@@ -194,45 +246,48 @@ FindingLanguage findingLanguageFor(const QString& uiLanguage)
     return English;
 }
 
-QString localizeNoteLabel(const QString& label, int language)
+QString localizeNoteLabel(QStringView label, int language)
 {
-    const QString trimmed = label.trimmed();
+    const QStringView trimmed = label.trimmed();
     const int lang = normalizedLanguage(language);
     if (trimmed.isEmpty() || lang == 0)
-        return trimmed;
+        return trimmed.toString();
     const QString& prefix = protectedPrefix();
     if (trimmed.startsWith(prefix, Qt::CaseInsensitive)) {
         const QString word = lang == 1 ? u"保护"_s : u"保護"_s;
         return u"%1 %2"_s.arg(word, trimmed.mid(prefix.size()).trimmed());
     }
-    return trimmed;
+    return trimmed.toString();
 }
 
-QString localizeNoteLabelList(const QString& labels, int language)
+QString localizeNoteLabelList(QStringView labels, int language)
 {
-    const QString trimmed = labels.trimmed();
+    const QStringView trimmed = labels.trimmed();
     if (trimmed.isEmpty() || normalizedLanguage(language) == 0)
-        return trimmed;
-    QStringList parts = trimmed.split(u", "_s, Qt::SkipEmptyParts);
-    for (QString& part : parts)
-        part = localizeNoteLabel(part, language);
+        return trimmed.toString();
+    QStringList parts;
+    for (const QStringView part : trimmed.split(u", "_s, Qt::SkipEmptyParts))
+        parts.append(localizeNoteLabel(part, language));
     return parts.join(u", "_s);
 }
 
 QString localizeFindingText(int code, const MuriFindingText& text, int language)
 {
     const int lang = normalizedLanguage(language);
-    const auto subject = [&] { return localizeNoteLabel(text.subject, lang); };
-    const auto other = [&] { return localizeNoteLabel(text.other, lang); };
+    const QStringView gap = text.piece(MuriFindingText::Gap);
+    const QStringView tolerance = text.piece(MuriFindingText::Tolerance);
+    const QStringView noteList = text.piece(MuriFindingText::NoteList);
+    const auto subject = [&] { return localizeNoteLabel(text.piece(MuriFindingText::Subject), lang); };
+    const auto other = [&] { return localizeNoteLabel(text.piece(MuriFindingText::Other), lang); };
     if (code == NoText)
         return {};
-    if (code == ResolvedOutsideCriticalWindow && isBlank(text.gap))
+    if (code == ResolvedOutsideCriticalWindow && isBlank(gap))
         return sentence(windowOnlySentence, lang).arg(subject());
-    if (code == ResolvedOutsideCriticalWindow && !isBlank(text.tolerance))
-        return sentence(resolvedEarlyToleranceSentence, lang).arg(subject(), text.gap, text.tolerance);
-    if (code == EarlyJudgedBy && !isBlank(text.tolerance))
-        return sentence(earlyByToleranceSentence, lang).arg(subject(), other(), text.gap, text.tolerance);
-    if (code == StaticReference && isBlank(text.delta))
+    if (code == ResolvedOutsideCriticalWindow && !isBlank(tolerance))
+        return sentence(resolvedEarlyToleranceSentence, lang).arg(subject(), gap, tolerance);
+    if (code == EarlyJudgedBy && !isBlank(tolerance))
+        return sentence(earlyByToleranceSentence, lang).arg(subject(), other(), gap, tolerance);
+    if (code == StaticReference && isBlank(text.piece(MuriFindingText::Delta)))
         return sentence(referenceOnlySentence, lang).arg(subject());
 
     const PhraseRow* row = nullptr;
@@ -260,27 +315,33 @@ QString localizeFindingText(int code, const MuriFindingText& text, int language)
     case 1:
     case 2:
     case 7:
-        return pattern.arg(subject(), text.gap);
+        return pattern.arg(subject(), gap);
     case 3:
     case 4:
     case 5:
     case 6:
-        return pattern.arg(subject(), other(), text.gap);
+        return pattern.arg(subject(), other(), gap);
     case 9:
         return pattern.arg(subject(), other());
     case 18:
-        return pattern.arg(subject(), text.delta);
+        return pattern.arg(subject(), text.piece(MuriFindingText::Delta));
     case 19:
-        return pattern.arg(text.handCount, localizeNoteLabelList(text.noteList, lang));
+        return pattern.arg(text.piece(MuriFindingText::HandCount), localizeNoteLabelList(noteList, lang));
     default: // 8 and 10 to 17
-        return pattern.arg(text.noteList.isEmpty() ? subject() : localizeNoteLabelList(text.noteList, lang));
+        return pattern.arg(noteList.isEmpty() ? subject() : localizeNoteLabelList(noteList, lang));
     }
 }
 
 QString markerFindingText(const runtime::ValidationMarker& marker, int language)
 {
     const QString sentenceText = localizeFindingText(marker.textCode, marker.text, language);
-    return sentenceText.isEmpty() ? marker.message : sentenceText;
+    return sentenceText.isEmpty() ? marker.text.message() : sentenceText;
+}
+
+QString markerMessage(const runtime::ValidationMarker& marker)
+{
+    const QStringView stored = marker.text.piece(MuriFindingText::Message);
+    return stored.isEmpty() ? localizeFindingText(marker.textCode, marker.text, English) : stored.toString();
 }
 
 } // namespace vorlane::muri

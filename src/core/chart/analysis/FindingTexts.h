@@ -20,15 +20,18 @@ QString categoryLabel(int kind, int chinese);
 FindingLanguage findingLanguageFor(const QString& uiLanguage);
 
 // Translates a leading "protected " of a note label; the rest stays.
-QString localizeNoteLabel(const QString& label, int language);
+QString localizeNoteLabel(QStringView label, int language);
 // The same for every part of a ", "-joined label list; empty parts are dropped.
-QString localizeNoteLabelList(const QString& labels, int language);
+QString localizeNoteLabelList(QStringView labels, int language);
 
 // The sentence of a text code with its pieces in a language; empty for code 0
 // and codes without a sentence.
 QString localizeFindingText(int code, const MuriFindingText& text, int language);
 
-// The marker's sentence in a language, or its stored message when it has none.
+// The marker's sentence in a language, or its stored message (text.message())
+// when it has none.
 QString markerFindingText(const runtime::ValidationMarker& marker, int language);
+// The marker's stored message, or its English sentence when it stores none.
+QString markerMessage(const runtime::ValidationMarker& marker);
 
 } // namespace vorlane::muri

@@ -40,12 +40,12 @@ QList<MuriFindingRef> mergeFindingRefs(const MuriAnalysisResult& result, const Q
         const MuriStaticReferencePair& pair = pairs.at(i);
         const MuriStaticReferenceNote empty;
         const MuriStaticReferenceNote& a = pair.noteA ? *pair.noteA : empty;
-        offer({ true, qint32(i), pair.kind, pair.likelihood, a.time, a.sourceLine, a.sourceColumn });
+        offer({ a.time, qint32(i), a.sourceLine, a.sourceColumn, true, qint8(pair.kind), qint8(pair.likelihood) });
     }
     for (qsizetype i = 0; i < result.markers.size(); ++i) {
         task::pollCancellation();
         const runtime::ValidationMarker& marker = result.markers.at(i);
-        offer({ false, qint32(i), marker.kind, marker.severity, marker.anchorTime, marker.line, marker.column });
+        offer({ marker.anchorTime, qint32(i), marker.line, marker.column, false, marker.kind, marker.severity });
     }
     return refs;
 }
@@ -80,8 +80,7 @@ MuriFinding findingFromMarker(const runtime::ValidationMarker& marker)
     finding.column = marker.column;
     finding.textCode = marker.textCode;
     finding.text = marker.text;
-    finding.message
-        = marker.message.isEmpty() ? localizeFindingText(marker.textCode, marker.text, English) : marker.message;
+    finding.message = markerMessage(marker);
     return finding;
 }
 
@@ -89,8 +88,8 @@ MuriFinding findingFromStaticPair(const MuriStaticReferencePair& pair)
 {
     MuriFinding finding;
     finding.fromStaticCheck = 1;
-    finding.kind = pair.kind;
-    finding.severity = pair.likelihood;
+    finding.kind = qint8(pair.kind);
+    finding.severity = qint8(pair.likelihood);
     if (pair.noteA) {
         finding.anchorTime = pair.noteA->time;
         finding.time = pair.noteA->time;
@@ -99,7 +98,7 @@ MuriFinding findingFromStaticPair(const MuriStaticReferencePair& pair)
     }
     const auto [text, code] = staticPairText(pair);
     finding.text = text;
-    finding.textCode = code;
+    finding.textCode = qint8(code);
     finding.message = localizeFindingText(code, text, English);
     return finding;
 }
@@ -109,18 +108,17 @@ std::pair<MuriFindingText, MuriFindingTextCode> staticPairText(const MuriStaticR
     const QString labelA = pair.noteA ? staticNoteLabel(*pair.noteA) : QString();
     const QString labelB = pair.noteB ? staticNoteLabel(*pair.noteB) : QString();
     MuriFindingText text;
-    text.subject = labelB;
-    text.other = labelA;
-    text.gap = u"%1 ms"_s.arg(std::abs(pair.gap) * 1000.0, 0, 'f', 1);
+    const bool overlap = pair.kind == Overlap;
+    text.setSubject(overlap ? labelA : labelB);
+    text.setOther(overlap ? labelB : labelA);
+    text.setGap(u"%1 ms"_s.arg(std::abs(pair.gap) * 1000.0, 0, 'f', 1));
     text.likelihood = pair.likelihood;
     MuriFindingTextCode code = NoText;
     if (pair.kind == SlideHeadTap) {
         code = pair.startMatched ? StartEarlyJudgesNote : JumpStartEarlyJudgesNote;
     } else if (pair.kind == TapOnSlide) {
         code = TrajectoryCollides;
-    } else if (pair.kind == Overlap) {
-        text.subject = labelA;
-        text.other = labelB;
+    } else if (overlap) {
         code = SamePositionOverlap;
     }
     return { text, code };
@@ -128,19 +126,19 @@ std::pair<MuriFindingText, MuriFindingTextCode> staticPairText(const MuriStaticR
 
 runtime::ValidationMarker staticPairMarker(const MuriStaticReferencePair& pair)
 {
-    const MuriFinding finding = findingFromStaticPair(pair);
     runtime::ValidationMarker marker;
-    marker.kind = finding.kind;
-    marker.severity = finding.severity;
-    marker.time = finding.time;
-    marker.anchorTime = finding.anchorTime;
-    marker.line = finding.line;
-    marker.column = finding.column;
-    marker.noteKey = pair.noteA ? pair.noteA->noteKey : QString();
-    marker.category = categoryLabel(finding.kind, 1);
-    marker.message = finding.message;
-    marker.textCode = finding.textCode;
-    marker.text = finding.text;
+    marker.kind = qint8(pair.kind);
+    marker.severity = qint8(pair.likelihood);
+    if (pair.noteA) {
+        marker.time = pair.noteA->time;
+        marker.anchorTime = pair.noteA->time;
+        marker.line = pair.noteA->sourceLine;
+        marker.column = pair.noteA->sourceColumn;
+        marker.noteKey = pair.noteA->noteKey;
+    }
+    auto [text, code] = staticPairText(pair);
+    marker.textCode = qint8(code);
+    marker.text = std::move(text);
     return marker;
 }
 

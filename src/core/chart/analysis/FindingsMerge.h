@@ -11,13 +11,13 @@ namespace vorlane::muri {
 
 // One row of the merged finding list: where it comes from and where it points.
 struct MuriFindingRef {
-    bool fromStaticCheck = false; // index into the static pairs, else into the markers
-    qint32 index = 0;
-    qint32 kind = 0;
-    qint32 severity = 0; // the marker's severity, or the pair's likelihood
     double time = 0.0;
+    qint32 index = 0;
     qint32 line = 1;
     qint32 column = 1;
+    bool fromStaticCheck = false; // index into the static pairs, else into the markers
+    qint8 kind = 0;
+    qint8 severity = 0; // the marker's severity, or the pair's likelihood
 
     friend bool operator==(const MuriFindingRef&, const MuriFindingRef&) = default;
 };

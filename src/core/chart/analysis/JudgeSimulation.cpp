@@ -326,8 +326,7 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
             const MuriFindingTextCode code = slideHead ? (partner ? StartEarlyJudgesNote : JumpStartEarlyJudgesNote)
                                                        : TrajectoryCollides;
             appendActionFindingMarker(findings, slideHead ? SlideHeadTap : TapOnSlide, MuriSeverity(likelihood),
-                action, localizeFindingText(code, text, English), actionSourceKey(action), code, text,
-                outcome.judgeTime);
+                action, actionSourceKey(action), code, text, outcome.judgeTime);
             state.reportedActionKeys.insert(action.key);
             if (likelihood == 1)
                 state.uncertainActionKeys.insert(action.key, 1);
@@ -345,19 +344,19 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
             && state.staticOverlapPairs.contains({ action.key, source.noteKey }))
             continue;
         MuriFindingText text;
-        text.subject = resolveLabel(state.noteLabels, action.key, action.kind());
+        const QString subject = resolveLabel(state.noteLabels, action.key, action.kind());
+        text.setSubject(subject);
         MuriFindingTextCode code = OverlapAtSamePosition;
         if (!source.noteKey.isEmpty()) {
             const QString other = resolveNoteLabel(state.noteLabels, state.headStarNoteKeys, source.noteKey, source.kind);
-            if (!other.isEmpty() && other != text.subject) {
-                text.other = other;
+            if (!other.isEmpty() && other != subject) {
+                text.setOther(other);
                 code = SamePositionOverlap;
             }
         }
         const MuriSourceKey anchor = earlierSourceKey(
             actionSourceKey(action), triggerSourceKey(source, state.noteRefs, state.headStarNoteKeys));
-        appendActionFindingMarker(findings, Overlap, Muri, action, localizeFindingText(code, text, English), anchor,
-            code, text, outcome.judgeTime);
+        appendActionFindingMarker(findings, Overlap, Muri, action, anchor, code, text, outcome.judgeTime);
         state.reportedActionKeys.insert(action.key);
     }
 }
@@ -434,8 +433,10 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
             state.staticOverlapPairs.insert({ pair.noteA->noteKey, pair.noteB->noteKey });
     }
 
-    internal::FreedAsideOnUnwind<MuriFindingList> reported;
-    reportJudgedActions(state, *reported);
+    // The report writes behind what the list holds; the multi-touch markers
+    // are written behind it and turned to the front below.
+    const qsizetype reportedFrom = findings.markers.size();
+    reportJudgedActions(state, findings);
     // The rows below read only the outcomes of what the replay and the report
     // built: the rest goes before the multi-touch pass is waited for.
     const std::vector<MuriJudgeOutcome> outcomes = state.replay->takeOutcomes();
@@ -448,12 +449,14 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     state.slideStartPartners = {};
 
     side.wait(touchPass);
-    // The multi-touch markers are written only now, straight into one list
-    // of the joint size.
-    findings.markers.reserve(findings.markers.size() + touchFindings->size() + reported->markers.size());
+    // The multi-touch markers are written only now, into the one list grown
+    // to the joint size, and come before the reported ones: turned in place,
+    // no marker is held twice.
+    const qsizetype touchFrom = findings.markers.size();
+    findings.markers.reserve(touchFrom + touchFindings->size());
     touchFindings->appendMarkersTo(findings.markers);
-    findings.markers.append(std::move(reported->markers));
-    reported->markers = {};
+    std::rotate(findings.markers.begin() + reportedFrom, findings.markers.begin() + touchFrom,
+        findings.markers.end());
 
     // Only actions judged outside their window at an area give a row; a key
     // that only a multi-touch finding named gives none.

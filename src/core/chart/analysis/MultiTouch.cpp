@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -329,52 +328,13 @@ private:
     qint32 count_ = 0;
 };
 
-// The English sentence of a multi-touch finding split around its note list,
-// so that each finding only joins three pieces; `split` is false when the
-// sentence does not hold the list exactly once.
-struct SentenceFrame {
-    QString before;
-    QString after;
-    bool split = false;
-};
-
-SentenceFrame multiTouchSentenceFrame(int likelihood)
-{
-    const QChar stand = QChar(0xfffe);
-    MuriFindingText text;
-    text.noteList = QString(stand);
-    text.likelihood = likelihood;
-    const QString sentence = localizeFindingText(MultiTouchFormed, text, English);
-    SentenceFrame frame;
-    const qsizetype at = sentence.indexOf(stand);
-    if (at < 0 || sentence.indexOf(stand, at + 1) >= 0)
-        return frame;
-    frame.before = sentence.left(at);
-    frame.after = sentence.mid(at + 1);
-    frame.split = true;
-    return frame;
-}
-
-// The pieces one after another, in one allocation.
-QString joinedPieces(std::initializer_list<QStringView> pieces)
-{
-    qsizetype length = 0;
-    for (QStringView piece : pieces)
-        length += piece.size();
-    QString text(length, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (QStringView piece : pieces)
-        out = std::copy(piece.cbegin(), piece.cend(), out);
-    return text;
-}
-
 // The labels of a finding's entries (target, label number) joined with ", "
-// (as QStringList::join does), in one allocation of `length` characters.
-QString joinedLabels(const std::vector<QString>& labels, std::span<const qint32> entries, qsizetype length)
+// (as QStringList::join does) into `text`, `length` characters; the buffer is
+// reused from finding to finding.
+void joinLabelsInto(QString& text, const std::vector<QString>& labels, std::span<const qint32> entries,
+    qsizetype length)
 {
-    if (entries.empty())
-        return {};
-    QString text(length, Qt::Uninitialized);
+    text.resize(entries.empty() ? 0 : length);
     QChar* out = text.data();
     for (std::size_t k = 0; k < entries.size(); k += 2) {
         if (k > 0) {
@@ -384,7 +344,6 @@ QString joinedLabels(const std::vector<QString>& labels, std::span<const qint32>
         const QString& label = labels[std::size_t(entries[k + 1])];
         out = std::copy(label.cbegin(), label.cend(), out);
     }
-    return text;
 }
 
 } // namespace
@@ -588,8 +547,7 @@ void MuriMultiTouchFindings::appendMarkersTo(QList<runtime::ValidationMarker>& m
     if (!data || data->pending.empty())
         return;
     const QList<MuriNoteTarget>& targets = data->targets;
-    const QString category = categoryLabel(MultiTouch, 1);
-    const SentenceFrame frames[2] = { multiTouchSentenceFrame(0), multiTouchSentenceFrame(1) };
+    QString joined;
     const qsizetype firstSlot = markers.size();
     // Exact-sized unless the caller reserved more: resizing alone would round
     // the list up to a power of two.
@@ -614,19 +572,17 @@ void MuriMultiTouchFindings::appendMarkersTo(QList<runtime::ValidationMarker>& m
         }
         const MuriNoteTarget& a = targets.at(anchor);
         marker.kind = MultiTouch;
-        marker.severity = finding.severity;
+        marker.severity = qint8(finding.severity);
         marker.time = tickToSeconds(finding.tick);
         marker.anchorTime = a.start;
         marker.line = a.line;
         marker.column = a.column;
         marker.noteKey = a.key;
-        marker.category = category;
         marker.textCode = MultiTouchFormed;
-        marker.text.noteList = joinedLabels(data->labels, entries, length);
+        // The sentence is made from the list when asked.
+        joinLabelsInto(joined, data->labels, entries, length);
+        marker.text.setNoteList(joined);
         marker.text.likelihood = finding.severity;
-        const SentenceFrame& frame = frames[finding.severity == Warning ? 1 : 0];
-        marker.message = frame.split ? joinedPieces({ frame.before, QStringView(marker.text.noteList).trimmed(), frame.after })
-                                     : localizeFindingText(MultiTouchFormed, marker.text, English);
     }
 }
 

@@ -295,9 +295,9 @@ QString resolveNoteLabel(const MuriNoteLabels& noteLabels, const MuriHeadStarKey
 MuriFindingText makeGapFindingText(int likelihood, const QString& subject, const QString& other, double gapMs)
 {
     MuriFindingText text;
-    text.subject = subject;
-    text.other = other;
-    text.gap = u"%1 ms"_s.arg(gapMs, 0, 'f', 1);
+    text.setSubject(subject);
+    text.setOther(other);
+    text.setGap(u"%1 ms"_s.arg(gapMs, 0, 'f', 1));
     text.likelihood = likelihood;
     return text;
 }

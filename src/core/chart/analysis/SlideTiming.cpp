@@ -492,13 +492,13 @@ std::pair<MuriFindingText, MuriFindingTextCode> formatSlideFindingText(const Tim
     }
     const double tolerance = slideTailJudgeWindow(std::max(f, 0.0));
     MuriFindingText text;
-    text.subject = noteLabel(note, false);
-    text.gap = u"%1 ms"_s.arg(gap * 1000.0, 0, 'f', 1);
-    text.tolerance = u"%1 ms"_s.arg(tolerance * 1000.0, 0, 'f', 1);
+    text.setSubject(noteLabel(note, false));
+    text.setGap(u"%1 ms"_s.arg(gap * 1000.0, 0, 'f', 1));
+    text.setTolerance(u"%1 ms"_s.arg(tolerance * 1000.0, 0, 'f', 1));
     const ForeignReport latest = latestForeignReport(timing);
     if (!latest.found)
         return { text, ResolvedOutsideCriticalWindow };
-    text.other = resolveNoteLabel(noteLabels, headStarNoteKeys, latest.sourceKey, latest.sourceLabel);
+    text.setOther(resolveNoteLabel(noteLabels, headStarNoteKeys, latest.sourceKey, latest.sourceLabel));
     return { text, EarlyJudgedBy };
 }
 

@@ -10,16 +10,18 @@ namespace vorlane::runtime {
 // One playability finding of the judge simulation, as the timeline and
 // preview marker layers show it.
 struct ValidationMarker {
-    int kind = 0; // muri::MuriIssueKind
-    int severity = 0; // muri::MuriSeverity
     double time = 0.0;
     double anchorTime = -1.0;
-    int line = 1;
-    int column = 1;
+    qint32 line = 1;
+    qint32 column = 1;
+    qint8 kind = 0; // muri::MuriIssueKind
+    qint8 severity = 0; // muri::MuriSeverity
+    qint8 textCode = 0; // muri::MuriFindingTextCode
     QString noteKey; // identity key of the note, judge action or target
-    QString category; // short category word
-    QString message; // the stored (English) sentence
-    int textCode = 0; // muri::MuriFindingTextCode
+    // The sentence's pieces; the English sentence is made from them and the
+    // code when asked (muri::markerMessage), and only a marker whose code
+    // gives none stores one (text.message()). The short category word is
+    // muri::categoryLabel of the kind.
     muri::MuriFindingText text;
 
     friend bool operator==(const ValidationMarker&, const ValidationMarker&) = default;

@@ -318,7 +318,7 @@ TEST_F(EditorSessionDocumentTest, AppliedParsesGiveTheValidationHostTheirNoteLis
 
     ValidationMarker marker;
     marker.time = 1.0;
-    marker.message = u"too fast"_s;
+    marker.text.setMessage(u"too fast"_s);
     validation->state().result = { { marker }, u"1 finding"_s };
     validation->state().resultSignature = first;
     EXPECT_EQ(validation->currentMarkerSet().markers.size(), 1);

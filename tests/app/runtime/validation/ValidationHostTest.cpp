@@ -1,6 +1,7 @@
 #include "app/runtime/playback/validation/ValidationHost.h"
 
 #include "app/ui/settings/ChartFolderPreferences.h"
+#include "core/chart/analysis/FindingTexts.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ struct ValidationRig {
         m.time = second;
         m.anchorTime = second;
         m.line = line;
-        m.message = text;
+        m.text.setMessage(text);
         return m;
     }
 
@@ -146,12 +147,12 @@ TEST(ValidationMarkers, ResultsOfAnotherNoteListAreDropped)
     rig.host->publishValidationMarkers();
     // Merge order: static findings first, then the analysis markers, each place once.
     ASSERT_EQ(rig.timelineSet.markers.size(), 3);
-    EXPECT_EQ(rig.timelineSet.markers[0].message, QStringLiteral("tap 3 and same-position tap 3 formed overlap."));
+    EXPECT_EQ(muri::markerMessage(rig.timelineSet.markers[0]), QStringLiteral("tap 3 and same-position tap 3 formed overlap."));
     EXPECT_EQ(rig.timelineSet.markers[0].noteKey, tap->noteKey);
-    EXPECT_EQ(rig.timelineSet.markers[0].category, QStringLiteral("叠键"));
+    EXPECT_EQ(rig.timelineSet.markers[0].kind, muri::Overlap);
     EXPECT_EQ(rig.timelineSet.markers[0].line, 7);
-    EXPECT_EQ(rig.timelineSet.markers[1].message, QStringLiteral("early"));
-    EXPECT_EQ(rig.timelineSet.markers[2].message, QStringLiteral("late"));
+    EXPECT_EQ(rig.timelineSet.markers[1].text.message(), QStringLiteral("early"));
+    EXPECT_EQ(rig.timelineSet.markers[2].text.message(), QStringLiteral("late"));
     EXPECT_EQ(rig.timelineSet.summary, QStringLiteral("2 findings"));
     EXPECT_EQ(rig.previewResult, rig.overlayOfResult(1));
     rig.host->publishValidationMarkers();

@@ -20,7 +20,7 @@ runtime::ValidationMarker marker(int kind, int severity, int line, int column, d
     m.column = column;
     m.time = time;
     m.anchorTime = time;
-    m.message = std::move(message);
+    m.text.setMessage(message);
     return m;
 }
 
@@ -40,7 +40,7 @@ AnalysisSnapshot fixture()
         marker(muri::MultiTouch, muri::Muri, 0, -2, 2.25),
     };
     s.analysis.markers[1].textCode = muri::OverlapAtSamePosition;
-    s.analysis.markers[1].text.subject = u"tap 3"_s;
+    s.analysis.markers[1].text.setSubject(u"tap 3"_s);
     auto note = std::make_shared<muri::MuriStaticReferenceNote>();
     note->setKind(u"tap"_s);
     note->startPosition = 3;
@@ -53,11 +53,12 @@ AnalysisSnapshot fixture()
     pair.noteA = note;
     pair.noteB = note;
     s.staticReferences = { pair };
+    // time, index, line, column, from the static check, kind, severity
     s.issueRows = {
-        { true, 0, muri::TapOnSlide, 1, 4.0, 7, 2 },
-        { false, 0, muri::Overlap, 0, 1.5, 3, 5 },
-        { false, 1, muri::Overlap, 1, 1.5, 3, 5 },
-        { false, 2, muri::MultiTouch, 0, 2.25, 0, -2 },
+        { 4.0, 0, 7, 2, true, muri::TapOnSlide, 1 },
+        { 1.5, 0, 3, 5, false, muri::Overlap, 0 },
+        { 1.5, 1, 3, 5, false, muri::Overlap, 1 },
+        { 2.25, 2, 0, -2, false, muri::MultiTouch, 0 },
     };
     return s;
 }

@@ -11,9 +11,9 @@ namespace {
 muri::MuriFindingText pieces(QString subject, QString other = {}, QString gap = {}, int likelihood = 0)
 {
     muri::MuriFindingText text;
-    text.subject = std::move(subject);
-    text.other = std::move(other);
-    text.gap = std::move(gap);
+    text.setSubject(subject);
+    text.setOther(other);
+    text.setGap(gap);
     text.likelihood = likelihood;
     return text;
 }
@@ -23,21 +23,21 @@ muri::MuriFindingText pieces(QString subject, QString other = {}, QString gap = 
 TEST(FindingTexts, SentencesByCodeAndLanguage)
 {
     muri::MuriFindingText multi = pieces(u"tap 1"_s);
-    multi.noteList = u"protected tap 1, slide 3-7"_s;
+    multi.setNoteList(u"protected tap 1, slide 3-7"_s);
     muri::MuriFindingText multiMay = multi;
     multiMay.likelihood = 1;
     muri::MuriFindingText resolved = pieces(u"slide 1-5"_s, {}, u"40.0 ms"_s);
-    resolved.tolerance = u"250.0 ms"_s;
+    resolved.setTolerance(u"250.0 ms"_s);
     muri::MuriFindingText windowOnly = pieces(u"slide 1-5"_s);
-    windowOnly.tolerance = u"250.0 ms"_s;
+    windowOnly.setTolerance(u"250.0 ms"_s);
     muri::MuriFindingText earlyBy = pieces(u"slide 1-5"_s, u"hold 5h"_s, u"40.0 ms"_s);
-    earlyBy.tolerance = u"250.0 ms"_s;
+    earlyBy.setTolerance(u"250.0 ms"_s);
     muri::MuriFindingText reference = pieces(u"tap 2"_s);
     muri::MuriFindingText referenceDelta = reference;
-    referenceDelta.delta = u"+12 ms"_s;
+    referenceDelta.setDelta(u"+12 ms"_s);
     muri::MuriFindingText hands;
-    hands.handCount = u"3"_s;
-    hands.noteList = u"tap 1, tap 2, protected tap 3x"_s;
+    hands.setHandCount(u"3"_s);
+    hands.setNoteList(u"tap 1, tap 2, protected tap 3x"_s);
     muri::MuriFindingText percent = pieces(u"tap %2"_s, u"hold %1"_s, u"%3 ms"_s);
 
     struct Case {
@@ -87,6 +87,58 @@ TEST(FindingTexts, SentencesByCodeAndLanguage)
         EXPECT_EQ(muri::localizeFindingText(c.code, c.text, c.language), c.sentence) << c.name;
 }
 
+TEST(FindingTexts, PiecesShareOneString)
+{
+    using Text = muri::MuriFindingText;
+    const auto all = [](const Text& text) {
+        return QStringList { text.subject(), text.other(), text.gap(), text.tolerance(), text.delta(),
+            text.handCount(), text.noteList() };
+    };
+    // Set in any order, replaced, cleared: each piece reads back alone.
+    Text text;
+    text.setNoteList(u"tap 1, tap 2"_s);
+    text.setSubject(u"tap 1"_s);
+    text.setGap(u"40.0 ms"_s);
+    EXPECT_EQ(all(text), (QStringList { u"tap 1"_s, {}, u"40.0 ms"_s, {}, {}, {}, u"tap 1, tap 2"_s }));
+    text.setSubject(u"protected slide 1-5 with a longer label"_s);
+    text.setGap(u"5.0 ms"_s);
+    text.setOther(u"hold 5h"_s);
+    EXPECT_EQ(all(text),
+        (QStringList { u"protected slide 1-5 with a longer label"_s, u"hold 5h"_s, u"5.0 ms"_s, {}, {}, {},
+            u"tap 1, tap 2"_s }));
+    text.setGap({});
+    text.setSubject(u""_s);
+    EXPECT_EQ(all(text), (QStringList { {}, u"hold 5h"_s, {}, {}, {}, {}, u"tap 1, tap 2"_s }));
+
+    // The same pieces compare equal whatever the order they were set in.
+    Text other;
+    other.setOther(u"hold 5h"_s);
+    other.setNoteList(u"tap 1, tap 2"_s);
+    EXPECT_EQ(text, other);
+    other.likelihood = 1;
+    EXPECT_NE(text, other);
+    text.setOther({});
+    text.setNoteList({});
+    EXPECT_EQ(text, Text {}) << "no piece left holds nothing";
+
+    // A piece taken from the text itself, characters that look like lengths,
+    // and a piece longer than one length character holds.
+    Text odd;
+    odd.setSubject(u"a"_s + QChar(0) + u"b"_s + QChar(0xffff));
+    odd.setOther(odd.piece(Text::Subject));
+    const QString longList = QString(70000, u'x') + u"!"_s;
+    odd.setNoteList(longList);
+    odd.setHandCount(u"3"_s);
+    EXPECT_EQ(odd.other(), odd.subject());
+    EXPECT_EQ(odd.subject().size(), 4);
+    EXPECT_EQ(odd.noteList(), longList);
+    EXPECT_EQ(odd.handCount(), u"3"_s);
+    EXPECT_TRUE(odd.piece(Text::PieceCount).isNull());
+    // A marker holds one string for all its texts.
+    static_assert(sizeof(Text) == 32);
+    static_assert(sizeof(vorlane::runtime::ValidationMarker) == 88);
+}
+
 TEST(FindingTexts, NoteLabelsAndCategories)
 {
     EXPECT_EQ(muri::localizeNoteLabel(u"protected tap 2"_s, 0), u"protected tap 2"_s);
@@ -112,11 +164,16 @@ TEST(FindingTexts, NoteLabelsAndCategories)
 TEST(FindingTexts, MarkerTextFallsBackToTheStoredMessage)
 {
     vorlane::runtime::ValidationMarker marker;
-    marker.message = u"stored"_s;
+    marker.text.setMessage(u"stored"_s);
     EXPECT_EQ(muri::markerFindingText(marker, 1), u"stored"_s);
     marker.textCode = muri::SamePositionOverlap;
     marker.text = pieces(u"tap 3"_s, u"touch A3"_s);
+    marker.text.setMessage(u"stored"_s);
     EXPECT_EQ(muri::markerFindingText(marker, 1), u"tap 3 与相同位置的 touch A3 构成叠键。"_s);
+    EXPECT_EQ(muri::markerMessage(marker), u"stored"_s);
+    marker.text.setMessage({});
+    EXPECT_EQ(muri::markerMessage(marker), u"tap 3 and same-position touch A3 formed overlap."_s)
+        << "a marker without a stored message reads its English sentence";
 
     QList<vorlane::runtime::ValidationMarker> markers(2);
     markers[0].line = 1;

@@ -59,7 +59,7 @@ TEST(FindingsMerge, StaticPairsFirstThenMarkersThroughTwoFilters)
     EXPECT_EQ(seen, (QStringList { u"s0"_s, u"m1"_s, u"m3"_s, u"m6"_s }));
     EXPECT_EQ(refs.at(1).time, 2.0);
     EXPECT_EQ(refs.at(1).line, 0) << "the reference keeps the marker's own line";
-    static_assert(sizeof(muri::MuriFindingRef) == 32);
+    static_assert(sizeof(muri::MuriFindingRef) == 24);
 
     const QList<muri::MuriFinding> findings = muri::buildMuriFindings(result, { overlap });
     ASSERT_EQ(findings.size(), 4);
@@ -82,7 +82,7 @@ TEST(FindingsMerge, StaticTextsAndLabels)
     trajectory.noteB = slide;
     const auto [text, code] = muri::staticPairText(trajectory);
     EXPECT_EQ(code, muri::TrajectoryCollides);
-    EXPECT_EQ(text.gap, u"12.5 ms"_s);
+    EXPECT_EQ(text.gap(), u"12.5 ms"_s);
     EXPECT_EQ(muri::localizeFindingText(code, text, 0),
         u"slide 1->5 trajectory may collide with protected tap 3x, gap 12.5 ms."_s);
     const muri::MuriFinding finding = muri::findingFromStaticPair(trajectory);

@@ -1,4 +1,5 @@
 #include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/FindingTexts.h"
 #include "core/chart/analysis/FindingsMerge.h"
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/JudgeSimulation.h"
@@ -443,7 +444,7 @@ TEST(JudgeFindings, ChartsAsTheUserSeesThem)
         const QString chart = QString::fromUtf16(c.chart);
         QStringList messages;
         for (const auto& marker : markersOf(chart, c.kind))
-            messages.append(marker.message);
+            messages.append(muri::markerMessage(marker));
         EXPECT_EQ(messages, c.messages) << chart.toStdString();
     }
 }

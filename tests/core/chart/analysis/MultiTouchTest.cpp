@@ -1,5 +1,6 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/FindingList.h"
+#include "core/chart/analysis/FindingTexts.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/MultiTouch.h"
 #include "core/chart/analysis/NoteLabels.h"
@@ -65,12 +66,12 @@ TEST(MultiTouch, FindingsOfShortCharts)
         const QList<vorlane::runtime::ValidationMarker> markers = multiTouchMarkers(chart, options);
         ASSERT_EQ(markers.size(), c.lists.size()) << chart.toStdString();
         for (qsizetype i = 0; i < markers.size(); ++i) {
-            EXPECT_EQ(markers.at(i).text.noteList, c.lists.at(i)) << chart.toStdString();
+            EXPECT_EQ(markers.at(i).text.noteList(), c.lists.at(i)) << chart.toStdString();
             EXPECT_EQ(markers.at(i).severity, c.severities.at(i)) << chart.toStdString();
             EXPECT_EQ(markers.at(i).text.likelihood, c.severities.at(i));
             EXPECT_NEAR(markers.at(i).time, c.times.at(i), 1e-9) << chart.toStdString();
             EXPECT_EQ(markers.at(i).textCode, muri::MultiTouchFormed);
-            EXPECT_EQ(markers.at(i).category, u"多押"_s);
+            EXPECT_EQ(markers.at(i).kind, muri::MultiTouch);
         }
     }
 }
@@ -81,8 +82,8 @@ TEST(MultiTouch, MarkerTextAndAnchor)
     ASSERT_EQ(markers.size(), 1);
     const vorlane::runtime::ValidationMarker& m = markers.at(0);
     // Labels in sequence order; the anchor is the note that orders first.
-    EXPECT_EQ(m.text.noteList, u"tap 5, tap 3, tap 1"_s);
-    EXPECT_EQ(m.message, u"Multi-touch formed by tap 5, tap 3, tap 1."_s);
+    EXPECT_EQ(m.text.noteList(), u"tap 5, tap 3, tap 1"_s);
+    EXPECT_EQ(muri::markerMessage(m), u"Multi-touch formed by tap 5, tap 3, tap 1."_s);
     EXPECT_EQ(m.line, 2);
     EXPECT_EQ(m.column, 1);
     EXPECT_DOUBLE_EQ(m.anchorTime, 0.0);
@@ -92,7 +93,7 @@ TEST(MultiTouch, MarkerTextAndAnchor)
     options.excludeTouchTargets = false;
     const QList<vorlane::runtime::ValidationMarker> may = multiTouchMarkers(u"(120){4}1/5/B3,E"_s, options);
     ASSERT_EQ(may.size(), 1);
-    EXPECT_EQ(may.at(0).message, u"tap 1, tap 5, touch B3 may be considered multi-touch."_s);
+    EXPECT_EQ(muri::markerMessage(may.at(0)), u"tap 1, tap 5, touch B3 may be considered multi-touch."_s);
 }
 
 TEST(MultiTouch, HandRadiusIsClamped)
@@ -118,7 +119,7 @@ TEST(MultiTouch, SameHeadSlidesAndAWarningUpgradedInPlace)
         = multiTouchMarkers(u"(120){4}1h[1:1]/3>5[4:1]*>7[4:1],E"_s);
     ASSERT_EQ(markers.size(), 1);
     EXPECT_EQ(markers.at(0).severity, muri::Muri);
-    EXPECT_EQ(markers.at(0).text.noteList, u"hold 1h, slide 3>5, slide 3>7"_s);
+    EXPECT_EQ(markers.at(0).text.noteList(), u"hold 1h, slide 3>5, slide 3>7"_s);
     EXPECT_GT(markers.at(0).time, 0.5);
     EXPECT_LT(markers.at(0).time, 1.0);
 
@@ -155,8 +156,8 @@ TEST(MultiTouch, FindingsAreWrittenOnceBehindTheListedMarkers)
     EXPECT_EQ(keys, aloneKeys);
     EXPECT_EQ(found.size(), alone.size());
     QList<vorlane::runtime::ValidationMarker> markers(2);
-    markers[0].message = u"first"_s;
-    markers[1].message = u"second"_s;
+    markers[0].text.setMessage(u"first"_s);
+    markers[1].text.setMessage(u"second"_s);
     const QList<vorlane::runtime::ValidationMarker> listed = markers;
     found.appendMarkersTo(markers);
     EXPECT_EQ(markers.first(2), listed);
@@ -273,7 +274,7 @@ TEST(MultiTouch, PathsClosingInMergeOnTheirFirstTickTogether)
         = multiTouchMarkers(u"(60){8}1h[1:1]/3-7[2:1],,,3-7[8:1],,,5,E"_s);
     QStringList lists;
     for (const vorlane::runtime::ValidationMarker& marker : markers)
-        lists.append(marker.text.noteList);
+        lists.append(marker.text.noteList());
     EXPECT_EQ(lists,
         QStringList(
             { u"hold 1h, slide 3-7, star 3"_s, u"hold 1h, slide 3-7, slide 3-7"_s, u"hold 1h, slide 3-7, tap 5"_s }));
@@ -302,7 +303,7 @@ TEST(MultiTouch, TicksBeyondTheClockAreLeftOut)
     notes.append(hold);
     const muri::MuriAnalysisResult result = muri::analyzeChart(notes, {}, nullptr, 0.2);
     ASSERT_EQ(result.markers.size(), 1);
-    EXPECT_EQ(result.markers.at(0).text.noteList, u"tap 1, tap 3, tap 5"_s);
+    EXPECT_EQ(result.markers.at(0).text.noteList(), u"tap 1, tap 3, tap 5"_s);
 }
 
 TEST(FindingList, MarkerOrderAndOverlapThinning)

@@ -220,9 +220,12 @@ TEST(SlideJudgePaths, SlidesClearedEarlyAndInTime)
     const QList<vorlane::runtime::ValidationMarker> early = slideMarkers(u"(120){4}1-5[1:1],5h[1:1],E"_s);
     ASSERT_EQ(early.size(), 1);
     EXPECT_EQ(early.at(0).textCode, muri::EarlyJudgedBy);
-    EXPECT_EQ(early.at(0).text.subject, u"slide 1-5"_s);
-    EXPECT_EQ(early.at(0).text.other, u"hold 5h"_s);
-    EXPECT_EQ(early.at(0).category, muri::categoryLabel(muri::SlideTooFast, 1));
+    EXPECT_EQ(early.at(0).text.subject(), u"slide 1-5"_s);
+    EXPECT_EQ(early.at(0).text.other(), u"hold 5h"_s);
+    EXPECT_EQ(early.at(0).kind, muri::SlideTooFast);
+    EXPECT_EQ(muri::markerMessage(early.at(0)),
+        u"slide 1-5 was early-judged by hold 5h 744.4 ms before standard timing, outside the Perfect tolerance "
+        u"(317.8 ms for this trace)."_s);
     // Anchored at the hold that cleared it.
     EXPECT_EQ(early.at(0).column, 18);
     EXPECT_DOUBLE_EQ(early.at(0).anchorTime, 0.5);
@@ -271,8 +274,10 @@ TEST(SlideJudgePaths, WifisFinishedLateByALaterNoteAreNoFinding)
         = slideMarkers(u"(120){4}1w5[1:1],4h[1:1]/5h[1:1]/6h[1:1],E"_s);
     ASSERT_EQ(early.size(), 1);
     EXPECT_EQ(early.at(0).textCode, muri::EarlyJudgedBy);
-    EXPECT_EQ(early.at(0).text.other, u"hold 4h"_s);
-    EXPECT_FALSE(early.at(0).message.contains(u" 0.0 ms before"_s)) << qPrintable(early.at(0).message);
+    EXPECT_EQ(early.at(0).text.other(), u"hold 4h"_s);
+    const QString message = muri::markerMessage(early.at(0));
+    EXPECT_TRUE(message.contains(u" ms before standard timing"_s)) << qPrintable(message);
+    EXPECT_FALSE(message.contains(u" 0.0 ms before"_s)) << qPrintable(message);
 }
 
 TEST(SlideJudgePaths, StepsAreReachedOnTheTickTheContactArrives)

@@ -4,6 +4,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "core/chart/analysis/FindingTexts.h"
 
 #include "support/TestSupport.h"
 
@@ -290,9 +291,9 @@ TEST_F(AnalysisApplyTest, StaticFindingsReachTheValidationHostsMarkers)
     ASSERT_FALSE(set.markers.isEmpty());
     QStringList categories;
     for (const ValidationMarker& marker : set.markers) {
-        categories.append(marker.category);
+        categories.append(muri::categoryLabel(marker.kind, 1));
         EXPECT_FALSE(marker.noteKey.isEmpty());
-        EXPECT_FALSE(marker.message.isEmpty());
+        EXPECT_FALSE(muri::markerMessage(marker).isEmpty());
     }
     EXPECT_TRUE(categories.contains(u"叠键"_s)) << categories.join(u' ').toStdString();
     EXPECT_EQ(services.analysis.snapshot().issueRows.size(), set.markers.size());
