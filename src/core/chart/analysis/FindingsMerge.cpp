@@ -86,20 +86,8 @@ MuriFinding findingFromMarker(const runtime::ValidationMarker& marker)
 
 MuriFinding findingFromStaticPair(const MuriStaticReferencePair& pair)
 {
-    MuriFinding finding;
+    MuriFinding finding = findingFromMarker(staticPairMarker(pair));
     finding.fromStaticCheck = 1;
-    finding.kind = qint8(pair.kind);
-    finding.severity = qint8(pair.likelihood);
-    if (pair.noteA) {
-        finding.anchorTime = pair.noteA->time;
-        finding.time = pair.noteA->time;
-        finding.line = pair.noteA->sourceLine;
-        finding.column = pair.noteA->sourceColumn;
-    }
-    const auto [text, code] = staticPairText(pair);
-    finding.text = text;
-    finding.textCode = qint8(code);
-    finding.message = localizeFindingText(code, text, English);
     return finding;
 }
 
