@@ -329,7 +329,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
             if (!judgedSlide(note))
                 continue;
             if (note.kind == u"slide"_s && !padIndexBuilt) {
-                w->padIndex = buildPadIndex(rows.timingRows);
+                w->padIndex = buildPadIndex(rows.timingRows, w->notes);
                 padIndexBuilt = true;
             }
             const QString& key = w->keys.at(i);

@@ -8,9 +8,6 @@
 
 namespace vorlane::muri {
 
-namespace {
-
-// The smallest float not below `value`.
 float floatAtOrAbove(double value)
 {
     if (std::isnan(value))
@@ -22,6 +19,8 @@ float floatAtOrAbove(double value)
     const float rounded = float(value);
     return double(rounded) < value ? std::nextafter(rounded, std::numeric_limits<float>::infinity()) : rounded;
 }
+
+namespace {
 
 double fillMax(MuriInterval* data, qsizetype lo, qsizetype hi)
 {

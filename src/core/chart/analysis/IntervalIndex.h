@@ -21,6 +21,9 @@ struct MuriInterval {
 
 using MuriIntervalIndex = QList<MuriInterval>;
 
+// The smallest float not below `value`; NaN stays NaN.
+float floatAtOrAbove(double value);
+
 // Sorts the spans by (from, payload) and fills maxTo, reading the list as an
 // implicit balanced tree (node of [lo, hi) is its middle element). The input
 // is left empty; the index holds no spare capacity.

@@ -160,46 +160,97 @@ qint32 firstIntervalEndingAtOrAfter(const MuriIntervalIndex& index, qsizetype lo
     return -1;
 }
 
-MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows)
+namespace {
+
+// Indexes the rows on the areas `padIndex` has numbered, or on every area
+// when `everyArea` is set.
+MuriPadIndex indexPadRows(const QList<MuriTimingRow>& timingRows, MuriPadIndex padIndex, bool everyArea)
 {
-    MuriPadIndex padIndex;
-    // Counted first, so that every area's list is allocated at its size.
+    // Each name code's area number (-1: left out), looked up once per code;
+    // counted first, so that every area's list is allocated at its size.
+    constexpr qint32 unseen = -2;
+    std::vector<qint32> numberOfCode;
     std::vector<qint32> rowArea(std::size_t(timingRows.size()));
-    std::vector<qsizetype> counts;
+    std::vector<qsizetype> counts(std::size_t(padIndex.areas.names().size()), 0);
     for (qsizetype i = 0; i < timingRows.size(); ++i) {
         task::pollCancellation();
-        const qint32 area = padIndex.areas.numberOf(timingRows.at(i).area());
-        rowArea[std::size_t(i)] = area;
-        if (std::size_t(area) >= counts.size())
-            counts.resize(std::size_t(area) + 1, 0);
-        ++counts[std::size_t(area)];
+        const quint16 code = timingRows.at(i).areaCode();
+        if (code >= numberOfCode.size())
+            numberOfCode.resize(std::size_t(code) + 1, unseen);
+        qint32& number = numberOfCode[code];
+        if (number == unseen)
+            number = everyArea ? padIndex.areas.numberOf(rowName(code)) : padIndex.areas.find(rowName(code));
+        rowArea[std::size_t(i)] = number;
+        if (number < 0)
+            continue;
+        if (std::size_t(number) >= counts.size())
+            counts.resize(std::size_t(number) + 1, 0);
+        ++counts[std::size_t(number)];
     }
-    QList<QList<MuriInterval>> spans(qsizetype(counts.size()));
+    padIndex.byArea.resize(qsizetype(counts.size()));
     for (std::size_t k = 0; k < counts.size(); ++k)
-        spans[qsizetype(k)].reserve(counts[k]);
+        padIndex.byArea[qsizetype(k)].rows.reserve(counts[k]);
     for (qsizetype i = 0; i < timingRows.size(); ++i) {
-        task::pollCancellation();
-        const MuriTimingRow& row = timingRows.at(i);
-        spans[rowArea[std::size_t(i)]].append({ row.start, row.end, qint32(i), 0.0 });
+        if (rowArea[std::size_t(i)] >= 0)
+            padIndex.byArea[rowArea[std::size_t(i)]].rows.append(qint32(i));
     }
     std::vector<qint32>().swap(rowArea);
-    padIndex.byArea.reserve(spans.size());
-    padIndex.reachByArea.reserve(spans.size());
-    for (QList<MuriInterval>& area : spans) {
-        const MuriIntervalIndex& index = padIndex.byArea.emplaceBack(buildIntervalIndex(std::move(area)));
-        QList<double>& reach = padIndex.reachByArea.emplaceBack();
-        reach.reserve(index.size());
+    for (MuriPadSpans& area : padIndex.byArea) {
+        task::pollCancellation();
+        const auto hasNaN = [&](qint32 r) {
+            return std::isnan(timingRows.at(r).start) || std::isnan(timingRows.at(r).end);
+        };
+        if (std::any_of(area.rows.cbegin(), area.rows.cend(), hasNaN)) {
+            QList<MuriInterval> spans;
+            spans.reserve(area.rows.size());
+            for (qint32 r : std::as_const(area.rows))
+                spans.append({ timingRows.at(r).start, timingRows.at(r).end, r, 0.0f });
+            area.rows = {};
+            area.tree = buildIntervalIndex(std::move(spans));
+            continue;
+        }
+        const auto less = [&](qint32 a, qint32 b) {
+            task::pollCancellation();
+            const double x = timingRows.at(a).start;
+            const double y = timingRows.at(b).start;
+            return x != y ? x < y : a < b;
+        };
+        // The rows come in start runs already: mostly nothing to sort.
+        if (std::adjacent_find(area.rows.cbegin(), area.rows.cend(), [&](qint32 a, qint32 b) { return !less(a, b); })
+            != area.rows.cend())
+            std::sort(area.rows.begin(), area.rows.end(), less);
+        area.reach.reserve(area.rows.size());
         double largest = -std::numeric_limits<double>::infinity();
-        for (const MuriInterval& span : index) {
-            if (std::isnan(span.from) || std::isnan(span.to)) {
-                reach = {};
-                break;
-            }
-            largest = std::max(largest, span.to);
-            reach.append(largest);
+        for (qint32 r : std::as_const(area.rows)) {
+            largest = std::max(largest, timingRows.at(r).end);
+            area.reach.append(floatAtOrAbove(largest));
         }
     }
     return padIndex;
+}
+
+} // namespace
+
+MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows)
+{
+    return indexPadRows(timingRows, {}, true);
+}
+
+MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows, const QList<TimelineNoteMarker>& notes)
+{
+    MuriPadIndex padIndex;
+    for (const TimelineNoteMarker& note : notes) {
+        task::pollCancellation();
+        if (note.kind != u"slide"_s)
+            continue;
+        for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes()) {
+            for (const SlidePadEnterTime& pad : pads) {
+                if (!pad.area.isEmpty())
+                    padIndex.areas.numberOf(pad.area);
+            }
+        }
+    }
+    return indexPadRows(timingRows, std::move(padIndex), false);
 }
 
 std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const QList<MuriTimingRow>& timingRows,
@@ -212,25 +263,37 @@ std::pair<qint32, double> earliestPadPress(const MuriPadIndex& padIndex, const Q
         if (area.isEmpty())
             continue;
         const qint32 number = padIndex.areas.find(area);
-        if (number < 0 || padIndex.byArea.at(number).isEmpty())
+        if (number < 0 || number >= padIndex.byArea.size())
             continue;
-        const MuriIntervalIndex& index = padIndex.byArea.at(number);
-        const QList<double>& reach = padIndex.reachByArea.at(number);
+        const MuriPadSpans& spans = padIndex.byArea.at(number);
         const double g = floor - 1e-6;
         hits.clear();
-        if (!reach.isEmpty()) {
-            // The spans before the first one ending at or after g all end
-            // before it; from there on they are in start order.
-            if (reach.constLast() < g)
+        if (!spans.rows.isEmpty()) {
+            // The rows before the first one ending at or after g all end
+            // before it; from there on they are in start order. The reach is
+            // rounded up, so the search may land a few rows early.
+            const QList<qint32>& rows = spans.rows;
+            const QList<float>& reach = spans.reach;
+            if (double(reach.constLast()) < g)
                 continue;
-            const qsizetype f = std::lower_bound(reach.cbegin(), reach.cend(), g) - reach.cbegin();
-            const double u = std::max(floor, timingRows.at(index.at(f).payload).start) + 1e-6;
-            for (qsizetype i = f; i < index.size() && index.at(i).from <= u; ++i) {
-                if (index.at(i).to >= g)
-                    hits.append(index.at(i).payload);
+            qsizetype f = std::lower_bound(reach.cbegin(), reach.cend(), g,
+                              [](float r, double time) { return double(r) < time; })
+                - reach.cbegin();
+            while (f < rows.size() && timingRows.at(rows.at(f)).end < g)
+                ++f;
+            if (f == rows.size())
+                continue;
+            const double u = std::max(floor, timingRows.at(rows.at(f)).start) + 1e-6;
+            for (qsizetype i = f; i < rows.size(); ++i) {
+                const MuriTimingRow& row = timingRows.at(rows.at(i));
+                if (!(row.start <= u))
+                    break;
+                if (row.end >= g)
+                    hits.append(rows.at(i));
             }
         } else {
-            if (index.at(index.size() / 2).maxTo < g)
+            const MuriIntervalIndex& index = spans.tree;
+            if (index.isEmpty() || index.at(index.size() / 2).maxTo < g)
                 continue;
             const qint32 first = firstIntervalEndingAtOrAfter(index, 0, index.size(), g);
             if (first < 0)
@@ -386,7 +449,8 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
             const double floor = f;
             judgeGroup(
                 group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
-                timingRows, rowKeys, timing.noteKey, s, d, floor, work.hits, texts, [&](const MuriCheckpointJudge& judge) {
+                timingRows, rowKeys, timing.noteKey, s, d, floor, work.hits, texts,
+                [&](const MuriCheckpointJudge& judge) {
                     judged = true;
                     f = std::max(f, judge.judgedAt);
                     segment.checkpointGroups.append(judge);

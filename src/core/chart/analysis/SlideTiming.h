@@ -15,13 +15,20 @@
 
 namespace vorlane::muri {
 
-// The timing rows' interval indexes by pressed area, the areas numbered.
+// The timing rows pressing one area.
+struct MuriPadSpans {
+    QList<qint32> rows; // in (start, row) order
+    // The largest end of the first 1, 2, ... rows, rounded up to a float.
+    QList<float> reach;
+    // Only when a time of the area is NaN: the rows' spans as a tree, in
+    // place of the two lists.
+    MuriIntervalIndex tree;
+};
+
+// The timing rows by pressed area, the areas numbered.
 struct MuriPadIndex {
     internal::AreaNumbers areas;
-    QList<MuriIntervalIndex> byArea; // by area number
-    // By area number: the largest end of the index's first 1, 2, ... spans;
-    // empty when a time of the area is NaN.
-    QList<QList<double>> reachByArea;
+    QList<MuriPadSpans> byArea; // by area number
 };
 
 // Buffers and shared lists that the timing of one slide after another reuses.
@@ -32,7 +39,10 @@ struct MuriSlideTimingScratch {
     MuriCheckpointTexts texts; // shared by the slides' checkpoint judges
 };
 
+// Every area's rows; with `notes`, only those on the areas their slides'
+// pads name, which are all that the slides' timings ask about.
 MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows);
+MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows, const QList<TimelineNoteMarker>& notes);
 
 // When each checkpoint of a slide is cleared, by the star or by another
 // note pressing its pads, and whether the tail is outside its window.

@@ -1,5 +1,8 @@
 #include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/NoteTimingTable.h"
 #include "core/chart/analysis/SlideTiming.h"
+#include "core/chart/parser/SimaiParser.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,56 @@ TEST(SlideTiming, EarliestPadPressBesideATimeThatIsNotANumber)
     EXPECT_EQ(muri::earliestPadPress(index, rows, { u"A1"_s }, 1.2, hits), std::make_pair(qint32(0), 1.2));
     EXPECT_EQ(muri::earliestPadPress(index, rows, { u"A2"_s }, 2.5, hits), std::make_pair(qint32(2), 2.5));
     EXPECT_EQ(muri::earliestPadPress(index, rows, { u"A1"_s }, 1.6, hits).first, -1);
+}
+
+// The index over the areas the slides' pads name answers every question
+// about those areas as the index over every area does; the areas only other
+// notes press are left out.
+TEST(SlideTiming, PadIndexOfTheSlidesAreasAnswersAsTheFullOne)
+{
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(
+        u"(120){4}1-5[4:1],3h[2:1],E1,8,{8}7>3[4:1],B4/6,C,D2,{4}2V64[4:1],5,E3,1-4[4:1],E"_s)
+                                                .notes;
+    QList<muri::MuriTimingRow> rows;
+    QList<muri::MuriHandPathRow> paths;
+    muri::buildNoteTimingTable(notes, &rows, &paths, 40.0);
+    muri::sortTimingRows(rows, muri::noteIdentityKeys(notes));
+    const muri::MuriPadIndex full = muri::buildPadIndex(rows);
+    const muri::MuriPadIndex slides = muri::buildPadIndex(rows, notes);
+    QStringList named;
+    for (const TimelineNoteMarker& note : notes) {
+        if (note.kind != u"slide"_s)
+            continue;
+        for (const QList<SlidePadEnterTime>& pads : note.slide().segmentPadEnterTimes()) {
+            for (const SlidePadEnterTime& pad : pads) {
+                if (!named.contains(pad.area))
+                    named.append(pad.area);
+            }
+        }
+    }
+    ASSERT_FALSE(named.isEmpty());
+    QList<qint32> hits;
+    qsizetype byOtherNotes = 0;
+    for (const QString& area : std::as_const(named)) {
+        for (int step = -20; step <= 200; ++step) {
+            const double floor = step * 0.05;
+            const auto found = muri::earliestPadPress(slides, rows, { area }, floor, hits);
+            ASSERT_EQ(found, muri::earliestPadPress(full, rows, { area }, floor, hits))
+                << area.toStdString() << " at " << floor;
+            if (found.first >= 0 && rows.at(found.first).kind() != u"slide"_s)
+                ++byOtherNotes;
+        }
+    }
+    EXPECT_GT(byOtherNotes, 0) << "taps and holds on the slides' areas count too";
+    qsizetype leftOut = 0;
+    for (const muri::MuriTimingRow& row : std::as_const(rows)) {
+        if (named.contains(row.area()))
+            continue;
+        ++leftOut;
+        EXPECT_EQ(muri::earliestPadPress(slides, rows, { row.area() }, row.start, hits).first, -1);
+        EXPECT_GE(muri::earliestPadPress(full, rows, { row.area() }, row.start, hits).first, 0);
+    }
+    EXPECT_GT(leftOut, 0) << "the chart must press an area no slide passes";
 }
 
 // Start times below zero, of either zero, infinite or not a number order as
