@@ -217,13 +217,54 @@ void slidePassEnded(AnalysisWork& w)
         makeSlideOutcomes(w);
 }
 
+// The run numbers of fuzzily equal times, as internal::fuzzyTimeRuns gives
+// them, with `order` left holding the rows in exact time order: four bytes a
+// row for each, the times' order keys sorted beside the row numbers only
+// while they are made.
+template <typename TimeOf>
+std::vector<qint32> timingRowRuns(const QList<MuriTimingRow>& rows, TimeOf timeOf, std::vector<qint32>& order)
+{
+    struct Timed {
+        quint64 key;
+        qint32 row;
+    };
+    std::vector<Timed> byTime(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        byTime[std::size_t(i)] = { internal::timeOrderKey(timeOf(rows.at(i))), qint32(i) };
+    task::SortCancelCheck check;
+    const auto less = [&check](const Timed& a, const Timed& b) {
+        check();
+        return a.key < b.key;
+    };
+    // Strictly ascending times are the one order a sort could give.
+    const bool strictlyAscending = std::adjacent_find(byTime.cbegin(), byTime.cend(),
+                                       [](const Timed& a, const Timed& b) { return !(a.key < b.key); })
+        == byTime.cend();
+    if (!strictlyAscending)
+        std::sort(byTime.begin(), byTime.end(), less);
+    order.resize(byTime.size());
+    for (std::size_t k = 0; k < byTime.size(); ++k)
+        order[k] = byTime[k].row;
+    std::vector<Timed>().swap(byTime);
+    std::vector<qint32> runs(order.size());
+    qint32 current = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        task::pollCancellation();
+        if (k > 0 && !fuzzyTimesEqual(timeOf(rows.at(order[k - 1])), timeOf(rows.at(order[k]))))
+            ++current;
+        runs[std::size_t(order[k])] = current;
+    }
+    return runs;
+}
+
 } // namespace
 
 void sortTimingRows(QList<MuriTimingRow>& rows, const QList<QString>& keys)
 {
-    const auto starts = internal::fuzzyTimeRuns(rows, [](const MuriTimingRow& r) { return r.start; });
-    const QList<qint64>& startRun = starts.keys;
-    const QList<qint64> endRun = internal::fuzzyTimeRunKeys(rows, [](const MuriTimingRow& r) { return r.end; });
+    std::vector<qint32> order;
+    const std::vector<qint32> endRun = timingRowRuns(rows, [](const MuriTimingRow& r) { return r.end; }, order);
+    // Leaves the rows in start order.
+    const std::vector<qint32> startRun = timingRowRuns(rows, [](const MuriTimingRow& r) { return r.start; }, order);
     // Areas compare by their rank among the distinct names, which orders them
     // as the names do.
     std::vector<qint32> rankOfCode;
@@ -241,12 +282,12 @@ void sortTimingRows(QList<MuriTimingRow>& rows, const QList<QString>& keys)
     for (std::size_t r = 0; r < byName.size(); ++r)
         rankOfCode[byName[r]] = qint32(r);
 
-    const auto less = [&](qsizetype a, qsizetype b) {
+    const auto less = [&](qint32 a, qint32 b) {
         task::pollCancellation();
-        if (startRun.at(a) != startRun.at(b))
-            return startRun.at(a) < startRun.at(b);
-        if (endRun.at(a) != endRun.at(b))
-            return endRun.at(a) < endRun.at(b);
+        if (startRun[std::size_t(a)] != startRun[std::size_t(b)])
+            return startRun[std::size_t(a)] < startRun[std::size_t(b)];
+        if (endRun[std::size_t(a)] != endRun[std::size_t(b)])
+            return endRun[std::size_t(a)] < endRun[std::size_t(b)];
         const qint32 x = rankOfCode[rows.at(a).areaCode()];
         const qint32 y = rankOfCode[rows.at(b).areaCode()];
         if (x != y)
@@ -256,12 +297,11 @@ void sortTimingRows(QList<MuriTimingRow>& rows, const QList<QString>& keys)
     // The rows in start order already come in their start runs; sorting each
     // run on its own gives the one order there is when no two rows tie. Tied
     // rows take the full sort, whose order among them is its own.
-    std::vector<qsizetype> order = starts.order;
     bool tie = false;
     for (std::size_t begin = 0; begin < order.size() && !tie;) {
         task::pollCancellation();
         std::size_t end = begin + 1;
-        while (end < order.size() && startRun.at(order[end]) == startRun.at(order[begin]))
+        while (end < order.size() && startRun[std::size_t(order[end])] == startRun[std::size_t(order[begin])])
             ++end;
         if (end - begin > 1) {
             std::sort(order.begin() + qsizetype(begin), order.begin() + qsizetype(end), less);
@@ -271,7 +311,7 @@ void sortTimingRows(QList<MuriTimingRow>& rows, const QList<QString>& keys)
         begin = end;
     }
     if (tie) {
-        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::iota(order.begin(), order.end(), qint32(0));
         std::sort(order.begin(), order.end(), less);
     }
     internal::applyOrder(rows, order);
