@@ -103,7 +103,7 @@ QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStatic
             + t.kind();
     for (const auto& h : r.handPathRows) {
         QString line = u"hand "_s + r.noteKey(h) + u' ' + h.kind() + u' ' + number(h.start) + u' ' + number(h.end)
-            + u' ' + number(h.radius);
+            + u' ' + number(h.radius());
         for (const QPointF& p : h.points())
             line += u' ' + number(p.x()) + u',' + number(p.y());
         out << line;

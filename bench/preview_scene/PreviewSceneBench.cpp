@@ -167,7 +167,7 @@ vorlane::AnalysisOverlayData denseOverlay(const QList<TimelineNoteMarker>& notes
         const QPointF at = touchLike ? QPointF(n.touchX, n.touchY)
                                      : QPointF(270, 270) + 240 * vorlane::preview::laneUnitVector(n.startPosition);
         overlay.touchTrails.append(
-            { {}, n.kind, n.time - 0.1, end, 30.0, vorlane::muri::MuriHandPathPoints({ at, QPointF(270, 270) }) });
+            { {}, n.kind, n.time - 0.1, end, vorlane::muri::MuriHandPathPoints({ at, QPointF(270, 270) }, 30.0) });
         vorlane::DxJudgeEvent event;
         event.type = n.kind == u"slide" ? 1 : 0;
         event.grade = (int(n.time * 16) % 3) == 0 ? 2 : 1;

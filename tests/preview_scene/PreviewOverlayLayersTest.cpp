@@ -35,7 +35,7 @@ vorlane::muri::MuriTimingRow pressRow(const QString& area, double start, double 
 vorlane::muri::MuriHandPathRow trailRow(
     const QString& kind, double start, double end, double radius, const QList<QPointF>& path)
 {
-    return { {}, kind, start, end, radius, vorlane::muri::MuriHandPathPoints(path) };
+    return { {}, kind, start, end, vorlane::muri::MuriHandPathPoints(path, radius) };
 }
 
 TimelineNoteMarker slide(double time, int start, int end, const char* shape)

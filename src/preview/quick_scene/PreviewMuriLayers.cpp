@@ -45,7 +45,7 @@ QList<ShapePrimitive> plainTrailPrimitives(
             continue;
         ShapePrimitive shape;
         shape.center = stagePointToPixels(trailPoint(trail, p), layoutRect);
-        shape.radiusX = shape.radiusY = std::max(stageLengthToPixels(layoutRect, trail.radius), 2.0);
+        shape.radiusX = shape.radiusY = std::max(stageLengthToPixels(layoutRect, trail.radius()), 2.0);
         const bool wifi = trail.kind() == u"wifi";
         shape.fillColor = wifi ? QColor(75, 218, 255, 60) : QColor(255, 112, 84, 64);
         shape.strokeColor = wifi ? QColor(150, 240, 255, 220) : QColor(255, 182, 120, 220);
@@ -122,7 +122,7 @@ QList<ShapePrimitive> dxTrailPrimitives(
         for (int number : std::as_const(activeNumbers)) {
             const vorlane::muri::MuriHandPathRow& trail = *candidates[number].trail;
             const bool slide = trail.kind() == u"slide" || trail.kind() == u"wifi";
-            const double r = slide ? (1.0 - f / 2.0) * trail.radius : trail.radius;
+            const double r = slide ? (1.0 - f / 2.0) * trail.radius() : trail.radius();
             ShapePrimitive shape;
             shape.center = stagePointToPixels(trailPoint(trail, tickTime), layoutRect);
             shape.radiusX = shape.radiusY = std::max(stageLengthToPixels(layoutRect, r), 1.0);

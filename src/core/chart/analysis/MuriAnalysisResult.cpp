@@ -52,10 +52,11 @@ OtherNames& otherNames()
 
 } // namespace
 
-MuriHandPathPoints::MuriHandPathPoints(const QList<QPointF>& points)
+MuriHandPathPoints::MuriHandPathPoints(const QList<QPointF>& points, double radius)
 {
     Data* data = new Data;
     data->points = points;
+    data->radius = radius;
     m_data = data;
 }
 

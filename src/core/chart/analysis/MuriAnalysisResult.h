@@ -60,23 +60,26 @@ private:
     quint16 m_kind = 0;
 };
 
-// A hand path's points in one block that every row on the same path shares.
+// A hand path's points and the hand's radius in one block that every row on
+// the same path shares.
 class MuriHandPathPoints {
 public:
     MuriHandPathPoints() = default;
-    explicit MuriHandPathPoints(const QList<QPointF>& points);
+    MuriHandPathPoints(const QList<QPointF>& points, double radius);
 
     const QList<QPointF>& list() const;
+    double radius() const { return m_data ? m_data->radius : 0.0; }
 
-    // Equal points, shared or not.
+    // Equal points and radius, shared or not.
     friend bool operator==(const MuriHandPathPoints& a, const MuriHandPathPoints& b)
     {
-        return a.m_data == b.m_data || a.list() == b.list();
+        return a.m_data == b.m_data || (a.radius() == b.radius() && a.list() == b.list());
     }
 
 private:
     struct Data : QSharedData {
         QList<QPointF> points;
+        double radius = 0.0;
     };
     QExplicitlySharedDataPointer<const Data> m_data;
 };
@@ -85,24 +88,22 @@ private:
 // named as in a timing row.
 struct MuriHandPathRow {
     MuriHandPathRow() = default;
-    MuriHandPathRow(
-        qint32 note, const QString& kind, double start, double end, double radius, const MuriHandPathPoints& points)
+    MuriHandPathRow(qint32 note, const QString& kind, double start, double end, const MuriHandPathPoints& path)
         : start(start)
         , end(end)
-        , radius(radius)
         , note(note)
         , m_kind(rowNameCode(kind))
-        , m_points(points)
+        , m_points(path)
     {
     }
 
     const QString& kind() const { return rowName(m_kind); }
     // Stage coordinates in path order.
     const QList<QPointF>& points() const { return m_points.list(); }
+    double radius() const { return m_points.radius(); } // stage units
 
     double start = 0.0;
     double end = 0.0;
-    double radius = 0.0; // stage units
     qint32 note = -1;
 
     friend bool operator==(const MuriHandPathRow&, const MuriHandPathRow&) = default;

@@ -52,20 +52,21 @@ qsizetype slideSegmentCount(const TimelineSlidePath& path)
 namespace internal {
 
 // The stage points of the notes' sample lists as hand-path points, one block
-// per list for every row on it.
+// per list and radius for every row on it.
 class HandPathPoints {
 public:
-    const MuriHandPathPoints& of(const QList<QPointF>& samples)
+    const MuriHandPathPoints& of(const QList<QPointF>& samples, double radius)
     {
         const QList<QPointF>& stage = m_stage.of(samples);
-        auto it = m_byData.constFind(stage.constData());
+        const std::pair key(stage.constData(), std::bit_cast<quint64>(radius));
+        auto it = m_byData.constFind(key);
         if (it == m_byData.constEnd())
-            it = m_byData.insert(stage.constData(), MuriHandPathPoints(stage));
+            it = m_byData.insert(key, MuriHandPathPoints(stage, radius));
         return it.value();
     }
 
-    // One point, shared with the notes before on the same area and point.
-    const MuriHandPathPoints& onePoint(const QString& area, QPointF point)
+    // One point, shared with the notes before on the same area, point and radius.
+    const MuriHandPathPoints& onePoint(const QString& area, QPointF point, double radius)
     {
         const qint32 number = m_areas.numberOf(area);
         if (number >= m_onePoint.size())
@@ -73,15 +74,16 @@ public:
         MuriHandPathPoints& shared = m_onePoint[number];
         const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
         const QList<QPointF>& held = shared.list();
-        if (held.size() != 1 || !same(held.constFirst().x(), point.x()) || !same(held.constFirst().y(), point.y()))
-            shared = MuriHandPathPoints(QList<QPointF>(1, point));
+        if (held.size() != 1 || !same(held.constFirst().x(), point.x()) || !same(held.constFirst().y(), point.y())
+            || !same(shared.radius(), radius))
+            shared = MuriHandPathPoints(QList<QPointF>(1, point), radius);
         return shared;
     }
 
 private:
     LocalStagePoints m_stage;
-    // By the stage list's data, which m_stage keeps alive.
-    QHash<const QPointF*, MuriHandPathPoints> m_byData;
+    // By the stage list's data, which m_stage keeps alive, and the radius' bits.
+    QHash<std::pair<const QPointF*, quint64>, MuriHandPathPoints> m_byData;
     AreaNumbers m_areas;
     QList<MuriHandPathPoints> m_onePoint; // by area number
 };
@@ -117,11 +119,11 @@ void forEachPadSpan(const TimelineNoteMarker& note, const std::function<void(con
 }
 
 void appendHandPathRow(QList<MuriHandPathRow>* rows, qint32 note, const QString& kind,
-    const MuriHandPathPoints& points, double start, double end, double radius)
+    const MuriHandPathPoints& path, double start, double end)
 {
-    if (!rows || points.list().isEmpty() || end + 1e-6 < start)
+    if (!rows || path.list().isEmpty() || end + 1e-6 < start)
         return;
-    rows->append({ note, kind, start, std::max(start, end), radius, points });
+    rows->append({ note, kind, start, std::max(start, end), path });
 }
 
 void appendSlideTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QList<MuriTimingRow>* timingRows,
@@ -144,7 +146,7 @@ void appendSlideTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QLi
         const double d = std::max(0.0, path.segmentDurations.at(i));
         const double h = (i == n - 1 && note.endAtSlideStart) ? 0.0 : frame;
         appendHandPathRow(
-            handPathRows, noteIndex, note.kind, points.of(path.segmentSamplePoints().at(i)), s, s + d + h, radius);
+            handPathRows, noteIndex, note.kind, points.of(path.segmentSamplePoints().at(i), radius), s, s + d + h);
     }
 }
 
@@ -165,11 +167,11 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QLis
         return;
     internal::HandPathPoints ownPaths;
     internal::HandPathPoints& points = paths ? *paths : ownPaths;
-    appendHandPathRow(handPathRows, noteIndex, note.kind, points.of(lanes.constFirst()), note.slideStartTime,
-        note.endTime + frame, wifiRadius);
+    appendHandPathRow(handPathRows, noteIndex, note.kind, points.of(lanes.constFirst(), wifiRadius),
+        note.slideStartTime, note.endTime + frame);
     if (lanes.size() > 1)
-        appendHandPathRow(handPathRows, noteIndex, note.kind, points.of(lanes.constLast()), note.slideStartTime,
-            note.endTime + frame, wifiRadius);
+        appendHandPathRow(handPathRows, noteIndex, note.kind, points.of(lanes.constLast(), wifiRadius),
+            note.slideStartTime, note.endTime + frame);
 }
 
 void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimingRow>* timingRows,
@@ -205,15 +207,15 @@ void buildNoteTimingTable(const QList<TimelineNoteMarker>& notes, QList<MuriTimi
                 continue;
             const QString area = noteAreaName(note);
             appendTimingRow(timingRows, area, i, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, i, note.kind, paths.onePoint(area, simai::touchAreaCenter(area)),
-                note.time, padReleaseTime(note), radius);
+            appendHandPathRow(handPathRows, i, note.kind, paths.onePoint(area, simai::touchAreaCenter(area), radius),
+                note.time, padReleaseTime(note));
         } else if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s) {
             if (note.kind == u"touch"_s && note.nearSlidePath)
                 continue;
             const QString area = noteAreaName(note);
             appendTimingRow(timingRows, area, i, note.kind, note.time, padReleaseTime(note));
-            appendHandPathRow(handPathRows, i, note.kind, paths.onePoint(area, QPointF(note.touchX, note.touchY)),
-                note.time, padReleaseTime(note), radius);
+            appendHandPathRow(handPathRows, i, note.kind,
+                paths.onePoint(area, QPointF(note.touchX, note.touchY), radius), note.time, padReleaseTime(note));
         } else if (note.kind == u"slide"_s) {
             appendSlideTimingRows(note, i, timingRows, handPathRows, radius, &paths);
         } else if (note.kind == u"wifi"_s) {

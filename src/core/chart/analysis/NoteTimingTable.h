@@ -25,7 +25,7 @@ QString noteAreaName(const TimelineNoteMarker& note);
 void appendTimingRow(
     QList<MuriTimingRow>* rows, const QString& area, qint32 note, const QString& kind, double start, double end);
 void appendHandPathRow(QList<MuriHandPathRow>* rows, qint32 note, const QString& kind,
-    const MuriHandPathPoints& points, double start, double end, double radius);
+    const MuriHandPathPoints& path, double start, double end);
 // A slide's or wifi's pad spans in row order, as its timing rows hold them:
 // `span(area, from, to)` per pad-enter record.
 void forEachPadSpan(const TimelineNoteMarker& note, const std::function<void(const QString&, double, double)>& span);

@@ -54,7 +54,7 @@ TEST(AnalysisOverlayFill, PressesTrailsAndOffWindowJudgements)
         ASSERT_GE(trail.note, 0);
         ASSERT_LT(trail.note, notes.size());
         EXPECT_EQ(result.noteKey(trail), muri::noteIdentityKey(notes.at(trail.note)));
-        EXPECT_GT(trail.radius, 0.0);
+        EXPECT_GT(trail.radius(), 0.0);
         for (const QPointF& p : trail.points()) {
             EXPECT_GE(p.x(), 0.0) << "absolute stage coordinates";
             EXPECT_LE(p.x(), 540.0);

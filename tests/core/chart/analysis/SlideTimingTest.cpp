@@ -158,6 +158,27 @@ TEST(SlideTiming, PadIndexOfTheSlidesAreasAnswersAsTheFullOne)
     EXPECT_GT(leftOut, 0) << "the chart must press an area no slide passes";
 }
 
+// Hand paths on one area or one sample list share a block with their radius:
+// every row still reads the radius it was made with, a wifi's its own.
+TEST(TimingRows, HandPathsKeepTheRadiusTheyWereMadeWith)
+{
+    const QList<TimelineNoteMarker> notes
+        = SimaiParser::parseForTimeline(u"(120){4}1,1,1w5[4:1],1-5[4:1],1-5[4:1],E1,E1,E"_s).notes;
+    for (const double radius : { 40.0, 25.5 }) {
+        QList<muri::MuriTimingRow> rows;
+        QList<muri::MuriHandPathRow> paths;
+        muri::buildNoteTimingTable(notes, &rows, &paths, radius);
+        QStringList kinds;
+        for (const muri::MuriHandPathRow& path : std::as_const(paths)) {
+            EXPECT_EQ(path.radius(), path.kind() == u"wifi"_s ? 50.0 : radius) << path.kind().toStdString();
+            if (!kinds.contains(path.kind()))
+                kinds.append(path.kind());
+        }
+        kinds.sort();
+        EXPECT_EQ(kinds, (QStringList { u"slide"_s, u"tap"_s, u"touch"_s, u"wifi"_s }));
+    }
+}
+
 // Start times below zero, of either zero, infinite or not a number order as
 // numbers do, NaN last; a start a hair from zero joins the zeros' run, which
 // then orders by end.
@@ -220,8 +241,9 @@ TEST(TimingRows, AreaAndKindNamesReadBackAsGiven)
         const muri::MuriTimingRow row { name, 1.0, 2.0, 0, name };
         EXPECT_EQ(row.area(), name);
         EXPECT_EQ(row.kind(), name);
-        const muri::MuriHandPathRow path { 0, name, 1.0, 2.0, 3.0, muri::MuriHandPathPoints({ QPointF(1, 2) }) };
+        const muri::MuriHandPathRow path { 0, name, 1.0, 2.0, muri::MuriHandPathPoints({ QPointF(1, 2) }, 3.0) };
         EXPECT_EQ(path.kind(), name);
+        EXPECT_EQ(path.radius(), 3.0);
         for (const QString& other : std::as_const(names))
             EXPECT_EQ(row == muri::MuriTimingRow(other, 1.0, 2.0, 0, name), other == name)
                 << name.toStdString() << " vs " << other.toStdString();
