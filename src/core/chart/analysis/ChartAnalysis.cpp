@@ -231,17 +231,7 @@ std::vector<qint32> timingRowRuns(const QList<MuriTimingRow>& rows, TimeOf timeO
     std::vector<Timed> byTime(std::size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i)
         byTime[std::size_t(i)] = { internal::timeOrderKey(timeOf(rows.at(i))), qint32(i) };
-    task::SortCancelCheck check;
-    const auto less = [&check](const Timed& a, const Timed& b) {
-        check();
-        return a.key < b.key;
-    };
-    // Strictly ascending times are the one order a sort could give.
-    const bool strictlyAscending = std::adjacent_find(byTime.cbegin(), byTime.cend(),
-                                       [](const Timed& a, const Timed& b) { return !(a.key < b.key); })
-        == byTime.cend();
-    if (!strictlyAscending)
-        std::sort(byTime.begin(), byTime.end(), less);
+    internal::sortByTimeOrderKey(byTime);
     order.resize(byTime.size());
     for (std::size_t k = 0; k < byTime.size(); ++k)
         order[k] = byTime[k].row;

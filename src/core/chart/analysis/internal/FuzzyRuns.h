@@ -35,6 +35,23 @@ inline quint64 timeOrderKey(double time)
     return (bits >> 63) != 0 ? ~bits : bits | (quint64(1) << 63);
 }
 
+// Sorts records with an order key `key` (timeOrderKey) by it; records in
+// strictly ascending order already stay as they are, the one order a sort
+// could give.
+template <typename Timed> void sortByTimeOrderKey(std::vector<Timed>& byTime)
+{
+    task::SortCancelCheck check;
+    const auto less = [&check](const Timed& a, const Timed& b) {
+        check();
+        return a.key < b.key;
+    };
+    const bool strictlyAscending = std::adjacent_find(byTime.cbegin(), byTime.cend(),
+                                       [](const Timed& a, const Timed& b) { return !(a.key < b.key); })
+        == byTime.cend();
+    if (!strictlyAscending)
+        std::sort(byTime.begin(), byTime.end(), less);
+}
+
 template <typename Item, typename TimeOf>
 FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeOf)
 {
@@ -50,17 +67,7 @@ FuzzyTimeRuns<Item, TimeOf> fuzzyTimeRuns(const QList<Item>& items, TimeOf timeO
         const double time = timeOf(items.at(i));
         byTime[std::size_t(i)] = { timeOrderKey(time), i, time };
     }
-    task::SortCancelCheck check;
-    const auto less = [&check](const Timed& a, const Timed& b) {
-        check();
-        return a.key < b.key;
-    };
-    // Strictly ascending times are the one order a sort could give.
-    const bool strictlyAscending = std::adjacent_find(byTime.cbegin(), byTime.cend(),
-                                       [](const Timed& a, const Timed& b) { return !(a.key < b.key); })
-        == byTime.cend();
-    if (!strictlyAscending)
-        std::sort(byTime.begin(), byTime.end(), less);
+    sortByTimeOrderKey(byTime);
     FuzzyTimeRuns<Item, TimeOf> runs;
     runs.order.resize(byTime.size());
     runs.keys.resize(items.size());
