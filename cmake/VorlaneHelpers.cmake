@@ -124,7 +124,8 @@ function(vorlane_add_qml_module target)
   vorlane_use_unity(${target})
 endfunction()
 
-# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s] [RESOURCE_LOCK name])
+# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s] [RESOURCE_LOCK name]
+#                  [SERIAL Suite.Case ...])
 # A GoogleTest executable. Plain tests get a QCoreApplication; GUI tests a
 # QGuiApplication on the offscreen platform; XVFB tests a QGuiApplication on a
 # private Xvfb screen with Mesa OpenGL and the Openbox window manager, which the
@@ -134,8 +135,10 @@ endfunction()
 # build tree, never the user's own files. Files the program keeps beside its
 # executable are shared by every case of one test folder; cases that write
 # them take a RESOURCE_LOCK, so that no other case of the folder runs meanwhile.
+# SERIAL cases (timing-sensitive ones) run with no other test beside them.
 function(vorlane_add_test name)
-  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT;TEST_PREFIX;ENVIRONMENT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT;TEST_PREFIX;ENVIRONMENT;RESOURCE_LOCK" "SOURCES;DEPS;SERIAL"
+    ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_XVFB)
     target_link_libraries(${name} PRIVATE vorlane_test_main_xvfb)
@@ -173,8 +176,21 @@ function(vorlane_add_test name)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} COST 1000)
   endif()
   # Each test process makes its own HOME/XDG/TMP folders (see tests/support/TestMain.cpp).
+  set(filter)
+  if(ARG_SERIAL)
+    # Cases that measure how fast the program answers run with nothing beside them.
+    list(JOIN ARG_SERIAL ":" serial)
+    set(filter TEST_FILTER "-${serial}")
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${ARG_TEST_PREFIX}"
+      TEST_FILTER "${serial}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE ${properties})
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
+    ${filter}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})
