@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/TimelineRenderState.h"
+#include "timeline/TimelineValidationMarkers.h"
 #include "timeline/waveform/WaveformData.h"
 
 #include <QFont>
@@ -13,19 +14,6 @@
 #include <memory>
 
 namespace vorlane::timeline {
-
-// One validation marker of a note as the timeline draws it.
-struct ValidationMarkerPoint {
-    double second = 0.0;
-    bool timed = false; // `second` is meaningful
-    QString text; // the tooltip of the note's markers
-
-    friend bool operator==(const ValidationMarkerPoint&, const ValidationMarkerPoint&) = default;
-};
-using TimelineValidationMarkerEntry = ValidationMarkerPoint;
-// By note key: source line in the high 32 bits, column in the low 32 bits.
-using ValidationMarkerTable = QHash<quint64, QList<ValidationMarkerPoint>>;
-using ValidationTooltipTable = QHash<quint64, QString>;
 
 // Revision counters of one scene: itemRevision, bridgeRevision, gridRevision,
 // waveRevision, headerRevision, notesRevision, overlayRevision, dynRevision.
@@ -46,7 +34,6 @@ struct TimelineSceneInput {
     TimelineRenderState renderState;
     std::shared_ptr<const waveform::WaveformData> waveform; // may be null
     ValidationMarkerTable validationMarkers;
-    ValidationTooltipTable validationTooltips;
     QSize viewportSize; // each side rounded up, at least 1 by 1
     QFont baseFont;
     QString skinDirectory;

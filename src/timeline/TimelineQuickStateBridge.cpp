@@ -105,8 +105,7 @@ void TimelineQuickStateBridge::resetTimeline()
 {
     m_renderState = TimelineRenderState();
     m_waveformData.reset();
-    m_validationMarkerTable.clear();
-    m_validationTooltipTable.clear();
+    m_validationMarkerTable = ValidationMarkerTable();
     m_horizontalScrollValue = 0.0;
     m_entrySecond = 0.0;
     m_playheadSecond = 0.0;
@@ -167,17 +166,9 @@ void TimelineQuickStateBridge::setViewportSize(const QSize& size)
 
 void TimelineQuickStateBridge::setValidationMarkers(const QList<runtime::ValidationMarker>& markers)
 {
-    ValidationMarkerTable table = buildValidationMarkerTable(markers);
-    ValidationTooltipTable tooltips = buildValidationTooltipTable(markers);
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        const QString tooltip = tooltips.value(it.key());
-        for (ValidationMarkerPoint& entry : it.value())
-            entry.text = tooltip;
-    }
-    if (sameValidationMarkerTable(table, m_validationMarkerTable) && tooltips == m_validationTooltipTable)
+    if (markers == m_validationMarkerTable.markers())
         return;
-    m_validationMarkerTable = std::move(table);
-    m_validationTooltipTable = std::move(tooltips);
+    m_validationMarkerTable = ValidationMarkerTable(markers);
     ++m_revisions.markers;
     emit renderStateChanged();
 }

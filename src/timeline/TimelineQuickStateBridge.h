@@ -135,8 +135,7 @@ public:
     // Getters for the item.
     const TimelineRenderState& renderState() const { return m_renderState; }
     std::shared_ptr<const waveform::WaveformData> waveformData() const { return m_waveformData; }
-    ValidationMarkerTable validationMarkerTable() const { return m_validationMarkerTable; }
-    ValidationTooltipTable validationTooltipTable() const { return m_validationTooltipTable; }
+    const ValidationMarkerTable& validationMarkerTable() const { return m_validationMarkerTable; }
     QFont timelineFont() const { return m_timelineFont; }
     QString skinDirectory() const { return m_skinDirectory; }
     QSize viewportSize() const { return m_viewportSize; }
@@ -168,7 +167,6 @@ private:
     TimelineRenderState m_renderState;
     std::shared_ptr<const waveform::WaveformData> m_waveformData;
     ValidationMarkerTable m_validationMarkerTable;
-    ValidationTooltipTable m_validationTooltipTable;
     QFont m_timelineFont;
     QString m_skinDirectory;
     QSize m_viewportSize;

@@ -316,10 +316,10 @@ void emitNoteSprites(const TimelineSceneInput& input, TimelineSceneState& scene,
         minX = std::min({ minX, trackStartX, trackEndX });
         maxX = std::max({ maxX, trackStartX, trackEndX });
     }
-    const auto markers = input.validationMarkers.constFind(key);
-    const bool hasMarkers = markers != input.validationMarkers.cend();
+    const QList<ValidationMarkerPoint> markers = input.validationMarkers.points(key);
+    const bool hasMarkers = !markers.isEmpty();
     if (hasMarkers)
-        for (const ValidationMarkerPoint& point : *markers)
+        for (const ValidationMarkerPoint& point : markers)
             if (point.timed) {
                 const int x = secondToContentXRounded(scene, point.second);
                 minX = std::min(minX, x);
@@ -448,8 +448,7 @@ void emitNoteSprites(const TimelineSceneInput& input, TimelineSceneState& scene,
     }
     if (!hasMarkers)
         return;
-    const QString fallbackTip = input.validationTooltips.value(key);
-    for (const ValidationMarkerPoint& point : *markers) {
+    for (const ValidationMarkerPoint& point : markers) {
         double x = startX;
         double y = laneCentre(lane);
         if (point.timed) {
@@ -466,7 +465,7 @@ void emitNoteSprites(const TimelineSceneInput& input, TimelineSceneState& scene,
             }
         }
         scene.muri.append(SceneShape { QRectF(x + 4.0 * s, y - 8.0 * s, 7.0 * s, 7.0 * s), 0, palette[18], QColor(), 0.0,
-            0.0, key, point.text.isEmpty() ? fallbackTip : point.text });
+            0.0, key });
     }
 }
 

@@ -88,8 +88,7 @@ struct SceneShape {
     QColor stroke;
     double strokeWidth = 0.0; // no outline when not above 0
     double cornerRadius = 0.0;
-    quint64 noteKey = 0;
-    QString toolTip;
+    quint64 noteKey = 0; // a marker's note: its tooltip is the marker table's for this key
 };
 
 // A note of the render state: its line and its index in that line's notes.

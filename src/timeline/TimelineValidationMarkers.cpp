@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace vorlane::timeline {
 
@@ -18,9 +19,9 @@ bool isTimedKind(int kind)
     return kind == 0 || kind == 4; // slide too fast, multi touch
 }
 
-bool nearlyEqual(double a, double b)
+quint64 markerKey(const runtime::ValidationMarker& marker)
 {
-    return qFuzzyCompare(a + 1.0, b + 1.0);
+    return validationMarkerKey(marker.line, marker.column);
 }
 
 } // namespace
@@ -30,55 +31,66 @@ quint64 validationMarkerKey(int line, int column)
     return (quint64(std::max(line, 0)) << 32) | quint64(std::max(column, 0));
 }
 
-ValidationMarkerTable buildValidationMarkerTable(const QList<runtime::ValidationMarker>& markers)
+ValidationMarkerTable::ValidationMarkerTable(const QList<runtime::ValidationMarker>& markers)
+    : m_markers(markers)
 {
-    ValidationMarkerTable table;
-    for (const runtime::ValidationMarker& marker : markers) {
+    if (m_markers.isEmpty())
+        return;
+    m_byKey.resize(m_markers.size());
+    std::iota(m_byKey.begin(), m_byKey.end(), 0);
+    const QList<runtime::ValidationMarker>& list = m_markers;
+    std::stable_sort(m_byKey.begin(), m_byKey.end(),
+        [&list](qint32 a, qint32 b) { return markerKey(list.at(a)) < markerKey(list.at(b)); });
+}
+
+std::pair<qsizetype, qsizetype> ValidationMarkerTable::range(quint64 key) const
+{
+    const QList<runtime::ValidationMarker>& list = m_markers;
+    const auto keyOf = [&list](qint32 i) { return markerKey(list.at(i)); };
+    const auto first = std::ranges::lower_bound(m_byKey, key, {}, keyOf);
+    const auto last = std::ranges::upper_bound(first, m_byKey.cend(), key, {}, keyOf);
+    return { first - m_byKey.cbegin(), last - m_byKey.cbegin() };
+}
+
+bool ValidationMarkerTable::contains(quint64 key) const
+{
+    const auto [first, last] = range(key);
+    return first < last;
+}
+
+QList<ValidationMarkerPoint> ValidationMarkerTable::points(quint64 key) const
+{
+    QList<ValidationMarkerPoint> entries;
+    const auto [first, last] = range(key);
+    for (qsizetype i = first; i < last; ++i) {
+        const runtime::ValidationMarker& marker = m_markers.at(m_byKey.at(i));
         const bool timed = isTimedKind(marker.kind);
-        QList<ValidationMarkerPoint>& entries = table[validationMarkerKey(marker.line, marker.column)];
         const bool duplicate = std::any_of(entries.cbegin(), entries.cend(), [&](const ValidationMarkerPoint& entry) {
             return entry.timed == timed && (!timed || std::abs(entry.second - marker.time) <= 1e-6);
         });
         if (!duplicate)
-            entries.append(ValidationMarkerPoint { marker.time, timed, QString() });
+            entries.append(ValidationMarkerPoint { marker.time, timed });
     }
-    return table;
+    return entries;
 }
 
-ValidationTooltipTable buildValidationTooltipTable(const QList<runtime::ValidationMarker>& markers)
+QString ValidationMarkerTable::tooltip(quint64 key) const
 {
+    const auto [first, last] = range(key);
+    if (first == last)
+        return {};
     const int language = int(muri::findingLanguageFor(currentUiLanguage()));
-    QHash<quint64, QStringList> texts;
-    for (const runtime::ValidationMarker& marker : markers) {
+    QStringList texts;
+    for (qsizetype i = first; i < last; ++i) {
+        const runtime::ValidationMarker& marker = m_markers.at(m_byKey.at(i));
         QString text = muri::issueHeading(marker.kind, marker.severity);
         const QString detail = muri::markerFindingText(marker, language).trimmed();
         if (!detail.isEmpty())
             text += u'\n' + detail;
         if (!text.isEmpty())
-            texts[validationMarkerKey(marker.line, marker.column)].append(text);
+            texts.append(text);
     }
-    ValidationTooltipTable table;
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
-        table.insert(it.key(), it.value().join(QStringLiteral("\n\n")));
-    return table;
-}
-
-bool sameValidationMarkerTable(const ValidationMarkerTable& a, const ValidationMarkerTable& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (auto it = a.cbegin(); it != a.cend(); ++it) {
-        const auto other = b.constFind(it.key());
-        if (other == b.cend() || other->size() != it->size())
-            return false;
-        for (qsizetype i = 0; i < it->size(); ++i) {
-            const ValidationMarkerPoint& x = it->at(i);
-            const ValidationMarkerPoint& y = other->at(i);
-            if (x.timed != y.timed || x.text != y.text || !nearlyEqual(x.second, y.second))
-                return false;
-        }
-    }
-    return true;
+    return texts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace vorlane::timeline

@@ -165,9 +165,15 @@ TEST_F(SceneNotesTest, NotesComeLatestFirstThenTouchesWithBarsTracksAndMarkers)
                                         note(5, 1.0, 9, TimelineNoteFlag::Firework, -1, -1, 1, 7),
                                         note(2, 0.5, 4, 0, 1.0, -1, 1, 9),
                                         note(3, 3.0, 1, TimelineNoteFlag::StarHead, 4.0, 3.25, 5, 11) }) };
-    input.validationMarkers.insert((quint64(1) << 32) | 1, { { 1.5, false, u"own"_s } });
-    input.validationMarkers.insert((quint64(1) << 32) | 11, { { 3.625, true, QString() } });
-    input.validationTooltips.insert((quint64(1) << 32) | 11, u"table"_s);
+    vorlane::runtime::ValidationMarker overlap; // untimed, on the tap at column 1
+    overlap.kind = 3;
+    overlap.time = 1.5;
+    overlap.column = 1;
+    vorlane::runtime::ValidationMarker tooFast = overlap; // timed, along the slide at column 11
+    tooFast.kind = 0;
+    tooFast.time = 3.625;
+    tooFast.column = 11;
+    input.validationMarkers = ValidationMarkerTable({ tooFast, overlap });
     const TimelineSceneState scene = buildSceneState(input, testPalette());
 
     // Heads: the slide at 3.0, the tap at 2.0, the two at 1.5 (later in the list first), then the touch.
@@ -196,12 +202,13 @@ TEST_F(SceneNotesTest, NotesComeLatestFirstThenTouchesWithBarsTracksAndMarkers)
     EXPECT_DOUBLE_EQ(scene.tracks.last().center.x(), secondToContentXRounded(scene, 4.0));
     EXPECT_GT(scene.tracks.first().rotation, 0.0);
 
-    // Markers: the untimed dot carries its own text, the timed one the table's and follows the track.
+    // Markers: the untimed dot sits on its note, the timed one follows the track; each names its note.
     ASSERT_EQ(scene.muri.size(), 2);
-    const SceneShape& untimed = scene.muri.at(scene.muri.at(0).toolTip == u"own"_s ? 0 : 1);
-    const SceneShape& timed = scene.muri.at(scene.muri.at(0).toolTip == u"own"_s ? 1 : 0);
-    EXPECT_EQ(untimed.toolTip, u"own"_s);
-    EXPECT_EQ(timed.toolTip, u"table"_s);
+    const quint64 tapKey = (quint64(1) << 32) | 1;
+    const SceneShape& untimed = scene.muri.at(scene.muri.at(0).noteKey == tapKey ? 0 : 1);
+    const SceneShape& timed = scene.muri.at(scene.muri.at(0).noteKey == tapKey ? 1 : 0);
+    EXPECT_EQ(untimed.noteKey, tapKey);
+    EXPECT_EQ(timed.noteKey, (quint64(1) << 32) | 11);
     EXPECT_EQ(untimed.rect, QRectF(secondToContentXRounded(scene, 1.5) + 4, 36 + scene.laneHeight / 2 - 8, 7, 7));
     const double halfway = 36 + 0.5 * scene.laneHeight + 0.5 * 4 * scene.laneHeight; // lane 1 -> 5 at one half
     EXPECT_NEAR(timed.rect.y(), halfway - 8, 1e-9);

@@ -323,20 +323,24 @@ TEST(TimelineStateBridgeTest, MarkersAreKeyedAndDeduplicated)
     const struct {
         const char* name;
         QList<ValidationMarker> markers;
-        QList<ValidationMarkerPoint> entries; // of the key (4, 2); tooltips not compared
+        QList<ValidationMarkerPoint> entries; // of the key (4, 2)
     } cases[] = {
-        { "overlap and tap on slide", { finding(3, 1.0, 4, 2), finding(2, 1.5, 4, 2) }, { { 1.0, false, {} } } },
+        { "overlap and tap on slide", { finding(3, 1.0, 4, 2), finding(2, 1.5, 4, 2) }, { { 1.0, false } } },
         { "two multi touch seconds", { finding(4, 10.0, 4, 2), finding(4, 10.5, 4, 2) },
-            { { 10.0, true, {} }, { 10.5, true, {} } } },
-        { "multi touch within 1e-6", { finding(4, 10.0, 4, 2), finding(4, 10.0000005, 4, 2) }, { { 10.0, true, {} } } },
+            { { 10.0, true }, { 10.5, true } } },
+        { "multi touch within 1e-6", { finding(4, 10.0, 4, 2), finding(4, 10.0000005, 4, 2) }, { { 10.0, true } } },
         { "timed and untimed", { finding(0, 3.0, 4, 2), finding(3, 3.0, 4, 2) },
-            { { 3.0, true, {} }, { 3.0, false, {} } } },
+            { { 3.0, true }, { 3.0, false } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ValidationMarkerTable table = buildValidationMarkerTable(c.markers);
-        ASSERT_EQ(table.size(), 1);
-        const QList<ValidationMarkerPoint> entries = table.value(validationMarkerKey(4, 2));
+        QList<ValidationMarker> markers = c.markers;
+        markers.append(finding(3, 0.5, 4, 3)); // the next column: another note
+        const ValidationMarkerTable table(markers);
+        EXPECT_TRUE(table.contains(validationMarkerKey(4, 3)));
+        EXPECT_FALSE(table.contains(validationMarkerKey(4, 1)));
+        EXPECT_EQ(table.points(validationMarkerKey(4, 3)).size(), 1);
+        const QList<ValidationMarkerPoint> entries = table.points(validationMarkerKey(4, 2));
         ASSERT_EQ(entries.size(), c.entries.size());
         for (qsizetype i = 0; i < entries.size(); ++i) {
             EXPECT_DOUBLE_EQ(entries[i].second, c.entries[i].second);
@@ -357,13 +361,14 @@ TEST(TimelineStateBridgeTest, MarkerTooltipsJoinPerNoteAndUnchangedListsRaiseNot
     Raised raised = observe(bridge, [&] { bridge.setValidationMarkers(markers); });
     EXPECT_EQ(raised.delta, (TimelineBridgeRevisions { 0, 0, 0, 0, 0, 1, 0 }));
     EXPECT_EQ(raised.render, 1);
-    const QString tooltip = bridge.validationTooltipTable().value(validationMarkerKey(4, 2));
+    const QString tooltip = bridge.validationMarkerTable().tooltip(validationMarkerKey(4, 2));
     const QStringList parts = tooltip.split(QStringLiteral("\n\n"));
     ASSERT_EQ(parts.size(), 2);
     EXPECT_TRUE(parts[0].endsWith(QStringLiteral("\nTwo notes meet."))) << parts[0].toStdString();
     EXPECT_FALSE(parts[1].contains(u'\n')) << "a blank detail leaves the heading alone";
-    for (const ValidationMarkerPoint& entry : bridge.validationMarkerTable().value(validationMarkerKey(4, 2)))
-        EXPECT_EQ(entry.text, tooltip);
+    EXPECT_FALSE(bridge.validationMarkerTable().tooltip(validationMarkerKey(9, 1)).contains(QStringLiteral("\n\n")));
+    EXPECT_TRUE(bridge.validationMarkerTable().tooltip(validationMarkerKey(9, 2)).isEmpty()) << "no marker there";
+    EXPECT_TRUE(bridge.validationMarkerTable().markers().isSharedWith(markers)) << "the list is kept, not copied";
 
     raised = observe(bridge, [&] { bridge.setValidationMarkers(markers); });
     EXPECT_EQ(raised.delta, kNone);
@@ -373,7 +378,7 @@ TEST(TimelineStateBridgeTest, MarkerTooltipsJoinPerNoteAndUnchangedListsRaiseNot
     EXPECT_EQ(raised.delta.markers, 1u);
     EXPECT_EQ(raised.render, 1);
     EXPECT_TRUE(bridge.validationMarkerTable().isEmpty());
-    EXPECT_TRUE(bridge.validationTooltipTable().isEmpty());
+    EXPECT_TRUE(bridge.validationMarkerTable().tooltip(validationMarkerKey(4, 2)).isEmpty());
 }
 
 TEST(TimelineStateBridgeTest, ThemeBridgePublishesAllColoursOncePerChange)

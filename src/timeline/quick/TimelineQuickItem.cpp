@@ -348,7 +348,6 @@ TimelineQuickSceneState TimelineQuickItem::currentSceneState()
         input.renderState = bridge->renderState();
         input.waveform = bridge->waveformData();
         input.validationMarkers = bridge->validationMarkerTable();
-        input.validationTooltips = bridge->validationTooltipTable();
         input.viewportSize = viewport;
         input.baseFont = bridge->timelineFont();
         input.skinDirectory = bridge->skinDirectory();
@@ -817,11 +816,13 @@ void TimelineQuickItem::hoverMoveEvent(QHoverEvent* event)
         const QPointF pos = event->position();
         const QPointF world(pos.x() + scene.scrollX, pos.y());
         QString text;
-        for (const SceneShape& shape : scene.muri)
-            if (!shape.toolTip.isEmpty() && shape.rect.contains(world)) {
-                text = shape.toolTip;
-                break;
-            }
+        if (const TimelineQuickStateBridge* bridge = m_bridge.data())
+            for (const SceneShape& shape : scene.muri)
+                if (shape.rect.contains(world)) {
+                    text = bridge->validationMarkerTable().tooltip(shape.noteKey);
+                    if (!text.isEmpty())
+                        break;
+                }
         if (text != m_hoverTooltipText || !qFuzzyCompare(pos.x() + 1, m_hoverTooltipPosition.x() + 1)
             || !qFuzzyCompare(pos.y() + 1, m_hoverTooltipPosition.y() + 1)) {
             m_hoverTooltipText = text;
