@@ -96,7 +96,7 @@ QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStatic
     }
     for (const auto& a : r.actionRows) {
         out << u"action "_s + QString::number(a.shape) + u' ' + QString::number(a.uncertain) + u' ' + number(a.start)
-                + u' ' + number(a.end) + u' ' + a.noteKey + u' ' + a.area + u' ' + QString::number(a.button);
+                + u' ' + number(a.end) + u' ' + a.noteKey + u' ' + a.area() + u' ' + QString::number(a.button);
     }
     for (const auto& t : r.timingRows)
         out << u"row "_s + t.area() + u' ' + number(t.start) + u' ' + number(t.end) + u' ' + r.noteKey(t) + u' '

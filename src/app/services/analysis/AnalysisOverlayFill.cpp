@@ -90,8 +90,8 @@ void fillAnalysisOverlay(const muri::MuriAnalysisResult& result, AnalysisOverlay
         event.startSeconds = row.start;
         event.visibleFromSeconds = row.start;
         event.noteKey = row.noteKey;
-        event.areaName = row.area;
-        event.button = quint32(std::max(row.button, 0));
+        event.areaName = row.area();
+        event.button = quint32(std::max<int>(row.button, 0));
         overlay.judgeEvents.append(event);
     }
 }

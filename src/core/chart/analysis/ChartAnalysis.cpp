@@ -403,7 +403,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
             const SlideFinding& made = *outcome.finding;
             appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, made.anchor, made.code,
                 outcome.time, made.text);
-            appendSlideActionRow(findings, note, outcome.time);
+            appendSlideActionRow(findings, note, outcome.time, &key);
         }
         result.slideTimings.emplace(key, std::move(timings[qsizetype(t)]));
     }

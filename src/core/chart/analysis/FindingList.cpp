@@ -51,7 +51,7 @@ void appendActionFindingMarker(MuriFindingList& list, MuriIssueKind kind, MuriSe
     double time)
 {
     list.markers.append(
-        makeMarker(kind, severity, action.key, anchor, code, time, text, action.sourceLine, action.sourceColumn));
+        makeMarker(kind, severity, action.key(), anchor, code, time, text, action.sourceLine, action.sourceColumn));
 }
 
 void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, const MuriJudgeOutcome& outcome,
@@ -67,23 +67,23 @@ void appendJudgedActionRow(MuriFindingList& list, const MuriJudgeAction& action,
     if (action.area().isEmpty())
         return;
     MuriActionRow row;
-    row.uncertain = uncertain;
+    row.uncertain = qint8(uncertain);
     row.start = judgeTime;
     row.end = judgeTime;
-    row.noteKey = action.key;
-    row.area = action.area();
+    row.noteKey = action.key();
+    row.areaCode = action.areaCode;
     if ((action.kind() == u"hold"_s || action.kind() == u"touch_hold"_s) && action.note && action.note->endTime >= 0.0)
         row.end = std::max(row.start, action.note->endTime);
     list.actionRows.append(std::move(row));
 }
 
-void appendSlideActionRow(MuriFindingList& list, const TimelineNoteMarker& note, double time)
+void appendSlideActionRow(MuriFindingList& list, const TimelineNoteMarker& note, double time, const QString* key)
 {
     MuriActionRow row;
-    row.button = std::clamp(note.endPosition, 1, 8);
+    row.button = qint8(std::clamp(note.endPosition, 1, 8));
     row.start = time;
     row.end = time;
-    row.noteKey = noteIdentityKey(note);
+    row.noteKey = key ? *key : noteIdentityKey(note);
     if (note.kind == u"wifi"_s) {
         const int end = std::min(note.endPosition, 8);
         row.shape = (end <= 2 || end == 7 || end == 8) ? 4 : 5;
@@ -147,8 +147,8 @@ void finalizeFindingList(MuriFindingList& list)
             return endRun.at(a) < endRun.at(b);
         if (x.shape != y.shape)
             return x.shape < y.shape;
-        if (x.area != y.area)
-            return x.area < y.area;
+        if (x.areaCode != y.areaCode)
+            return x.area() < y.area();
         return x.noteKey < y.noteKey;
     });
 }

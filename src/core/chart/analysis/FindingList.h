@@ -30,7 +30,9 @@ void appendActionRow(MuriFindingList& list, const MuriJudgeAction& action, const
     int uncertain);
 // The same for an action the replay judged at `judgeTime`, outside its window.
 void appendJudgedActionRow(MuriFindingList& list, const MuriJudgeAction& action, double judgeTime, int uncertain);
-void appendSlideActionRow(MuriFindingList& list, const TimelineNoteMarker& note, double time);
+// `key`, when given, is the note's identity key, which the row shares.
+void appendSlideActionRow(MuriFindingList& list, const TimelineNoteMarker& note, double time,
+    const QString* key = nullptr);
 
 // Sorts the markers by time (fuzzily equal times form one run), line and
 // column, keeps the first overlap per microsecond, and sorts the action rows.

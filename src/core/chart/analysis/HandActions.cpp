@@ -39,6 +39,33 @@ const ActionKindCodes& actionKindCodes()
 
 } // namespace
 
+MuriKeyRef::MuriKeyRef(const QString& text)
+{
+    if (!text.isNull())
+        m_bits = reinterpret_cast<quintptr>(new QString(text)) | ownBit;
+}
+
+MuriKeyRef& MuriKeyRef::operator=(const MuriKeyRef& other)
+{
+    if (this != &other) {
+        release();
+        if (other.m_bits & ownBit) {
+            MuriKeyRef copy(other.text(-1));
+            m_bits = std::exchange(copy.m_bits, 0);
+        } else {
+            m_bits = other.m_bits;
+        }
+    }
+    return *this;
+}
+
+void MuriKeyRef::release()
+{
+    if (m_bits & ownBit)
+        delete reinterpret_cast<const QString*>(m_bits & ~tagBits);
+    m_bits = 0;
+}
+
 double MuriJudgeAction::window() const
 {
     const ActionKindCodes& codes = actionKindCodes();
@@ -211,9 +238,12 @@ namespace {
 // The actions into `actions`. With `refsDistinct`, noteRefs holds one entry
 // per note key and star key, so a note's seq is read from the note instead of
 // looked up.
+// With `shareStarKeys`, the star heads' actions read their keys from the
+// refs' index; without, each keeps its own. The press actions share `keys`
+// when given.
 void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs& noteRefs,
     MuriActionIndex* actionIndexByKey, const QList<QString>* keys, const std::vector<NoteFacts>& facts,
-    bool refsDistinct, QList<MuriJudgeAction>& actions)
+    bool refsDistinct, QList<MuriJudgeAction>& actions, bool shareStarKeys)
 {
     // The distinct star heads first, so that the list is sized to the presses
     // and heads it gets (a press without an area is the only one counted and
@@ -235,7 +265,7 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
     // Actions are built in place; each goes under its key once complete.
     const auto index = [&](const MuriJudgeAction& action) {
         if (actionIndexByKey)
-            actionIndexByKey->insert(action.key, action.keySlot, qint32(actions.size() - 1));
+            actionIndexByKey->insert(action.key(), action.keySlot, qint32(actions.size() - 1));
     };
     QString area;
     double window = 0.0; // told by the kind
@@ -250,10 +280,10 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
         MuriJudgeAction& action = actions.emplaceBack();
         action.areaCode = rowNameCode(area);
         action.note = &note;
-        action.key = noteIdentityKeyAt(notes, keys, i);
+        action.keyRef = keys ? MuriKeyRef::sharing(keys->at(i)) : MuriKeyRef(noteIdentityKey(note));
         action.keySlot = qint32(2 * i);
         action.kindCode = kindNameCode(facts[std::size_t(i)].kind);
-        action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(action.key).seq;
+        action.seq = refsDistinct ? ownSeq(note, i) : noteRefs.value(action.key()).seq;
         action.noteIndex = note.insertionIndex;
         action.groupIndex = note.groupId;
         action.sourceLine = note.sourceLine;
@@ -271,7 +301,11 @@ void fillJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs
         const TimelineNoteMarker& note = notes.at(i);
         MuriJudgeAction& action = actions.emplaceBack();
         action.note = &note;
-        action.key = noteRefs.index() ? noteRefs.index()->starKeyAt(qint32(2 * i + 1)) : slideHeadStarKey(note);
+        if (shareStarKeys && noteRefs.index())
+            action.keyRef = MuriKeyRef::starKeyIn(*noteRefs.index());
+        else
+            action.keyRef = MuriKeyRef(noteRefs.index() ? noteRefs.index()->starKeyAt(qint32(2 * i + 1))
+                                                        : slideHeadStarKey(note));
         action.keySlot = qint32(2 * i + 1);
         action.kindCode = actionKindCodes().tap;
         action.setArea(simai::outerAreaName(note.startPosition));
@@ -297,7 +331,7 @@ QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes,
     QList<MuriJudgeAction> actions;
     if (actionIndexByKey)
         *actionIndexByKey = MuriActionIndex(noteRefs.index());
-    fillJudgeActions(notes, noteRefs, actionIndexByKey, keys, noteFacts(notes), false, actions);
+    fillJudgeActions(notes, noteRefs, actionIndexByKey, keys, noteFacts(notes), false, actions, false);
     return actions;
 }
 
@@ -320,7 +354,7 @@ MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const
     const bool distinct = index->distinct();
     set.noteRefs = MuriNoteRefs(index);
     set.actionIndexByKey = MuriActionIndex(std::move(index));
-    fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, facts, distinct, set.actions);
+    fillJudgeActions(notes, set.noteRefs, &set.actionIndexByKey, keys, facts, distinct, set.actions, true);
     set.touchGroups = keyedTouchGroups(notes, facts, &set.actionIndexByKey, &set.groupByAction, keys);
     return std::move(set);
 }

@@ -8,7 +8,54 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace vorlane::muri {
+
+// A record's key text in 8 bytes: a string kept in a key list that outlives
+// the record (the identity keys), the star key of the record's slot in a key
+// index that outlives it, or a copy of its own.
+class MuriKeyRef {
+public:
+    MuriKeyRef() = default;
+    // A copy of its own.
+    explicit MuriKeyRef(const QString& text);
+    // Shares `kept`, which must outlive this and every copy.
+    static MuriKeyRef sharing(const QString& kept) { return MuriKeyRef(reinterpret_cast<quintptr>(&kept)); }
+    // The star key of the record's slot in `index`, which must outlive this
+    // and every copy.
+    static MuriKeyRef starKeyIn(const MuriNoteKeyIndex& index)
+    {
+        return MuriKeyRef(reinterpret_cast<quintptr>(&index) | starBit);
+    }
+    MuriKeyRef(const MuriKeyRef& other) : MuriKeyRef() { *this = other; }
+    MuriKeyRef(MuriKeyRef&& other) noexcept : m_bits(std::exchange(other.m_bits, 0)) { }
+    MuriKeyRef& operator=(const MuriKeyRef& other);
+    MuriKeyRef& operator=(MuriKeyRef&& other) noexcept
+    {
+        std::swap(m_bits, other.m_bits);
+        return *this;
+    }
+    ~MuriKeyRef() { release(); }
+
+    // `slot` is the record's keySlot, read only for a star key of an index.
+    QString text(qint32 slot) const
+    {
+        if (m_bits & starBit)
+            return reinterpret_cast<const MuriNoteKeyIndex*>(m_bits & ~tagBits)->starKeyAt(slot);
+        return m_bits ? *reinterpret_cast<const QString*>(m_bits & ~tagBits) : QString();
+    }
+
+private:
+    // A QString and an index are aligned to more than four bytes.
+    static constexpr quintptr ownBit = 1;
+    static constexpr quintptr starBit = 2;
+    static constexpr quintptr tagBits = 3;
+    explicit MuriKeyRef(quintptr bits) : m_bits(bits) { }
+    void release();
+
+    quintptr m_bits = 0;
+};
 
 // An area pressed at a judge tick by some note, and the source stored in the
 // action it judged.
@@ -34,7 +81,7 @@ struct MuriJudgeAction {
     static constexpr double tolerance = 0.15; // judged at all up to this far from time
 
     const TimelineNoteMarker* note = nullptr; // into the prepared notes, not owned
-    QString key; // noteIdentityKey, or slideHeadStarKey for a star head
+    MuriKeyRef keyRef; // noteIdentityKey, or slideHeadStarKey for a star head
     double time = 0.0;
     double releaseTime = 0.0;
     qint32 seq = -1;
@@ -51,8 +98,10 @@ struct MuriJudgeAction {
     bool starHead : 1 = false;
     bool isEx : 1 = false;
 
+    QString key() const { return keyRef.text(keySlot); }
     const QString& kind() const { return rowName(kindCode); } // "tap" for a star head
     const QString& area() const { return rowName(areaCode); }
+    void setKey(const QString& text) { keyRef = MuriKeyRef(text); } // a copy of its own
     void setKind(const QString& text) { kindCode = rowNameCode(text); }
     void setArea(const QString& text) { areaCode = rowNameCode(text); }
     // Inside the window up to this far from time: a frame, or the tolerance for a touch.
@@ -87,7 +136,9 @@ struct MuriKeyedIndexes {
     friend bool operator==(const MuriKeyedIndexes&, const MuriKeyedIndexes&) = default;
 };
 
-// The hand actions of a note list with their lookups and touch groups.
+// The hand actions of a note list with their lookups and touch groups. The
+// star heads' actions read their keys from the set's key index: keep the set
+// (or a copy) as long as the actions are used.
 struct MuriHandActionSet {
     MuriNoteRefs noteRefs;
     QList<MuriJudgeAction> actions;
@@ -104,12 +155,14 @@ MuriNoteRefs buildNoteRefs(const QList<TimelineNoteMarker>& notes, const QList<Q
 // Whether the note gives a press action, with its area and windows.
 bool resolveActionArea(const TimelineNoteMarker& note, QString* area, double* window, double* tolerance);
 // Press actions in note order, then one star-head action per distinct head.
-// The actions point into `notes`, which must outlive them unchanged;
+// The actions point into `notes` (and share the identity keys of `keys`, when
+// given), which must outlive them unchanged;
 // `noteRefs` were built from these notes, and so is the action index made.
 QList<MuriJudgeAction> buildJudgeActions(const QList<TimelineNoteMarker>& notes, const MuriNoteRefs& noteRefs,
     MuriActionIndex* actionIndexByKey, const QList<QString>* keys = nullptr);
 // `starKeys`, when given, holds slideHeadStarKeys(notes); `index`, when
-// given, was built from the notes, keys and star keys.
+// given, was built from the notes, keys and star keys. As buildJudgeActions,
+// the actions point into `notes` and share `keys`.
 MuriHandActionSet groupHandActions(const QList<TimelineNoteMarker>& notes, const QList<QString>* keys = nullptr,
     const MuriSlideHeadStarKeys* starKeys = nullptr, MuriNoteKeyIndexPtr index = {});
 // The slide-head star key of every note with a star head on a button: built

@@ -126,7 +126,7 @@ QSet<QString> collectCoincidentActionKeys(const QList<MuriJudgeAction>& actions)
                 const qint32 area = shared[k - p];
                 if (areas.names().at(area).isEmpty() || std::count(shared.cbegin(), shared.cend(), area) < 2)
                     continue;
-                keys.insert(actions.at(presses[k].second).key);
+                keys.insert(actions.at(presses[k].second).key());
             }
         }
         p = end;
@@ -327,9 +327,9 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
                                                        : TrajectoryCollides;
             appendActionFindingMarker(findings, slideHead ? SlideHeadTap : TapOnSlide, MuriSeverity(likelihood),
                 action, actionSourceKey(action), code, text, outcome.judgeTime);
-            state.reportedActionKeys.insert(action.key);
+            state.reportedActionKeys.insert(action.key());
             if (likelihood == 1)
-                state.uncertainActionKeys.insert(action.key, 1);
+                state.uncertainActionKeys.insert(action.key(), 1);
             continue;
         }
         if (action.timingFlagB)
@@ -337,14 +337,14 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
         MuriTriggerEvent source = by;
         if (outcome.missed && source.noteKey.isEmpty() && !action.area().isEmpty()) {
             buildAreaIntervals(state, action.area());
-            findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area(), action.key,
+            findHoldingNoteSource(state.timingRows, state.areaIntervals, state.noteRefs, action.area(), action.key(),
                 source, action.time);
         }
         if (outcome.missed && isSlideKind(source.kind)
-            && state.staticOverlapPairs.contains({ action.key, source.noteKey }))
+            && state.staticOverlapPairs.contains({ action.key(), source.noteKey }))
             continue;
         MuriFindingText text;
-        const QString subject = resolveLabel(state.noteLabels, action.key, action.kind());
+        const QString subject = resolveLabel(state.noteLabels, action.key(), action.kind());
         text.setSubject(subject);
         MuriFindingTextCode code = OverlapAtSamePosition;
         if (!source.noteKey.isEmpty()) {
@@ -357,7 +357,7 @@ void reportJudgedActions(MuriJudgeState& state, MuriFindingList& findings)
         const MuriSourceKey anchor = earlierSourceKey(
             actionSourceKey(action), triggerSourceKey(source, state.noteRefs, state.headStarNoteKeys));
         appendActionFindingMarker(findings, Overlap, Muri, action, anchor, code, text, outcome.judgeTime);
-        state.reportedActionKeys.insert(action.key);
+        state.reportedActionKeys.insert(action.key());
     }
 }
 
@@ -466,10 +466,10 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
         const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
         if (!outcome.judged || !outcome.outsideWindow || action.area().isEmpty())
             continue;
-        if (state.multiTouchKeys.contains(action.key) && !state.coincidentActionKeys.contains(action.key)
-            && !state.reportedActionKeys.contains(action.key))
+        if (state.multiTouchKeys.contains(action.key()) && !state.coincidentActionKeys.contains(action.key())
+            && !state.reportedActionKeys.contains(action.key()))
             continue;
-        appendJudgedActionRow(findings, action, outcome.judgeTime, state.uncertainActionKeys.value(action.key, 0));
+        appendJudgedActionRow(findings, action, outcome.judgeTime, state.uncertainActionKeys.value(action.key(), 0));
     }
     if (internal::besideFor(notes.size()))
         ownState.freeAside();

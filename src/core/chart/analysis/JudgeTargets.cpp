@@ -85,10 +85,10 @@ void MuriNoteTarget::setPoints(QList<QPointF> points)
 
 namespace {
 
-void fillPointTarget(MuriNoteTarget& target, const QString& key, quint16 kindCode, qint32 seq, qint32 line,
+void fillPointTarget(MuriNoteTarget& target, MuriKeyRef key, quint16 kindCode, qint32 seq, qint32 line,
     qint32 column, QExplicitlySharedDataPointer<MuriTargetPoints> shape, double start, double end, double radius)
 {
-    target.key = key;
+    target.keyRef = std::move(key);
     target.kindCode = kindCode;
     target.seq = seq;
     target.line = line;
@@ -100,11 +100,11 @@ void fillPointTarget(MuriNoteTarget& target, const QString& key, quint16 kindCod
     target.shape = std::move(shape);
 }
 
-void fillPathTarget(MuriNoteTarget& target, const QString& key, quint16 kindCode, quint16 pathKindCode, qint32 seq,
+void fillPathTarget(MuriNoteTarget& target, MuriKeyRef key, quint16 kindCode, quint16 pathKindCode, qint32 seq,
     qint32 line, qint32 column, QList<QPointF> points, double start, double duration, double end, double radius)
 {
     target.pathTarget = 1;
-    target.key = key;
+    target.keyRef = std::move(key);
     target.kindCode = kindCode;
     target.pathKindCode = pathKindCode;
     target.seq = seq;
@@ -124,8 +124,7 @@ void addPointTarget(QList<MuriNoteTarget>& targets, const QString& key, const QS
 {
     if (end + 1e-6 < start)
         return;
-    fillPointTarget(
-        targets.emplaceBack(), key, rowNameCode(kind), seq, line, column, plainShape({ point }), start, end, radius);
+    fillPointTarget(targets.emplaceBack(), MuriKeyRef(key), rowNameCode(kind), seq, line, column, plainShape({ point }), start, end, radius);
 }
 
 void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QString& kind,
@@ -134,7 +133,7 @@ void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QSt
 {
     if (points.isEmpty() || end + 1e-6 < start)
         return;
-    fillPathTarget(targets.emplaceBack(), key, rowNameCode(kind), rowNameCode(pathKind), seq, line, column, points,
+    fillPathTarget(targets.emplaceBack(), MuriKeyRef(key), rowNameCode(kind), rowNameCode(pathKind), seq, line, column, points,
         start, duration, end, radius);
 }
 
@@ -271,15 +270,15 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     const quint16 slideCode = rowNameCode(u"slide"_s);
     const quint16 wifiCode = rowNameCode(u"wifi"_s);
     const quint16 normalCode = rowNameCode(u"normal"_s);
-    // A note's key, built once for all its paths.
+    // A note's key, shared or built once for all its paths.
     qint32 keyNote = -1;
-    QString key;
+    MuriKeyRef key;
     for (const TargetSource& source : sources) {
         task::pollCancellation();
         if (source.action >= 0) {
             const MuriJudgeAction& action = actions.at(source.action);
             MuriNoteTarget& target = targets.emplaceBack();
-            fillPointTarget(target, action.key, action.kindCode, action.noteIndex >= 0 ? action.noteIndex : action.seq,
+            fillPointTarget(target, action.keyRef, action.kindCode, action.noteIndex >= 0 ? action.noteIndex : action.seq,
                 action.sourceLine, action.sourceColumn, pointShapes.shapeOf(actionTargetPoint(action)), action.time,
                 action.releaseTime, radius);
             target.keySlot = action.keySlot;
@@ -288,7 +287,7 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
         const TimelineNoteMarker& note = notes.at(source.note);
         if (keyNote != source.note) {
             keyNote = source.note;
-            key = noteIdentityKeyAt(notes, keys, source.note);
+            key = keys ? MuriKeyRef::sharing(keys->at(source.note)) : MuriKeyRef(noteIdentityKey(notes.at(source.note)));
         }
         const qint32 seq = std::max<qint32>(0, note.insertionIndex);
         QList<QPointF>& points = paths[std::size_t(source.points)];

@@ -34,7 +34,7 @@ struct MuriNoteTarget {
     double end = 0.0; // never below start
     double duration = 0.0; // time to run along the points
     double radius = 0.0; // stage units
-    QString key;
+    MuriKeyRef keyRef; // the action's, or the identity key of a path's note
     QExplicitlySharedDataPointer<MuriTargetPoints> shape; // null: no points
     qint32 seq = -1;
     qint32 line = 1;
@@ -44,6 +44,8 @@ struct MuriNoteTarget {
     quint16 pathKindCode = 0; // of "normal" for a slide segment, "wifi" for a lane, empty for points
     qint8 pathTarget = 0; // 1 for a path
 
+    QString key() const { return keyRef.text(keySlot); }
+    void setKey(const QString& text) { keyRef = MuriKeyRef(text); } // a copy of its own
     const QString& kind() const { return rowName(kindCode); }
     const QString& pathKind() const { return rowName(pathKindCode); }
     // Stage coordinates.
@@ -88,7 +90,8 @@ void addPathTarget(QList<MuriNoteTarget>& targets, const QString& key, const QSt
 QPointF actionTargetPoint(const MuriJudgeAction& action);
 
 // Action targets, touch-group targets, then (with `includePaths`) slide
-// segment and wifi lane paths; stably sorted by start.
+// segment and wifi lane paths; stably sorted by start. The targets share the
+// actions' keys and those of `keys`, when given.
 QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
     const QList<MuriJudgeAction>& actions, const QList<MuriKeyedIndexes>& touchGroups,
     const QHash<qint32, qint32>& groupByAction, bool includePaths, double radius,

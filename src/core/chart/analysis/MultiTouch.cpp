@@ -577,7 +577,7 @@ void MuriMultiTouchFindings::appendMarkersTo(QList<runtime::ValidationMarker>& m
         marker.anchorTime = a.start;
         marker.line = a.line;
         marker.column = a.column;
-        marker.noteKey = a.key;
+        marker.noteKey = a.key();
         marker.textCode = MultiTouchFormed;
         // The sentence is made from the list when asked.
         joinLabelsInto(joined, data->labels, entries, length);
@@ -670,7 +670,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     const auto keyId = [&](qint32 index) {
         qint32& id = keyIdOf[std::size_t(index)];
         if (id < 0) {
-            const QString& key = targets.at(index).key;
+            const QString& key = targets.at(index).key();
             if (ownNote(targets.at(index))) {
                 qint32& slotId = idOfSlot[std::size_t(targets.at(index).keySlot / 2)];
                 if (slotId < 0) {
@@ -701,7 +701,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         if (targets.at(i).kind() != u"slide"_s)
             continue;
         const TimelineNoteMarker* own = ownNote(targets.at(i));
-        slideNotes[std::size_t(i)] = own ? own : notesByKey.value(targets.at(i).key);
+        slideNotes[std::size_t(i)] = own ? own : notesByKey.value(targets.at(i).key());
     }
     // The last call's set and severity: a tick that repeats them finds its
     // finding already stored at that severity or above.

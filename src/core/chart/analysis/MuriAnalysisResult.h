@@ -12,24 +12,27 @@
 
 namespace vorlane::muri {
 
-// Where and when the simulation judged a note late or outside its window.
-struct MuriActionRow {
-    int shape = 0; // 0 action at an area, 1 slide, 2/3 arc slide by direction, 4/5 wifi by end button
-    int uncertain = 0; // 1 when the finding used the may-phrasing
-    double start = 0.0;
-    double end = 0.0;
-    QString noteKey;
-    QString area; // empty for slides and wifis
-    int button = 1;
-
-    friend bool operator==(const MuriActionRow&, const MuriActionRow&) = default;
-};
-
 // Area and note-kind names of the rows below as small codes. The stage's
 // areas and the note kinds have fixed codes; any other name is given one on
 // first use and keeps it for the program's life.
 quint16 rowNameCode(const QString& name);
 const QString& rowName(quint16 code);
+
+// Where and when the simulation judged a note late or outside its window.
+struct MuriActionRow {
+    double start = 0.0;
+    double end = 0.0;
+    QString noteKey; // shared with the key lists it was taken from
+    qint8 shape = 0; // 0 action at an area, 1 slide, 2/3 arc slide by direction, 4/5 wifi by end button
+    qint8 uncertain = 0; // 1 when the finding used the may-phrasing
+    qint8 button = 1;
+    quint16 areaCode = 0; // rowNameCode of the area, empty for slides and wifis
+
+    const QString& area() const { return rowName(areaCode); }
+    void setArea(const QString& text) { areaCode = rowNameCode(text); }
+
+    friend bool operator==(const MuriActionRow&, const MuriActionRow&) = default;
+};
 
 // One span in which one note keeps one area pressed. The note is named by
 // its position in the analysed notes: its identity key is the result's key

@@ -256,8 +256,8 @@ QString actionLabel(const MuriJudgeAction& action)
 QString targetLabel(
     const MuriNoteTarget& target, const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys)
 {
-    const QString mapped = headStarNoteKeys.value(target.key);
-    const QString& lookup = mapped.isEmpty() ? target.key : mapped;
+    const QString mapped = headStarNoteKeys.value(target.key());
+    const QString& lookup = mapped.isEmpty() ? target.key() : mapped;
     return targetLabelOf(target, notesByKey.value(lookup), !mapped.isEmpty());
 }
 

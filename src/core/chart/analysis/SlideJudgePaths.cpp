@@ -649,17 +649,16 @@ MuriJudgeEvent MuriJudgeStepState::event() const
     event.area = area >= 0 ? judgeAreaNames().at(area) : QString();
     event.tick = eventTick;
     event.time = onTick ? tickToSeconds(eventTick) : -1.0;
-    event.sourceKey = source->key;
+    event.sourceKey = source->key();
     event.sourceNoteIndex = source->seq;
     event.sourceLine = source->line;
     event.sourceColumn = source->column;
     return event;
 }
 
-const QString& MuriJudgeStepState::sourceKey() const
+QString MuriJudgeStepState::sourceKey() const
 {
-    static const QString none;
-    return source ? source->key : none;
+    return source ? source->key() : QString();
 }
 
 double slideTailJudgeWindow(double afterCritical)
@@ -941,7 +940,7 @@ void tickWifiJudgeRun(MuriWifiJudgeRun* run, const MuriJudgeTickInput& input)
         run->finished = true;
         run->finishTime = input.now;
         run->problem = wifiTailOutsideWindow(input.now, run->criticalTime, run->tailWindow)
-            && isForeignJudgeEvent(run->lastSource ? run->lastSource->key : QString(), run->key, run->note);
+            && isForeignJudgeEvent(run->lastSource ? run->lastSource->key() : QString(), run->key, run->note);
     } else if (input.now > giveUpLimit(run->endTime)) {
         run->finished = true;
         run->problem = true;
@@ -1508,7 +1507,7 @@ void appendStepReport(MuriCheckpointGroups& steps, const MuriJudgeStepState& s, 
     report.padsCode = texts.padsCode(areas);
     const QString& sourceKey = s.sourceKey();
     report.sourceKeyText = texts.add(sourceKey);
-    report.sourceKindText = s.skipped ? texts.add(skippedKind) : (s.source ? reportTexts.labelOf(s.source->key) : 0);
+    report.sourceKindText = s.skipped ? texts.add(skippedKind) : (s.source ? reportTexts.labelOf(s.source->key()) : 0);
     report.resolution = sourceKey.isEmpty() ? 3 : (sourceKey == key ? 0 : 1);
     report.pathMark = s.skipped ? 1 : 0;
     steps.append(report);

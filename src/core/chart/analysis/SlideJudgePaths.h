@@ -45,7 +45,7 @@ struct MuriJudgeStepState {
 
     MuriJudgeEvent event() const;
     // The contact's note key, empty when the step has none.
-    const QString& sourceKey() const;
+    QString sourceKey() const;
 
     friend bool operator==(const MuriJudgeStepState&, const MuriJudgeStepState&) = default;
 };

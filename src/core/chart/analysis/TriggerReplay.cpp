@@ -170,7 +170,7 @@ void MuriJudgeTimingRows::appendActionRow(qint32 action, const QString& area, do
 QString MuriJudgeTimingRows::noteKey(qsizetype r) const
 {
     const qint32 source = m_rows[std::size_t(r)].source;
-    return source >= 0 ? noteIdentityKeyAt(*m_notes, m_keys, source) : m_actions->at(-1 - source).key;
+    return source >= 0 ? noteIdentityKeyAt(*m_notes, m_keys, source) : m_actions->at(-1 - source).key();
 }
 
 const QString& MuriJudgeTimingRows::kind(qsizetype r) const
@@ -258,26 +258,41 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
     std::vector<Write>().swap(starts);
 
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
-    // or ends; the area triggers when it goes from free to pressed.
-    std::vector<PadSpan> spans = padSpans(rows, &areas);
-    // The spans grouped by area (by counting), each group in span order.
+    // or ends; the area triggers when it goes from free to pressed. A row's
+    // span in ticks is worked out where it is read (as padSpans gives it),
+    // so that no copy of the rows is held beside them.
+    std::vector<qint32> areaOf; // the rows' area numbers as the writes'
+    for (const QString& name : rows.areaNames())
+        areaOf.push_back(areas.numberOf(name));
+    // Rows starting beyond the judge clock give no trigger; later ends are cut.
+    const auto triggers = [&](qint32 r) { return tickFits(rows.start(r)) && !std::isnan(rows.end(r)); };
+    const auto startTickOf = [&](qint32 r) { return tickAtOrAfter(rows.start(r)); };
+    const auto endTickOf = [&](qint32 r) {
+        return std::max(startTickOf(r), tickAtOrAfter(std::min(rows.end(r), latestJudgeSeconds)) - 1);
+    };
+    // The rows grouped by area (by counting), each group in row order.
     const std::size_t areaCount = std::size_t(areas.names().size());
     std::vector<qint32> areaStart(areaCount + 1, 0);
-    for (const PadSpan& span : spans)
-        ++areaStart[std::size_t(span.area) + 1];
+    for (qint32 r = 0; r < qint32(rows.size()); ++r) {
+        task::pollCancellation();
+        if (triggers(r))
+            ++areaStart[std::size_t(areaOf[std::size_t(rows.areaNumber(r))]) + 1];
+    }
     std::partial_sum(areaStart.begin(), areaStart.end(), areaStart.begin());
-    std::vector<qint32> byArea(spans.size());
+    std::vector<qint32> byArea(std::size_t(areaStart.back()));
     {
         std::vector<qint32> fill(areaStart.begin(), areaStart.end() - 1);
-        for (qint32 r = 0; r < qint32(spans.size()); ++r)
-            byArea[std::size_t(fill[std::size_t(spans[std::size_t(r)].area)]++)] = r;
+        for (qint32 r = 0; r < qint32(rows.size()); ++r) {
+            if (triggers(r))
+                byArea[std::size_t(fill[std::size_t(areaOf[std::size_t(rows.areaNumber(r))])]++)] = r;
+        }
     }
-    // A span's seq is needed only where spans start together on a free area.
-    const auto spanSeq = [&](qint32 r) { return noteRefs.value(rows.noteKey(spans[std::size_t(r)].row)).seq; };
-    // Per area, its spans by start tick and then span: the area goes from
-    // free to pressed at a start beyond every earlier span's tick after its
-    // last (a span ending just before another starts keeps it pressed), and
-    // the spans starting there give the trigger with the greatest seq, the
+    // A row's seq is needed only where rows start together on a free area.
+    const auto rowSeq = [&](qint32 r) { return noteRefs.value(rows.noteKey(r)).seq; };
+    // Per area, its rows by start tick and then row: the area goes from
+    // free to pressed at a start beyond every earlier row's tick after its
+    // last (a row ending just before another starts keeps it pressed), and
+    // the rows starting there give the trigger with the greatest seq, the
     // first of them on a tie.
     using Change = std::pair<qint64, qint32>;
     std::vector<Change> startsAt;
@@ -286,7 +301,7 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         startsAt.clear();
         for (qint32 k = areaStart[std::size_t(area)]; k < areaStart[std::size_t(area) + 1]; ++k) {
             const qint32 r = byArea[std::size_t(k)];
-            startsAt.push_back({ spans[std::size_t(r)].startTick, r });
+            startsAt.push_back({ startTickOf(r), r });
         }
         if (!std::is_sorted(startsAt.begin(), startsAt.end()))
             sortPolling(startsAt, std::less<Change>());
@@ -297,26 +312,28 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
             const bool free = s == 0 || tick > pressedUntil + 1;
             const std::size_t first = s;
             for (; s < startsAt.size() && startsAt[s].first == tick; ++s)
-                pressedUntil = std::max(pressedUntil, spans[std::size_t(startsAt[s].second)].endTick);
+                pressedUntil = std::max(pressedUntil, endTickOf(startsAt[s].second));
             if (!free)
                 continue;
             qint32 best = startsAt[first].second;
             if (s - first > 1) {
-                qint32 bestSeq = spanSeq(best);
+                qint32 bestSeq = rowSeq(best);
                 for (std::size_t k = first + 1; k < s; ++k) {
-                    const qint32 seq = spanSeq(startsAt[k].second);
+                    const qint32 seq = rowSeq(startsAt[k].second);
                     if (seq > bestSeq) {
                         best = startsAt[k].second;
                         bestSeq = seq;
                     }
                 }
             }
-            writes.push_back({ tick, spans[std::size_t(best)].row, quint32(area), Pad });
+            writes.push_back({ tick, best, quint32(area), Pad });
         }
     }
-    // The writes name their rows; what found them goes before the sort.
-    std::vector<PadSpan>().swap(spans);
+    // The writes name their rows; what found them goes before the sort, and
+    // the room reserved for a pad write per row that the sweep did not fill.
     std::vector<qint32>().swap(byArea);
+    std::vector<Change>().swap(startsAt);
+    writes.shrink_to_fit();
 
     // Area ranks in text order; writes by tick, rank and pass order.
     const QList<QString>& names = areas.names();
@@ -619,7 +636,7 @@ MuriTriggerEvent ownTrigger(const MuriJudgeAction& action, double x)
     own.area = action.area();
     own.tick = 0;
     own.time = x;
-    own.noteKey = action.key;
+    own.noteKey = action.key();
     own.kind = action.kind();
     own.seq = action.seq;
     own.line = action.sourceLine;

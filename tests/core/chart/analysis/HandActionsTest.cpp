@@ -230,15 +230,15 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
         EXPECT_DOUBLE_EQ(action.tolerance, 0.15) << i;
         EXPECT_EQ(action.starHead, e.starHead) << i;
         EXPECT_EQ(action.deadlineTick(), qint64(std::floor((e.time + 0.15) * 180 + 1e-6)) + 1) << i;
-        EXPECT_EQ(set.actionIndexByKey.value(action.key, -1), i);
+        EXPECT_EQ(set.actionIndexByKey.value(action.key(), -1), i);
     }
     // The star head sits one column right of its slide and keeps its sequence.
     const muri::MuriJudgeAction& head = set.actions.constLast();
     ASSERT_NE(head.note, nullptr);
-    EXPECT_EQ(head.key, muri::slideHeadStarKey(*head.note));
+    EXPECT_EQ(head.key(), muri::slideHeadStarKey(*head.note));
     EXPECT_EQ(head.sourceColumn, head.note->sourceColumn + 1);
     EXPECT_EQ(head.seq, set.noteRefs.value(muri::noteIdentityKey(*head.note)).seq);
-    EXPECT_EQ(set.noteRefs.value(head.key).kind, u"tap"_s);
+    EXPECT_EQ(set.noteRefs.value(head.key()).kind, u"tap"_s);
     // Every note has a reference, the 'm' tap included; star heads have a second one.
     EXPECT_EQ(set.noteRefs.size(), notes.size() + 1);
     EXPECT_EQ(set.noteRefs.value(u"missing"_s), muri::NoteRef {});
@@ -247,14 +247,70 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
     const QList<muri::MuriJudgeAction> alone = muri::buildJudgeActions(notes, set.noteRefs, &byKey);
     ASSERT_EQ(alone.size(), set.actions.size());
     for (qsizetype i = 0; i < alone.size(); ++i) {
-        EXPECT_EQ(alone.at(i).key, set.actions.at(i).key) << i;
+        EXPECT_EQ(alone.at(i).key(), set.actions.at(i).key()) << i;
         EXPECT_EQ(alone.at(i).area(), set.actions.at(i).area()) << i;
         EXPECT_EQ(alone.at(i).seq, set.actions.at(i).seq) << i;
         EXPECT_EQ(alone.at(i).sourceColumn, set.actions.at(i).sourceColumn) << i;
         EXPECT_EQ(alone.at(i).deadlineTick(), set.actions.at(i).deadlineTick()) << i;
-        EXPECT_EQ(byKey.value(alone.at(i).key), i) << i;
+        EXPECT_EQ(byKey.value(alone.at(i).key()), i) << i;
     }
     EXPECT_EQ(byKey.value(u"missing"_s), -1);
+}
+
+TEST(HandActions, KeysOutliveTheRecordsTheyWereCopiedFrom)
+{
+    // Keys of their own, shared from the key list and read from the key index
+    // must read back the same from every copy, after the first record is gone.
+    const QList<TimelineNoteMarker> notes = notesOf(u"(120){4}1,3-5[4:1],B2,E"_s);
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    QList<muri::MuriJudgeAction> copies;
+    QList<muri::MuriNoteTarget> targetCopies;
+    {
+        const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+        ASSERT_EQ(set.actions.size(), 3);
+        muri::MuriJudgeAction own;
+        own.setKey(u"own key "_s + QString::number(7));
+        QList<muri::MuriJudgeAction> list = set.actions;
+        list.append(own);
+        own.setKey(u"replaced"_s);
+        copies = list;
+        list.clear();
+        muri::MuriJudgeAction moved = std::move(own);
+        copies.append(moved);
+        moved = copies.at(0); // own key replaced by a shared one
+        copies.append(moved);
+        const QList<muri::MuriNoteTarget> targets
+            = muri::buildNoteTargets(notes, set.actions, set.touchGroups, set.groupByAction, true, 40.0, &keys);
+        for (const muri::MuriNoteTarget& target : targets) {
+            muri::MuriNoteTarget copy = target;
+            copy.setKey(copy.key() + u"!"_s);
+            targetCopies.append(target);
+            targetCopies.append(copy);
+        }
+        // Targets share the actions' keys, a star head's too.
+        ASSERT_EQ(targetCopies.size(), 2 * targets.size());
+        for (qsizetype i = 0; i + 1 < targetCopies.size(); i += 2)
+            EXPECT_EQ(targetCopies.at(i + 1).key(), targetCopies.at(i).key() + u"!"_s) << i;
+        EXPECT_TRUE(std::any_of(targets.cbegin(), targets.cend(),
+            [&](const muri::MuriNoteTarget& t) { return t.key() == muri::slideHeadStarKey(notes.at(1)); }));
+        // The star head's key comes from the index; the set keeps the index alive.
+        EXPECT_EQ(copies.at(2).key(), muri::slideHeadStarKey(notes.at(1)));
+        EXPECT_TRUE(copies.at(2).starHead);
+        // A shared key is the list's string itself, not a copy of it.
+        EXPECT_EQ(copies.at(0).key().constData(), keys.at(0).constData());
+    }
+    ASSERT_EQ(copies.size(), 6);
+    EXPECT_EQ(copies.at(0).key(), keys.at(0));
+    EXPECT_EQ(copies.at(1).key(), keys.at(2));
+    EXPECT_EQ(copies.at(3).key(), u"own key 7"_s);
+    EXPECT_EQ(copies.at(4).key(), u"replaced"_s);
+    EXPECT_EQ(copies.at(5).key(), keys.at(0));
+    EXPECT_EQ(muri::MuriJudgeAction().key(), QString());
+    // The copies with keys of their own outlive the set.
+    for (qsizetype i = 1; i < targetCopies.size(); i += 2)
+        EXPECT_TRUE(targetCopies.at(i).key().endsWith(u'!')) << i;
+    EXPECT_EQ(sizeof(muri::MuriJudgeAction), 64u);
+    EXPECT_EQ(sizeof(muri::MuriNoteTarget), 72u);
 }
 
 TEST(HandActions, StarHeadsAreDistinctExactlyWhenTheirHeadKeysDiffer)

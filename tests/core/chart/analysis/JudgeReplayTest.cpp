@@ -25,7 +25,7 @@ muri::MuriJudgeAction tapAction(double time, const QString& area, const QString&
 {
     muri::MuriJudgeAction action;
     action.setKind(u"tap"_s);
-    action.key = key;
+    action.setKey(key);
     action.setArea(area);
     action.time = time;
     return action;
@@ -183,7 +183,7 @@ TEST(TriggerReplay, OrderAreasAndTouchGroups)
             if (c.restJudgedBySelf) {
                 EXPECT_FALSE(a.missed) << c.members << "/" << c.triggered;
                 EXPECT_DOUBLE_EQ(a.judgeTime, 1.0);
-                EXPECT_EQ(a.judgedBy.noteKey, actions.at(m).key);
+                EXPECT_EQ(a.judgedBy.noteKey, actions.at(m).key());
             } else {
                 EXPECT_TRUE(a.missed) << c.members << "/" << c.triggered;
             }
@@ -271,7 +271,7 @@ TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
         for (qsizetype i = 0; i < direct.size(); ++i) {
             const muri::MuriActionJudgement& a = direct.at(i);
             const muri::MuriActionJudgement& b = viaTimeline.at(i);
-            const std::string key = set.actions.at(i).key.toStdString();
+            const std::string key = set.actions.at(i).key().toStdString();
             EXPECT_EQ(a.judged, b.judged) << key;
             EXPECT_EQ(a.missed, b.missed) << key;
             EXPECT_EQ(a.outsideWindow, b.outsideWindow) << key;
@@ -297,7 +297,7 @@ TEST(JudgeTimingRows, RowsNameTheirActionOrNote)
     // Every member once, at its group's time, then the slide's pads, the hold, the star head.
     QSet<QString> memberKeys;
     for (qint32 member : set.touchGroups.constFirst().indexes)
-        memberKeys.insert(set.actions.at(member).key);
+        memberKeys.insert(set.actions.at(member).key());
     int members = 0;
     int pads = 0;
     int heads = 0;

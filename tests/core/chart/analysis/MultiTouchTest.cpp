@@ -338,7 +338,7 @@ TEST(FindingList, ActionRows)
     action.note = &hold;
     action.setKind(u"hold"_s);
     action.setArea(u"A1"_s);
-    action.key = u"h"_s;
+    action.setKey(u"h"_s);
     muri::MuriJudgeOutcome outcome;
     outcome.judged = true;
     outcome.outsideWindow = true;

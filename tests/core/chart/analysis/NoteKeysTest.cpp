@@ -322,12 +322,12 @@ TEST(NoteKeys, EveryStarHeadKeepsItsOwnAction)
         ASSERT_EQ(set.actions.size(), notes.size()) << count;
         for (qsizetype i = 0; i < set.actions.size(); ++i) {
             const muri::MuriJudgeAction& action = set.actions.at(i);
-            EXPECT_EQ(set.actionIndexByKey.value(action.key), i) << i;
+            EXPECT_EQ(set.actionIndexByKey.value(action.key()), i) << i;
             ASSERT_NE(action.note, nullptr);
             const QString own = muri::noteIdentityKey(*action.note);
-            EXPECT_EQ(action.key, action.starHead ? muri::slideHeadStarKey(*action.note) : own) << i;
-            EXPECT_EQ(heads.value(action.key, u"none"_s), action.starHead ? own : u"none"_s) << i;
-            EXPECT_EQ(labels.value(action.key), muri::noteLabel(*action.note, action.starHead)) << i;
+            EXPECT_EQ(action.key(), action.starHead ? muri::slideHeadStarKey(*action.note) : own) << i;
+            EXPECT_EQ(heads.value(action.key(), u"none"_s), action.starHead ? own : u"none"_s) << i;
+            EXPECT_EQ(labels.value(action.key()), muri::noteLabel(*action.note, action.starHead)) << i;
         }
         // A slide's own identity key presses nothing.
         EXPECT_EQ(set.actionIndexByKey.value(keys.at(4), -3), -3);

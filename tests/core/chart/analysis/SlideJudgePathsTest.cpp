@@ -53,7 +53,7 @@ struct Tick {
         input.touched.fill(-1);
         input.released.fill(-1);
         muri::MuriNoteTarget target;
-        target.key = source;
+        target.setKey(source);
         sources.append(target);
         for (const QString& area : touched)
             input.touched[muri::judgeAreaIndex(area)] = 0;
