@@ -177,6 +177,60 @@ qint64 firstTickPathsCanMerge(const QList<MuriNoteTarget>& targets, const std::v
     return first;
 }
 
+// Key numbers in first-use order, each kept as where its text is: a slot of
+// the notes' key index, or a text of its own for a key the index does not
+// hold (targets not built from the notes). Keys reading the same share a
+// number, as the index leads equal texts to one slot.
+class KeyNumbers {
+public:
+    explicit KeyNumbers(const MuriNoteKeyIndex* index)
+        : m_index(index)
+    {
+        if (m_index)
+            m_ofDense.assign(std::size_t(m_index->denseSlotCount()), -1);
+    }
+
+    // The number of the key at `slot` of the index, given the first time.
+    qint32 ofSlot(qint32 slot)
+    {
+        qint32& id = m_ofDense[std::size_t(m_index->denseSlot(slot))];
+        if (id < 0) {
+            id = qint32(m_where.size());
+            m_where.push_back(slot);
+        }
+        return id;
+    }
+    // The number of a key told by its text.
+    qint32 ofText(const QString& key)
+    {
+        const qint32 slot = m_index ? m_index->slotOf(key) : -1;
+        if (slot >= 0)
+            return ofSlot(slot);
+        auto it = m_ownIds.constFind(key);
+        if (it == m_ownIds.constEnd()) {
+            it = m_ownIds.insert(key, qint32(m_where.size()));
+            m_where.push_back(-1 - qint32(m_ownTexts.size()));
+            m_ownTexts.append(key);
+        }
+        return it.value();
+    }
+    qsizetype size() const { return qsizetype(m_where.size()); }
+    QString text(qint32 id) const
+    {
+        const qint32 where = m_where[std::size_t(id)];
+        if (where < 0)
+            return m_ownTexts.at(-1 - where);
+        return where % 2 == 0 ? m_index->identityKeyAt(where) : m_index->starKeyAt(where);
+    }
+
+private:
+    const MuriNoteKeyIndex* m_index = nullptr;
+    std::vector<qint32> m_ofDense; // by the index's dense slot, -1 until numbered
+    std::vector<qint32> m_where; // by number: the slot, or -1 - the own text
+    QHash<QString, qint32> m_ownIds;
+    QList<QString> m_ownTexts;
+};
+
 // Finding numbers of lists of key numbers, where lists whose keys joined
 // with '|' read the same share a number, without building the joined text:
 // a polynomial hash of it, composed from each key's own, picks the lists to
@@ -184,7 +238,7 @@ qint64 firstTickPathsCanMerge(const QList<MuriNoteTarget>& targets, const std::v
 class FindingNumbers {
 public:
     // `keys` may grow while in use.
-    explicit FindingNumbers(const QList<QString>& keys)
+    explicit FindingNumbers(const KeyNumbers& keys)
         : keys_(keys)
     {
     }
@@ -254,7 +308,7 @@ private:
             constexpr quint64 base2 = base * base;
             constexpr quint64 base3 = base2 * base;
             constexpr quint64 base4 = base3 * base;
-            const QString& text = keys_.at(id);
+            const QString text = keys_.text(id);
             const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
             const qsizetype size = text.size();
             quint64 hash = 0;
@@ -285,12 +339,12 @@ private:
         for (std::size_t k = 0; k < ids.size(); ++k) {
             if (k > 0)
                 text += u'|';
-            text += keys_.at(ids[k]);
+            text += keys_.text(ids[k]);
         }
         return text;
     }
 
-    const QList<QString>& keys_;
+    const KeyNumbers& keys_;
     std::vector<KeyHash> hashes_;
     // The latest entry of each hash, in one open-addressed table that is at
     // most half full, so that a long chart's findings do not each allocate.
@@ -386,8 +440,6 @@ struct WalkScratch {
     std::vector<qint64> reachingTicks; // firstTickReaching of each target's start
     std::vector<qint64> endingTicks; // firstTickEnding of each target's end
     std::vector<qint32> keyIdOf;
-    QHash<QString, qint32> idOfKey;
-    std::vector<qint32> idOfSlot; // by note, for identity keys told by slot
     std::vector<const TimelineNoteMarker*> slideNotes;
     std::vector<qint32> lastInvolved;
     QList<qint32> pendingOfFinding; // by finding number, -1 until one is pending
@@ -404,10 +456,10 @@ struct WalkScratch {
 struct WalkState {
     std::unique_ptr<MuriMultiTouchFindings::Data> found = std::make_unique<MuriMultiTouchFindings::Data>();
     std::unique_ptr<WalkScratch> scratch = std::make_unique<WalkScratch>();
-    QList<QString> keyById;
+    std::optional<KeyNumbers> keyNumbers;
     std::vector<char> keyNamed;
-    // Reads keyById; freed with the scratch.
-    std::optional<FindingNumbers> findingNumbers { std::in_place, keyById };
+    // Reads the key numbers; freed with the scratch.
+    std::optional<FindingNumbers> findingNumbers;
 };
 
 // Whether the targets keyed by a note's identity key are told by their key
@@ -654,40 +706,22 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     // is given when a finding or a same-head pair first names it.
     std::vector<qint32>& keyIdOf = walk->scratch->keyIdOf;
     keyIdOf.assign(std::size_t(targets.size()), -1);
-    QList<QString>& keyById = walk->keyById;
-    QHash<QString, qint32>& idOfKey = walk->scratch->idOfKey;
+    KeyNumbers& keyNumbers = walk->keyNumbers.emplace(notesByKey.index().get());
+    walk->findingNumbers.emplace(keyNumbers);
     // Identity keys told by slot need no text lookups: such a slot is one
     // key, its note's own.
     const bool bySlot = identityKeysBySlot(notes, targets, notesByKey);
     const auto ownNote = [&](const MuriNoteTarget& target) {
         return bySlot && target.keySlot % 2 == 0 ? &notes.at(target.keySlot / 2) : nullptr;
     };
-    std::vector<qint32>& idOfSlot = walk->scratch->idOfSlot;
-    if (bySlot)
-        idOfSlot.assign(std::size_t(notes.size()), -1);
-    idOfKey.reserve(targets.size());
     std::vector<char>& keyNamed = walk->keyNamed;
     const auto keyId = [&](qint32 index) {
         qint32& id = keyIdOf[std::size_t(index)];
         if (id < 0) {
-            const QString& key = targets.at(index).key();
-            if (ownNote(targets.at(index))) {
-                qint32& slotId = idOfSlot[std::size_t(targets.at(index).keySlot / 2)];
-                if (slotId < 0) {
-                    slotId = qint32(keyById.size());
-                    keyById.append(key);
-                    keyNamed.push_back(0);
-                }
-                id = slotId;
-            } else {
-                auto it = idOfKey.constFind(key);
-                if (it == idOfKey.constEnd()) {
-                    it = idOfKey.insert(key, qint32(keyById.size()));
-                    keyById.append(key);
-                    keyNamed.push_back(0);
-                }
-                id = it.value();
-            }
+            const MuriNoteTarget& target = targets.at(index);
+            id = ownNote(target) ? keyNumbers.ofSlot(target.keySlot) : keyNumbers.ofText(target.key());
+            if (std::size_t(id) == keyNamed.size())
+                keyNamed.push_back(0);
         }
         return id;
     };
@@ -754,8 +788,8 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         finding.severity = qint8(severity);
         finding.first = quint32(named.size());
         finding.count = qint32(kept.size());
-        if (labelFromOfKey.size() < std::size_t(keyById.size()))
-            labelFromOfKey.resize(std::size_t(keyById.size()), -1);
+        if (labelFromOfKey.size() < std::size_t(keyNumbers.size()))
+            labelFromOfKey.resize(std::size_t(keyNumbers.size()), -1);
         named.resize(std::size_t(finding.first) + std::size_t(finding.count) * 2);
         qint32* entry = named.data() + finding.first;
         for (qint32 index : std::as_const(kept)) {
@@ -913,10 +947,10 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         for (std::size_t id = 0; id < keyNamed.size(); ++id) {
             task::pollCancellation();
             if (keyNamed[id])
-                multiTouchKeys->insert(keyById.at(qsizetype(id)));
+                multiTouchKeys->insert(keyNumbers.text(qint32(id)));
         }
     }
-    keyById = {};
+    walk->keyNumbers.reset();
     walk->keyNamed = {};
 
     nameLabels(*walk->found, bySlot ? &notes : nullptr, notesByKey, headStarNoteKeys);

@@ -143,6 +143,7 @@ public:
     // nullptr for a key that is not a note's identity key.
     const TimelineNoteMarker* value(const QString& key) const;
     qsizetype size() const { return m_index ? m_index->identityKeyCount() : 0; }
+    const MuriNoteKeyIndexPtr& index() const { return m_index; }
 
 private:
     MuriNoteKeyIndexPtr m_index;

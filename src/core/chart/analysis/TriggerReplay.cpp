@@ -235,13 +235,21 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
     std::array<qint32, 8> buttonArea;
     for (int p = 1; p <= 8; ++p)
         buttonArea[std::size_t(p - 1)] = areas.numberOf(simai::outerAreaName(p));
+    const auto headless = [](const TimelineNoteMarker& note) {
+        return note.mine || note.mineBody || note.startPosition < 1 || note.startPosition > 8 || !isSlideOrWifi(note);
+    };
+    // Room for a head and a start write per slide and a pad write per row,
+    // at most, so that the list is never moved to twice its room while it
+    // fills; what is left over is given back after the pads.
+    const std::size_t slides = std::size_t(std::count_if(notes.cbegin(), notes.cend(), std::not_fn(headless)));
     std::vector<Write> writes;
     std::vector<Write> starts;
-    writes.reserve(std::size_t(notes.size() / 2 + rows.size()));
+    writes.reserve(2 * slides + std::size_t(rows.size()));
+    starts.reserve(slides);
     for (qint32 i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (note.mine || note.mineBody || note.startPosition < 1 || note.startPosition > 8 || !isSlideOrWifi(note))
+        if (headless(note))
             continue;
         const qint32 area = buttonArea[std::size_t(note.startPosition - 1)];
         const double t = slideHeadTriggerTime(note);
