@@ -388,8 +388,14 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
     // The last of the two also made the slides' outcomes.
     side.wait(timingPass);
 
-    // The prepared notes and the groundwork stay with the work: freeing them
-    // here would take milliseconds without looking for a cancel.
+    // The prepared notes and the groundwork are read by nothing from here on.
+    // On a long chart they are freed beside the rest of the stages; a short
+    // chart's stay with the work, as its frees cost less than the handing on.
+    if (internal::besideFor(notes.size())) {
+        auto unread = std::make_shared<std::pair<MuriJudgeGroundwork, QList<TimelineNoteMarker>>>(
+            std::move(groundwork), std::move(prepared));
+        internal::runAside([unread]() mutable { unread.reset(); });
+    }
     result.slideTimings.reserve(work->slideCount);
 
     // The findings and timings are stored in note order.

@@ -412,7 +412,7 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
     internal::SidePasses side;
     const int touchPass = side.start([&] {
         *touchFindings = findMultiTouch(notes, state.actions, state.touchGroups, state.groupByAction,
-            state.notesByKey, state.headStarNoteKeys, options, &state.multiTouchKeys, keys, &groundwork->targets);
+            state.notesByKey, state.headStarNoteKeys, options, nullptr, keys, &groundwork->targets);
     }, internal::besideFor(notes.size()));
 
     state.slideStartPartners = collectSlideStartPartners(notes, keys);
@@ -466,7 +466,7 @@ void simulateJudging(const QList<TimelineNoteMarker>& notes, const MuriAnalysisO
         const MuriJudgeOutcome& outcome = outcomes[std::size_t(i)];
         if (!outcome.judged || !outcome.outsideWindow || action.area().isEmpty())
             continue;
-        if (state.multiTouchKeys.contains(action.key()) && !state.coincidentActionKeys.contains(action.key())
+        if (touchFindings->namesKey(action.key()) && !state.coincidentActionKeys.contains(action.key())
             && !state.reportedActionKeys.contains(action.key()))
             continue;
         appendJudgedActionRow(findings, action, outcome.judgeTime, state.uncertainActionKeys.value(action.key(), 0));

@@ -38,7 +38,6 @@ struct MuriJudgeState {
     QHash<QString, QList<MuriInterval>> areaSpans; // the areas not yet in areaIntervals
     bool areaIntervalsBuilt = false;
     QSet<QPair<QString, QString>> staticOverlapPairs;
-    QSet<QString> multiTouchKeys;
     QSet<QString> coincidentActionKeys;
     QSet<QString> reportedActionKeys;
     QHash<QString, int> uncertainActionKeys;

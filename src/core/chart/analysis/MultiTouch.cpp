@@ -215,6 +215,8 @@ public:
         return it.value();
     }
     qsizetype size() const { return qsizetype(m_where.size()); }
+    // The index slot of a number, or -1 for a text of its own.
+    qint32 slotOfNumber(qint32 id) const { return std::max(m_where[std::size_t(id)], qint32(-1)); }
     QString text(qint32 id) const
     {
         const qint32 where = m_where[std::size_t(id)];
@@ -418,7 +420,12 @@ struct MuriMultiTouchFindings::Data {
     QList<MuriNoteTarget> targets; // the walk's, shared
     std::vector<Finding> pending; // in the order found
     std::vector<qint32> named;
-    std::vector<QString> labels;
+    // Per label number, the target whose label it is: the texts are made
+    // when the markers are written, from the notes and lookups below.
+    std::vector<qint32> labelTargets;
+    const QList<TimelineNoteMarker>* slotNotes = nullptr; // the notes when identity keys are told by slot
+    MuriNotesByKey notesByKey;
+    MuriHeadStarKeys headStarNoteKeys;
 };
 
 namespace {
@@ -484,11 +491,11 @@ bool identityKeysBySlot(const QList<TimelineNoteMarker>& notes, const QList<Muri
     return true;
 }
 
-// Makes the labels the findings show, each once, and numbers them in the
-// findings' entries; the entries are copied out of the walk's list, which
-// also holds those of findings raised later. `slotNotes` are the notes when
-// identity keys are told by slot, else null.
-void nameLabels(MuriMultiTouchFindings::Data& found, const QList<TimelineNoteMarker>* slotNotes,
+// Numbers the labels the findings show, each once, in the findings'
+// entries; the entries are copied out of the walk's list, which also holds
+// those of findings raised later. `slotNotes` are the notes when identity
+// keys are told by slot, else null.
+void numberLabels(MuriMultiTouchFindings::Data& found, const QList<TimelineNoteMarker>* slotNotes,
     const MuriNotesByKey& notesByKey, const MuriHeadStarKeys& headStarNoteKeys)
 {
     const QList<MuriNoteTarget>& targets = found.targets;
@@ -497,7 +504,7 @@ void nameLabels(MuriMultiTouchFindings::Data& found, const QList<TimelineNoteMar
         size += std::size_t(finding.count) * 2;
     std::vector<qint32> named(size);
     std::vector<qint32> labelOf(std::size_t(targets.size()), -1);
-    std::size_t labelCount = 0;
+    qint32 labelCount = 0;
     std::size_t at = 0;
     for (PendingFinding& finding : found.pending) {
         const qint32* from = found.named.data() + finding.first;
@@ -506,23 +513,36 @@ void nameLabels(MuriMultiTouchFindings::Data& found, const QList<TimelineNoteMar
             named[at++] = from[2 * k];
             qint32& label = labelOf[std::size_t(from[2 * k + 1])];
             if (label < 0)
-                label = qint32(labelCount++);
+                label = labelCount++;
             named[at++] = label;
         }
     }
     found.named = std::move(named);
-    found.labels.resize(labelCount);
+    found.labelTargets.resize(std::size_t(labelCount));
     for (qsizetype i = 0; i < targets.size(); ++i) {
-        const qint32 label = labelOf[std::size_t(i)];
-        if (label < 0)
-            continue;
-        task::pollCancellation();
-        const MuriNoteTarget& target = targets.at(i);
-        const TimelineNoteMarker* own
-            = slotNotes && target.keySlot % 2 == 0 ? &slotNotes->at(target.keySlot / 2) : nullptr;
-        found.labels[std::size_t(label)]
-            = own ? targetLabelOf(target, own, false) : targetLabel(target, notesByKey, headStarNoteKeys);
+        if (labelOf[std::size_t(i)] >= 0)
+            found.labelTargets[std::size_t(labelOf[std::size_t(i)])] = qint32(i);
     }
+    // The walk's list grew by doubling.
+    found.pending.shrink_to_fit();
+    found.slotNotes = slotNotes;
+    found.notesByKey = notesByKey;
+    found.headStarNoteKeys = headStarNoteKeys;
+}
+
+// The labels of the numbered targets, each made once.
+std::vector<QString> makeLabels(const MuriMultiTouchFindings::Data& found)
+{
+    std::vector<QString> labels(found.labelTargets.size());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        task::pollCancellation();
+        const MuriNoteTarget& target = found.targets.at(found.labelTargets[k]);
+        const TimelineNoteMarker* own
+            = found.slotNotes && target.keySlot % 2 == 0 ? &found.slotNotes->at(target.keySlot / 2) : nullptr;
+        labels[k] = own ? targetLabelOf(target, own, false)
+                        : targetLabel(target, found.notesByKey, found.headStarNoteKeys);
+    }
+    return labels;
 }
 
 template <typename Points, typename Groups>
@@ -580,13 +600,25 @@ void groupContacts(const QList<MuriTouchPoint>& points, const QList<MuriNoteTarg
 }
 
 MuriMultiTouchFindings::MuriMultiTouchFindings() = default;
-MuriMultiTouchFindings::MuriMultiTouchFindings(std::unique_ptr<Data> data)
+MuriMultiTouchFindings::MuriMultiTouchFindings(std::unique_ptr<Data> data, MuriNoteKeyIndexPtr index,
+    std::vector<bool> namedSlots, QSet<QString> namedTexts)
     : m_data(std::move(data))
+    , m_index(std::move(index))
+    , m_namedSlots(std::move(namedSlots))
+    , m_namedTexts(std::move(namedTexts))
 {
 }
 MuriMultiTouchFindings::~MuriMultiTouchFindings() = default;
 MuriMultiTouchFindings::MuriMultiTouchFindings(MuriMultiTouchFindings&&) noexcept = default;
 MuriMultiTouchFindings& MuriMultiTouchFindings::operator=(MuriMultiTouchFindings&&) noexcept = default;
+
+bool MuriMultiTouchFindings::namesKey(const QString& key) const
+{
+    const qint32 slot = m_index ? m_index->slotOf(key) : -1;
+    if (slot >= 0)
+        return m_namedSlots[std::size_t(m_index->denseSlot(slot))];
+    return m_namedTexts.contains(key);
+}
 
 qsizetype MuriMultiTouchFindings::size() const
 {
@@ -599,6 +631,7 @@ void MuriMultiTouchFindings::appendMarkersTo(QList<runtime::ValidationMarker>& m
     if (!data || data->pending.empty())
         return;
     const QList<MuriNoteTarget>& targets = data->targets;
+    const std::vector<QString> labels = makeLabels(*data);
     QString joined;
     const qsizetype firstSlot = markers.size();
     // Exact-sized unless the caller reserved more: resizing alone would round
@@ -620,7 +653,7 @@ void MuriMultiTouchFindings::appendMarkersTo(QList<runtime::ValidationMarker>& m
                 anchor = index;
                 anchorKey = key;
             }
-            length += data->labels[std::size_t(entries[k + 1])].size() + 2;
+            length += labels[std::size_t(entries[k + 1])].size() + 2;
         }
         const MuriNoteTarget& a = targets.at(anchor);
         marker.kind = MultiTouch;
@@ -632,7 +665,7 @@ void MuriMultiTouchFindings::appendMarkersTo(QList<runtime::ValidationMarker>& m
         marker.noteKey = a.key();
         marker.textCode = MultiTouchFormed;
         // The sentence is made from the list when asked.
-        joinLabelsInto(joined, data->labels, entries, length);
+        joinLabelsInto(joined, labels, entries, length);
         marker.text.setNoteList(joined);
         marker.text.likelihood = finding.severity;
     }
@@ -942,19 +975,27 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     // are handed on.
     walk->findingNumbers.reset();
     walk->scratch.reset();
-    if (multiTouchKeys) {
-        multiTouchKeys->reserve(multiTouchKeys->size() + qsizetype(std::count(keyNamed.cbegin(), keyNamed.cend(), 1)));
-        for (std::size_t id = 0; id < keyNamed.size(); ++id) {
-            task::pollCancellation();
-            if (keyNamed[id])
-                multiTouchKeys->insert(keyNumbers.text(qint32(id)));
-        }
+    // The named keys, by slot where the index holds them.
+    const MuriNoteKeyIndexPtr& index = notesByKey.index();
+    std::vector<bool> namedSlots(index ? std::size_t(index->denseSlotCount()) : 0, false);
+    QSet<QString> namedTexts;
+    for (std::size_t id = 0; id < keyNamed.size(); ++id) {
+        task::pollCancellation();
+        if (!keyNamed[id])
+            continue;
+        const qint32 slot = keyNumbers.slotOfNumber(qint32(id));
+        if (slot >= 0)
+            namedSlots[std::size_t(index->denseSlot(slot))] = true;
+        else
+            namedTexts.insert(keyNumbers.text(qint32(id)));
+        if (multiTouchKeys)
+            multiTouchKeys->insert(keyNumbers.text(qint32(id)));
     }
     walk->keyNumbers.reset();
     walk->keyNamed = {};
 
-    nameLabels(*walk->found, bySlot ? &notes : nullptr, notesByKey, headStarNoteKeys);
-    return MuriMultiTouchFindings(std::move(walk->found));
+    numberLabels(*walk->found, bySlot ? &notes : nullptr, notesByKey, headStarNoteKeys);
+    return MuriMultiTouchFindings(std::move(walk->found), index, std::move(namedSlots), std::move(namedTexts));
 }
 
 } // namespace vorlane::muri

@@ -42,24 +42,36 @@ public:
     struct Data;
 
     MuriMultiTouchFindings();
-    explicit MuriMultiTouchFindings(std::unique_ptr<Data> data);
+    // `namedSlots` by dense slot of `index`, `namedTexts` the named keys it does not hold.
+    MuriMultiTouchFindings(std::unique_ptr<Data> data, MuriNoteKeyIndexPtr index, std::vector<bool> namedSlots,
+        QSet<QString> namedTexts);
     ~MuriMultiTouchFindings();
     MuriMultiTouchFindings(MuriMultiTouchFindings&&) noexcept;
     MuriMultiTouchFindings& operator=(MuriMultiTouchFindings&&) noexcept;
 
     qsizetype size() const; // the number of markers appendMarkersTo appends
+    // Whether a finding named a target of this key; also after the markers
+    // are written.
+    bool namesKey(const QString& key) const;
 
     // Appends one MultiTouch marker per finding, in the order found, and
-    // lets the findings go.
+    // lets the findings go. The labels are made here: the notes and the
+    // actions the findings were found for must still be there.
     void appendMarkersTo(QList<runtime::ValidationMarker>& markers);
 
 private:
     std::unique_ptr<Data> m_data;
+    // The named keys: by dense slot of the notes' key index, and by text
+    // those the index does not hold.
+    MuriNoteKeyIndexPtr m_index;
+    std::vector<bool> m_namedSlots;
+    QSet<QString> m_namedTexts;
 };
 
 // Replays the judge targets on the 180-tick clock and finds each set of notes
 // that needs more than two hands, or two while two slides leave one star head.
-// Keys of every named target go into `multiTouchKeys`. `targets`, when given,
+// Keys of every named target go into `multiTouchKeys`, when given, and are
+// told by the findings' namesKey. `targets`, when given,
 // are what buildNoteTargets gives for these actions with paths and the
 // options' hand radius.
 MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, const QList<MuriJudgeAction>& actions,

@@ -165,6 +165,19 @@ TEST(MultiTouch, FindingsAreWrittenOnceBehindTheListedMarkers)
     EXPECT_EQ(found.size(), 0);
     found.appendMarkersTo(markers);
     EXPECT_EQ(markers.size(), 2 + alone.size());
+    // The findings tell the keys they named, also once written: every key of
+    // the set, no other note's or star head's, nor a text no note has.
+    ASSERT_FALSE(keys.isEmpty());
+    int others = 0;
+    for (const muri::MuriJudgeAction& action : set.actions) {
+        EXPECT_EQ(found.namesKey(action.key()), keys.contains(action.key())) << action.key().toStdString();
+        others += keys.contains(action.key()) ? 0 : 1;
+    }
+    EXPECT_GT(others, 0);
+    for (const QString& key : std::as_const(keys))
+        EXPECT_TRUE(found.namesKey(key)) << key.toStdString();
+    EXPECT_FALSE(found.namesKey(u"no such key"_s));
+    EXPECT_FALSE(muri::MuriMultiTouchFindings().namesKey(u"no such key"_s));
 }
 
 TEST(MultiTouch, TargetsTellNotesBySlotOrByKeyAlike)
@@ -233,6 +246,11 @@ TEST(MultiTouch, FindingsNamedAlikeShareOneMarker)
         QSet<QString> keys;
         muri::detectMultiTouch({}, {}, {}, {}, {}, {}, {}, &markers, &keys, nullptr, &targets);
         EXPECT_EQ(markers.size(), c.markers);
+        // Without a note list every key is told by its text.
+        const muri::MuriMultiTouchFindings found
+            = muri::findMultiTouch({}, {}, {}, {}, {}, {}, {}, nullptr, nullptr, &targets);
+        for (const muri::MuriNoteTarget& target : std::as_const(targets))
+            EXPECT_EQ(found.namesKey(target.key()), keys.contains(target.key())) << target.key().toStdString();
     }
 }
 
