@@ -93,13 +93,14 @@ void BM_ScanEditedLine2k(benchmark::State& state)
     const qsizetype at = middleTapOffset(chart.text);
     const int lineIndex = int(chart.text.first(at).count(u'\n'));
     vorlane::timeline::TimelineIndexLine line = index.lines().at(lineIndex);
+    vorlane::timeline::TimelineRenderLine render = index.renderLine(lineIndex);
     const vorlane::timeline::TimelineScanState carryIn = line.carryIn;
     const QStringView text = index.lineText(line);
     std::vector<qint64> samples;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        vorlane::timeline::scanLine(&index, &line, text, &carryIn);
+        vorlane::timeline::scanLine(&index, &line, &render, text, &carryIn);
         samples.push_back(timer.nsecsElapsed());
     }
     reportPercentiles(state, samples);

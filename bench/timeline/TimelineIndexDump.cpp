@@ -47,7 +47,8 @@ private:
 
 void dumpRenderState(Printer& out, const TimelineRenderState& state)
 {
-    for (const TimelineRenderLine& line : state.lines) {
+    for (qsizetype i = 0; i < state.lines.size(); ++i) {
+        const TimelineRenderLine& line = state.lines.at(i);
         out.line(u"line %1 @%2 %3..%4 bars %5"_s.arg(line.lineNumber)
                      .arg(line.startOffset)
                      .arg(number(line.startSecond), number(line.endSecond))
@@ -57,12 +58,13 @@ void dumpRenderState(Printer& out, const TimelineRenderState& state)
                          .arg(line.bars.at(m).numerator)
                          .arg(line.bars.at(m).denominator)
                          .arg(number(line.bars.at(m).beatSeconds)));
-        for (const TimelineRenderTick& tick : line.ticks)
+        forEachDrawnTick(state, i, [&out](const TimelineRenderTick& tick) {
             out.line(u" tick %1 c%2 1/%3 #%4 %5"_s.arg(number(tick.second))
                          .arg(tick.column)
                          .arg(tick.divisor)
                          .arg(tick.tickIndex)
                          .arg(tick.flag ? 1 : 0));
+        });
         for (const TimelineRenderNote& note : line.notes)
             out.line(u" note k%1 %2 end %3 move %4 hs %5 c%6 b%7>%8 g%9 f%10"_s.arg(int(note.kind))
                          .arg(number(note.second), number(note.endSecond), number(note.moveStartSecond),
@@ -118,9 +120,9 @@ void dumpQueries(Printer& out, const TimelineChartIndex& index, const QString& t
     const TimelineRenderState& state = index.snapshot();
     // Seconds: every tick and note time with its neighbours, and a grid.
     QList<double> seconds;
-    for (const TimelineRenderLine& line : state.lines) {
-        for (const TimelineRenderTick& tick : line.ticks)
-            seconds.append(line.startSecond + tick.second);
+    for (qsizetype i = 0; i < state.lines.size(); ++i) {
+        const TimelineRenderLine& line = state.lines.at(i);
+        forEachDrawnTick(state, i, [&](const TimelineRenderTick& tick) { seconds.append(line.startSecond + tick.second); });
         for (const TimelineRenderNote& note : line.notes)
             seconds.append(line.startSecond + note.second);
     }

@@ -18,17 +18,16 @@ bool near(double a, double b)
 }
 
 // A trailing line that only ends the chart and draws nothing.
-bool isBareEndMarkerLine(const TimelineIndexLine& line)
+bool isBareEndMarkerLine(const TimelineIndexLine& line, const TimelineRenderLine& render)
 {
-    const TimelineRenderLine& render = line.renderLine;
     return line.hasEndMarker && render.ticks.isEmpty() && render.notes.isEmpty() && render.bars.isEmpty()
         && near(render.endSecond, render.startSecond) && near(line.endMarkerSecond, render.startSecond);
 }
 
-int lastSignificantLine(const QList<TimelineIndexLine>& lines)
+int lastSignificantLine(const QList<TimelineIndexLine>& lines, const QList<TimelineRenderLine>& renders)
 {
     int k = int(lines.size()) - 1;
-    while (k >= 0 && isBareEndMarkerLine(lines.at(k)))
+    while (k >= 0 && isBareEndMarkerLine(lines.at(k), renders.at(k)))
         --k;
     return k;
 }
@@ -96,15 +95,17 @@ void trimNoteText(QStringView text, qsizetype& front, qsizetype& back)
 void TimelineChartIndex::buildBeatSegments()
 {
     m_groupHeads.clear();
-    const int significant = lastSignificantLine(m_lines);
+    const int significant = lastSignificantLine(m_lines, m_renderState.lines);
     m_textEnd = significant < 0 ? 0 : m_lines.at(significant).startOffset + m_lines.at(significant).length;
     // A group runs while its cells start within the tolerance of its first.
     double headSecond = 0.0;
     int cell = 0;
-    for (const Line& line : std::as_const(m_lines)) {
-        const int cells = cellCount(line);
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        const TimelineRenderLine& render = renderLine(i);
+        const int cells = cellCount(line, render);
         for (int k = 0; k < cells; ++k, ++cell) {
-            const double second = cellStartSecond(line, cellAnchor(line, k));
+            const double second = cellStartSecond(render, cellAnchor(line, render, k));
             if (m_groupHeads.isEmpty() || !near(second, headSecond)) {
                 m_groupHeads.append(cell);
                 headSecond = second;
@@ -120,7 +121,7 @@ TimelineCellRange TimelineChartIndex::singleCellRange(int cell) const
 {
     const CellRef ref = cellRef(cell);
     const Line& line = m_lines.at(ref.line);
-    const int anchorColumn = std::max(cellAnchor(line, ref.cell).column, 1);
+    const int anchorColumn = std::max(cellAnchor(line, renderLine(ref.line), ref.cell).column, 1);
     const int column = std::clamp(anchorColumn, 1, std::max(line.length, 1));
     TimelineCellRange range;
     range.column = anchorColumn;
@@ -216,14 +217,14 @@ QList<QList<TimelineCellRange>> TimelineChartIndex::cellRanges() const
 {
     QList<QList<TimelineCellRange>> ranges(m_lines.size());
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        ranges[i].reserve(cellCount(m_lines.at(i)));
+        ranges[i].reserve(cellCount(m_lines.at(i), renderLine(i)));
     for (int group = 0; group < m_groupHeads.size(); ++group) {
         const int end = group + 1 < m_groupHeads.size() ? m_groupHeads.at(group + 1) : cellTotal();
         const TimelineCellRange noteRange = groupRange(group);
         for (int cell = m_groupHeads.at(group); cell < end; ++cell) {
             const CellRef ref = cellRef(cell);
             TimelineCellRange range = noteRange.hasNoteText ? noteRange : singleCellRange(cell);
-            range.column = std::max(cellAnchor(m_lines.at(ref.line), ref.cell).column, 1);
+            range.column = std::max(cellAnchor(m_lines.at(ref.line), renderLine(ref.line), ref.cell).column, 1);
             ranges[ref.line].append(range);
         }
     }
@@ -232,8 +233,11 @@ QList<QList<TimelineCellRange>> TimelineChartIndex::cellRanges() const
 
 void TimelineChartIndex::buildRenderState()
 {
+    // The lines are the index's own render lines already; this adds what is
+    // read across them.
     RenderState& state = m_renderState;
-    state.lines.clear();
+    state.hasTailTick = false;
+    state.tailTick = TimelineRenderTick {};
     state.measureSeconds.clear();
     state.measureNumerators.clear();
     state.measureDenominators.clear();
@@ -250,12 +254,12 @@ void TimelineChartIndex::buildRenderState()
         state.contentEndSecond = 1.0;
         return;
     }
-    state.lines.reserve(m_lines.size());
+    const QList<TimelineRenderLine>& renders = state.lines;
     state.lineReachSeconds.reserve(m_lines.size());
     state.lineHoldReachSeconds.reserve(m_lines.size());
     qsizetype bars = 0;
-    for (const Line& line : std::as_const(m_lines))
-        bars += line.renderLine.bars.size();
+    for (const TimelineRenderLine& render : renders)
+        bars += render.bars.size();
     for (QList<double>* list : { &state.measureSeconds, &state.measureBeatSeconds })
         list->reserve(bars);
     for (QList<int>* list : { &state.measureNumerators, &state.measureDenominators })
@@ -271,13 +275,13 @@ void TimelineChartIndex::buildRenderState()
     double endSecond = 0.0;
     if (endLine >= 0) {
         const Line& line = m_lines.at(endLine);
-        endSecond = line.endMarkerSecond >= 0.0 ? line.endMarkerSecond : line.renderLine.startSecond;
+        endSecond = line.endMarkerSecond >= 0.0 ? line.endMarkerSecond : renders.at(endLine).startSecond;
     }
     bool hasTicks = false;
     const qsizetype tickScanEnd = endLine >= 0 ? endLine : m_lines.size();
     for (qsizetype k = 0; k < tickScanEnd && !hasTicks; ++k)
-        hasTicks = !m_lines.at(k).renderLine.ticks.isEmpty();
-    const int significant = lastSignificantLine(m_lines);
+        hasTicks = !renders.at(k).ticks.isEmpty();
+    const int significant = lastSignificantLine(m_lines, m_renderState.lines);
 
     constexpr double kNoReach = -std::numeric_limits<double>::infinity();
     double reach = kNoReach;
@@ -300,15 +304,12 @@ void TimelineChartIndex::buildRenderState()
 
     for (qsizetype k = 0; k < m_lines.size(); ++k) {
         const Line& line = m_lines.at(k);
-        const TimelineRenderLine& render = line.renderLine;
+        const TimelineRenderLine& render = renders.at(k);
         if (endLine < 0 && hasTicks && k == m_lines.size() - 1) {
-            TimelineRenderLine copy = render;
             const int divisor = std::max(line.carryOut.divisor, 1);
-            copy.ticks.append({ line.carryOut.second - render.startSecond, std::max(line.length + 1, 1), divisor,
-                std::clamp(line.carryOut.tickIndex, 0, divisor - 1), false });
-            state.lines.append(std::move(copy));
-        } else {
-            state.lines.append(render);
+            state.tailTick = { line.carryOut.second - render.startSecond, std::max(line.length + 1, 1), divisor,
+                std::clamp(line.carryOut.tickIndex, 0, divisor - 1), false };
+            state.hasTailTick = true;
         }
         for (const TimelineBarLine& bar : render.bars) {
             const double second = render.startSecond + bar.second;

@@ -49,24 +49,26 @@ TimelineSourcePosition TimelineChartIndex::anchorAtSourcePosition(int line, int 
     TimelineColumnAnchor anchor;
     {
         const Line& current = m_lines.at(i);
-        const auto cells = std::views::iota(0, cellCount(current));
-        const auto it = std::ranges::upper_bound(
-            cells, column, std::ranges::less {}, [&current](int k) { return cellAnchor(current, k).column; });
+        const TimelineRenderLine& render = renderLine(i);
+        const auto cells = std::views::iota(0, cellCount(current, render));
+        const auto it = std::ranges::upper_bound(cells, column, std::ranges::less {},
+            [&current, &render](int k) { return cellAnchor(current, render, k).column; });
         if (it != cells.begin()) {
             found = &current;
-            anchor = cellAnchor(current, int(it - cells.begin()) - 1);
+            anchor = cellAnchor(current, render, int(it - cells.begin()) - 1);
         }
     }
     while (!found && --i >= 0) {
         const Line& earlier = m_lines.at(i);
-        if (cellCount(earlier) > 0) {
+        const int cells = cellCount(earlier, renderLine(i));
+        if (cells > 0) {
             found = &earlier;
-            anchor = cellAnchor(earlier, cellCount(earlier) - 1);
+            anchor = cellAnchor(earlier, renderLine(i), cells - 1);
         }
     }
     if (!found)
         return {};
-    return { found->lineNumber, anchor.column, cellStartSecond(*found, anchor), true };
+    return { found->lineNumber, anchor.column, cellStartSecond(renderLine(i), anchor), true };
 }
 
 double TimelineChartIndex::secondAtSourcePosition(int line, int column) const
@@ -154,8 +156,9 @@ TimelineSelectionRange TimelineChartIndex::selectionPlaybackRange(
     double o = kInfinity;
     bool touchedCell = false;
     bool selectedNotes = false;
-    for (const Line& line : m_lines) {
-        const TimelineRenderLine& render = line.renderLine;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        const TimelineRenderLine& render = renderLine(i);
         const auto offsetOf = [&line](int column) { return line.startOffset + std::max(column, 1) - 1; };
         for (qsizetype t = 0; t < render.ticks.size(); ++t) {
             const TimelineRenderTick& tick = render.ticks.at(t);

@@ -29,7 +29,7 @@ bool movedOnlyInTime(const TimelineScanState& incoming, const TimelineScanState&
         && near(incoming.second - carryIn.second, incoming.measureStartSecond - carryIn.measureStartSecond);
 }
 
-void shiftLine(TimelineIndexLine& line, double delta)
+void shiftLine(TimelineIndexLine& line, TimelineRenderLine& render, double delta)
 {
     if (std::abs(delta) <= kTimeEpsilon)
         return;
@@ -37,8 +37,8 @@ void shiftLine(TimelineIndexLine& line, double delta)
         state->second += delta;
         state->measureStartSecond += delta;
     }
-    line.renderLine.startSecond += delta;
-    line.renderLine.endSecond += delta;
+    render.startSecond += delta;
+    render.endSecond += delta;
     if (line.hasEndMarker && line.endMarkerSecond >= 0.0)
         line.endMarkerSecond += delta;
     if (line.hasNotes) {
@@ -134,15 +134,19 @@ int TimelineChartIndex::rebuild(
     m_stats = UpdateStats { true, 0, 0 };
     ScanState state = chartStartState(timing, offsetSeconds);
     const QStringView chart(text);
-    m_lines.reserve(chart.count(u'\n') + 1);
+    const qsizetype lineCount = chart.count(u'\n') + 1;
+    m_lines.reserve(lineCount);
+    m_renderState.lines.reserve(lineCount);
     // One line per line break and one after the last (an empty text is one empty line).
     for (qsizetype from = 0;;) {
         const qsizetype lineBreak = chart.indexOf(u'\n', from);
         const qsizetype to = lineBreak < 0 ? chart.size() : lineBreak;
         Line line = freshLine(m_nextLineId++, int(m_lines.size()) + 1, int(from));
-        scanLine(this, &line, chart.sliced(from, to - from), &state);
+        TimelineRenderLine render;
+        scanLine(this, &line, &render, chart.sliced(from, to - from), &state);
         state = line.carryOut;
         m_lines.append(std::move(line));
+        m_renderState.lines.append(std::move(render));
         ++m_stats.scannedLines;
         if (lineBreak < 0)
             break;
@@ -179,10 +183,14 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
     const QList<QStringView> newTexts = QStringView(text).sliced(from, std::max<qsizetype>(to - from, 0)).split(u'\n');
     const int newCount = int(newTexts.size());
     const int oldCount = last - first + 1;
-    if (newCount > oldCount)
+    QList<TimelineRenderLine>& renders = m_renderState.lines;
+    if (newCount > oldCount) {
         m_lines.insert(last + 1, newCount - oldCount, Line {});
-    else if (newCount < oldCount)
+        renders.insert(last + 1, newCount - oldCount, TimelineRenderLine {});
+    } else if (newCount < oldCount) {
         m_lines.remove(first + newCount, oldCount - newCount);
+        renders.remove(first + newCount, oldCount - newCount);
+    }
     for (int i = 0; i < newCount; ++i) {
         // A new identity and text; the scan below fills the rest.
         Line& line = m_lines[first + i];
@@ -201,8 +209,11 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
         Line& line = m_lines[k];
         line.lineNumber = int(k) + 1;
         line.startOffset = offset;
-        line.renderLine.lineNumber = line.lineNumber;
-        line.renderLine.startOffset = offset;
+        if (renders.at(k).lineNumber != line.lineNumber || renders.at(k).startOffset != offset) {
+            TimelineRenderLine& render = renders[k];
+            render.lineNumber = line.lineNumber;
+            render.startOffset = offset;
+        }
         offset += line.length + 1;
     }
     const QStringView chart(text);
@@ -215,13 +226,13 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
         const ScanState old = line.carryOut;
         if (k > lastForced && movedOnlyInTime(incoming, line.carryIn)) {
             const double delta = incoming.second - line.carryIn.second;
-            shiftLine(line, delta);
+            shiftLine(line, renders[k], delta);
             line.carryIn = incoming;
             incoming = line.carryOut;
             if (std::abs(delta) > kTimeEpsilon)
                 ++m_stats.shiftedLines;
         } else {
-            scanLine(this, &line, chart.sliced(line.startOffset, line.length), &incoming);
+            scanLine(this, &line, &renders[k], chart.sliced(line.startOffset, line.length), &incoming);
             incoming = line.carryOut;
             ++m_stats.scannedLines;
             lastScanned = k;
@@ -270,8 +281,7 @@ void TimelineChartIndex::markMultiSlideGroups(int firstChanged, int lastChanged)
     QVarLengthArray<int, 64> counts;
     const int last = std::min(lastChanged, int(m_lines.size()) - 1);
     for (int k = std::max(firstChanged, 0); k <= last; ++k) {
-        Line& line = m_lines[k];
-        const QList<TimelineRenderNote>& notes = line.renderLine.notes;
+        const QList<TimelineRenderNote>& notes = std::as_const(m_renderState.lines).at(k).notes;
         if (notes.isEmpty())
             continue;
         int minGroup = -1;
@@ -303,7 +313,7 @@ void TimelineChartIndex::markMultiSlideGroups(int firstChanged, int lastChanged)
         }
         if (!changes)
             continue;
-        for (TimelineRenderNote& note : line.renderLine.notes) {
+        for (TimelineRenderNote& note : m_renderState.lines[k].notes) {
             if (wanted(note))
                 note.flags |= MultiSlideGroup;
             else
@@ -323,23 +333,24 @@ TimelineChartIndex::CellRef TimelineChartIndex::cellRef(int cell) const
 double TimelineChartIndex::cellSecond(int cell) const
 {
     const CellRef ref = cellRef(cell);
-    const Line& line = m_lines.at(ref.line);
-    return cellStartSecond(line, cellAnchor(line, ref.cell));
+    const TimelineRenderLine& render = renderLine(ref.line);
+    return cellStartSecond(render, cellAnchor(m_lines.at(ref.line), render, ref.cell));
 }
 
 int TimelineChartIndex::cellOffset(int cell) const
 {
     const CellRef ref = cellRef(cell);
     const Line& line = m_lines.at(ref.line);
-    return line.startOffset + std::max(cellAnchor(line, ref.cell).column, 1) - 1;
+    return line.startOffset + std::max(cellAnchor(line, renderLine(ref.line), ref.cell).column, 1) - 1;
 }
 
 TimelineSourceAnchor TimelineChartIndex::sourceAnchor(int cell) const
 {
     const CellRef ref = cellRef(cell);
     const Line& line = m_lines.at(ref.line);
-    const TimelineColumnAnchor anchor = cellAnchor(line, ref.cell);
-    return { line.lineNumber, anchor.column, cellStartSecond(line, anchor) };
+    const TimelineRenderLine& render = renderLine(ref.line);
+    const TimelineColumnAnchor anchor = cellAnchor(line, render, ref.cell);
+    return { line.lineNumber, anchor.column, cellStartSecond(render, anchor) };
 }
 
 namespace {
@@ -367,7 +378,7 @@ void TimelineChartIndex::buildSourceAnchors()
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const Line& line = m_lines.at(i);
         m_cellStarts.append(total);
-        total += cellCount(line);
+        total += cellCount(line, renderLine(i));
         if (line.hasNotes)
             m_noteLineIndexes.append(int(i));
     }
@@ -379,10 +390,11 @@ void TimelineChartIndex::buildSourceAnchors()
     TimelineSourceAnchor previous;
     for (qsizetype i = 0; i < m_lines.size() && sorted; ++i) {
         const Line& line = m_lines.at(i);
-        const int cells = cellCount(line);
+        const TimelineRenderLine& render = renderLine(i);
+        const int cells = cellCount(line, render);
         for (int k = 0; k < cells && sorted; ++k) {
-            const TimelineColumnAnchor anchor = cellAnchor(line, k);
-            const TimelineSourceAnchor current { line.lineNumber, anchor.column, cellStartSecond(line, anchor) };
+            const TimelineColumnAnchor anchor = cellAnchor(line, render, k);
+            const TimelineSourceAnchor current { line.lineNumber, anchor.column, cellStartSecond(render, anchor) };
             sorted = (m_cellStarts.at(i) == 0 && k == 0) || !anchorBefore(current, previous);
             previous = current;
         }

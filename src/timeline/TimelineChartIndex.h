@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringView>
 
-// The note text of the difficulty the timeline shows, kept as scanned lines.
+// The note text of the difficulty the timeline shows, kept as scanned lines
+// whose render lines are the render state's own list, at the same positions.
 // An update rescans only the lines an edit touched (and those after it whose
 // incoming timing changed), then rebuilds the render state and the tables
 // the source queries read. The cells (where each line's cells start, see
@@ -64,6 +65,8 @@ public:
 
     // Read access for tests and diagnostics.
     const QList<Line>& lines() const { return m_lines; }
+    // The render line of lines().at(i): the render state's, which alone may add the tail tick.
+    const vorlane::timeline::TimelineRenderLine& renderLine(qsizetype i) const { return m_renderState.lines.at(i); }
     const QString& text() const { return m_text; }
     QStringView lineText(const Line& line) const { return QStringView(m_text).sliced(line.startOffset, line.length); }
     // Every cell with its absolute second, in time order (text order but

@@ -52,7 +52,8 @@ struct TimelineCellRange {
 };
 
 // One line of the chart index: where its text lies in the chart text, the
-// states around it and what the scanner read from it.
+// states around it and what the scanner read from it beside its render line
+// (TimelineChartIndex keeps that in the render state, at the same position).
 //
 // The line's cells start at column 1 and just after each comma: cell k > 0
 // follows the comma of tick k - 1 and starts at the second of tick k, the
@@ -64,7 +65,6 @@ struct TimelineIndexLine {
     int length = 0; // characters, without the line break
     TimelineScanState carryIn;
     TimelineScanState carryOut;
-    TimelineRenderLine renderLine;
     double tailCellSecond = 0.0; // relative to the line, like the ticks
     double endMarkerSecond = -1.0;
     double firstNoteSecond = 0.0;
@@ -74,24 +74,24 @@ struct TimelineIndexLine {
     bool hasNotes = false;
 };
 
-// The number of cells of a line, and cell k (0 <= k < count).
-inline int cellCount(const TimelineIndexLine& line)
+// The number of cells of a line with its render line, and cell k (0 <= k < count).
+inline int cellCount(const TimelineIndexLine& line, const TimelineRenderLine& render)
 {
-    return line.hasCells ? int(line.renderLine.ticks.size()) + 1 : 0;
+    return line.hasCells ? int(render.ticks.size()) + 1 : 0;
 }
 
-inline TimelineColumnAnchor cellAnchor(const TimelineIndexLine& line, int k)
+inline TimelineColumnAnchor cellAnchor(const TimelineIndexLine& line, const TimelineRenderLine& render, int k)
 {
-    const QList<TimelineRenderTick>& ticks = line.renderLine.ticks;
+    const QList<TimelineRenderTick>& ticks = render.ticks;
     if (k == 0)
         return { 1, 0.0 };
     return { ticks.at(k - 1).column + 1, k < ticks.size() ? ticks.at(k).second : line.tailCellSecond };
 }
 
 // The chart second a cell of the line starts at, never before 0.
-inline double cellStartSecond(const TimelineIndexLine& line, const TimelineColumnAnchor& anchor)
+inline double cellStartSecond(const TimelineRenderLine& render, const TimelineColumnAnchor& anchor)
 {
-    return std::max(line.renderLine.startSecond + anchor.second, 0.0);
+    return std::max(render.startSecond + anchor.second, 0.0);
 }
 
 QDebug operator<<(QDebug debug, const TimelineScanState& state);

@@ -89,10 +89,11 @@ template <typename T, qsizetype N> QList<T> exactList(const QVarLengthArray<T, N
 // each list at its size.
 class LineScan {
 public:
-    LineScan(TimelineChartIndex* index, TimelineIndexLine* line, QStringView text, const TimelineScanState& state)
+    LineScan(TimelineChartIndex* index, TimelineIndexLine* line, TimelineRenderLine* render, QStringView text,
+        const TimelineScanState& state)
         : m_index(index)
         , m_line(line)
-        , m_render(line->renderLine)
+        , m_render(*render)
         , m_state(state)
         , m_lineStart(state.second)
         , m_text(text)
@@ -706,11 +707,12 @@ bool sameScanState(const TimelineScanState& a, const TimelineScanState& b)
         && a.numerator == b.numerator && a.denominator == b.denominator && a.gridStarted == b.gridStarted;
 }
 
-bool scanLine(TimelineChartIndex* index, TimelineIndexLine* line, QStringView text, const TimelineScanState* carryIn)
+bool scanLine(TimelineChartIndex* index, TimelineIndexLine* line, TimelineRenderLine* render, QStringView text,
+    const TimelineScanState* carryIn)
 {
-    if (!index || !line || !carryIn)
+    if (!index || !line || !render || !carryIn)
         return false;
-    LineScan(index, line, text, *carryIn).run();
+    LineScan(index, line, render, text, *carryIn).run();
     return true;
 }
 

@@ -15,11 +15,13 @@ inline constexpr double kTimelineMinBarSeconds = 1e-4;
 inline constexpr int kTimelineMaxBarsPerAdvance = 256;
 
 // Reads one line of note text (without its line break) from the state carried
-// in: fills every field of the record the scanner owns from the text and the
-// record's id, number and offset, taking one group identity from the index per
-// closed note group. False (and nothing changed) when the index, line or state
-// is missing. Never reports errors: text that does not read yields no note.
-bool scanLine(TimelineChartIndex* index, TimelineIndexLine* line, QStringView text, const TimelineScanState* carryIn);
+// in: fills every field of the record and its render line that the scanner
+// owns from the text and the record's id, number and offset, taking one group
+// identity from the index per closed note group. False (and nothing changed)
+// when the index, line, render line or state is missing. Never reports errors:
+// text that does not read yields no note.
+bool scanLine(TimelineChartIndex* index, TimelineIndexLine* line, TimelineRenderLine* render, QStringView text,
+    const TimelineScanState* carryIn);
 
 // The text from position up to the first "||" (or its end), trimmed, is "E" in either case.
 bool isEndMarkerAt(QStringView text, qsizetype position);

@@ -89,6 +89,10 @@ struct TimelineRenderLine {
 // once handed out. Whole-chart times are absolute, line-level ones relative.
 struct TimelineRenderState {
     QList<TimelineRenderLine> lines;
+    // A chart without an end marker closes with one more tick, one column past
+    // the last line's text at the time it ends: drawn after that line's ticks.
+    TimelineRenderTick tailTick;
+    bool hasTailTick = false;
     QList<double> measureSeconds;
     QList<int> measureNumerators;
     QList<int> measureDenominators;
@@ -105,6 +109,17 @@ struct TimelineRenderState {
     double contentStartSecond = -0.5;
     double contentEndSecond = 1.0;
 };
+
+// Calls f(tick) for each tick line `index` of the state draws: its own, then
+// the tail tick after the last line's.
+template <typename F>
+void forEachDrawnTick(const TimelineRenderState& state, qsizetype index, F&& f)
+{
+    for (const TimelineRenderTick& tick : state.lines.at(index).ticks)
+        f(tick);
+    if (state.hasTailTick && index == state.lines.size() - 1)
+        f(state.tailTick);
+}
 
 // Latest second a note is still drawn at, with or without slide ends.
 double timelineNoteReach(const TimelineRenderNote& note, double lineStartSecond, bool withSlides);

@@ -72,18 +72,19 @@ void buildGrid(const TimelineSceneInput& input, TimelineSceneState& scene, const
     const QColor sub = adjustGridColor(palette[PaletteGridSubdivision], reference, input.measureLineBrightness);
     const TimelineRenderState& state = input.renderState;
 
-    for (const TimelineRenderLine& line : state.lines) {
-        for (const TimelineRenderTick& tick : line.ticks) {
+    for (qsizetype i = 0; i < state.lines.size(); ++i) {
+        const double lineStart = state.lines.at(i).startSecond;
+        forEachDrawnTick(state, i, [&](const TimelineRenderTick& tick) {
             const int u = std::max(1, tick.divisor);
             if (u > 32) {
                 int a = 32;
                 while (u % a != 0)
                     --a;
                 if (tick.tickIndex % (u / a) != 0)
-                    continue;
+                    return;
             }
-            appendBeatLine(scene, range, line.startSecond + tick.second, minor, 1.0, 7.0 / 9.0);
-        }
+            appendBeatLine(scene, range, lineStart + tick.second, minor, 1.0, 7.0 / 9.0);
+        });
     }
 
     const qsizetype measures = state.measureSeconds.size();

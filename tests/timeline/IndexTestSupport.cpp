@@ -182,6 +182,10 @@ QString renderStateDifference(const TimelineRenderState& expected, const Timelin
     QString d;
     if (!(d = listDifference("lines", expected.lines, actual.lines, lineDifference)).isEmpty())
         return d;
+    if (expected.hasTailTick != actual.hasTailTick)
+        return u"hasTailTick "_s + intDifference(expected.hasTailTick, actual.hasTailTick);
+    if (expected.hasTailTick && !(d = tickDifference(expected.tailTick, actual.tailTick)).isEmpty())
+        return u"tailTick "_s + d;
     if (!(d = listDifference("measureSeconds", expected.measureSeconds, actual.measureSeconds, doubleDifference))
              .isEmpty())
         return d;
@@ -285,13 +289,13 @@ QString indexDifference(const TimelineChartIndex& expected, const TimelineChartI
     return listDifference("noteLineIndexes", expected.noteLineIndexes(), actual.noteLineIndexes(), intDifference);
 }
 
-TimelineIndexLine scanSingleLine(const QString& text)
+ScannedLine scanSingleLine(const QString& text)
 {
     TimelineChartIndex index;
-    TimelineIndexLine line;
+    ScannedLine line;
     line.lineId = 1;
     const TimelineScanState start;
-    scanLine(&index, &line, text, &start);
+    scanLine(&index, &line, &line.renderLine, text, &start);
     return line;
 }
 

@@ -22,7 +22,12 @@ QString renderStateDifference(
 // (identities aside); otherwise the first difference.
 QString indexDifference(const TimelineChartIndex& expected, const TimelineChartIndex& actual);
 
+// A line record with the render line the scanner wrote beside it.
+struct ScannedLine : timeline::TimelineIndexLine {
+    timeline::TimelineRenderLine renderLine;
+};
+
 // The single line text scanned from the chart start (120 BPM, 1/4, 4/4, offset 0).
-timeline::TimelineIndexLine scanSingleLine(const QString& text);
+ScannedLine scanSingleLine(const QString& text);
 
 } // namespace vorlane::test

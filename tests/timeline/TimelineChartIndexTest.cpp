@@ -160,7 +160,7 @@ TEST(TimelineChartIndexTest, EndMarkerCutsBarLinesButKeepsLaterLines)
         EXPECT_GT(bar, 3.0 + 1e-6); // only the tail bar may lie past the end
     EXPECT_EQ(state.measureSeconds.size(), 3);
     // No closing tick: the chart has an end line.
-    EXPECT_EQ(state.lines.constLast().ticks.size(), index.lines().constLast().renderLine.ticks.size());
+    EXPECT_FALSE(state.hasTailTick);
 }
 
 TEST(TimelineChartIndexTest, ClosingTickAndExtent)
@@ -169,9 +169,20 @@ TEST(TimelineChartIndexTest, ClosingTickAndExtent)
     index.rebuild(u"{8}1,2,3"_s, {}, 0.0);
     const TimelineRenderState& state = index.snapshot();
     ASSERT_EQ(state.lines.size(), 1);
-    EXPECT_EQ(describeTicks(state.lines.at(0).ticks), u"c5@0 1/8 #0; c7@0.25 1/8 #1; c9@0.5 1/8 #2"_s);
-    // The index's own line has no closing tick; only the render state does.
-    EXPECT_EQ(index.lines().at(0).renderLine.ticks.size(), 2);
+    // The line's own ticks, then the closing tick the state keeps beside the lines and draws after them.
+    EXPECT_EQ(describeTicks(state.lines.at(0).ticks), u"c5@0 1/8 #0; c7@0.25 1/8 #1"_s);
+    ASSERT_TRUE(state.hasTailTick);
+    EXPECT_EQ(describeTicks({ state.tailTick }), u"c9@0.5 1/8 #2"_s);
+    QList<TimelineRenderTick> drawn;
+    forEachDrawnTick(state, 0, [&drawn](const TimelineRenderTick& tick) { drawn.append(tick); });
+    EXPECT_EQ(describeTicks(drawn), u"c5@0 1/8 #0; c7@0.25 1/8 #1; c9@0.5 1/8 #2"_s);
+    // A copy of the state shares the index's render lines; an edit after it leaves the copy as it was.
+    const TimelineRenderState copy = state;
+    EXPECT_TRUE(copy.lines.isSharedWith(index.snapshot().lines));
+    index.update(u"{8}1,2,3,4"_s, {}, 0.0);
+    EXPECT_EQ(describeTicks(copy.lines.at(0).ticks), u"c5@0 1/8 #0; c7@0.25 1/8 #1"_s);
+    EXPECT_EQ(describeTicks({ copy.tailTick }), u"c9@0.5 1/8 #2"_s);
+    EXPECT_EQ(describeTicks(index.snapshot().lines.at(0).ticks), u"c5@0 1/8 #0; c7@0.25 1/8 #1; c9@0.5 1/8 #2"_s);
     EXPECT_DOUBLE_EQ(state.chartEndSecond, 2.0); // the tail bar reaches past the last tick
     EXPECT_DOUBLE_EQ(state.tailMeasureStartSecond, 0.0);
     EXPECT_DOUBLE_EQ(state.tailMeasureSeconds, 2.0);

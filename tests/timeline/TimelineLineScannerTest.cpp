@@ -107,7 +107,7 @@ const NoteCase kNoteCases[] = {
 TEST(TimelineLineScannerTest, ReadsNoteTokensAsTheTableSays)
 {
     for (const NoteCase& c : kNoteCases) {
-        const TimelineIndexLine line = scanSingleLine(QString::fromUtf16(c.line));
+        const vorlane::test::ScannedLine line = scanSingleLine(QString::fromUtf16(c.line));
         EXPECT_EQ(describeNotes(line.renderLine.notes), QString::fromUtf16(c.notes))
             << QString::fromUtf16(c.line).toStdString();
         EXPECT_EQ(line.hasNotes, !line.renderLine.notes.isEmpty());
@@ -150,7 +150,7 @@ TEST(TimelineLineScannerTest, AdvancesTimeTicksAndBarLines)
     for (const TimingCase& c : kTimingCases) {
         const QString text = QString::fromUtf16(c.line);
         SCOPED_TRACE(text.toStdString());
-        const TimelineIndexLine line = scanSingleLine(text);
+        const vorlane::test::ScannedLine line = scanSingleLine(text);
         EXPECT_EQ(describeTicks(line.renderLine.ticks), QString::fromUtf16(c.ticks));
         ASSERT_EQ(line.renderLine.bars.size(), c.barSeconds.size());
         for (qsizetype i = 0; i < c.barSeconds.size(); ++i)
@@ -177,7 +177,7 @@ TEST(TimelineLineScannerTest, HiSpeedMarkers)
         { u"<HS* 0.5 >1,", 0.5 },
     };
     for (const auto& c : cases) {
-        const TimelineIndexLine line = scanSingleLine(QString::fromUtf16(c.line));
+        const vorlane::test::ScannedLine line = scanSingleLine(QString::fromUtf16(c.line));
         ASSERT_EQ(line.renderLine.notes.size(), 1) << QString::fromUtf16(c.line).toStdString();
         EXPECT_EQ(line.renderLine.notes.at(0).hiSpeed, c.hiSpeed) << QString::fromUtf16(c.line).toStdString();
         EXPECT_EQ(line.carryOut.hiSpeed, c.hiSpeed);
@@ -201,9 +201,9 @@ TEST(TimelineLineScannerTest, EndMarkers)
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.line);
-        const TimelineIndexLine line = scanSingleLine(text);
+        const vorlane::test::ScannedLine line = scanSingleLine(text);
         EXPECT_EQ(line.hasEndMarker, c.marker) << text.toStdString();
-        EXPECT_EQ(vorlane::timeline::cellCount(line), c.anchors) << text.toStdString();
+        EXPECT_EQ(vorlane::timeline::cellCount(line, line.renderLine), c.anchors) << text.toStdString();
         if (c.marker)
             EXPECT_EQ(line.endMarkerSecond, line.carryOut.second) << text.toStdString();
         else
@@ -212,15 +212,17 @@ TEST(TimelineLineScannerTest, EndMarkers)
     // A line that is only an end marker keeps its incoming state and draws nothing.
     TimelineChartIndex index;
     TimelineIndexLine line;
+    TimelineRenderLine render;
     TimelineScanState in;
     in.second = 3.0;
     in.gridStarted = false;
-    ASSERT_TRUE(vorlane::timeline::scanLine(&index, &line, u"E", &in));
-    EXPECT_TRUE(line.renderLine.bars.isEmpty());
+    ASSERT_TRUE(vorlane::timeline::scanLine(&index, &line, &render, u"E", &in));
+    EXPECT_TRUE(render.bars.isEmpty());
     EXPECT_FALSE(line.carryOut.gridStarted);
-    EXPECT_EQ(line.renderLine.endSecond, 3.0);
-    EXPECT_FALSE(vorlane::timeline::scanLine(&index, nullptr, u"E", &in));
-    EXPECT_FALSE(vorlane::timeline::scanLine(nullptr, &line, u"E", &in));
+    EXPECT_EQ(render.endSecond, 3.0);
+    EXPECT_FALSE(vorlane::timeline::scanLine(&index, nullptr, &render, u"E", &in));
+    EXPECT_FALSE(vorlane::timeline::scanLine(&index, &line, nullptr, u"E", &in));
+    EXPECT_FALSE(vorlane::timeline::scanLine(nullptr, &line, &render, u"E", &in));
 }
 
 TEST(TimelineLineScannerTest, CellSpansLeaveOutBlanksDecorationsAndComments)
@@ -319,7 +321,7 @@ TEST(TimelineLineScannerTest, HostileLinesScanInLinearTime)
             qint64 best = std::numeric_limits<qint64>::max();
             for (int run = 0; run < 3; ++run) {
                 const qint64 start = threadCpuNanoseconds();
-                const TimelineIndexLine line = scanSingleLine(text);
+                const vorlane::test::ScannedLine line = scanSingleLine(text);
                 (void)line;
                 best = std::min(best, threadCpuNanoseconds() - start);
             }
