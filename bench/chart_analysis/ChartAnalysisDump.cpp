@@ -38,9 +38,9 @@ QString checkpoint(const muri::MuriCheckpointGroups& groups, const muri::MuriChe
         + QString::number(c.pathMark);
 }
 
-void dumpTiming(QStringList& out, const muri::MuriSlideTiming& t)
+void dumpTiming(QStringList& out, const QString& key, const muri::MuriSlideTiming& t)
 {
-    out << u"timing "_s + t.noteKey + u' ' + t.kind + u' ' + QString::number(t.line) + u':'
+    out << u"timing "_s + key + u' ' + t.kind() + u' ' + QString::number(t.line) + u':'
             + QString::number(t.column) + u' ' + number(t.time) + u' ' + number(t.endTime) + u' '
             + QString::number(t.outsideCriticalWindow) + u' ' + number(t.tailJudgedAt) + u' '
             + number(t.wifiJudgedAt) + u' ' + number(t.wifiNominalEnd) + u' ' + number(t.pathTime) + u' '
@@ -108,11 +108,14 @@ QStringList dump(const muri::MuriAnalysisResult& r, const QList<muri::MuriStatic
             line += u' ' + number(p.x()) + u',' + number(p.y());
         out << line;
     }
-    QStringList keys = r.slideTimings.keys();
+    QList<std::pair<QString, qsizetype>> keys;
+    keys.reserve(r.slideTimings.size());
+    for (qsizetype i = 0; i < r.slideTimings.size(); ++i)
+        keys.append({ r.noteKeys.at(r.slideTimings.at(i).note), i });
     std::sort(keys.begin(), keys.end());
-    for (const QString& key : keys) {
+    for (const auto& [key, i] : keys) {
         out << u"slide "_s + key;
-        dumpTiming(out, r.slideTimings.value(key));
+        dumpTiming(out, key, r.slideTimings.at(i));
     }
     for (const auto& p : pairs) {
         QString line = u"pair "_s + QString::number(p.kind) + u' ' + QString::number(p.likelihood) + u' '

@@ -27,9 +27,9 @@ QList<SlideAreaHit> areaHits(const muri::MuriCheckpointGroups::Group& checkpoint
 SlideJudgeRecord slideJudgeRecord(const muri::MuriSlideTiming& timing)
 {
     SlideJudgeRecord record;
-    record.kind = timing.kind;
+    record.kind = timing.kind();
     double first = -1.0;
-    if (timing.kind == u"wifi") {
+    if (timing.wifi) {
         record.laneAreaHits.reserve(timing.pathCheckpointGroups.size());
         for (const auto& lane : timing.pathCheckpointGroups) {
             QList<QList<SlideAreaHit>> groups;
@@ -70,8 +70,8 @@ void fillAnalysisOverlay(const muri::MuriAnalysisResult& result, AnalysisOverlay
 {
     overlay.slideJudgeRecords.clear();
     overlay.slideJudgeRecords.reserve(result.slideTimings.size());
-    for (auto it = result.slideTimings.constBegin(); it != result.slideTimings.constEnd(); ++it)
-        overlay.slideJudgeRecords.insert(it.key(), slideJudgeRecord(it.value()));
+    for (const muri::MuriSlideTiming& timing : result.slideTimings)
+        overlay.slideJudgeRecords.insert(result.noteKeys.at(timing.note), slideJudgeRecord(timing));
 
     // The stage reads the rows as they are: sharing them costs nothing.
     overlay.padPresses = result.timingRows;

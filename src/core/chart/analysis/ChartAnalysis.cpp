@@ -49,6 +49,8 @@ struct SlideOutcome {
     qint32 state = -1; // its path state in the work's list, -1 for none
     double time = -1.0;
     std::unique_ptr<SlideFinding> finding;
+    // A later note has the same key: the result keeps that one's timing.
+    bool superseded = false;
 };
 
 struct AnalysisWork {
@@ -80,6 +82,7 @@ struct AnalysisWork {
 
 // Notes with equal keys (equal text, time and place) share one finding: the
 // first of them takes the path state of the last one judged, the others none.
+// The result keeps the timing of the last of them in note order.
 void shareStatesOfEqualKeys(
     const QList<TimelineNoteMarker>& notes, const QList<QString>& keys, std::vector<SlideOutcome>& outcomes)
 {
@@ -114,6 +117,8 @@ void shareStatesOfEqualKeys(
             }
             if (same.size() < 2)
                 continue;
+            for (std::size_t k = 0; k + 1 < same.size(); ++k)
+                outcomes[std::size_t(same[k])].superseded = true;
             qint32 kept = -1;
             for (qint32 t : same) {
                 if (outcomes[std::size_t(t)].state >= 0)
@@ -168,7 +173,7 @@ void makeSlideOutcomes(AnalysisWork& w)
             const MuriSlidePathState state
                 = outcome.state >= 0 ? std::move(pathStates[std::size_t(outcome.state)]) : MuriSlidePathState();
             reserveJudgeRecord(timing);
-            evaluateJudgeSequences(state, timing, &texts);
+            evaluateJudgeSequences(state, keys.at(outcome.note), timing, &texts);
             // A wifi's lanes replace its step lists whole; a slide's segments
             // replace theirs one by one.
             if (!(state.evaluated && state.isWifi))
@@ -363,9 +368,10 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
                 padIndexBuilt = true;
             }
             const QString& key = w->keys.at(i);
-            w->timings.emplaceBack(note.kind == u"slide"_s
+            MuriSlideTiming& timing = w->timings.emplaceBack(note.kind == u"slide"_s
                     ? computeSlideTiming(note, w->padIndex, rows.timingRows, w->keys, &key, &w->scratch)
-                    : computeWifiTiming(note, &key));
+                    : computeWifiTiming(note));
+            timing.note = qint32(i);
         }
         // Only the slide timings read the pad index: a few long lists, freed
         // while the other passes still run.
@@ -396,23 +402,35 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
             std::move(groundwork), std::move(prepared));
         internal::runAside([unread]() mutable { unread.reset(); });
     }
-    result.slideTimings.reserve(work->slideCount);
 
-    // The findings and timings are stored in note order.
+    // The findings are stored in note order.
     std::vector<SlideOutcome>& outcomes = work->outcomes;
+    bool superseded = false;
     for (std::size_t t = 0; t < outcomes.size(); ++t) {
         task::pollCancellation();
         SlideOutcome& outcome = outcomes[t];
+        superseded = superseded || outcome.superseded;
+        if (!outcome.finding)
+            continue;
         const TimelineNoteMarker& note = notes.at(outcome.note);
         const QString& key = keys.at(outcome.note);
-        if (outcome.finding) {
-            const SlideFinding& made = *outcome.finding;
-            appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, made.anchor, made.code,
-                outcome.time, made.text);
-            appendSlideActionRow(findings, note, outcome.time, &key);
-        }
-        result.slideTimings.emplace(key, std::move(timings[qsizetype(t)]));
+        const SlideFinding& made = *outcome.finding;
+        appendSlideFindingMarker(findings, SlideTooFast, Muri, note, key, made.anchor, made.code, outcome.time,
+            made.text);
+        appendSlideActionRow(findings, note, outcome.time, &key);
     }
+    // The timings are kept in note order, one per key.
+    if (superseded) {
+        qsizetype kept = 0;
+        for (std::size_t t = 0; t < outcomes.size(); ++t) {
+            task::pollCancellation();
+            if (!outcomes[t].superseded)
+                timings[kept++] = std::move(timings[qsizetype(t)]);
+        }
+        timings.resize(kept);
+        timings.squeeze();
+    }
+    result.slideTimings = std::move(timings);
 
     finalizeFindingList(findings);
     result.markers = std::move(findings.markers);

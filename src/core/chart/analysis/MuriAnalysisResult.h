@@ -118,7 +118,9 @@ private:
 
 // Everything one playability analysis returns.
 struct MuriAnalysisResult {
-    QHash<QString, MuriSlideTiming> slideTimings; // by note identity key
+    // In note order, one per identity key (of notes with equal keys the last);
+    // a timing's key is noteKeys.at(timing.note).
+    QList<MuriSlideTiming> slideTimings;
     QList<runtime::ValidationMarker> markers;
     QList<MuriActionRow> actionRows;
     QList<MuriTimingRow> timingRows;

@@ -159,13 +159,13 @@ struct MuriSegmentTiming {
 // When the game would judge one slide or wifi, and whether that is outside
 // its critical window.
 struct MuriSlideTiming {
-    QString noteKey;
-    QString kind; // "slide" or "wifi"
-    int line = 1;
-    int column = 1;
+    qint32 note = -1; // index of the note in the analysed list, which names its key
+    qint32 line = 1;
+    qint32 column = 1;
+    bool wifi = false;
+    bool outsideCriticalWindow = false;
     double time = 0.0;
     double endTime = 0.0;
-    bool outsideCriticalWindow = false;
     double tailJudgedAt = -1.0;
     QList<MuriSegmentTiming> segments; // slides only
     QList<MuriCheckpointGroups> pathCheckpointGroups; // per segment or wifi lane, one group per step
@@ -175,7 +175,14 @@ struct MuriSlideTiming {
     double pathTime = -1.0;
     double wifiCriticalTime = -1.0;
 
+    // "slide" or "wifi".
+    const QString& kind() const;
+
     friend bool operator==(const MuriSlideTiming&, const MuriSlideTiming&) = default;
 };
+
+// The timing of the note at index `note` in a list of timings in note order,
+// or null when it has none.
+const MuriSlideTiming* findSlideTiming(const QList<MuriSlideTiming>& timings, qint32 note);
 
 } // namespace vorlane::muri

@@ -1548,7 +1548,8 @@ quint32 MuriPathReportTexts::labelOf(const QString& key)
     return text;
 }
 
-void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& timing, MuriPathReportTexts* sharedTexts)
+void evaluateJudgeSequences(
+    const MuriSlidePathState& state, const QString& key, MuriSlideTiming& timing, MuriPathReportTexts* sharedTexts)
 {
     if (!state.evaluated)
         return;
@@ -1571,7 +1572,7 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
             for (qsizetype k = 0; k < laneStates.size(); ++k) {
                 task::pollCancellation();
                 const QStringList& areas = sequence && k < sequence->size() ? sequence->at(k) : noAreas;
-                appendStepReport(steps, laneStates.at(k), areas, timing.noteKey, reportTexts);
+                appendStepReport(steps, laneStates.at(k), areas, key, reportTexts);
             }
             lanes.append(std::move(steps));
         }
@@ -1606,7 +1607,7 @@ void evaluateJudgeSequences(const MuriSlidePathState& state, MuriSlideTiming& ti
             for (qsizetype k = d; k < stop; ++k) {
                 task::pollCancellation();
                 const QStringList& areas = k < state.judgeSequence.size() ? state.judgeSequence.at(k) : noAreas;
-                appendStepReport(steps, state.stepStates.at(k), areas, timing.noteKey, reportTexts);
+                appendStepReport(steps, state.stepStates.at(k), areas, key, reportTexts);
             }
             d = f + 1;
             if (!steps.isEmpty())

@@ -224,8 +224,8 @@ private:
 // Copies an evaluated state's path results into the timing: the step reports
 // (path checkpoint groups), the segment or lane times in microseconds (path
 // values), the finish time and the window decision. The reports' texts go
-// into `texts` when given.
-void evaluateJudgeSequences(
-    const MuriSlidePathState& state, MuriSlideTiming& timing, MuriPathReportTexts* texts = nullptr);
+// into `texts` when given; `key` is the note's identity key.
+void evaluateJudgeSequences(const MuriSlidePathState& state, const QString& key, MuriSlideTiming& timing,
+    MuriPathReportTexts* texts = nullptr);
 
 } // namespace vorlane::muri

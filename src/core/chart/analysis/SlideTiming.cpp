@@ -45,11 +45,10 @@ ForeignReport latestForeignReport(const MuriSlideTiming& timing)
     return latest;
 }
 
-MuriSlideTiming timingHeader(const TimelineNoteMarker& note, const QString* key)
+MuriSlideTiming timingHeader(const TimelineNoteMarker& note)
 {
     MuriSlideTiming timing;
-    timing.noteKey = key ? *key : noteIdentityKey(note);
-    timing.kind = note.kind;
+    timing.wifi = note.kind == u"wifi"_s;
     timing.line = note.sourceLine;
     timing.column = note.sourceColumn;
     timing.time = note.time;
@@ -60,6 +59,20 @@ MuriSlideTiming timingHeader(const TimelineNoteMarker& note, const QString* key)
 } // namespace
 
 static_assert(sizeof(MuriCheckpointJudge) == 32);
+
+const QString& MuriSlideTiming::kind() const
+{
+    static const QString slide = u"slide"_s;
+    static const QString wifiKind = u"wifi"_s;
+    return wifi ? wifiKind : slide;
+}
+
+const MuriSlideTiming* findSlideTiming(const QList<MuriSlideTiming>& timings, qint32 note)
+{
+    const auto found = std::lower_bound(
+        timings.cbegin(), timings.cend(), note, [](const MuriSlideTiming& t, qint32 n) { return t.note < n; });
+    return found != timings.cend() && found->note == note ? &*found : nullptr;
+}
 
 namespace {
 
@@ -422,7 +435,9 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
 {
     std::optional<MuriSlideTimingScratch> ownScratch;
     MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch.emplace();
-    MuriSlideTiming timing = timingHeader(note, key);
+    MuriSlideTiming timing = timingHeader(note);
+    const QString ownKey = key ? QString() : noteIdentityKey(note);
+    const QString& noteKey = key ? *key : ownKey;
     const TimelineSlidePath& path = note.slide();
     const qsizetype n = std::min({ path.segmentStartTimes.size(), path.segmentDurations.size(),
         path.segmentPadEnterTimes().size(), path.segmentTrackCheckpoints().size() });
@@ -449,7 +464,7 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
             const double floor = f;
             judgeGroup(
                 group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
-                timingRows, rowKeys, timing.noteKey, s, d, floor, work.hits, texts,
+                timingRows, rowKeys, noteKey, s, d, floor, work.hits, texts,
                 [&](const MuriCheckpointJudge& judge) {
                     judged = true;
                     f = std::max(f, judge.judgedAt);
@@ -483,9 +498,9 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
     return timing;
 }
 
-MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString* key)
+MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note)
 {
-    MuriSlideTiming timing = timingHeader(note, key);
+    MuriSlideTiming timing = timingHeader(note);
     const TimelineSlidePath& path = note.slide();
     const double d = std::max(0.0, note.endTime - note.slideStartTime);
     double b = note.slideStartTime;

@@ -51,7 +51,7 @@ MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows, const QList<T
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
     const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, const QString* key = nullptr,
     MuriSlideTimingScratch* scratch = nullptr);
-MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note, const QString* key = nullptr);
+MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note);
 
 QList<QStringList> padsAtCheckpoints(
     const QList<SlidePadEnterTime>& pads, const QList<double>& checkpoints, MuriSlideTimingScratch* scratch = nullptr);

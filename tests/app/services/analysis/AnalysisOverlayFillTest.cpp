@@ -94,21 +94,25 @@ TEST(AnalysisOverlayFill, SlideAndWifiJudgingByTheAreasReached)
 
     int slides = 0;
     int wifis = 0;
-    for (const TimelineNoteMarker& note : notes) {
+    for (qsizetype n = 0; n < notes.size(); ++n) {
+        const TimelineNoteMarker& note = notes.at(n);
         if (note.kind != u"slide" && note.kind != u"wifi")
             continue;
         // The stage finds the record by the note's identity key.
         const QString key = muri::noteIdentityKey(note);
         ASSERT_TRUE(overlay.slideJudgeRecords.contains(key)) << qPrintable(key);
         const vorlane::SlideJudgeRecord& record = overlay.slideJudgeRecords[key];
-        const muri::MuriSlideTiming& timing = result.slideTimings[key];
-        EXPECT_EQ(record.kind, timing.kind);
+        const muri::MuriSlideTiming* found = muri::findSlideTiming(result.slideTimings, qint32(n));
+        ASSERT_NE(found, nullptr) << qPrintable(key);
+        const muri::MuriSlideTiming& timing = *found;
+        EXPECT_EQ(result.noteKeys.at(timing.note), key);
+        EXPECT_EQ(record.kind, timing.kind());
         double first = -1.0;
         const auto noteHit = [&](double at) {
             if (at >= 0.0 && (first < 0.0 || at < first))
                 first = at;
         };
-        if (timing.kind == u"wifi") {
+        if (timing.kind() == u"wifi") {
             ++wifis;
             ASSERT_EQ(record.laneAreaHits.size(), timing.pathCheckpointGroups.size());
             ASSERT_FALSE(record.laneAreaHits.isEmpty());

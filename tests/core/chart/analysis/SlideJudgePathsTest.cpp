@@ -244,7 +244,8 @@ TEST(SlideJudgePaths, SlidesClearedEarlyAndInTime)
     const QList<TimelineNoteMarker> plain = SimaiParser::parseForTimeline(u"(120){4}1-5[1:1],5h[1:1],E"_s).notes;
     const muri::MuriAnalysisResult judged = muri::analyzeChart(plain, {}, nullptr, 0.2);
     ASSERT_EQ(judged.slideTimings.size(), 1);
-    const muri::MuriSlideTiming& timing = judged.slideTimings.cbegin().value();
+    const muri::MuriSlideTiming& timing = judged.slideTimings.constFirst();
+    EXPECT_EQ(timing.note, 0);
     EXPECT_TRUE(timing.outsideCriticalWindow);
     EXPECT_GE(timing.tailJudgedAt, 0.5);
     EXPECT_LT(timing.tailJudgedAt, 2.0);
