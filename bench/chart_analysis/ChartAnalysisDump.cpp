@@ -61,7 +61,7 @@ void dumpTiming(QStringList& out, const QString& key, const muri::MuriSlideTimin
                 out << u"   "_s + checkpoint(path, c);
         }
     }
-    for (const QList<qint64>& values : t.pathValues) {
+    for (const muri::MuriPathValues::Values values : t.pathValues) {
         QString line = u" values"_s;
         for (qint64 v : values)
             line += u' ' + QString::number(v);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -19,9 +20,13 @@ struct MuriCheckpointJudge {
     double judgedAt = -1.0;
     quint64 padsCode = 0; // areas whose press clears the checkpoint, see MuriCheckpointTexts
     quint32 sourceKeyText = 0; // the note whose press clears it, by text index
-    quint32 sourceKindText : 29 = 0;
+    quint32 sourceKindText : 27 = 0;
     quint32 resolution : 2 = 3; // 3 not judged, 0 by the slide itself, 1 by another note
     quint32 pathMark : 1 = 0; // set by the judge-path evaluation
+    // Kept by MuriCheckpointGroups: the judge starts a group, or stands for an
+    // empty group.
+    quint32 groupStart : 1 = 0;
+    quint32 placeholder : 1 = 0;
 };
 
 // The texts checkpoint judges name, each kept once: text 0 is the empty
@@ -44,8 +49,9 @@ private:
     QHash<const void*, quint32> m_byData;
 };
 
-// Checkpoint judges in groups, kept flat: the judges one after the other and
-// where each group ends. A group reads as a span of its judges.
+// Checkpoint judges in groups, kept flat: the judges one after the other,
+// each group's first marked, an empty group standing as one unjudged
+// placeholder. A group reads as a span of its judges.
 class MuriCheckpointGroups {
 public:
     // The judges of one group, valid while the groups are not changed.
@@ -69,6 +75,7 @@ public:
         qsizetype m_count = 0;
     };
 
+    // The groups in order, each read from where it starts.
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -78,72 +85,127 @@ public:
         using reference = Group;
 
         const_iterator() = default;
-        const_iterator(const MuriCheckpointGroups* groups, qsizetype index)
-            : m_groups(groups)
-            , m_index(index)
+        const_iterator(const MuriCheckpointJudge* at, const MuriCheckpointJudge* end)
+            : m_at(at)
+            , m_end(end)
         {
         }
-        Group operator*() const { return m_groups->at(m_index); }
+        Group operator*() const { return MuriCheckpointGroups::groupAt(m_at, m_end); }
         const_iterator& operator++()
         {
-            ++m_index;
+            m_at = MuriCheckpointGroups::nextGroup(m_at, m_end);
             return *this;
         }
         const_iterator operator++(int)
         {
             const_iterator before = *this;
-            ++m_index;
+            ++*this;
             return before;
         }
-        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
 
     private:
-        const MuriCheckpointGroups* m_groups = nullptr;
-        qsizetype m_index = 0;
+        const MuriCheckpointJudge* m_at = nullptr;
+        const MuriCheckpointJudge* m_end = nullptr;
     };
 
-    qsizetype size() const { return m_ends.size(); }
-    bool isEmpty() const { return m_ends.isEmpty(); }
-    Group at(qsizetype group) const
-    {
-        const qsizetype from = group == 0 ? 0 : m_ends.at(group - 1);
-        return Group(m_judges.constData() + from, m_ends.at(group) - from);
-    }
+    // Every judge of every group in order, the placeholders of empty groups
+    // left out.
+    class Judges {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = MuriCheckpointJudge;
+            using difference_type = qsizetype;
+            using pointer = const MuriCheckpointJudge*;
+            using reference = const MuriCheckpointJudge&;
+
+            const_iterator() = default;
+            const_iterator(const MuriCheckpointJudge* at, const MuriCheckpointJudge* end)
+                : m_at(at)
+                , m_end(end)
+            {
+                skip();
+            }
+            const MuriCheckpointJudge& operator*() const { return *m_at; }
+            const MuriCheckpointJudge* operator->() const { return m_at; }
+            const_iterator& operator++()
+            {
+                ++m_at;
+                skip();
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++*this;
+                return before;
+            }
+            friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
+
+        private:
+            void skip()
+            {
+                while (m_at != m_end && m_at->placeholder)
+                    ++m_at;
+            }
+
+            const MuriCheckpointJudge* m_at = nullptr;
+            const MuriCheckpointJudge* m_end = nullptr;
+        };
+
+        Judges(const MuriCheckpointJudge* first, const MuriCheckpointJudge* end, qsizetype count)
+            : m_first(first)
+            , m_end(end)
+            , m_count(count)
+        {
+        }
+        qsizetype size() const { return m_count; }
+        bool isEmpty() const { return m_count == 0; }
+        const_iterator begin() const { return { m_first, m_end }; }
+        const_iterator end() const { return { m_end, m_end }; }
+
+    private:
+        const MuriCheckpointJudge* m_first;
+        const MuriCheckpointJudge* m_end;
+        qsizetype m_count;
+    };
+
+    qsizetype size() const { return m_groups; }
+    bool isEmpty() const { return m_groups == 0; }
+    Group at(qsizetype group) const;
     Group operator[](qsizetype group) const { return at(group); }
-    const_iterator begin() const { return { this, 0 }; }
-    const_iterator end() const { return { this, size() }; }
-    // Every judge of every group, in order.
-    const QList<MuriCheckpointJudge>& judges() const { return m_judges; }
+    const_iterator begin() const { return { m_judges.constData(), m_judges.constData() + m_judges.size() }; }
+    const_iterator end() const { return { m_judges.constData() + m_judges.size(), m_judges.constData() + m_judges.size() }; }
+    Judges judges() const { return { m_judges.constData(), m_judges.constData() + m_judges.size(), m_judges.size() - m_emptyGroups }; }
     // A judge's texts, read from the texts its slide gave these groups.
     QStringList pads(const MuriCheckpointJudge& judge) const;
     const QString& sourceKey(const MuriCheckpointJudge& judge) const { return text(judge.sourceKeyText); }
     const QString& sourceKind(const MuriCheckpointJudge& judge) const { return text(judge.sourceKindText); }
     const std::shared_ptr<const MuriCheckpointTextTable>& texts() const { return m_texts; }
 
-    void reserve(qsizetype groups, qsizetype judges)
-    {
-        m_ends.reserve(groups);
-        m_judges.reserve(judges);
-    }
+    // Room for `groups` groups of `judges` judges, counting one for each
+    // empty group.
+    void reserve(qsizetype groups, qsizetype judges) { m_judges.reserve(std::max(groups, judges)); }
     // Starts a group, empty until judges are appended to it.
-    void startGroup() { m_ends.append(qint32(m_judges.size())); }
+    void startGroup();
     // Appends to the last group started; its text indexes are into the
     // table given with setTexts.
-    void append(const MuriCheckpointJudge& judge)
-    {
-        m_judges.append(judge);
-        ++m_ends.last();
-    }
+    void append(const MuriCheckpointJudge& judge);
     void setTexts(std::shared_ptr<const MuriCheckpointTextTable> texts) { m_texts = std::move(texts); }
 
     // Equal when the groups hold the same judges with the same texts.
     friend bool operator==(const MuriCheckpointGroups& a, const MuriCheckpointGroups& b);
 
 private:
+    static Group groupAt(const MuriCheckpointJudge* at, const MuriCheckpointJudge* end);
+    static const MuriCheckpointJudge* nextGroup(const MuriCheckpointJudge* at, const MuriCheckpointJudge* end);
     const QString& text(quint32 index) const;
 
     QList<MuriCheckpointJudge> m_judges;
-    QList<qint32> m_ends; // per group, the index after its last judge
+    qint32 m_groups = 0;
+    qint32 m_emptyGroups = 0;
     std::shared_ptr<const MuriCheckpointTextTable> m_texts; // none reads as text 0
 };
 
@@ -154,6 +216,78 @@ struct MuriSegmentTiming {
     double criticalTime = -1.0; // start + critical proportion x duration
 
     friend bool operator==(const MuriSegmentTiming&, const MuriSegmentTiming&) = default;
+};
+
+// Lists of path values kept in one list: each list's size, then its values.
+class MuriPathValues {
+public:
+    // The values of one list, valid while the lists are not changed.
+    class Values {
+    public:
+        Values(const qint64* first, qsizetype count)
+            : m_first(first)
+            , m_count(count)
+        {
+        }
+        qsizetype size() const { return m_count; }
+        bool isEmpty() const { return m_count == 0; }
+        qint64 at(qsizetype i) const { return m_first[i]; }
+        const qint64* begin() const { return m_first; }
+        const qint64* end() const { return m_first + m_count; }
+
+    private:
+        const qint64* m_first;
+        qsizetype m_count;
+    };
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Values;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = Values;
+
+        const_iterator() = default;
+        explicit const_iterator(const qint64* at)
+            : m_at(at)
+        {
+        }
+        Values operator*() const { return Values(m_at + 1, qsizetype(*m_at)); }
+        const_iterator& operator++()
+        {
+            m_at += 1 + *m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        const qint64* m_at = nullptr;
+    };
+
+    const_iterator begin() const { return const_iterator(m_values.constData()); }
+    const_iterator end() const { return const_iterator(m_values.constData() + m_values.size()); }
+    bool isEmpty() const { return m_values.isEmpty(); }
+    // The number of lists.
+    qsizetype size() const { return std::distance(begin(), end()); }
+    void clear() { m_values.clear(); }
+    void reserve(qsizetype lists, qsizetype values) { m_values.reserve(lists + values); }
+    void append(const QList<qint64>& values)
+    {
+        m_values.append(values.size());
+        m_values.append(values);
+    }
+
+    friend bool operator==(const MuriPathValues&, const MuriPathValues&) = default;
+
+private:
+    QList<qint64> m_values;
 };
 
 // When the game would judge one slide or wifi, and whether that is outside
@@ -169,7 +303,7 @@ struct MuriSlideTiming {
     double tailJudgedAt = -1.0;
     QList<MuriSegmentTiming> segments; // slides only
     QList<MuriCheckpointGroups> pathCheckpointGroups; // per segment or wifi lane, one group per step
-    QList<QList<qint64>> pathValues;
+    MuriPathValues pathValues; // per segment list or wifi lane
     double wifiJudgedAt = -1.0;
     double wifiNominalEnd = -1.0;
     double pathTime = -1.0;

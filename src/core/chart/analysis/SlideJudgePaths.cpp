@@ -1581,13 +1581,17 @@ void evaluateJudgeSequences(
         if (!lanes.isEmpty())
             timing.pathCheckpointGroups = std::move(lanes);
         timing.pathValues.clear();
-        timing.pathValues.reserve(wifi.laneTimes.size());
+        qsizetype count = 0;
+        for (const QList<double>& times : wifi.laneTimes)
+            count += times.size();
+        timing.pathValues.reserve(wifi.laneTimes.size(), count);
+        QList<qint64> values;
         for (const QList<double>& times : wifi.laneTimes) {
-            QList<qint64> values;
+            values.clear();
             values.reserve(times.size());
             for (double t : times)
                 values.append(microseconds(t));
-            timing.pathValues.append(std::move(values));
+            timing.pathValues.append(values);
         }
         timing.wifiJudgedAt = segmentFinishTime(state, 0);
     } else if (state.segments.size() > 0) {
@@ -1617,7 +1621,9 @@ void evaluateJudgeSequences(
             if (!timing.pathCheckpointGroups.at(e).isEmpty())
                 timing.pathCheckpointGroups[e].setTexts(texts.table());
         }
-        timing.pathValues = { segmentTimes };
+        timing.pathValues.clear();
+        timing.pathValues.reserve(1, segmentTimes.size());
+        timing.pathValues.append(segmentTimes);
     }
     timing.pathTime = state.judgedAt;
     timing.outsideCriticalWindow = state.outsideCriticalWindow;

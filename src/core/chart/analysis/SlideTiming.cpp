@@ -59,6 +59,7 @@ MuriSlideTiming timingHeader(const TimelineNoteMarker& note)
 } // namespace
 
 static_assert(sizeof(MuriCheckpointJudge) == 32);
+static_assert(sizeof(MuriCheckpointGroups) == 48);
 
 const QString& MuriSlideTiming::kind() const
 {
@@ -141,13 +142,70 @@ QStringList MuriCheckpointGroups::pads(const MuriCheckpointJudge& judge) const
     return names;
 }
 
+MuriCheckpointGroups::Group MuriCheckpointGroups::groupAt(const MuriCheckpointJudge* at, const MuriCheckpointJudge* end)
+{
+    if (at == end || at->placeholder)
+        return {};
+    return Group(at, nextGroup(at, end) - at);
+}
+
+const MuriCheckpointJudge* MuriCheckpointGroups::nextGroup(const MuriCheckpointJudge* at, const MuriCheckpointJudge* end)
+{
+    if (at == end)
+        return at;
+    ++at;
+    while (at != end && !at->groupStart)
+        ++at;
+    return at;
+}
+
+MuriCheckpointGroups::Group MuriCheckpointGroups::at(qsizetype group) const
+{
+    const MuriCheckpointJudge* const end = m_judges.constData() + m_judges.size();
+    const MuriCheckpointJudge* first = m_judges.constData();
+    for (qsizetype g = 0; g < group; ++g)
+        first = nextGroup(first, end);
+    return groupAt(first, end);
+}
+
+void MuriCheckpointGroups::startGroup()
+{
+    MuriCheckpointJudge placeholder;
+    placeholder.groupStart = 1;
+    placeholder.placeholder = 1;
+    m_judges.append(placeholder);
+    ++m_groups;
+    ++m_emptyGroups;
+}
+
+void MuriCheckpointGroups::append(const MuriCheckpointJudge& judge)
+{
+    MuriCheckpointJudge& last = m_judges.last();
+    if (last.placeholder) {
+        // The group's first judge takes the placeholder's place.
+        last = judge;
+        last.groupStart = 1;
+        last.placeholder = 0;
+        --m_emptyGroups;
+        return;
+    }
+    MuriCheckpointJudge& added = m_judges.emplaceBack(judge);
+    added.groupStart = 0;
+    added.placeholder = 0;
+}
+
 bool operator==(const MuriCheckpointGroups& a, const MuriCheckpointGroups& b)
 {
-    if (a.m_ends != b.m_ends || a.m_judges.size() != b.m_judges.size())
+    // Groups are kept one way only: equal groups have equal entries.
+    if (a.m_groups != b.m_groups || a.m_judges.size() != b.m_judges.size())
         return false;
     for (qsizetype i = 0; i < a.m_judges.size(); ++i) {
         const MuriCheckpointJudge& x = a.m_judges.at(i);
         const MuriCheckpointJudge& y = b.m_judges.at(i);
+        if (x.groupStart != y.groupStart || x.placeholder != y.placeholder)
+            return false;
+        if (x.placeholder)
+            continue;
         if (x.proportion != y.proportion || x.judgedAt != y.judgedAt || x.resolution != y.resolution
             || x.pathMark != y.pathMark || a.sourceKey(x) != b.sourceKey(y) || a.sourceKind(x) != b.sourceKind(y)
             || a.pads(x) != b.pads(y))
@@ -453,9 +511,10 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
         double f = h;
         bool judged = false;
         const QList<QList<double>>& groups = path.segmentTrackCheckpoints().at(i);
+        // An empty group takes the room of one judge.
         qsizetype checkpoints = 0;
         for (const QList<double>& group : groups)
-            checkpoints += group.size();
+            checkpoints += std::max<qsizetype>(group.size(), 1);
         segment.checkpointGroups.reserve(groups.size(), checkpoints);
         for (const QList<double>& group : groups) {
             task::pollCancellation();
@@ -531,7 +590,7 @@ void seedUnreportedSteps(MuriSlideTiming& timing)
             continue;
         // Every checkpoint is a step of its own.
         const MuriCheckpointGroups& segment = timing.segments.at(e).checkpointGroups;
-        const QList<MuriCheckpointJudge>& checkpoints = segment.judges();
+        const MuriCheckpointGroups::Judges checkpoints = segment.judges();
         if (checkpoints.isEmpty())
             continue;
         steps.reserve(checkpoints.size(), checkpoints.size());

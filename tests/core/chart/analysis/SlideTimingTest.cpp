@@ -323,3 +323,93 @@ TEST(SlideTiming, CheckpointJudgesReadBackTheirAreasAndTexts)
     bare.append(named);
     EXPECT_TRUE(bare.sourceKey(bare.at(0).at(0)).isEmpty());
 }
+
+// Groups keep their ends in their judges, an empty group as a placeholder:
+// every shape of group sizes reads back group by group, by index and in
+// order, the flat judge list leaves the placeholders out, a group's own
+// judges carry no marks into another, and groups equal only in their judges
+// but not in where a group ends differ.
+TEST(SlideTiming, CheckpointGroupsReadBackTheirShape)
+{
+    const QList<QList<int>> shapes = {
+        {},
+        { 0 },
+        { 0, 0 },
+        { 1 },
+        { 3 },
+        { 2, 0, 1 },
+        { 0, 2, 0 },
+        { 1, 3, 0, 0, 2 },
+        { 1, 1, 1, 1 },
+    };
+    const auto build = [](const QList<int>& shape) {
+        muri::MuriCheckpointGroups groups;
+        groups.reserve(shape.size(), 4);
+        int n = 0;
+        for (int size : shape) {
+            groups.startGroup();
+            for (int k = 0; k < size; ++k) {
+                muri::MuriCheckpointJudge judge;
+                judge.judgedAt = double(n++);
+                // Marks copied along with a judge from other groups are not its own.
+                judge.groupStart = 1;
+                judge.placeholder = k % 2;
+                groups.append(judge);
+            }
+        }
+        return groups;
+    };
+    for (const QList<int>& shape : shapes) {
+        const muri::MuriCheckpointGroups groups = build(shape);
+        const QString where = u"shape of %1 groups, first %2"_s.arg(shape.size()).arg(shape.value(0, -1));
+        ASSERT_EQ(groups.size(), shape.size()) << qPrintable(where);
+        EXPECT_EQ(groups.isEmpty(), shape.isEmpty()) << qPrintable(where);
+        int n = 0;
+        qsizetype g = 0;
+        for (const muri::MuriCheckpointGroups::Group group : groups) {
+            ASSERT_LT(g, shape.size()) << qPrintable(where);
+            ASSERT_EQ(group.size(), shape.at(g)) << qPrintable(where) << g;
+            ASSERT_EQ(groups.at(g).size(), shape.at(g)) << qPrintable(where) << g;
+            for (qsizetype k = 0; k < group.size(); ++k) {
+                EXPECT_EQ(group.at(k).judgedAt, double(n)) << qPrintable(where) << g;
+                EXPECT_EQ(groups[g][k].judgedAt, double(n)) << qPrintable(where) << g;
+                ++n;
+            }
+            ++g;
+        }
+        EXPECT_EQ(g, shape.size()) << qPrintable(where);
+        const muri::MuriCheckpointGroups::Judges judges = groups.judges();
+        EXPECT_EQ(judges.size(), n) << qPrintable(where);
+        int m = 0;
+        for (const muri::MuriCheckpointJudge& judge : judges)
+            EXPECT_EQ(judge.judgedAt, double(m++)) << qPrintable(where);
+        EXPECT_EQ(m, n) << qPrintable(where);
+        EXPECT_TRUE(groups == build(shape)) << qPrintable(where);
+    }
+    EXPECT_FALSE(build({ 1, 0, 1 }) == build({ 1, 1, 0 }));
+    EXPECT_FALSE(build({ 2 }) == build({ 1, 1 }));
+    EXPECT_FALSE(build({ 0 }) == build({}));
+}
+
+// Path values kept in one list read back list by list, empty lists included.
+TEST(SlideTiming, PathValuesReadBackListByList)
+{
+    const QList<QList<QList<qint64>>> cases = {
+        {},
+        { {} },
+        { { 1, -1, 5 } },
+        { {}, { 7 }, {} },
+        { { 0, 0 }, { 2 }, { 3, 4, 5, 6 } },
+    };
+    for (const QList<QList<qint64>>& lists : cases) {
+        muri::MuriPathValues values;
+        values.reserve(lists.size(), 0);
+        for (const QList<qint64>& list : lists)
+            values.append(list);
+        EXPECT_EQ(values.size(), lists.size());
+        QList<QList<qint64>> read;
+        for (const muri::MuriPathValues::Values list : values)
+            read.append(QList<qint64>(list.begin(), list.end()));
+        EXPECT_EQ(read, lists);
+    }
+}
