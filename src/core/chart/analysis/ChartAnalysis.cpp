@@ -357,6 +357,8 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
         sortTimingRows(rows.timingRows, w->keys);
         // Only slides read the pad index: it is built for the first of them.
         bool padIndexBuilt = false;
+        // The judges name the notes' keys by index.
+        w->scratch.texts = MuriCheckpointTexts(rows.noteKeys);
         w->timings.reserve(w->slideCount);
         for (qsizetype i = 0; i < w->notes.size(); ++i) {
             task::pollCancellation();
@@ -369,7 +371,7 @@ MuriAnalysisResult analyzeChart(const QList<TimelineNoteMarker>& notes, const Mu
             }
             const QString& key = w->keys.at(i);
             MuriSlideTiming& timing = w->timings.emplaceBack(note.kind == u"slide"_s
-                    ? computeSlideTiming(note, w->padIndex, rows.timingRows, w->keys, &key, &w->scratch)
+                    ? computeSlideTiming(note, w->padIndex, rows.timingRows, w->keys, &key, &w->scratch, qint32(i))
                     : computeWifiTiming(note));
             timing.note = qint32(i);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/chart/analysis/MuriNoteKeys.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,7 +21,7 @@ struct MuriCheckpointJudge {
     double proportion = 0.0; // along the segment, 0..1
     double judgedAt = -1.0;
     quint64 padsCode = 0; // areas whose press clears the checkpoint, see MuriCheckpointTexts
-    quint32 sourceKeyText = 0; // the note whose press clears it, by text index
+    quint32 sourceKeyText = 0; // the note whose press clears it, by text or (top bit set) note index
     quint32 sourceKindText : 27 = 0;
     quint32 resolution : 2 = 3; // 3 not judged, 0 by the slide itself, 1 by another note
     quint32 pathMark : 1 = 0; // set by the judge-path evaluation
@@ -32,13 +34,22 @@ struct MuriCheckpointJudge {
 // The texts checkpoint judges name, each kept once: text 0 is the empty
 // text. Entries never move, so groups read them while more are added. A
 // judge's areas are a code: up to ten judge areas by their index in
-// judgeAreaNames(), else a run of texts.
-using MuriCheckpointTextTable = std::deque<QString>;
+// judgeAreaNames(), else a run of texts. A note's key may be named by the
+// note's index into the note keys instead of as a text of its own.
+struct MuriCheckpointTextTable {
+    std::deque<QString> texts = std::deque<QString>(1);
+    MuriNoteKeys noteKeys;
+};
 
 class MuriCheckpointTexts {
 public:
     MuriCheckpointTexts();
+    // `noteKeys`: the keys addNote names by index.
+    explicit MuriCheckpointTexts(const MuriNoteKeys& noteKeys);
     quint32 add(const QString& text);
+    // The key of the note at `note`, named by its index when the table has
+    // the note keys, else as the text `key`.
+    quint32 addNote(qint32 note, const QString& key);
     quint64 padsCode(const QStringList& pads);
     // The table, for the groups whose judges name its texts.
     std::shared_ptr<const MuriCheckpointTextTable> table() const { return m_table; }
@@ -181,7 +192,7 @@ public:
     Judges judges() const { return { m_judges.constData(), m_judges.constData() + m_judges.size(), m_judges.size() - m_emptyGroups }; }
     // A judge's texts, read from the texts its slide gave these groups.
     QStringList pads(const MuriCheckpointJudge& judge) const;
-    const QString& sourceKey(const MuriCheckpointJudge& judge) const { return text(judge.sourceKeyText); }
+    QString sourceKey(const MuriCheckpointJudge& judge) const;
     const QString& sourceKind(const MuriCheckpointJudge& judge) const { return text(judge.sourceKindText); }
     const std::shared_ptr<const MuriCheckpointTextTable>& texts() const { return m_texts; }
 

@@ -80,12 +80,19 @@ namespace {
 constexpr int padsCountShift = 60;
 constexpr quint64 padsInTexts = 15; // the count field of a code naming a run of texts
 constexpr qsizetype padsInCode = 10;
+constexpr quint32 noteKeyText = 0x80000000u; // a source key naming a note by index
 
 } // namespace
 
 MuriCheckpointTexts::MuriCheckpointTexts()
-    : m_table(std::make_shared<MuriCheckpointTextTable>(1))
+    : m_table(std::make_shared<MuriCheckpointTextTable>())
 {
+}
+
+MuriCheckpointTexts::MuriCheckpointTexts(const MuriNoteKeys& noteKeys)
+    : MuriCheckpointTexts()
+{
+    m_table->noteKeys = noteKeys;
 }
 
 quint32 MuriCheckpointTexts::add(const QString& text)
@@ -93,13 +100,20 @@ quint32 MuriCheckpointTexts::add(const QString& text)
     if (text.isEmpty())
         return 0;
     const auto found = m_byData.constFind(text.constData());
-    if (found != m_byData.constEnd() && m_table->at(found.value()) == text)
+    if (found != m_byData.constEnd() && m_table->texts.at(found.value()) == text)
         return found.value();
-    const quint32 index = quint32(m_table->size());
-    m_table->push_back(text);
+    const quint32 index = quint32(m_table->texts.size());
+    m_table->texts.push_back(text);
     // The table keeps the text, so its data stays where it is.
     m_byData.insert(text.constData(), index);
     return index;
+}
+
+quint32 MuriCheckpointTexts::addNote(qint32 note, const QString& key)
+{
+    if (note >= 0 && note < m_table->noteKeys.size() && !key.isEmpty())
+        return noteKeyText | quint32(note);
+    return add(key);
 }
 
 quint64 MuriCheckpointTexts::padsCode(const QStringList& pads)
@@ -113,15 +127,23 @@ quint64 MuriCheckpointTexts::padsCode(const QStringList& pads)
     }
     if (coded)
         return code;
-    const quint64 first = quint64(m_table->size());
-    m_table->insert(m_table->end(), pads.cbegin(), pads.cend());
+    const quint64 first = quint64(m_table->texts.size());
+    m_table->texts.insert(m_table->texts.end(), pads.cbegin(), pads.cend());
     return (padsInTexts << padsCountShift) | (quint64(pads.size()) << 32) | first;
 }
 
 const QString& MuriCheckpointGroups::text(quint32 index) const
 {
     static const QString none;
-    return m_texts && index < m_texts->size() ? m_texts->at(index) : none;
+    return m_texts && index < m_texts->texts.size() ? m_texts->texts.at(index) : none;
+}
+
+QString MuriCheckpointGroups::sourceKey(const MuriCheckpointJudge& judge) const
+{
+    if (!(judge.sourceKeyText & noteKeyText))
+        return text(judge.sourceKeyText);
+    const qsizetype note = qsizetype(judge.sourceKeyText & ~noteKeyText);
+    return m_texts && note < m_texts->noteKeys.size() ? m_texts->noteKeys.at(note) : QString();
 }
 
 QStringList MuriCheckpointGroups::pads(const MuriCheckpointJudge& judge) const
@@ -441,7 +463,8 @@ QStringList padsAtCheckpoint(const QList<SlidePadEnterTime>& pads, double p, Mur
 // each handed to `take` in order, its texts kept in `texts`.
 template <typename PadsAt, typename Take>
 void judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIndex& padIndex,
-    const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, const QString& noteKey, double segmentStart,
+    const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, qint32 noteIndex, const QString& noteKey,
+    double segmentStart,
     double segmentDuration, double floor, QList<qint32>& hits, MuriCheckpointTexts& texts, Take take)
 {
     static const QString slideKind = u"slide"_s;
@@ -457,12 +480,12 @@ void judgeGroup(const QList<double>& checkpoints, PadsAt padsAt, const MuriPadIn
         double candidate = nominal;
         if (row < 0) {
             judge.resolution = 0;
-            judge.sourceKeyText = texts.add(noteKey);
+            judge.sourceKeyText = texts.addNote(noteIndex, noteKey);
             judge.sourceKindText = texts.add(slideKind);
         } else {
             const MuriTimingRow& source = timingRows.at(row);
             const QString& sourceKey = rowKeys.at(source.note);
-            judge.sourceKeyText = texts.add(sourceKey);
+            judge.sourceKeyText = texts.addNote(source.note, sourceKey);
             judge.sourceKindText = texts.add(source.kind());
             candidate = std::min(nominal, t);
             judge.resolution = sourceKey == noteKey ? 0 : 1;
@@ -489,7 +512,7 @@ QList<QStringList> padsAtCheckpoints(
 
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
     const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, const QString* key,
-    MuriSlideTimingScratch* scratch)
+    MuriSlideTimingScratch* scratch, qint32 noteIndex)
 {
     std::optional<MuriSlideTimingScratch> ownScratch;
     MuriSlideTimingScratch& work = scratch ? *scratch : ownScratch.emplace();
@@ -523,7 +546,7 @@ MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPad
             const double floor = f;
             judgeGroup(
                 group, [&](qsizetype j) { return padsAtCheckpoint(pads, group.at(j), &work); }, padIndex,
-                timingRows, rowKeys, noteKey, s, d, floor, work.hits, texts,
+                timingRows, rowKeys, noteIndex, noteKey, s, d, floor, work.hits, texts,
                 [&](const MuriCheckpointJudge& judge) {
                     judged = true;
                     f = std::max(f, judge.judgedAt);

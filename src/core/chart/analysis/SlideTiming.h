@@ -36,7 +36,9 @@ struct MuriSlideTimingScratch {
     QList<qint32> hits;
     internal::AreaNumbers padAreas;
     QHash<quint64, QStringList> padLists; // by the areas' numbers in padAreas, shared by the checkpoints
-    MuriCheckpointTexts texts; // shared by the slides' checkpoint judges
+    // Shared by the slides' checkpoint judges; made with the note keys that
+    // rowKeys hold, it names them by index.
+    MuriCheckpointTexts texts;
 };
 
 // Every area's rows; with `notes`, only those on the areas their slides'
@@ -47,10 +49,11 @@ MuriPadIndex buildPadIndex(const QList<MuriTimingRow>& timingRows, const QList<T
 // When each checkpoint of a slide is cleared, by the star or by another
 // note pressing its pads, and whether the tail is outside its window.
 // `rowKeys` holds the identity keys of the notes the rows name; `key`, when
-// given, is the note's identity key.
+// given, is the note's identity key, and `noteIndex`, when known, the note's
+// index among those notes.
 MuriSlideTiming computeSlideTiming(const TimelineNoteMarker& note, const MuriPadIndex& padIndex,
     const QList<MuriTimingRow>& timingRows, const QList<QString>& rowKeys, const QString* key = nullptr,
-    MuriSlideTimingScratch* scratch = nullptr);
+    MuriSlideTimingScratch* scratch = nullptr, qint32 noteIndex = -1);
 MuriSlideTiming computeWifiTiming(const TimelineNoteMarker& note);
 
 QList<QStringList> padsAtCheckpoints(

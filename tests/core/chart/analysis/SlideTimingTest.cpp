@@ -413,3 +413,45 @@ TEST(SlideTiming, PathValuesReadBackListByList)
         EXPECT_EQ(read, lists);
     }
 }
+
+// A table made with the note keys names a note's key by the note's index;
+// without them, or for an index they do not hold, the key is kept as a text.
+// Either way every judge reads its key back.
+TEST(SlideTiming, CheckpointJudgesNameNoteKeysByIndex)
+{
+    const QStringList keyTexts = { u"slide|1|1"_s, u"tap|2|5"_s, u"hold|3|9"_s };
+    muri::MuriNoteKeys::Writer writer(keyTexts.size(), 32);
+    for (const QString& key : keyTexts)
+        std::copy(key.cbegin(), key.cend(), writer.append(key.size()));
+    const muri::MuriNoteKeys noteKeys = writer.finish();
+    ASSERT_EQ(noteKeys.size(), keyTexts.size());
+
+    struct Named {
+        qint32 note;
+        QString key;
+        bool byIndex;
+    };
+    const QList<Named> named = {
+        { 0, keyTexts.at(0), true },
+        { 2, keyTexts.at(2), true },
+        { 1, keyTexts.at(1), true },
+        { 3, u"wifi|4|1"_s, false }, // past the keys
+        { -1, u"touch|5|1"_s, false }, // no note
+        { 1, QString(), false }, // no key
+    };
+    for (const bool withKeys : { true, false }) {
+        muri::MuriCheckpointTexts texts = withKeys ? muri::MuriCheckpointTexts(noteKeys) : muri::MuriCheckpointTexts();
+        muri::MuriCheckpointGroups groups;
+        for (const Named& n : named) {
+            groups.startGroup();
+            muri::MuriCheckpointJudge judge;
+            judge.sourceKeyText = texts.addNote(n.note, n.key);
+            EXPECT_EQ((judge.sourceKeyText & 0x80000000u) != 0, withKeys && n.byIndex) << n.note;
+            groups.append(judge);
+        }
+        groups.setTexts(texts.table());
+        ASSERT_EQ(groups.size(), named.size());
+        for (qsizetype i = 0; i < named.size(); ++i)
+            EXPECT_EQ(groups.sourceKey(groups.at(i).at(0)), named.at(i).key) << i << withKeys;
+    }
+}
