@@ -67,14 +67,33 @@ void ScintillaDocumentAdapter::bindScope(const QString& scope, const QString& mo
     reloadText();
     ScopeDocument& entry = m_scopes[scope];
     if (m_text != modelText) {
-        const QByteArray bytes = modelText.toUtf8();
-        send(SCI_SETTEXT, 0, qintptr(bytes.constData()));
-        send(SCI_EMPTYUNDOBUFFER);
+        setWholeText(modelText);
         entry.selectionTokens.clear();
     }
     const int length = int(send(SCI_GETLENGTH));
     send(SCI_SETSELECTION, quintptr(std::clamp(entry.caret, 0, length)), std::clamp(entry.anchor, 0, length));
     m_viewRestorePending = true;
+}
+
+void ScintillaDocumentAdapter::setWholeText(const QString& modelText)
+{
+    const QByteArray bytes = modelText.toUtf8();
+    // The text a document is bound with is no step to undo: it goes in without
+    // an undo record (a copy of the whole text), and the mirror takes the
+    // model's text itself instead of a copy made from the inserted bytes,
+    // unless those bytes do not give the same text back.
+    m_settingWholeText = true;
+    send(SCI_SETUNDOCOLLECTION, 0);
+    send(SCI_SETTEXT, 0, qintptr(bytes.constData()));
+    send(SCI_SETUNDOCOLLECTION, 1);
+    send(SCI_EMPTYUNDOBUFFER);
+    m_settingWholeText = false;
+    if (modelText.isValidUtf16()) {
+        m_text = modelText;
+        m_checkpointsValid = false;
+    } else {
+        reloadText();
+    }
 }
 
 void ScintillaDocumentAdapter::attachEmptyView()
@@ -156,6 +175,8 @@ int ScintillaDocumentAdapter::checkpointCount()
 void ScintillaDocumentAdapter::applyModification(
     int bytePosition, int deletedUnits, int deletedBytes, const QByteArray& insertedBytes)
 {
+    if (m_settingWholeText)
+        return; // the mirror takes the whole text when it is in
     const QString inserted = QString::fromUtf8(insertedBytes);
     const int c = std::clamp(bytePosition, 0, int(send(SCI_GETLENGTH)));
     ensureCheckpoints();

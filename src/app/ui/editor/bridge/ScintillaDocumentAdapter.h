@@ -67,11 +67,14 @@ private:
 
     void onNotification(const ScintillaQuick_notification& notification);
     void ensureCheckpoints();
+    // Replaces the attached document's text, which starts a fresh undo history.
+    void setWholeText(const QString& modelText);
     void attachEmptyView();
     qintptr send(unsigned int message, quintptr wParam = 0, qintptr lParam = 0) const;
 
     QList<Utf16Checkpoint> m_checkpoints;
     bool m_checkpointsValid = false;
+    bool m_settingWholeText = false;
     ScintillaQuick_item* m_editor;
     QHash<QString, ScopeDocument> m_scopes;
     QString m_currentScope;

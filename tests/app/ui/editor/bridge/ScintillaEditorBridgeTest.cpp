@@ -141,8 +141,8 @@ TEST(ScintillaEditorBridge, EditsInsideALongLineAreStyledFromTheStateBeforeThem)
         const QByteArray expected = SimaiSyntaxStyler::tokenizeLine(line, closers);
         for (int i = 0; i < expected.size(); ++i) {
             if (int(f.sci(SCI_GETSTYLEAT, quintptr(i))) != int(expected.at(i))) {
-                ADD_FAILURE() << "byte " << i << " styled " << f.sci(SCI_GETSTYLEAT, quintptr(i)) << ", a fresh pass gives "
-                              << int(expected.at(i));
+                ADD_FAILURE() << "byte " << i << " styled " << f.sci(SCI_GETSTYLEAT, quintptr(i))
+                              << ", a fresh pass gives " << int(expected.at(i));
                 return false;
             }
         }
@@ -161,8 +161,7 @@ TEST(ScintillaEditorBridge, EditsInsideALongLineAreStyledFromTheStateBeforeThem)
         { "a note in the middle", 30001, u"7,"_s, true },
         { "a backspace in the middle", 20003, QString(), true },
         { "a note at the start", 0, u"8,"_s, true },
-        { "a digit inside the open directive", openDirective + 4 + SimaiSyntaxStyler::checkpointBytes, u"3"_s,
-            false },
+        { "a digit inside the open directive", openDirective + 4 + SimaiSyntaxStyler::checkpointBytes, u"3"_s, false },
         { "a closing directive far past its opening", openDirective + 4 + 2 * SimaiSyntaxStyler::checkpointBytes,
             u">"_s, false },
         { "a comment to the end of the line", 40000, u"||"_s, false },
@@ -287,6 +286,9 @@ TEST(ScintillaEditorBridge, PositionConversionsAcrossSurrogatesAndCheckpoints)
     ASSERT_TRUE(f.open(u"&inote_4="_s + body + u"E\n"_s, 4));
     auto& adapter = f.bridge->documentAdapter();
     ASSERT_EQ(adapter.text(), f.harness.model->chartText());
+    EXPECT_TRUE(adapter.text().isSharedWith(f.harness.model->chartText()))
+        << "the mirror of a bound text is the model's own, not a second copy";
+    EXPECT_FALSE(f.bridge->canUndo()) << "the bound text is no step to undo";
     EXPECT_GE(adapter.checkpointCount(), 4);
     // Walks every character boundary: the byte position of a prefix is its UTF-8 length.
     const auto conversionsHold = [&](const char* step) {
@@ -349,6 +351,24 @@ TEST(ScintillaEditorBridge, PositionConversionsAcrossSurrogatesAndCheckpoints)
     }
     adapter.reloadText();
     conversionsHold("reloaded");
+    EXPECT_EQ(f.harness.model->chartText(), adapter.text()) << "the edits never reached into the model's text";
+}
+
+TEST(ScintillaEditorBridge, AMirrorIsTheCoresTextWhenTheModelsTextHasALoneSurrogate)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    f.harness.model->setChartText(u"1,"_s + QChar(0xD800) + u",\n2,\nE"_s);
+    // Bound again from the model: the core holds the text's UTF-8, where the
+    // lone surrogate became a replacement character.
+    f.harness.model->selectDifficulty(5);
+    f.harness.model->selectDifficulty(4);
+    auto& adapter = f.bridge->documentAdapter();
+    const QString core = QString::fromUtf8(f.harness.model->chartText().toUtf8());
+    ASSERT_NE(core, f.harness.model->chartText());
+    EXPECT_EQ(adapter.text(), core);
+    EXPECT_EQ(adapter.toBytePosition(int(core.size())), int(f.sci(SCI_GETLENGTH)));
+    EXPECT_EQ(adapter.toUtf16Position(int(f.sci(SCI_GETLENGTH))), int(core.size()));
 }
 
 TEST(ScintillaEditorBridge, BookmarksFollowLineEditsAndReachTheModel)
