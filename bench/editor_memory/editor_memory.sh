@@ -5,21 +5,26 @@
 # "phase=analysis_apply" line) and reads VmHWM from /proc. A 1 KB chart gives
 # the fixed cost; the last column is what each chart byte adds above it.
 #
-#   bench/editor_memory/editor_memory.sh [--shape taps|mixed|slides] [--heaptrack DIR] [MB ...]
+#   bench/editor_memory/editor_memory.sh [--shape taps|mixed|slides] [--heaptrack DIR] [--timeline] [MB ...]
 #
 # The charts are the ones of bench/chart_memory (same notes, one to a beat).
 # VORLANE_EDITOR names the program (default build/bin/vorlane of this tree);
 # --heaptrack runs each size under heaptrack and keeps the profiles in DIR.
+# --timeline samples VmRSS and VmHWM every 20 ms from the program's start and
+# prints, for each chart but the fixed one, the memory at each stage of the
+# open the runtime log names (parse, editor bound, timeline, analysis, apply).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 editor="${VORLANE_EDITOR:-$root/build/bin/vorlane}"
 shape=taps
 heaptrack_dir=""
+timeline=0
 sizes=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --shape) shape="$2"; shift 2 ;;
     --heaptrack) heaptrack_dir="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
+    --timeline) timeline=1; shift ;;
     *) sizes+=("$1"); shift ;;
   esac
 done
@@ -53,6 +58,38 @@ write_chart() { # file bytes
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# Writes "HH:MM:SS.mmm rss_kb hwm_kb" (UTC, as the runtime log's times) every
+# 20 ms while the process lives.
+sample_memory() { # pid out
+  local k v rss hwm secs frac tod
+  while [ -r "/proc/$1/status" ]; do
+    rss="" hwm=""
+    while read -r k v _; do
+      case "$k" in VmRSS:) rss="$v" ;; VmHWM:) hwm="$v" ;; esac
+    done <"/proc/$1/status" 2>/dev/null || break
+    secs="${EPOCHREALTIME%.*}" frac="${EPOCHREALTIME#*.}"
+    TZ=UTC printf -v tod '%(%H:%M:%S)T' "$secs"
+    [ -n "$hwm" ] || break # gone, not yet reaped
+    echo "$tod.${frac:0:3} $rss $hwm"
+    sleep 0.02
+  done >"$2"
+}
+
+# The runtime log's lines that mark the open's stages, in time with the
+# memory at the last sample before each (their tag and first fields), then
+# the peak and when it was reached.
+timeline_tags='editor/document_bound|action=workbench_ready|edit/|mem_stage|warmup_done|quick_item\] action=ready'
+print_timeline() { # samples log
+  { cat "$1"; grep -E "$timeline_tags" "$2" |
+      sed -n 's/^[0-9-]*T\([0-9:.]*\)Z [A-Z]* *pid=[0-9]* tid=[0-9]* \(\[[^]]*\] [^ ]* *[^ ]*\).*$/\1 log \2/p'; } |
+    sort -s -k1,1 | awk '
+      { split($1, t, ":"); ms = ((t[1] * 60 + t[2]) * 60 + t[3]) * 1000 }
+      $2 == "log" { if (start != "") printf "%8d %8.0f %8.0f  %s\n", ms - start, rss / 1024, hwm / 1024, substr($0, index($0, $3)); next }
+      { if (start == "") { start = ms; printf "%8s %8s %8s  %s\n", "ms", "RSS MB", "HWM MB", "stage" }
+        rss = $2; if ($3 > hwm) { hwm = $3; peakAt = ms - start } }
+      END { printf "%8d %8s %8.0f  peak\n", peakAt, "", hwm / 1024 }'
+}
+
 # Runs the editor on a chart of `bytes` bytes; prints "bytes peak_kb".
 measure() { # label bytes
   local home="$work/$1"
@@ -68,9 +105,15 @@ measure() { # label bytes
     sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$home/pid" "${prefix[@]}" "$editor" --debug \
     "$home/chart/maidata.txt" >"$home/out.log" 2>&1 &
   local runner=$!
-  local pid="" deadline=$((SECONDS + 600))
+  local pid="" deadline=$((SECONDS + 600)) sampler=""
   while [ $SECONDS -lt $deadline ]; do
-    [ -z "$pid" ] && [ -s "$home/pid" ] && pid="$(cat "$home/pid")"
+    if [ -z "$pid" ] && [ -s "$home/pid" ]; then
+      pid="$(cat "$home/pid")"
+      if [ "$timeline" = 1 ] && [ -z "$heaptrack_dir" ]; then
+        sample_memory "$pid" "$home/samples" &
+        sampler=$!
+      fi
+    fi
     if grep -qs "phase=analysis_apply" "$home"/logs/*runtime* 2>/dev/null; then break; fi
     kill -0 "$runner" 2>/dev/null || { echo "the editor ended early: $(tail -n 5 "$home/out.log")" >&2; return 1; }
     sleep 0.5
@@ -84,9 +127,13 @@ measure() { # label bytes
   fi
   local peak
   peak="$(awk '/^VmHWM:/ { print $2 }' "/proc/$target/status")"
-  echo "$2 $peak"
   kill -TERM "$target" 2>/dev/null || true
   wait "$runner" 2>/dev/null || true
+  if [ -n "$sampler" ]; then
+    wait "$sampler" 2>/dev/null || true
+    [ "$1" = fixed ] || print_timeline "$home/samples" "$home"/logs/*runtime* >&2
+  fi
+  echo "$2 $peak"
 }
 
 read -r fixed_bytes fixed_kb < <(measure fixed 1024)

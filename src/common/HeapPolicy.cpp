@@ -20,4 +20,11 @@ void keepFreedHeapForReuse()
 #endif
 }
 
+void releaseFreedHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace vorlane

@@ -9,4 +9,9 @@ namespace vorlane {
 // and grows the heap in 16 MB steps. Set once per process, at start.
 void keepFreedHeapForReuse();
 
+// Hands the freed pages of every thread's arena back to the system now. Kept
+// for the few moments where much was just freed in one thread and more is
+// about to be taken in others; it walks the whole heap.
+void releaseFreedHeap();
+
 } // namespace vorlane

@@ -1,9 +1,12 @@
 #include "app/services/analysis/AnalysisService.h"
 
 #include "app/services/workspace/ChartWorkspace.h"
+#include "common/HeapPolicy.h"
+#include "common/Logging.h"
 #include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QThreadPool>
 
@@ -68,6 +71,19 @@ bool tolerancesEqual(double oldTolerance, double newTolerance)
     const double a = normalizedTolerance(oldTolerance) + 1.0;
     const double b = normalizedTolerance(newTolerance) + 1.0;
     return std::abs(b - a) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
+// With the debug output on, one line per stage of a run: the memory bench's
+// timeline places them among its samples.
+void logRunStage(const char* stage, quint64 revision, const QElapsedTimer& clock)
+{
+    if (!logging::LogSwitches::runtimeDebugOutput.load())
+        return;
+    logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("edit/analysis_run"),
+        QStringLiteral("stage=%1 revision=%2 elapsed_ms=%3")
+            .arg(QLatin1StringView(stage))
+            .arg(revision)
+            .arg(clock.isValid() ? clock.elapsed() : 0));
 }
 
 // Whether two requests ask for the parse of the same text under the same timing.
@@ -227,11 +243,20 @@ void AnalysisService::dispatchParse()
     m_parseRunning = true;
     m_parseCancelFlag = task::makeCancelFlag();
     m_runningParse = request;
+    // The first parse of an opened chart frees much in the pool's arenas just
+    // before the interface and the analysis build their tables in others:
+    // those pages go back at once. Edits keep theirs for the next run.
+    const bool opening = request.generation != m_heapReleasedAfterParse;
+    m_heapReleasedAfterParse = request.generation;
 
     QThreadPool::globalInstance()->start(
-        [relay = m_relay, flag = m_parseCancelFlag, request = std::move(request), parse = m_work.parse]() mutable {
+        [relay = m_relay, flag = m_parseCancelFlag, request = std::move(request), parse = m_work.parse,
+            opening]() mutable {
             task::CancellationScope scope(flag);
             std::optional<AnalysisRequest> result;
+            QElapsedTimer clock;
+            clock.start();
+            logRunStage("parse_begin", request.revision, clock);
             try {
                 task::throwIfCancelled();
                 parse(request);
@@ -242,6 +267,12 @@ void AnalysisService::dispatchParse()
                 // A cancelled run reports back without a result.
             }
             request = AnalysisRequest {};
+            const quint64 revision = result ? result->revision : 0;
+            logRunStage(result ? "parse_end" : "parse_cancelled", revision, clock);
+            if (opening) {
+                releaseFreedHeap();
+                logRunStage("heap_released", revision, clock);
+            }
             relay->post([flag, result = std::move(result)](
                             AnalysisService& service) mutable { service.applyParseResult(flag, std::move(result)); });
         },
@@ -300,14 +331,25 @@ void AnalysisService::dispatchDiagnostics()
     input.notes = m_current.timelineNotes;
     input.options = m_options;
     input.tapOnSlideThreshold = normalizedTolerance(m_tolerance);
+    // Likewise before the first analysis of an opened chart, the largest
+    // stage, which comes after the interface built its tables.
+    const bool opening = m_current.generation != m_heapReleasedBeforeAnalysis;
+    m_heapReleasedBeforeAnalysis = m_current.generation;
 
     QThreadPool::globalInstance()->start(
         [relay = m_relay, flag = m_diagnosticsCancelFlag, generation = m_generation, input = std::move(input),
-            analyze = m_work.analyze]() mutable {
+            analyze = m_work.analyze, opening]() mutable {
             task::CancellationScope scope(flag);
             std::optional<AnalysisSnapshot> result;
+            QElapsedTimer clock;
+            clock.start();
+            logRunStage("analysis_begin", quint64(input.revision), clock);
             try {
                 task::throwIfCancelled();
+                if (opening) {
+                    releaseFreedHeap();
+                    logRunStage("heap_released", quint64(input.revision), clock);
+                }
                 const int difficultyId = input.difficultyId;
                 const quint64 revision = quint64(input.revision);
                 const muri::ValidationReportCallback onReport
@@ -335,6 +377,7 @@ void AnalysisService::dispatchDiagnostics()
             } catch (const task::Cancelled&) {
                 // A cancelled run reports back without a result.
             }
+            logRunStage(result ? "analysis_end" : "analysis_cancelled", quint64(input.revision), clock);
             input = DifficultyAnalysisRequest {};
             relay->post([flag, generation, result = std::move(result)](AnalysisService& service) mutable {
                 service.applyDiagnosticsResult(flag, std::move(result), generation);

@@ -103,6 +103,10 @@ private:
     bool m_diagnosticsPending = false;
     bool m_suspended = false;
     bool m_shutDown = false;
+    // The workspace generations whose first parse and first analysis handed
+    // the freed heap back.
+    quint64 m_heapReleasedAfterParse = 0;
+    quint64 m_heapReleasedBeforeAnalysis = 0;
 
     Work m_work;
     // Pool runs post their results through this; it forgets the service when
