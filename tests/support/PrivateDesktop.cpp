@@ -107,9 +107,7 @@ void PrivateDesktop::stopWindowManager()
 {
     if (m_windowManagerPid <= 0)
         return;
-    ::kill(pid_t(m_windowManagerPid), SIGTERM);
-    int status = 0;
-    ::waitpid(pid_t(m_windowManagerPid), &status, 0);
+    endChildProcess(m_windowManagerPid);
     m_windowManagerPid = 0;
     // The manager is gone once the screen no longer names one.
     if (m_server && m_server->isRunning()) {

@@ -31,8 +31,11 @@ PrivateXServer::PrivateXServer(const QString& screenSize)
             ::dup2(devNull, STDOUT_FILENO);
             ::dup2(devNull, STDERR_FILENO);
         }
+        // -noreset: by default the server resets when its last client leaves, and a
+        // client that connects meanwhile can wait for its setup reply for ever (the
+        // desktop's own check that the window manager has gone, at the end of a run).
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", size.constData(), "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
+            "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -53,11 +56,24 @@ PrivateXServer::PrivateXServer(const QString& screenSize)
 
 PrivateXServer::~PrivateXServer()
 {
-    if (m_pid <= 0)
-        return;
-    ::kill(pid_t(m_pid), SIGTERM);
+    if (m_pid > 0)
+        endChildProcess(m_pid);
+}
+
+void endChildProcess(qint64 pid, int graceMs)
+{
+    ::kill(pid_t(pid), SIGTERM);
     int status = 0;
-    ::waitpid(pid_t(m_pid), &status, 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(pid_t(pid), &status, WNOHANG) == 0) {
+        if (waited.elapsed() > graceMs) {
+            ::kill(pid_t(pid), SIGKILL);
+            ::waitpid(pid_t(pid), &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 XcbTestClient::XcbTestClient(const QString& display)

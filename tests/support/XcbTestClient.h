@@ -27,6 +27,9 @@ private:
     QString m_display;
 };
 
+// Ends a child process: SIGTERM, then SIGKILL when it has not exited within `graceMs`.
+void endChildProcess(qint64 pid, int graceMs = 5000);
+
 // A small X client for tests of real windows: finds top-level windows by title,
 // reads their place on the screen and asks them to close as a window manager does.
 class XcbTestClient {

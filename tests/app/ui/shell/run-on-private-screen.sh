@@ -2,7 +2,7 @@
 # Runs a command on its own Xvfb screen (the server picks a free display) with
 # the xcb platform, so Qt Quick renders through OpenGL and shader effects draw.
 dir=$(mktemp -d)
-Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp > "$dir/display" 2> "$dir/server.log" &
+Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp -noreset > "$dir/display" 2> "$dir/server.log" &
 server=$!
 tries=0
 while [ ! -s "$dir/display" ] && [ $tries -lt 400 ]; do
