@@ -594,11 +594,40 @@ TEST(NetUploadModel, UploadItemTracking)
                           const QJsonObject& details = {}) {
         ScriptedNetEngine::event(task, net::NetTaskEvent { item, state, phase, error, details, {} });
     };
-    const auto retryIn = [](qint64 ms) {
-        return QJsonObject { { u"retryAt"_s,
-            QDateTime::currentDateTimeUtc().addMSecs(ms).toString(Qt::ISODateWithMs) } };
+    const auto retryAt = [](const QDateTime& at) {
+        return QJsonObject { { u"retryAt"_s, at.toString(Qt::ISODateWithMs) } };
     };
+    const auto retryIn = [&](qint64 ms) { return retryAt(QDateTime::currentDateTimeUtc().addMSecs(ms)); };
     const auto state = [&](int row) { return s.column(NetUploadModel::ItemStateRole)[row]; };
+    // The seconds a countdown shows, and those left until `at` as seen at `now`, rounded up.
+    const auto shownSeconds = [&](int row) {
+        static const QRegularExpression seconds(u"(\\d+) s$"_s);
+        const QRegularExpressionMatch match = seconds.match(state(row));
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    };
+    const auto secondsLeft = [](const QDateTime& at, const QDateTime& now) {
+        return std::max<qint64>(0, (now.msecsTo(at) + 999) / 1000);
+    };
+    // Serves events until the row's countdown shows fewer than `below` seconds
+    // and returns them. The tick that changed the text ran between the last two
+    // looks, so the text must hold the seconds left at some moment between them.
+    const auto nextTick = [&](int row, const QDateTime& at, qint64 below) -> qint64 {
+        const QDeadlineTimer deadline(10000);
+        QDateTime lookedAt = QDateTime::currentDateTimeUtc();
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const qint64 shown = shownSeconds(row);
+            if (shown >= 0 && shown < below) {
+                EXPECT_LE(shown, secondsLeft(at, lookedAt)) << state(row).toStdString();
+                EXPECT_GE(shown, secondsLeft(at, now)) << state(row).toStdString();
+                return shown;
+            }
+            lookedAt = now;
+        }
+        ADD_FAILURE() << "the countdown stayed at " << state(row).toStdString();
+        return -1;
+    };
     QTimer* countdown = s.model->findChild<QTimer*>(u"countdownTimer"_s);
     ASSERT_NE(countdown, nullptr);
 
@@ -613,19 +642,33 @@ TEST(NetUploadModel, UploadItemTracking)
     EXPECT_EQ(state(2), u"Pending upload"_s);
     EXPECT_FALSE(countdown->isActive());
 
-    // A rate limit of 60 s counts down once a second on a single line.
+    // A rate limit of 60 s counts down on a single line, each tick showing the
+    // seconds then left (a loaded machine may serve a tick late and skip one).
     const qsizetype before = s.model->logLines().size();
-    send(1, u"retry_wait"_s, u"upload_retry"_s, makeErrorObject(u"upstream.rate_limited"_s, {}, true), retryIn(60000));
-    EXPECT_EQ(state(1), u"Rate limited; retrying in 60 s"_s);
+    const QDateTime rateLimitEnds = QDateTime::currentDateTimeUtc().addMSecs(60000);
+    send(1, u"retry_wait"_s, u"upload_retry"_s, makeErrorObject(u"upstream.rate_limited"_s, {}, true),
+        retryAt(rateLimitEnds));
+    const qint64 first = shownSeconds(1);
+    EXPECT_EQ(state(1), u"Rate limited; retrying in %1 s"_s.arg(first));
+    EXPECT_LE(first, 60);
+    EXPECT_GE(first, secondsLeft(rateLimitEnds, QDateTime::currentDateTimeUtc())) << "60 unless the send took a second";
     EXPECT_TRUE(countdown->isActive());
-    ASSERT_TRUE(waitUntil([&] { return state(1) == u"Rate limited; retrying in 59 s"_s; }, 3000)) << state(1).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return state(1) == u"Rate limited; retrying in 58 s"_s; }, 3000)) << state(1).toStdString();
-    EXPECT_EQ(s.lines().mid(before), QStringList { u"B  Rate limited; retrying in 60 s"_s });
+    const qint64 ticked = nextTick(1, rateLimitEnds, first);
+    ASSERT_GE(ticked, 0);
+    const qint64 ticked2 = nextTick(1, rateLimitEnds, ticked);
+    ASSERT_GE(ticked2, 0);
+    EXPECT_EQ(state(1), u"Rate limited; retrying in %1 s"_s.arg(ticked2));
+    EXPECT_TRUE(countdown->isActive());
+    EXPECT_EQ(s.lines().mid(before), QStringList { u"B  Rate limited; retrying in %1 s"_s.arg(first) });
 
     // The pause between uploads has its own text; a time already past shows 0 and stops the timer.
     send(1, u"running"_s, u"upload"_s);
-    send(2, u"retry_wait"_s, u"upload_spacing"_s, {}, retryIn(5000));
-    EXPECT_EQ(state(2), u"Next upload starts in 5 s"_s);
+    const QDateTime spacingEnds = QDateTime::currentDateTimeUtc().addMSecs(5000);
+    send(2, u"retry_wait"_s, u"upload_spacing"_s, {}, retryAt(spacingEnds));
+    const qint64 spacing = shownSeconds(2);
+    EXPECT_EQ(state(2), u"Next upload starts in %1 s"_s.arg(spacing));
+    EXPECT_LE(spacing, 5);
+    EXPECT_GE(spacing, secondsLeft(spacingEnds, QDateTime::currentDateTimeUtc())) << "5 unless the send took a second";
     EXPECT_TRUE(countdown->isActive());
     send(2, u"retry_wait"_s, u"upload_spacing"_s, {}, retryIn(-3000));
     EXPECT_EQ(state(2), u"Next upload starts in 0 s"_s);
