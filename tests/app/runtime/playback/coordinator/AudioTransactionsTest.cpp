@@ -205,6 +205,10 @@ TEST_F(AudioTransactions, PresentedFramesDriveTheTicksAndTheWatchdogAsksAgain)
     coordinator->seek(10.0);
     coordinator->togglePlayback();
     deliver(audio->lastIssued(14));
+    // Started before the first tick, so that it bounds the time since that tick
+    // from above even when the process is put aside after it.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
     canvas->present(); // the frame that commits the start
     QCoreApplication::processEvents();
     ASSERT_TRUE(clock().playing);
@@ -212,19 +216,19 @@ TEST_F(AudioTransactions, PresentedFramesDriveTheTicksAndTheWatchdogAsksAgain)
     EXPECT_EQ(ticks(), 1) << "the committing frame also answers the start's first request and ticks at once";
     EXPECT_TRUE(runtime().awaitingFrame) << "the tick asks for the next frame";
 
-    QElapsedTimer wall;
-    wall.start();
     canvas->present();
     QCoreApplication::processEvents();
-    if (wall.elapsed() < 10) { // well inside one 60 Hz frame of the last tick
+    if (sinceTick.elapsed() < 10) { // well inside one 60 Hz frame of the last tick
         EXPECT_EQ(ticks(), 1) << "an early frame only asks for another";
     }
     EXPECT_TRUE(runtime().awaitingFrame);
 
+    // Counted from here: a late early frame (the machine busy) may have ticked.
+    const int beforeLateFrame = ticks();
     QTest::qWait(25);
     canvas->present();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ticks(), 2) << "a frame more than an interval later ticks";
+    EXPECT_EQ(ticks(), beforeLateFrame + 1) << "a frame more than an interval later ticks";
 
     // A frame that never comes: the watchdog gives up on it after two frames and asks again.
     const quint64 requests = runtime().presentRequestSequence;
