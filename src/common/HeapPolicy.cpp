@@ -16,6 +16,7 @@ void keepFreedHeapForReuse()
         mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
         mallopt(M_TOP_PAD, 16 * 1024 * 1024);
         mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+        mallopt(M_ARENA_MAX, 2);
     });
 #endif
 }
