@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::XcbTestClient;
@@ -247,4 +248,68 @@ TEST_F(HostileChartProcessTest, NoRestoreOfferForAChartSavedBeforeTheEnd)
     EXPECT_TRUE(runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty());
     EXPECT_TRUE(runtimeLines().filter(u"action=defer_restore_backup"_s).isEmpty());
     kill(process);
+}
+
+namespace {
+
+// The highest resident size the process has had, in bytes, or -1.
+qint64 peakResidentBytes(qint64 pid)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// A chart of about `bytes` bytes of taps, eight to a line.
+QByteArray tapsChart(qsizetype bytes)
+{
+    QByteArray chart = "&title=Memory\n&lv_5=13\n&inote_5=(180){8}\n";
+    chart.reserve(bytes + 64);
+    int pad = 0;
+    while (chart.size() < bytes) {
+        for (int beat = 0; beat < 8; ++beat) {
+            chart.append(char('1' + pad % 8));
+            chart.append(',');
+            ++pad;
+        }
+        chart.append('\n');
+    }
+    chart.append("E\n");
+    return chart;
+}
+
+} // namespace
+
+// A megabyte of notes: opening and analysing it costs about 400 bytes of
+// resident memory per chart byte above what a three-note chart costs.
+TEST_F(HostileChartProcessTest, AMegabyteChartStaysWithinItsMemoryBound)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const auto peakAfterAnalysis = [&](const QString& path) -> qint64 {
+        const qsizetype applied = runtimeLines().filter(u"phase=analysis_apply"_s).size();
+        QProcess process;
+        const std::uint32_t window = start(process, x, path, u"Memory"_s);
+        if (window == 0)
+            return -1;
+        const bool done = QTest::qWaitFor(
+            [&] { return runtimeLines().filter(u"phase=analysis_apply"_s).size() > applied; }, 120000);
+        const qint64 peak = done ? peakResidentBytes(process.processId()) : -1;
+        kill(process);
+        return peak;
+    };
+    const qint64 fixed = peakAfterAnalysis(putChart(u"small"_s, u"maidata.txt"_s, tapsChart(64)));
+    ASSERT_GT(fixed, 0);
+    const QByteArray chart = tapsChart(1 << 20);
+    const qint64 peak = peakAfterAnalysis(putChart(u"large"_s, u"maidata.txt"_s, chart));
+    ASSERT_GT(peak, 0);
+    const double perByte = double(peak - fixed) / double(chart.size());
+    // Runs differ by a few percent in where the allocator's pools stand at the peak.
+    EXPECT_LT(perByte, 450.0) << "peak " << peak / (1 << 20) << " MB, fixed " << fixed / (1 << 20) << " MB";
+    std::cout << "bytes per chart byte above the fixed cost: " << perByte << std::endl;
 }
