@@ -45,25 +45,15 @@ MuriKeyRef::MuriKeyRef(const QString& text)
         m_bits = reinterpret_cast<quintptr>(new QString(text)) | ownBit;
 }
 
-MuriKeyRef& MuriKeyRef::operator=(const MuriKeyRef& other)
+quintptr MuriKeyRef::copyOf(const MuriKeyRef& other)
 {
-    if (this != &other) {
-        release();
-        if (other.m_bits & ownBit) {
-            MuriKeyRef copy(other.text(-1));
-            m_bits = std::exchange(copy.m_bits, 0);
-        } else {
-            m_bits = other.m_bits;
-        }
-    }
-    return *this;
+    MuriKeyRef copy(other.text(-1));
+    return std::exchange(copy.m_bits, 0);
 }
 
-void MuriKeyRef::release()
+void MuriKeyRef::deleteOwn()
 {
-    if (m_bits & ownBit)
-        delete reinterpret_cast<const QString*>(m_bits & ~tagBits);
-    m_bits = 0;
+    delete reinterpret_cast<const QString*>(m_bits & ~tagBits);
 }
 
 double MuriJudgeAction::window() const

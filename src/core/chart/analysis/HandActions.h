@@ -28,9 +28,20 @@ public:
     {
         return MuriKeyRef(reinterpret_cast<quintptr>(&index) | starBit);
     }
-    MuriKeyRef(const MuriKeyRef& other) : MuriKeyRef() { *this = other; }
+    MuriKeyRef(const MuriKeyRef& other)
+        : m_bits(other.m_bits & ownBit ? copyOf(other) : other.m_bits)
+    {
+    }
     MuriKeyRef(MuriKeyRef&& other) noexcept : m_bits(std::exchange(other.m_bits, 0)) { }
-    MuriKeyRef& operator=(const MuriKeyRef& other);
+    MuriKeyRef& operator=(const MuriKeyRef& other)
+    {
+        if (this != &other) {
+            const quintptr bits = other.m_bits & ownBit ? copyOf(other) : other.m_bits;
+            release();
+            m_bits = bits;
+        }
+        return *this;
+    }
     MuriKeyRef& operator=(MuriKeyRef&& other) noexcept
     {
         std::swap(m_bits, other.m_bits);
@@ -52,7 +63,15 @@ private:
     static constexpr quintptr starBit = 2;
     static constexpr quintptr tagBits = 3;
     explicit MuriKeyRef(quintptr bits) : m_bits(bits) { }
-    void release();
+    // The bits of a copy of the text `other` owns.
+    static quintptr copyOf(const MuriKeyRef& other);
+    void release()
+    {
+        if (m_bits & ownBit)
+            deleteOwn();
+        m_bits = 0;
+    }
+    void deleteOwn();
 
     quintptr m_bits = 0;
 };

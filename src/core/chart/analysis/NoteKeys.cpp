@@ -316,6 +316,15 @@ MuriSlideHeadStarKeys::MuriSlideHeadStarKeys(const QList<TimelineNoteMarker>& no
         if (hasStarHeadOnButton(notes.at(i)))
             m_notes.push_back(qint32(i));
     }
+    if (!m_notes.empty()) {
+        const std::size_t buckets = std::size_t(m_notes.back() >> bucketBits) + 1;
+        m_bucketRanks.assign(buckets + 1, qint32(m_notes.size()));
+        for (std::size_t r = m_notes.size(); r-- > 0;)
+            m_bucketRanks[std::size_t(m_notes[r] >> bucketBits)] = qint32(r);
+        // A bucket without such a note starts where the next one does.
+        for (std::size_t b = buckets; b-- > 0;)
+            m_bucketRanks[b] = std::min(m_bucketRanks[b], m_bucketRanks[b + 1]);
+    }
     // A star key is near 40 characters.
     MuriNoteKeys::Writer writer(size(), size() * 40);
     for (const qint32 i : m_notes) {
@@ -328,8 +337,13 @@ MuriSlideHeadStarKeys::MuriSlideHeadStarKeys(const QList<TimelineNoteMarker>& no
 
 qsizetype MuriSlideHeadStarKeys::rankOf(qsizetype position) const
 {
-    const auto it = std::lower_bound(m_notes.cbegin(), m_notes.cend(), position);
-    return it != m_notes.cend() && *it == position ? it - m_notes.cbegin() : -1;
+    if (position < 0 || std::size_t(position >> bucketBits) + 1 >= m_bucketRanks.size())
+        return -1;
+    const std::size_t bucket = std::size_t(position >> bucketBits);
+    const auto first = m_notes.cbegin() + m_bucketRanks[bucket];
+    const auto last = m_notes.cbegin() + m_bucketRanks[bucket + 1];
+    const auto it = std::lower_bound(first, last, position);
+    return it != last && *it == position ? it - m_notes.cbegin() : -1;
 }
 
 QString MuriSlideHeadStarKeys::keyOf(qsizetype position) const

@@ -53,7 +53,12 @@ public:
     QString keyOf(qsizetype position) const;
 
 private:
+    static constexpr int bucketBits = 6;
     std::vector<qint32> m_notes; // ascending
+    // Per 64 positions from 0, the rank of the first note with a star key at
+    // or after them, and one past the last: the ranks of one bucket's notes
+    // are searched alone.
+    std::vector<qint32> m_bucketRanks;
     MuriNoteKeys m_keys;
 };
 

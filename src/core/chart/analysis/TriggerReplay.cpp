@@ -235,21 +235,15 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
     std::array<qint32, 8> buttonArea;
     for (int p = 1; p <= 8; ++p)
         buttonArea[std::size_t(p - 1)] = areas.numberOf(simai::outerAreaName(p));
-    const auto headless = [](const TimelineNoteMarker& note) {
-        return note.mine || note.mineBody || note.startPosition < 1 || note.startPosition > 8 || !isSlideOrWifi(note);
-    };
-    // Room for a head and a start write per slide and a pad write per row,
-    // at most, so that the list is never moved to twice its room while it
-    // fills; what is left over is given back after the pads.
-    const std::size_t slides = std::size_t(std::count_if(notes.cbegin(), notes.cend(), std::not_fn(headless)));
-    std::vector<Write> writes;
+    // The heads and starts first, so that the list is sized once to them and
+    // a pad write per row at most, instead of being moved to twice its room
+    // while it fills; what is left over is given back after the pads.
+    std::vector<Write> heads;
     std::vector<Write> starts;
-    writes.reserve(2 * slides + std::size_t(rows.size()));
-    starts.reserve(slides);
     for (qint32 i = 0; i < notes.size(); ++i) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(i);
-        if (headless(note))
+        if (note.mine || note.mineBody || note.startPosition < 1 || note.startPosition > 8 || !isSlideOrWifi(note))
             continue;
         const qint32 area = buttonArea[std::size_t(note.startPosition - 1)];
         const double t = slideHeadTriggerTime(note);
@@ -258,11 +252,15 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         if (!head && !start)
             continue;
         if (head)
-            writes.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, i, quint32(area), SlideHead });
+            heads.push_back({ qint64(std::floor(t * judgeTickRate + 0.000001)) + 1, i, quint32(area), SlideHead });
         if (start)
             starts.push_back({ tickAtOrAfter(note.slideStartTime), i, quint32(area), SlideStart });
     }
+    std::vector<Write> writes;
+    writes.reserve(heads.size() + starts.size() + std::size_t(rows.size()));
+    writes.insert(writes.end(), heads.begin(), heads.end());
     writes.insert(writes.end(), starts.begin(), starts.end());
+    std::vector<Write>().swap(heads);
     std::vector<Write>().swap(starts);
 
     // Pad triggers: per area, sweep only the ticks where an occupancy starts
@@ -353,23 +351,17 @@ TriggerWrites collectTriggerWrites(const QList<TimelineNoteMarker>& notes, const
         for (std::size_t r = 0; r < byName.size(); ++r)
             rankOfArea[std::size_t(byName[r])] = qint32(r);
     }
-    // Tick, then rank and pass order packed into one number: a total order,
-    // so the writes come out as sorting them by the three fields puts them.
-    using SortKey = std::pair<qint64, quint64>;
-    std::vector<SortKey> sortKeys(writes.size());
-    for (std::size_t w = 0; w < writes.size(); ++w) {
-        const quint64 rank = quint64(quint32(rankOfArea[std::size_t(writes[w].area)]));
-        sortKeys[w] = { writes[w].tick, (rank << 32) | quint64(w) };
-    }
-    sortPolling(sortKeys, std::less<SortKey>());
-    // The writes put in that order in place, then each tick and area's
-    // writes folded into the one kept.
+    // By tick, then rank, equal ones in pass order: sorted in place, with a
+    // buffer of half the writes instead of a sort key and an order for each.
+    // Then each tick and area's writes are folded into the one kept.
     {
-        std::vector<qint32> order(sortKeys.size());
-        for (std::size_t k = 0; k < sortKeys.size(); ++k)
-            order[k] = qint32(sortKeys[k].second & 0xffffffffu);
-        std::vector<SortKey>().swap(sortKeys);
-        internal::applyOrder(writes, order);
+        task::SortCancelCheck check;
+        std::stable_sort(writes.begin(), writes.end(), [&](const Write& a, const Write& b) {
+            check();
+            if (a.tick != b.tick)
+                return a.tick < b.tick;
+            return rankOfArea[std::size_t(a.area)] < rankOfArea[std::size_t(b.area)];
+        });
     }
     // A pad's write counts as seq -1 here.
     const auto writeSeq = [&](const Write& write) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 namespace simai = vorlane::simai;
@@ -336,6 +338,28 @@ TEST(NoteKeys, EveryStarHeadKeepsItsOwnAction)
         for (qsizetype i = 0; i < notes.size(); ++i)
             EXPECT_EQ(starKeys.keyOf(i), i % 2 == 0 ? muri::slideHeadStarKey(notes.at(i)) : QString()) << i;
     }
+    // Star heads far apart, runs of notes without one between and after them.
+    QList<TimelineNoteMarker> sparse(1100);
+    const qsizetype heads[] = { 0, 63, 64, 200, 201, 1000 };
+    for (const qsizetype i : heads) {
+        TimelineNoteMarker& n = sparse[i];
+        n.kind = u"slide"_s;
+        n.time = 0.01 * double(i);
+        n.startPosition = 1 + int(i % 8);
+        n.endPosition = 1 + int((i + 4) % 8);
+        n.hasStarHead = true;
+        n.editSlide().slideText = QString::number(n.startPosition) + u'-' + QString::number(n.endPosition);
+    }
+    const muri::MuriSlideHeadStarKeys starKeys = muri::slideHeadStarKeys(sparse);
+    ASSERT_EQ(starKeys.size(), qsizetype(std::size(heads)));
+    for (qsizetype i = -2; i < sparse.size() + 70; ++i) {
+        const auto at = std::find(std::begin(heads), std::end(heads), i);
+        const qsizetype rank = at == std::end(heads) ? -1 : at - std::begin(heads);
+        EXPECT_EQ(starKeys.rankOf(i), rank) << i;
+        if (i >= 0 && i < sparse.size())
+            EXPECT_EQ(starKeys.keyOf(i), rank >= 0 ? muri::slideHeadStarKey(sparse.at(i)) : QString()) << i;
+    }
+    EXPECT_EQ(muri::MuriSlideHeadStarKeys().rankOf(0), -1);
 }
 
 TEST(NoteLabels, SlideLabelsFollowTheirOwnText)
