@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -215,20 +216,36 @@ public:
         value = flag != 0;
     }
     void field(double& value) { raw(&value, sizeof value); }
+    // The catalogue is kept for the program's life: every list and text gets
+    // exactly its room, and a text equal to one read before (the pad and area
+    // names, mostly) shares its storage.
     void field(QString& text)
     {
         const qint32 size = count(sizeof(QChar));
-        text.resize(size);
-        raw(text.data(), size_t(size) * sizeof(QChar));
+        if (size == 0) {
+            text.clear();
+            return;
+        }
+        QString read(size, Qt::Uninitialized);
+        raw(read.data(), size_t(size) * sizeof(QChar));
+        const auto seen = m_texts.constFind(read);
+        if (seen != m_texts.cend()) {
+            text = *seen;
+            return;
+        }
+        m_texts.insert(read);
+        text = std::move(read);
     }
     template <typename T> void field(QList<T>& list)
     {
         if constexpr (std::is_same_v<T, double> || std::is_same_v<T, qint32> || std::is_same_v<T, QPointF>) {
             const qint32 size = count(sizeof(T));
+            list.reserve(size);
             list.resize(size);
             raw(list.data(), size_t(size) * sizeof(T));
         } else {
             const qint32 size = count(1);
+            list.reserve(size);
             list.resize(size);
             for (T& element : list)
                 field(element);
@@ -264,6 +281,7 @@ private:
     const char* m_data;
     size_t m_left;
     bool m_failed = false;
+    QSet<QString> m_texts;
 };
 
 template <typename Stream, typename Entry> void visitFields(Stream& s, Entry& e)
