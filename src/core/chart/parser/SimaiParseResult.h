@@ -14,8 +14,10 @@ bool operator==(const SimaiParseDiagnostic& a, const SimaiParseDiagnostic& b);
 // it closes) and the comma's position.
 struct SimaiBeatMark {
     double time = 0.0;
-    bool marked = false;
-    qint32 line = 1;
+    // The flag takes one bit of the line number (a text has far fewer lines),
+    // so a mark is 16 bytes.
+    bool marked : 1 = false;
+    qint32 line : 31 = 1;
     qint32 column = 1;
 };
 

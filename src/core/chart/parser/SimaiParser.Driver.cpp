@@ -34,6 +34,9 @@ constexpr double kMinBarSeconds = 1e-4;
 // Upper bound of bar steps per parse, so that no signature or tempo can keep
 // the bar loop running; far beyond any real chart (tens of hours of bars).
 constexpr qint64 kMaxBarSteps = 100000;
+// The largest line number a beat mark holds (31 bits); a text that long
+// could not be opened anyway.
+constexpr qint32 kLastMarkLine = (1 << 30) - 1;
 
 struct LineSpan {
     qsizetype start = 0;
@@ -234,7 +237,8 @@ void Driver::scanLine()
             lastGroupStart = -1;
             lastGroupEnd = -1;
             closeGroup();
-            state.result.beatMarks.append({ state.cursorTime, false, std::max(lineNumber, 1), column });
+            state.result.beatMarks.append(
+                { state.cursorTime, false, std::clamp(lineNumber, 1, kLastMarkLine), column });
             state.result.endTime = std::max(state.result.endTime, state.cursorTime);
             advanceBeat();
             contentSinceSeparator = false;
@@ -670,13 +674,17 @@ SimaiParseResult SimaiParser::parseChart(
         state.denominator = timing.denominator;
     }
     // Roughly one note per separator; avoids regrowing the large note records.
+    // Every comma makes one beat mark.
     qsizetype separators = 0;
+    qsizetype commas = 0;
     for (const QChar c : text) {
         pollCancellation();
         const char16_t u = c.unicode();
         separators += u == u',' || u == u'/' || u == u'`' || u == u'*' ? 1 : 0;
+        commas += u == u',' ? 1 : 0;
     }
     state.result.notes.reserve(separators + 16);
+    state.result.beatMarks.reserve(commas);
     Driver driver(state, text);
     driver.run();
     sortNotes(state.result.notes);
