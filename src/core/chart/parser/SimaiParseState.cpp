@@ -19,6 +19,29 @@ SimaiParseDiagnostic makeDiagnostic(qint32 line, qint32 column, const QString& m
 
 } // namespace
 
+void SlideValueTable::share(QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const auto seen = m_texts.constFind(text);
+    if (seen != m_texts.cend())
+        text = *seen;
+    else
+        m_texts.insert(text);
+}
+
+void SlideValueTable::share(QList<double>& durations)
+{
+    if (durations.isEmpty())
+        return;
+    Durations key { durations };
+    const auto seen = m_durations.constFind(key);
+    if (seen != m_durations.cend())
+        durations = seen->values;
+    else
+        m_durations.insert(std::move(key));
+}
+
 void SimaiParseState::commitNote(TimelineNoteMarker& note, QList<qint32>* groupIndices)
 {
     const qint32 index = qint32(result.notes.size()) - 1;

@@ -3,7 +3,37 @@
 #include "core/chart/parser/SimaiParseResult.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <cstring>
+
+// The slide texts and duration lists one parse has met: a slide whose text or
+// durations equal earlier ones takes their storage, so the notes of a chart
+// share one copy of each.
+class SlideValueTable {
+public:
+    void share(QString& text);
+    void share(QList<double>& durations);
+
+private:
+    // Compared bit for bit, so that 0.0 and -0.0 stay apart.
+    struct Durations {
+        QList<double> values;
+        friend bool operator==(const Durations& a, const Durations& b)
+        {
+            return a.values.size() == b.values.size()
+                && std::memcmp(a.values.constData(), b.values.constData(), size_t(a.values.size()) * sizeof(double))
+                == 0;
+        }
+        friend size_t qHash(const Durations& d, size_t seed)
+        {
+            return qHashBits(d.values.constData(), size_t(d.values.size()) * sizeof(double), seed);
+        }
+    };
+    QSet<QString> m_texts;
+    QSet<Durations> m_durations;
+};
 
 // The mutable state of one parse, shared by the driver and the note parsers.
 struct SimaiParseState {
@@ -21,6 +51,7 @@ struct SimaiParseState {
     double hiSpeed = 1.0;
     bool strict = false;
     SimaiParseResult result;
+    SlideValueTable slideValues;
 
     // The only way notes enter the result: stamps insertion index and hi-speed,
     // records the note in the open beat group (when given) and raises endTime.

@@ -13,8 +13,6 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
@@ -104,49 +102,6 @@ ChainGeometryCache& chainGeometryCache()
 {
     static ChainGeometryCache cache;
     return cache;
-}
-
-// The last few values met by this thread's parses; a value equal to one of
-// them takes its storage, so runs of slides of one text or one set of
-// durations share it.
-template <typename T> class RecentlySeen {
-public:
-    void share(T& value)
-    {
-        if (value.isEmpty())
-            return;
-        for (const T& seen : m_values) {
-            if (same(seen, value)) {
-                value = seen;
-                return;
-            }
-        }
-        m_values[m_next] = value;
-        m_next = (m_next + 1) % m_values.size();
-    }
-
-private:
-    static bool same(const QString& a, const QString& b) { return a == b; }
-    // Bit for bit, so that 0.0 and -0.0 stay apart.
-    static bool same(const QList<double>& a, const QList<double>& b)
-    {
-        return a.size() == b.size()
-            && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(double)) == 0;
-    }
-    std::array<T, 4> m_values;
-    size_t m_next = 0;
-};
-
-RecentlySeen<QString>& recentSlideTexts()
-{
-    thread_local RecentlySeen<QString> recent;
-    return recent;
-}
-
-RecentlySeen<QList<double>>& recentSegmentDurations()
-{
-    thread_local RecentlySeen<QList<double>> recent;
-    return recent;
 }
 
 bool isForbiddenInBody(QChar c)
@@ -270,7 +225,7 @@ void SimaiParser::parseSlide(
     note.endPosition = note.startPosition;
     TimelineSlidePath& path = note.editSlide();
     path.slideText = simai::slideShapeText(clean);
-    recentSlideTexts().share(path.slideText);
+    state.slideValues.share(path.slideText);
     note.breakHead = head.breakHead;
     note.exHead = head.exHead;
     note.mineHead = head.mineHead;
@@ -296,7 +251,7 @@ void SimaiParser::parseSlide(
                 segments.append(entry ? entry->canonical : nullptr);
             note.slideStartTime = note.time + std::max(chain.wait, 0.0);
             path.segmentDurations = chain.movements;
-            recentSegmentDurations().share(path.segmentDurations);
+            state.slideValues.share(path.segmentDurations);
             double u = note.slideStartTime;
             double arrows = 0.0;
             double areas = 0.0;
@@ -356,7 +311,7 @@ void SimaiParser::parseSlide(
     const QString key = simai::canonicalSlideKey(shape.isEmpty() ? clean : shape);
     path.segmentStartTimes = { note.slideStartTime };
     path.segmentDurations = { std::max(duration.movement, kMinimumSegmentSeconds) };
-    recentSegmentDurations().share(path.segmentDurations);
+    state.slideValues.share(path.segmentDurations);
     if (!simai::applySlideGeometry(key, note)) {
         state.addError(line, column, simai::invalidNoteMessage(text));
         return;
