@@ -173,8 +173,8 @@ void dumpNotes(const QString& where, const SimaiParseResult& result)
             + number(n.headTime) + u' ' + QString::number(n.insertionIndex) + u' ' + QString::number(n.groupId) + u' '
             + QString::number(n.sourceLine) + u':' + QString::number(n.sourceColumn) + u' '
             + QString::number(n.startPosition) + u'-' + QString::number(n.endPosition) + u" |"_s + n.slide().slideText
-            + u'|' + n.slide().shapeKey + u'|' + n.touchArea + u"| "_s + number(n.slide().wifiCriticalProportion()) + u' '
-            + number(n.slide().arrowCount) + u' ' + number(n.slide().judgeAreaCount) + u' ' + number(n.touchX) + u' '
+            + u'|' + n.slide().shapeKey() + u'|' + n.touchArea + u"| "_s + number(n.slide().wifiCriticalProportion()) + u' '
+            + number(n.slide().arrowCount()) + u' ' + number(n.slide().judgeAreaCount()) + u' ' + number(n.touchX) + u' '
             + number(n.touchY) + u' ' + number(n.hiSpeed) + u" flags="_s;
         for (const bool flag : { n.tapStar, n.tapStarSpin, n.each, n.isBreak, n.isEx, n.firework, n.mine,
                  n.nearSlidePath, n.atSlideStart, n.holdEndAtSlideStart, n.slideEach, n.sharedStarHead,

@@ -107,7 +107,7 @@ QList<TimelineNoteMarker> denseChart(int count, bool fireworks = true)
             n.endTime = n.time + 1.0;
             n.editSlide().segmentStartTimes = { n.slideStartTime };
             n.editSlide().segmentDurations = { 0.75 };
-            n.editSlide().arrowCount = 12;
+            n.editSlide().editShape().arrowCount = 12;
             QList<QPointF> samples;
             QList<double> angles;
             for (int k = 0; k < 24; ++k) {

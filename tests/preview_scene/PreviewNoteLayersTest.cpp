@@ -160,7 +160,7 @@ TEST(HeadLayer, SlideStarsAndSpinningStars)
     slide.slideStartTime = 10.25;
     slide.endTime = 11.0;
     slide.editSlide().segmentDurations = { 0.75 };
-    slide.editSlide().arrowCount = 11;
+    slide.editSlide().editShape().arrowCount = 11;
     TimelineNoteMarker sibling = slide;
     sibling.editSlide().segmentDurations = { 0.25 }; // turns faster: it owns the shared head
     stage.state.notes = { slide, sibling };

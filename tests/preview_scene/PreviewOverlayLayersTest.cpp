@@ -42,7 +42,7 @@ TimelineNoteMarker slide(double time, int start, int end, const char* shape)
 {
     TimelineNoteMarker n = note("slide", time, start);
     n.endPosition = end;
-    n.editSlide().shapeKey = QString::fromLatin1(shape);
+    n.editSlide().editShape().shapeKey = QString::fromLatin1(shape);
     n.slideStartTime = time + 0.25;
     n.endTime = time + 1.0;
     n.editSlide().editShape().segmentSamplePoints = { { QPointF(0, -240), QPointF(0, 240) } };

@@ -79,7 +79,7 @@ TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)
     TimelineNoteMarker slow = note("slide", 2.0, 3.0);
     slow.slideStartTime = 2.25;
     slow.editSlide().segmentDurations = { 2.0 };
-    slow.editSlide().arrowCount = 11;
+    slow.editSlide().editShape().arrowCount = 11;
     slow.sourceLine = 3;
     slow.sourceColumn = 4;
     slow.groupId = 7;

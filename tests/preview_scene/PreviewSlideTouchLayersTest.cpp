@@ -39,7 +39,7 @@ TimelineNoteMarker slide(double time = 10.0)
     n.editSlide().segmentDurations = { 1.0 };
     n.editSlide().editShape().segmentSamplePoints = { { QPointF(0, -200), QPointF(100, -100), QPointF(200, 0) } };
     n.editSlide().editShape().segmentSampleAngles = { { 0.0, 45.0, 90.0 } };
-    n.editSlide().shapeKey = QStringLiteral("1-4");
+    n.editSlide().editShape().shapeKey = QStringLiteral("1-4");
     return n;
 }
 

@@ -229,7 +229,7 @@ double starHeadSpinRate(const TimelineNoteMarker& note)
         const double movement = note.endTime - note.slideStartTime;
         c = movement > 0.0 ? movement : 0.0;
     }
-    const double d = note.slide().arrowCount - 1.0;
+    const double d = note.slide().arrowCount() - 1.0;
     const double e = d > 0.0 ? 194.36 / d + 5.2 : 0.0;
     if (e <= 0.0 || c <= 0.0)
         return -0.0;

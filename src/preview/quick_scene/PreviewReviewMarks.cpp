@@ -75,7 +75,7 @@ void visitNoteShapePrimitives(const QList<TimelineNoteMarker>& notes, bool slide
                 visit(mark);
                 continue;
             }
-            const QString shape = note.slide().segmentShapeKeys().isEmpty() ? note.slide().shapeKey
+            const QString shape = note.slide().segmentShapeKeys().isEmpty() ? note.slide().shapeKey()
                                                                           : note.slide().segmentShapeKeys().last();
             if (isCounterClockwiseArcShape(shape)) {
                 mark.type = 4;

@@ -207,7 +207,7 @@ QString slideJudgeKey(const TimelineNoteMarker& note)
         .arg(note.endPosition)
         .arg(note.sourceLine)
         .arg(note.sourceColumn)
-        .arg(note.slide().shapeKey);
+        .arg(note.slide().shapeKey());
 }
 
 SlideJudgeLookup::SlideJudgeLookup(const QHash<QString, SlideJudgeRecord>& records)

@@ -88,7 +88,7 @@ void appendSlideActionRow(MuriFindingList& list, const TimelineNoteMarker& note,
         const int end = std::min(note.endPosition, 8);
         row.shape = (end <= 2 || end == 7 || end == 8) ? 4 : 5;
     } else {
-        const QString text = note.slide().segmentShapeKeys().isEmpty() ? note.slide().shapeKey
+        const QString text = note.slide().segmentShapeKeys().isEmpty() ? note.slide().shapeKey()
                                                                      : note.slide().segmentShapeKeys().constLast();
         const bool upper = text.isEmpty() || !(text.at(0) >= u'3' && text.at(0) <= u'6');
         const bool left = text.contains(u'<');

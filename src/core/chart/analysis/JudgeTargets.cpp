@@ -247,7 +247,7 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
                     addPath(noteIndex, stageSamplePoints(points), s, d, s + d + tail);
                 }
             } else if (note.kind == u"wifi"_s) {
-                const QList<QList<QPointF>>& real = wifiRealPathSamples(note.slide().shapeKey);
+                const QList<QList<QPointF>>& real = wifiRealPathSamples(note.slide().shapeKey());
                 const QList<QList<QPointF>>& lanes = real.isEmpty() ? note.slide().laneSamplePoints() : real;
                 if (lanes.isEmpty())
                     continue;

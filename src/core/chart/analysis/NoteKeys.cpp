@@ -24,7 +24,7 @@ public:
             internal::formatInteger(note.sourceLine, m_digits[2]),
             internal::formatInteger(note.sourceColumn, m_digits[3]) }
     {
-        m_size = note.kind.size() + 1 + m_time.size() + 1 + note.slide().shapeKey.size();
+        m_size = note.kind.size() + 1 + m_time.size() + 1 + note.slide().shapeKey().size();
         for (const QLatin1StringView& number : m_numbers)
             m_size += 1 + number.size();
         for (const QString& segment : note.slide().segmentShapeKeys())
@@ -55,7 +55,7 @@ public:
             putLatin1(number);
         }
         *out++ = u'|';
-        put(slide.shapeKey);
+        put(slide.shapeKey());
         for (qsizetype i = 0; i < slide.segmentShapeKeys().size(); ++i) {
             *out++ = i == 0 ? u'|' : u'/';
             put(slide.segmentShapeKeys().at(i));

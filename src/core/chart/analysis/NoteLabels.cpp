@@ -117,7 +117,7 @@ QString slideLabelSource(const TimelineNoteMarker& note)
 {
     QString text = note.slide().slideText.trimmed();
     if (text.isEmpty())
-        text = note.slide().shapeKey.trimmed();
+        text = note.slide().shapeKey().trimmed();
     if (text.isEmpty())
         text = u"%1->%2"_s.arg(note.startPosition).arg(note.endPosition);
     return text;

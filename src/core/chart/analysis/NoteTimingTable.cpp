@@ -161,7 +161,7 @@ void appendWifiTimingRows(const TimelineNoteMarker& note, qint32 noteIndex, QLis
     if (!handPathRows)
         return;
     const TimelineSlidePath& path = note.slide();
-    const QList<QList<QPointF>>& real = wifiRealPathSamples(path.shapeKey);
+    const QList<QList<QPointF>>& real = wifiRealPathSamples(path.shapeKey());
     const QList<QList<QPointF>>& lanes = real.isEmpty() ? path.laneSamplePoints() : real;
     if (lanes.isEmpty())
         return;

@@ -74,7 +74,7 @@ bool wifiTriJudgeSequence(const TimelineNoteMarker& note, QList<MuriJudgeSequenc
 {
     if (!lanes)
         return false;
-    const simai::SlideCatalogueEntry* entry = wifiCatalogueEntry(note.slide().shapeKey);
+    const simai::SlideCatalogueEntry* entry = wifiCatalogueEntry(note.slide().shapeKey());
     if (!entry || !entry->hasGeometry)
         return false;
     *lanes = entry->laneJudgeSteps;

@@ -752,7 +752,7 @@ bool setupWifiJudgeRun(
         return false;
     fillRunHeader(run, note, key);
     run->stepCount = lanes.size() >= 2 ? qint32(lanes.at(1).size()) : 0;
-    const QList<MuriAreaSequence>* kept = catalogueAreas(wifiCatalogueEntry(note.slide().shapeKey));
+    const QList<MuriAreaSequence>* kept = catalogueAreas(wifiCatalogueEntry(note.slide().shapeKey()));
     if (kept && kept->size() == lanes.size()) {
         run->laneAreas = *kept;
     } else {

@@ -60,7 +60,7 @@ MuriStaticReferenceNotePtr makeStaticReferenceNote(const TimelineNoteMarker& not
     ref->setKind(note.kind);
     ref->setPositionLabel(staticPositionLabel(note));
     ref->slideText = note.slide().slideText;
-    ref->shapeKey = note.slide().shapeKey;
+    ref->shapeKey = note.slide().shapeKey();
     return ref;
 }
 

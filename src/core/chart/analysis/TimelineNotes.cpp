@@ -154,7 +154,7 @@ void appendSignatureLine(SignatureWriter& out, const TimelineNoteMarker& note)
     }
     out.putUtf8(note.kind);
     out.put(sep);
-    out.putUtf8(note.slide().shapeKey);
+    out.putUtf8(note.slide().shapeKey());
     out.put(sep);
     out.putInteger(note.slide().segmentShapeKeys().size());
     out.put(sep);

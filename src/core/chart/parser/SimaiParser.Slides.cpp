@@ -35,6 +35,7 @@ constexpr qsizetype kSlideSegmentLimit = 256;
 TimelineSlideShape chainShape(const simai::SlideSegmentEntry* const* segments, qsizetype count)
 {
     TimelineSlideShape shape;
+    shape.shapeKey = segments[0]->key;
     shape.segmentShapeKeys.reserve(count);
     shape.segmentPadEnterTimes.reserve(count);
     shape.segmentCriticalProportions.reserve(count);
@@ -45,8 +46,16 @@ TimelineSlideShape chainShape(const simai::SlideSegmentEntry* const* segments, q
     shape.segmentTrackThresholds.reserve(count);
     shape.segmentTrackCheckpoints.reserve(count);
     shape.segmentTrackCutIndices.reserve(count);
+    double arrows = 0.0;
+    double areas = 0.0;
+    bool anyAreas = false;
     for (qsizetype i = 0; i < count; ++i) {
         const TimelineSlidePath& from = segments[i]->geometry->slide();
+        arrows += segments[i]->arrows;
+        if (segments[i]->judgeAreas >= 0) {
+            anyAreas = true;
+            areas += segments[i]->judgeAreas;
+        }
         shape.segmentShapeKeys.append(segments[i]->key);
         shape.segmentPadEnterTimes.append(from.segmentPadEnterTimes().value(0));
         shape.segmentCriticalProportions.append(from.segmentCriticalProportions().value(0, 1.0));
@@ -58,6 +67,8 @@ TimelineSlideShape chainShape(const simai::SlideSegmentEntry* const* segments, q
         shape.segmentTrackCheckpoints.append(from.segmentTrackCheckpoints().value(0));
         shape.segmentTrackCutIndices.append(from.segmentTrackCutIndices().value(0));
     }
+    shape.arrowCount = arrows;
+    shape.judgeAreaCount = anyAreas ? areas : arrows;
     return shape;
 }
 
@@ -253,9 +264,6 @@ void SimaiParser::parseSlide(
             path.segmentDurations = chain.movements;
             state.slideValues.share(path.segmentDurations);
             double u = note.slideStartTime;
-            double arrows = 0.0;
-            double areas = 0.0;
-            bool anyAreas = false;
             path.segmentStartTimes.reserve(count);
             for (qsizetype i = 0; i < count; ++i) {
                 pollCancellation();
@@ -273,20 +281,13 @@ void SimaiParser::parseSlide(
                 path.segmentStartTimes.append(u);
                 note.endPosition = geometry.endPosition;
                 u += std::max(chain.movements.value(i, kMinimumSegmentSeconds), kMinimumSegmentSeconds);
-                arrows += segment->arrows;
-                if (segment->judgeAreas >= 0) {
-                    anyAreas = true;
-                    areas += segment->judgeAreas;
-                }
             }
-            path.shapeKey = segments.first()->key;
-            // One segment reads its template's geometry (its key list is the
-            // one key); a chain, the geometry of its sequence of templates.
+            // One segment reads its template's shape (its key list is the one
+            // key); a chain, the shape of its sequence of templates, whose key
+            // is its first segment's and whose judge counts add up theirs.
             path.shapeBlock = count == 1 ? segments.first()->geometry->slide().shapeBlock
                                          : chainGeometryCache().shape(segments.data(), count);
             note.endTime = u;
-            path.arrowCount = arrows;
-            path.judgeAreaCount = anyAreas ? areas : arrows;
             draft.commit(groupIndices);
             return;
         }
@@ -316,6 +317,5 @@ void SimaiParser::parseSlide(
         state.addError(line, column, simai::invalidNoteMessage(text));
         return;
     }
-    simai::computeSlideJudgeCounts(note);
     draft.commit(groupIndices);
 }

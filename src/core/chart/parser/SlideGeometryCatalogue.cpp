@@ -52,12 +52,21 @@ void padSingleSegment(TimelineSlideShape& shape, bool wifi)
     pad(shape.segmentTrackCutIndices);
 }
 
+// One for the segment and one for each of its arrows.
+double arrowsOf(const TimelineSlideShape& shape)
+{
+    double arrows = 1.0;
+    for (const QList<QPointF>& group : shape.segmentArrowPoints.value(0))
+        arrows += double(group.size());
+    return arrows;
+}
+
 void fillTemplate(const SlideCatalogueEntry& entry, TimelineNoteMarker& geometry)
 {
     TimelineSlidePath& path = geometry.editSlide();
-    path.shapeKey = entry.key;
     geometry.endPosition = entry.end;
     TimelineSlideShape& shape = path.editShape();
+    shape.shapeKey = entry.key;
     shape.segmentShapeKeys = { entry.key };
     if (!entry.wifi) {
         shape.segmentPadEnterTimes = { padEnterTimes(entry) };
@@ -83,6 +92,15 @@ void fillTemplate(const SlideCatalogueEntry& entry, TimelineNoteMarker& geometry
         shape.wifiTrackCheckpoints = entry.trackCheckpoints;
     }
     padSingleSegment(shape, entry.wifi);
+    // A wifi counts 20 arrows and areas; a slide one per arrow and one more,
+    // and its catalogue's areas (a chain adds up its segments').
+    if (entry.wifi) {
+        shape.arrowCount = 20.0;
+        shape.judgeAreaCount = 20.0;
+    } else {
+        shape.arrowCount = arrowsOf(shape);
+        shape.judgeAreaCount = entry.judgeAreas >= 0 ? double(entry.judgeAreas) : shape.arrowCount;
+    }
 }
 
 double pathLengthOf(const QList<QPointF>& points)
@@ -101,14 +119,6 @@ struct CatalogueSlot {
     double pathLength = 0.0;
     SlideSegmentEntry segment; // slides only
 };
-
-double arrowsOf(const TimelineNoteMarker& geometry)
-{
-    double arrows = 1.0;
-    for (const QList<QPointF>& group : geometry.slide().segmentArrowPoints().value(0))
-        arrows += double(group.size());
-    return arrows;
-}
 
 // Keys of up to four UTF-16 units below U+8000 packed into one number, the
 // length in the top bits (so never 0), for a lookup without hashing and
@@ -211,7 +221,7 @@ const GeometryIndex& geometryIndex()
             segment.pathLength = slot.pathLength;
             segment.geometry = slot.geometry;
             segment.judgeAreas = slot.entry->judgeAreas;
-            segment.arrows = slot.geometry ? arrowsOf(*slot.geometry) : 1.0;
+            segment.arrows = slot.geometry ? slot.geometry->slide().arrowCount() : 1.0;
             const bool caret = segment.key.size() == 3 && segment.key.contains(u'^');
             segment.canonicalKey = caret ? slot.entry->canonicalKey : segment.key;
         }

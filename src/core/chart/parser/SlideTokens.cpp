@@ -401,41 +401,9 @@ bool applySlideGeometry(const QString& key, TimelineNoteMarker& note)
     if (!geometry)
         return false;
     const TimelineSlidePath& from = geometry->slide();
-    TimelineSlidePath& path = note.editSlide();
-    path.shapeKey = from.shapeKey;
-    path.shapeBlock = from.shapeBlock;
+    note.editSlide().shapeBlock = from.shapeBlock;
     note.endPosition = geometry->endPosition;
     return true;
-}
-
-void computeSlideJudgeCounts(TimelineNoteMarker& note)
-{
-    if (isKind(note.kind, u"wifi")) {
-        note.editSlide().arrowCount = 20.0;
-        note.editSlide().judgeAreaCount = 20.0;
-        return;
-    }
-    if (!isKind(note.kind, u"slide"))
-        return;
-    TimelineSlidePath& path = note.editSlide();
-    double arrows = 0.0;
-    for (const QList<QList<QPointF>>& groups : path.segmentArrowPoints()) {
-        arrows += 1.0;
-        for (const QList<QPointF>& group : groups)
-            arrows += double(group.size());
-    }
-    path.arrowCount = arrows;
-    double areas = 0.0;
-    bool anyKey = false;
-    for (const QString& key : path.segmentShapeKeys()) {
-        pollCancellation();
-        const int keyAreas = slideJudgeAreas(key);
-        if (keyAreas >= 0) {
-            anyKey = true;
-            areas += keyAreas;
-        }
-    }
-    path.judgeAreaCount = anyKey ? areas : arrows;
 }
 
 } // namespace vorlane::simai

@@ -76,10 +76,9 @@ int slideDurationPlacement(const QString& body);
 // Index after the segment starting at position, or -1 when none can be read.
 qsizetype skipSlideSegment(const QString& body, qsizetype position);
 
-// Gives the note the shape key, end position and geometry of the catalogue
-// template of key for its kind (the geometry shared with the template).
+// Gives the note the end position and the shape (key, geometry and judge
+// counts) of the catalogue template of key for its kind, shared with the
+// template.
 bool applySlideGeometry(const QString& key, TimelineNoteMarker& note);
-
-void computeSlideJudgeCounts(TimelineNoteMarker& note);
 
 } // namespace vorlane::simai

@@ -51,11 +51,12 @@ private:
     QSharedDataPointer<Data> m_data;
 };
 
-// The geometry of a slide or wifi shape: its segments' catalogue keys, their
-// pads, samples, arrows and track data, and the wifi's lanes and arrows. It
-// depends on the shape only, so every note of one shape (the catalogue's
-// template, or a chain of templates) shares one.
+// The geometry of a slide or wifi shape: its catalogue key and its segments',
+// their pads, samples, arrows and track data, the wifi's lanes and arrows, and
+// its judge counts. It depends on the shape only, so every note of one shape
+// (the catalogue's template, or a chain of templates) shares one.
 struct TimelineSlideShape {
+    QString shapeKey;
     QList<QString> segmentShapeKeys;
     QList<QList<SlidePadEnterTime>> segmentPadEnterTimes;
     QList<double> segmentCriticalProportions;
@@ -75,26 +76,28 @@ struct TimelineSlideShape {
     QList<QList<double>> wifiTrackCheckpoints;
     QList<SlidePadEnterTime> wifiPadEnterTimes;
     double wifiCriticalProportion = 1.0;
+    double arrowCount = 0.0;
+    double judgeAreaCount = 0.0;
 
     friend bool operator==(const TimelineSlideShape&, const TimelineSlideShape&) = default;
 };
 
-// What only a slide or a wifi carries: its shape text and catalogue key, the
-// times of its segments, its judge counts and its shape's geometry (read
+// What only a slide or a wifi carries: its shape text, the times of its
+// segments and its shape (catalogue key, geometry and judge counts, read
 // through the accessors below, written through editShape()).
 struct TimelineSlidePath {
     QString slideText;
-    QString shapeKey;
     QList<double> segmentStartTimes;
     QList<double> segmentDurations;
-    double arrowCount = 0.0;
-    double judgeAreaCount = 0.0;
     SharedRecordBlock<TimelineSlideShape> shapeBlock;
 
     const TimelineSlideShape& shape() const { return shapeBlock.get(); }
     // The geometry for writing: a copy of its own when shared with other notes.
     TimelineSlideShape& editShape() { return shapeBlock.edit(); }
 
+    const QString& shapeKey() const { return shape().shapeKey; }
+    double arrowCount() const { return shape().arrowCount; }
+    double judgeAreaCount() const { return shape().judgeAreaCount; }
     const QList<QString>& segmentShapeKeys() const { return shape().segmentShapeKeys; }
     const QList<QList<SlidePadEnterTime>>& segmentPadEnterTimes() const { return shape().segmentPadEnterTimes; }
     const QList<double>& segmentCriticalProportions() const { return shape().segmentCriticalProportions; }

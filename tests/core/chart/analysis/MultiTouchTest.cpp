@@ -384,12 +384,12 @@ TEST(FindingList, ActionRows)
     for (const Case& c : cases) {
         TimelineNoteMarker note;
         note.kind = QString::fromUtf16(c.kind);
-        note.editSlide().shapeKey = QString::fromUtf16(c.shape);
+        note.editSlide().editShape().shapeKey = QString::fromUtf16(c.shape);
         note.endPosition = c.end;
         muri::MuriFindingList rows;
         muri::appendSlideActionRow(rows, note, 1.5);
         ASSERT_EQ(rows.actionRows.size(), 1);
-        EXPECT_EQ(rows.actionRows.at(0).shape, c.expected) << note.slide().shapeKey.toStdString();
+        EXPECT_EQ(rows.actionRows.at(0).shape, c.expected) << note.slide().shapeKey().toStdString();
         EXPECT_EQ(rows.actionRows.at(0).button, c.end);
     }
 }

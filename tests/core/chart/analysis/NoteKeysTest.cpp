@@ -243,7 +243,7 @@ TEST(NoteKeys, KeysInSharedBlocksReadAsTheirOwnStrings)
         notes.append(n);
     }
     notes[1700].kind = u"slide"_s;
-    notes[1700].editSlide().shapeKey = QString(40000, u'w');
+    notes[1700].editSlide().editShape().shapeKey = QString(40000, u'w');
     notes[1700].editSlide().editShape().segmentShapeKeys = { u"1-5"_s, u"5q3"_s };
 
     const muri::MuriNoteKeys blocks = muri::noteIdentityKeyList(notes);
@@ -392,7 +392,7 @@ TEST(NoteLabels, SlideLabelsFollowTheirOwnText)
             note.startPosition = c.start;
             note.endPosition = c.end;
             note.editSlide().slideText = c.text;
-            note.editSlide().shapeKey = c.shape;
+            note.editSlide().editShape().shapeKey = c.shape;
             EXPECT_EQ(muri::noteLabel(note, false), c.label) << round << ' ' << c.label.toStdString();
         }
     }

@@ -109,7 +109,7 @@ TEST(SlideJudgeData, JudgeSequencesOfSlidesAndChains)
 
     TimelineNoteMarker wifi;
     wifi.kind = u"wifi"_s;
-    wifi.editSlide().shapeKey = u"1w5"_s;
+    wifi.editSlide().editShape().shapeKey = u"1w5"_s;
     QList<muri::MuriJudgeSequence> lanes;
     bool centre = false;
     ASSERT_TRUE(muri::wifiTriJudgeSequence(wifi, &lanes, &centre, {}));

@@ -61,9 +61,9 @@ TimelineNoteMarker slideNote(double head, double start, double duration, int fro
     note.endPosition = to;
     note.sourceLine = line;
     note.sourceColumn = 1;
-    note.editSlide().shapeKey = u"%1-%2"_s.arg(from).arg(to);
-    note.editSlide().slideText = note.slide().shapeKey;
-    note.editSlide().editShape().segmentShapeKeys = { note.slide().shapeKey };
+    note.editSlide().editShape().shapeKey = u"%1-%2"_s.arg(from).arg(to);
+    note.editSlide().slideText = note.slide().shapeKey();
+    note.editSlide().editShape().segmentShapeKeys = { note.slide().shapeKey() };
     note.editSlide().segmentStartTimes = { start };
     note.editSlide().segmentDurations = { duration };
     note.editSlide().editShape().segmentCriticalProportions = { critical };
@@ -81,8 +81,8 @@ TimelineNoteMarker wifiNote(double start, double duration, int from, int to, dou
     note.startPosition = from;
     note.endPosition = to;
     note.sourceLine = line;
-    note.editSlide().shapeKey = u"%1w%2"_s.arg(from).arg(to);
-    note.editSlide().slideText = note.slide().shapeKey;
+    note.editSlide().editShape().shapeKey = u"%1w%2"_s.arg(from).arg(to);
+    note.editSlide().slideText = note.slide().shapeKey();
     note.editSlide().editShape().wifiCriticalProportion = critical;
     return note;
 }

@@ -50,7 +50,7 @@ TimelineNoteMarker chainedSlide()
     note.endPosition = 5;
     note.sourceLine = 3;
     note.sourceColumn = 1;
-    note.editSlide().shapeKey = u"1-3"_s;
+    note.editSlide().editShape().shapeKey = u"1-3"_s;
     note.editSlide().editShape().segmentShapeKeys = { u"1-3"_s, u"3-5"_s };
     note.editSlide().segmentStartTimes = { 0.75, 1.25 };
     note.editSlide().segmentDurations = { 0.5, 0.5 };

@@ -104,7 +104,7 @@ TEST(SlideParsing, ChainsAndTheirDurations)
 
     const SimaiParseResult arc = SimaiParser::parseForTimeline(u"1^4[8:1],"_s);
     ASSERT_EQ(arc.notes.size(), 1);
-    EXPECT_EQ(arc.notes.at(0).slide().shapeKey, u"1>4"_s);
+    EXPECT_EQ(arc.notes.at(0).slide().shapeKey(), u"1>4"_s);
     EXPECT_EQ(arc.notes.at(0).slide().slideText, u"1^4"_s);
 }
 
@@ -186,8 +186,8 @@ TEST(SlideParsing, WifiSlides)
     const TimelineNoteMarker& wifi = result.notes.at(0);
     EXPECT_EQ(wifi.kind, u"wifi"_s);
     EXPECT_EQ(wifi.slide().segmentShapeKeys(), QList<QString> { u"1w5"_s });
-    EXPECT_EQ(wifi.slide().arrowCount, 20.0);
-    EXPECT_EQ(wifi.slide().judgeAreaCount, 20.0);
+    EXPECT_EQ(wifi.slide().arrowCount(), 20.0);
+    EXPECT_EQ(wifi.slide().judgeAreaCount(), 20.0);
     EXPECT_EQ(wifi.slide().laneSamplePoints().size(), 3);
     EXPECT_FALSE(wifi.slide().wifiPadEnterTimes().isEmpty());
     expectParallelSegments(wifi);
@@ -204,8 +204,8 @@ TEST(SlideParsing, GeometryFromTheCatalogue)
     double arrows = 1.0;
     for (const QList<QPointF>& group : slide.slide().segmentArrowPoints().at(0))
         arrows += double(group.size());
-    EXPECT_EQ(slide.slide().arrowCount, arrows);
-    EXPECT_GE(slide.slide().judgeAreaCount, 1.0);
+    EXPECT_EQ(slide.slide().arrowCount(), arrows);
+    EXPECT_GE(slide.slide().judgeAreaCount(), 1.0);
 
     // Cached templates equal a fresh resolution; unknown keys and wrong kinds resolve nothing.
     TimelineNoteMarker fresh;
@@ -229,7 +229,7 @@ TEST(SlideParsing, ParsesNeverBuildTheJsonCatalogue)
         = SimaiParser::parseChart(u"1-5[8:1],1^3[8:1],1w5[4:1],1-4q7-2[4:1],2V46[4:1]*<8[8:1],"_s, true);
     EXPECT_TRUE(result.errors.isEmpty()) << describeDiagnostics(result.errors).toStdString();
     EXPECT_EQ(result.notes.size(), 6);
-    EXPECT_EQ(result.notes.at(1).slide().shapeKey, u"1>3"_s);
+    EXPECT_EQ(result.notes.at(1).slide().shapeKey(), u"1>3"_s);
     EXPECT_EQ(vorlane::simai::detail::slideCatalogueLoadCount(), 1);
     EXPECT_EQ(vorlane::simai::detail::slideDataLoadCount(), jsonLoads);
 }
