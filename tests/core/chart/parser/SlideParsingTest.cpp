@@ -353,6 +353,36 @@ TEST(SlideParsing, ChainsOfTheSameSegmentsShareTheirGeometry)
         EXPECT_EQ(b.segmentSamplePoints().at(i), geometry->slide().segmentSamplePoints().value(0));
         EXPECT_EQ(b.segmentCriticalProportions().at(i), geometry->slide().segmentCriticalProportions().value(0, 1.0));
     }
+
+    // A chain's key is its first segment's; its judge counts add up its segments'.
+    const TimelineSlidePath& chain = first.notes.at(3).slide();
+    const SimaiParseResult parts = SimaiParser::parseForTimeline(u"1-4[8:1],4-2[8:1],"_s);
+    ASSERT_EQ(parts.notes.size(), 2);
+    EXPECT_EQ(chain.shapeKey(), u"1-4"_s);
+    EXPECT_EQ(chain.arrowCount(), parts.notes.at(0).slide().arrowCount() + parts.notes.at(1).slide().arrowCount());
+    EXPECT_EQ(chain.judgeAreaCount(),
+        parts.notes.at(0).slide().judgeAreaCount() + parts.notes.at(1).slide().judgeAreaCount());
+    EXPECT_GT(chain.arrowCount(), parts.notes.at(0).slide().arrowCount());
+}
+
+// Slides of one text or one set of durations share their storage within a
+// parse, however many others lie between; unequal ones keep their own.
+TEST(SlideParsing, EqualTextsAndDurationsShareTheirStorage)
+{
+    const SimaiParseResult result = SimaiParser::parseForTimeline(
+        u"1-5[4:1],2-6[8:1],3-7[2:1],4-8[16:1],5-1[4:3],6-2[8:3],7-3[1:1],1-5[4:1],1-5[8:1],2-6[4:1],"_s);
+    ASSERT_EQ(result.notes.size(), 10);
+    const auto text = [&](int i) { return result.notes.at(i).slide().slideText; };
+    const auto durations = [&](int i) { return result.notes.at(i).slide().segmentDurations; };
+    EXPECT_EQ(text(0).constData(), text(7).constData());
+    EXPECT_EQ(text(0).constData(), text(8).constData());
+    EXPECT_EQ(text(1).constData(), text(9).constData());
+    EXPECT_NE(text(0), text(1));
+    EXPECT_EQ(durations(0).constData(), durations(7).constData());
+    EXPECT_EQ(durations(0).constData(), durations(9).constData());
+    EXPECT_EQ(durations(1).constData(), durations(8).constData());
+    EXPECT_NE(durations(0), durations(8));
+    EXPECT_NE(durations(0).constData(), durations(8).constData());
 }
 
 } // namespace
