@@ -17,11 +17,16 @@ SimaiParseDiagnostic makeDiagnostic(qint32 line, qint32 column, const QString& m
     return diagnostic;
 }
 
+// Real charts have at most a few hundred distinct slide texts; a chart of
+// endless distinct ones would pay a lookup and an entry for each, so past this
+// many distinct values a table is no longer consulted.
+constexpr qsizetype kSharedValueLimit = 256;
+
 } // namespace
 
 void SlideValueTable::share(QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || m_texts.size() >= kSharedValueLimit)
         return;
     const auto seen = m_texts.constFind(text);
     if (seen != m_texts.cend())
@@ -32,7 +37,7 @@ void SlideValueTable::share(QString& text)
 
 void SlideValueTable::share(QList<double>& durations)
 {
-    if (durations.isEmpty())
+    if (durations.isEmpty() || m_durations.size() >= kSharedValueLimit)
         return;
     Durations key { durations };
     const auto seen = m_durations.constFind(key);
