@@ -160,7 +160,7 @@ vorlane::AnalysisOverlayData denseOverlay(const QList<TimelineNoteMarker>& notes
     vorlane::AnalysisOverlayData overlay;
     overlay.revision = 1;
     for (const TimelineNoteMarker& n : notes) {
-        const bool touchLike = n.kind.startsWith(QStringLiteral("touch"));
+        const bool touchLike = n.kind.text().startsWith(QStringLiteral("touch"));
         const QString area = touchLike ? n.touchArea : QStringLiteral("A%1").arg(n.startPosition);
         const double end = std::max(n.time + 0.05, n.endTime);
         overlay.padPresses.append({ area, n.time, end, {}, n.kind });

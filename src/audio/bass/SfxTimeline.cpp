@@ -67,7 +67,7 @@ void buildSfxEvents(const QList<TimelineNoteMarker>& notes, const vorlane::Timin
     const auto R = [&](double x) { return std::max(0.0, x + audio); };
 
     for (const TimelineNoteMarker& note : notes) {
-        const QString kind = note.kind.toLower();
+        const QString kind = note.kind.text().toLower();
         const bool slide = kind == u"slide"_s || kind == u"wifi"_s;
         if (!slide && !mineSoundsEnabled && note.mine)
             continue;

@@ -361,7 +361,7 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
         }
         for (int i = 0; i < notes.size(); ++i) {
             const TimelineNoteMarker& note = notes[i];
-            const QString kind = note.kind.toLower();
+            const QString kind = note.kind.text().toLower();
             const double t = note.time;
             const double m = std::max(t, note.endTime);
             const double hs = note.hiSpeed;

@@ -175,7 +175,7 @@ std::uint64_t touchPlacementKey(const TimelineNoteMarker& note)
 {
     if (note.touchArea.isEmpty())
         return pointKey(QPointF(note.touchX, note.touchY));
-    return std::uint64_t(qHash(note.touchArea.toUpper(), 0)) | (std::uint64_t(1) << 63);
+    return std::uint64_t(qHash(note.touchArea.text().toUpper(), 0)) | (std::uint64_t(1) << 63);
 }
 
 std::pair<QRectF, QRectF> backgroundImageRects(const QSize& imageSize, const QRectF& frame, int scaleMode)

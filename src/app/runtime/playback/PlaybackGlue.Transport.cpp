@@ -264,7 +264,7 @@ double startLeadInSecond(
     double result = second;
     const auto reachedBy = [second](double until) { return second <= until + kPositionTolerance; };
     for (const TimelineNoteMarker& note : notes) {
-        const QString kind = note.kind.toLower();
+        const QString kind = note.kind.text().toLower();
         const double time = note.time;
         const double end = std::max(time, note.endTime);
         if (kind == u"tap"_s) {

@@ -485,7 +485,7 @@ bool identityKeysBySlot(const QList<TimelineNoteMarker>& notes, const QList<Muri
     }
     for (const TimelineNoteMarker& note : notes) {
         task::pollCancellation();
-        if (note.kind.startsWith(u"slide_head_star"))
+        if (note.kind.text().startsWith(u"slide_head_star"))
             return false;
     }
     return true;

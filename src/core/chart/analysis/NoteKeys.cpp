@@ -47,7 +47,7 @@ public:
                 *out++ = QLatin1Char(c);
         };
         const TimelineSlidePath& slide = m_note.slide();
-        put(m_note.kind);
+        put(m_note.kind.text());
         *out++ = u'|';
         putLatin1(m_time);
         for (const QLatin1StringView& number : m_numbers) {

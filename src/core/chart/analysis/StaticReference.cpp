@@ -111,7 +111,7 @@ MuriStaticReferenceNotePtr MuriStaticReferenceCache::headAt(const QList<Timeline
 QString staticPositionLabel(const TimelineNoteMarker& note)
 {
     if (note.kind == u"touch"_s || note.kind == u"touch_hold"_s)
-        return note.touchArea.trimmed().toUpper();
+        return note.touchArea.text().trimmed().toUpper();
     if (note.kind == u"tap"_s || note.kind == u"hold"_s)
         return simai::outerAreaName(note.startPosition);
     return {};

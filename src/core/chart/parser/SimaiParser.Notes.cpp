@@ -56,40 +56,15 @@ AreaCentre touchAreaCentre(QChar letter, int number)
     return { 270.0 + radius * std::cos(angle), 270.0 + radius * std::sin(angle) };
 }
 
-// The name of touch area letter+number ("A1" to "E8", "C"); the texts are
-// shared by every note instead of being made per note.
-QString touchAreaName(QChar letter, QChar digit)
+// The touch area of letter+number ("A1" to "E8", "C"); a pair outside them
+// keeps its two characters.
+TouchAreaName touchAreaName(QChar letter, QChar digit)
 {
-    static const QList<QString> names = [] {
-        QList<QString> list;
-        for (const char16_t l : { u'A', u'B', u'D', u'E' }) {
-            for (char16_t d = u'1'; d <= u'8'; ++d)
-                list.append(QString(QChar(l)) + QChar(d));
-        }
-        return list;
-    }();
     if (letter == u'C')
-        return u"C"_s;
-    qsizetype row = -1;
-    switch (letter.unicode()) {
-    case u'A':
-        row = 0;
-        break;
-    case u'B':
-        row = 1;
-        break;
-    case u'D':
-        row = 2;
-        break;
-    case u'E':
-        row = 3;
-        break;
-    default:
-        break;
-    }
-    if (row < 0 || digit < u'1' || digit > u'8')
-        return QString(letter) + digit;
-    return names.at(row * 8 + (digit.unicode() - u'1'));
+        return TouchAreaCode::Centre;
+    const int number = digit >= u'1' && digit <= u'8' ? digit.unicode() - u'0' : 0;
+    const TouchAreaCode area = touchAreaCode(letter, number);
+    return area != TouchAreaCode::None ? TouchAreaName(area) : TouchAreaName(QString(letter) + digit);
 }
 
 bool containsHoldLetter(QStringView text)
@@ -163,7 +138,7 @@ void SimaiParser::parseTapOrHold(
     NoteDraft draft(state);
     TimelineNoteMarker& note = draft.note();
     setBaseFields(note, state, line, column);
-    note.kind = u"tap"_s;
+    note.kind = NoteKindCode::Tap;
     note.startPosition = text.at(0).unicode() - u'0';
     note.endPosition = note.startPosition;
 
@@ -202,7 +177,7 @@ void SimaiParser::parseTapOrHold(
             }
             duration = parsed.seconds;
         }
-        note.kind = u"hold"_s;
+        note.kind = NoteKindCode::Hold;
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && bracketed && !after.isEmpty())
             state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + vorlane::textExcerpt(text));
@@ -239,7 +214,7 @@ void SimaiParser::parseTouch(
     NoteDraft draft(state);
     TimelineNoteMarker& note = draft.note();
     setBaseFields(note, state, line, column);
-    note.kind = u"touch"_s;
+    note.kind = NoteKindCode::Touch;
     note.startPosition = 9;
     note.endPosition = 9;
     const QChar letter = token.at(0);
@@ -247,7 +222,7 @@ void SimaiParser::parseTouch(
     const AreaCentre centre = touchAreaCentre(letter, number);
     note.touchX = centre.x;
     note.touchY = centre.y;
-    note.touchArea = letter == u'C' ? u"C"_s : touchAreaName(letter, token.at(1));
+    note.touchArea = letter == u'C' ? TouchAreaName(TouchAreaCode::Centre) : touchAreaName(letter, token.at(1));
     note.isBreak = parts.breakNote;
     note.firework = parts.firework;
     note.mine = parts.mine;
@@ -261,7 +236,7 @@ void SimaiParser::parseTouch(
             }
             duration = parsed.seconds;
         }
-        note.kind = u"touch_hold"_s;
+        note.kind = NoteKindCode::TouchHold;
         note.endTime = note.time + std::max(duration, 0.0);
         if (state.strict && parts.modifiersAfterBracket)
             state.addWarning(line, column, messages::nonCanonicalHoldModifierPrefix() + vorlane::textExcerpt(text));

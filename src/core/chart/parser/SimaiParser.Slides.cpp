@@ -227,7 +227,7 @@ void SimaiParser::parseSlide(
                 line, column, messages::slideDurationPlacementPrefix() + vorlane::textExcerpt(text), lastColumn);
     }
 
-    note.kind = clean.contains(u'w') || clean.contains(u'W') ? u"wifi"_s : u"slide"_s;
+    note.kind = clean.contains(u'w') || clean.contains(u'W') ? NoteKindCode::Wifi : NoteKindCode::Slide;
     note.time = state.cursorTime;
     note.headTime = state.cursorTime;
     note.sourceLine = line;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/chart/parser/NoteNameCode.h"
+
 #include <QList>
 #include <QPointF>
 #include <QSharedData>
@@ -139,12 +141,14 @@ struct TimelineNoteMarker {
     qint32 sourceColumn = 1;
     qint32 startPosition = 1;
     qint32 endPosition = 1;
-    QString kind;
-    QString touchArea;
     TimelineSlidePathBlock slideBlock;
     double touchX = 0.0;
     double touchY = 0.0;
     double hiSpeed = 1.0;
+    // "tap", "hold", "slide", "wifi", "touch" or "touch_hold", read as a QString.
+    NoteKindName kind;
+    // A touch note's area ("A1".."E8", "C"); empty on other notes.
+    TouchAreaName touchArea;
     // One bit each.
     bool tapStar : 1 = false;
     bool tapStarSpin : 1 = false;

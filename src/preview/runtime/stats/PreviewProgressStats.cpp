@@ -117,7 +117,8 @@ void PreviewProgressStatsCache::build(const QList<TimelineNoteMarker>& notes)
 
     QSet<QString> starHeads;
     for (const TimelineNoteMarker& note : notes) {
-        const auto is = [&](QLatin1StringView kind) { return note.kind.compare(kind, Qt::CaseInsensitive) == 0; };
+        const auto is
+            = [&](QLatin1StringView kind) { return note.kind.text().compare(kind, Qt::CaseInsensitive) == 0; };
         if (is("tap"_L1) || is("touch"_L1)) {
             const auto plain = is("tap"_L1) ? ProgressNoteCategory::Tap : ProgressNoteCategory::Touch;
             count(note.time, note.isBreak ? ProgressNoteCategory::Break : plain);

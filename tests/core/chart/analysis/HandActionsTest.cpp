@@ -384,7 +384,7 @@ TEST(NoteLabels, LabelsOfNotesAndActions)
         note.isEx = c.ex;
         note.exHead = c.ex;
         EXPECT_EQ(muri::noteLabel(note, c.headStar), QString::fromUtf16(c.label));
-        if (note.kind.startsWith(u"touch")) {
+        if (note.kind.text().startsWith(u"touch")) {
             muri::MuriJudgeAction action;
             action.setKind(note.kind);
             action.setArea(note.touchArea);

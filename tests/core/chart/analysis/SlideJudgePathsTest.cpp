@@ -136,7 +136,7 @@ TEST(SlideJudgeRuns, TicksOfAPlainSlide)
     note.editSlide().segmentDurations = { 0.5 };
     note.editSlide().editShape().segmentCriticalProportions = { 1.0 };
     muri::MuriSlideJudgeRun run;
-    ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run, &note.kind));
+    ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run, &note.kind.text()));
     run.key = u"own"_s;
     ASSERT_EQ(run.stepCount, 5); // A1, B1, B2, B3, A4
     EXPECT_NEAR(run.judgeStart, 0.5 - 1.0 / 12.0, 1e-12);

@@ -53,6 +53,61 @@ TEST(ParsedRecords, ParsedTapKeepsUnusedFieldsAtDefaults)
         tap.slide().segmentShapeKeys().isEmpty() && tap.slide().segmentSamplePoints().isEmpty() && tap.touchArea.isEmpty());
 }
 
+// A note's kind and touch area are one-byte codes: every text, in the fixed
+// lists or not, reads back exactly as stored and compares, hashes and
+// concatenates as that text; the parser gives every touch area its text.
+TEST(ParsedRecords, KindAndAreaReadBackAsStored)
+{
+    const QList<QString> kinds { QString(), u"tap"_s, u"hold"_s, u"slide"_s, u"wifi"_s, u"touch"_s, u"touch_hold"_s,
+        u"Slide"_s, u"TAP"_s, u" tap"_s, u"slide_head_star"_s, u"タップ"_s };
+    for (const QString& text : kinds) {
+        SCOPED_TRACE(text.toStdString());
+        TimelineNoteMarker note;
+        note.kind = text;
+        const TimelineNoteMarker copy = note;
+        EXPECT_EQ(copy.kind.text(), text);
+        EXPECT_TRUE(copy.kind == text && copy.kind == QStringView(text) && !(copy.kind != text));
+        EXPECT_EQ(copy.kind.isEmpty(), text.isEmpty());
+        EXPECT_EQ(qHash(copy.kind, 7), qHash(text, 7));
+        EXPECT_EQ(QString(u'<' % copy.kind % u'>'), u'<' + text + u'>');
+        EXPECT_EQ(NoteKindName(text), copy.kind);
+        for (const QString& other : kinds) {
+            if (other != text)
+                EXPECT_NE(NoteKindName(other), copy.kind) << other.toStdString();
+        }
+    }
+    EXPECT_EQ(NoteKindName(u"touch_hold"), NoteKindCode::TouchHold);
+    NoteKindName wifi;
+    wifi = QLatin1StringView("wifi");
+    EXPECT_EQ(wifi.code(), NoteKindCode::Wifi);
+    EXPECT_TRUE(NoteKindName(NoteKindCode::Slide) == u"slide" && NoteKindName(NoteKindCode::Slide) == "slide");
+
+    QString tokens;
+    QList<QString> areas;
+    for (const char16_t letter : { u'A', u'B', u'D', u'E' }) {
+        for (char16_t digit = u'1'; digit <= u'8'; ++digit) {
+            areas.append(QString(QChar(letter)) + QChar(digit));
+            tokens += areas.last() + u',';
+        }
+    }
+    areas.append(u"C"_s);
+    tokens += u"C,"_s;
+    const SimaiParseResult parsed = SimaiParser::parseForTimeline(tokens);
+    ASSERT_EQ(parsed.notes.size(), areas.size());
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        EXPECT_EQ(parsed.notes.at(i).touchArea.text(), areas.at(i));
+        EXPECT_EQ(parsed.notes.at(i).touchArea, TouchAreaName(areas.at(i)));
+    }
+    for (const QString& text : { u"C1"_s, u"C0"_s, u"b3"_s, u" C"_s, u"A9"_s, u"F1"_s, u"E"_s, QString() }) {
+        TimelineNoteMarker note;
+        note.touchArea = text;
+        EXPECT_EQ(note.touchArea.text(), text);
+        EXPECT_EQ(note.touchArea, text);
+        for (const QString& area : areas)
+            EXPECT_NE(note.touchArea, area) << text.toStdString();
+    }
+}
+
 // Only slides and wifis carry the block of slide fields; copies share it until
 // one is written, and a block of defaults equals none.
 TEST(ParsedRecords, SlideFieldsLiveInABlockOfTheSlidesOnly)
@@ -61,8 +116,8 @@ TEST(ParsedRecords, SlideFieldsLiveInABlockOfTheSlidesOnly)
     ASSERT_EQ(result.notes.size(), 6);
     for (const TimelineNoteMarker& note : result.notes) {
         const bool slide = note.kind == u"slide"_s || note.kind == u"wifi"_s;
-        EXPECT_EQ(note.slideBlock.isAllocated(), slide) << note.kind.toStdString();
-        EXPECT_EQ(note.slide().segmentShapeKeys().isEmpty(), !slide) << note.kind.toStdString();
+        EXPECT_EQ(note.slideBlock.isAllocated(), slide) << note.kind.text().toStdString();
+        EXPECT_EQ(note.slide().segmentShapeKeys().isEmpty(), !slide) << note.kind.text().toStdString();
     }
 
     TimelineNoteMarker slide = result.notes.at(4);

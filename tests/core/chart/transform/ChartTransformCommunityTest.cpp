@@ -24,7 +24,7 @@ QStringList notesOf(const QString& chart, const vorlane::simai::SimaiTimingMetad
 {
     QStringList notes;
     for (const TimelineNoteMarker& note : SimaiParser::parseForTimeline(chart, timing).notes) {
-        const bool ring = !note.kind.startsWith(u"touch"_s);
+        const bool ring = !note.kind.text().startsWith(u"touch"_s);
         notes.append(u"%1 %2@%3"_s.arg(std::llround(note.time * 1e6))
                          .arg(note.kind)
                          .arg(ring ? position(note.startPosition) : note.startPosition));
