@@ -17,7 +17,6 @@
 using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
 
-using vorlane::simai::detail::isKind;
 using vorlane::simai::detail::isSlideKind;
 
 namespace {
@@ -276,8 +275,8 @@ void SimaiParser::closeBeatGroup(SimaiParseState& state, const QList<qint32>& gr
                 else
                     ++headOthers;
             }
-        } else if (isKind(note.kind, u"tap") || isKind(note.kind, u"hold") || isKind(note.kind, u"touch")
-            || isKind(note.kind, u"touch_hold")) {
+        } else if (note.kind == NoteKindCode::Tap || note.kind == NoteKindCode::Hold || note.kind == NoteKindCode::Touch
+            || note.kind == NoteKindCode::TouchHold) {
             members.append(index);
         }
     }
@@ -330,7 +329,7 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
-        if (isKind(note.kind, u"touch") && !note.touchArea.isEmpty()) {
+        if (note.kind == NoteKindCode::Touch && !note.touchArea.isEmpty()) {
             areas[note.touchArea].touches.push_back({ k, note.time });
             anyTouch = true;
         }
@@ -338,15 +337,15 @@ void SimaiParser::markNoteRelations(SimaiParseState& state)
     for (qint32 k = 0; k < notes.size(); ++k) {
         pollCancellation();
         const TimelineNoteMarker& note = notes.at(k);
-        if (isKind(note.kind, u"tap")) {
+        if (note.kind == NoteKindCode::Tap) {
             taps[note.startPosition].push_back({ k, note.time });
-        } else if (isKind(note.kind, u"hold")) {
+        } else if (note.kind == NoteKindCode::Hold) {
             if (note.endTime >= 0.0)
                 holdEnds[note.startPosition].push_back({ k, note.endTime });
-        } else if (isKind(note.kind, u"touch")) {
+        } else if (note.kind == NoteKindCode::Touch) {
             continue;
         } else if (isSlideKind(note.kind) && note.slideStartTime >= 0.0) {
-            const bool wifi = isKind(note.kind, u"wifi");
+            const bool wifi = note.kind == NoteKindCode::Wifi;
             moments.push_back({ note.groupId, qint64(std::llround(note.slideStartTime * 1e6)), k });
             slideStarts[note.startPosition].push_back({ k, note.slideStartTime });
             if (note.hasStarHead)

@@ -5,7 +5,6 @@
 #include "core/chart/parser/SlideGeometryCatalogue.h"
 #include "core/chart/parser/SlideTokens.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
-#include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
 #include <QByteArray>
@@ -18,8 +17,6 @@ using namespace Qt::StringLiterals;
 using vorlane::task::pollCancellation;
 namespace messages = vorlane::simai::messages;
 namespace simai = vorlane::simai;
-
-using vorlane::simai::detail::isKind;
 
 namespace {
 
@@ -246,7 +243,7 @@ void SimaiParser::parseSlide(
     note.isBreak = note.breakHead || note.breakBody;
     note.isEx = false;
 
-    if (isKind(note.kind, u"slide")) {
+    if (note.kind == NoteKindCode::Slide) {
         simai::SlideChain chain = simai::parseSlideChain(clean, state.bpm);
         if (chain.ok && chain.entries.size() > kSlideSegmentLimit) {
             state.addError(line, column, messages::slideSegmentLimitPrefix() + vorlane::textExcerpt(text), lastColumn);

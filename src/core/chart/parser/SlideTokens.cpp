@@ -3,7 +3,6 @@
 #include "core/chart/parser/NoteTokenChecks.h"
 #include "core/chart/parser/NoteTokens.h"
 #include "core/chart/parser/SlideGeometryCatalogue.h"
-#include "core/chart/parser/internal/NoteKinds.h"
 #include "task/CancellationScope.h"
 
 #include <QVarLengthArray>
@@ -11,7 +10,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using vorlane::simai::detail::isKind;
 using vorlane::task::pollCancellation;
 
 namespace vorlane::simai {

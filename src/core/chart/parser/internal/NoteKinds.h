@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/chart/parser/NoteNameCode.h"
+
 #include <QString>
 
 #include <string_view>
@@ -23,6 +25,12 @@ inline bool isKind(const QString& kind, std::u16string_view name)
 inline bool isSlideKind(const QString& kind)
 {
     return isKind(kind, u"slide") || isKind(kind, u"wifi");
+}
+
+// A note's own kind, by its code.
+inline bool isSlideKind(NoteKindName kind)
+{
+    return kind == NoteKindCode::Slide || kind == NoteKindCode::Wifi;
 }
 
 } // namespace vorlane::simai::detail
