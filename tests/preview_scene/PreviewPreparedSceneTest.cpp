@@ -18,14 +18,15 @@ TimelineNoteMarker note(const char* kind, double time, double end = -1.0)
     return n;
 }
 
-void expectSpan(const NoteSpanIndex& index, int entry, int noteIndex, double from, double until, int link)
+void expectSpan(const QList<TimelineNoteMarker>& notes, const NoteSpanIndex& index, int entry, int noteIndex,
+    double from, double until, int link)
 {
-    ASSERT_LT(entry, index.spans.size());
-    const NoteSpan& span = index.spans[entry];
-    EXPECT_EQ(span.noteIndex, noteIndex);
-    EXPECT_NEAR(span.from, from, 1e-9);
-    EXPECT_NEAR(span.until, until, 1e-9);
-    EXPECT_EQ(span.link, link);
+    ASSERT_LT(entry, index.size());
+    EXPECT_EQ(index.noteIndex(entry), noteIndex);
+    const NoteSpanWindow window = index.window(notes, entry);
+    EXPECT_NEAR(window.from, from, 1e-9);
+    EXPECT_NEAR(window.until, until, 1e-9);
+    EXPECT_EQ(index.link(entry), link);
 }
 
 } // namespace
@@ -45,21 +46,23 @@ TEST(PreparedScene, NoteWindowsPerKind)
     PreparedScene scene;
     ASSERT_TRUE(scene.sync(state));
     // life = 2 x 33 / 120 = 0.55 s at speed 7.5.
-    expectSpan(scene.headSpans, 0, 0, 9.45, 10.0, 0);
-    expectSpan(scene.judgeEffectSpans, 0, 0, 10.0, 10.71666664, -1);
+    expectSpan(state.notes, scene.headSpans, 0, 0, 9.45, 10.0, 0);
+    expectSpan(state.notes, scene.judgeEffectSpans, 0, 0, 10.0, 10.71666664, -1);
     // A hold ending before it starts ends at its start.
-    expectSpan(scene.headSpans, 1, 1, 3.45, 4.0, 1);
-    expectSpan(scene.judgeEffectSpans, 1, 1, 4.0, 4.71666664, -1);
+    expectSpan(state.notes, scene.headSpans, 1, 1, 3.45, 4.0, 1);
+    expectSpan(state.notes, scene.judgeEffectSpans, 1, 1, 4.0, 4.71666664, -1);
     // A touch: no firework without the flag.
     const double touchLife = (240.0 / 7.5 + 1.0) * 2.0 / 120.0;
-    expectSpan(scene.touchSpans, 0, 2, 12.0 - touchLife, 12.0, -1);
-    expectSpan(scene.touchJudgeSpans, 0, 2, 12.0, 12.25, -1);
-    ASSERT_EQ(scene.fireworkSpans.spans.size(), 1);
-    expectSpan(scene.fireworkSpans, 0, 3, 31.0, 32.5, -1) ;
-    expectSpan(scene.touchHoldSpans, 0, 3, 30.0 - touchLife, 31.0, -1);
+    expectSpan(state.notes, scene.touchSpans, 0, 2, 12.0 - touchLife, 12.0, -1);
+    expectSpan(state.notes, scene.touchJudgeSpans, 0, 2, 12.0, 12.25, -1);
+    ASSERT_EQ(scene.fireworkSpans.size(), 1);
+    expectSpan(state.notes, scene.fireworkSpans, 0, 3, 31.0, 32.5, -1) ;
+    expectSpan(state.notes, scene.touchHoldSpans, 0, 3, 30.0 - touchLife, 31.0, -1);
     // Hi-speed -1 gives the windows of +1.
-    expectSpan(scene.headSpans, 2, 4, 19.45, 20.0, 4);
-    EXPECT_EQ(scene.headSpans.spans.size(), 3) << "unknown kinds get no spans";
+    expectSpan(state.notes, scene.headSpans, 2, 4, 19.45, 20.0, 4);
+    EXPECT_EQ(scene.headSpans.size(), 3) << "unknown kinds get no spans";
+    EXPECT_TRUE(scene.headSpans.links.isEmpty()) << "every head links its own note";
+    EXPECT_EQ(scene.judgeEffectSpans.link(0), -1);
 
     // byFrom and byUntil are stable sorts of the windows.
     EXPECT_EQ(scene.headSpans.byFrom, (QList<int> { 1, 0, 2 }));
@@ -67,7 +70,7 @@ TEST(PreparedScene, NoteWindowsPerKind)
     // Heads draw later notes first, so the earliest lies on top.
     EXPECT_EQ(scene.headSpans.drawRank, (QList<int> { 1, 2, 0 }));
     // Guide rings take the heads' windows and orders, one list for both.
-    EXPECT_TRUE(scene.guideSpans.spans.isSharedWith(scene.headSpans.spans));
+    EXPECT_TRUE(scene.guideSpans.entries.isSharedWith(scene.headSpans.entries));
     EXPECT_EQ(scene.guideSpans.byFrom, scene.headSpans.byFrom);
     EXPECT_EQ(scene.guideSpans.byUntil, scene.headSpans.byUntil);
     EXPECT_TRUE(scene.guideSpans.drawRank.isEmpty());
@@ -93,11 +96,15 @@ TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)
 
     PreparedScene scene;
     scene.sync(state);
-    ASSERT_EQ(scene.headSpans.spans.size(), 3);
-    EXPECT_EQ(scene.headSpans.spans[0].link, 1);
-    EXPECT_EQ(scene.headSpans.spans[1].link, 1);
-    EXPECT_EQ(scene.headSpans.spans[2].link, 2);
-    expectSpan(scene.slideTrackSpans, 0, 0, 2.0 - (240.0 / 7.5 + 3.0) / 120.0, 3.0, -1);
+    ASSERT_EQ(scene.headSpans.size(), 3);
+    EXPECT_EQ(scene.headSpans.link(0), 1);
+    EXPECT_EQ(scene.headSpans.link(1), 1);
+    EXPECT_EQ(scene.headSpans.link(2), 2);
+    EXPECT_EQ(scene.headSpans.links.size(), 3);
+    // A span whose note is not in the list it is asked with is never active.
+    const NoteSpanWindow outside = scene.headSpans.window({ state.notes.first() }, 2);
+    EXPECT_GT(outside.from, outside.until);
+    expectSpan(state.notes, scene.slideTrackSpans, 0, 0, 2.0 - (240.0 / 7.5 + 3.0) / 120.0, 3.0, -1);
 }
 
 TEST(PreparedScene, RebuildsOnlyWhenItsKeyChanges)
@@ -109,8 +116,10 @@ TEST(PreparedScene, RebuildsOnlyWhenItsKeyChanges)
     EXPECT_FALSE(scene.sync(state));
     state.playheadSeconds = 40.0;
     EXPECT_FALSE(scene.sync(state)) << "the playhead is not part of the key";
+    const NoteSpanWindow built = scene.headSpans.window(state.notes, 0);
     state.tapFlowSpeed = 7.5 + 1e-14;
     EXPECT_FALSE(scene.sync(state));
+    EXPECT_EQ(scene.headSpans.window(state.notes, 0).from, built.from) << "windows keep the speed they were built with";
     state.tapFlowSpeed = 7.75;
     EXPECT_TRUE(scene.sync(state));
     state.revision = 3;
@@ -120,7 +129,7 @@ TEST(PreparedScene, RebuildsOnlyWhenItsKeyChanges)
     state.notesGeneration = 1;
     state.notes.clear();
     EXPECT_TRUE(scene.sync(state)) << "a new generation rebuilds";
-    EXPECT_TRUE(scene.headSpans.spans.isEmpty());
+    EXPECT_TRUE(scene.headSpans.isEmpty());
 }
 
 TEST(PreparedScene, NoteOrder)

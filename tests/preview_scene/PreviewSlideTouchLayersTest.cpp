@@ -238,8 +238,9 @@ TEST(SlideMotionLayer, ImagesEffectsAndOrder)
     PreviewLayerActiveSet active;
     const NoteSpanIndex& spans = prepared.slideTrackSpans;
     updateActiveSet(activeSetSource(
-                        int(spans.spans.size()), spans.byFrom, spans.byUntil,
-                        [&](int k) { return spans.spans[k].from; }, [&](int k) { return spans.spans[k].until; }),
+                        int(spans.size()), spans.byFrom, spans.byUntil,
+                        [&](int k) { return spans.window(layers.state.notes, k).from; },
+                        [&](int k) { return spans.window(layers.state.notes, k).until; }),
         active, 10.2);
     ASSERT_EQ(active.activeIndices.size(), 2);
     const PreviewLayerNoteSource source = slideLayerSource(layers.state, &prepared, &active);

@@ -144,8 +144,8 @@ QList<SpritePrimitive> buildGuidePrimitives(
                     continue;
                 if (source.prepared()) {
                     const int span = source.activeIndices->at(i);
-                    const NoteSpan& entry = source.spans->at(span);
-                    if (entry.link >= 0 && entry.link != entry.noteIndex)
+                    const int link = source.spans->link(span);
+                    if (link >= 0 && link != source.spans->noteIndex(span))
                         continue;
                 }
                 each = note.headEach;
@@ -199,7 +199,7 @@ QSGNode* buildGuideLayer(QSGNode* existing, const PreviewFrameState& state, cons
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->guideSpans.spans;
+        source.spans = &prepared->guideSpans;
         source.activeIndices = &active->activeIndices;
     }
     const QRectF square = layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale);

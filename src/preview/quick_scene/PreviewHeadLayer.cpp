@@ -320,10 +320,10 @@ LayerDrawList buildHeadPrimitives(const PreviewFrameState& state, const PreviewL
         for (const int e : std::as_const(spans)) {
             if (e < 0 || e >= source.spans->size())
                 continue;
-            const NoteSpan& span = source.spans->at(e);
-            if (span.noteIndex < 0 || span.noteIndex >= source.notes->size())
+            const int note = source.spans->noteIndex(e);
+            if (note < 0 || note >= source.notes->size())
                 continue;
-            candidates.append({ &source.notes->at(span.noteIndex), span.noteIndex, span.link });
+            candidates.append({ &source.notes->at(note), note, source.spans->link(e) });
         }
     } else {
         PreviewLayerNoteSource plain = source;
@@ -361,7 +361,7 @@ QSGNode* PreviewHeadLayer::build(QSGNode* existing, const PreviewFrameState& sta
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->headSpans.spans;
+        source.spans = &prepared->headSpans;
         source.activeIndices = &active->activeIndices;
         source.drawRank = &prepared->headSpans.drawRank;
     }

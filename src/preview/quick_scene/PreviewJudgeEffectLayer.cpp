@@ -534,7 +534,7 @@ QSGNode* buildJudgeEffectLayerNode(QSGNode* existing, const PreviewFrameState& s
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->judgeEffectSpans.spans;
+        source.spans = &prepared->judgeEffectSpans;
         source.activeIndices = &active->activeIndices;
     }
     const QRectF layoutRect = layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale);

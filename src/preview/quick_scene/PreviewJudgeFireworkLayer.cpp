@@ -19,7 +19,7 @@ QSGNode* buildJudgeFireworkLayer(QSGNode* previous, const PreviewFrameState& sta
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->fireworkSpans.spans;
+        source.spans = &prepared->fireworkSpans;
         source.activeIndices = &active->activeIndices;
     }
     const QRectF frameRect = frameRectForSize(renderSize);

@@ -61,7 +61,7 @@ int layerNoteSourceIndex(const PreviewLayerNoteSource& source, int i)
         if (i < 0 || i >= source.activeIndices->size())
             return -1;
         const int span = source.activeIndices->at(i);
-        return span >= 0 && span < source.spans->size() ? source.spans->at(span).noteIndex : -1;
+        return span >= 0 && span < source.spans->size() ? source.spans->noteIndex(span) : -1;
     }
     if (source.noteOrder)
         return i >= 0 && i < source.noteOrder->size() ? source.noteOrder->at(i) : -1;

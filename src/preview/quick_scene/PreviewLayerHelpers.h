@@ -20,14 +20,14 @@ struct PreviewNoteTextureSet;
 
 namespace vorlane::preview::scene {
 
-struct NoteSpan;
+struct NoteSpanIndex;
 
 // How a layer walks its notes: the active spans of a prepared list (prepared
 // mode), an explicit order, or all notes. Every member may be absent.
 struct PreviewLayerNoteSource {
     const QList<TimelineNoteMarker>* notes = nullptr;
     const QList<int>* noteOrder = nullptr;
-    const QList<NoteSpan>* spans = nullptr;
+    const NoteSpanIndex* spans = nullptr;
     const QList<int>* activeIndices = nullptr;
     const QList<int>* drawRank = nullptr;
 

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <numeric>
 
 namespace vorlane::preview::scene {
@@ -26,10 +27,47 @@ bool fuzzyOnePlus(double a, double b)
     return std::abs(x - y) * 1e12 <= std::min(std::abs(x), std::abs(y));
 }
 
-void append(NoteSpanIndex& index, int note, double from, double until, int link)
+double headLife(double tapFlowSpeed, double hs)
 {
-    if (until + 1e-6 >= from)
-        index.spans.append({ .noteIndex = note, .link = link, .from = from, .until = until });
+    const double a = 240.0 / std::max(std::abs(tapFlowSpeed * hs), 1e-4) + 1.0;
+    return 2.0 * a / 120.0;
+}
+
+double touchLife(double touchFlowSpeed, double hs)
+{
+    return (240.0 / std::max(std::abs(touchFlowSpeed * std::abs(hs)), 1e-4) + 1.0) * 2.0 / 120.0;
+}
+
+// The window of a note on a layer; `other` picks the layer's second rule: a
+// hold's head and judge effect last to its end, a touch hold's firework
+// starts there.
+NoteSpanWindow spanWindow(
+    NoteSpanLayer layer, const TimelineNoteMarker& note, bool other, double tapFlowSpeed, double touchFlowSpeed)
+{
+    const double t = note.time;
+    const double m = std::max(t, note.endTime);
+    const double hs = note.hiSpeed;
+    switch (layer) {
+    case NoteSpanLayer::Head:
+        return { t - headLife(tapFlowSpeed, hs), other ? m : t };
+    case NoteSpanLayer::SlideTrack: {
+        const double trackLead = (240.0 / std::max(std::abs(tapFlowSpeed * hs), 1e-4) + 3.0) / 120.0;
+        return { t - trackLead, std::max({ t, note.endTime, note.slideStartTime }) };
+    }
+    case NoteSpanLayer::JudgeEffect:
+        return { t, (other ? m : t) + kJudgeEffectTail };
+    case NoteSpanLayer::Firework: {
+        const double start = other ? m : t;
+        return { start, start + 1.5 };
+    }
+    case NoteSpanLayer::Touch:
+        return { t - touchLife(touchFlowSpeed, hs), t };
+    case NoteSpanLayer::TouchJudge:
+        return { t, t + 0.25 };
+    case NoteSpanLayer::TouchHold:
+        break;
+    }
+    return { t - touchLife(touchFlowSpeed, hs), m };
 }
 
 bool isSlideKind(const QString& kind)
@@ -37,20 +75,32 @@ bool isSlideKind(const QString& kind)
     return kind == u"slide" || kind == u"wifi";
 }
 
-// Stable orders of the entries by window start and by window end; when they
-// are the same order, as for windows of one length, the two lists share it.
+// A stable order of n entries by key(entry).
+template <typename Key>
+QList<int> stableOrder(int n, Key key)
+{
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    return order;
+}
+
+// When the orders by window start and by window end are the same, as for
+// windows of one length, the two lists share it.
+void shareEqualOrders(QList<int>& byFrom, QList<int>& byUntil)
+{
+    if (byUntil == byFrom)
+        byUntil = byFrom;
+}
+
+// Stable orders of the entries by window start and by window end.
 template <typename Entries>
 void sortWindows(const Entries& entries, QList<int>& byFrom, QList<int>& byUntil)
 {
     const int n = int(entries.size());
-    byFrom.resize(n);
-    std::iota(byFrom.begin(), byFrom.end(), 0);
-    byUntil = byFrom;
-    std::stable_sort(byFrom.begin(), byFrom.end(), [&](int a, int b) { return entries[a].from < entries[b].from; });
-    std::stable_sort(
-        byUntil.begin(), byUntil.end(), [&](int a, int b) { return entries[a].until < entries[b].until; });
-    if (byUntil == byFrom)
-        byUntil = byFrom;
+    byFrom = stableOrder(n, [&](int k) { return entries[k].from; });
+    byUntil = stableOrder(n, [&](int k) { return entries[k].until; });
+    shareEqualOrders(byFrom, byUntil);
 }
 
 // Bit patterns of a placement: equal placements are stored once.
@@ -166,17 +216,43 @@ bool PreparedSceneKey::equals(const PreparedSceneKey& a, const PreparedSceneKey&
         && a.showTouchJudgeOverlay == b.showTouchJudgeOverlay;
 }
 
-void clearNoteSpanIndex(NoteSpanIndex& index)
+int NoteSpanIndex::link(qsizetype span) const
 {
-    index.spans.clear();
-    index.byFrom.clear();
-    index.byUntil.clear();
-    index.drawRank.clear();
+    if (layer != NoteSpanLayer::Head)
+        return -1;
+    return links.isEmpty() ? noteIndex(span) : links.at(span);
 }
 
-void sortNoteSpanIndex(NoteSpanIndex& index)
+NoteSpanWindow NoteSpanIndex::window(const QList<TimelineNoteMarker>& notes, qsizetype span) const
 {
-    sortWindows(index.spans, index.byFrom, index.byUntil);
+    const quint32 entry = entries.at(span);
+    const qsizetype note = qsizetype(entry >> 1);
+    if (note >= notes.size()) // not the list it was built from: never active
+        return { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    return spanWindow(layer, notes.at(note), (entry & 1) != 0, tapFlowSpeed, touchFlowSpeed);
+}
+
+void clearNoteSpanIndex(NoteSpanIndex& index)
+{
+    // Assigned, not cleared: a cleared list that shares its storage (the guide
+    // layer shares the head layer's) would allocate a new one of the same size.
+    const NoteSpanLayer layer = index.layer;
+    index = NoteSpanIndex();
+    index.layer = layer;
+}
+
+void sortNoteSpanIndex(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& index)
+{
+    // One window edge of every span at a time, worked out once for the sort.
+    const int n = int(index.size());
+    std::vector<double> edge(std::size_t(n), 0.0);
+    for (int k = 0; k < n; ++k)
+        edge[std::size_t(k)] = index.window(notes, k).from;
+    index.byFrom = stableOrder(n, [&](int k) { return edge[std::size_t(k)]; });
+    for (int k = 0; k < n; ++k)
+        edge[std::size_t(k)] = index.window(notes, k).until;
+    index.byUntil = stableOrder(n, [&](int k) { return edge[std::size_t(k)]; });
+    shareEqualOrders(index.byFrom, index.byUntil);
 }
 
 int compareNotesByTime(const TimelineNoteMarker& a, const TimelineNoteMarker& b, bool descending)
@@ -196,12 +272,11 @@ int compareNotesByTime(const TimelineNoteMarker& a, const TimelineNoteMarker& b,
 
 void sortKindDrawOrder(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& index, bool descending)
 {
-    const QList<NoteSpan>& spans = index.spans;
-    const int n = int(spans.size());
+    const int n = int(index.size());
     QList<int> drawOrder(n);
     std::iota(drawOrder.begin(), drawOrder.end(), 0);
     const auto valid = [&](int span) {
-        const int note = spans[span].noteIndex;
+        const int note = index.noteIndex(span);
         return note >= 0 && note < notes.size();
     };
     std::stable_sort(drawOrder.begin(), drawOrder.end(), [&](int x, int y) {
@@ -209,7 +284,7 @@ void sortKindDrawOrder(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& in
             return false;
         if (!valid(y))
             return true;
-        return compareNotesByTime(notes[spans[x].noteIndex], notes[spans[y].noteIndex], descending) > 0;
+        return compareNotesByTime(notes[index.noteIndex(x)], notes[index.noteIndex(y)], descending) > 0;
     });
     index.drawRank = QList<int>(n, -1);
     for (int i = 0; i < n; ++i)
@@ -345,34 +420,47 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
     // allocated once at its size instead of growing by doubling.
     NoteSpanIndex* const layers[] = { &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans,
         &touchSpans, &touchJudgeSpans, &touchHoldSpans };
+    for (NoteSpanIndex* index : layers) {
+        index->tapFlowSpeed = state.tapFlowSpeed;
+        index->touchFlowSpeed = state.touchFlowSpeed;
+    }
     qsizetype counts[std::size(layers)] = {};
     bool counting = true;
-    const auto place = [&](NoteSpanIndex& index, int note, double from, double until, int link) {
-        if (!counting)
-            append(index, note, from, until, link);
-        else if (until + 1e-6 >= from)
+    const auto place = [&](NoteSpanIndex& index, int note, bool other, int link) {
+        const NoteSpanWindow w
+            = spanWindow(index.layer, notes[note], other, index.tapFlowSpeed, index.touchFlowSpeed);
+        if (w.until + 1e-6 < w.from)
+            return;
+        if (counting) {
             ++counts[std::find(std::begin(layers), std::end(layers), &index) - std::begin(layers)];
+            return;
+        }
+        if (index.layer == NoteSpanLayer::Head && (link != note || !index.links.isEmpty())) {
+            // The first span linking another note's head: every span gets its link.
+            if (index.links.isEmpty()) {
+                index.links.reserve(index.entries.capacity());
+                for (qsizetype k = 0; k < index.entries.size(); ++k)
+                    index.links.append(index.noteIndex(k));
+            }
+            index.links.append(link);
+        }
+        index.entries.append(quint32(note) * 2 + (other ? 1 : 0));
     };
     for (const bool pass : { true, false }) {
         counting = pass;
         if (!counting) {
             for (std::size_t k = 0; k < std::size(layers); ++k)
-                layers[k]->spans.reserve(counts[k]);
+                layers[k]->entries.reserve(counts[k]);
         }
         for (int i = 0; i < notes.size(); ++i) {
             const TimelineNoteMarker& note = notes[i];
             const QString kind = note.kind.text().toLower();
-            const double t = note.time;
-            const double m = std::max(t, note.endTime);
-            const double hs = note.hiSpeed;
-            const double a = 240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 1.0;
-            const double life = 2.0 * a / 120.0;
             if (kind == u"tap") {
-                place(headSpans, i, t - life, t, i);
-                place(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
+                place(headSpans, i, false, i);
+                place(judgeEffectSpans, i, false, -1);
             } else if (kind == u"hold") {
-                place(headSpans, i, t - life, m, i);
-                place(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
+                place(headSpans, i, true, i);
+                place(judgeEffectSpans, i, true, -1);
             } else if (isSlideKind(kind)) {
                 int head = i;
                 if (note.hasStarHead && !counting) {
@@ -380,24 +468,19 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
                     if (it != heads.constEnd())
                         head = it->noteIndex;
                 }
-                const double trackLead = (240.0 / std::max(std::abs(state.tapFlowSpeed * hs), 1e-4) + 3.0) / 120.0;
-                place(headSpans, i, t - life, t, head);
-                place(slideTrackSpans, i, t - trackLead, std::max({ t, note.endTime, note.slideStartTime }), -1);
-                place(judgeEffectSpans, i, t, t + kJudgeEffectTail, -1);
-            } else if (kind == u"touch" || kind == u"touch_hold") {
-                const double touchLife
-                    = (240.0 / std::max(std::abs(state.touchFlowSpeed * std::abs(hs)), 1e-4) + 1.0) * 2.0 / 120.0;
-                if (kind == u"touch") {
-                    if (note.firework)
-                        place(fireworkSpans, i, t, t + 1.5, -1);
-                    place(touchSpans, i, t - touchLife, t, -1);
-                    place(touchJudgeSpans, i, t, t + 0.25, -1);
-                } else {
-                    place(judgeEffectSpans, i, t, m + kJudgeEffectTail, -1);
-                    if (note.firework)
-                        place(fireworkSpans, i, m, m + 1.5, -1);
-                    place(touchHoldSpans, i, t - touchLife, m, -1);
-                }
+                place(headSpans, i, false, head);
+                place(slideTrackSpans, i, false, -1);
+                place(judgeEffectSpans, i, false, -1);
+            } else if (kind == u"touch") {
+                if (note.firework)
+                    place(fireworkSpans, i, false, -1);
+                place(touchSpans, i, false, -1);
+                place(touchJudgeSpans, i, false, -1);
+            } else if (kind == u"touch_hold") {
+                place(judgeEffectSpans, i, true, -1);
+                if (note.firework)
+                    place(fireworkSpans, i, true, -1);
+                place(touchHoldSpans, i, false, -1);
             }
         }
     }
@@ -444,9 +527,8 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
         }
     }
 
-    for (NoteSpanIndex* index : { &headSpans, &slideTrackSpans, &judgeEffectSpans, &fireworkSpans, &touchSpans,
-             &touchJudgeSpans, &touchHoldSpans })
-        sortNoteSpanIndex(*index);
+    for (NoteSpanIndex* index : layers)
+        sortNoteSpanIndex(notes, *index);
     sortWindows(reviewMarks.entries, reviewMarks.byFrom, reviewMarks.byUntil);
     sortWindows(judgeEvents.entries, judgeEvents.byFrom, judgeEvents.byUntil);
     sortKindDrawOrder(notes, headSpans, true);
@@ -454,9 +536,8 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
     // A guide ring lives exactly as long as its head, and the guide layer reads
     // a span's link only for slides, where the two layers link the same head:
     // the guide layer walks the head spans and their orders.
-    guideSpans.spans = headSpans.spans;
-    guideSpans.byFrom = headSpans.byFrom;
-    guideSpans.byUntil = headSpans.byUntil;
+    guideSpans = headSpans;
+    guideSpans.drawRank = {};
 }
 
 } // namespace vorlane::preview::scene

@@ -36,23 +36,48 @@ struct PreparedSceneKey {
     static bool equals(const PreparedSceneKey& a, const PreparedSceneKey& b);
 };
 
-// Note i matters to a layer from second `from` to `until`; `link` is a note
-// index whose meaning the list fixes (the head representative of a slide).
-struct NoteSpan {
-    int noteIndex = -1;
-    int link = -1;
+// What a layer's span window is worked out from (see NoteSpanIndex).
+enum class NoteSpanLayer : quint8 {
+    Head,
+    SlideTrack,
+    JudgeEffect,
+    Firework,
+    Touch,
+    TouchJudge,
+    TouchHold,
+};
+
+// A span's window: note i matters to a layer from second `from` to `until`.
+struct NoteSpanWindow {
     double from = 0.0;
     double until = 0.0;
 };
 
 // One layer's spans with their orders by window start and end (one shared
 // list when the two orders agree), and for two lists each span's place in
-// draw order.
+// draw order. A span keeps only its note's index and which of the layer's
+// two window rules it takes (a hold's ends at the hold's end); its window is
+// worked out from the note when asked, by the same expressions the build
+// used, so it has the same bits. The head layer links each span to a note
+// (the head representative of a slide): `links` is empty while every span
+// links its own note.
 struct NoteSpanIndex {
-    QList<NoteSpan> spans;
+    NoteSpanLayer layer = NoteSpanLayer::Head;
+    double tapFlowSpeed = 0.0;
+    double touchFlowSpeed = 0.0;
+    QList<quint32> entries; // note index * 2 + the window rule
+    QList<int> links;
     QList<int> byFrom;
     QList<int> byUntil;
     QList<int> drawRank;
+
+    qsizetype size() const { return entries.size(); }
+    bool isEmpty() const { return entries.isEmpty(); }
+    int noteIndex(qsizetype span) const { return int(entries.at(span) >> 1); }
+    // The head layer's link; -1 for the other layers.
+    int link(qsizetype span) const;
+    // The window of a span whose note is in range.
+    NoteSpanWindow window(const QList<TimelineNoteMarker>& notes, qsizetype span) const;
 };
 
 // Overlay items [first, end), at most 256, with their common window.
@@ -117,13 +142,13 @@ public:
     const PreparedSceneKey& key() const { return m_key; }
 
     NoteSpanIndex guideSpans; // the head spans and their window orders, shared
-    NoteSpanIndex headSpans;
-    NoteSpanIndex slideTrackSpans;
-    NoteSpanIndex judgeEffectSpans;
-    NoteSpanIndex fireworkSpans;
-    NoteSpanIndex touchSpans;
-    NoteSpanIndex touchJudgeSpans;
-    NoteSpanIndex touchHoldSpans;
+    NoteSpanIndex headSpans { .layer = NoteSpanLayer::Head };
+    NoteSpanIndex slideTrackSpans { .layer = NoteSpanLayer::SlideTrack };
+    NoteSpanIndex judgeEffectSpans { .layer = NoteSpanLayer::JudgeEffect };
+    NoteSpanIndex fireworkSpans { .layer = NoteSpanLayer::Firework };
+    NoteSpanIndex touchSpans { .layer = NoteSpanLayer::Touch };
+    NoteSpanIndex touchJudgeSpans { .layer = NoteSpanLayer::TouchJudge };
+    NoteSpanIndex touchHoldSpans { .layer = NoteSpanLayer::TouchHold };
     SpanBlockIndex padPressBlocks;
     SpanBlockIndex touchTrailBlocks;
     ReviewMarkIndex reviewMarks;
@@ -152,7 +177,7 @@ void expandActiveTouchTrails(
 QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarker>& notes);
 // Spin of a slide's star head in degrees per second, never positive; 0 for other kinds.
 double starHeadSpinRate(const TimelineNoteMarker& note);
-void sortNoteSpanIndex(NoteSpanIndex& index);
+void sortNoteSpanIndex(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& index);
 void clearNoteSpanIndex(NoteSpanIndex& index);
 // -1, 0 or +1: later notes first when descending, ties by source line, column, then insertion order.
 int compareNotesByTime(const TimelineNoteMarker& a, const TimelineNoteMarker& b, bool descending);

@@ -108,6 +108,14 @@ auto windowSource(const Index& index, const Entries& entries)
         [&entries](int k) { return entries[k].until; });
 }
 
+// A span list's windows are worked out from the notes it was built from.
+auto windowSource(const vorlane::preview::scene::NoteSpanIndex& index, const QList<TimelineNoteMarker>& notes)
+{
+    return vorlane::preview::scene::activeSetSource(
+        int(index.size()), index.byFrom, index.byUntil, [&](int k) { return index.window(notes, k).from; },
+        [&](int k) { return index.window(notes, k).until; });
+}
+
 bool pacingSwitch()
 {
     return vorlane::runtime::isFramePacingDiagEnabled();
@@ -719,15 +727,15 @@ void PreviewQuickSceneRoot::sweepActiveSets(const PreviewFrameState& state)
     updateActiveSet(windowSource(p.touchTrailBlocks, p.touchTrailBlocks.blocks), m_activeSets[kTouchTrailSet], t);
     expandActivePadPresses(p, state, m_activeSets[kPadPressSet].activeIndices, m_muriPadItems);
     expandActiveTouchTrails(p, state, m_activeSets[kTouchTrailSet].activeIndices, m_muriActionItems);
-    updateActiveSet(windowSource(p.guideSpans, p.guideSpans.spans), m_activeSets[kGuideSet], t);
-    updateActiveSet(windowSource(p.headSpans, p.headSpans.spans), m_activeSets[kHeadSet], t);
-    updateActiveSet(windowSource(p.slideTrackSpans, p.slideTrackSpans.spans), m_activeSets[kTrackSet], t);
-    updateActiveSet(windowSource(p.slideTrackSpans, p.slideTrackSpans.spans), m_activeSets[kSlideMotionSet], t);
-    updateActiveSet(windowSource(p.judgeEffectSpans, p.judgeEffectSpans.spans), m_activeSets[kJudgeEffectSet], t);
-    updateActiveSet(windowSource(p.fireworkSpans, p.fireworkSpans.spans), m_activeSets[kFireworkSet], t);
-    updateActiveSet(windowSource(p.touchSpans, p.touchSpans.spans), m_activeSets[kTouchSet], t);
-    updateActiveSet(windowSource(p.touchJudgeSpans, p.touchJudgeSpans.spans), m_activeSets[kTouchJudgeSet], t);
-    updateActiveSet(windowSource(p.touchHoldSpans, p.touchHoldSpans.spans), m_activeSets[kTouchHoldSet], t);
+    updateActiveSet(windowSource(p.guideSpans, state.notes), m_activeSets[kGuideSet], t);
+    updateActiveSet(windowSource(p.headSpans, state.notes), m_activeSets[kHeadSet], t);
+    updateActiveSet(windowSource(p.slideTrackSpans, state.notes), m_activeSets[kTrackSet], t);
+    updateActiveSet(windowSource(p.slideTrackSpans, state.notes), m_activeSets[kSlideMotionSet], t);
+    updateActiveSet(windowSource(p.judgeEffectSpans, state.notes), m_activeSets[kJudgeEffectSet], t);
+    updateActiveSet(windowSource(p.fireworkSpans, state.notes), m_activeSets[kFireworkSet], t);
+    updateActiveSet(windowSource(p.touchSpans, state.notes), m_activeSets[kTouchSet], t);
+    updateActiveSet(windowSource(p.touchJudgeSpans, state.notes), m_activeSets[kTouchJudgeSet], t);
+    updateActiveSet(windowSource(p.touchHoldSpans, state.notes), m_activeSets[kTouchHoldSet], t);
     updateActiveSet(windowSource(p.reviewMarks, p.reviewMarks.entries), m_activeSets[kReviewMarkSet], t);
     updateActiveSet(windowSource(p.judgeEvents, p.judgeEvents.entries), m_activeSets[kJudgeEventSet], t);
 }
@@ -862,7 +870,7 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
             profile.buildMilliseconds = double(timer.nsecsElapsed()) / 1e6;
             profile.drawn = drawn;
             const auto counted = [&](const vorlane::preview::scene::NoteSpanIndex& index, int slot) {
-                profile.candidates = index.spans.size();
+                profile.candidates = index.size();
                 profile.active = m_activeSets[slot].activeIndices.size();
             };
             if (position == kGuide)

@@ -224,13 +224,13 @@ void PreviewQuickSceneRoot::checkEmptyNoteLayers(const vorlane::preview::scene::
                     QString::number(m_noteSpan->lastEnd, 'f', 3), QString::number(prepared.key().revision),
                     QString::number(state.revision), QString::number(prepared.key().generation))
             + QStringLiteral(" state_generation=%1 guide_entries=%2 %3 %4 %5 frames_since_last=%6")
-                  .arg(QString::number(state.notesGeneration), QString::number(prepared.guideSpans.spans.size()),
+                  .arg(QString::number(state.notesGeneration), QString::number(prepared.guideSpans.size()),
                       vorlane::preview::scene::describeActiveSet(
-                          "head", int(prepared.headSpans.spans.size()), m_activeSets[kHeadSet]),
+                          "head", int(prepared.headSpans.size()), m_activeSets[kHeadSet]),
                       vorlane::preview::scene::describeActiveSet(
-                          "track", int(prepared.slideTrackSpans.spans.size()), m_activeSets[kTrackSet]),
+                          "track", int(prepared.slideTrackSpans.size()), m_activeSets[kTrackSet]),
                       vorlane::preview::scene::describeActiveSet(
-                          "touch", int(prepared.touchSpans.spans.size()), m_activeSets[kTouchSet]),
+                          "touch", int(prepared.touchSpans.size()), m_activeSets[kTouchSet]),
                       QString::number(m_anomalyFramesSinceLog)));
     m_anomalyFramesSinceLog = 0;
 }

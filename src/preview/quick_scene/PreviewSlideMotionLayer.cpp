@@ -147,7 +147,7 @@ PreviewLayerNoteSource slideLayerSource(
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->slideTrackSpans.spans;
+        source.spans = &prepared->slideTrackSpans;
         source.activeIndices = &active->activeIndices;
         source.drawRank = &prepared->slideTrackSpans.drawRank;
     }

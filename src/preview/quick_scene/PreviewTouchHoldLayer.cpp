@@ -161,7 +161,7 @@ QSGNode* buildTouchHoldLayerNode(QSGNode* existing, const PreviewFrameState& sta
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->touchHoldSpans.spans;
+        source.spans = &prepared->touchHoldSpans;
         source.activeIndices = &active->activeIndices;
     }
     const QRectF stageRect = layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale);

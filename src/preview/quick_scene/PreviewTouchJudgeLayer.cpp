@@ -190,7 +190,7 @@ QSGNode* buildTouchJudgeLayerNode(QSGNode* existing, const PreviewFrameState& st
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->touchJudgeSpans.spans;
+        source.spans = &prepared->touchJudgeSpans;
         source.activeIndices = &active->activeIndices;
     }
     const QRectF stageRect = layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale);

@@ -130,7 +130,7 @@ QSGNode* buildTouchLayerNode(QSGNode* existing, const PreviewFrameState& state, 
     PreviewLayerNoteSource source;
     source.notes = &state.notes;
     if (prepared && active) {
-        source.spans = &prepared->touchSpans.spans;
+        source.spans = &prepared->touchSpans;
         source.activeIndices = &active->activeIndices;
     }
     const QRectF stageRect = layoutSquareRect(frameRectForSize(renderSize), state.layoutSquareScale);
