@@ -56,7 +56,8 @@ class ScintillaEditorBridge : public ScintillaQuick_item {
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY availabilityChanged)
     Q_PROPERTY(bool canPaste READ canPaste NOTIFY availabilityChanged)
     Q_PROPERTY(QVariantList bookmarks READ bookmarks NOTIFY bookmarksChanged)
-    Q_PROPERTY(QVariantList overviewMarkers READ overviewMarkers NOTIFY overviewChanged)
+    // Lane, first and last display line of each overview mark, one after another.
+    Q_PROPERTY(QList<int> overviewMarkers READ overviewMarkers NOTIFY overviewChanged)
     Q_PROPERTY(int overviewDisplayLineCount READ overviewDisplayLineCount NOTIFY overviewChanged)
     Q_PROPERTY(int overviewCurrentDisplayLine READ overviewCurrentDisplayLine NOTIFY overviewChanged)
     Q_PROPERTY(bool overviewFollowing READ overviewFollowing NOTIFY overviewChanged)
@@ -103,7 +104,7 @@ public:
     bool canRedo();
     bool canPaste();
     QVariantList bookmarks() const { return m_bookmarks; }
-    QVariantList overviewMarkers() const { return m_overviewMarkers; }
+    QList<int> overviewMarkers() const { return m_overviewMarkers; }
     int overviewDisplayLineCount() const { return m_overviewDisplayLineCount; }
     int overviewCurrentDisplayLine() const { return m_overviewCurrentDisplayLine; }
     bool overviewFollowing() const { return m_overviewFollowing; }
@@ -242,7 +243,7 @@ private:
     QPointer<QObject> m_analysisSession;
     QVariantMap m_editorColors;
     QVariantList m_bookmarks;
-    QVariantList m_overviewMarkers;
+    QList<int> m_overviewMarkers;
     QList<DiagnosticMarker> m_syntaxMarkers;
     QList<DiagnosticMarker> m_analysisMarkers;
     quint64 m_markerGeneration = quint64(-1);

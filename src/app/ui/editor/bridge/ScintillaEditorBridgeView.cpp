@@ -448,10 +448,10 @@ void ScintillaEditorBridge::updateOverview()
             else
                 merged.append(m);
         }
-        QVariantList rows;
+        QList<int> rows;
+        rows.reserve(3 * merged.size());
         for (const OverviewMarker& m : std::as_const(merged))
-            rows.append(QVariantMap { { u"lane"_s, m.lane }, { u"startDisplayLine"_s, m.startDisplayLine },
-                { u"endDisplayLine"_s, m.endDisplayLine } });
+            rows << m.lane << m.startDisplayLine << m.endDisplayLine;
         if (rows != m_overviewMarkers) {
             m_overviewMarkers = rows;
             changed = true;

@@ -116,6 +116,31 @@ Rectangle {
         const end = alignRailCoordinate(H * (last + 1) / n, verticalBar.background.sceneTop)
         return Math.max(0, Math.min(H, Math.max(end, top + minimum)) - top)
     }
+    // The rail's rectangles: the marks of a lane that touch or overlap on the
+    // rail are drawn as one rectangle over the same pixels (an opaque colour
+    // only, where overlaps would not blend), so a chart with a finding on
+    // every line makes as many as the rail has pixel rows, not one a line.
+    function overviewRows(marks) {
+        const rows = []
+        const last = [null, null, null]
+        const opaque = [0, 1, 2].map(lane => Theme.toColor(overviewLaneColor(lane)).a >= 1)
+        for (let i = 0; i + 2 < marks.length; i += 3) {
+            const marker = { lane: marks[i], startDisplayLine: marks[i + 1], endDisplayLine: marks[i + 2] }
+            const top = overviewMarkerTop(marker)
+            const height = overviewMarkerHeight(marker)
+            const lane = marker.lane
+            const open = lane >= 0 && lane < 3 ? last[lane] : null
+            if (open && opaque[lane] && top <= open.top + open.height) {
+                open.height = Math.max(open.top + open.height, top + height) - open.top
+                continue
+            }
+            const row = { lane: lane, top: top, height: height }
+            rows.push(row)
+            if (lane >= 0 && lane < 3)
+                last[lane] = row
+        }
+        return rows
+    }
     function overviewCurrentMarkerTop() {
         const n = editorRailDisplayLineCount
         const d = sourceArea.overviewCurrentDisplayLine
@@ -391,14 +416,15 @@ Rectangle {
             height: root.alignRailCoordinate(verticalBar.height, sceneTop) - y
 
             Repeater {
-                model: sourceArea.overviewMarkers
+                // None while the ruler is hidden.
+                model: root.overviewRulerEnabled ? root.overviewRows(sourceArea.overviewMarkers) : []
                 delegate: Rectangle {
                     required property var modelData
                     objectName: "overviewMark"
                     x: modelData.lane * root.editorRailLaneWidth
-                    y: root.overviewMarkerTop(modelData)
+                    y: modelData.top
                     width: root.editorRailLaneWidth
-                    height: root.overviewMarkerHeight(modelData)
+                    height: modelData.height
                     color: root.overviewLaneColor(modelData.lane)
                 }
             }

@@ -414,6 +414,40 @@ TEST_F(EditorPaneTest, OverviewRulerMarksBookmarksInTheirLaneAndTheCaretLine)
     EXPECT_TRUE(current->isVisible());
     EXPECT_DOUBLE_EQ(current->width(), 12.0) << "the current mark spans the three lanes";
     EXPECT_DOUBLE_EQ(current->height(), 2.0);
+
+    // Bookmarks on the next two lines touch the first on the rail: one
+    // rectangle covers the rows of all three.
+    const auto marks = [&] {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending { rail };
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            if (item->objectName() == u"overviewMark"_s)
+                found.append(item);
+            pending.append(item->childItems());
+        }
+        return found;
+    };
+    const double top = mark->y();
+    const double lineRows = rail->height() / n;
+    qml.key(Qt::Key_End);
+    qml.key(Qt::Key_Return);
+    qml.typeText(u"7, || [Two]"_s);
+    qml.key(Qt::Key_Return);
+    qml.typeText(u"8, || [Three]"_s);
+    qml.settle(50);
+    const double lines = page->property("editorRailDisplayLineCount").toDouble();
+    ASSERT_EQ(marks().size(), 1) << "three bookmark lines in a row";
+    const QQuickItem* merged = marks().first();
+    EXPECT_NEAR(merged->y(), rail->height() * 1 / lines, 1.0);
+    EXPECT_NEAR(merged->height(), rail->height() * 3 / lines, 1.0);
+    EXPECT_LE(merged->y(), top + lineRows);
+
+    // A hidden ruler makes no marks at all.
+    pane->property("preferences").value<QObject*>()->setProperty("editorOverviewRulerEnabled", false);
+    qml.settle(50);
+    EXPECT_FALSE(rail->isVisible());
+    EXPECT_TRUE(marks().isEmpty());
 }
 
 TEST_F(EditorPaneTest, AnActivatedFindingIsSelectedCentredAndSeeksThePreview)
