@@ -107,6 +107,31 @@ TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)
     expectSpan(state.notes, scene.slideTrackSpans, 0, 0, 2.0 - (240.0 / 7.5 + 3.0) / 120.0, 3.0, -1);
 }
 
+TEST(PreparedScene, SlideHeadLinksNameOnlyHeadsDrawnByAnotherSlide)
+{
+    TimelineNoteMarker slow = note("slide", 2.0, 3.0);
+    slow.slideStartTime = 2.25;
+    slow.editSlide().segmentDurations = { 2.0 };
+    slow.editSlide().arrowCount = 11;
+    slow.sourceLine = 3;
+    slow.sourceColumn = 4;
+    TimelineNoteMarker fast = slow;
+    fast.editSlide().segmentDurations = { 0.5 };
+    // Same line, column and button, another time: a key of its own.
+    TimelineNoteMarker later = slow;
+    later.time = 2.5;
+    TimelineNoteMarker tie = later;
+    // Another column, the fastest of all: shares with nobody.
+    TimelineNoteMarker elsewhere = fast;
+    elsewhere.sourceColumn = 9;
+    elsewhere.editSlide().segmentDurations = { 0.25 };
+    TimelineNoteMarker bare = fast;
+    bare.hasStarHead = false;
+    const QList<TimelineNoteMarker> notes = { later, slow, elsewhere, fast, tie, bare, note("tap", 2.0) };
+    // The fastest wins; on a tie the later note.
+    EXPECT_EQ(buildSlideHeadLinks(notes), (QHash<int, int> { { 1, 3 }, { 0, 4 } }));
+}
+
 TEST(PreparedScene, RebuildsOnlyWhenItsKeyChanges)
 {
     PreviewFrameState state;

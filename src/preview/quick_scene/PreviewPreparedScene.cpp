@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <tuple>
 
 namespace vorlane::preview::scene {
 
@@ -312,22 +313,52 @@ double starHeadSpinRate(const TimelineNoteMarker& note)
     return r < 1080.0 ? -r : -1080.0;
 }
 
-QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarker>& notes)
+QHash<int, int> buildSlideHeadLinks(const QList<TimelineNoteMarker>& notes)
 {
-    QHash<QString, SlideHeadEntry> table;
-    for (int i = 0; i < notes.size(); ++i) {
+    // Two notes share a star key only when their line, column, button and
+    // group agree, so the key texts are made one run of such notes at a time
+    // and no table of every slide's key is kept.
+    const auto fields = [&](int i) {
         const TimelineNoteMarker& note = notes[i];
-        if (!isSlideKind(note.kind) || !note.hasStarHead)
-            continue;
-        const QString key = vorlane::muri::slideHeadStarKey(note);
-        const double spin = starHeadSpinRate(note);
-        const auto it = table.find(key);
-        if (it == table.end())
-            table.insert(key, { i, spin });
-        else if (spin < it->spin || (fuzzyOnePlus(spin, it->spin) && i > it->noteIndex))
-            *it = { i, spin };
+        return std::tuple(note.sourceLine, note.sourceColumn, note.startPosition, note.groupId);
+    };
+    // The slides whose spans ask for a head: any slide kind with a star head.
+    QList<int> asking;
+    for (int i = 0; i < notes.size(); ++i) {
+        if (notes[i].hasStarHead && isSlideKind(notes[i].kind.toLower()))
+            asking.append(i);
     }
-    return table;
+    std::stable_sort(asking.begin(), asking.end(), [&](int a, int b) { return fields(a) < fields(b); });
+    QHash<int, int> links;
+    QHash<QString, SlideHeadEntry> table;
+    QList<QString> keys;
+    for (qsizetype first = 0; first < asking.size();) {
+        qsizetype end = first + 1;
+        while (end < asking.size() && fields(asking[end]) == fields(asking[first]))
+            ++end;
+        // The run's notes in note order, as the whole-chart table took them.
+        table.clear();
+        keys.clear();
+        for (qsizetype k = first; k < end; ++k) {
+            const int i = asking[k];
+            keys.append(vorlane::muri::slideHeadStarKey(notes[i]));
+            if (!isSlideKind(notes[i].kind))
+                continue;
+            const double spin = starHeadSpinRate(notes[i]);
+            const auto it = table.find(keys.last());
+            if (it == table.end())
+                table.insert(keys.last(), { i, spin });
+            else if (spin < it->spin || (fuzzyOnePlus(spin, it->spin) && i > it->noteIndex))
+                *it = { i, spin };
+        }
+        for (qsizetype k = first; k < end; ++k) {
+            const auto it = table.constFind(keys[k - first]);
+            if (it != table.constEnd() && it->noteIndex != asking[k])
+                links.insert(asking[k], it->noteIndex);
+        }
+        first = end;
+    }
+    return links;
 }
 
 NoteShapePrimitive ReviewMarkIndex::mark(qsizetype entry) const
@@ -414,7 +445,7 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
         buildBlocks(state.analysisOverlay.touchTrails, touchTrailBlocks, touchTrailMargin(state));
     if (vorlane::logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed))
         writeHiSpeedHistogram(notes, state.tapFlowSpeed, state.touchFlowSpeed);
-    const QHash<QString, SlideHeadEntry> heads = buildSlideHeadIndex(notes);
+    const QHash<int, int> heads = buildSlideHeadLinks(notes);
 
     // Two passes: the first counts each layer's spans, so that every list is
     // allocated once at its size instead of growing by doubling.
@@ -462,13 +493,7 @@ void PreparedScene::rebuild(const PreviewFrameState& state)
                 place(headSpans, i, true, i);
                 place(judgeEffectSpans, i, true, -1);
             } else if (isSlideKind(kind)) {
-                int head = i;
-                if (note.hasStarHead && !counting) {
-                    const auto it = heads.constFind(vorlane::muri::slideHeadStarKey(note));
-                    if (it != heads.constEnd())
-                        head = it->noteIndex;
-                }
-                place(headSpans, i, false, head);
+                place(headSpans, i, false, heads.value(i, i));
                 place(slideTrackSpans, i, false, -1);
                 place(judgeEffectSpans, i, false, -1);
             } else if (kind == u"touch") {

@@ -174,7 +174,10 @@ void expandActivePadPresses(
 void expandActiveTouchTrails(
     const PreparedScene& prepared, const PreviewFrameState& state, const QList<int>& activeBlocks, QList<int>& out);
 
-QHash<QString, SlideHeadEntry> buildSlideHeadIndex(const QList<TimelineNoteMarker>& notes);
+// The slides with a star head whose head is drawn by another slide sharing
+// its star key (the one that spins fastest, the later on a tie): note index to
+// that slide's index. A slide drawing its own head has no entry.
+QHash<int, int> buildSlideHeadLinks(const QList<TimelineNoteMarker>& notes);
 // Spin of a slide's star head in degrees per second, never positive; 0 for other kinds.
 double starHeadSpinRate(const TimelineNoteMarker& note);
 void sortNoteSpanIndex(const QList<TimelineNoteMarker>& notes, NoteSpanIndex& index);
