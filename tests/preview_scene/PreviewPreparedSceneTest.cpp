@@ -29,6 +29,18 @@ void expectSpan(const QList<TimelineNoteMarker>& notes, const NoteSpanIndex& ind
     EXPECT_EQ(index.link(entry), link);
 }
 
+// A slide at 2 s with its own star head, written at line 3, column 4.
+TimelineNoteMarker starSlide()
+{
+    TimelineNoteMarker slide = note("slide", 2.0, 3.0);
+    slide.slideStartTime = 2.25;
+    slide.editSlide().segmentDurations = { 2.0 };
+    slide.editSlide().editShape().arrowCount = 11;
+    slide.sourceLine = 3;
+    slide.sourceColumn = 4;
+    return slide;
+}
+
 } // namespace
 
 TEST(PreparedScene, NoteWindowsPerKind)
@@ -79,12 +91,7 @@ TEST(PreparedScene, NoteWindowsPerKind)
 TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)
 {
     PreviewFrameState state;
-    TimelineNoteMarker slow = note("slide", 2.0, 3.0);
-    slow.slideStartTime = 2.25;
-    slow.editSlide().segmentDurations = { 2.0 };
-    slow.editSlide().editShape().arrowCount = 11;
-    slow.sourceLine = 3;
-    slow.sourceColumn = 4;
+    TimelineNoteMarker slow = starSlide();
     slow.groupId = 7;
     TimelineNoteMarker fast = slow;
     fast.editSlide().segmentDurations = { 0.5 };
@@ -109,12 +116,7 @@ TEST(PreparedScene, SlidesSharingAStarHeadShareTheFastestRepresentative)
 
 TEST(PreparedScene, SlideHeadLinksNameOnlyHeadsDrawnByAnotherSlide)
 {
-    TimelineNoteMarker slow = note("slide", 2.0, 3.0);
-    slow.slideStartTime = 2.25;
-    slow.editSlide().segmentDurations = { 2.0 };
-    slow.editSlide().arrowCount = 11;
-    slow.sourceLine = 3;
-    slow.sourceColumn = 4;
+    TimelineNoteMarker slow = starSlide();
     TimelineNoteMarker fast = slow;
     fast.editSlide().segmentDurations = { 0.5 };
     // Same line, column and button, another time: a key of its own.
