@@ -325,7 +325,7 @@ QHash<int, int> buildSlideHeadLinks(const QList<TimelineNoteMarker>& notes)
     // The slides whose spans ask for a head: any slide kind with a star head.
     QList<int> asking;
     for (int i = 0; i < notes.size(); ++i) {
-        if (notes[i].hasStarHead && isSlideKind(notes[i].kind.toLower()))
+        if (notes[i].hasStarHead && isSlideKind(notes[i].kind.text().toLower()))
             asking.append(i);
     }
     std::stable_sort(asking.begin(), asking.end(), [&](int a, int b) { return fields(a) < fields(b); });
