@@ -1,18 +1,26 @@
 #include "timeline/NoteSkinPixmaps.h"
 
-#include "app/services/workspace/ChartFileLookup.h"
 #include "app/ui/assets/AssetPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <initializer_list>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,103 +33,178 @@ QString skinFolder(const QString& skinDirectory)
     return skinDirectory.trimmed().isEmpty() ? ui::assetFilePath(u"skin/skinSD"_s) : QDir::cleanPath(skinDirectory);
 }
 
-// Loads each file of the folder at most once, names matched ignoring case.
+// The folder's files by case-folded name, listed once: the first of equal
+// names in the folder's name order, as findFolderEntryIgnoringCase finds it.
+class SkinFolderFiles {
+public:
+    explicit SkinFolderFiles(const QString& folder)
+    {
+        if (folder.isEmpty())
+            return;
+        const QDir dir(folder);
+        const QStringList entries = dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+        m_paths.reserve(entries.size());
+        for (const QString& entry : entries) {
+            const QString key = entry.toCaseFolded();
+            if (!m_paths.contains(key))
+                m_paths.insert(key, QDir::cleanPath(folder + u'/' + entry));
+        }
+    }
+
+    QString path(const QString& fileName) const { return m_paths.value(fileName.toCaseFolded()); }
+
+private:
+    QHash<QString, QString> m_paths;
+};
+
+// Decoded pictures, composed as QPainter puts pixmaps together.
+struct DecodedPictures {
+    using Picture = QImage;
+
+    static Picture read(const QString& path)
+    {
+        QImageReader reader(path);
+        return reader.read();
+    }
+    static bool isNull(const Picture& picture) { return picture.isNull(); }
+
+    static Picture centered(std::initializer_list<Picture> pictures)
+    {
+        int w = 0;
+        int h = 0;
+        for (const Picture& p : pictures) {
+            if (p.isNull())
+                continue;
+            w = std::max(w, p.width());
+            h = std::max(h, p.height());
+        }
+        if (w <= 0 || h <= 0)
+            return Picture();
+        Picture canvas(w, h, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        for (const Picture& p : pictures)
+            if (!p.isNull())
+                painter.drawImage((w - p.width()) / 2, (h - p.height()) / 2, p);
+        return canvas;
+    }
+
+    // Four copies turned to the four sides, each 30 pixels out from the middle.
+    static Picture fourfold(const Picture& image)
+    {
+        if (image.isNull())
+            return Picture();
+        const int w = image.width();
+        const int h = image.height();
+        const int s = std::max(1, int(std::lround(2.0 * std::max(h / 2.0 + 30.0, w / 2.0))));
+        Picture canvas(s, s, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const struct {
+            double dx, dy, angle;
+        } arms[] = { { 0, -30, 180 }, { 30, 0, -90 }, { 0, 30, 0 }, { -30, 0, 90 } };
+        for (const auto& arm : arms) {
+            painter.save();
+            painter.translate(s / 2.0 + arm.dx, s / 2.0 + arm.dy);
+            painter.rotate(arm.angle);
+            painter.drawImage(QPointF(-w / 2.0, -h / 2.0), image);
+            painter.restore();
+        }
+        return canvas;
+    }
+};
+
+// The sizes alone, from the files' headers: what DecodedPictures would make.
+struct PictureSizes {
+    using Picture = QSize;
+
+    static Picture read(const QString& path)
+    {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (size.isValid())
+            return size;
+        return reader.canRead() ? reader.read().size() : QSize();
+    }
+    static bool isNull(const Picture& size) { return size.isEmpty(); }
+
+    static Picture centered(std::initializer_list<Picture> sizes)
+    {
+        int w = 0;
+        int h = 0;
+        for (const Picture& s : sizes) {
+            if (isNull(s))
+                continue;
+            w = std::max(w, s.width());
+            h = std::max(h, s.height());
+        }
+        return w <= 0 || h <= 0 ? Picture() : Picture(w, h);
+    }
+    static Picture fourfold(const Picture& size)
+    {
+        if (isNull(size))
+            return Picture();
+        const int s = std::max(1, int(std::lround(2.0 * std::max(size.height() / 2.0 + 30.0, size.width() / 2.0))));
+        return Picture(s, s);
+    }
+};
+
+// Reads each file of the folder at most once.
+template <class Pictures>
 class SkinFileReader {
 public:
-    explicit SkinFileReader(QString folder)
-        : m_folder(std::move(folder))
+    using Picture = typename Pictures::Picture;
+
+    explicit SkinFileReader(const SkinFolderFiles& files)
+        : m_files(files)
     {
     }
 
-    QPixmap load(const QString& fileName)
+    Picture load(const QString& fileName)
     {
         const auto cached = m_cache.constFind(fileName);
         if (cached != m_cache.cend())
             return *cached;
-        QPixmap pixmap;
-        const QString path = findFolderEntryIgnoringCase(m_folder, fileName);
-        if (!path.isEmpty())
-            pixmap.load(path);
-        m_cache.insert(fileName, pixmap);
-        return pixmap;
+        const QString path = m_files.path(fileName);
+        const Picture picture = path.isEmpty() ? Picture() : Pictures::read(path);
+        m_cache.insert(fileName, picture);
+        return picture;
     }
 
-    QPixmap first(std::initializer_list<const char16_t*> candidates)
+    Picture first(std::initializer_list<const char16_t*> candidates)
     {
         for (const char16_t* candidate : candidates) {
-            QPixmap pixmap = load(QString::fromUtf16(candidate));
-            if (!pixmap.isNull())
-                return pixmap;
+            Picture picture = load(QString::fromUtf16(candidate));
+            if (!Pictures::isNull(picture))
+                return picture;
         }
-        return QPixmap();
+        return Picture();
     }
 
 private:
-    QString m_folder;
-    QHash<QString, QPixmap> m_cache;
+    const SkinFolderFiles& m_files;
+    QHash<QString, Picture> m_cache;
 };
 
-QPixmap composeCentered(std::initializer_list<QPixmap> pixmaps)
-{
-    int w = 0;
-    int h = 0;
-    for (const QPixmap& p : pixmaps) {
-        if (p.isNull())
-            continue;
-        w = std::max(w, p.width());
-        h = std::max(h, p.height());
-    }
-    if (w <= 0 || h <= 0)
-        return QPixmap();
-    QPixmap canvas(w, h);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    for (const QPixmap& p : pixmaps)
-        if (!p.isNull())
-            painter.drawPixmap((w - p.width()) / 2, (h - p.height()) / 2, p);
-    return canvas;
-}
-
-QPixmap composeFourfold(const QPixmap& image)
-{
-    if (image.isNull())
-        return QPixmap();
-    const int w = image.width();
-    const int h = image.height();
-    const int s = std::max(1, int(std::lround(2.0 * std::max(h / 2.0 + 30.0, w / 2.0))));
-    QPixmap canvas(s, s);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const struct {
-        double dx, dy, angle;
-    } arms[] = { { 0, -30, 180 }, { 30, 0, -90 }, { 0, 30, 0 }, { -30, 0, 90 } };
-    for (const auto& arm : arms) {
-        painter.save();
-        painter.translate(s / 2.0 + arm.dx, s / 2.0 + arm.dy);
-        painter.rotate(arm.angle);
-        painter.drawPixmap(QPointF(-w / 2.0, -h / 2.0), image);
-        painter.restore();
-    }
-    return canvas;
-}
-
-QPixmap composeTouchHold(const QPixmap& border, const QPixmap& fill, const QPixmap& point)
-{
-    if (border.isNull() || fill.isNull())
-        return QPixmap();
-    return composeCentered({ border, fill, point });
-}
-
 // Enters every name of the skin, in table order, through `enter`.
-void loadSkin(const QString& folder, const std::function<void(const QString&, const QPixmap&, int)>& enter)
+template <class Pictures, class Enter>
+void loadSkin(const QString& folder, Enter&& enter)
 {
-    if (folder.isEmpty() || findFolderEntryIgnoringCase(folder, u"tap.png"_s).isEmpty())
+    using Picture = typename Pictures::Picture;
+    const SkinFolderFiles folderFiles(folder);
+    if (folderFiles.path(u"tap.png"_s).isEmpty())
         return;
-    SkinFileReader files(folder);
-    const auto put = [&](const char16_t* name, const QPixmap& image, int base) {
-        if (!image.isNull())
+    SkinFileReader<Pictures> files(folderFiles);
+    const auto isNull = [](const Picture& p) { return Pictures::isNull(p); };
+    const auto touchHoldOf = [&](const Picture& border, const Picture& fill, const Picture& point) {
+        if (isNull(border) || isNull(fill))
+            return Picture();
+        return Pictures::centered({ border, fill, point });
+    };
+    const auto put = [&](const char16_t* name, const Picture& image, int base) {
+        if (!isNull(image))
             enter(QString::fromUtf16(name), image, base);
     };
     put(u"tap", files.first({ u"tap.png" }), 14);
@@ -150,23 +233,23 @@ void loadSkin(const QString& folder, const std::function<void(const QString&, co
     put(u"star_mine", files.first({ u"star_mine.png", u"star.png" }), 17);
     put(u"slide_track_mine", files.first({ u"slide_mine.png", u"slide.png" }), 11);
 
-    const auto ex = [&](const char16_t* name, const QPixmap& base, const QPixmap& overlay, int size) {
-        if (!base.isNull())
-            put(name, composeCentered({ base, overlay }), size);
+    const auto ex = [&](const char16_t* name, const Picture& base, const Picture& overlay, int size) {
+        if (!isNull(base))
+            put(name, Pictures::centered({ base, overlay }), size);
     };
-    const QPixmap tapEx = files.first({ u"tap_ex.png" });
+    const Picture tapEx = files.first({ u"tap_ex.png" });
     ex(u"tap_ex", files.first({ u"tap.png" }), tapEx, 14);
     ex(u"tap_break_ex", files.first({ u"tap_break.png", u"tap.png" }), tapEx, 14);
     ex(u"tap_each_ex", files.first({ u"tap_each.png", u"each.png", u"tap.png" }), tapEx, 14);
-    const QPixmap holdEx = files.first({ u"hold_ex.png" });
+    const Picture holdEx = files.first({ u"hold_ex.png" });
     ex(u"hold_ex", files.first({ u"hold.png" }), holdEx, 14);
     ex(u"hold_break_ex", files.first({ u"hold_break.png", u"hold.png" }), holdEx, 14);
     ex(u"hold_each_ex", files.first({ u"hold_each.png", u"hold.png" }), holdEx, 14);
-    const QPixmap starEx = files.first({ u"star_ex.png" });
+    const Picture starEx = files.first({ u"star_ex.png" });
     ex(u"star_ex", files.first({ u"star.png" }), starEx, 17);
     ex(u"star_break_ex", files.first({ u"star_break.png", u"star.png" }), starEx, 17);
     ex(u"star_each_ex", files.first({ u"star_each.png", u"star.png" }), starEx, 17);
-    const QPixmap starExDouble = files.first({ u"star_ex_double.png", u"star_ex.png" });
+    const Picture starExDouble = files.first({ u"star_ex_double.png", u"star_ex.png" });
     ex(u"star_ex_double", files.first({ u"star_double.png", u"star.png" }), starExDouble, 17);
     ex(u"star_break_ex_double", files.first({ u"star_break_double.png", u"star_break.png", u"star.png" }),
         starExDouble, 17);
@@ -174,42 +257,142 @@ void loadSkin(const QString& folder, const std::function<void(const QString&, co
         files.first({ u"star_each_double.png", u"star_double.png", u"star_each.png", u"star.png" }), starExDouble,
         17);
 
-    const QPixmap touch = composeFourfold(files.first({ u"touch.png", u"touch_each.png", u"each.png", u"tap.png" }));
+    const Picture touch
+        = Pictures::fourfold(files.first({ u"touch.png", u"touch_each.png", u"each.png", u"tap.png" }));
     put(u"touch", touch, 17);
-    put(u"touch_each", composeFourfold(files.first({ u"touch_each.png", u"touch.png", u"each.png", u"tap.png" })), 17);
+    put(u"touch_each",
+        Pictures::fourfold(files.first({ u"touch_each.png", u"touch.png", u"each.png", u"tap.png" })), 17);
     put(u"touch_break",
-        composeFourfold(files.first({ u"touch_break.png", u"touch.png", u"touch_each.png", u"each.png", u"tap.png" })),
+        Pictures::fourfold(
+            files.first({ u"touch_break.png", u"touch.png", u"touch_each.png", u"each.png", u"tap.png" })),
         17);
-    const QPixmap border = files.first({ u"touchhold_border.png", u"touch_border_2.png", u"touch.png", u"tap.png" });
-    const QPixmap fill = files.first({ u"touchhold_1.png", u"tap.png" });
-    const QPixmap touchHold = composeTouchHold(border, fill, files.first({ u"touch_point.png", u"tap.png" }));
+    const Picture border
+        = files.first({ u"touchhold_border.png", u"touch_border_2.png", u"touch.png", u"tap.png" });
+    const Picture fill = files.first({ u"touchhold_1.png", u"tap.png" });
+    const Picture touchHold = touchHoldOf(border, fill, files.first({ u"touch_point.png", u"tap.png" }));
     put(u"touch_hold", touchHold, 17);
     put(u"touch_hold_border_only", border, 17);
     put(u"touch_hold_border_only_each", border, 17);
-    const auto orElse = [](const QPixmap& image, const QPixmap& fallback) { return image.isNull() ? fallback : image; };
+    const auto orElse = [&](const Picture& image, const Picture& fallback) { return isNull(image) ? fallback : image; };
     put(u"touch_hold_each",
-        orElse(composeTouchHold(border, fill, files.first({ u"touch_point_each.png", u"touch_point.png", u"tap.png" })),
+        orElse(touchHoldOf(border, fill, files.first({ u"touch_point_each.png", u"touch_point.png", u"tap.png" })),
             touchHold),
         17);
-    const QPixmap breakBorder = files.first({ u"touchhold_break_border.png", u"touchhold_border_break.png",
+    const Picture breakBorder = files.first({ u"touchhold_break_border.png", u"touchhold_border_break.png",
         u"touchhold_border.png", u"touch_break.png", u"touch_border_2.png", u"touch.png", u"tap.png" });
     put(u"touch_hold_break",
-        orElse(composeTouchHold(breakBorder,
+        orElse(touchHoldOf(breakBorder,
                    files.first({ u"touchhold_break_1.png", u"touchhold_1_break.png", u"touchhold_1.png", u"tap.png" }),
                    files.first({ u"touch_break_point.png", u"touch_point_break.png", u"touch_point.png", u"tap.png" })),
             touchHold),
         17);
     put(u"touch_hold_border_only_break", orElse(breakBorder, border), 17);
-    put(u"touch_mine", orElse(composeFourfold(files.first({ u"touch_mine.png", u"touch.png", u"tap.png" })), touch),
-        17);
+    put(u"touch_mine",
+        orElse(Pictures::fourfold(files.first({ u"touch_mine.png", u"touch.png", u"tap.png" })), touch), 17);
     put(u"touch_hold_mine",
-        orElse(composeTouchHold(
+        orElse(touchHoldOf(
                    files.first({ u"touchhold_border_mine.png", u"touchhold_border.png", u"touch.png", u"tap.png" }),
                    files.first({ u"touchhold_1_mine.png", u"touchhold_1.png", u"tap.png" }),
                    files.first({ u"touch_point_mine.png", u"touch_point.png", u"tap.png" })),
             touchHold),
         17);
 }
+
+SharedNoteSkinImages decodeNoteSkin(const QString& folder)
+{
+    auto decoded = std::make_shared<NoteSkinImages>();
+    loadSkin<DecodedPictures>(folder, [&](const QString& name, const QImage& image, int base) {
+        decoded->images.insert(name, image);
+        decoded->baseSizes.insert(name, base);
+    });
+    return decoded;
+}
+
+// The decoded skins by folder. A folder's pictures are decoded on the store's
+// own thread; whoever waits for them waits for that one decoding.
+class NoteSkinStore {
+public:
+    static NoteSkinStore& instance()
+    {
+        static NoteSkinStore store;
+        return store;
+    }
+
+    std::shared_future<SharedNoteSkinImages> decoding(const QString& folder)
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_slots.find(folder); it != m_slots.end())
+            return it->second->decoded;
+        dropFinishedSlots();
+        auto slot = std::make_shared<Slot>();
+        auto promise = std::make_shared<std::promise<SharedNoteSkinImages>>();
+        slot->decoded = promise->get_future().share();
+        m_slots.emplace(folder, slot);
+        m_worker.start([this, folder, slot, promise] {
+            promise->set_value(decodeNoteSkin(folder));
+            finish(*slot);
+        });
+        return slot->decoded;
+    }
+
+    void whenReady(const QString& folder, QObject* context, std::function<void()> done)
+    {
+        const std::shared_future<SharedNoteSkinImages> future = decoding(folder);
+        std::lock_guard lock(m_mutex);
+        const auto it = m_slots.find(folder);
+        if (it == m_slots.end() || it->second->finished) {
+            post(QPointer<QObject>(context), std::move(done));
+            return;
+        }
+        it->second->waiters.emplace_back(QPointer<QObject>(context), std::move(done));
+    }
+
+private:
+    struct Slot {
+        std::shared_future<SharedNoteSkinImages> decoded;
+        bool finished = false;
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
+    };
+
+    NoteSkinStore() { m_worker.setMaxThreadCount(1); }
+
+    void finish(Slot& slot)
+    {
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
+        {
+            std::lock_guard lock(m_mutex);
+            slot.finished = true;
+            waiters.swap(slot.waiters);
+        }
+        for (auto& [context, done] : waiters)
+            post(context, std::move(done));
+    }
+
+    // On the application's thread, where the contexts live.
+    static void post(QPointer<QObject> context, std::function<void()> done)
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [context, done = std::move(done)] {
+                    if (context)
+                        done();
+                },
+                Qt::QueuedConnection);
+    }
+
+    // Keeps a few folders (the skin in use and the last ones switched from).
+    void dropFinishedSlots()
+    {
+        constexpr size_t kKeptFolders = 4;
+        for (auto it = m_slots.begin(); it != m_slots.end() && m_slots.size() >= kKeptFolders;)
+            it = it->second->finished ? m_slots.erase(it) : std::next(it);
+    }
+
+    std::mutex m_mutex;
+    std::map<QString, std::shared_ptr<Slot>> m_slots;
+    QThreadPool m_worker;
+};
 
 QSize fitted(const QSize& image, int baseSize, double scale)
 {
@@ -250,19 +433,57 @@ QSize NoteSkinSizeHint::scaledSize(double scale) const
     return fitted(size, baseSize, scale);
 }
 
-NoteSkinPixmapSet::NoteSkinPixmapSet(const QString& skinDirectory)
+void prepareNoteSkin(const QString& skinDirectory)
 {
-    loadSkin(skinFolder(skinDirectory), [this](const QString& name, const QPixmap& image, int base) {
-        images.insert(name, image);
-        baseSizes.insert(name, base);
-    });
+    NoteSkinStore::instance().decoding(skinFolder(skinDirectory));
+}
+
+SharedNoteSkinImages readyNoteSkin(const QString& skinDirectory)
+{
+    const std::shared_future<SharedNoteSkinImages> decoding
+        = NoteSkinStore::instance().decoding(skinFolder(skinDirectory));
+    return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? decoding.get() : nullptr;
+}
+
+SharedNoteSkinImages noteSkinImages(const QString& skinDirectory)
+{
+    return NoteSkinStore::instance().decoding(skinFolder(skinDirectory)).get();
+}
+
+void whenNoteSkinReady(const QString& skinDirectory, QObject* context, std::function<void()> done)
+{
+    NoteSkinStore::instance().whenReady(skinFolder(skinDirectory), context, std::move(done));
+}
+
+NoteSkinPixmapSet::NoteSkinPixmapSet(const QString& skinDirectory)
+    : NoteSkinPixmapSet(*noteSkinImages(skinDirectory))
+{
+}
+
+NoteSkinPixmapSet::NoteSkinPixmapSet(const NoteSkinImages& decoded)
+    : baseSizes(decoded.baseSizes)
+{
+    images.reserve(decoded.images.size());
+    for (auto it = decoded.images.cbegin(); it != decoded.images.cend(); ++it)
+        images.insert(it.key(), QPixmap::fromImage(it.value()));
 }
 
 NotePixmapMetricsTable probeNoteSkinSizes(const QString& skinDirectory)
 {
     NotePixmapMetricsTable table;
-    loadSkin(skinFolder(skinDirectory), [&table](const QString& name, const QPixmap& image, int base) {
-        table.insert(name, NoteSkinSizeHint { image.size(), base });
+    if (const SharedNoteSkinImages decoded = readyNoteSkin(skinDirectory)) {
+        for (auto it = decoded->images.cbegin(); it != decoded->images.cend(); ++it)
+            table.insert(it.key(), NoteSkinSizeHint { it.value().size(), decoded->baseSizes.value(it.key()) });
+        return table;
+    }
+    return probeNoteSkinSizesFromHeaders(skinDirectory);
+}
+
+NotePixmapMetricsTable probeNoteSkinSizesFromHeaders(const QString& skinDirectory)
+{
+    NotePixmapMetricsTable table;
+    loadSkin<PictureSizes>(skinFolder(skinDirectory), [&table](const QString& name, const QSize& size, int base) {
+        table.insert(name, NoteSkinSizeHint { size, base });
     });
     return table;
 }

@@ -6,6 +6,11 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QObject;
+
 namespace vorlane::timeline {
 
 // The note pictures of a skin folder by note key ("tap", "tap_break", "hold",
@@ -33,13 +38,35 @@ struct HoldPixmapSlices {
     QImage bodyColumn;
 };
 
-// The note pictures of one skin folder by note name, each with its base size;
-// a name whose candidate files all fail to load is absent. File names match
-// in any letter case (skins made on Windows). Built and used on one thread.
+// The decoded note pictures of one skin folder by note name, each with its base
+// size; a name whose candidate files all fail to load is absent. File names
+// match in any letter case (skins made on Windows). Read-only once made, so
+// shared between threads.
+struct NoteSkinImages {
+    QHash<QString, QImage> images;
+    QHash<QString, int> baseSizes;
+};
+using SharedNoteSkinImages = std::shared_ptr<const NoteSkinImages>;
+
+// A folder's pictures are decoded once, on a worker thread of their own, and
+// kept for every later reader; an empty or blank folder is the built-in skin.
+// Starts decoding the folder unless that has begun.
+void prepareNoteSkin(const QString& skinDirectory);
+// The folder's pictures when decoded, else null (their decoding started).
+SharedNoteSkinImages readyNoteSkin(const QString& skinDirectory);
+// The folder's pictures, waiting for their decoding (or decoding them here).
+SharedNoteSkinImages noteSkinImages(const QString& skinDirectory);
+// Runs `done` on `context`'s thread once the folder's pictures are decoded
+// (queued, also when they already are); nothing when `context` is gone by then.
+void whenNoteSkinReady(const QString& skinDirectory, QObject* context, std::function<void()> done);
+
+// The note pictures of one skin folder as pixmaps, for one thread.
 class NoteSkinPixmapSet {
 public:
     NoteSkinPixmapSet() = default;
+    // Waits for the folder's pictures.
     explicit NoteSkinPixmapSet(const QString& skinDirectory);
+    explicit NoteSkinPixmapSet(const NoteSkinImages& decoded);
 
     QHash<QString, QPixmap> images;
     QHash<QString, int> baseSizes;
@@ -58,8 +85,12 @@ public:
 
 using NotePixmapMetricsTable = QHash<QString, NoteSkinSizeHint>;
 
-// The sizes a set of the folder would hold, no picture kept.
+// The sizes a set of the folder would hold: those of the decoded pictures, or
+// while they are being decoded read from the files' headers; no picture kept.
 NotePixmapMetricsTable probeNoteSkinSizes(const QString& skinDirectory);
+// The sizes as the files' headers give them, composed pictures included; a
+// file whose header reads but whose pictures do not decode still counts here.
+NotePixmapMetricsTable probeNoteSkinSizesFromHeaders(const QString& skinDirectory);
 
 // Rotation in tenths of a degree, 0..3599, halves away from zero.
 int rotationTenths(double degrees);

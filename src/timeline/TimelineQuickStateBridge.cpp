@@ -2,6 +2,7 @@
 
 #include "app/ui/shortcuts/ShortcutText.h"
 #include "common/Logging.h"
+#include "timeline/NoteSkinPixmaps.h"
 
 #include <QDir>
 
@@ -131,6 +132,8 @@ void TimelineQuickStateBridge::setSkinDirectory(const QString& directory)
     const QString path = trimmed.isEmpty() ? QString() : QDir::cleanPath(trimmed);
     if (path == m_skinDirectory)
         return;
+    // The notes' pictures are decoded off the timeline's first frame.
+    prepareNoteSkin(path);
     m_skinDirectory = path;
     ++m_revisions.notes;
     emit renderStateChanged();

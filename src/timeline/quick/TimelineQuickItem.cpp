@@ -139,6 +139,8 @@ void TimelineQuickItem::setStateBridge(TimelineQuickStateBridge* bridge)
     m_bridge = bridge;
     m_sceneCacheValid = false;
     if (bridge != nullptr) {
+        // Decoded on a worker while the rest of the window is made.
+        prepareNoteSkin(bridge->skinDirectory());
         m_renderConnection = connect(
             bridge, &TimelineQuickStateBridge::renderStateChanged, this, &TimelineQuickItem::syncFromStateBridge);
         m_playheadConnection = connect(
@@ -558,8 +560,16 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     if (root->textures.needsReset(win, scene.skinDirectory) || overBudget || ratioChanged
         || (themeChanged && root->themeHash != 0))
         root->dropLayers();
+    // The skin's pictures are decoded on a worker thread: until they are in, the
+    // notes are left out and the item draws again once they are.
+    if (!root->textures.setSkinDirectoryIfReady(scene.skinDirectory) && !m_skinWaitArmed) {
+        m_skinWaitArmed = true;
+        whenNoteSkinReady(scene.skinDirectory, this, [this] {
+            m_skinWaitArmed = false;
+            update();
+        });
+    }
     root->textures.setWindow(win);
-    root->textures.setSkinDirectory(scene.skinDirectory);
     if (overBudget) {
         const TimelineQuickTextureCache::CapacityStats stats = root->textures.capacityStats();
         logging::writeLogLine(logging::LogChannel::Runtime, u"timeline/texture_cache"_s,

@@ -198,6 +198,8 @@ private:
     quint64 m_rebuildCount = 0;
     quint64 m_layerRebuilds = 0;
     quint64 m_textureFlushes = 0;
+    // Set while a paint pass waits for the skin's pictures (render thread during the sync, then the GUI thread).
+    bool m_skinWaitArmed = false;
     std::atomic<quint64> m_paintPasses { 0 };
     std::atomic<qint64> m_lastPaintPassNs { 0 };
     SceneRebuildWindow m_rebuildWindow;

@@ -106,22 +106,46 @@ void TimelineQuickTextureCache::setWindow(QQuickWindow* window)
         return;
     clear();
     m_window = window;
-    m_pixmaps = NoteSkinPixmapSet(m_skinDirectory);
+    if (m_pixmapState == PixmapState::NotAsked)
+        takePixmaps(noteSkinImages(m_skinDirectory));
+}
+
+void TimelineQuickTextureCache::takePixmaps(const SharedNoteSkinImages& decoded)
+{
+    m_pixmapState = decoded ? PixmapState::Taken : PixmapState::Pending;
+    m_pixmaps = decoded ? NoteSkinPixmapSet(*decoded) : NoteSkinPixmapSet();
 }
 
 void TimelineQuickTextureCache::setSkinDirectory(const QString& directory)
 {
     const QString normalized = normalizedSkinDirectory(directory);
-    if (normalized == m_skinDirectory)
+    if (normalized == m_skinDirectory && m_pixmapState == PixmapState::Taken)
         return;
     clear();
     m_skinDirectory = normalized;
-    m_pixmaps = NoteSkinPixmapSet(m_skinDirectory);
+    takePixmaps(noteSkinImages(m_skinDirectory));
+}
+
+bool TimelineQuickTextureCache::setSkinDirectoryIfReady(const QString& directory)
+{
+    const QString normalized = normalizedSkinDirectory(directory);
+    const bool same = normalized == m_skinDirectory;
+    if (same && m_pixmapState == PixmapState::Taken)
+        return true;
+    const SharedNoteSkinImages decoded = readyNoteSkin(normalized);
+    if (same && m_pixmapState == PixmapState::Pending && !decoded)
+        return false;
+    clear();
+    m_skinDirectory = normalized;
+    takePixmaps(decoded);
+    return decoded != nullptr;
 }
 
 bool TimelineQuickTextureCache::needsReset(QQuickWindow* window, const QString& skinDirectory) const
 {
-    return window != m_window || normalizedSkinDirectory(skinDirectory) != m_skinDirectory;
+    const QString normalized = normalizedSkinDirectory(skinDirectory);
+    return window != m_window || normalized != m_skinDirectory
+        || (m_pixmapState == PixmapState::Pending && readyNoteSkin(normalized) != nullptr);
 }
 
 bool TimelineQuickTextureCache::isOverBudget() const

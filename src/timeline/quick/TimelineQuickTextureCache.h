@@ -69,8 +69,15 @@ public:
     TimelineQuickTextureCache(const TimelineQuickTextureCache&) = delete;
     TimelineQuickTextureCache& operator=(const TimelineQuickTextureCache&) = delete;
 
+    // Another window drops every texture.
     void setWindow(QQuickWindow* window);
+    // Waits for the folder's pictures if they are still being decoded.
     void setSkinDirectory(const QString& directory);
+    // Takes the folder's pictures if decoded; until they are the cache has none
+    // (no note textures) and `needsReset` tells when they can be taken.
+    // False while they are missing.
+    bool setSkinDirectoryIfReady(const QString& directory);
+    bool pixmapsPending() const { return m_pixmapState == PixmapState::Pending; }
     bool needsReset(QQuickWindow* window, const QString& skinDirectory) const;
     bool isOverBudget() const;
     CapacityStats capacityStats() const;
@@ -101,10 +108,13 @@ public:
 
 private:
     double ratio() const { return devicePixelRatio(m_window); }
+    void takePixmaps(const SharedNoteSkinImages& decoded);
 
     QQuickWindow* m_window = nullptr;
     NoteSkinPixmapSet m_pixmaps;
     QString m_skinDirectory;
+    // Not asked: the built-in skin is taken with the first window.
+    enum class PixmapState { NotAsked, Pending, Taken } m_pixmapState = PixmapState::NotAsked;
     QHash<QString, QSGTexture*> m_textures;
     QHash<NoteTextureKey, QSGTexture*> m_noteTextureIndex;
     QHash<HoldScaleKey, double> m_holdScales;

@@ -2,12 +2,15 @@
 #include "timeline/quick/TimelineQuickTextureCache.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGTexture>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,22 @@ void paintSkin(const QString& folder)
     hold.save(folder + u"/hold.png"_s);
 }
 
+// Pictures of several sizes, names in odd letter case, the pieces of the
+// composed pictures (an overlay, the fourfold touch, the touch hold) and a
+// file that is no picture.
+void paintMixedSkin(const QString& folder)
+{
+    filled(40, 36, QColor(255, 80, 80)).save(folder + u"/TAP.png"_s);
+    filled(30, 50, QColor(80, 80, 255)).save(folder + u"/hold.png"_s);
+    filled(52, 20, QColor(80, 255, 80)).save(folder + u"/tap_ex.png"_s);
+    filled(24, 33, QColor(200, 200, 0)).save(folder + u"/Touch.png"_s);
+    filled(70, 26, QColor(0, 200, 200)).save(folder + u"/touchhold_border.png"_s);
+    filled(18, 90, QColor(200, 0, 200)).save(folder + u"/touchhold_1.png"_s);
+    QFile broken(folder + u"/star.png"_s);
+    if (broken.open(QIODevice::WriteOnly))
+        broken.write("not a picture");
+}
+
 class TimelineTextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,6 +108,61 @@ protected:
     RenderThreadProbe probe;
     std::unique_ptr<TimelineQuickTextureCache> cache = std::make_unique<TimelineQuickTextureCache>();
 };
+
+TEST(NoteSkinStore, AFolderIsDecodedOnceAndItsWaitersAreToldOnTheApplicationThread)
+{
+    QTemporaryDir skin;
+    ASSERT_TRUE(skin.isValid());
+    paintMixedSkin(skin.path());
+    int calls = 0;
+    int callsForGone = 0;
+    QThread* calledOn = nullptr;
+    QObject context;
+    auto* gone = new QObject;
+    whenNoteSkinReady(skin.path(), gone, [&] { ++callsForGone; });
+    delete gone;
+    whenNoteSkinReady(skin.path(), &context, [&] {
+        ++calls;
+        calledOn = QThread::currentThread();
+    });
+    EXPECT_EQ(calls, 0) << "told from the event loop, never inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10000));
+    EXPECT_EQ(calledOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(callsForGone, 0) << "a context gone by then is not called";
+
+    const SharedNoteSkinImages ready = readyNoteSkin(skin.path() + u"/./"_s);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ready, noteSkinImages(skin.path())) << "one decoding, shared by every reader";
+    EXPECT_TRUE(ready->images.contains(u"tap"_s));
+    EXPECT_FALSE(ready->images.contains(u"slide"_s)) << "a file that is no picture leaves its names out";
+    // Asked again once decoded: still queued, still told.
+    whenNoteSkinReady(skin.path(), &context, [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, 10000));
+}
+
+TEST(NoteSkinStore, TheSizesFromTheFilesHeadersAreThoseOfTheDecodedPictures)
+{
+    QTemporaryDir skin;
+    ASSERT_TRUE(skin.isValid());
+    paintMixedSkin(skin.path());
+    const NotePixmapMetricsTable headers = probeNoteSkinSizesFromHeaders(skin.path());
+    const SharedNoteSkinImages decoded = noteSkinImages(skin.path());
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_FALSE(headers.isEmpty());
+    EXPECT_EQ(QSet<QString>(headers.keyBegin(), headers.keyEnd()),
+        QSet<QString>(decoded->images.keyBegin(), decoded->images.keyEnd()));
+    for (auto it = decoded->images.cbegin(); it != decoded->images.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(headers.value(it.key()).size, it.value().size());
+        EXPECT_EQ(headers.value(it.key()).baseSize, decoded->baseSizes.value(it.key()));
+    }
+    // The composed ones: the overlay's box, four arms around the middle, the touch hold's pieces.
+    EXPECT_EQ(headers.value(u"tap_ex"_s).size, QSize(52, 36));
+    EXPECT_EQ(headers.value(u"touch"_s).size, QSize(93, 93));
+    EXPECT_EQ(headers.value(u"touch_hold"_s).size, QSize(70, 90));
+    EXPECT_EQ(probeNoteSkinSizes(skin.path()).value(u"touch"_s).size, QSize(93, 93));
+}
 
 TEST(TimelineHoldAtlasImage, PiecesSitInARowEachFramedByItsOwnEdges)
 {
@@ -188,6 +262,32 @@ TEST_F(TimelineTextureCacheTest, KeysOfImagesAndNoteSprites)
         EXPECT_NE(c.noteTexture(u"tap"_s, size, 0, 0.0), nullptr);
         c.collectStats(nullptr, nullptr, &created, nullptr);
         EXPECT_EQ(created, 6);
+    });
+}
+
+TEST_F(TimelineTextureCacheTest, ASkinStillBeingDecodedLeavesTheNotesOutUntilItIsIn)
+{
+    QTemporaryDir fresh;
+    ASSERT_TRUE(fresh.isValid());
+    // Big enough that its decoding is still running when the cache first asks.
+    filled(1600, 1600, QColor(255, 80, 80)).save(fresh.path() + u"/tap.png"_s);
+    onRenderThread([&](QQuickWindow* w) {
+        TimelineQuickTextureCache& c = *cache;
+        const bool readyAtOnce = c.setSkinDirectoryIfReady(fresh.path());
+        c.setWindow(w);
+        if (!readyAtOnce) {
+            EXPECT_TRUE(c.pixmapsPending());
+            EXPECT_FALSE(c.noteLogicalSize(u"tap"_s, 1.0).isValid());
+            EXPECT_EQ(c.noteTexture(u"tap"_s, QSize(14, 14), 0, 0.0), nullptr);
+        }
+        ASSERT_NE(noteSkinImages(fresh.path()), nullptr);
+        EXPECT_EQ(c.needsReset(w, fresh.path()), !readyAtOnce) << "the pictures are in: the tree starts again";
+        EXPECT_TRUE(c.setSkinDirectoryIfReady(fresh.path()));
+        EXPECT_FALSE(c.pixmapsPending());
+        EXPECT_FALSE(c.needsReset(w, fresh.path()));
+        const QSize size = c.noteLogicalSize(u"tap"_s, 1.0);
+        ASSERT_TRUE(size.isValid());
+        EXPECT_NE(c.noteTexture(u"tap"_s, size, 0, 0.0), nullptr);
     });
 }
 
