@@ -9,6 +9,7 @@
 #include "app/services/jobs/JobRegistry.h"
 #include "app/services/net/NetService.h"
 #include "app/services/requests/NativeRequestPickers.h"
+#include "app/ui/bootstrap/HeldKeyInput.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/cover/CoverExportWindow.h"
@@ -254,6 +255,9 @@ bool Bootstrap::start(const QString& startupFilePath)
         onWorkbenchLoaded();
         return true;
     }
+    // Keys typed before the workbench's editor is there wait for it.
+    if (m_rootWindow)
+        m_heldKeys = new HeldKeyInput(m_rootWindow, this);
     connect(root, SIGNAL(workbenchLoaded()), this, SLOT(onWorkbenchLoaded()));
     if (meta->indexOfSignal("workbenchFailed()") >= 0)
         connect(root, SIGNAL(workbenchFailed()), this, SLOT(onWorkbenchFailed()));
@@ -315,6 +319,9 @@ void Bootstrap::onWorkbenchLoaded()
 
     openStartupFile();
     m_services->uiRequests.releaseRequests();
+    // Queued for the window's next pass: the workbench has the keyboard's focus by then.
+    if (m_heldKeys)
+        m_heldKeys->release();
     if (m_services->updateService)
         m_services->updateService->scheduleStartupCheck();
     logUiAction(u"workbench_ready"_s);

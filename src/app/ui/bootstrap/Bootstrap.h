@@ -36,15 +36,17 @@ namespace vorlane::ui {
 class ApplicationContext;
 class ChartDropBridge;
 class CoverExportWindow;
+class HeldKeyInput;
 class WindowChrome;
 
 // Turns the running application into the editor: services, update checker, job
 // registry, runtime session, application context, then the QML engine loading
 // Vorlane.UI's Main with the context as its initial property. It attaches the
 // window chrome and shows the main window as saved with the shell alone; the
-// workbench is created after that first frame, and once it is there the preview
-// window gets its chrome and the start-up chart opens (workbenchReady). It runs
-// the two-step shutdown once the QML shell has approved closing. GUI thread only.
+// workbench is created after that first frame (keys typed meanwhile wait for
+// it), and once it is there the preview window gets its chrome and the start-up
+// chart opens (workbenchReady). It runs the two-step shutdown once the QML shell
+// has approved closing. GUI thread only.
 class Bootstrap : public QObject {
     Q_OBJECT
 public:
@@ -112,6 +114,7 @@ private:
     WindowChrome* m_previewChrome = nullptr;
     ChartDropBridge* m_dropBridge = nullptr;
     QPointer<QQuickWindow> m_rootWindow;
+    QPointer<HeldKeyInput> m_heldKeys;
     QPointer<CoverExportWindow> m_coverWindow;
     QString m_coverChartPath;
     qulonglong m_coverChartGeneration = 0;

@@ -153,12 +153,35 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
     const QByteArray chart = "&title=Hostile\n&inote_4=" + QByteArray(2'000'000, 'x') + "\n";
     const QString path = putChart(u"long"_s, u"maidata.txt"_s, chart);
     QProcess process;
-    const std::uint32_t window = start(process, x, path, u"Hostile"_s);
-    ASSERT_NE(window, 0u);
+    process.setProcessEnvironment(vorlane::test::isolatedEditorEnvironment(m_home.path(), display(), logDirectory()));
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, path });
+    // The shell's first frame, titled with the program's name, or already the
+    // workbench on a fast machine.
+    std::uint32_t window = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            window = x.findWindowByTitle(u"Vorlane"_s);
+            if (window == 0)
+                window = x.findWindowByTitle(u"Hostile"_s);
+            return window != 0 && x.hasDrawn(window);
+        },
+        60000))
+        << "the window never drew";
+    // A digit typed at once, while the workbench is still being made, waits for
+    // its editor, which has the keyboard when it comes, and is typed into it.
+    QElapsedTimer sinceFirstFrame;
+    sinceFirstFrame.start();
+    ASSERT_TRUE(xdotool({ u"type"_s, u"1"_s }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 60000))
+        << "the key typed at the first frame was lost; title " << x.windowTitle(window).toStdString();
+    std::printf("key typed at the first frame applied after %lld ms\n",
+        static_cast<long long>(sinceFirstFrame.elapsed()));
+    ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+z"_s }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !x.windowTitle(window).startsWith(u"* "_s); }, 60000));
     focusEditor(x, window);
-    // The keys start as soon as the title names the chart: the workbench shows
-    // with the chart already open. Each key's time includes starting xdotool and
-    // polling the title (tens of milliseconds with a three-line chart).
+    // Each key's time includes starting xdotool and polling the title (tens of
+    // milliseconds with a three-line chart).
     QList<qint64> delays;
     typeAndUndo(x, window, 8, &delays);
     ASSERT_FALSE(HasFatalFailure());
@@ -166,12 +189,10 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
         std::printf("key %d applied after %lld ms\n", i, static_cast<long long>(delays.at(i)));
     QList<qint64> sorted = delays;
     std::sort(sorted.begin(), sorted.end());
-    // Typed at a pace the user does not feel. The first key waits only for the
-    // workbench's first frame (the line's first layout, the first textures), not
-    // for the open: it has the bound of every other key.
+    // Typed at a pace the user does not feel, the first of them included.
     const double factor = machineLoadFactor();
     EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
-    EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key, the first included";
+    EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key";
     kill(process);
 }
 
