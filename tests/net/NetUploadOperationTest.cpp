@@ -240,7 +240,10 @@ TEST(NetUploadOperation, RefusalsAndChangedFiles)
     }
     EXPECT_EQ(failure, u"validate/file.changed"_s);
     EXPECT_TRUE(g.uploadPosts().isEmpty());
-    EXPECT_TRUE(QDir(QFileInfo(uploadFreezeTemplate()).path()).entryList({ u"net-upload-*"_s }, QDir::Dirs).isEmpty());
+    // The frozen copy goes with the last holder of the item, which may be the
+    // worker still winding down after the task has ended.
+    const QDir cache = QFileInfo(uploadFreezeTemplate()).path();
+    EXPECT_TRUE(spinUntil([&] { return cache.entryList({ u"net-upload-*"_s }, QDir::Dirs).isEmpty(); }, 10000));
 }
 
 // After a sign-in, a scan, an upload and a logout, no file of the test's own HOME and XDG folders (logs
