@@ -335,6 +335,16 @@ public:
         return slot->decoded;
     }
 
+    // The folder's pictures if their decoding has finished; starts nothing.
+    SharedNoteSkinImages decodedIfAny(const QString& folder)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_slots.find(folder);
+        if (it == m_slots.end() || it->second->decoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return nullptr;
+        return it->second->decoded.get();
+    }
+
     void whenReady(const QString& folder, QObject* context, std::function<void()> done)
     {
         const std::shared_future<SharedNoteSkinImages> future = decoding(folder);
@@ -354,7 +364,13 @@ private:
         std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
     };
 
-    NoteSkinStore() { m_worker.setMaxThreadCount(1); }
+    NoteSkinStore()
+    {
+        m_worker.setMaxThreadCount(1);
+        // A decoding still running when the program ends would read Qt's image
+        // plugins while they are destroyed: the application waits for it first.
+        qAddPostRoutine([] { instance().m_worker.waitForDone(); });
+    }
 
     void finish(Slot& slot)
     {
@@ -471,7 +487,7 @@ NoteSkinPixmapSet::NoteSkinPixmapSet(const NoteSkinImages& decoded)
 NotePixmapMetricsTable probeNoteSkinSizes(const QString& skinDirectory)
 {
     NotePixmapMetricsTable table;
-    if (const SharedNoteSkinImages decoded = readyNoteSkin(skinDirectory)) {
+    if (const SharedNoteSkinImages decoded = NoteSkinStore::instance().decodedIfAny(skinFolder(skinDirectory))) {
         for (auto it = decoded->images.cbegin(); it != decoded->images.cend(); ++it)
             table.insert(it.key(), NoteSkinSizeHint { it.value().size(), decoded->baseSizes.value(it.key()) });
         return table;

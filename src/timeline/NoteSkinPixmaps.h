@@ -86,7 +86,8 @@ public:
 using NotePixmapMetricsTable = QHash<QString, NoteSkinSizeHint>;
 
 // The sizes a set of the folder would hold: those of the decoded pictures, or
-// while they are being decoded read from the files' headers; no picture kept.
+// until they are decoded read from the files' headers; starts no decoding and
+// keeps no picture.
 NotePixmapMetricsTable probeNoteSkinSizes(const QString& skinDirectory);
 // The sizes as the files' headers give them, composed pictures included; a
 // file whose header reads but whose pictures do not decode still counts here.
