@@ -286,6 +286,17 @@ void Bootstrap::loadWorkbench()
     QMetaObject::invokeMethod(m_rootWindow, "loadWorkbench");
 }
 
+void Bootstrap::settleWorkbench()
+{
+    if (m_workbenchSettled || m_rootReleased || m_shutdownBegun || !m_rootWindow)
+        return;
+    m_workbenchSettled = true;
+    disconnect(m_rootWindow, &QQuickWindow::frameSwapped, this, &Bootstrap::settleWorkbench);
+    if (m_rootWindow->metaObject()->indexOfMethod("settleWorkbench()") >= 0)
+        QMetaObject::invokeMethod(m_rootWindow, "settleWorkbench");
+    logUiAction(u"workbench_settled"_s);
+}
+
 void Bootstrap::openStartupFile()
 {
     const QString path = std::exchange(m_startupFilePath, QString());
@@ -324,6 +335,11 @@ void Bootstrap::onWorkbenchLoaded()
         m_heldKeys->release();
     if (m_services->updateService)
         m_services->updateService->scheduleStartupCheck();
+    // What the workbench defers is made once its first frame is on screen.
+    if (QQuickWindow* window = m_rootWindow) {
+        connect(window, &QQuickWindow::frameSwapped, this, &Bootstrap::settleWorkbench, Qt::QueuedConnection);
+        QTimer::singleShot(kWorkbenchFrameWaitMs, this, &Bootstrap::settleWorkbench);
+    }
     logUiAction(u"workbench_ready"_s);
     emit workbenchLoaded();
 }

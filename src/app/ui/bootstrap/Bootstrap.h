@@ -80,6 +80,7 @@ signals:
 
 private slots:
     void loadWorkbench();
+    void settleWorkbench();
     void onWorkbenchLoaded();
     void onWorkbenchFailed();
 
@@ -125,6 +126,7 @@ private:
     bool m_shutdownBegun = false;
     bool m_shutdownFinished = false;
     bool m_workbenchRequested = false;
+    bool m_workbenchSettled = false;
     bool m_workbenchReady = false;
     QString m_startupFilePath;
     QString m_rootUri = QString::fromLatin1(kModuleUri);

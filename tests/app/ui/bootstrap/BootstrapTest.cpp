@@ -104,13 +104,20 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     EXPECT_EQ(window->title(), u"Vorlane"_s);
     EXPECT_FALSE(window->property("workbenchCommandsAllowed").toBool());
     EXPECT_EQ(bootstrap.previewChrome(), nullptr);
-    // The platform menus and the pet's window come with the workbench.
+    // The platform menus and the pet's window come once the workbench's first
+    // frame is on screen.
     EXPECT_EQ(window->property("nativeSystemMenu").value<QObject*>(), nullptr);
     EXPECT_EQ(window->findChild<QQuickWindow*>(u"petOverlay"_s), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.workbenchReady(); }, 20000));
+    EXPECT_FALSE(window->property("workbenchSettled").toBool());
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_NE(window->property("nativeSystemMenu").value<QObject*>(), nullptr);
-    EXPECT_NE(window->findChild<QQuickWindow*>(u"petOverlay"_s), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->property("nativeSystemMenu").value<QObject*>() != nullptr
+                && window->findChild<QQuickWindow*>(u"petOverlay"_s) != nullptr;
+        },
+        20000));
     EXPECT_EQ(window->objectName(), QString());
     EXPECT_EQ(window->property("applicationContext").value<QObject*>(), bootstrap.context());
     EXPECT_NE(window->property("inputContext").value<QObject*>(), nullptr);
@@ -147,7 +154,7 @@ TEST_F(BootstrapTest, StartShowsTheWindowWithEveryContextProperty)
     const QStringList lines = actions(log);
     const QStringList expected { u"action=start_enter"_s, u"action=backend_ready"_s,
         u"action=load_begin Vorlane.UI/Main"_s, u"action=window_chrome_attached"_s, u"action=start_ok"_s,
-        u"action=workbench_load_begin"_s, u"action=workbench_ready"_s };
+        u"action=workbench_load_begin"_s, u"action=workbench_ready"_s, u"action=workbench_settled"_s };
     EXPECT_EQ(lines.filter(u"action="_s).filter(QRegularExpression(u"start_|backend|load_|chrome|workbench"_s)),
         expected);
     EXPECT_TRUE(lines.filter(u"qml_warning"_s).isEmpty()) << lines.join(u'\n').toStdString();

@@ -335,8 +335,9 @@ TEST_F(MainWindowTest, WithoutAChartTransformAndPlaybackKeysDoNothing)
     EXPECT_EQ(transforms.count(), 0);
     EXPECT_FALSE(preview->property("playing").toBool());
     // The native menu bar exists but is not installed, and its entries stay off.
-    QObject* native = window->property("nativeSystemMenu").value<QObject*>();
-    ASSERT_NE(native, nullptr);
+    QObject* native = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (native = window->property("nativeSystemMenu").value<QObject*>()) != nullptr; }, 20000));
     EXPECT_FALSE(native->property("commandsEnabled").toBool());
     EXPECT_EQ(window->property("menuBar").value<QObject*>(), nullptr);
     EXPECT_EQ(native->property("count").toInt(), 7);

@@ -20,61 +20,81 @@ Item {
     property Component tintDelegate: null
     property bool retainBackdrop: false
     property bool backdropCreated: false
-    readonly property bool materialActive: backdrop.active
+    readonly property bool materialActive: surface.item ? surface.item.backdropActive : false
+    // A popup's surface is made the first time the popup shows, then kept.
+    property bool surfaceMade: false
     readonly property Item backdropSource: {
         const window = card.Window.window
         return window && window.backdropSource !== undefined && window.backdropSource ? window.backdropSource : null
     }
 
-    Compat.RectangularShadow {
-        objectName: "cardShadow"
-        anchors.fill: parent
-        visible: card.shadowOpacity > 0
-        radius: card.cornerRadius
-        blur: 32 * card.shadowBlur
-        offset: Qt.vector2d(0, card.shadowVerticalOffset)
-        color: Qt.rgba(0, 0, 0, card.shadowOpacity)
-    }
-
-    Loader {
-        id: backdrop
-        objectName: "cardBackdrop"
-        anchors.fill: parent
-        active: Theme.blurMaterialsEnabled && !!card.popup
-                && (card.popup.visible || (card.retainBackdrop && card.backdropCreated))
-                && !!card.backdropSource && card.width > 0 && card.height > 0
-        visible: !!card.popup && card.popup.visible
-        onActiveChanged: if (active) card.backdropCreated = true
-        Component.onCompleted: if (active) card.backdropCreated = true
-        sourceComponent: BackdropBlur {
-            sourceItem: card.backdropSource
-            popup: card.popup
-            blurRadius: card.blurRadius
-            cornerRadius: card.cornerRadius
+    Connections {
+        target: card.popup
+        function onVisibleChanged() {
+            if (card.popup.visible)
+                card.surfaceMade = true
         }
     }
 
-    Rectangle {
-        objectName: "cardTint"
-        anchors.fill: parent
-        visible: !card.tintDelegate
-        radius: card.cornerRadius
-        color: card.materialActive ? card.tintColor : Theme.withAlpha(card.tintColor, 1)
-    }
-
     Loader {
+        id: surface
+        objectName: "cardSurface"
         anchors.fill: parent
-        active: !!card.tintDelegate
-        sourceComponent: card.tintDelegate
-    }
+        active: card.surfaceMade || !card.popup || card.popup.visible
+        sourceComponent: Item {
+            readonly property bool backdropActive: backdrop.active
 
-    Rectangle {
-        objectName: "cardBorder"
-        anchors.fill: parent
-        radius: card.cornerRadius
-        color: "transparent"
-        border.width: 1
-        border.color: Theme.floatingBorderColor
-        antialiasing: true
+            Compat.RectangularShadow {
+                objectName: "cardShadow"
+                anchors.fill: parent
+                visible: card.shadowOpacity > 0
+                radius: card.cornerRadius
+                blur: 32 * card.shadowBlur
+                offset: Qt.vector2d(0, card.shadowVerticalOffset)
+                color: Qt.rgba(0, 0, 0, card.shadowOpacity)
+            }
+
+            Loader {
+                id: backdrop
+                objectName: "cardBackdrop"
+                anchors.fill: parent
+                active: Theme.blurMaterialsEnabled && !!card.popup
+                        && (card.popup.visible || (card.retainBackdrop && card.backdropCreated))
+                        && !!card.backdropSource && card.width > 0 && card.height > 0
+                visible: !!card.popup && card.popup.visible
+                onActiveChanged: if (active) card.backdropCreated = true
+                Component.onCompleted: if (active) card.backdropCreated = true
+                sourceComponent: BackdropBlur {
+                    sourceItem: card.backdropSource
+                    popup: card.popup
+                    blurRadius: card.blurRadius
+                    cornerRadius: card.cornerRadius
+                }
+            }
+
+            Rectangle {
+                objectName: "cardTint"
+                anchors.fill: parent
+                visible: !card.tintDelegate
+                radius: card.cornerRadius
+                color: card.materialActive ? card.tintColor : Theme.withAlpha(card.tintColor, 1)
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: !!card.tintDelegate
+                sourceComponent: card.tintDelegate
+            }
+
+            Rectangle {
+                objectName: "cardBorder"
+                anchors.fill: parent
+                radius: card.cornerRadius
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.floatingBorderColor
+                antialiasing: true
+            }
+        }
     }
 }

@@ -31,8 +31,6 @@ ApplicationWindow {
     function loadWorkbench() {
         if (workbenchLoader.status !== Loader.Null)
             return
-        nativeSystemMenu = nativeMenuComponent.createObject(lateObjects)
-        petLoader.active = true
         workbenchLoader.setSource(Qt.resolvedUrl("../workbench/MainView.qml"), {
             objectName: "mainView",
             hostWindow: root,
@@ -40,6 +38,32 @@ ApplicationWindow {
             applicationContext: root.applicationContext
         })
     }
+
+    // True once the workbench's first frame is on screen (settleWorkbench): what
+    // the workbench defers is made from then on, between frames.
+    property bool workbenchSettled: false
+
+    // The start-up code calls it once the workbench's first frame is on screen.
+    // The platform menus and the pet's window are made between frames.
+    function settleWorkbench() {
+        if (workbenchSettled || !mainView)
+            return
+        workbenchSettled = true
+        petLoader.active = true
+        const incubator = nativeMenuComponent.incubateObject(lateObjects, {}, Qt.Asynchronous)
+        if (incubator.status === Component.Ready) {
+            nativeSystemMenu = incubator.object
+            return
+        }
+        nativeMenuIncubator = incubator
+        incubator.onStatusChanged = function(status) {
+            if (status === Component.Ready)
+                root.nativeSystemMenu = incubator.object
+            if (status !== Component.Loading)
+                root.nativeMenuIncubator = null
+        }
+    }
+    property var nativeMenuIncubator: null
 
     readonly property var inputContext: mainView ? mainView.inputContext : null
     // Read by name by native code: the runtime's key filter.
@@ -254,6 +278,7 @@ ApplicationWindow {
         id: petLoader
         objectName: "petLoader"
         active: false
+        asynchronous: true
         sourceComponent: PetOverlay {
             objectName: "petOverlay"
             controller: root.applicationContext ? root.applicationContext.pet : null
