@@ -374,11 +374,11 @@ void DocumentFileFlow::writeAutosaveSnapshot(bool historyAllowed)
         return;
     AutosaveState& autosave = m_state->autosave;
     if (!QFileInfo::exists(autosaveManifestPath(folder)) && QFileInfo(folder).isDir())
-        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature);
+        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature());
 
     const QString text = autosaveSnapshotText();
     const QByteArray signature = textSignature(text);
-    if (signature == autosave.savedReferenceSignature) {
+    if (signature == autosave.savedReferenceSignature()) {
         autosave.unsavedSinceMs = -1;
         return;
     }
@@ -400,11 +400,11 @@ void DocumentFileFlow::writeAutosaveSnapshot(bool historyAllowed)
     const bool due = historyAllowed && reference >= 0 && now - reference >= kAutosaveHistoryIntervalMs
         && signature != autosave.historySignature;
     if (!due) {
-        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature);
+        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature());
         return;
     }
     if (writeHistorySnapshot(folder, text, signature, now))
-        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature);
+        writeAutosaveManifest(folder, m_state->currentFilePath, autosave.savedReferenceSignature());
 }
 
 bool DocumentFileFlow::writeHistorySnapshot(
@@ -443,7 +443,7 @@ void DocumentFileFlow::keepRemovedDifficultyText(const ChartWorkspaceState& ws, 
     if (!ensureDirectory(folder))
         return;
     if (writeHistorySnapshot(folder, previousText, textSignature(previousText), nowMs()))
-        writeAutosaveManifest(folder, m_state->currentFilePath, m_state->autosave.savedReferenceSignature);
+        writeAutosaveManifest(folder, m_state->currentFilePath, m_state->autosave.savedReferenceSignature());
 }
 
 void DocumentFileFlow::noteDocumentEdited()
@@ -474,7 +474,7 @@ void DocumentFileFlow::refreshDirtyState()
 void DocumentFileFlow::resetSavedReference(const QString& text)
 {
     AutosaveState& autosave = m_state->autosave;
-    autosave.savedReferenceSignature = textSignature(text);
+    autosave.setSavedReference(text);
     autosave.latestSignature.clear();
     autosave.historySignature.clear();
     autosave.lastHistorySnapshotMs = -1;
@@ -553,7 +553,7 @@ void DocumentFileFlow::applyBackupFile(const QString& path, const QString& title
         m_designer->syncUnifiedDesignerPreference(1);
     applyReplacedDocument();
     AutosaveState& autosave = m_state->autosave;
-    autosave.savedReferenceSignature = textSignature(reference);
+    autosave.setSavedReference(reference);
     autosave.latestSignature.clear();
     autosave.historySignature.clear();
     autosave.lastHistorySnapshotMs = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/document/AutosaveFiles.h"
 #include "app/runtime/playback/WorkingPosition.h"
 
 #include <QByteArray>
@@ -13,11 +14,33 @@ enum class TextEncoding : qint32 { Utf8 = 0, SystemCodePage = 1 };
 
 // What the autosave writer knows of the open chart; reset by resetSavedReference.
 struct AutosaveState {
-    QByteArray savedReferenceSignature;
+    // The signature of the text the chart was opened, saved or restored with;
+    // hashed when first asked for, so that opening a large chart waits for no
+    // hash.
+    const QByteArray& savedReferenceSignature()
+    {
+        if (m_savedReferencePending) {
+            m_savedReferenceSignature = textSignature(m_savedReferenceText);
+            m_savedReferenceText = QString();
+            m_savedReferencePending = false;
+        }
+        return m_savedReferenceSignature;
+    }
+    void setSavedReference(const QString& text)
+    {
+        m_savedReferenceText = text;
+        m_savedReferencePending = true;
+    }
+
     QByteArray latestSignature;
     QByteArray historySignature;
     qint64 lastHistorySnapshotMs = -1;
     qint64 unsavedSinceMs = -1;
+
+private:
+    QString m_savedReferenceText;
+    QByteArray m_savedReferenceSignature;
+    bool m_savedReferencePending = false;
 };
 
 // A backup offered once after an abnormal end.
