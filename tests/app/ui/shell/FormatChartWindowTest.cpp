@@ -3,15 +3,6 @@
 using namespace Qt::StringLiterals;
 using vorlane::test::MainWindowTest;
 
-namespace {
-
-QObject* namedObject(QObject* root, const QString& name)
-{
-    return root ? root->findChild<QObject*>(name) : nullptr;
-}
-
-} // namespace
-
 // "Format Chart" through the main view with the real source editor: the dialog
 // opens on the stored choice (a count of 3 shows the first entry), the accepted
 // choice is stored for the next time, and the text is rewritten, the selected
@@ -21,7 +12,7 @@ TEST_F(MainWindowTest, FormatChartAsksStoresTheChoiceAndRewritesTheRange)
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
     QObject* view = item("mainView");
-    QObject* dialog = namedObject(window, u"shellNormalizeOptionsDialog"_s);
+    QObject* dialog = lateObject("shellNormalizeOptionsDialog");
     QQuickItem* area = item("sourceArea");
     ASSERT_TRUE(view && dialog && area);
     QMetaObject::invokeMethod(document(), "setNormalizeOptions",

@@ -124,6 +124,17 @@ protected:
     ui::WorkbenchSettings& settings() { return m_bootstrap->context()->workbenchSettings(); }
     QQuickItem* item(const char* name) { return findItem(m_bootstrap->rootWindow()->contentItem(), QLatin1String(name)); }
     bool flag(const char* name) { return m_bootstrap->rootWindow()->property(name).toBool(); }
+    // An object the workbench makes between frames once it is on screen (its
+    // dialogs and popups), or null when it does not come.
+    QObject* lateObject(const char* name)
+    {
+        QObject* found = nullptr;
+        QTest::qWaitFor([&] {
+            found = m_bootstrap->rootWindow()->findChild<QObject*>(QLatin1String(name));
+            return found != nullptr;
+        }, 20000);
+        return found;
+    }
 
     void key(int key, Qt::KeyboardModifiers modifiers)
     {

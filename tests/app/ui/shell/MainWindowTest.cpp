@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, DirtyCloseAsksSaveDiscardCancelInTheWindow)
     ASSERT_NE(window, nullptr);
     UiRequestService& requests = m_bootstrap->services()->uiRequests;
     QSignalSpy asked(&requests, &UiRequestService::choiceRequested);
-    QObject* dialog = window->findChild<QObject*>(u"uiRequestChoiceDialog"_s);
+    QObject* dialog = lateObject("uiRequestChoiceDialog");
     ASSERT_NE(dialog, nullptr);
     document()->setProperty("chartText", document()->property("chartText").toString() + u"\n1,E"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, FileRequestsOpenTheWindowsDialogAndAnswerThroughItsSignal
     UiRequestService& requests = m_bootstrap->services()->uiRequests;
     QObject* host = window->findChild<QObject*>(u"shellUiRequestHost"_s);
     ASSERT_NE(host, nullptr);
-    QObject* dialog = host->findChild<QObject*>(u"uiRequestFileDialog"_s);
+    QObject* dialog = lateObject("uiRequestFileDialog");
     ASSERT_NE(dialog, nullptr);
 
     std::optional<QString> picked;
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, FileRequestsOpenTheWindowsDialogAndAnswerThroughItsSignal
 
     // A save pick goes to the program's own save dialog: a typed name gets
     // the filter's suffix; closing it without a name answers empty.
-    QObject* saveDialog = host->findChild<QObject*>(u"uiRequestSaveDialog"_s);
+    QObject* saveDialog = lateObject("uiRequestSaveDialog");
     ASSERT_NE(saveDialog, nullptr);
     request.saveMode = true;
     request.nameFilters = { u"Charts (*.txt)"_s };
@@ -299,7 +299,8 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     EXPECT_EQ(fired.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool(); }, 10000)) << "Space plays";
     // A machine without a sound device tells so in a notice; it takes the focus until answered.
-    QObject* notice = window->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+    QObject* notice = lateObject("uiRequestNoticeDialog");
+    ASSERT_NE(notice, nullptr);
     if (QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 1000)) {
         QTest::keyClick(window, Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
@@ -420,8 +421,8 @@ TEST_F(MainWindowTest, OpenCurrentFolderWithoutALauncherNamesTheFolder)
     QTest::mouseClick(window, Qt::LeftButton, {},
         button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     qputenv("PATH", path);
-    QQuickItem* toast = item("uiRequestToast");
-    ASSERT_NE(toast, nullptr);
+    QQuickItem* toast = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (toast = item("uiRequestToast")) != nullptr; }, 5000));
     const QString folder = QDir::toNativeSeparators(QFileInfo(chart).absolutePath());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return toast->isVisible() && toast->property("message").toString().contains(folder); }, 3000))
@@ -497,7 +498,7 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
     QQuickWindow* window = start(chart);
     ASSERT_NE(window, nullptr);
     QObject* view = item("mainView");
-    QObject* save = window->findChild<QObject*>(u"saveFileDialog"_s);
+    QObject* save = lateObject("saveFileDialog");
     ASSERT_NE(save, nullptr);
     const auto part = [](QObject* dialog, const char* name) {
         QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
@@ -578,7 +579,7 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved() == chart; }, 5000)) << saved().toStdString();
 
     // Open: from the chart's folder, into a folder, a double click on a chart.
-    QObject* open = window->findChild<QObject*>(u"openFileDialog"_s);
+    QObject* open = lateObject("openFileDialog");
     ASSERT_NE(open, nullptr);
     QMetaObject::invokeMethod(view, "showOpenFileDialog");
     ASSERT_TRUE(QTest::qWaitFor([&] { return open->property("opened").toBool(); }, 3000));
@@ -611,8 +612,9 @@ TEST_F(MainWindowTest, ADesktopChooserServesOpenAndSaveAs)
             done(answer, failure);
         });
     QObject* view = item("mainView");
-    QObject* ownSave = window->findChild<QObject*>(u"saveFileDialog"_s);
-    QObject* ownOpen = window->findChild<QObject*>(u"openFileDialog"_s);
+    QObject* ownSave = lateObject("saveFileDialog");
+    QObject* ownOpen = lateObject("openFileDialog");
+    ASSERT_TRUE(ownSave && ownOpen);
     const auto current = [&] { return QDir::cleanPath(document()->property("currentFilePath").toString()); };
     const struct {
         const char* way;
@@ -643,7 +645,7 @@ TEST_F(MainWindowTest, ADesktopChooserServesOpenAndSaveAs)
     failure = u"portal: gone"_s;
     answer = QUrl();
     QMetaObject::invokeMethod(view, "showSaveFileDialog");
-    QObject* fallback = window->findChild<QObject*>(u"uiRequestSaveDialog"_s);
+    QObject* fallback = lateObject("uiRequestSaveDialog");
     ASSERT_NE(fallback, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fallback->property("opened").toBool(); }, 3000));
     QMetaObject::invokeMethod(fallback, "close");
@@ -750,7 +752,8 @@ TEST_F(MainWindowTest, ACancelledCloseLeavesTheNextCloseGuarded)
         ASSERT_NE(window, nullptr);
         UiRequestService& requests = m_bootstrap->services()->uiRequests;
         QSignalSpy asked(&requests, &UiRequestService::choiceRequested);
-        QObject* dialog = window->findChild<QObject*>(u"uiRequestChoiceDialog"_s);
+        QObject* dialog = lateObject("uiRequestChoiceDialog");
+        ASSERT_NE(dialog, nullptr);
         const auto editTitle = [&] {
             if (c.titleEdit)
                 document()->setProperty("metadataTitle", u"Renamed"_s);
@@ -895,7 +898,7 @@ TEST_F(MainWindowTest, CompletionSettingsOpenPreferencesAndReturnToTheEditor)
         settingsButton = item("completionSettingsButton");
         return settingsButton && settingsButton->isVisible();
     }, 5000));
-    QObject* dialog = window->findChild<QObject*>(u"shellPreferencesDialog"_s);
+    QObject* dialog = lateObject("shellPreferencesDialog");
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
         settingsButton->mapToScene(QPointF(settingsButton->width() / 2, settingsButton->height() / 2)).toPoint());
@@ -919,8 +922,8 @@ TEST_F(MainWindowTest, AFirstStartWalksThroughTheWizardOnce)
     });
     QQuickWindow* window = start();
     ASSERT_NE(window, nullptr);
-    QObject* wizard = window->findChild<QObject*>(u"setupWizard"_s);
-    QObject* guide = window->findChild<QObject*>(u"beginnerGuideOverlay"_s);
+    QObject* wizard = lateObject("setupWizard");
+    QObject* guide = lateObject("beginnerGuideOverlay");
     ASSERT_TRUE(wizard && guide);
     ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
     EXPECT_FALSE(flag("windowCommandsEnabled"));
@@ -935,7 +938,7 @@ TEST_F(MainWindowTest, AFirstStartWalksThroughTheWizardOnce)
     m_bootstrap.reset();
     window = start();
     ASSERT_NE(window, nullptr);
-    wizard = window->findChild<QObject*>(u"setupWizard"_s);
+    wizard = lateObject("setupWizard");
     ASSERT_NE(wizard, nullptr);
     QTest::qWait(300);
     EXPECT_FALSE(wizard->property("visible").toBool());

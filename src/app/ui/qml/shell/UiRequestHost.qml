@@ -5,6 +5,8 @@ import Vorlane.UI
 
 // Shows the requests of a UI request service (toasts, file and folder picks,
 // notices and questions) and sends each answer back through the service.
+// The host listens from the start; its dialogs are made between frames once
+// the workbench has settled, or when a request needs one first.
 Item {
     id: host
 
@@ -37,8 +39,9 @@ Item {
             }
             activeFolderRequestId = requestId
             folderRequest = request
-            folderDialog.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
-            folderDialog.open()
+            const folders = folderDialog.ensure()
+            folders.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
+            folders.open()
             return
         }
         // One file, on a desktop that offers its own chooser: that one.
@@ -55,21 +58,23 @@ Item {
                                                                                     : [qsTrId("qml.all_files")]
             const suffix = /\(\*\.([A-Za-z0-9]+)[ )]/.exec(String(filters[0]))
             const file = request.startFile !== undefined ? String(request.startFile) : ""
-            saveChooser.nameFilters = filters
-            saveChooser.defaultSuffix = suffix ? suffix[1] : ""
-            saveChooser.openAt(request.startFolder !== undefined ? request.startFolder : "",
+            const chooser = saveChooser.ensure()
+            chooser.nameFilters = filters
+            chooser.defaultSuffix = suffix ? suffix[1] : ""
+            chooser.openAt(request.startFolder !== undefined ? request.startFolder : "",
                                file.length > 0 ? decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)) : "")
             return
         }
-        fileDialog.fileMode = request.saveMode ? FileDialog.SaveFile
-                                               : request.selectMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+        const files = fileDialog.ensure()
+        files.fileMode = request.saveMode ? FileDialog.SaveFile
+                                          : request.selectMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
         // An open dialog refuses an empty or missing file; the save dialog takes any name.
         if (request.saveMode)
-            fileDialog.selectedFile = ""
-        fileDialog.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
+            files.selectedFile = ""
+        files.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
         if (request.startFile !== undefined && String(request.startFile).length > 0)
-            fileDialog.selectedFile = request.startFile
-        fileDialog.open()
+            files.selectedFile = request.startFile
+        files.open()
     }
 
     readonly property var noticeChoices: {
@@ -83,7 +88,7 @@ Item {
 
     Connections {
         target: host.requests ? host.requests : null
-        function onToastRequested(severity, text) { toast.present(severity, text, false) }
+        function onToastRequested(severity, text) { toast.ensure().present(severity, text, false) }
         function onFileRequested(requestId, request) { host.openRequest(requestId, request) }
         function onFileUpdated(requestId, request) {
             if (requestId === host.activeFileRequestId)
@@ -94,7 +99,7 @@ Item {
         function onNoticeRequested(requestId, notice) {
             host.activeNoticeId = requestId
             host.notice = notice
-            noticeDialog.open()
+            noticeDialog.ensure().open()
         }
         function onNoticeUpdated(requestId, notice) {
             if (requestId === host.activeNoticeId)
@@ -103,7 +108,7 @@ Item {
         function onChoiceRequested(requestId, request) {
             host.activeChoiceId = requestId
             host.choiceRequest = request
-            choiceDialog.open()
+            choiceDialog.ensure().open()
         }
         function onChoiceUpdated(requestId, request) {
             if (requestId === host.activeChoiceId)
@@ -111,120 +116,132 @@ Item {
         }
     }
 
-    AppToast {
+    DeferredLoader {
         id: toast
-        objectName: "uiRequestToast"
-        parent: T.Overlay.overlay
+        sourceComponent: AppToast {
+            objectName: "uiRequestToast"
+            parent: T.Overlay.overlay
+        }
     }
 
-    FileDialog {
+    DeferredLoader {
         id: fileDialog
-        objectName: "uiRequestFileDialog"
-        parentWindow: host.hostWindow
-        modality: Qt.WindowModal
-        title: host.textOf(host.fileRequest, "title")
-        nameFilters: host.fileRequest && host.fileRequest.nameFilters && host.fileRequest.nameFilters.length > 0
-                     ? host.fileRequest.nameFilters : [qsTrId("qml.all_files")]
-        onAccepted: {
-            const id = host.activeFileRequestId
-            host.activeFileRequestId = ""
-            if (!host.requests)
-                return
-            if (host.fileRequest.selectMultiple && !host.fileRequest.saveMode)
-                host.requests.submitFileResults(id, selectedFiles)
-            else
-                host.requests.submitFileResult(id, selectedFile)
-        }
-        onRejected: {
-            const id = host.activeFileRequestId
-            host.activeFileRequestId = ""
-            if (host.requests)
-                host.requests.cancelFileRequest(id)
-        }
-    }
-
-    FileChooserDialog {
-        id: saveChooser
-        objectName: "uiRequestSaveDialog"
-        title: host.textOf(host.fileRequest, "title")
-        saveMode: true
-        property bool chosen: false
-        onAboutToShow: chosen = false
-        onFileChosen: function(fileUrl) {
-            chosen = true
-            const id = host.activeFileRequestId
-            host.activeFileRequestId = ""
-            if (host.requests)
-                host.requests.submitFileResult(id, fileUrl)
-        }
-        onClosed: {
-            if (chosen)
-                return
-            const id = host.activeFileRequestId
-            host.activeFileRequestId = ""
-            if (id.length > 0 && host.requests)
-                host.requests.cancelFileRequest(id)
-        }
-    }
-
-    FolderDialog {
-        id: folderDialog
-        objectName: "uiRequestFolderDialog"
-        parentWindow: host.hostWindow
-        modality: Qt.WindowModal
-        title: host.textOf(host.folderRequest, "title")
-        onAccepted: {
-            const id = host.activeFolderRequestId
-            host.activeFolderRequestId = ""
-            if (host.requests)
-                host.requests.submitFileResult(id, selectedFolder)
-        }
-        onRejected: {
-            const id = host.activeFolderRequestId
-            host.activeFolderRequestId = ""
-            if (host.requests)
-                host.requests.cancelFileRequest(id)
-        }
-    }
-
-    ChoiceDialog {
-        id: noticeDialog
-        objectName: "uiRequestNoticeDialog"
-        title: host.textOf(host.notice, "title")
-        message: host.textOf(host.notice, "text")
-        details: host.textOf(host.notice, "details")
-        dismissChoiceId: "reject"
-        choices: host.noticeChoices
-        onChosen: function(choiceId) {
-            const id = host.activeNoticeId
-            host.activeNoticeId = ""
-            const service = host.requests
-            if (id.length === 0) {
-                if (service)
-                    service.submitNoticeResult("", false)
-                return
+        sourceComponent: FileDialog {
+            objectName: "uiRequestFileDialog"
+            parentWindow: host.hostWindow
+            modality: Qt.WindowModal
+            title: host.textOf(host.fileRequest, "title")
+            nameFilters: host.fileRequest && host.fileRequest.nameFilters && host.fileRequest.nameFilters.length > 0
+                         ? host.fileRequest.nameFilters : [qsTrId("qml.all_files")]
+            onAccepted: {
+                const id = host.activeFileRequestId
+                host.activeFileRequestId = ""
+                if (!host.requests)
+                    return
+                if (host.fileRequest.selectMultiple && !host.fileRequest.saveMode)
+                    host.requests.submitFileResults(id, selectedFiles)
+                else
+                    host.requests.submitFileResult(id, selectedFile)
             }
-            Qt.callLater(function() {
+            onRejected: {
+                const id = host.activeFileRequestId
+                host.activeFileRequestId = ""
                 if (host.requests)
-                    host.requests.submitNoticeResult(id, choiceId === "accept")
-            })
+                    host.requests.cancelFileRequest(id)
+            }
         }
     }
 
-    ChoiceDialog {
-        id: choiceDialog
-        objectName: "uiRequestChoiceDialog"
-        title: host.textOf(host.choiceRequest, "title")
-        message: host.textOf(host.choiceRequest, "text")
-        choices: host.choiceRequest && host.choiceRequest.choices ? host.choiceRequest.choices : []
-        dismissChoiceId: host.textOf(host.choiceRequest, "dismissChoiceId")
-        onChosen: function(choiceId) {
-            const id = host.activeChoiceId
-            host.activeChoiceId = ""
-            Qt.callLater(function() {
+    DeferredLoader {
+        id: saveChooser
+        sourceComponent: FileChooserDialog {
+            objectName: "uiRequestSaveDialog"
+            title: host.textOf(host.fileRequest, "title")
+            saveMode: true
+            property bool chosen: false
+            onAboutToShow: chosen = false
+            onFileChosen: function(fileUrl) {
+                chosen = true
+                const id = host.activeFileRequestId
+                host.activeFileRequestId = ""
+                if (host.requests)
+                    host.requests.submitFileResult(id, fileUrl)
+            }
+            onClosed: {
+                if (chosen)
+                    return
+                const id = host.activeFileRequestId
+                host.activeFileRequestId = ""
                 if (id.length > 0 && host.requests)
-                    host.requests.submitChoiceResult(id, choiceId)
-            })
+                    host.requests.cancelFileRequest(id)
+            }
+        }
+    }
+
+    DeferredLoader {
+        id: folderDialog
+        sourceComponent: FolderDialog {
+            objectName: "uiRequestFolderDialog"
+            parentWindow: host.hostWindow
+            modality: Qt.WindowModal
+            title: host.textOf(host.folderRequest, "title")
+            onAccepted: {
+                const id = host.activeFolderRequestId
+                host.activeFolderRequestId = ""
+                if (host.requests)
+                    host.requests.submitFileResult(id, selectedFolder)
+            }
+            onRejected: {
+                const id = host.activeFolderRequestId
+                host.activeFolderRequestId = ""
+                if (host.requests)
+                    host.requests.cancelFileRequest(id)
+            }
+        }
+    }
+
+    DeferredLoader {
+        id: noticeDialog
+        sourceComponent: ChoiceDialog {
+            objectName: "uiRequestNoticeDialog"
+            title: host.textOf(host.notice, "title")
+            message: host.textOf(host.notice, "text")
+            details: host.textOf(host.notice, "details")
+            dismissChoiceId: "reject"
+            choices: host.noticeChoices
+            onChosen: function(choiceId) {
+                const id = host.activeNoticeId
+                host.activeNoticeId = ""
+                const service = host.requests
+                if (id.length === 0) {
+                    if (service)
+                        service.submitNoticeResult("", false)
+                    return
+                }
+                Qt.callLater(function() {
+                    if (host.requests)
+                        host.requests.submitNoticeResult(id, choiceId === "accept")
+                })
+            }
+        }
+    }
+
+    DeferredLoader {
+        id: choiceDialog
+        sourceComponent: ChoiceDialog {
+            objectName: "uiRequestChoiceDialog"
+            title: host.textOf(host.choiceRequest, "title")
+            message: host.textOf(host.choiceRequest, "text")
+            choices: host.choiceRequest && host.choiceRequest.choices ? host.choiceRequest.choices : []
+            dismissChoiceId: host.textOf(host.choiceRequest, "dismissChoiceId")
+            onChosen: function(choiceId) {
+                const id = host.activeChoiceId
+                host.activeChoiceId = ""
+                Qt.callLater(function() {
+                    if (id.length > 0 && host.requests)
+                        host.requests.submitChoiceResult(id, choiceId)
+                })
+            }
         }
     }
 }

@@ -36,7 +36,8 @@ Item {
     readonly property bool workbenchCommandsAllowed: !!hostWindow && !!hostWindow.workbenchCommandsAllowed
 
     readonly property bool overlayPageActive: !!pages && !!pages.overlayActive
-    readonly property bool beginnerGuideActive: beginnerGuide.visible || setupWizard.visible
+    readonly property bool beginnerGuideActive: (!!beginnerGuide.item && beginnerGuide.item.visible)
+                                                || (!!setupWizard.item && setupWizard.item.visible)
     readonly property bool hasDocument: !!documentSession && documentSession.hasDocument
     readonly property bool editingCommandsAllowed: !!inputContext && inputContext.editingCommandsAllowed
                                                    && !(shortcutModel && shortcutModel.captureActive)
@@ -142,8 +143,8 @@ Item {
         }
         function onDifficultiesChanged() { root.syncEditors() }
         function onCurrentDifficultyChanged() {
-            if (root.documentSession.currentDifficultyId <= 0)
-                normalizeDialog.close()
+            if (root.documentSession.currentDifficultyId <= 0 && normalizeDialog.item)
+                normalizeDialog.item.close()
             root.syncEditors()
         }
     }
@@ -177,7 +178,7 @@ Item {
         ignoreUnknownSignals: true
         function onMediaToolsRequested() { root.showMediaToolsMenu() }
         function onNormalizeWholeChartRequested() { root.openNormalizeDialog() }
-        function onPreferencesRequested() { preferencesDialog.open() }
+        function onPreferencesRequested() { preferencesDialog.ensure().open() }
     }
 
     onCompactChanged: state.compactPanel = ""
@@ -198,7 +199,7 @@ Item {
         state.resetEditorTabs(documentSession ? documentSession.currentDifficultyId : 0)
         syncEditors()
         if (preferences && !preferences.setupCompleted)
-            Qt.callLater(setupWizard.open)
+            Qt.callLater(function() { setupWizard.ensure().open() })
     }
 
     function toggleSidebar() {
@@ -238,7 +239,7 @@ Item {
         case "prependPv": openPrependDialog(false); break
         case "compressVideo": if (mediaTools) mediaTools.compressBackgroundVideo(); break
         case "alignPvToAudio": if (mediaTools) mediaTools.alignBackgroundVideoToTrack(); break
-        case "batchCompress": batchCompressionDialog.open(); break
+        case "batchCompress": batchCompressionDialog.ensure().open(); break
         default: break
         }
     }
@@ -247,8 +248,9 @@ Item {
         const context = mediaTools ? mediaTools.prependContext(track) : ({})
         if (!context || !context.available)
             return
-        prependBlankDialog.loadContext(context)
-        prependBlankDialog.open()
+        const dialog = prependBlankDialog.ensure()
+        dialog.loadContext(context)
+        dialog.open()
     }
 
     function syncSidebarViewToPage() {
@@ -265,11 +267,12 @@ Item {
         if ((pages && pages.activePageId === "export") || !splitView.canNormalizeChart() || !documentSession)
             return
         const options = documentSession.normalizeOptions()
-        normalizeDialog.reduceTo384Grid = !!options.reduceTo384Grid
-        normalizeDialog.sectionMeasureCount = Number(options.sectionMeasureCount || 0)
-        normalizeDialog.syntax = String(options.syntax || "")
-        normalizeDialog.selectionDescription = splitView.normalizationSelectionDescription()
-        normalizeDialog.open()
+        const dialog = normalizeDialog.ensure()
+        dialog.reduceTo384Grid = !!options.reduceTo384Grid
+        dialog.sectionMeasureCount = Number(options.sectionMeasureCount || 0)
+        dialog.syntax = String(options.syntax || "")
+        dialog.selectionDescription = splitView.normalizationSelectionDescription()
+        dialog.open()
     }
 
     function icon(name) { return Qt.resolvedUrl("../icons/" + name + ".svg") }
@@ -379,8 +382,9 @@ Item {
     }
 
     function showUnavailableFeature(featureName) {
-        unavailableFeatureDialog.featureName = featureName
-        unavailableFeatureDialog.open()
+        const dialog = unavailableFeatureDialog.ensure()
+        dialog.featureName = featureName
+        dialog.open()
     }
 
     // The desktop's own file chooser when it offers one, else the program's dialogs.
@@ -397,8 +401,9 @@ Item {
             return
         }
         const location = documentSession.fileDialogLocation(false)
-        openFileDialog.nameFilters = documentSession.openFileNameFilters()
-        openFileDialog.openAt(location.folder, "")
+        const dialog = openFileDialog.ensure()
+        dialog.nameFilters = documentSession.openFileNameFilters()
+        dialog.openAt(location.folder, "")
     }
 
     function showSaveFileDialog() {
@@ -410,7 +415,7 @@ Item {
         }
         const location = documentSession.fileDialogLocation(true)
         const file = String(location.file)
-        saveFileDialog.openAt(location.folder, decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)))
+        saveFileDialog.ensure().openAt(location.folder, decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)))
     }
 
     function saveDocument() {
@@ -470,11 +475,11 @@ Item {
         onNetRequested: if (root.pages) root.pages.openNetPage()
         onNetUploadRequested: if (root.pages) root.pages.openNetPage("net-upload")
         onMediaToolRequested: function(toolId) { root.runMediaTool(toolId) }
-        onAboutRequested: preferencesDialog.openPage("about")
-        onPreferencesRequested: preferencesDialog.open()
-        onSetupWizardRequested: setupWizard.open()
-        onAudioSettingsRequested: audioSettingsDialog.open()
-        onPreviewSettingsRequested: previewSettingsDialog.open()
+        onAboutRequested: preferencesDialog.ensure().openPage("about")
+        onPreferencesRequested: preferencesDialog.ensure().open()
+        onSetupWizardRequested: setupWizard.ensure().open()
+        onAudioSettingsRequested: audioSettingsDialog.ensure().open()
+        onPreviewSettingsRequested: previewSettingsDialog.ensure().open()
         onRenderModeMenuRequested: Qt.callLater(splitView.toggleRenderModeMenu)
         onPreviewRateStepRequested: function(direction) {
             if (root.chartEditorActive && root.previewSession)
@@ -482,32 +487,38 @@ Item {
         }
     }
 
-    FileChooserDialog {
+    DeferredLoader {
         id: openFileDialog
-        objectName: "openFileDialog"
-        title: qsTrId("action.open")
-        onFileChosen: function(fileUrl) { root.requestOpenFile(fileUrl) }
+        sourceComponent: FileChooserDialog {
+            objectName: "openFileDialog"
+            title: qsTrId("action.open")
+            onFileChosen: function(fileUrl) { root.requestOpenFile(fileUrl) }
+        }
     }
 
-    FileChooserDialog {
+    DeferredLoader {
         id: saveFileDialog
-        objectName: "saveFileDialog"
-        title: qsTrId("qml.save_simai_file")
-        saveMode: true
-        defaultSuffix: "txt"
-        nameFilters: [qsTrId("qml.simai_files_txt_simai"), qsTrId("qml.all_files_2")]
-        onFileChosen: function(fileUrl) { if (root.commands) root.commands.saveDocumentAs(fileUrl) }
+        sourceComponent: FileChooserDialog {
+            objectName: "saveFileDialog"
+            title: qsTrId("qml.save_simai_file")
+            saveMode: true
+            defaultSuffix: "txt"
+            nameFilters: [qsTrId("qml.simai_files_txt_simai"), qsTrId("qml.all_files_2")]
+            onFileChosen: function(fileUrl) { if (root.commands) root.commands.saveDocumentAs(fileUrl) }
+        }
     }
 
-    ChoiceDialog {
+    DeferredLoader {
         id: unavailableFeatureDialog
-        objectName: "shellUnavailableFeatureDialog"
-        property string featureName: ""
-        title: qsTrId("qml.not_yet_available_in_qml")
-        message: qsTrId("qml.1_has_not_yet_been_migrated_to_the_qml_interface").arg(featureName)
-        details: qsTrId("qml.this_entry_will_remain_here_and_become_available_when_the_featur")
-        choices: [{ id: "ok", label: qsTrId("action.ok"), role: "accept" }]
-        dismissChoiceId: "ok"
+        sourceComponent: ChoiceDialog {
+            objectName: "shellUnavailableFeatureDialog"
+            property string featureName: ""
+            title: qsTrId("qml.not_yet_available_in_qml")
+            message: qsTrId("qml.1_has_not_yet_been_migrated_to_the_qml_interface").arg(featureName)
+            details: qsTrId("qml.this_entry_will_remain_here_and_become_available_when_the_featur")
+            choices: [{ id: "ok", label: qsTrId("action.ok"), role: "accept" }]
+            dismissChoiceId: "ok"
+        }
     }
 
     // The standard Close key closes the active editor tab; with no tab left
@@ -591,8 +602,8 @@ Item {
             onOpenCurrentFolderRequested: if (root.commands) root.commands.openCurrentFolder()
             onSaveRequested: root.saveDocument()
             onSaveWholeDocumentRequested: root.saveWholeDocument()
-            onAudioSettingsRequested: audioSettingsDialog.open()
-            onPreviewSettingsRequested: previewSettingsDialog.open()
+            onAudioSettingsRequested: audioSettingsDialog.ensure().open()
+            onPreviewSettingsRequested: previewSettingsDialog.ensure().open()
             onShowDetachedPreviewRequested: splitView.showDetachedPreview()
             onUnavailableFeatureRequested: function(featureName) { root.showUnavailableFeature(featureName) }
         }
@@ -632,12 +643,13 @@ Item {
             netUpload: root.applicationContext ? root.applicationContext.netUpload : null
             compact: root.compact
             documentTitle: root.documentTitle
-            timelineGuideActive: beginnerGuide.visible && beginnerGuide.selectedSection.id === "timeline-options"
+            timelineGuideActive: !!beginnerGuide.item && beginnerGuide.item.visible
+                                 && beginnerGuide.item.selectedSection.id === "timeline-options"
             onOpenRequested: root.showOpenFileDialog()
-            onSettingsRequested: preferencesDialog.open()
-            onCompletionSettingsRequested: function(group) { preferencesDialog.openCompletionSettings(group) }
-            onAudioSettingsRequested: audioSettingsDialog.open()
-            onPreviewSettingsRequested: previewSettingsDialog.open()
+            onSettingsRequested: preferencesDialog.ensure().open()
+            onCompletionSettingsRequested: function(group) { preferencesDialog.ensure().openCompletionSettings(group) }
+            onAudioSettingsRequested: audioSettingsDialog.ensure().open()
+            onPreviewSettingsRequested: previewSettingsDialog.ensure().open()
             onMediaToolRequested: function(toolId) { root.runMediaTool(toolId) }
             onWorkspacePressed: compactPanelLayer.handleWorkspacePress()
         }
@@ -655,10 +667,10 @@ Item {
             libraryPopupActive: splitView.libraryPopupActive
             peekEnabled: (root.compact || (!!root.preferences && root.preferences.efficientSidebarEnabled
                                            && !state.sidebarVisible && !splitView.sidebarAnimating))
-                         && !beginnerGuide.visible && !setupWizard.visible
+                         && !root.beginnerGuideActive
             canDock: !root.compact && !!root.preferences && root.preferences.efficientSidebarEnabled
                      && !state.sidebarVisible && !splitView.sidebarAnimating
-            onSettingsRequested: preferencesDialog.open()
+            onSettingsRequested: preferencesDialog.ensure().open()
             onMediaToolRequested: function(toolId) { root.runMediaTool(toolId) }
             onDockRequested: splitView.dockSidebarWithoutAnimation()
         }
@@ -676,69 +688,85 @@ Item {
         imageResources: root.applicationContext ? root.applicationContext.imageResources : null
     }
 
-    SetupWizard {
+    DeferredLoader {
         id: setupWizard
-        objectName: "setupWizard"
-        preferences: root.preferences
-        preferencesModel: root.preferencesModel
-        onFinished: beginnerGuide.open()
-    }
-
-    BeginnerGuideOverlay {
-        id: beginnerGuide
-        objectName: "beginnerGuideOverlay"
-        sections: root.guideSections()
-    }
-
-    PvBatchCompressionDialog {
-        id: batchCompressionDialog
-        objectName: "pvBatchCompressionDialog"
-        mediaTools: root.mediaTools
-    }
-
-    PrependBlankDialog {
-        id: prependBlankDialog
-        objectName: "shellPrependBlankDialog"
-        mediaTools: root.mediaTools
-    }
-
-    NormalizeOptionsDialog {
-        id: normalizeDialog
-        objectName: "shellNormalizeOptionsDialog"
-        documentSession: root.documentSession
-        onAccepted: {
-            const options = { reduceTo384Grid: reduceTo384Grid, sectionMeasureCount: sectionMeasureCount, syntax: syntax }
-            if (root.documentSession)
-                root.documentSession.setNormalizeOptions(options)
-            splitView.applyNormalization(options)
+        sourceComponent: SetupWizard {
+            objectName: "setupWizard"
+            preferences: root.preferences
+            preferencesModel: root.preferencesModel
+            onFinished: beginnerGuide.ensure().open()
         }
     }
 
-    AudioSettingsDialog {
+    DeferredLoader {
+        id: beginnerGuide
+        sourceComponent: BeginnerGuideOverlay {
+            objectName: "beginnerGuideOverlay"
+            sections: root.guideSections()
+        }
+    }
+
+    DeferredLoader {
+        id: batchCompressionDialog
+        sourceComponent: PvBatchCompressionDialog {
+            objectName: "pvBatchCompressionDialog"
+            mediaTools: root.mediaTools
+        }
+    }
+
+    DeferredLoader {
+        id: prependBlankDialog
+        sourceComponent: PrependBlankDialog {
+            objectName: "shellPrependBlankDialog"
+            mediaTools: root.mediaTools
+        }
+    }
+
+    DeferredLoader {
+        id: normalizeDialog
+        sourceComponent: NormalizeOptionsDialog {
+            objectName: "shellNormalizeOptionsDialog"
+            documentSession: root.documentSession
+            onAccepted: {
+                const options = { reduceTo384Grid: reduceTo384Grid, sectionMeasureCount: sectionMeasureCount, syntax: syntax }
+                if (root.documentSession)
+                    root.documentSession.setNormalizeOptions(options)
+                splitView.applyNormalization(options)
+            }
+        }
+    }
+
+    DeferredLoader {
         id: audioSettingsDialog
-        objectName: "shellAudioSettingsDialog"
-        parent: splitView.settingsDialogParent
-        audioSettings: root.applicationContext ? root.applicationContext.audioSettings : null
+        sourceComponent: AudioSettingsDialog {
+            objectName: "shellAudioSettingsDialog"
+            parent: splitView.settingsDialogParent
+            audioSettings: root.applicationContext ? root.applicationContext.audioSettings : null
+        }
     }
 
-    PreviewSettingsDialog {
+    DeferredLoader {
         id: previewSettingsDialog
-        objectName: "shellPreviewSettingsDialog"
-        parent: splitView.settingsDialogParent
-        previewSettings: root.applicationContext ? root.applicationContext.previewSettings : null
+        sourceComponent: PreviewSettingsDialog {
+            objectName: "shellPreviewSettingsDialog"
+            parent: splitView.settingsDialogParent
+            previewSettings: root.applicationContext ? root.applicationContext.previewSettings : null
+        }
     }
 
-    PreferencesDialog {
+    DeferredLoader {
         id: preferencesDialog
-        objectName: "shellPreferencesDialog"
-        preferencesModel: root.preferencesModel
-        previewSettings: root.applicationContext ? root.applicationContext.previewSettings : null
-        shortcuts: root.shortcutModel
-        preferences: root.preferences
-        appBackground: root.appBackground
-        updateService: root.updates
-        onCompletionSettingsClosed: if (splitView.sourceEditorItem && splitView.sourceEditorItem.focusEditor) splitView.sourceEditorItem.focusEditor()
-        onUpdateRequested: updatePrompt.present()
+        sourceComponent: PreferencesDialog {
+            objectName: "shellPreferencesDialog"
+            preferencesModel: root.preferencesModel
+            previewSettings: root.applicationContext ? root.applicationContext.previewSettings : null
+            shortcuts: root.shortcutModel
+            preferences: root.preferences
+            appBackground: root.appBackground
+            updateService: root.updates
+            onCompletionSettingsClosed: if (splitView.sourceEditorItem && splitView.sourceEditorItem.focusEditor) splitView.sourceEditorItem.focusEditor()
+            onUpdateRequested: updatePrompt.ensure().present()
+        }
     }
 
     StatusBar {
@@ -757,36 +785,38 @@ Item {
         difficultyActive: state.difficultyEditorActive && !root.overlayPageActive
         updateAvailable: !!root.updates && root.updates.updateAvailable
         updateVersion: root.updates ? root.updates.availableVersion : ""
-        onUpdateActivated: updatePrompt.present()
+        onUpdateActivated: updatePrompt.ensure().present()
     }
 
-    ChoiceDialog {
+    DeferredLoader {
         id: updatePrompt
-        objectName: "shellUpdateAvailableDialog"
-        readonly property var detail: root.updates ? root.updates.availableDetails : ({})
-        function present() {
-            if (root.updates && root.updates.updateAvailable)
-                open()
-        }
-        function line(id, value) {
-            return value !== undefined && String(value).length > 0 ? qsTrId(id).arg(value) : ""
-        }
-        title: qsTrId("dialog.update.title")
-        message: qsTrId("dialog.update.message").arg(detail.version !== undefined ? detail.version : "")
-        details: [line("dialog.update.released", detail.releasedAt), line("dialog.update.size", detail.sizeText),
-                  detail.notes !== undefined ? String(detail.notes) : ""].filter(function(t) { return t.length > 0 }).join("\n")
-        choices: [{ id: "download", label: qsTrId("dialog.update.download"), role: "accept",
-                    enabled: detail.downloadUrl !== undefined && String(detail.downloadUrl).length > 0 },
-                  { id: "later", label: qsTrId("action.later"), role: "reject" },
-                  { id: "skip", label: qsTrId("dialog.update.skip"), role: "reject" }]
-        dismissChoiceId: "later"
-        onChosen: function(choiceId) {
-            if (!root.updates)
-                return
-            if (choiceId === "download")
-                root.updates.openDownloadPage()
-            else if (choiceId === "skip")
-                root.updates.skipAvailableVersion()
+        sourceComponent: ChoiceDialog {
+            objectName: "shellUpdateAvailableDialog"
+            readonly property var detail: root.updates ? root.updates.availableDetails : ({})
+            function present() {
+                if (root.updates && root.updates.updateAvailable)
+                    open()
+            }
+            function line(id, value) {
+                return value !== undefined && String(value).length > 0 ? qsTrId(id).arg(value) : ""
+            }
+            title: qsTrId("dialog.update.title")
+            message: qsTrId("dialog.update.message").arg(detail.version !== undefined ? detail.version : "")
+            details: [line("dialog.update.released", detail.releasedAt), line("dialog.update.size", detail.sizeText),
+                      detail.notes !== undefined ? String(detail.notes) : ""].filter(function(t) { return t.length > 0 }).join("\n")
+            choices: [{ id: "download", label: qsTrId("dialog.update.download"), role: "accept",
+                        enabled: detail.downloadUrl !== undefined && String(detail.downloadUrl).length > 0 },
+                      { id: "later", label: qsTrId("action.later"), role: "reject" },
+                      { id: "skip", label: qsTrId("dialog.update.skip"), role: "reject" }]
+            dismissChoiceId: "later"
+            onChosen: function(choiceId) {
+                if (!root.updates)
+                    return
+                if (choiceId === "download")
+                    root.updates.openDownloadPage()
+                else if (choiceId === "skip")
+                    root.updates.skipAvailableVersion()
+            }
         }
     }
 }

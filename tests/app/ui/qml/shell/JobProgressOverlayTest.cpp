@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -27,10 +29,12 @@ protected:
         overlay = qml.create("JobProgressOverlay { anchors.fill: parent }");
         ASSERT_NE(overlay, nullptr);
         overlay->setProperty("progress", QVariant::fromValue(static_cast<QObject*>(&service)));
-        card = overlay->findChild<QObject*>(u"jobProgressCard"_s);
-        ASSERT_NE(card, nullptr);
-        toast = childItem(qml.window().contentItem(), "jobProgressToast");
-        ASSERT_NE(toast, nullptr);
+        // The card and the toast are made between frames.
+        ASSERT_TRUE(qml.waitUntil([&] {
+            card = overlay->findChild<QObject*>(u"jobProgressCard"_s);
+            toast = childItem(qml.window().contentItem(), "jobProgressToast");
+            return card && toast;
+        }));
     }
 
     bool cardShown() { return card->property("visible").toBool(); }
@@ -214,5 +218,54 @@ TEST_F(JobProgressOverlayTest, ChartExportsShowTwoLabelLinesAndASlideshowOfThePi
         }
         service.finish(token);
         qml.settle(200);
+    }
+}
+
+// The card and the toast are made between frames, as in the program's window;
+// a run that is on before they are there shows in its own turn all the same.
+TEST_F(JobProgressOverlayTest, ARunBeforeTheCardAndToastAreMadeShowsAtOnce)
+{
+    qml.engine().setIncubationController(qml.window().incubationController());
+    overlay->setProperty("progress", QVariant());
+    const struct {
+        const char* name;
+        bool runFirst;
+        JobProgressService::Presentation presentation;
+    } cases[] = {
+        { "card, run before the overlay", true, JobProgressService::Dialog },
+        { "card, run after the overlay", false, JobProgressService::Dialog },
+        { "toast, run before the overlay", true, JobProgressService::Toast },
+        { "toast, run after the overlay", false, JobProgressService::Toast },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobProgressService run;
+        const bool toastRun = c.presentation == JobProgressService::Toast;
+        const auto begin = [&] {
+            return run.begin(u"Packing"_s, u"Packing the chart"_s, true, JobProgressService::Generic, c.presentation);
+        };
+        qulonglong token = c.runFirst ? begin() : 0;
+        QQmlComponent component(&qml.engine());
+        component.setData("import QtQuick\nimport Vorlane.UI\nJobProgressOverlay { anchors.fill: parent }",
+            QUrl(u"qrc:/vorlane-tests/EarlyOverlay.qml"_s));
+        auto* early = qobject_cast<QQuickItem*>(component.beginCreate(qml.engine().rootContext()));
+        ASSERT_NE(early, nullptr) << component.errorString().toStdString();
+        early->setParentItem(qml.window().contentItem());
+        early->setProperty("progress", QVariant::fromValue(static_cast<QObject*>(&run)));
+        component.completeCreate();
+        if (!c.runFirst) {
+            EXPECT_EQ(early->findChild<QObject*>(u"jobProgressCard"_s), nullptr) << "made in the same turn";
+            token = begin();
+        }
+        QObject* shown = early->findChild<QObject*>(toastRun ? u"jobProgressToast"_s : u"jobProgressCard"_s);
+        ASSERT_NE(shown, nullptr) << "made for the run, in its turn";
+        EXPECT_TRUE(qml.waitUntil([&] { return shown->property("visible").toBool(); }));
+        if (toastRun)
+            EXPECT_EQ(shown->property("message").toString(), u"Packing the chart"_s);
+        else
+            EXPECT_EQ(shown->property("title").toString(), u"Packing"_s);
+        run.finish(token, QString());
+        EXPECT_TRUE(qml.waitUntil([&] { return !shown->property("visible").toBool(); }));
+        delete early;
     }
 }

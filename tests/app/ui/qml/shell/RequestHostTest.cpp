@@ -5,6 +5,8 @@
 #include "app/services/requests/UiRequestService.h"
 
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -222,11 +224,14 @@ TEST_F(RequestHostTest, SeveralFoldersGoToTheServicesOwnPicker)
 
 TEST_F(RequestHostTest, ToastsFadeAtTheTopCentreAndNeverTakeClicks)
 {
+    // The toast is made between frames; it is there without a request.
     QQuickItem* toast = nullptr;
-    for (QQuickItem* child : qml.window().contentItem()->childItems())
-        if (!toast)
-            toast = childItem(child, "uiRequestToast");
-    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(qml.waitUntil([&] {
+        for (QQuickItem* child : qml.window().contentItem()->childItems())
+            if (!toast)
+                toast = childItem(child, "uiRequestToast");
+        return toast != nullptr;
+    }));
     service.showToast(UiRequestService::Error, u"Saved\r\n\ntwice"_s);
     qml.settle(20);
     EXPECT_TRUE(toast->isVisible());
@@ -237,4 +242,39 @@ TEST_F(RequestHostTest, ToastsFadeAtTheTopCentreAndNeverTakeClicks)
     EXPECT_EQ(childItem(toast, "toastText")->property("text").toString(), u"Saved twice"_s);
     EXPECT_TRUE(childItem(toast, "toastErrorIcon")->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 5000));
+}
+
+// The host listens from its start while its dialogs are still being made:
+// requests that come then are shown at once, none is lost.
+TEST_F(RequestHostTest, RequestsThatComeWhileTheDialogsAreMadeAreShown)
+{
+    // Made between frames as in the program's window, not at once.
+    qml.engine().setIncubationController(qml.window().incubationController());
+    host->setProperty("requests", QVariant());
+    QQmlComponent component(&qml.engine());
+    component.setData("import Vorlane.UI\nUiRequestHost { }", QUrl(u"qrc:/vorlane-tests/EarlyHost.qml"_s));
+    auto* early = qobject_cast<QQuickItem*>(component.beginCreate(qml.engine().rootContext()));
+    ASSERT_NE(early, nullptr) << component.errorString().toStdString();
+    early->setParentItem(qml.window().contentItem());
+    early->setParent(qml.window().contentItem());
+    early->setProperty("requests", QVariant::fromValue(static_cast<QObject*>(&service)));
+    component.completeCreate();
+    const auto child = [&](const char* name) { return early->findChild<QObject*>(QLatin1String(name)); };
+    EXPECT_EQ(child("uiRequestNoticeDialog"), nullptr) << "made in the same turn";
+
+    std::optional<bool> noticed;
+    service.requestNotice(UiRequestService::Warning, u"Failed"_s, u"It failed."_s, {}, u"Retry"_s,
+        [&](bool chosen) { noticed = chosen; });
+    service.showToast(UiRequestService::Information, u"Saved"_s);
+    QObject* notice = child("uiRequestNoticeDialog");
+    ASSERT_NE(notice, nullptr) << "made for the request, in its turn";
+    EXPECT_NE(child("uiRequestToast"), nullptr);
+    EXPECT_FALSE(early->property("activeNoticeId").toString().isEmpty());
+    ASSERT_TRUE(qml.waitUntil([&] { return isOpen(notice); }));
+    EXPECT_EQ(notice->findChild<QQuickItem*>(u"choiceDialogMessage"_s)->property("text").toString(), u"It failed."_s);
+    EXPECT_EQ(labels(notice), (QStringList { u"Close"_s, u"Retry!"_s }));
+    qml.key(Qt::Key_Escape);
+    ASSERT_TRUE(qml.waitUntil([&] { return noticed.has_value(); }));
+    EXPECT_FALSE(*noticed);
+    delete early;
 }
