@@ -441,11 +441,15 @@ Item {
         }
     }
 
-    DesignerSlotsDialog {
-        id: designerSlotsDialog
-        objectName: "designerSlotsDialog"
-        documentSession: root.documentSession
-        commands: root.commands
+    // Made between frames once the workbench has settled, or on the first opening.
+    DeferredLoader {
+        id: designerSlotsDialogLoader
+        objectName: "designerSlotsDialogLoader"
+        sourceComponent: DesignerSlotsDialog {
+            objectName: "designerSlotsDialog"
+            documentSession: root.documentSession
+            commands: root.commands
+        }
     }
 
     Flickable {
@@ -538,7 +542,7 @@ Item {
                             objectName: "manageDesignerNamesButton"
                             Layout.preferredWidth: metadataColumn.actionWidth
                             text: qsTrId("document.manage_designer_names")
-                            onClicked: designerSlotsDialog.open()
+                            onClicked: designerSlotsDialogLoader.ensure().open()
                         }
                     }
 

@@ -194,19 +194,26 @@ Rectangle {
     }
 
     property bool menuPlacementQueued: false
+    // The menus and the bookmark dialog are made between frames once the
+    // workbench has settled, or on their first opening.
+    readonly property QtObject editorContextMenu: editorContextMenuLoader.item
+    readonly property QtObject bookmarkMenu: bookmarkMenuLoader.item
+    readonly property bool contextMenuOpen: !!editorContextMenu && editorContextMenu.visible
+    readonly property bool bookmarkMenuOpen: !!bookmarkMenu && bookmarkMenu.visible
 
     function openContextMenuAt(x, y) {
         sourceArea.forceActiveFocus()
         const position = sourceArea.positionAt(x, y)
         const r = sourceArea.textPositionRectangle(position)
-        editorContextMenu.anchorPosition = position
-        editorContextMenu.anchorOffset = Qt.point(x - r.x, y - r.y)
-        editorContextMenu.prepareItems()
-        editorContextMenu.updatePlacement()
-        editorContextMenu.open()
+        const menu = editorContextMenuLoader.ensure()
+        menu.anchorPosition = position
+        menu.anchorOffset = Qt.point(x - r.x, y - r.y)
+        menu.prepareItems()
+        menu.updatePlacement()
+        menu.open()
     }
     function updateMenuPlacement() {
-        if (!editorContextMenu.visible && !bookmarkMenu.visible)
+        if (!contextMenuOpen && !bookmarkMenuOpen)
             return
         if (menuPlacementQueued)
             return
@@ -215,10 +222,16 @@ Rectangle {
     }
     function placeMenus() {
         menuPlacementQueued = false
-        if (editorContextMenu.visible)
+        if (contextMenuOpen)
             editorContextMenu.updatePlacement()
-        if (bookmarkMenu.visible)
+        if (bookmarkMenuOpen)
             bookmarkMenu.updatePlacement()
+    }
+    function closeMenus() {
+        if (editorContextMenu)
+            editorContextMenu.close()
+        if (bookmarkMenu)
+            bookmarkMenu.close()
     }
 
     function createBookmarkAtLine(line) { return sourceArea.createBookmarkAtLine(line, qsTrId("qml.bookmarks")) }
@@ -229,18 +242,15 @@ Rectangle {
         for (let i = 0; i < marks.length; ++i) {
             if (marks[i].line === line) {
                 pendingBookmarkLine = line
-                bookmarkTitleField.text = marks[i].title
-                bookmarkTitleDialog.open()
+                bookmarkTitleDialogLoader.ensure().openWithTitle(marks[i].title)
                 return
             }
         }
     }
 
     onNavigationVisibleChanged: {
-        if (!navigationVisible) {
-            editorContextMenu.close()
-            bookmarkMenu.close()
-        }
+        if (!navigationVisible)
+            closeMenus()
     }
 
     FindReplaceBar {
@@ -309,7 +319,7 @@ Rectangle {
             width: 2
             height: sourceArea.cursorRectangle.height
             color: Theme.colors.text.editor
-            visible: editorContextMenu.visible && !sourceArea.readonly
+            visible: root.contextMenuOpen && !sourceArea.readonly
                      && !(root.syncController && root.syncController.followPlaybackActive)
         }
 
@@ -328,13 +338,14 @@ Rectangle {
         onContextMenuRequested: function(x, y) { root.openContextMenuAt(x, y) }
         onBookmarkMenuRequested: function(line, x, y) {
             root.pendingBookmarkLine = line
-            bookmarkMenu.contextDifficulty = root.documentSession ? root.documentSession.currentDifficultyId : -1
-            bookmarkMenu.contextRevision = root.documentSession ? root.documentSession.documentRevision : 0
-            bookmarkMenu.contextGeneration = root.documentSession ? root.documentSession.documentOpenGeneration : 0
+            const menu = bookmarkMenuLoader.ensure()
+            menu.contextDifficulty = root.documentSession ? root.documentSession.currentDifficultyId : -1
+            menu.contextRevision = root.documentSession ? root.documentSession.documentRevision : 0
+            menu.contextGeneration = root.documentSession ? root.documentSession.documentOpenGeneration : 0
             Qt.callLater(function() {
-                if (root.navigationVisible && bookmarkMenu.matchesDocument()) {
-                    bookmarkMenu.updatePlacement()
-                    bookmarkMenu.open()
+                if (root.navigationVisible && menu.matchesDocument()) {
+                    menu.updatePlacement()
+                    menu.open()
                 }
             })
         }
@@ -514,7 +525,7 @@ Rectangle {
         target: root.Window.window
         when: !!root.Window.window && root.Window.window.sourceEditorFocused !== undefined
         property: "sourceEditorFocused"
-        value: sourceArea.activeFocus || editorContextMenu.visible || bookmarkMenu.visible
+        value: sourceArea.activeFocus || root.contextMenuOpen || root.bookmarkMenuOpen
     }
     Binding {
         target: root.Window.window
@@ -527,179 +538,183 @@ Rectangle {
     // rebuilt only when the selection, transform or normalisation flags
     // changed; a chosen command runs after the menu closed, and only while
     // the chart it was offered for is unchanged.
-    AppMenu {
-        id: editorContextMenu
-        objectName: "editorContextMenu"
-        parent: T.Overlay.overlay
-        modal: true
-        dim: false
+    DeferredLoader {
+        id: editorContextMenuLoader
+        objectName: "editorContextMenuLoader"
+        sourceComponent: AppMenu {
+            id: editorContextMenu
+            objectName: "editorContextMenu"
+            parent: T.Overlay.overlay
+            modal: true
+            dim: false
 
-        property string pendingOperation: ""
-        property int contextDifficulty: -1
-        property double contextRevision: 0
-        property double contextGeneration: 0
-        property rect placement: Qt.rect(0, 0, 0, 0)
-        property int anchorPosition: 0
-        property point anchorOffset: Qt.point(0, 0)
-        readonly property var transformRows: root.documentSession ? root.documentSession.chartTransformMenu() : []
-        property bool hasSelection: false
-        property bool canTransform: false
-        property bool canNormalize: false
-        property var entryObjects: []
+            property string pendingOperation: ""
+            property int contextDifficulty: -1
+            property double contextRevision: 0
+            property double contextGeneration: 0
+            property rect placement: Qt.rect(0, 0, 0, 0)
+            property int anchorPosition: 0
+            property point anchorOffset: Qt.point(0, 0)
+            readonly property var transformRows: root.documentSession ? root.documentSession.chartTransformMenu() : []
+            property bool hasSelection: false
+            property bool canTransform: false
+            property bool canNormalize: false
+            property var entryObjects: []
 
-        x: placement.x
-        y: placement.y
-        width: placement.width
-        height: placement.height
+            x: placement.x
+            y: placement.y
+            width: placement.width
+            height: placement.height
 
-        function matchesDocument() {
-            return !!root.documentSession && root.documentSession.currentDifficultyId === contextDifficulty
-                && root.documentSession.documentRevision === contextRevision
-                && root.documentSession.documentOpenGeneration === contextGeneration
-        }
-
-        function rowsOfSection(section) {
-            const rows = []
-            for (let i = 0; i < transformRows.length; ++i) {
-                if (transformRows[i].section === section)
-                    rows.push(transformRows[i])
+            function matchesDocument() {
+                return !!root.documentSession && root.documentSession.currentDifficultyId === contextDifficulty
+                    && root.documentSession.documentRevision === contextRevision
+                    && root.documentSession.documentOpenGeneration === contextGeneration
             }
-            return rows
-        }
 
-        function entryRows(selected, transform, normalize) {
-            const rows = [
-                { kind: "action", labelKey: "action.cut", operation: "cut" },
-                { kind: "action", labelKey: "action.copy", operation: "copy" },
-                { kind: "action", labelKey: "action.paste", operation: "paste" },
-                { kind: "separator", labelKey: "", operation: "" },
-                { kind: "action", labelKey: "net.select_all", operation: "select_all" },
-                { kind: "action", labelKey: "qml.find_and_replace", operation: "find" }
-            ]
-            if (selected || normalize)
-                rows.push({ kind: "separator", labelKey: "", operation: "" })
-            if (selected) {
-                rows.push({ kind: "action", labelKey: "qml.export_selection", operation: "export" })
-                rows.push({ kind: "action", labelKey: "export.gif.action", operation: "export_gif" })
-            }
-            if (transform) {
-                rows.push({ kind: "separator", labelKey: "", operation: "" })
-                for (const row of rowsOfSection(0))
-                    rows.push({ kind: "action", labelKey: row.labelKey, operation: row.id })
-                rows.push({ kind: "separator", labelKey: "", operation: "" })
-                for (const row of rowsOfSection(2))
-                    rows.push({ kind: "action", labelKey: row.labelKey, operation: row.id })
-            }
-            if (normalize)
-                rows.push({ kind: "action", labelKey: "qml.normalize_whole_chart", operation: "normalize" })
-            if (transform)
-                rows.push({ kind: "submenu", labelKey: "action.transform.more", operation: "" })
-            return rows
-        }
-
-        function prepareItems() {
-            pendingOperation = ""
-            contextDifficulty = root.documentSession ? root.documentSession.currentDifficultyId : -1
-            contextRevision = root.documentSession ? root.documentSession.documentRevision : 0
-            contextGeneration = root.documentSession ? root.documentSession.documentOpenGeneration : 0
-            const selected = root.canCopy
-            const transform = root.canTransform
-            const normalize = root.canNormalize
-            if (entryObjects.length > 0 && selected === hasSelection && transform === canTransform
-                    && normalize === canNormalize)
-                return
-            hasSelection = selected
-            canTransform = transform
-            canNormalize = normalize
-            for (const entry of entryObjects) {
-                if (entry.subdivisionRows !== undefined)
-                    removeMenu(entry)
-                else
-                    removeItem(entry)
-                entry.destroy()
-            }
-            const created = []
-            const rows = entryRows(selected, transform, normalize)
-            for (let i = 0; i < rows.length; ++i) {
-                const row = rows[i]
-                let entry = null
-                if (row.kind === "separator") {
-                    entry = contextSeparator.createObject(null)
-                    insertItem(i, entry)
-                } else if (row.kind === "submenu") {
-                    entry = transformMoreMenu.createObject(null, { title: qsTrId(row.labelKey) })
-                    insertMenu(i, entry)
-                } else {
-                    entry = contextAction.createObject(null, { labelKey: row.labelKey, operation: row.operation })
-                    insertItem(i, entry)
+            function rowsOfSection(section) {
+                const rows = []
+                for (let i = 0; i < transformRows.length; ++i) {
+                    if (transformRows[i].section === section)
+                        rows.push(transformRows[i])
                 }
-                created.push(entry)
+                return rows
             }
-            entryObjects = created
-        }
 
-        function updatePlacement() {
-            const r = sourceArea.textPositionRectangle(anchorPosition)
-            const overlay = T.Overlay.overlay
-            const point = sourceArea.mapToItem(overlay, r.x + anchorOffset.x, r.y + anchorOffset.y)
-            const line = sourceArea.mapToItem(overlay, r.x, r.y, r.width, r.height)
-            placeAt(point, line)
-        }
-
-        function placeAt(point, lineBounds) {
-            if (contentItem && contentItem.forceLayout)
-                contentItem.forceLayout()
-            const overlay = T.Overlay.overlay
-            const W = overlay ? overlay.width : 0
-            const H = overlay ? overlay.height : 0
-            const menuWidth = Math.min(implicitWidth, W)
-            const menuHeight = Math.min(measuredHeight(), H)
-            const gap = Theme.menuPadding
-            const rightX = point.x + gap
-            const menuX = Math.max(0, Math.min(rightX, W - menuWidth))
-            const menuY = Math.max(0, Math.min(point.y, H - menuHeight))
-            if (rightX + menuWidth <= W) {
-                placement = Qt.rect(menuX, menuY, menuWidth, menuHeight)
-                return
+            function entryRows(selected, transform, normalize) {
+                const rows = [
+                    { kind: "action", labelKey: "action.cut", operation: "cut" },
+                    { kind: "action", labelKey: "action.copy", operation: "copy" },
+                    { kind: "action", labelKey: "action.paste", operation: "paste" },
+                    { kind: "separator", labelKey: "", operation: "" },
+                    { kind: "action", labelKey: "net.select_all", operation: "select_all" },
+                    { kind: "action", labelKey: "qml.find_and_replace", operation: "find" }
+                ]
+                if (selected || normalize)
+                    rows.push({ kind: "separator", labelKey: "", operation: "" })
+                if (selected) {
+                    rows.push({ kind: "action", labelKey: "qml.export_selection", operation: "export" })
+                    rows.push({ kind: "action", labelKey: "export.gif.action", operation: "export_gif" })
+                }
+                if (transform) {
+                    rows.push({ kind: "separator", labelKey: "", operation: "" })
+                    for (const row of rowsOfSection(0))
+                        rows.push({ kind: "action", labelKey: row.labelKey, operation: row.id })
+                    rows.push({ kind: "separator", labelKey: "", operation: "" })
+                    for (const row of rowsOfSection(2))
+                        rows.push({ kind: "action", labelKey: row.labelKey, operation: row.id })
+                }
+                if (normalize)
+                    rows.push({ kind: "action", labelKey: "qml.normalize_whole_chart", operation: "normalize" })
+                if (transform)
+                    rows.push({ kind: "submenu", labelKey: "action.transform.more", operation: "" })
+                return rows
             }
-            const top = Math.max(0, Math.min(lineBounds.y - gap, H))
-            const bottom = Math.max(0, Math.min(lineBounds.y + lineBounds.height + gap, H))
-            const belowSpace = H - bottom
-            const aboveSpace = top
-            if (belowSpace >= menuHeight)
-                placement = Qt.rect(menuX, bottom, menuWidth, menuHeight)
-            else if (aboveSpace >= menuHeight)
-                placement = Qt.rect(menuX, top - menuHeight, menuWidth, menuHeight)
-            else if (belowSpace >= aboveSpace)
-                placement = Qt.rect(menuX, bottom, menuWidth, belowSpace)
-            else
-                placement = Qt.rect(menuX, 0, menuWidth, aboveSpace)
-        }
 
-        function triggerOperation(operation) {
-            pendingOperation = operation
-        }
-
-        function executeOperation(operation) {
-            switch (operation) {
-            case "cut": root.cut(); break
-            case "copy": root.copy(); break
-            case "paste": root.paste(); break
-            case "select_all": root.selectAll(); break
-            case "find": root.openFindReplace(); break
-            case "export": root.exportSelectionRange(); break
-            case "export_gif": root.exportSelectionGif(); break
-            case "normalize": root.normalizeChartRequested(); break
-            default: root.applyChartTransform(operation); break
+            function prepareItems() {
+                pendingOperation = ""
+                contextDifficulty = root.documentSession ? root.documentSession.currentDifficultyId : -1
+                contextRevision = root.documentSession ? root.documentSession.documentRevision : 0
+                contextGeneration = root.documentSession ? root.documentSession.documentOpenGeneration : 0
+                const selected = root.canCopy
+                const transform = root.canTransform
+                const normalize = root.canNormalize
+                if (entryObjects.length > 0 && selected === hasSelection && transform === canTransform
+                        && normalize === canNormalize)
+                    return
+                hasSelection = selected
+                canTransform = transform
+                canNormalize = normalize
+                for (const entry of entryObjects) {
+                    if (entry.subdivisionRows !== undefined)
+                        removeMenu(entry)
+                    else
+                        removeItem(entry)
+                    entry.destroy()
+                }
+                const created = []
+                const rows = entryRows(selected, transform, normalize)
+                for (let i = 0; i < rows.length; ++i) {
+                    const row = rows[i]
+                    let entry = null
+                    if (row.kind === "separator") {
+                        entry = contextSeparator.createObject(null)
+                        insertItem(i, entry)
+                    } else if (row.kind === "submenu") {
+                        entry = transformMoreMenu.createObject(null, { title: qsTrId(row.labelKey) })
+                        insertMenu(i, entry)
+                    } else {
+                        entry = contextAction.createObject(null, { labelKey: row.labelKey, operation: row.operation })
+                        insertItem(i, entry)
+                    }
+                    created.push(entry)
+                }
+                entryObjects = created
             }
-        }
 
-        onClosed: {
-            const operation = pendingOperation
-            pendingOperation = ""
-            if (operation !== "" && root.navigationVisible && matchesDocument()) {
-                sourceArea.forceActiveFocus()
-                executeOperation(operation)
+            function updatePlacement() {
+                const r = sourceArea.textPositionRectangle(anchorPosition)
+                const overlay = T.Overlay.overlay
+                const point = sourceArea.mapToItem(overlay, r.x + anchorOffset.x, r.y + anchorOffset.y)
+                const line = sourceArea.mapToItem(overlay, r.x, r.y, r.width, r.height)
+                placeAt(point, line)
+            }
+
+            function placeAt(point, lineBounds) {
+                if (contentItem && contentItem.forceLayout)
+                    contentItem.forceLayout()
+                const overlay = T.Overlay.overlay
+                const W = overlay ? overlay.width : 0
+                const H = overlay ? overlay.height : 0
+                const menuWidth = Math.min(implicitWidth, W)
+                const menuHeight = Math.min(measuredHeight(), H)
+                const gap = Theme.menuPadding
+                const rightX = point.x + gap
+                const menuX = Math.max(0, Math.min(rightX, W - menuWidth))
+                const menuY = Math.max(0, Math.min(point.y, H - menuHeight))
+                if (rightX + menuWidth <= W) {
+                    placement = Qt.rect(menuX, menuY, menuWidth, menuHeight)
+                    return
+                }
+                const top = Math.max(0, Math.min(lineBounds.y - gap, H))
+                const bottom = Math.max(0, Math.min(lineBounds.y + lineBounds.height + gap, H))
+                const belowSpace = H - bottom
+                const aboveSpace = top
+                if (belowSpace >= menuHeight)
+                    placement = Qt.rect(menuX, bottom, menuWidth, menuHeight)
+                else if (aboveSpace >= menuHeight)
+                    placement = Qt.rect(menuX, top - menuHeight, menuWidth, menuHeight)
+                else if (belowSpace >= aboveSpace)
+                    placement = Qt.rect(menuX, bottom, menuWidth, belowSpace)
+                else
+                    placement = Qt.rect(menuX, 0, menuWidth, aboveSpace)
+            }
+
+            function triggerOperation(operation) {
+                pendingOperation = operation
+            }
+
+            function executeOperation(operation) {
+                switch (operation) {
+                case "cut": root.cut(); break
+                case "copy": root.copy(); break
+                case "paste": root.paste(); break
+                case "select_all": root.selectAll(); break
+                case "find": root.openFindReplace(); break
+                case "export": root.exportSelectionRange(); break
+                case "export_gif": root.exportSelectionGif(); break
+                case "normalize": root.normalizeChartRequested(); break
+                default: root.applyChartTransform(operation); break
+                }
+            }
+
+            onClosed: {
+                const operation = pendingOperation
+                pendingOperation = ""
+                if (operation !== "" && root.navigationVisible && matchesDocument()) {
+                    sourceArea.forceActiveFocus()
+                    executeOperation(operation)
+                }
             }
         }
     }
@@ -713,7 +728,7 @@ Rectangle {
             enabled: operation === "cut" ? root.canCut
                    : operation === "copy" ? root.canCopy
                    : operation === "paste" ? root.canPaste : true
-            onTriggered: editorContextMenu.triggerOperation(operation)
+            onTriggered: root.editorContextMenu.triggerOperation(operation)
         }
     }
     Component {
@@ -724,15 +739,15 @@ Rectangle {
         id: transformMoreMenu
         AppMenu {
             id: moreMenu
-            readonly property var subdivisionRows: editorContextMenu.rowsOfSection(1)
-            readonly property var toggleRows: editorContextMenu.rowsOfSection(3)
+            readonly property var subdivisionRows: root.editorContextMenu.rowsOfSection(1)
+            readonly property var toggleRows: root.editorContextMenu.rowsOfSection(3)
             AppMenuSeparator {}
             Instantiator {
                 model: moreMenu.subdivisionRows
                 delegate: AppMenuItem {
                     required property var modelData
                     text: qsTrId(modelData.labelKey)
-                    onTriggered: editorContextMenu.triggerOperation(modelData.id)
+                    onTriggered: root.editorContextMenu.triggerOperation(modelData.id)
                 }
                 onObjectAdded: function(index, object) { moreMenu.insertItem(index, object) }
                 onObjectRemoved: function(index, object) { moreMenu.removeItem(object) }
@@ -742,7 +757,7 @@ Rectangle {
                 delegate: AppMenuItem {
                     required property var modelData
                     text: qsTrId(modelData.labelKey)
-                    onTriggered: editorContextMenu.triggerOperation(modelData.id)
+                    onTriggered: root.editorContextMenu.triggerOperation(modelData.id)
                 }
                 onObjectAdded: function(index, object) {
                     moreMenu.insertItem(moreMenu.subdivisionRows.length + 1 + index, object)
@@ -753,91 +768,105 @@ Rectangle {
     }
 
     // The bookmark margin menu for the line of a margin click.
-    AppMenu {
-        id: bookmarkMenu
-        objectName: "bookmarkMenu"
-        parent: T.Overlay.overlay
-        modal: true
-        dim: false
+    DeferredLoader {
+        id: bookmarkMenuLoader
+        objectName: "bookmarkMenuLoader"
+        sourceComponent: AppMenu {
+            id: bookmarkMenu
+            objectName: "bookmarkMenu"
+            parent: T.Overlay.overlay
+            modal: true
+            dim: false
 
-        property string pendingOperation: ""
-        property int contextDifficulty: -1
-        property double contextRevision: 0
-        property double contextGeneration: 0
-        readonly property bool hasBookmark: {
-            const marks = root.bookmarks || []
-            for (let i = 0; i < marks.length; ++i) {
-                if (marks[i].line === root.pendingBookmarkLine)
-                    return true
+            property string pendingOperation: ""
+            property int contextDifficulty: -1
+            property double contextRevision: 0
+            property double contextGeneration: 0
+            readonly property bool hasBookmark: {
+                const marks = root.bookmarks || []
+                for (let i = 0; i < marks.length; ++i) {
+                    if (marks[i].line === root.pendingBookmarkLine)
+                        return true
+                }
+                return false
             }
-            return false
-        }
 
-        function matchesDocument() {
-            return !!root.documentSession && root.documentSession.currentDifficultyId === contextDifficulty
-                && root.documentSession.documentRevision === contextRevision
-                && root.documentSession.documentOpenGeneration === contextGeneration
-        }
-        function updatePlacement() {
-            const r = sourceArea.lineRectangle(root.pendingBookmarkLine)
-            const overlay = T.Overlay.overlay
-            const p = sourceArea.mapToItem(overlay, 16, r.y)
-            x = Math.max(0, Math.min(p.x, overlay.width - width))
-            y = Math.max(0, Math.min(p.y, overlay.height - height))
-        }
+            function matchesDocument() {
+                return !!root.documentSession && root.documentSession.currentDifficultyId === contextDifficulty
+                    && root.documentSession.documentRevision === contextRevision
+                    && root.documentSession.documentOpenGeneration === contextGeneration
+            }
+            function updatePlacement() {
+                const r = sourceArea.lineRectangle(root.pendingBookmarkLine)
+                const overlay = T.Overlay.overlay
+                const p = sourceArea.mapToItem(overlay, 16, r.y)
+                x = Math.max(0, Math.min(p.x, overlay.width - width))
+                y = Math.max(0, Math.min(p.y, overlay.height - height))
+            }
 
-        AppMenuItem {
-            objectName: "bookmarkJump"
-            text: qsTrId("qml.jump_to_this_line")
-            onTriggered: bookmarkMenu.pendingOperation = "jump"
-        }
-        AppMenuItem {
-            objectName: "bookmarkCreateOrDelete"
-            text: bookmarkMenu.hasBookmark ? qsTrId("editor.bookmark.delete") : qsTrId("qml.create_bookmark")
-            onTriggered: bookmarkMenu.pendingOperation = bookmarkMenu.hasBookmark ? "delete" : "create"
-        }
-        AppMenuItem {
-            objectName: "bookmarkRename"
-            text: qsTrId("editor.bookmark.rename")
-            enabled: bookmarkMenu.hasBookmark
-            onTriggered: bookmarkMenu.pendingOperation = "rename"
-        }
+            AppMenuItem {
+                objectName: "bookmarkJump"
+                text: qsTrId("qml.jump_to_this_line")
+                onTriggered: bookmarkMenu.pendingOperation = "jump"
+            }
+            AppMenuItem {
+                objectName: "bookmarkCreateOrDelete"
+                text: bookmarkMenu.hasBookmark ? qsTrId("editor.bookmark.delete") : qsTrId("qml.create_bookmark")
+                onTriggered: bookmarkMenu.pendingOperation = bookmarkMenu.hasBookmark ? "delete" : "create"
+            }
+            AppMenuItem {
+                objectName: "bookmarkRename"
+                text: qsTrId("editor.bookmark.rename")
+                enabled: bookmarkMenu.hasBookmark
+                onTriggered: bookmarkMenu.pendingOperation = "rename"
+            }
 
-        onClosed: {
-            const operation = pendingOperation
-            pendingOperation = ""
-            if (operation === "" || !root.navigationVisible || !matchesDocument())
-                return
-            sourceArea.forceActiveFocus()
-            if (operation === "jump")
-                root.jumpToLine(root.pendingBookmarkLine)
-            else if (operation === "create")
-                root.createBookmarkAtLine(root.pendingBookmarkLine)
-            else if (operation === "rename")
-                root.promptRenameBookmark(root.pendingBookmarkLine)
-            else
-                root.deleteBookmarkAtLine(root.pendingBookmarkLine)
+            onClosed: {
+                const operation = pendingOperation
+                pendingOperation = ""
+                if (operation === "" || !root.navigationVisible || !matchesDocument())
+                    return
+                sourceArea.forceActiveFocus()
+                if (operation === "jump")
+                    root.jumpToLine(root.pendingBookmarkLine)
+                else if (operation === "create")
+                    root.createBookmarkAtLine(root.pendingBookmarkLine)
+                else if (operation === "rename")
+                    root.promptRenameBookmark(root.pendingBookmarkLine)
+                else
+                    root.deleteBookmarkAtLine(root.pendingBookmarkLine)
+            }
         }
     }
 
-    AppDialog {
-        id: bookmarkTitleDialog
-        objectName: "bookmarkTitleDialog"
-        title: qsTrId("editor.bookmark.rename")
-        body: AppTextField {
-            id: bookmarkTitleField
-            objectName: "bookmarkTitleField"
-            Accessible.name: qsTrId("qml.bookmark_name")
-            onAccepted: bookmarkTitleDialog.accept()
+    DeferredLoader {
+        id: bookmarkTitleDialogLoader
+        objectName: "bookmarkTitleDialogLoader"
+        sourceComponent: AppDialog {
+            id: bookmarkTitleDialog
+            objectName: "bookmarkTitleDialog"
+            title: qsTrId("editor.bookmark.rename")
+            body: AppTextField {
+                id: bookmarkTitleField
+                objectName: "bookmarkTitleField"
+                Accessible.name: qsTrId("qml.bookmark_name")
+                onAccepted: bookmarkTitleDialog.accept()
+            }
+            footer: DialogFooter {
+                acceptText: qsTrId("action.ok")
+                cancelText: qsTrId("action.cancel")
+                onAccepted: bookmarkTitleDialog.accept()
+                onRejected: bookmarkTitleDialog.reject()
+            }
+
+            function openWithTitle(title) {
+                bookmarkTitleField.text = title
+                open()
+            }
+
+            onOpened: bookmarkTitleField.forceActiveFocus()
+            onAccepted: root.renameBookmarkAtLine(root.pendingBookmarkLine, bookmarkTitleField.text)
         }
-        footer: DialogFooter {
-            acceptText: qsTrId("action.ok")
-            cancelText: qsTrId("action.cancel")
-            onAccepted: bookmarkTitleDialog.accept()
-            onRejected: bookmarkTitleDialog.reject()
-        }
-        onOpened: bookmarkTitleField.forceActiveFocus()
-        onAccepted: root.renameBookmarkAtLine(root.pendingBookmarkLine, bookmarkTitleField.text)
     }
 
     Connections {
@@ -847,22 +876,19 @@ Rectangle {
         function onCursorRectangleChanged() { root.updateMenuPlacement() }
     }
     Connections {
-        target: editorContextMenu.visible || bookmarkMenu.visible ? T.Overlay.overlay : null
+        target: root.contextMenuOpen || root.bookmarkMenuOpen ? T.Overlay.overlay : null
         function onWidthChanged() { root.updateMenuPlacement() }
         function onHeightChanged() { root.updateMenuPlacement() }
     }
     Connections {
         target: root.documentSession
         ignoreUnknownSignals: true
-        function onDocumentReplaced() {
-            editorContextMenu.close()
-            bookmarkMenu.close()
-        }
+        function onDocumentReplaced() { root.closeMenus() }
         function onDocumentStateChanged() {
-            if (editorContextMenu.visible && !editorContextMenu.matchesDocument())
-                editorContextMenu.close()
-            if (bookmarkMenu.visible && !bookmarkMenu.matchesDocument())
-                bookmarkMenu.close()
+            if (root.contextMenuOpen && !root.editorContextMenu.matchesDocument())
+                root.editorContextMenu.close()
+            if (root.bookmarkMenuOpen && !root.bookmarkMenu.matchesDocument())
+                root.bookmarkMenu.close()
         }
     }
 

@@ -34,6 +34,10 @@ Rectangle {
         tabs.push({ id: "intro", label: qsTrId("video_export.intro") })
         return tabs
     }
+    // False while the page is made between frames: a tab bar's buttons made that
+    // way come last first and the bar's selection follows the wrong one, so the
+    // host hands the tabs over once the page is complete.
+    property bool settingsTabsReady: true
     readonly property var introFontOptions: session && session.fontLibraryOptions ? session.fontLibraryOptions : []
     property int tabInset: 6
     readonly property int formInset: Theme.dialogMargin + Theme.dialogPadding
@@ -144,7 +148,7 @@ Rectangle {
                 objectName: "exportSettingsTabs"
                 Layout.leftMargin: root.tabInset
                 Layout.maximumWidth: root.width - root.tabInset
-                tabs: root.settingsTabs
+                tabs: root.settingsTabsReady ? root.settingsTabs : []
                 selectedId: root.settingsTab
                 buttonObjectNamePrefix: "exportSettingsTab_"
                 onTabSelected: function(tabId) {

@@ -40,14 +40,16 @@ Rectangle {
     signal dockRequested()
 
     function toggleRenderModeMenu() {
-        if (renderModeMenu.active)
-            renderModeMenu.close()
+        const menu = renderModeMenuLoader.ensure()
+        if (menu.active)
+            menu.close()
         else
-            renderModeMenu.openAt(renderModeButton)
+            menu.openAt(renderModeButton)
     }
 
     function closeMenus() {
-        renderModeMenu.close()
+        if (renderModeMenuLoader.item)
+            renderModeMenuLoader.item.close()
         transport.closeMenus()
     }
 
@@ -78,7 +80,7 @@ Rectangle {
             id: renderModeButton
             objectName: "renderModeButton"
             enabled: pane.documentAvailable
-            selected: renderModeMenu.active
+            selected: !!renderModeMenuLoader.item && renderModeMenuLoader.item.active
             focusPolicy: Qt.TabFocus
             implicitWidth: renderModeLabelText.implicitWidth + leftPadding + rightPadding
             Accessible.role: Accessible.Button
@@ -108,10 +110,14 @@ Rectangle {
         }
     }
 
-    PreviewRenderModeMenu {
-        id: renderModeMenu
-        objectName: "renderModeMenu"
-        previewSession: pane.previewSession
+    // Made between frames once the workbench has settled, or on the first opening.
+    DeferredLoader {
+        id: renderModeMenuLoader
+        objectName: "renderModeMenuLoader"
+        sourceComponent: PreviewRenderModeMenu {
+            objectName: "renderModeMenu"
+            previewSession: pane.previewSession
+        }
     }
 
     Item {

@@ -8,8 +8,7 @@ AppMenu {
     id: menu
 
     required property var previewSession
-    // The runtime's rate presets, 0.25 included: the slow-down key reaches it.
-    readonly property var rates: [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2]
+    required property var rates
     readonly property var rateLabels: rates.map(rate => qsTrId("qml.1x").arg(rate))
 
     openRightAligned: true

@@ -38,6 +38,9 @@ Item {
                                                : rangeAvailable ? exportSession.contentDurationSeconds
                                                                 : previewSession.durationSeconds
 
+    // The runtime's rate presets, 0.25 included: the slow-down key reaches it.
+    readonly property var playbackRates: [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2]
+    readonly property var rateLabels: playbackRates.map(rate => qsTrId("qml.1x").arg(rate))
     property bool scrubActive: false
     property real activeScrubSecond: 0
     readonly property real displayedSeconds: !visible || !dataAvailable ? 0
@@ -57,8 +60,18 @@ Item {
     signal dockRequested()
 
     function closeMenus() {
-        rateMenu.close()
-        canvasMenu.close()
+        if (rateMenuLoader.item)
+            rateMenuLoader.item.close()
+        if (canvasMenuLoader.item)
+            canvasMenuLoader.item.close()
+    }
+
+    function toggleMenu(loader, anchor) {
+        const menu = loader.ensure()
+        if (menu.active)
+            menu.close()
+        else
+            menu.openAt(anchor)
     }
 
     function formatTime(totalSeconds) {
@@ -258,11 +271,11 @@ Item {
             Layout.preferredHeight: implicitHeight
             Layout.alignment: Qt.AlignVCenter
             text: qsTrId("qml.1x").arg(bar.previewSession.rate)
-            sizeToLabels: rateMenu.rateLabels
-            expanded: rateMenu.active
+            sizeToLabels: bar.rateLabels
+            expanded: !!rateMenuLoader.item && rateMenuLoader.item.active
             tooltip: qsTrId("qml.playback_speed")
             Accessible.description: qsTrId("qml.open_playback_speed_presets")
-            onClicked: rateMenu.active ? rateMenu.close() : rateMenu.openAt(rateButton)
+            onClicked: bar.toggleMenu(rateMenuLoader, rateButton)
         }
 
         IconButton {
@@ -271,13 +284,13 @@ Item {
             Layout.preferredWidth: implicitWidth
             Layout.preferredHeight: implicitHeight
             visible: !bar.exportPageActive
-            active: canvasMenu.active
-            popupOpen: canvasMenu.visible
+            active: !!canvasMenuLoader.item && canvasMenuLoader.item.active
+            popupOpen: !!canvasMenuLoader.item && canvasMenuLoader.item.visible
             iconSource: "../icons/preview-settings.svg"
             filledIconSource: "../icons/preview-settings-fill.svg"
             tooltip: qsTrId("preview.canvas.menu_tooltip")
             Accessible.description: qsTrId("preview.canvas.menu_description")
-            onClicked: canvasMenu.active ? canvasMenu.close() : canvasMenu.openAt(canvasButton)
+            onClicked: bar.toggleMenu(canvasMenuLoader, canvasButton)
         }
 
         IconButton {
@@ -303,16 +316,24 @@ Item {
         }
     }
 
-    PreviewRateMenu {
-        id: rateMenu
-        objectName: "rateMenu"
-        previewSession: bar.previewSession
+    // The menus are made between frames once the workbench has settled, or on their first opening.
+    DeferredLoader {
+        id: rateMenuLoader
+        objectName: "rateMenuLoader"
+        sourceComponent: PreviewRateMenu {
+            objectName: "rateMenu"
+            rates: bar.playbackRates
+            previewSession: bar.previewSession
+        }
     }
 
-    PreviewCanvasMenu {
-        id: canvasMenu
-        objectName: "canvasMenu"
-        preferences: bar.preferences
-        previewSession: bar.previewSession
+    DeferredLoader {
+        id: canvasMenuLoader
+        objectName: "canvasMenuLoader"
+        sourceComponent: PreviewCanvasMenu {
+            objectName: "canvasMenu"
+            preferences: bar.preferences
+            previewSession: bar.previewSession
+        }
     }
 }

@@ -38,12 +38,15 @@ Item {
         }
         return false
     }
-    readonly property bool hasBlockingPopup: compactSidebar.popupActive || libraryPopupActive
+    readonly property bool hasBlockingPopup: (!!compactSidebar && compactSidebar.popupActive) || libraryPopupActive
                                              || hasActiveDrawerTextInput
     readonly property bool pillHeld: canDock && (peekExpandPill.hovered || peekExpandPill.pressed)
     readonly property bool peekHoldOpen: drawerHover.hovered || drawerPress.active || edgePeekHover.hovered
                                          || pillHeld || awaitingPointerEntry || hasBlockingPopup
-    readonly property alias libraryHost: compactSidebar.libraryHost
+    // The drawer's sidebar is made between frames once the workbench has settled,
+    // or at once when the layout turns compact or the drawer opens before that.
+    readonly property Item compactSidebar: compactSidebarLoader.item
+    readonly property Item libraryHost: compactSidebar ? compactSidebar.libraryHost : null
     readonly property real drawerWidth: {
         const minimum = preferences ? preferences.sidebarMinimumContentWidth : 0
         const preferred = (preferences ? preferences.sidebarWidth : 0)
@@ -105,7 +108,7 @@ Item {
 
     function showMediaToolsMenu() {
         if (sidebarDrawer.opened) {
-            compactSidebar.showMediaToolsMenu()
+            compactSidebarLoader.ensure().showMediaToolsMenu()
             return
         }
         pendingMediaToolsMenu = true
@@ -236,7 +239,7 @@ Item {
         onOpened: {
             if (root.pendingMediaToolsMenu) {
                 root.pendingMediaToolsMenu = false
-                compactSidebar.showMediaToolsMenu()
+                compactSidebarLoader.ensure().showMediaToolsMenu()
             }
         }
         onClosed: {
@@ -272,20 +275,29 @@ Item {
                 id: drawerPress
                 acceptedButtons: Qt.AllButtons
             }
+        }
+    }
 
-            Sidebar {
-                id: compactSidebar
-                objectName: "compactSidebar"
-                anchors.fill: parent
-                compact: true
-                viewState: root.viewState
-                documentSession: root.documentSession
-                preferences: root.preferences
-                commands: root.commands
-                pages: root.pages
-                onSettingsRequested: root.settingsRequested()
-                onMediaToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
-            }
+    // Outside the drawer, whose content has no window while it is closed; the
+    // sidebar itself goes into the drawer.
+    DeferredLoader {
+        id: compactSidebarLoader
+        objectName: "compactSidebarLoader"
+        readonly property bool shown: root.compact || root.peekOpen
+        onShownChanged: if (shown) ensure()
+        Component.onCompleted: if (shown) ensure()
+        sourceComponent: Sidebar {
+            objectName: "compactSidebar"
+            parent: drawerContent
+            anchors.fill: parent
+            compact: true
+            viewState: root.viewState
+            documentSession: root.documentSession
+            preferences: root.preferences
+            commands: root.commands
+            pages: root.pages
+            onSettingsRequested: root.settingsRequested()
+            onMediaToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
         }
     }
 

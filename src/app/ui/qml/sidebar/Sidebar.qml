@@ -28,19 +28,32 @@ Item {
     readonly property bool overlayActive: !!pages && !!pages.overlayActive
     readonly property bool libraryActive: activeView === "library"
     readonly property bool primarySidebarVisible: compact || contentRevealed
-    readonly property bool popupActive: activityBar.toolsMenuActive || efficientSidebar.popupActive
+    readonly property bool popupActive: activityBar.toolsMenuActive || (!!efficientSidebar && efficientSidebar.popupActive)
     readonly property alias libraryHost: libraryContent
+    // The pages are made when first shown, or between frames once the workbench has settled.
+    readonly property Item chartSidebar: chartSidebarLoader.item
+    readonly property Item efficientSidebar: efficientSidebarLoader.item
+    readonly property Item networkSidebar: networkSidebarLoader.item
+    readonly property Item toolsSidebar: toolsSidebarLoader.item
+    readonly property Item exportSidebar: exportSidebarLoader.item
     readonly property Item navigationItem: efficientMode ? (libraryActive ? libraryContent : efficientSidebar)
                                                          : activityBar
-    readonly property Item chartSidebarItem: efficientMode ? efficientSidebar.navigationContentItem
-                                                           : chartSidebar.navigationContentItem
+    readonly property Item chartSidebarItem: {
+        const page = efficientMode ? efficientSidebar : chartSidebar
+        return page ? page.navigationContentItem : null
+    }
     readonly property real activityBarWidth: efficientMode ? 0 : activityBar.implicitWidth
-    readonly property Item cornerSourceItem: efficientMode ? efficientHeader
-                                           : libraryActive ? libraryContent
-                                           : activeView === "export" ? exportSidebar.cornerSourceItem
-                                           : activeView === "network" ? networkSidebar.cornerSourceItem
-                                           : activeView === "tools" ? toolsSidebar.cornerSourceItem
-                                           : chartSidebar.cornerSourceItem
+    readonly property Item cornerSourceItem: {
+        if (efficientMode)
+            return efficientHeader
+        if (libraryActive)
+            return libraryContent
+        const page = activeView === "export" ? exportSidebar
+                   : activeView === "network" ? networkSidebar
+                   : activeView === "tools" ? toolsSidebar
+                   : chartSidebar
+        return page ? page.cornerSourceItem : null
+    }
     readonly property color pageColor: compact ? "transparent" : Theme.surfaceColor(Theme.colors.background.panel)
     readonly property var pageRowColors: compact ? Theme.colors.popupState : Theme.colors.listState
 
@@ -124,11 +137,22 @@ Item {
         viewState.activeSidebarView = efficientMode ? "chart" : "tools"
         if (!compact)
             setDockedVisible(true)
-        if (efficientMode)
-            Qt.callLater(efficientSidebar.showTools)
+        if (efficientMode) {
+            Qt.callLater(function() {
+                const page = efficientSidebarLoader.ensure()
+                if (page)
+                    page.showTools()
+            })
+        }
     }
 
     clip: true
+
+    component PageLoader: DeferredLoader {
+        required property bool shown
+        onShownChanged: if (shown) ensure()
+        Component.onCompleted: if (shown) ensure()
+    }
 
     Connections {
         // Only a page host with the departure signals is listened to.
@@ -244,75 +268,101 @@ Item {
                                                          : Theme.surfaceColor(Theme.colors.background.panel)
             }
 
-            ChartFieldSidebar {
-                id: chartSidebar
-                objectName: "chartSidebar"
+            PageLoader {
+                id: chartSidebarLoader
+                objectName: "chartSidebarLoader"
                 anchors.fill: parent
-                visible: !root.efficientMode && root.activeView === "chart"
-                color: root.pageColor
-                rowStateColors: root.pageRowColors
-                viewState: root.viewState
-                documentSession: root.documentSession
-                commands: root.commands
-                pages: root.pages
+                shown: !root.efficientMode && root.activeView === "chart"
+                sourceComponent: ChartFieldSidebar {
+                    objectName: "chartSidebar"
+                    anchors.fill: parent
+                    visible: !root.efficientMode && root.activeView === "chart"
+                    color: root.pageColor
+                    rowStateColors: root.pageRowColors
+                    viewState: root.viewState
+                    documentSession: root.documentSession
+                    commands: root.commands
+                    pages: root.pages
+                }
             }
 
-            EfficientSidebar {
-                id: efficientSidebar
-                objectName: "efficientSidebar"
+            PageLoader {
+                id: efficientSidebarLoader
+                objectName: "efficientSidebarLoader"
                 anchors.top: efficientHeader.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                visible: root.efficientMode && !root.libraryActive
-                compact: root.compact
-                nativeMaterialActive: Theme.nativeMaterialActive && !root.compact
-                color: root.compact ? "transparent"
-                                    : Theme.chromeSurfaceColor(Theme.colors.background.panel,
-                                                               Theme.nativeMaterialActive)
-                toolsMenuActive: activityBar.toolsMenuActive
-                viewState: root.viewState
-                documentSession: root.documentSession
-                commands: root.commands
-                pages: root.pages
-                onToolsRequested: activityBar.showMediaToolsMenu(efficientSidebar.toolsItem)
-                onSettingsRequested: root.settingsRequested()
+                shown: root.efficientMode && !root.libraryActive
+                sourceComponent: EfficientSidebar {
+                    id: efficientPage
+                    objectName: "efficientSidebar"
+                    anchors.fill: parent
+                    visible: root.efficientMode && !root.libraryActive
+                    compact: root.compact
+                    nativeMaterialActive: Theme.nativeMaterialActive && !root.compact
+                    color: root.compact ? "transparent"
+                                        : Theme.chromeSurfaceColor(Theme.colors.background.panel,
+                                                                   Theme.nativeMaterialActive)
+                    toolsMenuActive: activityBar.toolsMenuActive
+                    viewState: root.viewState
+                    documentSession: root.documentSession
+                    commands: root.commands
+                    pages: root.pages
+                    onToolsRequested: activityBar.showMediaToolsMenu(efficientPage.toolsItem)
+                    onSettingsRequested: root.settingsRequested()
+                }
             }
 
-            UtilitySidebarPage {
-                id: networkSidebar
-                objectName: "networkSidebar"
+            PageLoader {
+                id: networkSidebarLoader
+                objectName: "networkSidebarLoader"
                 anchors.fill: parent
-                visible: !root.efficientMode && root.activeView === "network"
-                mode: "network"
-                color: root.pageColor
-                rowStateColors: root.pageRowColors
-                pages: root.pages
-                documentAvailable: root.hasDocument
+                shown: !root.efficientMode && root.activeView === "network"
+                sourceComponent: UtilitySidebarPage {
+                    objectName: "networkSidebar"
+                    anchors.fill: parent
+                    visible: !root.efficientMode && root.activeView === "network"
+                    mode: "network"
+                    color: root.pageColor
+                    rowStateColors: root.pageRowColors
+                    pages: root.pages
+                    documentAvailable: root.hasDocument
+                }
             }
 
-            UtilitySidebarPage {
-                id: toolsSidebar
-                objectName: "toolsSidebar"
+            PageLoader {
+                id: toolsSidebarLoader
+                objectName: "toolsSidebarLoader"
                 anchors.fill: parent
-                visible: !root.efficientMode && root.activeView === "tools"
-                mode: "tools"
-                color: root.pageColor
-                rowStateColors: root.pageRowColors
-                pages: root.pages
-                documentAvailable: root.hasDocument
-                onToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
+                shown: !root.efficientMode && root.activeView === "tools"
+                sourceComponent: UtilitySidebarPage {
+                    objectName: "toolsSidebar"
+                    anchors.fill: parent
+                    visible: !root.efficientMode && root.activeView === "tools"
+                    mode: "tools"
+                    color: root.pageColor
+                    rowStateColors: root.pageRowColors
+                    pages: root.pages
+                    documentAvailable: root.hasDocument
+                    onToolRequested: function(toolId) { root.mediaToolRequested(toolId) }
+                }
             }
 
-            ExportSidebarPage {
-                id: exportSidebar
-                objectName: "exportSidebar"
+            PageLoader {
+                id: exportSidebarLoader
+                objectName: "exportSidebarLoader"
                 anchors.fill: parent
-                visible: !root.efficientMode && root.activeView === "export"
-                color: root.pageColor
-                rowStateColors: root.pageRowColors
-                pages: root.pages
-                documentAvailable: root.hasDocument
+                shown: !root.efficientMode && root.activeView === "export"
+                sourceComponent: ExportSidebarPage {
+                    objectName: "exportSidebar"
+                    anchors.fill: parent
+                    visible: !root.efficientMode && root.activeView === "export"
+                    color: root.pageColor
+                    rowStateColors: root.pageRowColors
+                    pages: root.pages
+                    documentAvailable: root.hasDocument
+                }
             }
         }
     }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
@@ -23,7 +22,7 @@ Item {
 
     readonly property bool guideSettingsAvailable: guideSettingsActive && visible && timelineItem.visible
     readonly property Item timelineGuideItem: timelineItem
-    readonly property Item timelineSettingsGuideItem: settingsMenu.contentItem
+    readonly property Item timelineSettingsGuideItem: settingsMenuLoader.item ? settingsMenuLoader.item.contentItem : null
     readonly property int contentTopMargin: 0
     readonly property real minimumHeight: tabs.implicitHeight + timelineItem.minimumViewportHeight
     readonly property real minimumWidth: tabs.minimumWidth
@@ -40,7 +39,7 @@ Item {
     function countText(count, one, many) { return count === 1 ? one : many.arg(count) }
     function openGuideSettingsMenu() {
         if (guideSettingsAvailable)
-            settingsMenu.openAt(brightnessButton)
+            settingsMenuLoader.ensure().openAt(brightnessButton)
     }
 
     clip: true
@@ -48,8 +47,8 @@ Item {
     onGuideSettingsAvailableChanged: {
         if (guideSettingsAvailable)
             Qt.callLater(panel.openGuideSettingsMenu)
-        else
-            settingsMenu.close()
+        else if (settingsMenuLoader.item)
+            settingsMenuLoader.item.close()
     }
 
     component AnalysisIssueRow: ChromeRow {
@@ -239,22 +238,32 @@ Item {
         filledIconSource: Qt.resolvedUrl("../icons/sliders-horizontal-fill.svg")
         tooltip: qsTrId("qml.timeline_settings")
         Accessible.description: qsTrId("qml.open_timeline_settings")
-        active: settingsMenu.active
-        popupOpen: settingsMenu.visible
+        active: !!settingsMenuLoader.item && settingsMenuLoader.item.active
+        popupOpen: !!settingsMenuLoader.item && settingsMenuLoader.item.visible
         x: panel.width - tabs.edgePadding - width + horizontalInset
         y: timelineItem.y + Math.max(0, (timelineItem.timelineTop - height) / 2)
-        onClicked: settingsMenu.active ? settingsMenu.close() : settingsMenu.openAt(brightnessButton)
+        onClicked: {
+            const menu = settingsMenuLoader.ensure()
+            if (menu.active)
+                menu.close()
+            else
+                menu.openAt(brightnessButton)
+        }
     }
 
-    TimelineSettingsMenu {
-        id: settingsMenu
-        objectName: "timelineSettingsMenu"
-        stateBridge: panel.timelineSession.stateBridge
-        timelineSession: panel.timelineSession
-        focus: !panel.guideSettingsActive
-        closePolicy: panel.guideSettingsActive ? Popup.NoAutoClose
-                                               : Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        z: panel.guideSettingsActive ? 99 : 0
+    // Made between frames once the workbench has settled, or on the first opening.
+    DeferredLoader {
+        id: settingsMenuLoader
+        objectName: "timelineSettingsMenuLoader"
+        sourceComponent: TimelineSettingsMenu {
+            objectName: "timelineSettingsMenu"
+            stateBridge: panel.timelineSession.stateBridge
+            timelineSession: panel.timelineSession
+            focus: !panel.guideSettingsActive
+            closePolicy: panel.guideSettingsActive ? Popup.NoAutoClose
+                                                   : Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            z: panel.guideSettingsActive ? 99 : 0
+        }
     }
 
     Item {

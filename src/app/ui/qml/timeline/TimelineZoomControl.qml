@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Controls.impl
@@ -29,7 +28,14 @@ Control {
     readonly property real strokeWidth: 1 / Screen.devicePixelRatio
     readonly property real bodyWidth: Math.max(54, Math.ceil(labelProbe.implicitWidth + 4 * Theme.chromePadding))
     property real wheelRemainder: 0
-    readonly property alias menu: zoomMenu
+    // Made between frames once the workbench has settled, or on the first opening.
+    readonly property QtObject menu: zoomMenuLoader.item
+    readonly property bool menuActive: !!menu && menu.active
+
+    function closeMenu() {
+        if (menu)
+            menu.close()
+    }
 
     function stepPresets(steps) {
         if (!enabled || steps === 0)
@@ -101,7 +107,7 @@ Control {
             const steps = Math.trunc(control.wheelRemainder / 120)
             if (steps !== 0) {
                 control.wheelRemainder -= steps * 120
-                zoomMenu.close()
+                control.closeMenu()
                 control.stepPresets(steps)
             }
             event.accepted = true
@@ -137,7 +143,7 @@ Control {
         focusPolicy: Qt.TabFocus
         Accessible.name: increase ? qsTrId("qml.zoom_in") : qsTrId("qml.zoom_out")
         onClicked: {
-            zoomMenu.close()
+            control.closeMenu()
             control.stepPresets(increase ? 1 : -1)
         }
 
@@ -187,7 +193,13 @@ Control {
             focusPolicy: Qt.TabFocus
             Accessible.name: qsTrId("qml.timeline_zoom")
             Accessible.description: qsTrId("qml.open_timeline_zoom_presets")
-            onClicked: zoomMenu.active ? zoomMenu.close() : zoomMenu.openAt(control)
+            onClicked: {
+                const menu = zoomMenuLoader.ensure()
+                if (menu.active)
+                    menu.close()
+                else
+                    menu.openAt(control)
+            }
 
             background: Item {
                 clip: true
@@ -197,7 +209,7 @@ Control {
                     height: parent.height
                     radius: cornerRadius
                     color: control.stateFill(valueButton.down, valueButton.hovered, valueButton.visualFocus,
-                                             zoomMenu.active)
+                                             control.menuActive)
                 }
             }
 
@@ -209,7 +221,7 @@ Control {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: !control.enabled ? Theme.colors.text.disabled
-                       : (valueButton.hovered || valueButton.visualFocus || zoomMenu.active)
+                       : (valueButton.hovered || valueButton.visualFocus || control.menuActive)
                          ? Theme.colors.text.active : Theme.colors.text.primary
             }
 
@@ -247,9 +259,12 @@ Control {
         }
     }
 
-    TimelineZoomMenu {
-        id: zoomMenu
-        objectName: "timelineZoomMenu"
-        stateBridge: control.stateBridge
+    DeferredLoader {
+        id: zoomMenuLoader
+        objectName: "timelineZoomMenuLoader"
+        sourceComponent: TimelineZoomMenu {
+            objectName: "timelineZoomMenu"
+            stateBridge: control.stateBridge
+        }
     }
 }

@@ -48,7 +48,7 @@ Item {
     }
     readonly property bool sidebarPanelShown: animatedSidebarContentWidth > 0.5
     readonly property bool sidebarAnimating: Math.abs(animatedSidebarContentWidth - targetSidebarContentWidth) > 0.5
-    readonly property bool libraryPopupActive: libraryPage.popupActive
+    readonly property bool libraryPopupActive: !!libraryPage && libraryPage.popupActive
     readonly property Item navigationItem: sidebar.navigationItem
     readonly property Item chartSidebarItem: sidebar.chartSidebarItem
     readonly property Item sourceEditorItem: editorPane.sourceEditorItem
@@ -102,7 +102,9 @@ Item {
     readonly property alias workspaceSplit: workspaceSplit
     readonly property alias centerSplit: centerSplit
     readonly property alias previewHost: previewHost
-    readonly property alias libraryPage: libraryPage
+    // Made between frames once the workbench has settled, or at once when shown.
+    readonly property Item libraryPage: libraryPageLoader.item
+    readonly property Item exportVideoPage: exportVideoPageLoader.item
     readonly property alias previewWidthSnap: previewWidthSnap
     readonly property alias bottomPanelSnap: bottomPanelSnap
 
@@ -369,14 +371,23 @@ Item {
                         onCompletionSettingsRequested: function(group) { root.completionSettingsRequested(group) }
                     }
 
-                    ExportVideoPage {
-                        id: exportVideoPage
-                        objectName: "exportVideoPage"
+                    DeferredLoader {
+                        id: exportVideoPageLoader
+                        objectName: "exportVideoPageLoader"
+                        readonly property bool shown: root.exportVideoActive
                         anchors.fill: parent
-                        visible: root.exportVideoActive
-                        pages: root.pages
-                        previewSession: root.previewSession
-                        previewSettings: root.previewSettings
+                        onShownChanged: if (shown) ensure()
+                        Component.onCompleted: if (shown) ensure()
+                        onLoaded: item.settingsTabsReady = true
+                        sourceComponent: ExportVideoPage {
+                            objectName: "exportVideoPage"
+                            settingsTabsReady: false
+                            anchors.fill: parent
+                            visible: root.exportVideoActive
+                            pages: root.pages
+                            previewSession: root.previewSession
+                            previewSettings: root.previewSettings
+                        }
                     }
                 }
 
@@ -436,23 +447,30 @@ Item {
             }
         }
 
-        ChartLibraryPage {
-            id: libraryPage
-            objectName: "chartLibraryPage"
-            parent: root.compact || root.drawerLibraryActive ? root.compactLibraryHost : sidebar.libraryHost
-            anchors.fill: parent
-            visible: root.libraryActive
-            compact: root.compact || root.drawerLibraryActive
-            efficientMode: !!root.preferences && root.preferences.efficientSidebarEnabled
-            nativeMaterialActive: !compact && efficientMode && Theme.nativeMaterialActive
-            activeChartPath: root.documentSession ? String(root.documentSession.currentFilePath) : ""
-            onChartRequested: function(chart, preferredDifficultyId) {
-                if (root.commands)
-                    root.commands.openLibraryChart(chart, preferredDifficultyId)
-            }
-            onChartFolderRequested: function(chart) {
-                if (root.commands)
-                    root.commands.openChartFolder(chart)
+        // The page moves between the docked sidebar and the drawer; the loader stays here.
+        DeferredLoader {
+            id: libraryPageLoader
+            objectName: "chartLibraryPageLoader"
+            readonly property bool shown: root.libraryActive
+            onShownChanged: if (shown) ensure()
+            Component.onCompleted: if (shown) ensure()
+            sourceComponent: ChartLibraryPage {
+                objectName: "chartLibraryPage"
+                parent: root.compact || root.drawerLibraryActive ? root.compactLibraryHost : sidebar.libraryHost
+                anchors.fill: parent
+                visible: root.libraryActive
+                compact: root.compact || root.drawerLibraryActive
+                efficientMode: !!root.preferences && root.preferences.efficientSidebarEnabled
+                nativeMaterialActive: !compact && efficientMode && Theme.nativeMaterialActive
+                activeChartPath: root.documentSession ? String(root.documentSession.currentFilePath) : ""
+                onChartRequested: function(chart, preferredDifficultyId) {
+                    if (root.commands)
+                        root.commands.openLibraryChart(chart, preferredDifficultyId)
+                }
+                onChartFolderRequested: function(chart) {
+                    if (root.commands)
+                        root.commands.openChartFolder(chart)
+                }
             }
         }
 
@@ -554,11 +572,12 @@ Item {
             backgroundOffset: Qt.point(root.backgroundOffset.x + x, root.backgroundOffset.y)
             panelItem: {
                 if (!root.compact && root.sidebarPanelShown)
-                    return sidebar.libraryActive ? libraryPage.cornerSourceItem : sidebar.cornerSourceItem
+                    return sidebar.libraryActive ? (root.libraryPage ? root.libraryPage.cornerSourceItem : null)
+                                                 : sidebar.cornerSourceItem
                 if (root.previewOnLeft && previewHost.visible)
                     return root.preview.cornerSourceItem
                 if (root.exportVideoActive)
-                    return exportVideoPage.cornerSourceItem
+                    return root.exportVideoPage ? root.exportVideoPage.cornerSourceItem : null
                 return editorPane.cornerSourceItem
             }
             panelOffset: Qt.point(0, 0)

@@ -386,3 +386,30 @@ TEST_F(ExportVideoPageTest, OutputRowsFollowTheFormatAndTheMode)
 }
 
 } // namespace
+
+// Made between frames, the tab bar's buttons come last first; the page still
+// selects the session's tab once its host hands the tabs over.
+TEST(ExportVideoPageMadeBetweenFrames, SelectsTheSessionsTab)
+{
+    vorlane::test::installEnglishTexts();
+    QmlHarness qml;
+    qml.engine().setIncubationController(qml.window().incubationController());
+    QByteArray scene = pageScene();
+    scene.replace("    property alias page: page\n", "    property alias loader: loader\n");
+    scene.replace("    ExportVideoPage {\n        id: page\n",
+        "    Loader { id: loader; anchors.fill: parent; asynchronous: true\n"
+        "    onLoaded: item.settingsTabsReady = true\n"
+        "    sourceComponent: ExportVideoPage {\n        settingsTabsReady: false\n");
+    scene.replace("previewSettings: null\n", "previewSettings: null\n}\n");
+    QQuickItem* root = qml.create(scene);
+    ASSERT_NE(root, nullptr);
+    QObject* loader = root->property("loader").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->property("status").toInt() == 1; }, 5000));
+    qml.settle(100);
+    QQuickItem* page = loader->property("item").value<QQuickItem*>();
+    QQuickItem* tabs = childItem(page, "exportSettingsTabs");
+    EXPECT_EQ(tabs->property("currentIndex").toInt(), 0);
+    EXPECT_TRUE(childItem(tabs, "exportSettingsTab_output")->property("checked").toBool());
+    EXPECT_FALSE(childItem(tabs, "exportSettingsTab_video")->property("checked").toBool());
+    EXPECT_TRUE(qml.warnings().isEmpty()) << qml.warnings().join(QLatin1Char('\n')).toStdString();
+}

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using vorlane::test::childItem;
 using vorlane::test::childProperty;
@@ -404,6 +405,44 @@ TEST_F(PreviewPaneTest, PictureOptionsWriteTheSettingsAndTheHost)
     QMetaObject::invokeMethod(pane, "closeMenus");
     qml.settle(200);
     EXPECT_FALSE(menu->property("visible").toBool());
+}
+
+TEST_F(PreviewPaneTest, MenusNotYetMadeAreMadeByTheirFirstOpening)
+{
+    // A window that stages its start, as the editor's does: nothing made between frames yet.
+    std::unique_ptr<QObject> window(qml.createObject(
+        "Window { width: 640; height: 480; visible: true\n  property bool workbenchSettled: false\n"
+        "  property alias pane: stagedPane\n"
+        + QByteArray(kModels)
+        + "  PreviewPane { id: stagedPane; width: 600; height: 470; previewSession: session; preferences: prefs\n"
+          "    exportSession: exporter } }"));
+    ASSERT_TRUE(window);
+    auto* staged = window->property("pane").value<QQuickItem*>();
+    qml.settle(100);
+    const struct {
+        const char* button;
+        const char* menu;
+        const char* shownOpen; // the button's property that shows its menu open
+    } menus[] = { { "renderModeButton", "renderModeMenu", "selected" }, { "rateButton", "rateMenu", "expanded" },
+        { "canvasOptionsButton", "canvasMenu", "active" } };
+    for (const auto& m : menus)
+        EXPECT_EQ(staged->findChild<QObject*>(QString::fromLatin1(m.menu)), nullptr) << m.menu;
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        QQuickItem* button = childItem(staged, m.button);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->property(m.shownOpen).toBool());
+        QMetaObject::invokeMethod(button, "clicked");
+        QObject* menu = staged->findChild<QObject*>(QString::fromLatin1(m.menu));
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->property("active").toBool()) << "opened by the same click";
+        EXPECT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
+        EXPECT_TRUE(button->property(m.shownOpen).toBool());
+        QMetaObject::invokeMethod(button, "clicked");
+        EXPECT_FALSE(menu->property("active").toBool()) << "the button closes it again";
+        qml.settle(200);
+    }
+    QMetaObject::invokeMethod(staged, "closeMenus");
 }
 
 TEST_F(PreviewPaneTest, PickedRateShowsOnTheButton)

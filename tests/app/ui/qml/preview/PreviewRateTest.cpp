@@ -32,7 +32,7 @@ TEST_F(PreviewRateTest, RateMenuTicksExactlyTheSessionsRate)
                                              "property alias session: first\nproperty alias button: button\n")
         + kSessions
         + "AppButton { id: button; x: 500; y: 400; text: \"1x\" }\n"
-          "PreviewRateMenu { id: menu; previewSession: first } }");
+          "PreviewRateMenu { id: menu; previewSession: first; rates: [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2] } }");
     ASSERT_TRUE(page);
     auto* menu = page->property("menu").value<QObject*>();
     auto* session = page->property("session").value<QObject*>();

@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QThread>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
 using vorlane::test::QmlTest;
@@ -330,4 +332,65 @@ TEST_F(SidebarNavigationTest, MediaToolsOpenBesideTheToolsRowInTheClassicModeAnd
                      ->findChild<QObject*>(u"mediaToolsMenu"_s)
                      ->property("visible")
                      .toBool());
+}
+
+TEST_F(SidebarNavigationTest, HiddenPagesWaitForTheSettledWorkbenchWhileAShownPageIsMadeAtOnce)
+{
+    // A window that stages its start, as the editor's does.
+    std::unique_ptr<QObject> window(qml.createObject(
+        "Window { width: 420; height: 700; visible: true\n"
+        "  property bool workbenchSettled: false\n"
+        "  property alias state: state\n  property alias sidebar: sidebar\n  property alias layer: layer\n"
+        "  ViewState { id: state }\n"
+        + QByteArray(vorlane::test::kRecordingPageHost)
+        + "Sidebar { id: sidebar; width: 288; height: 680; viewState: state; documentSession: testDocument\n"
+          "  preferences: testSettings; commands: testCommands; pages: pages; expandedContentWidth: 240 }\n"
+          "CompactPanelLayer { id: layer; anchors.fill: parent; viewState: state; documentSession: testDocument\n"
+          "  preferences: testSettings; commands: testCommands; pages: pages; peekEnabled: true } }"));
+    ASSERT_TRUE(window);
+    QObject* viewState = window->property("state").value<QObject*>();
+    auto* bar = window->property("sidebar").value<QQuickItem*>();
+    auto* layer = window->property("layer").value<QQuickItem*>();
+    const char* const pageNames[] = { "chartSidebar", "efficientSidebar", "networkSidebar", "toolsSidebar",
+        "exportSidebar" };
+    auto page = [&](const char* name) { return bar->property(name).value<QQuickItem*>(); };
+    auto made = [&] {
+        QStringList names;
+        for (const char* name : pageNames) {
+            if (page(name))
+                names << QString::fromLatin1(name);
+        }
+        return names;
+    };
+    qml.settle(100);
+    EXPECT_EQ(made(), QStringList { u"chartSidebar"_s }) << "only the page in front";
+    ASSERT_TRUE(page("chartSidebar")->isVisible());
+    EXPECT_EQ(bar->property("cornerSourceItem").value<QQuickItem*>(),
+        page("chartSidebar")->property("cornerSourceItem").value<QQuickItem*>());
+    EXPECT_EQ(layer->property("compactSidebar").value<QQuickItem*>(), nullptr);
+    EXPECT_EQ(layer->property("libraryHost").value<QQuickItem*>(), nullptr);
+    EXPECT_FALSE(layer->property("hasBlockingPopup").toBool());
+
+    // Asked for, a page is there within the same call.
+    viewState->setProperty("activeSidebarView", u"tools"_s);
+    ASSERT_TRUE(page("toolsSidebar"));
+    EXPECT_TRUE(page("toolsSidebar")->isVisible());
+    EXPECT_FALSE(page("chartSidebar")->isVisible());
+    EXPECT_EQ(bar->property("cornerSourceItem").value<QQuickItem*>(),
+        page("toolsSidebar")->property("cornerSourceItem").value<QQuickItem*>());
+    QMetaObject::invokeMethod(layer, "openPeek", Q_ARG(QVariant, false));
+    auto* drawerSidebar = layer->property("compactSidebar").value<QQuickItem*>();
+    ASSERT_TRUE(drawerSidebar) << "the drawer's sidebar comes with the drawer";
+    EXPECT_EQ(drawerSidebar->parentItem()->objectName(), u"compactDrawerContent"_s);
+    EXPECT_EQ(layer->property("libraryHost").value<QQuickItem*>(),
+        drawerSidebar->property("libraryHost").value<QQuickItem*>());
+    EXPECT_TRUE(qml.waitUntil([&] { return layer->findChild<QObject*>(u"compactDrawer"_s)->property("opened").toBool(); }));
+    EXPECT_EQ(made(), (QStringList { u"chartSidebar"_s, u"toolsSidebar"_s }));
+
+    // Once the workbench has settled the rest comes between frames, hidden.
+    window->setProperty("workbenchSettled", true);
+    ASSERT_TRUE(qml.waitUntil([&] { return made().size() == 5; }, 10000)) << made().join(u' ').toStdString();
+    for (const char* name : { "efficientSidebar", "networkSidebar", "exportSidebar", "chartSidebar" })
+        EXPECT_FALSE(page(name)->isVisible()) << name;
+    EXPECT_TRUE(page("toolsSidebar")->isVisible());
 }

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -333,6 +334,79 @@ TEST_F(MainSplitViewTest, DetachAndDockMoveThePreviewThroughOneTurnWithoutAnOwne
     qml.settle(20);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(settings.previewDetached());
+}
+
+TEST_F(MainSplitViewTest, TheLibraryAndTheExportPageWaitForTheSettledWorkbenchUnlessShownFirst)
+{
+    settings.setSidebarVisible(true);
+    // A window that stages its start, as the editor's does.
+    std::unique_ptr<QObject> window(qml.createObject(
+        "Window { width: 1400; height: 800; visible: true\n"
+        "property bool workbenchSettled: false\n"
+        "property alias split: split\nproperty alias viewState: viewState\nproperty alias pages: pages\n"
+        "ViewState { id: viewState }\n"
+        "QtObject { id: pages; property string activePageId: \"\"; property bool overlayActive: false\n"
+        "  property var exportSession: standInExport }\n"
+        + QByteArray(vorlane::test::kWorkbenchStandIns) +
+        "QtObject { id: layoutPreferences; property bool previewOnLeft: false }\n"
+        "Item { id: drawerHost; width: 240; height: 600 }\n"
+        "MainSplitView { id: split; anchors.fill: parent\n"
+        "  backgroundSource: drawerHost; compactLibraryHost: drawerHost\n"
+        "  backgroundOffset: Qt.point(0, 0); viewState: viewState; documentSession: null\n"
+        "  analysisSession: standInAnalysis; preferences: testSettings; previewSession: standInPreview\n"
+        "  previewSettings: null; commands: null; timelineSession: timeline\n"
+        "  preferencesModel: layoutPreferences; pages: pages; editorController: null\n"
+        "  editorSync: null; latency: null; net: null; netUpload: null } }"));
+    ASSERT_TRUE(window);
+    auto* split = window->property("split").value<QQuickItem*>();
+    QObject* viewState = window->property("viewState").value<QObject*>();
+    QObject* pages = window->property("pages").value<QObject*>();
+    qml.settle(100);
+    EXPECT_EQ(item(split, "libraryPage"), nullptr);
+    EXPECT_EQ(item(split, "exportVideoPage"), nullptr);
+    EXPECT_FALSE(split->property("libraryPopupActive").toBool());
+
+    // Shown before the workbench has settled, a page is made within the same change.
+    viewState->setProperty("activeSidebarView", u"library"_s);
+    QQuickItem* library = item(split, "libraryPage");
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_EQ(library->parentItem()->objectName(), u"sidebarLibraryHost"_s);
+    pages->setProperty("activePageId", u"export"_s);
+    QQuickItem* exportPage = item(split, "exportVideoPage");
+    ASSERT_TRUE(exportPage);
+    EXPECT_TRUE(exportPage->isVisible());
+    EXPECT_FALSE(item(split, "editorPane")->isVisible());
+    qml.settle(50);
+    EXPECT_EQ(exportPage->size(), item(split, "editorPane")->size()) << "in the editor's place";
+    EXPECT_EQ(childItem(exportPage, "exportSettingsTabs")->property("currentIndex").toInt(), 0);
+    window.reset();
+
+    // Otherwise both come between frames once it has, hidden.
+    window.reset(qml.createObject(
+        "Window { width: 1400; height: 800; visible: true\n"
+        "property bool workbenchSettled: false\nproperty alias split: split\n"
+        "ViewState { id: viewState }\n"
+        + QByteArray(vorlane::test::kWorkbenchStandIns) +
+        "QtObject { id: layoutPreferences; property bool previewOnLeft: false }\n"
+        "Item { id: drawerHost; width: 240; height: 600 }\n"
+        "MainSplitView { id: split; anchors.fill: parent\n"
+        "  backgroundSource: drawerHost; compactLibraryHost: drawerHost\n"
+        "  backgroundOffset: Qt.point(0, 0); viewState: viewState; documentSession: null\n"
+        "  analysisSession: standInAnalysis; preferences: testSettings; previewSession: standInPreview\n"
+        "  previewSettings: null; commands: null; timelineSession: timeline; preferencesModel: layoutPreferences\n"
+        "  pages: ({ activePageId: \"\", overlayActive: false, exportSession: standInExport }); editorController: null\n"
+        "  editorSync: null; latency: null; net: null; netUpload: null } }"));
+    ASSERT_TRUE(window);
+    split = window->property("split").value<QQuickItem*>();
+    qml.settle(100);
+    EXPECT_EQ(item(split, "exportVideoPage"), nullptr);
+    window->setProperty("workbenchSettled", true);
+    ASSERT_TRUE(qml.waitUntil([&] { return item(split, "libraryPage") && item(split, "exportVideoPage"); }, 10000));
+    EXPECT_FALSE(item(split, "libraryPage")->isVisible());
+    EXPECT_FALSE(item(split, "exportVideoPage")->isVisible());
+    EXPECT_EQ(childItem(item(split, "exportVideoPage"), "exportSettingsTabs")->property("currentIndex").toInt(), 0)
+        << "the session's tab, whatever order the tab buttons were made in";
 }
 
 } // namespace
