@@ -6,21 +6,38 @@ import QtQuick
 Item {
     id: area
 
-    // A Menu (opened with popup()) or any Popup (placed, then opened).
+    // A Menu (opened with popup()) or any Popup (placed, then opened); or the
+    // Component of one, made as a child of the parent on the first opening
+    // and kept from then on.
     property var menu: null
+    // The menu: `menu` itself, or what was made of its component (null until
+    // the first opening).
+    readonly property var menuObject: menuFromComponent ? madeMenu : menu
+    readonly property bool menuFromComponent: !!menu && typeof menu.createObject === "function"
+    property var madeMenu: null
 
     anchors.fill: parent
+
+    // The menu, made now if it comes from a component and is not there yet.
+    function ensureMenu() {
+        if (menuFromComponent && !madeMenu && parent)
+            madeMenu = menu.createObject(parent)
+        return menuObject
+    }
 
     function openAt(x, y) {
         if (!menu || !enabled || !parent)
             return
-        if (menu.popup !== undefined && typeof menu.popup === "function") {
-            menu.popup(parent, Qt.point(x, y))
+        const shown = ensureMenu()
+        if (!shown)
+            return
+        if (shown.popup !== undefined && typeof shown.popup === "function") {
+            shown.popup(parent, Qt.point(x, y))
         } else {
-            menu.parent = parent
-            menu.x = x
-            menu.y = y
-            menu.open()
+            shown.parent = parent
+            shown.x = x
+            shown.y = y
+            shown.open()
         }
     }
 

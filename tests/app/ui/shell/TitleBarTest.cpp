@@ -283,6 +283,9 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
+    // What the window makes between frames once the workbench is there can
+    // hold the event loop for a while; the tips are awaited past that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchSettled"); }, 20000));
     window->resize(1600, 900);
     QTest::qWait(50);
     auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
@@ -301,7 +304,7 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     ASSERT_NE(moreTip, nullptr);
     QTest::mouseMove(window, QPoint(5, 400));
     QTest::mouseMove(window, centre(more));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTip->property("opened").toBool(); }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTip->property("opened").toBool(); }, 5000))
         << "no tip at all; hovered " << more->property("hovered").toBool() << " at " << centre(more).x() << ","
         << centre(more).y();
     QObject* overflow = menuObject("mainMenuOverflow");
@@ -325,10 +328,13 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, 2000));
     auto* first = qobject_cast<QQuickItem*>(row("recentDocument"));
     ASSERT_NE(first, nullptr);
-    QObject* rowTip = first->findChild<QObject*>(u"menuItemTooltip"_s);
-    ASSERT_NE(rowTip, nullptr);
+    // The row makes its tip when first hovered.
     QTest::mouseMove(window, centre(first));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowTip->property("opened").toBool(); }, 2000));
+    QObject* rowTip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        rowTip = first->findChild<QObject*>(u"menuItemTooltip"_s);
+        return rowTip && rowTip->property("opened").toBool();
+    }, 5000));
     const QRectF tip = popupRect(rowTip);
     const QRectF menu = popupRect(recent);
     ASSERT_FALSE(tip.isEmpty());

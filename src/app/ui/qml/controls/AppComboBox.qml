@@ -7,7 +7,8 @@ import Vorlane.UI
 
 // The drop-down choice: drawn like the text fields, with a chevron; its list
 // opens in a drop-down panel of rows, each option optionally in its own font.
-ComboBox {
+// Built on the template: every part the style would make is replaced here.
+T.ComboBox {
     id: control
 
     property bool compact: false
@@ -54,6 +55,8 @@ ComboBox {
 
     font.family: optionFamily(currentIndex)
     font.pixelSize: compact ? Theme.secondaryFontSize : Theme.uiFontSize
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Theme.controlMinHeight
     Layout.preferredHeight: implicitHeight
     Layout.maximumHeight: implicitHeight
@@ -120,26 +123,35 @@ ComboBox {
         objectName: "comboPopup"
 
         property real optionWidth: 0
+        // The list is made on the first opening, then kept.
+        property bool listMade: false
+        readonly property ListView optionList: listLoader.item
         readonly property Item overlayItem: T.Overlay.overlay
 
         y: control.height + 2
         implicitWidth: Math.max(control.width, 100, optionWidth + leftPadding + rightPadding)
         width: overlayItem ? Math.min(implicitWidth, Math.max(0, overlayItem.width - 2 * margins)) : implicitWidth
-        implicitHeight: Math.min(optionList.contentHeight + topPadding + bottomPadding, 260)
+        implicitHeight: Math.min((optionList ? optionList.contentHeight : 0) + topPadding + bottomPadding, 260)
         height: overlayItem ? Math.min(implicitHeight, Math.max(0, overlayItem.height - 2 * margins)) : implicitHeight
 
-        onAboutToShow: control.measureOptions()
+        onAboutToShow: {
+            listMade = true
+            control.measureOptions()
+        }
 
-        contentItem: ListView {
-            id: optionList
-            objectName: "comboList"
-            clip: true
-            implicitHeight: contentHeight
-            model: control.delegateModel
-            currentIndex: control.highlightedIndex
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator {
-                objectName: "comboScrollIndicator"
+        contentItem: Loader {
+            id: listLoader
+            active: listPanel.listMade
+            sourceComponent: ListView {
+                objectName: "comboList"
+                clip: true
+                implicitHeight: contentHeight
+                model: control.delegateModel
+                currentIndex: control.highlightedIndex
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollIndicator.vertical: ScrollIndicator {
+                    objectName: "comboScrollIndicator"
+                }
             }
         }
     }

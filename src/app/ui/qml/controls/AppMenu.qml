@@ -5,7 +5,8 @@ import Vorlane.UI
 
 // The styled popup menu: an item of the window's overlay on a floating card,
 // shown at once and faded out. A press inside it keeps a text field's edit.
-Menu {
+// Built on the template: every part the style would make is replaced here.
+T.Menu {
     id: menu
 
     property bool preservesEditTarget: true
@@ -70,6 +71,7 @@ Menu {
 
     padding: Theme.menuPadding
     margins: 0
+    overlap: 1
     font.family: Theme.uiFont
     font.pixelSize: Theme.uiFontSize
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -77,6 +79,8 @@ Menu {
         count // re-measured when rows come and go
         return Math.max(hugContent ? 0 : 180, Math.ceil(leftPadding + rightPadding + widestItemWidth()))
     }
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
     width: popupWidthForAnchor(anchorItem)
 
     delegate: AppMenuItem {}

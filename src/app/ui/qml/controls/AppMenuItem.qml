@@ -2,11 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import QtQuick.Controls.impl
+import QtQuick.Templates as T
 import Vorlane.UI
 
 // A menu row: optional difficulty swatch, label, key text, check mark or
 // submenu arrow over the shared highlight. A hidden row takes no height.
-MenuItem {
+// What a row does not show costs little: the swatch is made only for a
+// difficulty, the icons are read only while shown, the highlight the first
+// time the row shows one, the tool tip the first time a row with tip text is
+// hovered.
+T.MenuItem {
     id: control
 
     property bool compact: false
@@ -22,6 +27,22 @@ MenuItem {
                                                  : (hovered || (highlighted && visualFocus) || checked)
                                                    ? Theme.colors.text.active : Theme.colors.text.secondary
     readonly property bool rightToLeft: mirrored
+    readonly property bool tipWanted: hovered && tooltip !== ""
+    // The row's tool tip, once made.
+    property T.ToolTip tooltipPopup: null
+
+    onTipWantedChanged: {
+        if (!tipWanted || tooltipPopup)
+            return
+        tooltipPopup = Qt.createComponent("Tooltip.qml").createObject(control, {
+            objectName: "menuItemTooltip",
+            besideParent: true,
+            // Past the menu's own padding, so it never covers the menu.
+            sideGap: Qt.binding(function() { return Theme.menuPadding + 6 }),
+            text: Qt.binding(function() { return control.tooltip }),
+            visible: Qt.binding(function() { return control.tipWanted })
+        })
+    }
 
     hoverEnabled: true
     implicitHeight: compact ? Theme.compactControlHeight : Theme.menuRowHeight
@@ -46,10 +67,13 @@ MenuItem {
     contentItem: RowLayout {
         spacing: 10
 
-        DifficultySwatch {
-            visible: control.difficultyId > 0
-            difficultyId: control.difficultyId
+        Loader {
+            active: control.difficultyId > 0
+            visible: active
             Layout.alignment: Qt.AlignVCenter
+            sourceComponent: DifficultySwatch {
+                difficultyId: control.difficultyId
+            }
         }
 
         MnemonicLabel {
@@ -91,7 +115,7 @@ MenuItem {
         width: 14
         height: 14
         visible: control.checkable && control.checked
-        source: "../icons/check.svg"
+        source: control.checkable && control.checked ? "../icons/check.svg" : ""
         sourceSize: Theme.iconSourceSize(14, 14)
         color: control.enabled ? Theme.colors.text.active : Theme.colors.text.disabled
     }
@@ -104,29 +128,28 @@ MenuItem {
         height: 14
         visible: !!control.subMenu
         mirror: control.rightToLeft
-        source: "../icons/chevron-right.svg"
+        source: control.subMenu ? "../icons/chevron-right.svg" : ""
         sourceSize: Theme.iconSourceSize(14, 14)
         color: control.enabled ? Theme.colors.text.active : Theme.colors.text.disabled
     }
 
-    background: HoverChrome {
-        objectName: "chrome"
-        fillBounds: true
-        highlightOutset: 0
-        cornerRadius: control.compact ? Theme.compactControlRadius : Theme.controlRadius
-        stateColors: Theme.colors.popupState
-        selected: control.checked
-        hovered: control.hovered || (control.highlighted && control.visualFocus)
-        pressed: control.down
-        focused: control.visualFocus
-    }
+    // The highlight, made the first time the row shows one, then kept.
+    property bool chromeMade: false
+    readonly property bool chromeShown: hovered || highlighted || down || checked || visualFocus
+    onChromeShownChanged: if (chromeShown) chromeMade = true
 
-    Tooltip {
-        objectName: "menuItemTooltip"
-        besideParent: true
-        // Past the menu's own padding, so it never covers the menu.
-        sideGap: Theme.menuPadding + 6
-        text: control.tooltip
-        visible: control.hovered && control.tooltip !== ""
+    background: Loader {
+        active: control.chromeMade || control.chromeShown
+        sourceComponent: HoverChrome {
+            objectName: "chrome"
+            fillBounds: true
+            highlightOutset: 0
+            cornerRadius: control.compact ? Theme.compactControlRadius : Theme.controlRadius
+            stateColors: Theme.colors.popupState
+            selected: control.checked
+            hovered: control.hovered || (control.highlighted && control.visualFocus)
+            pressed: control.down
+            focused: control.visualFocus
+        }
     }
 }

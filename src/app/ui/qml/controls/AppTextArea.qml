@@ -11,7 +11,8 @@ TextArea {
     property bool reservesPlainSpace: true
     property color backgroundColor: Theme.colors.background.control
     property bool outlined: false
-    readonly property alias contextMenu: textMenu
+    // The edit-command menu: made on its first opening, then kept.
+    readonly property AppTextContextMenu contextMenu: contextArea.madeMenu
 
     font: Theme.codeFont
     color: Theme.colors.text.editor
@@ -27,14 +28,18 @@ TextArea {
 
     Keys.onPressed: event => contextArea.handleKey(event)
 
-    Compat.ContextMenuArea {
-        id: contextArea
-        menu: textMenu
+    // The edit-command menu, made now if it is not there yet.
+    function ensureContextMenu() {
+        return contextArea.ensureMenu()
     }
 
-    AppTextContextMenu {
-        id: textMenu
-        editor: control
+    Compat.ContextMenuArea {
+        id: contextArea
+        menu: Component {
+            AppTextContextMenu {
+                editor: control
+            }
+        }
     }
 
     background: TextFieldBackground {

@@ -17,7 +17,8 @@ TextField {
     property url leadingIcon
     property int leadingIconSize: 14
     readonly property bool hasLeadingIcon: leadingIcon.toString() !== ""
-    readonly property alias contextMenu: textMenu
+    // The edit-command menu: made on its first opening, then kept.
+    readonly property AppTextContextMenu contextMenu: contextArea.madeMenu
 
     // Commits a typed but unconfirmed value as Return would.
     function commitPendingEdit() {
@@ -57,14 +58,18 @@ TextField {
                                 : control.activeFocus ? Theme.colors.text.primary : Theme.colors.text.secondary
     }
 
-    Compat.ContextMenuArea {
-        id: contextArea
-        menu: textMenu
+    // The edit-command menu, made now if it is not there yet.
+    function ensureContextMenu() {
+        return contextArea.ensureMenu()
     }
 
-    AppTextContextMenu {
-        id: textMenu
-        editor: control
+    Compat.ContextMenuArea {
+        id: contextArea
+        menu: Component {
+            AppTextContextMenu {
+                editor: control
+            }
+        }
     }
 
     background: TextFieldBackground {

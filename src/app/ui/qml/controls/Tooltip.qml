@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Vorlane.UI
 
@@ -7,7 +6,8 @@ import Vorlane.UI
 // (below it near the window's top), on a floating card. Beside its parent
 // instead when `besideParent` is set (a menu row, whose neighbours must stay
 // readable): right of it, or left where the window ends, `sideGap` away.
-ToolTip {
+// Its text, card and transitions are made the first time it opens.
+T.ToolTip {
     id: tip
 
     readonly property var hostWindow: parent ? parent.Window.window : null
@@ -20,9 +20,16 @@ ToolTip {
     delay: 550
     timeout: 3500
     padding: 6
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
 
+    // Placed anew at every opening (the parent may have moved); nothing is
+    // worked out for a tip that has not opened.
     x: {
-        tip.opened
+        if (!tip.opened && !tip.visible)
+            return 0
         if (!besideParent || !parent)
             return (parent ? parent.width - implicitWidth : 0) / 2
         const overlay = hostWindow ? T.Overlay.overlay : null
@@ -32,7 +39,8 @@ ToolTip {
         return -implicitWidth - sideGap
     }
     y: {
-        tip.opened // placed anew at every opening: the parent may have moved
+        if (!tip.opened && !tip.visible)
+            return 0
         if (besideParent)
             return parent ? (parent.height - implicitHeight) / 2 : 0
         const above = -implicitHeight - 6
@@ -43,25 +51,16 @@ ToolTip {
         return parent ? parent.height + 6 : 6
     }
 
-    contentItem: Text {
-        text: tip.text
-        textFormat: Text.PlainText
-        color: Theme.colors.text.primary
-        font.family: Theme.uiFont
-        font.pixelSize: Theme.uiFontSize
-    }
+    // The text, card and transitions, once made.
+    property QtObject parts: null
 
-    background: FloatingCard {
-        popup: tip
-        cornerRadius: Theme.controlRadius
-    }
-
-    enter: Transition {
-        PropertyAction { property: "opacity"; value: 1 }
-    }
-
-    exit: FadeTransition {
-        appearing: false
-        initialOpacity: tip.opacity
+    onAboutToShow: {
+        if (parts)
+            return
+        parts = Qt.createComponent("TooltipParts.qml").createObject(tip, { tip: tip })
+        contentItem = parts.label
+        background = parts.card
+        enter = parts.enterTransition
+        exit = parts.exitTransition
     }
 }

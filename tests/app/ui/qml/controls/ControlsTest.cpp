@@ -241,6 +241,102 @@ TEST_F(ControlsTest, TooltipWithdrawnBeforeItsDelayNeverOpens)
     EXPECT_DOUBLE_EQ(tip->property("opacity").toDouble(), 1.0); // no fade in
 }
 
+TEST_F(ControlsTest, TooltipMakesItsTextCardAndTransitionsOnItsFirstOpeningAndKeepsThem)
+{
+    QQuickItem* host = qml.create("Item { y: 200; width: 80; height: 20\nproperty alias tip: tip\n"
+                                  "Tooltip { id: tip; text: \"Hint\"; delay: 0 } }");
+    ASSERT_TRUE(host);
+    auto* tip = host->property("tip").value<QObject*>();
+    ASSERT_TRUE(tip);
+    for (const char* part : { "parts", "background", "enter", "exit" })
+        EXPECT_EQ(tip->property(part).value<QObject*>(), nullptr) << part << " before the first opening";
+
+    tip->setProperty("visible", true);
+    ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 2000));
+    QObject* parts = tip->property("parts").value<QObject*>();
+    ASSERT_TRUE(parts);
+    auto* label = tip->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Hint"));
+    EXPECT_TRUE(label->isVisible());
+    auto* card = tip->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(card);
+    EXPECT_GT(card->width(), label->implicitWidth());
+    EXPECT_TRUE(childItem(card, "cardTint"));
+    EXPECT_TRUE(tip->property("enter").value<QObject*>());
+    EXPECT_TRUE(tip->property("exit").value<QObject*>());
+
+    tip->setProperty("visible", false);
+    ASSERT_TRUE(qml.waitUntil([&] { return !tip->property("visible").toBool(); }, 2000));
+    tip->setProperty("text", QStringLiteral("Other hint"));
+    tip->setProperty("visible", true);
+    ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 2000));
+    EXPECT_EQ(tip->property("parts").value<QObject*>(), parts);
+    EXPECT_EQ(tip->property("contentItem").value<QQuickItem*>(), label);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Other hint"));
+    tip->setProperty("visible", false);
+}
+
+// A menu row makes its tip, swatch, highlight and icons only for what it shows.
+TEST_F(ControlsTest, MenuRowMakesOnlyWhatItShows)
+{
+    QQuickItem* holder = qml.create("Item { y: 200; width: 300; height: 120\n"
+                                    "property alias plain: plain\nproperty alias tipped: tipped\n"
+                                    "property alias marked: marked\n"
+                                    "Column { AppMenuItem { id: plain; width: 200; text: \"Plain\" }\n"
+                                    "AppMenuItem { id: tipped; width: 200; text: \"Tipped\"; tooltip: \"A path\" }\n"
+                                    "AppMenuItem { id: marked; width: 200; text: \"Marked\"; difficultyId: 3;\n"
+                                    "checkable: true; checked: true } } }");
+    ASSERT_TRUE(holder);
+    auto* plain = holder->property("plain").value<QQuickItem*>();
+    auto* tipped = holder->property("tipped").value<QQuickItem*>();
+    auto* marked = holder->property("marked").value<QQuickItem*>();
+    auto sourceOf = [](QQuickItem* row, const char* name) {
+        QQuickItem* icon = childItem(row, name);
+        return icon ? icon->property("source").toUrl().fileName() : QStringLiteral("(none)");
+    };
+
+    // Nothing shown, nothing made: no tip, no swatch, no highlight, no icon read.
+    for (QQuickItem* row : { plain, tipped }) {
+        EXPECT_EQ(row->property("tooltipPopup").value<QObject*>(), nullptr);
+        EXPECT_EQ(childItem(row, "chrome"), nullptr);
+        EXPECT_EQ(sourceOf(row, "menuItemCheck"), QString());
+        EXPECT_EQ(sourceOf(row, "menuItemArrow"), QString());
+    }
+    // A checked row of a difficulty shows its swatch, mark and highlight.
+    EXPECT_EQ(sourceOf(marked, "menuItemCheck"), QStringLiteral("check.svg"));
+    ASSERT_TRUE(childItem(marked, "chrome"));
+    EXPECT_EQ(fillOf(marked), themeColor("popupState.selected"));
+    const double swatch = qml.evaluate("Theme.difficultySwatchSize").toDouble();
+    EXPECT_DOUBLE_EQ(marked->property("chromeWidth").toDouble() - plain->property("chromeWidth").toDouble(),
+        14 + 10 + swatch + 10);
+
+    // Hovered without tip text: the highlight, still no tip.
+    qml.hover(plain);
+    qml.settle(700);
+    ASSERT_TRUE(childItem(plain, "chrome"));
+    EXPECT_EQ(fillOf(plain), themeColor("popupState.hover"));
+    EXPECT_EQ(plain->property("tooltipPopup").value<QObject*>(), nullptr);
+
+    // Hovered with tip text: the tip is made, opens beside the row and is kept.
+    qml.hover(tipped);
+    QObject* tip = nullptr;
+    ASSERT_TRUE(qml.waitUntil([&] {
+        tip = vorlane::test::childObject(tipped, "menuItemTooltip");
+        return tip && tip->property("opened").toBool();
+    }, 2000));
+    EXPECT_EQ(tipped->property("tooltipPopup").value<QObject*>(), tip);
+    EXPECT_EQ(tip->property("text").toString(), QStringLiteral("A path"));
+    EXPECT_DOUBLE_EQ(tip->property("x").toDouble(), 200 + qml.evaluate("Theme.menuPadding").toDouble() + 6);
+    EXPECT_TRUE(childItem(plain, "chrome")) << "the highlight is kept once made";
+    qml.leave();
+    ASSERT_TRUE(qml.waitUntil([&] { return !tip->property("visible").toBool(); }, 2000));
+    qml.hover(tipped);
+    ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 2000));
+    EXPECT_EQ(tipped->property("tooltipPopup").value<QObject*>(), tip);
+    qml.leave();
+}
+
 // --- Buttons ----------------------------------------------------------------
 
 TEST_F(ControlsTest, IconButtonSizesAndHighlights)

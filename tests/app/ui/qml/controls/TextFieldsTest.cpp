@@ -32,7 +32,14 @@ protected:
     {
         return qobject_cast<QQuickItem*>(control->property("background").value<QObject*>());
     }
-    QObject* menuOf(QQuickItem* field) { return field->property("contextMenu").value<QObject*>(); }
+    // The field's menu, made now if it was never opened.
+    static QObject* menuOf(QQuickItem* field)
+    {
+        QVariant menu;
+        QMetaObject::invokeMethod(field, "ensureContextMenu", Q_RETURN_ARG(QVariant, menu));
+        EXPECT_EQ(menu.value<QObject*>(), field->property("contextMenu").value<QObject*>());
+        return menu.value<QObject*>();
+    }
     // Object names of the visible entries of a field's menu, top to bottom.
     QStringList visibleEntries(QQuickItem* field)
     {
@@ -219,6 +226,53 @@ TEST_F(TextFieldsTest, MenuEntriesFollowTheKindOfField)
     qml.settle(200);
 }
 
+// The menu is made by its first opening, whichever way it opens, and kept.
+TEST_F(TextFieldsTest, MenuIsMadeOnItsFirstOpeningAndKept)
+{
+    struct Case {
+        const char* type;
+        const char* how;
+    };
+    const Case cases[] = {
+        { "AppTextField", "right click" },
+        { "AppTextField", "Menu key" },
+        { "AppTextField", "Shift+F10" },
+        { "AppTextArea", "right click" },
+        { "AppTextArea", "Menu key" },
+    };
+    for (const Case& c : cases) {
+        QQuickItem* field = qml.create(QByteArray(c.type) + " { width: 200; height: 60; text: \"abc\" }");
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->property("contextMenu").value<QObject*>(), nullptr) << c.type << " " << c.how;
+        field->forceActiveFocus();
+        auto open = [&] {
+            const QByteArray how(c.how);
+            if (how == "right click")
+                qml.click(field, QPointF(20, 15), Qt::RightButton);
+            else if (how == "Menu key")
+                qml.key(Qt::Key_Menu);
+            else
+                qml.key(Qt::Key_F10, Qt::ShiftModifier);
+        };
+        open();
+        QObject* menu = field->property("contextMenu").value<QObject*>();
+        ASSERT_TRUE(menu) << c.type << " " << c.how;
+        EXPECT_TRUE(menu->property("visible").toBool()) << c.type << " " << c.how;
+        EXPECT_EQ(menu->property("editor").value<QQuickItem*>(), field);
+        EXPECT_EQ(menu->parent(), field);
+        qml.key(Qt::Key_Escape);
+        qml.settle(200);
+        EXPECT_FALSE(menu->property("visible").toBool());
+        field->forceActiveFocus();
+        open();
+        EXPECT_EQ(field->property("contextMenu").value<QObject*>(), menu) << c.type << " " << c.how;
+        EXPECT_TRUE(menu->property("visible").toBool()) << c.type << " " << c.how;
+        qml.key(Qt::Key_Escape);
+        qml.settle(200);
+        delete field;
+    }
+}
+
 TEST_F(TextFieldsTest, MenuEntriesEnableWithSelectionAndText)
 {
     QQuickItem* field = qml.create("AppTextField { width: 200 }");
@@ -390,6 +444,31 @@ TEST_F(TextFieldsTest, ComboBoxListWidthAndHeight)
     }
 }
 
+TEST_F(TextFieldsTest, ComboBoxListIsMadeOnItsFirstOpeningAndKept)
+{
+    QQuickItem* box = qml.create("AppComboBox { y: 10; width: 160; model: [\"One\", \"Two\"] }");
+    ASSERT_TRUE(box);
+    auto* popup = box->property("popup").value<QObject*>();
+    auto list = [&] { return childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList"); };
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_EQ(box->property("count").toInt(), 2);
+    EXPECT_EQ(box->property("currentText").toString(), QStringLiteral("One"));
+
+    qml.click(box);
+    ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }, 2000));
+    QQuickItem* made = list();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->property("count").toInt(), 2);
+    EXPECT_DOUBLE_EQ(popup->property("height").toDouble(), 2 * 28 + 14);
+    qml.key(Qt::Key_Escape);
+    qml.settle(200);
+    qml.click(box);
+    ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }, 2000));
+    EXPECT_EQ(list(), made);
+    qml.key(Qt::Key_Escape);
+    qml.settle(200);
+}
+
 TEST_F(TextFieldsTest, ComboBoxListNeverWiderThanTheWindow)
 {
     qml.window().resize(300, 400);
@@ -454,7 +533,8 @@ TEST_F(TextFieldsTest, ComboBoxActivatedOnlyForTheUsersPick)
 
     qml.click(box);
     auto* popup = box->property("popup").value<QObject*>();
-    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
+    ASSERT_TRUE(list);
     QQuickItem* second = nullptr;
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));
     ASSERT_TRUE(second);

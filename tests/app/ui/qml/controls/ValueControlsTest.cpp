@@ -721,7 +721,7 @@ TEST_F(ValueControlsTest, LabeledComboShowsTheOwnersValueAndReportsOnlyTheUsersP
         qml.click(combo);
         QObject* popup = combo->property("popup").value<QObject*>();
         EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
-        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
         QQuickItem* option = nullptr;
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, option), Q_ARG(int, index));
         EXPECT_TRUE(option) << index;

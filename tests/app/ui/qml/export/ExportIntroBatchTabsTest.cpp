@@ -150,7 +150,7 @@ TEST_F(ExportIntroTabTest, TheMusicListsActionsAreNeverSelected)
     EXPECT_EQ(calls("refreshIntroSoundOptions"), 1);
     QObject* popup = combo->property("popup").value<QObject*>();
     ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }));
-    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
     ASSERT_NE(list, nullptr);
     QQuickItem* importEntry = nullptr;
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, importEntry), Q_ARG(int, 2));
