@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include <QQmlProperty>
+#include <QtQuickTest/quicktest.h>
 
 using namespace vorlane;
 using namespace vorlane::ui;
@@ -283,9 +284,6 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    // What the window makes between frames once the workbench is there can
-    // hold the event loop for a while; the tips are awaited past that.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchSettled"); }, 20000));
     window->resize(1600, 900);
     QTest::qWait(50);
     auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
@@ -300,11 +298,14 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     bar->setProperty("availableWidth", 10.0);
     QQuickItem* more = findItem(window->contentItem(), u"mainMenuMore"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 2000));
+    // The bar's row places the button at its next polish; until then the
+    // button stands where it last showed, maybe while the window was narrow.
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(more->parentItem(), 2000));
     QObject* moreTip = more->findChild<QObject*>(u"tooltip"_s);
     ASSERT_NE(moreTip, nullptr);
     QTest::mouseMove(window, QPoint(5, 400));
     QTest::mouseMove(window, centre(more));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTip->property("opened").toBool(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTip->property("opened").toBool(); }, 2000))
         << "no tip at all; hovered " << more->property("hovered").toBool() << " at " << centre(more).x() << ","
         << centre(more).y();
     QObject* overflow = menuObject("mainMenuOverflow");
@@ -334,7 +335,7 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         rowTip = first->findChild<QObject*>(u"menuItemTooltip"_s);
         return rowTip && rowTip->property("opened").toBool();
-    }, 5000));
+    }, 2000));
     const QRectF tip = popupRect(rowTip);
     const QRectF menu = popupRect(recent);
     ASSERT_FALSE(tip.isEmpty());
