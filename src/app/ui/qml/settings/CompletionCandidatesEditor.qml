@@ -7,16 +7,18 @@ import Vorlane.UI
 // a panel with the duration and the division list side by side and a button that
 // restores both after asking. The lists edit the preferences model's candidate
 // models; the section finishes their editing whenever it collapses or hides, and
-// passes their scroll requests on to the host's scroll view.
+// passes their scroll requests on to the host's scroll view. The panel's lists
+// are made the first time the section expands.
 Item {
     id: editor
 
     required property var preferencesModel
     required property Flickable scrollViewport
     property bool expanded: false
+    property bool panelMade: false
 
-    readonly property alias durationList: durationList
-    readonly property alias divisionList: divisionList
+    readonly property Item durationList: panelContent.item ? panelContent.item.durationList : null
+    readonly property Item divisionList: panelContent.item ? panelContent.item.divisionList : null
 
     signal ensureVisibleRequested(Item item, string alignment)
     signal scrollRequested(real distance)
@@ -36,18 +38,20 @@ Item {
 
     // Settles the rows' positions so the host can scroll to them.
     function ensureContentLayout() {
-        durationList.ensureContentLayout()
-        divisionList.ensureContentLayout()
-        groupRow.ensurePolished()
-        panelColumn.ensurePolished()
+        if (panelContent.item)
+            panelContent.item.ensureContentLayout()
     }
 
     function releaseInputFocus() {
+        if (!panelContent.item)
+            return
         durationList.releaseInputFocus()
         divisionList.releaseInputFocus()
     }
 
     function releaseInputFocusOutside(origin, position) {
+        if (!panelContent.item)
+            return
         durationList.releaseInputFocusOutside(origin, position)
         divisionList.releaseInputFocusOutside(origin, position)
     }
@@ -56,8 +60,10 @@ Item {
     clip: true
 
     onExpandedChanged: {
-        if (expanded)
+        if (expanded) {
+            panelMade = true
             return
+        }
         releaseInputFocus()
         if (preferencesModel)
             preferencesModel.finishCompletionEditing()
@@ -154,7 +160,7 @@ Item {
         objectName: "completionCustomizePanel"
         y: heading.height
         width: editor.width
-        height: panelColumn.implicitHeight + 24
+        height: panelContent.height + 24
         visible: editor.expanded
         enabled: editor.expanded
         radius: Theme.controlRadius
@@ -162,72 +168,88 @@ Item {
         border.width: Theme.controlBorderWidth
         border.color: Theme.colors.border.normal
 
-        Column {
-            id: panelColumn
+        Loader {
+            id: panelContent
             x: 12
             y: 12
-            width: Math.max(0, panel.width - 24)
-            spacing: 12
+            active: editor.panelMade
+            sourceComponent: Column {
+                id: panelColumn
 
-            Row {
-                id: groupRow
-                readonly property real listWidth: Math.max(0, (width - spacing) / 2)
-                width: panelColumn.width
-                spacing: 20
+                readonly property alias durationList: durationList
+                readonly property alias divisionList: divisionList
 
-                CompletionCandidateList {
-                    id: durationList
-                    objectName: "completionDurationList"
-                    width: groupRow.listWidth
-                    candidateModel: editor.preferencesModel ? editor.preferencesModel.completionDurations : null
-                    title: qsTrId("preferences.completion.duration")
-                    inputHint: qsTrId("preferences.completion.duration_hint")
-                    scrollViewport: editor.scrollViewport
-                    onEnsureVisibleRequested: item => editor.ensureVisibleRequested(item, "contain")
-                    onScrollRequested: distance => editor.scrollRequested(distance)
+                // Settles the rows' positions so the host can scroll to them.
+                function ensureContentLayout() {
+                    durationList.ensureContentLayout()
+                    divisionList.ensureContentLayout()
+                    groupRow.ensurePolished()
+                    panelColumn.ensurePolished()
                 }
 
-                CompletionCandidateList {
-                    id: divisionList
-                    objectName: "completionDivisionList"
-                    width: groupRow.listWidth
-                    candidateModel: editor.preferencesModel ? editor.preferencesModel.completionDivisions : null
-                    title: qsTrId("preferences.completion.division")
-                    inputHint: qsTrId("preferences.completion.division_hint")
-                    scrollViewport: editor.scrollViewport
-                    onEnsureVisibleRequested: item => editor.ensureVisibleRequested(item, "contain")
-                    onScrollRequested: distance => editor.scrollRequested(distance)
+                width: Math.max(0, panel.width - 24)
+                spacing: 12
+
+                Row {
+                    id: groupRow
+                    readonly property real listWidth: Math.max(0, (width - spacing) / 2)
+                    width: panelColumn.width
+                    spacing: 20
+
+                    CompletionCandidateList {
+                        id: durationList
+                        objectName: "completionDurationList"
+                        width: groupRow.listWidth
+                        candidateModel: editor.preferencesModel ? editor.preferencesModel.completionDurations : null
+                        title: qsTrId("preferences.completion.duration")
+                        inputHint: qsTrId("preferences.completion.duration_hint")
+                        scrollViewport: editor.scrollViewport
+                        onEnsureVisibleRequested: item => editor.ensureVisibleRequested(item, "contain")
+                        onScrollRequested: distance => editor.scrollRequested(distance)
+                    }
+
+                    CompletionCandidateList {
+                        id: divisionList
+                        objectName: "completionDivisionList"
+                        width: groupRow.listWidth
+                        candidateModel: editor.preferencesModel ? editor.preferencesModel.completionDivisions : null
+                        title: qsTrId("preferences.completion.division")
+                        inputHint: qsTrId("preferences.completion.division_hint")
+                        scrollViewport: editor.scrollViewport
+                        onEnsureVisibleRequested: item => editor.ensureVisibleRequested(item, "contain")
+                        onScrollRequested: distance => editor.scrollRequested(distance)
+                    }
+                }
+
+                AppButton {
+                    id: resetButton
+                    objectName: "completionResetButton"
+                    x: panelColumn.width - width
+                    text: qsTrId("preferences.completion.reset")
+                    Accessible.description: qsTrId("preferences.completion.reset_hint")
+                    onClicked: resetQuestion.open()
+
+                    Tooltip {
+                        text: qsTrId("preferences.completion.reset_hint")
+                        visible: resetButton.hovered
+                    }
+                }
+
+                ChoiceDialog {
+                    id: resetQuestion
+                    objectName: "completionResetQuestion"
+                    title: qsTrId("preferences.completion.reset_question")
+                    dismissChoiceId: "cancel"
+                    choices: [
+                        { id: "cancel", label: qsTrId("action.cancel"), role: "reject" },
+                        { id: "reset", label: qsTrId("preferences.completion.reset"), role: "accept" }
+                    ]
+                    onChosen: function(choiceId) {
+                        if (choiceId === "reset" && editor.preferencesModel)
+                            editor.preferencesModel.resetCompletionCandidates()
+                    }
                 }
             }
-
-            AppButton {
-                id: resetButton
-                objectName: "completionResetButton"
-                x: panelColumn.width - width
-                text: qsTrId("preferences.completion.reset")
-                Accessible.description: qsTrId("preferences.completion.reset_hint")
-                onClicked: resetQuestion.open()
-
-                Tooltip {
-                    text: qsTrId("preferences.completion.reset_hint")
-                    visible: resetButton.hovered
-                }
-            }
-        }
-    }
-
-    ChoiceDialog {
-        id: resetQuestion
-        objectName: "completionResetQuestion"
-        title: qsTrId("preferences.completion.reset_question")
-        dismissChoiceId: "cancel"
-        choices: [
-            { id: "cancel", label: qsTrId("action.cancel"), role: "reject" },
-            { id: "reset", label: qsTrId("preferences.completion.reset"), role: "accept" }
-        ]
-        onChosen: function(choiceId) {
-            if (choiceId === "reset" && editor.preferencesModel)
-                editor.preferencesModel.resetCompletionCandidates()
         }
     }
 }

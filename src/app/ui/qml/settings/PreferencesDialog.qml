@@ -20,6 +20,9 @@ AppDialog {
     property bool returnToEditor: false
     property int currentPageIndex: 0
     property int versionTapCount: 0
+    // The pages made so far, one bit each: the first two at once, the others
+    // the first time they are picked.
+    property int madePages: 3
 
     // Shortcuts page state; the page reads and the dialog resets it.
     property string capturingId: ""
@@ -105,7 +108,8 @@ AppDialog {
     }
 
     function shortcutListView() {
-        return shortcutsPage && shortcutsPage.list !== undefined ? shortcutsPage.list : null
+        const page = shortcutsPage.item
+        return page && page.list !== undefined ? page.list : null
     }
 
     function refreshShortcuts() {
@@ -266,6 +270,8 @@ AppDialog {
         }
     }
     onCurrentPageIndexChanged: {
+        if (currentPageIndex >= 0)
+            madePages |= 1 << currentPageIndex
         capturingId = ""
         releaseCompletionInputFocus()
         if (currentPageIndex !== editorPageIndex)
@@ -281,6 +287,11 @@ AppDialog {
     }
 
     // Shared pieces of the pages; they read the dialog's metrics.
+
+    component LazyPage: Loader {
+        required property int pageIndex
+        active: (dialog.madePages & (1 << pageIndex)) !== 0
+    }
 
     component PreferenceGroup: SettingsSection {
         Layout.fillWidth: true
@@ -907,330 +918,325 @@ AppDialog {
                         }
                     }
 
-                    PreferencePage {
-                        id: backgroundPage
-                        objectName: "preferencesBackgroundPage"
+                    LazyPage {
+                        pageIndex: 2
+                        sourceComponent: PreferencePage {
+                            id: backgroundPage
+                            objectName: "preferencesBackgroundPage"
 
-                        readonly property var backgroundModel: dialog.appBackground
-                        readonly property string imagePath: backgroundModel ? String(backgroundModel.imagePath || "") : ""
+                            readonly property var backgroundModel: dialog.appBackground
+                            readonly property string imagePath: backgroundModel ? String(backgroundModel.imagePath || "") : ""
 
-                        PreferenceGroup {
-                            title: qsTrId("dialog.preferences.group.background_image")
-                            first: true
+                            PreferenceGroup {
+                                title: qsTrId("dialog.preferences.group.background_image")
+                                first: true
 
-                            PreferenceSwitch {
-                                objectName: "preferencesBackgroundSwitch"
-                                text: qsTrId("qml.enable_application_background")
-                                checked: !!backgroundPage.backgroundModel && backgroundPage.backgroundModel.enabled
-                                onToggled: if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.enabled = checked
-                            }
+                                PreferenceSwitch {
+                                    objectName: "preferencesBackgroundSwitch"
+                                    text: qsTrId("qml.enable_application_background")
+                                    checked: !!backgroundPage.backgroundModel && backgroundPage.backgroundModel.enabled
+                                    onToggled: if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.enabled = checked
+                                }
 
-                            RowLayout {
-                                Layout.fillWidth: true
-                                Layout.minimumHeight: dialog.settingsRowHeight
-                                spacing: 8
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Layout.minimumHeight: dialog.settingsRowHeight
+                                    spacing: 8
+
+                                    Text {
+                                        objectName: "preferencesBackgroundPath"
+                                        Layout.fillWidth: true
+                                        text: backgroundPage.imagePath !== "" ? backgroundPage.imagePath
+                                                                              : qsTrId("qml.no_background_image_selected")
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideMiddle
+                                        color: !!backgroundPage.backgroundModel && backgroundPage.backgroundModel.imageReadable
+                                               ? Theme.colors.text.primary : Theme.colors.text.secondary
+                                        font.family: Theme.uiFont
+                                        font.pixelSize: Theme.uiFontSize
+                                    }
+
+                                    AppButton {
+                                        objectName: "preferencesBackgroundChooseButton"
+                                        text: qsTrId("cover.choose_image")
+                                        enabled: !!backgroundPage.backgroundModel
+                                        onClicked: backgroundPage.backgroundModel.chooseImage()
+                                    }
+
+                                    AppButton {
+                                        objectName: "preferencesBackgroundClearButton"
+                                        text: qsTrId("dialog.preferences.background.clear")
+                                        enabled: backgroundPage.imagePath !== ""
+                                        onClicked: backgroundPage.backgroundModel.clearImage()
+                                    }
+                                }
 
                                 Text {
-                                    objectName: "preferencesBackgroundPath"
+                                    objectName: "preferencesBackgroundError"
                                     Layout.fillWidth: true
-                                    text: backgroundPage.imagePath !== "" ? backgroundPage.imagePath
-                                                                          : qsTrId("qml.no_background_image_selected")
+                                    visible: text !== ""
+                                    text: backgroundPage.backgroundModel ? String(backgroundPage.backgroundModel.errorMessage || "") : ""
                                     textFormat: Text.PlainText
-                                    elide: Text.ElideMiddle
-                                    color: !!backgroundPage.backgroundModel && backgroundPage.backgroundModel.imageReadable
-                                           ? Theme.colors.text.primary : Theme.colors.text.secondary
+                                    wrapMode: Text.Wrap
+                                    color: Theme.colors.syntax.error
                                     font.family: Theme.uiFont
                                     font.pixelSize: Theme.uiFontSize
                                 }
 
-                                AppButton {
-                                    objectName: "preferencesBackgroundChooseButton"
-                                    text: qsTrId("cover.choose_image")
-                                    enabled: !!backgroundPage.backgroundModel
-                                    onClicked: backgroundPage.backgroundModel.chooseImage()
-                                }
-
-                                AppButton {
-                                    objectName: "preferencesBackgroundClearButton"
-                                    text: qsTrId("dialog.preferences.background.clear")
-                                    enabled: backgroundPage.imagePath !== ""
-                                    onClicked: backgroundPage.backgroundModel.clearImage()
+                                PreferenceSlider {
+                                    objectName: "preferencesBackgroundOpacitySlider"
+                                    label: qsTrId("qml.image_opacity")
+                                    from: 0.1
+                                    to: 0.8
+                                    stepSize: 0.01
+                                    value: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.opacity : 0.1
+                                    readout: Math.round(value * 100) + "%"
+                                    onMoved: value => { if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.opacity = value }
                                 }
                             }
 
-                            Text {
-                                objectName: "preferencesBackgroundError"
-                                Layout.fillWidth: true
-                                visible: text !== ""
-                                text: backgroundPage.backgroundModel ? String(backgroundPage.backgroundModel.errorMessage || "") : ""
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                color: Theme.colors.syntax.error
-                                font.family: Theme.uiFont
-                                font.pixelSize: Theme.uiFontSize
-                            }
+                            PreferenceGroup {
+                                title: qsTrId("dialog.preferences.group.presentation")
 
-                            PreferenceSlider {
-                                objectName: "preferencesBackgroundOpacitySlider"
-                                label: qsTrId("qml.image_opacity")
-                                from: 0.1
-                                to: 0.8
-                                stepSize: 0.01
-                                value: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.opacity : 0.1
-                                readout: Math.round(value * 100) + "%"
-                                onMoved: value => { if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.opacity = value }
-                            }
-                        }
+                                PreferenceCombo {
+                                    objectName: "preferencesBackgroundScaleCombo"
+                                    label: qsTrId("qml.scale_mode")
+                                    options: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.sizeModeOptions : []
+                                    currentValue: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.sizeMode : ""
+                                    onPicked: value => backgroundPage.backgroundModel.sizeMode = value
+                                }
 
-                        PreferenceGroup {
-                            title: qsTrId("dialog.preferences.group.presentation")
+                                PreferenceCombo {
+                                    objectName: "preferencesBackgroundPositionCombo"
+                                    label: qsTrId("dialog.preferences.background.position")
+                                    options: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.positionOptions : []
+                                    currentValue: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.position : ""
+                                    onPicked: value => backgroundPage.backgroundModel.position = value
+                                }
 
-                            PreferenceCombo {
-                                objectName: "preferencesBackgroundScaleCombo"
-                                label: qsTrId("qml.scale_mode")
-                                options: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.sizeModeOptions : []
-                                currentValue: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.sizeMode : ""
-                                onPicked: value => backgroundPage.backgroundModel.sizeMode = value
-                            }
+                                PreferenceSlider {
+                                    objectName: "preferencesBackgroundMaskSlider"
+                                    label: qsTrId("qml.background_mask_opacity")
+                                    from: 0
+                                    to: 1
+                                    stepSize: 0.01
+                                    value: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.panelAlpha / 255 : 0
+                                    readout: Math.round(value * 100) + "%"
+                                    onMoved: value => { if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.panelAlpha = Math.round(value * 255) }
+                                }
 
-                            PreferenceCombo {
-                                objectName: "preferencesBackgroundPositionCombo"
-                                label: qsTrId("dialog.preferences.background.position")
-                                options: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.positionOptions : []
-                                currentValue: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.position : ""
-                                onPicked: value => backgroundPage.backgroundModel.position = value
-                            }
-
-                            PreferenceSlider {
-                                objectName: "preferencesBackgroundMaskSlider"
-                                label: qsTrId("qml.background_mask_opacity")
-                                from: 0
-                                to: 1
-                                stepSize: 0.01
-                                value: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.panelAlpha / 255 : 0
-                                readout: Math.round(value * 100) + "%"
-                                onMoved: value => { if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.panelAlpha = Math.round(value * 255) }
-                            }
-
-                            PreferenceSlider {
-                                objectName: "preferencesBackgroundBlurSlider"
-                                label: qsTrId("qml.blur_radius")
-                                from: 0
-                                to: 64
-                                stepSize: 1
-                                value: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.blur : 0
-                                readout: String(Math.round(value))
-                                onMoved: value => { if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.blur = Math.round(value) }
+                                PreferenceSlider {
+                                    objectName: "preferencesBackgroundBlurSlider"
+                                    label: qsTrId("qml.blur_radius")
+                                    from: 0
+                                    to: 64
+                                    stepSize: 1
+                                    value: backgroundPage.backgroundModel ? backgroundPage.backgroundModel.blur : 0
+                                    readout: String(Math.round(value))
+                                    onMoved: value => { if (backgroundPage.backgroundModel) backgroundPage.backgroundModel.blur = Math.round(value) }
+                                }
                             }
                         }
                     }
 
-                    PreferencePage {
-                        objectName: "preferencesPerformancePage"
+                    LazyPage {
+                        pageIndex: 3
+                        sourceComponent: PreferencePage {
+                            objectName: "preferencesPerformancePage"
 
-                        PreferenceGroup {
-                            title: qsTrId("dialog.preferences.group.video")
-                            first: true
+                            PreferenceGroup {
+                                title: qsTrId("dialog.preferences.group.video")
+                                first: true
 
-                            PreferenceCombo {
-                                objectName: "preferencesVideoDecodeCombo"
-                                label: qsTrId("qml.video_decoding")
-                                options: [{ value: false, label: qsTrId("qml.hardware_decoding") },
-                                          { value: true, label: qsTrId("qml.software_decoding") }]
-                                currentValue: !!dialog.preferencesModel && dialog.preferencesModel.videoDecodePrefersSoftware
-                                onPicked: value => dialog.preferencesModel.videoDecodePrefersSoftware = value
+                                PreferenceCombo {
+                                    objectName: "preferencesVideoDecodeCombo"
+                                    label: qsTrId("qml.video_decoding")
+                                    options: [{ value: false, label: qsTrId("qml.hardware_decoding") },
+                                              { value: true, label: qsTrId("qml.software_decoding") }]
+                                    currentValue: !!dialog.preferencesModel && dialog.preferencesModel.videoDecodePrefersSoftware
+                                    onPicked: value => dialog.preferencesModel.videoDecodePrefersSoftware = value
+                                }
+
+                                PreferenceCombo {
+                                    objectName: "preferencesPvFrameRateCombo"
+                                    label: qsTrId("qml.pv_frame_rate")
+                                    options: dialog.preferencesModel ? dialog.preferencesModel.appFrameRateOptions : []
+                                    currentValue: dialog.preferencesModel ? dialog.preferencesModel.stageMediaFrameRateMode : 3
+                                    onPicked: value => dialog.preferencesModel.stageMediaFrameRateMode = value
+                                }
                             }
 
-                            PreferenceCombo {
-                                objectName: "preferencesPvFrameRateCombo"
-                                label: qsTrId("qml.pv_frame_rate")
-                                options: dialog.preferencesModel ? dialog.preferencesModel.appFrameRateOptions : []
-                                currentValue: dialog.preferencesModel ? dialog.preferencesModel.stageMediaFrameRateMode : 3
-                                onPicked: value => dialog.preferencesModel.stageMediaFrameRateMode = value
-                            }
-                        }
+                            PreferenceGroup {
+                                title: qsTrId("dialog.preferences.group.rendering")
 
-                        PreferenceGroup {
-                            title: qsTrId("dialog.preferences.group.rendering")
+                                PreferenceSwitch {
+                                    objectName: "preferencesBlurMaterialsSwitch"
+                                    text: qsTrId("dialog.preferences.blur_materials")
+                                    checked: !!dialog.preferencesModel && dialog.preferencesModel.blurMaterialsEnabled
+                                    onToggled: dialog.preferencesModel.blurMaterialsEnabled = checked
+                                }
 
-                            PreferenceSwitch {
-                                objectName: "preferencesBlurMaterialsSwitch"
-                                text: qsTrId("dialog.preferences.blur_materials")
-                                checked: !!dialog.preferencesModel && dialog.preferencesModel.blurMaterialsEnabled
-                                onToggled: dialog.preferencesModel.blurMaterialsEnabled = checked
-                            }
+                                PreferenceCombo {
+                                    objectName: "preferencesCanvasFrameRateCombo"
+                                    label: qsTrId("qml.canvas_frame_rate")
+                                    options: dialog.preferencesModel ? dialog.preferencesModel.canvasFrameRateOptions : []
+                                    currentValue: dialog.preferencesModel ? dialog.preferencesModel.canvasFrameRateMode : 3
+                                    onPicked: value => dialog.preferencesModel.canvasFrameRateMode = value
+                                }
 
-                            PreferenceCombo {
-                                objectName: "preferencesCanvasFrameRateCombo"
-                                label: qsTrId("qml.canvas_frame_rate")
-                                options: dialog.preferencesModel ? dialog.preferencesModel.canvasFrameRateOptions : []
-                                currentValue: dialog.preferencesModel ? dialog.preferencesModel.canvasFrameRateMode : 3
-                                onPicked: value => dialog.preferencesModel.canvasFrameRateMode = value
-                            }
-
-                            PreferenceCombo {
-                                objectName: "preferencesTimelineFrameRateCombo"
-                                label: qsTrId("qml.timeline_frame_rate")
-                                options: dialog.preferencesModel ? dialog.preferencesModel.appFrameRateOptions : []
-                                currentValue: dialog.preferencesModel ? dialog.preferencesModel.timelineFrameRateMode : 3
-                                onPicked: value => dialog.preferencesModel.timelineFrameRateMode = value
+                                PreferenceCombo {
+                                    objectName: "preferencesTimelineFrameRateCombo"
+                                    label: qsTrId("qml.timeline_frame_rate")
+                                    options: dialog.preferencesModel ? dialog.preferencesModel.appFrameRateOptions : []
+                                    currentValue: dialog.preferencesModel ? dialog.preferencesModel.timelineFrameRateMode : 3
+                                    onPicked: value => dialog.preferencesModel.timelineFrameRateMode = value
+                                }
                             }
                         }
                     }
 
-                    PreferencesShortcutsPage {
+                    LazyPage {
                         id: shortcutsPage
-                        objectName: "preferencesShortcutsPage"
-                        dialog: dialog
+                        // The page's own "dialog" property hides the id inside it.
+                        readonly property var owner: dialog
+                        pageIndex: 4
+                        sourceComponent: PreferencesShortcutsPage {
+                            objectName: "preferencesShortcutsPage"
+                            dialog: shortcutsPage.owner
+                        }
                     }
 
-                    PreferencePage {
-                        id: aboutPage
-                        objectName: "preferencesAboutPage"
+                    LazyPage {
+                        pageIndex: 5
+                        sourceComponent: PreferencePage {
+                            id: aboutPage
+                            objectName: "preferencesAboutPage"
 
-                        readonly property var updates: dialog.updateService
+                            readonly property var updates: dialog.updateService
 
-                        // The outcome of the last manual check; it stays between openings.
-                        function manualResultText(outcome) {
-                            if (outcome === "" || outcome === "available")
-                                return ""
-                            if (outcome === "up-to-date")
-                                return qsTrId("dialog.preferences.update.up_to_date")
-                            if (outcome === "no-package")
-                                return qsTrId("dialog.preferences.update.no_package")
-                            return qsTrId("dialog.preferences.update.failed")
-                        }
-
-                        Connections {
-                            target: aboutPage.updates
-                            ignoreUnknownSignals: true
-                            function onManualCheckFinished(outcome, detail) {
-                                updateManualResult.outcome = outcome
-                                if (outcome === "available")
-                                    dialog.updateRequested()
-                            }
-                        }
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 12
-
-                            Image {
-                                Layout.preferredWidth: 48
-                                Layout.preferredHeight: 48
-                                Layout.alignment: Qt.AlignTop
-                                source: "qrc:/icons/app.png"
-                                sourceSize: Qt.size(96, 96)
-                                fillMode: Image.PreserveAspectFit
+                            // The outcome of the last manual check; it stays between openings.
+                            function manualResultText(outcome) {
+                                if (outcome === "" || outcome === "available")
+                                    return ""
+                                if (outcome === "up-to-date")
+                                    return qsTrId("dialog.preferences.update.up_to_date")
+                                if (outcome === "no-package")
+                                    return qsTrId("dialog.preferences.update.no_package")
+                                return qsTrId("dialog.preferences.update.failed")
                             }
 
-                            ColumnLayout {
-                                spacing: 2
-
-                                Text {
-                                    objectName: "aboutBrand"
-                                    text: Theme.brandDisplayText
-                                    textFormat: Text.StyledText
-                                    color: Theme.colors.text.active
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.uiFontSize + 6
-                                    font.bold: true
-                                    Accessible.name: Theme.brandName
+                            Connections {
+                                target: aboutPage.updates
+                                ignoreUnknownSignals: true
+                                function onManualCheckFinished(outcome, detail) {
+                                    updateManualResult.outcome = outcome
+                                    if (outcome === "available")
+                                        dialog.updateRequested()
                                 }
-
-                                ChromeRow {
-                                    objectName: "aboutVersion"
-                                    implicitHeight: Theme.controlMinHeight
-                                    leftPadding: Theme.chromePadding
-                                    rightPadding: Theme.chromePadding
-                                    focusPolicy: Qt.TabFocus
-                                    text: "v" + (dialog.aboutInfo.version !== undefined ? dialog.aboutInfo.version : "")
-                                    Accessible.name: text
-                                    onClicked: {
-                                        dialog.versionTapCount += 1
-                                        if (dialog.versionTapCount >= 10) {
-                                            dialog.versionTapCount = 0
-                                            Theme.vorVorlane = true
-                                        }
-                                    }
-                                }
-
-                                Text {
-                                    objectName: "aboutUpdateHint"
-                                    visible: !!aboutPage.updates && aboutPage.updates.updateAvailable
-                                    text: aboutPage.updates ? qsTrId("status.update_available").arg(aboutPage.updates.availableVersion) : ""
-                                    textFormat: Text.PlainText
-                                    color: Theme.colors.text.active
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.secondaryFontSize
-
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        cursorShape: Qt.PointingHandCursor
-                                        onClicked: dialog.updateRequested()
-                                    }
-                                }
-                            }
-
-                            Item { Layout.fillWidth: true }
-                        }
-
-                        GridLayout {
-                            Layout.fillWidth: true
-                            columns: 2
-                            columnSpacing: Theme.settingsLabelSpacing
-                            rowSpacing: 12
-
-                            AboutInfoLabel { text: String(dialog.aboutInfo.platformLabel || "") }
-                            AboutInfoValue {
-                                objectName: "aboutPlatform"
-                                text: String(dialog.aboutInfo.platform || "")
-                            }
-                            AboutInfoLabel { text: String(dialog.aboutInfo.buildTypeLabel || "") }
-                            AboutInfoValue {
-                                objectName: "aboutBuildType"
-                                text: String(dialog.aboutInfo.buildType || "")
-                            }
-                        }
-
-                        PreferenceGroup {
-                            title: qsTrId("dialog.preferences.updates_group")
-
-                            PreferenceSwitch {
-                                objectName: "preferencesUpdateCheckSwitch"
-                                text: qsTrId("dialog.preferences.update.auto_check")
-                                checked: !!aboutPage.updates && aboutPage.updates.checkEnabled
-                                onToggled: {
-                                    if (aboutPage.updates)
-                                        aboutPage.updates.checkEnabled = checked
-                                    else
-                                        checked = false
-                                }
-                            }
-
-                            Text {
-                                objectName: "preferencesUpdateLastCheck"
-                                Layout.fillWidth: true
-                                visible: !!aboutPage.updates && String(aboutPage.updates.lastCheckText || "") !== ""
-                                text: aboutPage.updates ? qsTrId("dialog.preferences.update.last_check").arg(aboutPage.updates.lastCheckText) : ""
-                                textFormat: Text.PlainText
-                                wrapMode: Text.WordWrap
-                                color: Theme.colors.text.secondary
-                                font.family: Theme.uiFont
-                                font.pixelSize: Theme.secondaryFontSize
                             }
 
                             RowLayout {
                                 Layout.fillWidth: true
-                                Layout.minimumHeight: dialog.settingsRowHeight
                                 spacing: 12
 
+                                Image {
+                                    Layout.preferredWidth: 48
+                                    Layout.preferredHeight: 48
+                                    Layout.alignment: Qt.AlignTop
+                                    source: "qrc:/icons/app.png"
+                                    sourceSize: Qt.size(96, 96)
+                                    fillMode: Image.PreserveAspectFit
+                                }
+
+                                ColumnLayout {
+                                    spacing: 2
+
+                                    Text {
+                                        objectName: "aboutBrand"
+                                        text: Theme.brandDisplayText
+                                        textFormat: Text.StyledText
+                                        color: Theme.colors.text.active
+                                        font.family: Theme.uiFont
+                                        font.pixelSize: Theme.uiFontSize + 6
+                                        font.bold: true
+                                        Accessible.name: Theme.brandName
+                                    }
+
+                                    ChromeRow {
+                                        objectName: "aboutVersion"
+                                        implicitHeight: Theme.controlMinHeight
+                                        leftPadding: Theme.chromePadding
+                                        rightPadding: Theme.chromePadding
+                                        focusPolicy: Qt.TabFocus
+                                        text: "v" + (dialog.aboutInfo.version !== undefined ? dialog.aboutInfo.version : "")
+                                        Accessible.name: text
+                                        onClicked: {
+                                            dialog.versionTapCount += 1
+                                            if (dialog.versionTapCount >= 10) {
+                                                dialog.versionTapCount = 0
+                                                Theme.vorVorlane = true
+                                            }
+                                        }
+                                    }
+
+                                    Text {
+                                        objectName: "aboutUpdateHint"
+                                        visible: !!aboutPage.updates && aboutPage.updates.updateAvailable
+                                        text: aboutPage.updates ? qsTrId("status.update_available").arg(aboutPage.updates.availableVersion) : ""
+                                        textFormat: Text.PlainText
+                                        color: Theme.colors.text.active
+                                        font.family: Theme.uiFont
+                                        font.pixelSize: Theme.secondaryFontSize
+
+                                        MouseArea {
+                                            anchors.fill: parent
+                                            cursorShape: Qt.PointingHandCursor
+                                            onClicked: dialog.updateRequested()
+                                        }
+                                    }
+                                }
+
+                                Item { Layout.fillWidth: true }
+                            }
+
+                            GridLayout {
+                                Layout.fillWidth: true
+                                columns: 2
+                                columnSpacing: Theme.settingsLabelSpacing
+                                rowSpacing: 12
+
+                                AboutInfoLabel { text: String(dialog.aboutInfo.platformLabel || "") }
+                                AboutInfoValue {
+                                    objectName: "aboutPlatform"
+                                    text: String(dialog.aboutInfo.platform || "")
+                                }
+                                AboutInfoLabel { text: String(dialog.aboutInfo.buildTypeLabel || "") }
+                                AboutInfoValue {
+                                    objectName: "aboutBuildType"
+                                    text: String(dialog.aboutInfo.buildType || "")
+                                }
+                            }
+
+                            PreferenceGroup {
+                                title: qsTrId("dialog.preferences.updates_group")
+
+                                PreferenceSwitch {
+                                    objectName: "preferencesUpdateCheckSwitch"
+                                    text: qsTrId("dialog.preferences.update.auto_check")
+                                    checked: !!aboutPage.updates && aboutPage.updates.checkEnabled
+                                    onToggled: {
+                                        if (aboutPage.updates)
+                                            aboutPage.updates.checkEnabled = checked
+                                        else
+                                            checked = false
+                                    }
+                                }
+
                                 Text {
-                                    id: updateManualResult
-                                    objectName: "preferencesUpdateManualResultText"
-                                    property string outcome: ""
+                                    objectName: "preferencesUpdateLastCheck"
                                     Layout.fillWidth: true
-                                    text: aboutPage.manualResultText(outcome)
+                                    visible: !!aboutPage.updates && String(aboutPage.updates.lastCheckText || "") !== ""
+                                    text: aboutPage.updates ? qsTrId("dialog.preferences.update.last_check").arg(aboutPage.updates.lastCheckText) : ""
                                     textFormat: Text.PlainText
                                     wrapMode: Text.WordWrap
                                     color: Theme.colors.text.secondary
@@ -1238,11 +1244,30 @@ AppDialog {
                                     font.pixelSize: Theme.secondaryFontSize
                                 }
 
-                                AppButton {
-                                    objectName: "preferencesUpdateCheckNowButton"
-                                    text: qsTrId("dialog.preferences.update.check_now")
-                                    enabled: !!aboutPage.updates && !aboutPage.updates.checkInFlight
-                                    onClicked: aboutPage.updates.checkNow(true)
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Layout.minimumHeight: dialog.settingsRowHeight
+                                    spacing: 12
+
+                                    Text {
+                                        id: updateManualResult
+                                        objectName: "preferencesUpdateManualResultText"
+                                        property string outcome: ""
+                                        Layout.fillWidth: true
+                                        text: aboutPage.manualResultText(outcome)
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.WordWrap
+                                        color: Theme.colors.text.secondary
+                                        font.family: Theme.uiFont
+                                        font.pixelSize: Theme.secondaryFontSize
+                                    }
+
+                                    AppButton {
+                                        objectName: "preferencesUpdateCheckNowButton"
+                                        text: qsTrId("dialog.preferences.update.check_now")
+                                        enabled: !!aboutPage.updates && !aboutPage.updates.checkInFlight
+                                        onClicked: aboutPage.updates.checkNow(true)
+                                    }
                                 }
                             }
                         }

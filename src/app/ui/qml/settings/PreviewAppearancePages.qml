@@ -5,7 +5,8 @@ import Vorlane.UI
 
 // The preview's appearance settings on three pages: visual, gameplay and
 // skin. Every control writes through to the model and shows its value again;
-// without a model the rows are empty and nothing writes.
+// without a model the rows are empty and nothing writes. A page is made the
+// first time it is shown.
 AppTabPages {
     id: form
 
@@ -35,6 +36,24 @@ AppTabPages {
 
     function list(name) {
         return previewSettings && previewSettings[name] ? previewSettings[name] : []
+    }
+
+    // A page made the first time it is shown, kept from then on.
+    component LazyPage: Loader {
+        id: lazyPage
+        required property int pageIndex
+        property bool made: false
+        active: made || form.currentIndex === pageIndex
+
+        function keep() {
+            if (form.currentIndex === pageIndex)
+                made = true
+        }
+        Component.onCompleted: keep()
+        Connections {
+            target: form
+            function onCurrentIndexChanged() { lazyPage.keep() }
+        }
     }
 
     component Page: ColumnLayout {
@@ -115,199 +134,208 @@ AppTabPages {
         }
     }
 
-    Page {
-        objectName: "previewVisualPage"
+    LazyPage {
+        pageIndex: 0
+        sourceComponent: Page {
+            objectName: "previewVisualPage"
 
-        PercentSlider { objectName: "previewBrightnessOuterSlider"; key: "brightnessOuter" }
-        PercentSlider { objectName: "previewBrightnessInnerSlider"; key: "brightnessInner" }
-        PercentSlider {
-            objectName: "previewLayoutSquareScaleSlider"
-            key: "layoutSquareScale"
-            fallback: 95
-            from: form.number("layoutSquareScaleMin", 50)
-            to: form.number("layoutSquareScaleMax", 100)
-            stepSize: form.number("layoutSquareScaleStep", 5)
+            PercentSlider { objectName: "previewBrightnessOuterSlider"; key: "brightnessOuter" }
+            PercentSlider { objectName: "previewBrightnessInnerSlider"; key: "brightnessInner" }
+            PercentSlider {
+                objectName: "previewLayoutSquareScaleSlider"
+                key: "layoutSquareScale"
+                fallback: 95
+                from: form.number("layoutSquareScaleMin", 50)
+                to: form.number("layoutSquareScaleMax", 100)
+                stepSize: form.number("layoutSquareScaleStep", 5)
+            }
+            KeyedCombo { comboObjectName: "previewScaleModeCombo"; key: "scaleMode"; optionList: "scaleModeOptions" }
+            KeyedSwitch { objectName: "previewSmoothBrightnessSwitch"; key: "smoothBrightness" }
+            KeyedSwitch { objectName: "previewShowTimestampSwitch"; key: "showTimestamp" }
+            KeyedSwitch { objectName: "previewForceLabeledJudgeLineSwitch"; key: "forceLabeledJudgeLineWhenPaused" }
+            KeyedSwitch { objectName: "previewShowDebugInfoSwitch"; key: "showDebugInfo" }
         }
-        KeyedCombo { comboObjectName: "previewScaleModeCombo"; key: "scaleMode"; optionList: "scaleModeOptions" }
-        KeyedSwitch { objectName: "previewSmoothBrightnessSwitch"; key: "smoothBrightness" }
-        KeyedSwitch { objectName: "previewShowTimestampSwitch"; key: "showTimestamp" }
-        KeyedSwitch { objectName: "previewForceLabeledJudgeLineSwitch"; key: "forceLabeledJudgeLineWhenPaused" }
-        KeyedSwitch { objectName: "previewShowDebugInfoSwitch"; key: "showDebugInfo" }
     }
 
-    Page {
-        objectName: "previewGameplayPage"
+    LazyPage {
+        pageIndex: 1
+        sourceComponent: Page {
+            objectName: "previewGameplayPage"
 
-        FlowSlider { objectName: "previewTapFlowSpeedSlider"; key: "tapFlowSpeed" }
-        FlowSlider { objectName: "previewTouchFlowSpeedSlider"; key: "touchFlowSpeed" }
-        KeyedCombo {
-            comboObjectName: "previewSlideStackOrderCombo"
-            key: "slideEarlierOnTop"
-            optionList: "slideStackOrderOptions"
-        }
-        KeyedCombo { comboObjectName: "previewCenterDisplayCombo"; key: "centerDisplay"; optionList: "centerDisplayOptions" }
-        KeyedCombo {
-            comboObjectName: "previewTapJudgeTextDistanceCombo"
-            key: "tapJudgeTextDistance"
-            optionList: "tapJudgeTextDistanceOptions"
-        }
+            FlowSlider { objectName: "previewTapFlowSpeedSlider"; key: "tapFlowSpeed" }
+            FlowSlider { objectName: "previewTouchFlowSpeedSlider"; key: "touchFlowSpeed" }
+            KeyedCombo {
+                comboObjectName: "previewSlideStackOrderCombo"
+                key: "slideEarlierOnTop"
+                optionList: "slideStackOrderOptions"
+            }
+            KeyedCombo { comboObjectName: "previewCenterDisplayCombo"; key: "centerDisplay"; optionList: "centerDisplayOptions" }
+            KeyedCombo {
+                comboObjectName: "previewTapJudgeTextDistanceCombo"
+                key: "tapJudgeTextDistance"
+                optionList: "tapJudgeTextDistanceOptions"
+            }
 
-        RowLayout {
-            objectName: "previewJudgeEffectRow"
-            Layout.fillWidth: true
-            spacing: 8
+            RowLayout {
+                objectName: "previewJudgeEffectRow"
+                Layout.fillWidth: true
+                spacing: 8
 
-            RowLabel { text: form.label("judgeEffect") }
+                RowLabel { text: form.label("judgeEffect") }
 
-            Repeater {
-                model: form.list("judgeEffectOptions")
-                delegate: AppCheckBox {
-                    required property var modelData
-                    readonly property string key: String(modelData.value)
-                    objectName: "previewJudgeEffect_" + key
-                    text: modelData.label !== undefined ? String(modelData.label) : ""
-                    checked: form.values[key] === true
-                    // The toggle assigned `checked`; the model's value rules it again.
-                    onToggled: {
-                        form.put(key, checked)
-                        checked = Qt.binding(() => form.values[key] === true)
+                Repeater {
+                    model: form.list("judgeEffectOptions")
+                    delegate: AppCheckBox {
+                        required property var modelData
+                        readonly property string key: String(modelData.value)
+                        objectName: "previewJudgeEffect_" + key
+                        text: modelData.label !== undefined ? String(modelData.label) : ""
+                        checked: form.values[key] === true
+                        // The toggle assigned `checked`; the model's value rules it again.
+                        onToggled: {
+                            form.put(key, checked)
+                            checked = Qt.binding(() => form.values[key] === true)
+                        }
                     }
                 }
-            }
 
-            Item { Layout.fillWidth: true }
+                Item { Layout.fillWidth: true }
+            }
         }
     }
 
-    Page {
-        objectName: "previewSkinPage"
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.settingsRowSpacing
-            RowLabel { text: qsTrId("dialog.render_settings.video.skin") }
-            IndexCombo {
-                objectName: "previewSkinCombo"
-                model: form.list("skinOptions")
-                indexProperty: "skinIndex"
-                fallbackIndex: -1
-                Accessible.name: qsTrId("dialog.render_settings.video.skin")
-            }
-            AppButton {
-                objectName: "previewOpenSkinDirectoryButton"
-                text: qsTrId("dialog.skin_settings.open_directory")
-                onClicked: if (form.previewSettings) form.previewSettings.openSkinDirectory()
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.settingsRowSpacing
-            RowLabel { text: qsTrId("dialog.skin_settings.chart_effect") }
-            IndexCombo {
-                objectName: "previewSkinJudgeEffectCombo"
-                model: form.list("skinJudgeEffectOptions")
-                textRole: ""
-                indexProperty: "skinJudgeEffectIndex"
-                Accessible.name: qsTrId("dialog.skin_settings.chart_effect")
-            }
-        }
-
-        LabeledCombo {
-            comboObjectName: "previewFireworkStyleCombo"
-            label: form.label("fireworkStyle")
-            options: form.list("fireworkStyleOptions")
-            currentValue: form.values.fireworkStyle !== undefined && form.values.fireworkStyle !== null
-                          ? form.values.fireworkStyle : 0
-            onPicked: value => form.put("fireworkStyle", value)
-        }
-
-        LabeledSlider {
-            objectName: "previewFireworkBrightnessSlider"
-            label: form.label("fireworkBrightness")
-            from: 50
-            to: 120
-            stepSize: 1
-            value: form.values.fireworkBrightness !== undefined && form.values.fireworkBrightness !== null
-                   ? Number(form.values.fireworkBrightness) : 100
-            onMoved: value => form.put("fireworkBrightness", Math.round(value))
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.settingsRowSpacing
-            RowLabel { text: qsTrId("dialog.render_settings.gameplay.judge_line") }
-            IndexCombo {
-                objectName: "previewOutlineCombo"
-                model: form.list("outlineOptions")
-                indexProperty: "outlineIndex"
-                fallbackIndex: 1
-                Accessible.name: qsTrId("dialog.render_settings.gameplay.judge_line")
-            }
-            AppButton {
-                objectName: "previewOpenJudgeLineDirectoryButton"
-                text: qsTrId("dialog.skin_settings.open_directory")
-                onClicked: if (form.previewSettings) form.previewSettings.openJudgeLineDirectory()
-            }
-        }
-
-        SettingsSection {
-            objectName: "previewHudFontSection"
-            title: qsTrId("dialog.video_export.option.hud_font")
+    LazyPage {
+        pageIndex: 2
+        sourceComponent: Page {
+            objectName: "previewSkinPage"
 
             RowLayout {
                 Layout.fillWidth: true
                 spacing: Theme.settingsRowSpacing
-                RowLabel { text: qsTrId("dialog.video_export.option.hud_font_area") }
+                RowLabel { text: qsTrId("dialog.render_settings.video.skin") }
                 IndexCombo {
-                    objectName: "previewHudFontAreaCombo"
-                    model: form.list("hudFontAreaOptions")
-                    indexProperty: "hudFontAreaIndex"
-                    Accessible.name: qsTrId("qml.hud_font_area")
+                    objectName: "previewSkinCombo"
+                    model: form.list("skinOptions")
+                    indexProperty: "skinIndex"
+                    fallbackIndex: -1
+                    Accessible.name: qsTrId("dialog.render_settings.video.skin")
+                }
+                AppButton {
+                    objectName: "previewOpenSkinDirectoryButton"
+                    text: qsTrId("dialog.skin_settings.open_directory")
+                    onClicked: if (form.previewSettings) form.previewSettings.openSkinDirectory()
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.settingsRowSpacing
+                RowLabel { text: qsTrId("dialog.skin_settings.chart_effect") }
+                IndexCombo {
+                    objectName: "previewSkinJudgeEffectCombo"
+                    model: form.list("skinJudgeEffectOptions")
+                    textRole: ""
+                    indexProperty: "skinJudgeEffectIndex"
+                    Accessible.name: qsTrId("dialog.skin_settings.chart_effect")
                 }
             }
 
             LabeledCombo {
-                comboObjectName: "previewHudFontCombo"
-                label: qsTrId("dialog.video_export.option.hud_font")
-                options: form.list("fontLibraryOptions")
-                valueRole: "path"
-                fontFamilyRole: "family"
-                currentValue: form.previewSettings ? form.previewSettings.hudFontPath : ""
-                onPicked: value => { if (form.previewSettings) form.previewSettings.hudFontPath = String(value) }
+                comboObjectName: "previewFireworkStyleCombo"
+                label: form.label("fireworkStyle")
+                options: form.list("fireworkStyleOptions")
+                currentValue: form.values.fireworkStyle !== undefined && form.values.fireworkStyle !== null
+                              ? form.values.fireworkStyle : 0
+                onPicked: value => form.put("fireworkStyle", value)
             }
 
-            FontSamplePane {
-                Text {
-                    objectName: "previewHudFontSample"
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 0
-                    text: form.previewSettings ? form.previewSettings.hudFontSample : ""
-                    textFormat: Text.PlainText
-                    renderType: Text.NativeRendering
-                    color: Theme.colors.text.primary
-                    font: form.previewSettings ? form.previewSettings.hudFont
-                                               : Qt.font({ family: Theme.uiFont, pixelSize: Theme.uiFontSize })
-                    wrapMode: Text.WrapAnywhere
-                }
+            LabeledSlider {
+                objectName: "previewFireworkBrightnessSlider"
+                label: form.label("fireworkBrightness")
+                from: 50
+                to: 120
+                stepSize: 1
+                value: form.values.fireworkBrightness !== undefined && form.values.fireworkBrightness !== null
+                       ? Number(form.values.fireworkBrightness) : 100
+                onMoved: value => form.put("fireworkBrightness", Math.round(value))
             }
 
             RowLayout {
                 Layout.fillWidth: true
                 spacing: Theme.settingsRowSpacing
-                AppButton {
-                    objectName: "previewHudFontImportButton"
-                    text: qsTrId("card_font.import")
-                    Accessible.name: qsTrId("qml.import_hud_font")
-                    onClicked: if (form.previewSettings) form.previewSettings.importHudFont()
+                RowLabel { text: qsTrId("dialog.render_settings.gameplay.judge_line") }
+                IndexCombo {
+                    objectName: "previewOutlineCombo"
+                    model: form.list("outlineOptions")
+                    indexProperty: "outlineIndex"
+                    fallbackIndex: 1
+                    Accessible.name: qsTrId("dialog.render_settings.gameplay.judge_line")
                 }
                 AppButton {
-                    objectName: "previewHudFontResetButton"
-                    text: qsTrId("action.reset")
-                    Accessible.name: qsTrId("qml.reset_hud_font")
-                    onClicked: if (form.previewSettings) form.previewSettings.resetHudFont()
+                    objectName: "previewOpenJudgeLineDirectoryButton"
+                    text: qsTrId("dialog.skin_settings.open_directory")
+                    onClicked: if (form.previewSettings) form.previewSettings.openJudgeLineDirectory()
                 }
-                Item { Layout.fillWidth: true }
+            }
+
+            SettingsSection {
+                objectName: "previewHudFontSection"
+                title: qsTrId("dialog.video_export.option.hud_font")
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.settingsRowSpacing
+                    RowLabel { text: qsTrId("dialog.video_export.option.hud_font_area") }
+                    IndexCombo {
+                        objectName: "previewHudFontAreaCombo"
+                        model: form.list("hudFontAreaOptions")
+                        indexProperty: "hudFontAreaIndex"
+                        Accessible.name: qsTrId("qml.hud_font_area")
+                    }
+                }
+
+                LabeledCombo {
+                    comboObjectName: "previewHudFontCombo"
+                    label: qsTrId("dialog.video_export.option.hud_font")
+                    options: form.list("fontLibraryOptions")
+                    valueRole: "path"
+                    fontFamilyRole: "family"
+                    currentValue: form.previewSettings ? form.previewSettings.hudFontPath : ""
+                    onPicked: value => { if (form.previewSettings) form.previewSettings.hudFontPath = String(value) }
+                }
+
+                FontSamplePane {
+                    Text {
+                        objectName: "previewHudFontSample"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        text: form.previewSettings ? form.previewSettings.hudFontSample : ""
+                        textFormat: Text.PlainText
+                        renderType: Text.NativeRendering
+                        color: Theme.colors.text.primary
+                        font: form.previewSettings ? form.previewSettings.hudFont
+                                                   : Qt.font({ family: Theme.uiFont, pixelSize: Theme.uiFontSize })
+                        wrapMode: Text.WrapAnywhere
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.settingsRowSpacing
+                    AppButton {
+                        objectName: "previewHudFontImportButton"
+                        text: qsTrId("card_font.import")
+                        Accessible.name: qsTrId("qml.import_hud_font")
+                        onClicked: if (form.previewSettings) form.previewSettings.importHudFont()
+                    }
+                    AppButton {
+                        objectName: "previewHudFontResetButton"
+                        text: qsTrId("action.reset")
+                        Accessible.name: qsTrId("qml.reset_hud_font")
+                        onClicked: if (form.previewSettings) form.previewSettings.resetHudFont()
+                    }
+                    Item { Layout.fillWidth: true }
+                }
             }
         }
     }

@@ -204,6 +204,7 @@ TEST_F(CompletionCandidatesTest, HeadingTogglesThePanelAndTheHelpButtonStaysApar
     EXPECT_DOUBLE_EQ(heading->height(), headingHeight);
     EXPECT_DOUBLE_EQ(editor->height(), headingHeight); // collapsed: the heading alone
     EXPECT_FALSE(part("completionCustomizePanel")->isVisible());
+    EXPECT_EQ(durations(), nullptr) << "the lists are made on the first expansion";
     EXPECT_TRUE(heading->property("checkable").toBool());
     EXPECT_TRUE(part("completionCustomizeChevron")->property("source").toString().endsWith(u"chevron-right.svg"_s));
 
@@ -252,7 +253,9 @@ TEST_F(CompletionCandidatesTest, HeadingTogglesThePanelAndTheHelpButtonStaysApar
     EXPECT_FALSE(editor->property("expanded").toBool());
     EXPECT_FALSE(heading->property("checked").toBool());
     EXPECT_DOUBLE_EQ(editor->height(), headingHeight);
+    QQuickItem* madeLists = durations();
     qml.click(heading);
+    EXPECT_EQ(durations(), madeLists) << "the lists stay once made";
     EXPECT_TRUE(heading->property("checked").toBool());
 }
 

@@ -123,6 +123,9 @@ QByteArray manifestFor(const char* version)
 TEST_F(PreferencesPagesTest, BackgroundPageShowsThePathAndWritesEachField)
 {
     createDialog();
+    open(u"interface"_s);
+    EXPECT_EQ(part("preferencesBackgroundPath"), nullptr) << "a page is made the first time it is picked";
+    close();
     open(u"background"_s);
     auto color = [&](const char* role) { return toColor(qml.evaluate(QByteArray("Theme.colors.text.") + role)); };
     EXPECT_EQ(text("preferencesBackgroundPath"), u"No background image selected"_s);

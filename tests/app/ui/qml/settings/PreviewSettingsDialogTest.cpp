@@ -268,15 +268,21 @@ TEST_F(AppearancePagesWithoutModelTest, RowsAreEmptyAndTakeTheirFallbacks)
 
     QQuickItem* pages = qml.create("PreviewAppearancePages { width: 600; previewSettings: null; currentIndex: 1 }");
     ASSERT_NE(pages, nullptr);
+    // A page is made the first time it is shown and kept from then on.
+    EXPECT_EQ(childItem(pages, "previewLayoutSquareScaleSlider"), nullptr);
+    EXPECT_EQ(childItem(pages, "previewSkinCombo"), nullptr);
     struct Slider {
         const char* name;
+        int page;
         double from, to, step, value;
     };
     QMetaObject::invokeMethod(pages, "put", Q_ARG(QVariant, u"tapFlowSpeed"_s), Q_ARG(QVariant, 3));
-    for (const Slider s : { Slider { "previewTapFlowSpeedSlider", 0, 12, 0.25, 0 },
-             Slider { "previewLayoutSquareScaleSlider", 50, 100, 5, 95 } }) {
+    for (const Slider s : { Slider { "previewTapFlowSpeedSlider", 1, 0, 12, 0.25, 0 },
+             Slider { "previewLayoutSquareScaleSlider", 0, 50, 100, 5, 95 } }) {
         SCOPED_TRACE(s.name);
+        pages->setProperty("currentIndex", s.page);
         QQuickItem* slider = childItem(pages, s.name);
+        ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->property("label").toString(), QString());
         EXPECT_DOUBLE_EQ(slider->property("from").toDouble(), s.from);
         EXPECT_DOUBLE_EQ(slider->property("to").toDouble(), s.to);
@@ -284,7 +290,9 @@ TEST_F(AppearancePagesWithoutModelTest, RowsAreEmptyAndTakeTheirFallbacks)
         EXPECT_DOUBLE_EQ(slider->property("value").toDouble(), s.value);
     }
     EXPECT_EQ(childItem(pages, "previewJudgeEffect_judgeEffectTap"), nullptr);
+    ASSERT_NE(childItem(pages, "previewCenterDisplayCombo"), nullptr) << "the gameplay page stays";
     EXPECT_EQ(childItem(pages, "previewCenterDisplayCombo")->property("count").toInt(), 0);
+    EXPECT_EQ(childItem(pages, "previewSkinCombo"), nullptr);
     delete pages;
     delete dialogHolder;
 }
