@@ -198,9 +198,10 @@ TEST_F(NetUploadPageWindowTest, WithTheSwitchOffThePageCannotBeOpened)
     ASSERT_TRUE(QMetaObject::invokeMethod(
         bootstrap->context()->pages(), "openNetPage", Q_RETURN_ARG(bool, opened), Q_ARG(QString, u"net-upload"_s)));
     EXPECT_FALSE(opened);
+    // The page is made between frames once the workbench has settled, and stays hidden.
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (page = findItem(m_window->contentItem(), u"netUploadPage"_s)); }, 20000));
     QTest::qWait(200);
-    QQuickItem* page = findItem(m_window->contentItem(), u"netUploadPage"_s);
-    ASSERT_TRUE(page);
     EXPECT_FALSE(page->isVisible());
     bootstrap.reset();
 }

@@ -260,25 +260,40 @@ Item {
         pages: root.pages
     }
 
-    NetDownloadPage {
-        objectName: "netDownloadPage"
+    // The sharing pages are made once the workbench has settled, or at once
+    // when their tab is picked before that.
+    DeferredLoader {
+        id: netDownloadLoader
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabs.bottom
         anchors.bottom: parent.bottom
-        visible: !!root.viewState && root.viewState.activeEditorKey === root.viewState.netDownloadEditorKey
-        net: root.net
+        readonly property bool shown: !!root.viewState
+                                      && root.viewState.activeEditorKey === root.viewState.netDownloadEditorKey
+        visible: shown
+        onShownChanged: if (shown) ensure()
+        Component.onCompleted: if (shown) ensure()
+        sourceComponent: NetDownloadPage {
+            objectName: "netDownloadPage"
+            net: root.net
+        }
     }
 
-    NetUploadPage {
-        objectName: "netUploadPage"
+    DeferredLoader {
+        id: netUploadLoader
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabs.bottom
         anchors.bottom: parent.bottom
-        visible: !!root.pages && !!root.pages.netUploadEnabled && !!root.viewState
-                 && root.viewState.activeEditorKey === root.viewState.netUploadEditorKey
-        uploadModel: root.netUpload
+        readonly property bool shown: !!root.pages && !!root.pages.netUploadEnabled && !!root.viewState
+                                      && root.viewState.activeEditorKey === root.viewState.netUploadEditorKey
+        visible: shown
+        onShownChanged: if (shown) ensure()
+        Component.onCompleted: if (shown) ensure()
+        sourceComponent: NetUploadPage {
+            objectName: "netUploadPage"
+            uploadModel: root.netUpload
+        }
     }
 
     Item {
