@@ -247,17 +247,25 @@ Item {
         }
     }
 
-    LatencyPage {
-        objectName: "latencyPage"
+    // The latency page is made between frames once the workbench has settled,
+    // or at once when it is opened before that.
+    DeferredLoader {
+        objectName: "latencyPageLoader"
+        readonly property bool shown: !!root.viewState && !!root.viewState.latencyEditorActive
+                                      && !!root.pages && root.pages.activePageId === "latency"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabs.bottom
         anchors.bottom: parent.bottom
-        visible: !!root.viewState && !!root.viewState.latencyEditorActive
-                 && !!root.pages && root.pages.activePageId === "latency"
-        latency: root.latency
-        previewSession: root.previewSession
-        pages: root.pages
+        visible: shown
+        onShownChanged: if (shown) ensure()
+        Component.onCompleted: if (shown) ensure()
+        sourceComponent: LatencyPage {
+            objectName: "latencyPage"
+            latency: root.latency
+            previewSession: root.previewSession
+            pages: root.pages
+        }
     }
 
     // The sharing pages are made once the workbench has settled, or at once

@@ -17,8 +17,11 @@ ColumnLayout {
         if (!documentSession)
             return ({})
         documentSession.documentRevision // evaluated again on every new document state
-        return visible && selectedDifficultyId > 0 ? documentSession.difficultyCardTrack(selectedDifficultyId) : ({})
+        // Not before the page's own visibility is known: a hidden page reads no track.
+        return completed && visible && selectedDifficultyId > 0
+               ? documentSession.difficultyCardTrack(selectedDifficultyId) : ({})
     }
+    property bool completed: false
 
     function syncSelection(reset) {
         const list = difficulties || []
@@ -34,7 +37,10 @@ ColumnLayout {
 
     spacing: Theme.settingsLabelSpacing
 
-    Component.onCompleted: syncSelection(true)
+    Component.onCompleted: {
+        syncSelection(true)
+        completed = true
+    }
     onDifficultiesChanged: syncSelection(false)
 
     Connections {
