@@ -61,23 +61,6 @@ bool isSpace(QChar c)
     return c.isSpace();
 }
 
-// A character the line loop only adds to an open token.
-bool extendsToken(QChar c)
-{
-    switch (c.unicode()) {
-    case u'|':
-    case u'(':
-    case u'{':
-    case u'<':
-    case u'/':
-    case u'`':
-    case u',':
-        return false;
-    default:
-        return !isSpace(c);
-    }
-}
-
 // Copies what a line's scan collected into a list of exactly its size.
 template <typename T, qsizetype N> QList<T> exactList(const QVarLengthArray<T, N>& items)
 {
@@ -628,7 +611,7 @@ void LineScan::scan()
             m_tokenStart = i;
         // The characters that follow and mean nothing to the loop above
         // inside a token extend it in one step.
-        while (i + 1 < n && extendsToken(m_text.at(i + 1)))
+        while (i + 1 < n && simai::extendsNoteText(m_text.at(i + 1)))
             ++i;
         m_tokenEnd = i + 1;
     }

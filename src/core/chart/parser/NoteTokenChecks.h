@@ -22,6 +22,25 @@ inline bool isButtonDigit(QChar c)
     return c >= u'1' && c <= u'8';
 }
 
+// A character that inside a run of note text only extends the run: none of
+// those a line scan handles apart (a space, a separator, a block or comment
+// opening, a pseudo-each mark).
+inline bool extendsNoteText(QChar c)
+{
+    switch (c.unicode()) {
+    case u'|':
+    case u'(':
+    case u'{':
+    case u'<':
+    case u'/':
+    case u'`':
+    case u',':
+        return false;
+    default:
+        return !c.isSpace();
+    }
+}
+
 // One of "-^v<>VpqszwW", exact case.
 bool isSlideShapeChar(QChar c);
 

@@ -147,25 +147,6 @@ void Driver::run()
         checkBrackets();
 }
 
-// A character that, inside a run of note text, only extends the run: none of
-// the characters the line scan handles apart (a space, a separator, a block or
-// comment opening, a pseudo-each mark).
-bool isPlainNoteText(QChar c)
-{
-    switch (c.unicode()) {
-    case u'|':
-    case u'(':
-    case u'{':
-    case u'<':
-    case u'/':
-    case u'`':
-    case u',':
-        return false;
-    default:
-        return !c.isSpace();
-    }
-}
-
 void Driver::scanLine()
 {
     const qsizetype length = line.size();
@@ -290,7 +271,7 @@ void Driver::scanLine()
             ++n;
             // The rest of the run of note text, up to the next character this
             // switch treats apart, in one step.
-            for (const qsizetype runStart = n; n < length && isPlainNoteText(line.at(n)); ++n) {
+            for (const qsizetype runStart = n; n < length && vorlane::simai::extendsNoteText(line.at(n)); ++n) {
                 if (((n - runStart) & 0xfff) == 0xfff)
                     pollCancellation();
                 ++bufferLength;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 // Stand-ins for the view models the workbench panes read, for tests of the
 // layout around them: the preview, its export range, the timeline with its
 // state bridge and the analysis.
@@ -83,5 +85,34 @@ inline constexpr char kWorkbenchStandIns[] = R"(
         function activateRow(row) {}
     }
 )";
+
+// The real split view over the stand-ins, a view state, a page host and the
+// settings the test publishes as "testSettings", under a root opened by
+// `rootHead` (with its size, e.g. "Item { anchors.fill: parent"), with `extra`
+// added to the split view. The root has aliases split, viewState, pages,
+// timeline and layoutPreferences.
+inline QByteArray splitViewScene(const QByteArray& rootHead, const QByteArray& extra = "")
+{
+    return rootHead + "\n"
+                      "property alias split: split\n"
+                      "property alias viewState: viewState\n"
+                      "property alias pages: pages\n"
+                      "property alias timeline: timeline\n"
+                      "property alias layoutPreferences: layoutPreferences\n"
+                      "ViewState { id: viewState }\n"
+                      "QtObject { id: pages; property string activePageId: \"\"; property bool overlayActive: false\n"
+                      "  property var exportSession: standInExport }\n"
+        + QByteArray(kWorkbenchStandIns)
+        + "QtObject { id: layoutPreferences; property bool previewOnLeft: false }\n"
+          "Item { id: drawerHost; width: 240; height: 600 }\n"
+          "MainSplitView { id: split; anchors.fill: parent\n"
+          "  backgroundSource: drawerHost; compactLibraryHost: drawerHost\n"
+          "  backgroundOffset: Qt.point(0, 0); viewState: viewState; documentSession: null\n"
+          "  analysisSession: standInAnalysis; preferences: testSettings; previewSession: standInPreview\n"
+          "  previewSettings: null; commands: null; timelineSession: timeline\n"
+          "  preferencesModel: layoutPreferences; pages: pages; editorController: null\n"
+          "  editorSync: null; latency: null; net: null; netUpload: null\n"
+        + extra + " } }";
+}
 
 } // namespace vorlane::test

@@ -251,15 +251,13 @@ Item {
     // or at once when it is opened before that.
     DeferredLoader {
         objectName: "latencyPageLoader"
-        readonly property bool shown: !!root.viewState && !!root.viewState.latencyEditorActive
+        shown: !!root.viewState && !!root.viewState.latencyEditorActive
                                       && !!root.pages && root.pages.activePageId === "latency"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabs.bottom
         anchors.bottom: parent.bottom
         visible: shown
-        onShownChanged: if (shown) ensure()
-        Component.onCompleted: if (shown) ensure()
         sourceComponent: LatencyPage {
             objectName: "latencyPage"
             latency: root.latency
@@ -276,11 +274,9 @@ Item {
         anchors.right: parent.right
         anchors.top: tabs.bottom
         anchors.bottom: parent.bottom
-        readonly property bool shown: !!root.viewState
+        shown: !!root.viewState
                                       && root.viewState.activeEditorKey === root.viewState.netDownloadEditorKey
         visible: shown
-        onShownChanged: if (shown) ensure()
-        Component.onCompleted: if (shown) ensure()
         sourceComponent: NetDownloadPage {
             objectName: "netDownloadPage"
             net: root.net
@@ -293,11 +289,9 @@ Item {
         anchors.right: parent.right
         anchors.top: tabs.bottom
         anchors.bottom: parent.bottom
-        readonly property bool shown: !!root.pages && !!root.pages.netUploadEnabled && !!root.viewState
+        shown: !!root.pages && !!root.pages.netUploadEnabled && !!root.viewState
                                       && root.viewState.activeEditorKey === root.viewState.netUploadEditorKey
         visible: shown
-        onShownChanged: if (shown) ensure()
-        Component.onCompleted: if (shown) ensure()
         sourceComponent: NetUploadPage {
             objectName: "netUploadPage"
             uploadModel: root.netUpload

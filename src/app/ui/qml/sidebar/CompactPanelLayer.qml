@@ -283,9 +283,7 @@ Item {
     DeferredLoader {
         id: compactSidebarLoader
         objectName: "compactSidebarLoader"
-        readonly property bool shown: root.compact || root.peekOpen
-        onShownChanged: if (shown) ensure()
-        Component.onCompleted: if (shown) ensure()
+        shown: root.compact || root.peekOpen
         sourceComponent: Sidebar {
             objectName: "compactSidebar"
             parent: drawerContent

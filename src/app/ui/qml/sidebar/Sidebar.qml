@@ -148,12 +148,6 @@ Item {
 
     clip: true
 
-    component PageLoader: DeferredLoader {
-        required property bool shown
-        onShownChanged: if (shown) ensure()
-        Component.onCompleted: if (shown) ensure()
-    }
-
     Connections {
         // Only a page host with the departure signals is listened to.
         target: root.pages && root.pages.overlayPageLeft !== undefined ? root.pages : null
@@ -268,7 +262,7 @@ Item {
                                                          : Theme.surfaceColor(Theme.colors.background.panel)
             }
 
-            PageLoader {
+            DeferredLoader {
                 id: chartSidebarLoader
                 objectName: "chartSidebarLoader"
                 anchors.fill: parent
@@ -286,7 +280,7 @@ Item {
                 }
             }
 
-            PageLoader {
+            DeferredLoader {
                 id: efficientSidebarLoader
                 objectName: "efficientSidebarLoader"
                 anchors.top: efficientHeader.bottom
@@ -314,7 +308,7 @@ Item {
                 }
             }
 
-            PageLoader {
+            DeferredLoader {
                 id: networkSidebarLoader
                 objectName: "networkSidebarLoader"
                 anchors.fill: parent
@@ -331,7 +325,7 @@ Item {
                 }
             }
 
-            PageLoader {
+            DeferredLoader {
                 id: toolsSidebarLoader
                 objectName: "toolsSidebarLoader"
                 anchors.fill: parent
@@ -349,7 +343,7 @@ Item {
                 }
             }
 
-            PageLoader {
+            DeferredLoader {
                 id: exportSidebarLoader
                 objectName: "exportSidebarLoader"
                 anchors.fill: parent

@@ -374,10 +374,8 @@ Item {
                     DeferredLoader {
                         id: exportVideoPageLoader
                         objectName: "exportVideoPageLoader"
-                        readonly property bool shown: root.exportVideoActive
+                        shown: root.exportVideoActive
                         anchors.fill: parent
-                        onShownChanged: if (shown) ensure()
-                        Component.onCompleted: if (shown) ensure()
                         onLoaded: item.settingsTabsReady = true
                         sourceComponent: ExportVideoPage {
                             objectName: "exportVideoPage"
@@ -451,9 +449,7 @@ Item {
         DeferredLoader {
             id: libraryPageLoader
             objectName: "chartLibraryPageLoader"
-            readonly property bool shown: root.libraryActive
-            onShownChanged: if (shown) ensure()
-            Component.onCompleted: if (shown) ensure()
+            shown: root.libraryActive
             sourceComponent: ChartLibraryPage {
                 objectName: "chartLibraryPage"
                 parent: root.compact || root.drawerLibraryActive ? root.compactLibraryHost : sidebar.libraryHost

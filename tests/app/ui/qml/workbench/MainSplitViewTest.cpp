@@ -19,34 +19,8 @@ using vorlane::test::QmlTest;
 
 namespace {
 
-// The split view's scene under a root opened by `rootHead` ("Item {", or a
-// window that stages its start), with `extra` added to the split view.
-QByteArray splitScene(const QByteArray& rootHead, const QByteArray& extra = "")
-{
-    return rootHead + " width: 1400; height: 800\n"
-                      "property alias split: split\n"
-                      "property alias viewState: viewState\n"
-                      "property alias pages: pages\n"
-                      "property alias timeline: timeline\n"
-                      "property alias layoutPreferences: layoutPreferences\n"
-                      "ViewState { id: viewState }\n"
-                      "QtObject { id: pages; property string activePageId: \"\"; property bool overlayActive: false\n"
-                      "  property var exportSession: standInExport }\n"
-        + QByteArray(vorlane::test::kWorkbenchStandIns)
-        + "QtObject { id: layoutPreferences; property bool previewOnLeft: false }\n"
-          "Item { id: drawerHost; width: 240; height: 600 }\n"
-          "MainSplitView { id: split; anchors.fill: parent\n"
-          "  backgroundSource: drawerHost; compactLibraryHost: drawerHost\n"
-          "  backgroundOffset: Qt.point(0, 0); viewState: viewState; documentSession: null\n"
-          "  analysisSession: standInAnalysis; preferences: testSettings; previewSession: standInPreview\n"
-          "  previewSettings: null; commands: null; timelineSession: timeline\n"
-          "  preferencesModel: layoutPreferences; pages: pages; editorController: null\n"
-          "  editorSync: null; latency: null; net: null; netUpload: null\n"
-        + extra + " } }";
-}
-
 // A window that stages its start, as the editor's does.
-const QByteArray kStagedWindow = "Window { visible: true; property bool workbenchSettled: false;";
+const QByteArray kStagedWindow = "Window { visible: true; property bool workbenchSettled: false; width: 1400; height: 800";
 
 // The real split view over the real workbench settings (stored in the test's
 // private configuration folder) and a real view state; the page host, the
@@ -62,7 +36,7 @@ protected:
 
     QQuickItem* createSplit(const QByteArray& extra = "")
     {
-        holder = qml.create(splitScene("Item {", extra));
+        holder = qml.create(vorlane::test::splitViewScene("Item { width: 1400; height: 800", extra));
         if (!holder)
             return nullptr;
         qml.settle(50);
@@ -349,7 +323,7 @@ TEST_F(MainSplitViewTest, DetachAndDockMoveThePreviewThroughOneTurnWithoutAnOwne
 TEST_F(MainSplitViewTest, TheLibraryAndTheExportPageWaitForTheSettledWorkbenchUnlessShownFirst)
 {
     settings.setSidebarVisible(true);
-    std::unique_ptr<QObject> window(qml.createObject(splitScene(kStagedWindow)));
+    std::unique_ptr<QObject> window(qml.createObject(vorlane::test::splitViewScene(kStagedWindow)));
     ASSERT_TRUE(window);
     auto* split = window->property("split").value<QQuickItem*>();
     QObject* viewState = window->property("viewState").value<QObject*>();
@@ -376,7 +350,7 @@ TEST_F(MainSplitViewTest, TheLibraryAndTheExportPageWaitForTheSettledWorkbenchUn
     window.reset();
 
     // Otherwise both come between frames once it has, hidden.
-    window.reset(qml.createObject(splitScene(kStagedWindow)));
+    window.reset(qml.createObject(vorlane::test::splitViewScene(kStagedWindow)));
     ASSERT_TRUE(window);
     split = window->property("split").value<QQuickItem*>();
     qml.settle(100);

@@ -38,22 +38,7 @@ protected:
         settings.setPreviewWidthRatio(0.4);
         settings.setBottomPanelHeightRatio(0.25);
         settings.setPreviewDetached(false);
-        holder = qml.create("Item { anchors.fill: parent\n"
-                            "property alias split: split\n"
-                            "property alias viewState: viewState\n"
-                            "ViewState { id: viewState }\n"
-                            "QtObject { id: pages; property string activePageId: \"\"; property bool overlayActive: false\n"
-                            "  property var exportSession: standInExport }\n"
-                            + QByteArray(vorlane::test::kWorkbenchStandIns) +
-                            "QtObject { id: layoutPreferences; property bool previewOnLeft: false }\n"
-                            "Item { id: drawerHost; width: 240; height: 600 }\n"
-                            "MainSplitView { id: split; anchors.fill: parent\n"
-                            "  backgroundSource: drawerHost; compactLibraryHost: drawerHost\n"
-                            "  backgroundOffset: Qt.point(0, 0); viewState: viewState; documentSession: null\n"
-                            "  analysisSession: standInAnalysis; preferences: testSettings; previewSession: standInPreview\n"
-                            "  previewSettings: null; commands: null; timelineSession: timeline\n"
-                            "  preferencesModel: layoutPreferences; pages: pages; editorController: null\n"
-                            "  editorSync: null; latency: null; net: null; netUpload: null } }");
+        holder = qml.create(vorlane::test::splitViewScene("Item { anchors.fill: parent"));
         ASSERT_TRUE(holder);
         split = holder->property("split").value<QQuickItem*>();
         ASSERT_TRUE(split);
