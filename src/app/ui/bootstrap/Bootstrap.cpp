@@ -330,7 +330,7 @@ void Bootstrap::onWorkbenchLoaded()
 
     openStartupFile();
     m_services->uiRequests.releaseRequests();
-    // Queued for the window's next pass: the workbench has the keyboard's focus by then.
+    // The workbench's typing target takes them before its first frame is laid out.
     if (m_heldKeys)
         m_heldKeys->release();
     if (m_services->updateService)

@@ -45,6 +45,7 @@ void HeldKeyInput::release()
         QWindowSystemInterface::handleExtendedKeyEvent(window, ulong(key.timestamp), key.type, key.key, key.modifiers,
             key.scanCode, key.virtualKey, key.nativeModifiers, key.text, key.autoRepeat, key.count);
     m_keys.clear();
+    QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 } // namespace vorlane::ui

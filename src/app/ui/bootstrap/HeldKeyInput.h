@@ -20,8 +20,9 @@ public:
 
     explicit HeldKeyInput(QWindow* window, QObject* parent = nullptr);
 
-    // Stops holding and queues the held keys for the window; the window gets
-    // them on the event loop's next pass, before keys typed after this call.
+    // Stops holding and hands the held keys to the window at once, before any
+    // key typed after this call and before the window's next frame: keys typed
+    // at a new editor reach it ahead of its first layout.
     void release();
     bool holding() const { return m_holding; }
     int heldCount() const { return int(m_keys.size()); }

@@ -7,7 +7,7 @@ import Vorlane.Compat as Compat
 // host's scale mode: 0 fill, 1 fit, 2 square fit, 3 fill with the whole picture
 // fitted into the stage circle. The host pushes frames into the two outputs.
 Item {
-    id: item
+    id: media
 
     property var mediaHost: null
     // The outputs show pictures only while attached to the host; detached they are blank.
@@ -20,14 +20,22 @@ Item {
     readonly property bool showsVideoFrame: showsVideo && mediaHost.hasVideoFrame && outputsAttached
     readonly property bool fitted: scaleMode === 1 || scaleMode === 2
     readonly property real innerSide: Math.max(1, height * squareScale)
-    property alias videoOutput: outerVideo
-    property alias innerVideoOutput: innerVideo
+    // The video outputs are made the first time the host has a video, and kept:
+    // each sets up a GL context for the platform's video sink, tens of
+    // milliseconds that a chart with a background picture never needs. Both are
+    // null until both are made, so that they are attached together.
+    property bool videoOutputsWanted: false
+    readonly property bool hostHasVideo: !!mediaHost && mediaHost.hasVideoMedia
+    onHostHasVideoChanged: if (hostHasVideo) videoOutputsWanted = true
+    Component.onCompleted: if (hostHasVideo) videoOutputsWanted = true
+    readonly property var videoOutput: outerVideoLoader.item && innerVideoLoader.item ? outerVideoLoader.item : null
+    readonly property var innerVideoOutput: videoOutput ? innerVideoLoader.item : null
 
     objectName: "previewStageMediaItem"
 
     Rectangle {
         anchors.fill: parent
-        visible: item.shown
+        visible: media.shown
         color: "#000000"
     }
 
@@ -35,44 +43,47 @@ Item {
         id: frame
         objectName: "previewStageMediaFrame"
         anchors.centerIn: parent
-        width: item.scaleMode === 2 ? Math.min(item.width, item.height) : item.width
-        height: item.scaleMode === 2 ? Math.min(item.width, item.height) : item.height
-        clip: item.scaleMode === 2
+        width: media.scaleMode === 2 ? Math.min(media.width, media.height) : media.width
+        height: media.scaleMode === 2 ? Math.min(media.width, media.height) : media.height
+        clip: media.scaleMode === 2
 
         Image {
             objectName: "previewStageImage"
             anchors.fill: parent
-            visible: item.shown && !item.mediaHost.hasVideoMedia
-            source: item.mediaHost ? item.mediaHost.imageSource : ""
-            fillMode: item.fitted ? Image.PreserveAspectFit : Image.PreserveAspectCrop
+            visible: media.shown && !media.mediaHost.hasVideoMedia
+            source: media.mediaHost ? media.mediaHost.imageSource : ""
+            fillMode: media.fitted ? Image.PreserveAspectFit : Image.PreserveAspectCrop
             asynchronous: true
             cache: true
             smooth: true
             mipmap: true
-            onStatusChanged: if (status === Image.Error && item.mediaHost)
-                                 item.mediaHost.reportImageLoadFailure(source)
+            onStatusChanged: if (status === Image.Error && media.mediaHost)
+                                 media.mediaHost.reportImageLoadFailure(source)
         }
 
-        VideoOutput {
-            id: outerVideo
-            objectName: "previewStageVideoOutput"
+        Loader {
+            id: outerVideoLoader
             anchors.fill: parent
-            visible: item.showsVideoFrame
-            fillMode: item.fitted ? VideoOutput.PreserveAspectFit : VideoOutput.PreserveAspectCrop
+            active: media.videoOutputsWanted
+            sourceComponent: VideoOutput {
+                objectName: "previewStageVideoOutput"
+                visible: media.showsVideoFrame
+                fillMode: media.fitted ? VideoOutput.PreserveAspectFit : VideoOutput.PreserveAspectCrop
+            }
         }
     }
 
     Item {
         id: innerSquare
-        width: item.innerSide
-        height: item.innerSide
+        width: media.innerSide
+        height: media.innerSide
         // Drawn only into the texture below (hideSource).
-        visible: item.scaleMode === 3 && item.shown
+        visible: media.scaleMode === 3 && media.shown
 
         Image {
             anchors.fill: parent
-            visible: item.shown && !item.mediaHost.hasVideoMedia
-            source: item.scaleMode === 3 && item.mediaHost ? item.mediaHost.imageSource : ""
+            visible: media.shown && !media.mediaHost.hasVideoMedia
+            source: media.scaleMode === 3 && media.mediaHost ? media.mediaHost.imageSource : ""
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             cache: true
@@ -80,31 +91,34 @@ Item {
             mipmap: true
         }
 
-        VideoOutput {
-            id: innerVideo
-            objectName: "previewStageInnerVideoOutput"
+        Loader {
+            id: innerVideoLoader
             anchors.fill: parent
-            visible: item.showsVideoFrame
-            fillMode: VideoOutput.PreserveAspectFit
+            active: media.videoOutputsWanted
+            sourceComponent: VideoOutput {
+                objectName: "previewStageInnerVideoOutput"
+                visible: media.showsVideoFrame
+                fillMode: VideoOutput.PreserveAspectFit
+            }
         }
     }
 
     ShaderEffectSource {
         id: innerTexture
-        sourceItem: item.scaleMode === 3 && item.shown ? innerSquare : null
+        sourceItem: media.scaleMode === 3 && media.shown ? innerSquare : null
         hideSource: true
         live: true
         visible: false
-        width: item.innerSide
-        height: item.innerSide
+        width: media.innerSide
+        height: media.innerSide
     }
 
     Compat.CircleMask {
         objectName: "previewStageInnerCircle"
         anchors.centerIn: parent
-        width: item.innerSide
-        height: item.innerSide
-        visible: item.scaleMode === 3 && item.shown
+        width: media.innerSide
+        height: media.innerSide
+        visible: media.scaleMode === 3 && media.shown
         source: innerTexture
         thresholdMin: 0.5
     }

@@ -2,6 +2,21 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Vorlane.UI
+// Modules the workbench uses, imported here so that their plug-ins are set up
+// while the shell starts: the workbench's types then load on the engine's
+// loader thread without waiting for this thread.
+import QtQuick.Layouts as WorkbenchLayouts
+import QtQuick.Templates as WorkbenchTemplates
+import QtQuick.Controls as WorkbenchControls
+import QtQuick.Controls.impl as WorkbenchControlsImpl
+import QtQuick.Controls.Basic.impl as WorkbenchBasicImpl
+import QtQuick.Dialogs as WorkbenchDialogs
+import QtQuick.Shapes as WorkbenchShapes
+import QtMultimedia as WorkbenchMultimedia
+import Qt5Compat.GraphicalEffects as WorkbenchEffects
+import Vorlane.Compat as WorkbenchCompat
+import Vorlane.Timeline as WorkbenchTimeline
+import Vorlane.Preview as WorkbenchPreview
 
 // The editor's main window. It exists hidden; the start-up code shows it once the
 // window chrome is attached. Its first frame is the shell alone (background and the
@@ -31,13 +46,20 @@ ApplicationWindow {
     function loadWorkbench() {
         if (workbenchLoader.status !== Loader.Null)
             return
-        workbenchLoader.setSource(Qt.resolvedUrl("../workbench/MainView.qml"), {
+        workbenchLoader.setSource(workbenchUrl, {
             objectName: "mainView",
             hostWindow: root,
             backgroundSource: backgroundLayer,
             applicationContext: root.applicationContext
         })
     }
+
+    readonly property url workbenchUrl: Qt.resolvedUrl("../workbench/MainView.qml")
+    // The workbench's types are loaded and compiled on the engine's loader thread
+    // while the shell's first frame is drawn and the chart is opened; the loader
+    // then finds them ready instead of waiting for them.
+    property var workbenchTypes: null
+    Component.onCompleted: workbenchTypes = Qt.createComponent(workbenchUrl, Component.Asynchronous)
 
     // True once the workbench's first frame is on screen (settleWorkbench): what
     // the workbench defers is made from then on, between frames.

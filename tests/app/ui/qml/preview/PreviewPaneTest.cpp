@@ -66,7 +66,9 @@ constexpr char kModels[] = R"(
         property url imageSource: ""
         property int backgroundScaleMode: 0
         property real layoutSquareScale: 0.95
-        function attachVideoOutputObjects(output, inner) {}
+        // Each attachment: whether both outputs came with it.
+        property var attachments: []
+        function attachVideoOutputObjects(output, inner) { attachments = attachments.concat([!!output && !!inner]) }
         function detachVideoOutputObjects(output, inner) {}
         function reportImageLoadFailure(source) {}
     }
@@ -570,4 +572,27 @@ TEST_F(QmlTest, ACollapsedPaneNeverMakesASurface)
     auto* pane = root->property("pane").value<QQuickItem*>();
     EXPECT_LT(childItem(pane, "stageArea")->height(), 64);
     EXPECT_EQ(surfaceOf(pane), nullptr);
+}
+
+// The stage's video outputs, whose platform sinks are costly to set up, are
+// made when the host first has a video, attached as a pair, and kept after.
+TEST_F(PreviewPaneTest, VideoOutputsComeWithTheFirstVideoAndStay)
+{
+    QObject* host = root->property("host").value<QObject*>();
+    QObject* surface = surfaceOf(pane);
+    ASSERT_TRUE(surface);
+    surface->setProperty("mediaHost", QVariant::fromValue(host));
+    qml.settle();
+    EXPECT_EQ(pane->findChild<QObject*>(QStringLiteral("previewStageVideoOutput")), nullptr) << "no video, no outputs";
+    EXPECT_TRUE(host->property("attachments").toList().isEmpty());
+
+    host->setProperty("hasVideoMedia", true);
+    qml.settle();
+    EXPECT_NE(pane->findChild<QObject*>(QStringLiteral("previewStageVideoOutput")), nullptr);
+    EXPECT_NE(pane->findChild<QObject*>(QStringLiteral("previewStageInnerVideoOutput")), nullptr);
+    EXPECT_EQ(host->property("attachments").toList(), QVariantList { true }) << "attached once, with both";
+
+    host->setProperty("hasVideoMedia", false);
+    qml.settle();
+    EXPECT_NE(pane->findChild<QObject*>(QStringLiteral("previewStageVideoOutput")), nullptr) << "kept for the next video";
 }
