@@ -1415,7 +1415,9 @@ void Session::syncCompositeSurface()
     PreviewCanvasPort* canvas = m_context.previewRuntime;
     StageMediaHostPort* host = m_context.stageMediaHost;
     if (m_context.compositeSurface == nullptr) {
-        if (canvas == nullptr || host == nullptr)
+        // The surface is a window of its own that stays hidden: a deferred start
+        // makes it at startDeferredMedia, not for a chart opened before that.
+        if (canvas == nullptr || host == nullptr || m_mediaStartPending)
             return;
         m_context.compositeSurface = new QuickShellPreviewCompositeSurface(this);
     }

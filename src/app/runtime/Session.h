@@ -92,8 +92,9 @@ public:
 
     // When the stage media host (with its composite surface) and the first data
     // warm-up start: in the constructor, or at startDeferredMedia() — the editor's
-    // start-up calls it once its window has drawn its first frame. A chart opened
-    // before that still gets its stage media, made on first use.
+    // start-up calls it once its workbench is on screen. A chart opened before
+    // that still gets its stage media host, made on first use; the composite
+    // surface waits for startDeferredMedia.
     enum class MediaStart { WithConstruction, Deferred };
 
     explicit Session(vorlane::ApplicationServices& services, QObject* parent = nullptr);

@@ -47,6 +47,13 @@ DifficultyFieldPositions locateDifficultyFields(const QString& text)
     return positions;
 }
 
+ParsedChartDocument parseChartDocumentUnchecked(const QString& text)
+{
+    ParsedChartDocument parsed;
+    parsed.document = SimaiDocument::parse(text);
+    return parsed;
+}
+
 ParsedChartDocument parseChartDocument(const QString& text, SimaiValidationLocale locale)
 {
     ParsedChartDocument parsed;
@@ -103,10 +110,12 @@ WorkspaceEditResult ChartWorkspace::result(bool applied, QList<WorkspaceDiagnost
     return WorkspaceEditResult { applied, m_revision, std::move(diagnostics) };
 }
 
-WorkspaceEditResult ChartWorkspace::loadDocument(
-    const QString& text, const QString& path, int preferredDifficulty, ChartDocumentOrigin origin)
+WorkspaceEditResult ChartWorkspace::loadDocument(const QString& text, const QString& path, int preferredDifficulty,
+    ChartDocumentOrigin origin, Diagnostics diagnostics)
 {
-    ParsedChartDocument parsed = parseChartDocument(text, SimaiValidationLocale::English);
+    ParsedChartDocument parsed = diagnostics == Diagnostics::Reported
+        ? parseChartDocument(text, SimaiValidationLocale::English)
+        : parseChartDocumentUnchecked(text);
     m_document = std::move(parsed.document);
     m_selectedDifficulty
         = resolveSelectedDifficulty(m_document, preferredDifficulty <= 0 ? m_selectedDifficulty : preferredDifficulty);

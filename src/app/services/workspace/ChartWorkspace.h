@@ -84,8 +84,11 @@ public:
     // Parses the text (a text with errors loads all the same; its
     // diagnostics are reported) and makes it the document and the baseline.
     // preferredDifficulty <= 0 keeps the current selection if the document has it.
-    WorkspaceEditResult loadDocument(
-        const QString& text, const QString& path, int preferredDifficulty, ChartDocumentOrigin origin);
+    // Deferred: no diagnostics are built here; the caller finds them itself
+    // (parseChartDocument), for example off the interface thread.
+    enum class Diagnostics { Reported, Deferred };
+    WorkspaceEditResult loadDocument(const QString& text, const QString& path, int preferredDifficulty,
+        ChartDocumentOrigin origin, Diagnostics diagnostics = Diagnostics::Reported);
     WorkspaceEditResult closeDocument();
     bool selectDifficulty(int id);
     ChartWorkspaceState state() const;
@@ -153,6 +156,8 @@ private:
 // `locale`; each finding's message is the report's display text ("[ERROR] ..."),
 // shifted to its place in the whole text. A blank chart text is an error.
 ParsedChartDocument parseChartDocument(const QString& text, SimaiValidationLocale locale);
+// The document alone: no validation, no diagnostics, `valid` left true.
+ParsedChartDocument parseChartDocumentUnchecked(const QString& text);
 // The requested difficulty when present; else 5, 6, 4, 7, 3, 2, 1 in that
 // order, else the lowest present; 0 for a document without difficulties.
 int resolveSelectedDifficulty(const simai::SimaiDocument& document, int requested);

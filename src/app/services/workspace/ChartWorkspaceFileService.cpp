@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -56,7 +57,7 @@ WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(
 }
 
 WorkspaceSaveResult ChartWorkspaceFileService::openChart(
-    const QString& path, ChartDocumentOrigin origin, int preferredDifficulty)
+    const QString& path, ChartDocumentOrigin origin, int preferredDifficulty, DiagnosticsReceiver deferredDiagnostics)
 {
     if (!workspace)
         return refusal(u"workspace_unavailable"_s);
@@ -87,9 +88,15 @@ WorkspaceSaveResult ChartWorkspaceFileService::openChart(
     }
     const bool systemCodePageUsed = read.systemCodePageUsed;
 
-    const WorkspaceEditResult loaded = workspace->loadDocument(read.text, filePath, preferredDifficulty, origin);
+    const WorkspaceEditResult loaded = workspace->loadDocument(read.text, filePath, preferredDifficulty, origin,
+        deferredDiagnostics ? ChartWorkspace::Diagnostics::Deferred : ChartWorkspace::Diagnostics::Reported);
     if (!loaded.applied)
         return refusal(u"open_failed"_s);
+    if (deferredDiagnostics) {
+        QThreadPool::globalInstance()->start([text = read.text, receiver = std::move(deferredDiagnostics)] {
+            receiver(parseChartDocument(text, SimaiValidationLocale::English).diagnostics);
+        });
+    }
     WorkspaceSaveResult result;
     result.ok = true;
     result.revision = loaded.revision;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/services/workspace/ChartFileOps.h"
 #include "app/services/workspace/ChartFileReading.h"
 #include "app/services/workspace/ChartMediaImport.h"
@@ -48,7 +50,11 @@ public:
     explicit ChartWorkspaceFileService(ChartWorkspace* workspace, const ChartFileOps& ops = ChartFileOps::system());
 
     // `path` is a chart file, or a chart folder whose maidata.txt is opened.
-    WorkspaceSaveResult openChart(const QString& path, ChartDocumentOrigin origin, int preferredDifficulty);
+    // With `deferredDiagnostics` the result carries no diagnostics: the loaded
+    // text is checked on a pool thread, which hands them to the function.
+    using DiagnosticsReceiver = std::function<void(const QList<WorkspaceDiagnostic>&)>;
+    WorkspaceSaveResult openChart(const QString& path, ChartDocumentOrigin origin, int preferredDifficulty,
+        DiagnosticsReceiver deferredDiagnostics = {});
     // Writes to the chart's own file; a document opened as a preview must be saved as.
     WorkspaceSaveResult save(int saveScope);
     WorkspaceSaveResult saveAs(const QString& path, int saveScope);

@@ -275,8 +275,6 @@ void Bootstrap::loadWorkbench()
     disconnect(m_rootWindow, &QQuickWindow::frameSwapped, this, &Bootstrap::loadWorkbench);
     appendStartupBeaconLine("ui/workbench_load_begin");
     logUiAction(u"workbench_load_begin"_s);
-    if (m_session)
-        m_session->startDeferredMedia();
     // The chart opens before the workbench is made: the workbench is then built
     // on the open document instead of following the open through each of its
     // bindings, and is ready for keys when it shows. What the open asks the user
@@ -292,6 +290,8 @@ void Bootstrap::settleWorkbench()
         return;
     m_workbenchSettled = true;
     disconnect(m_rootWindow, &QQuickWindow::frameSwapped, this, &Bootstrap::settleWorkbench);
+    if (m_session)
+        m_session->startDeferredMedia();
     if (m_rootWindow->metaObject()->indexOfMethod("settleWorkbench()") >= 0)
         QMetaObject::invokeMethod(m_rootWindow, "settleWorkbench");
     logUiAction(u"workbench_settled"_s);

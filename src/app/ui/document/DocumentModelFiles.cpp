@@ -63,6 +63,15 @@ net::NetTaskResult failure(const QString& code)
     return {QJsonValue::Null, QJsonObject{{u"code"_s, code}, {u"message"_s, code}, {u"retryable"_s, false}}, false};
 }
 
+// The open's one line about its chart's findings, when it has any; an open
+// succeeds with an empty error code.
+void logOpenDiagnostics(const QString& path, qsizetype count)
+{
+    if (count > 0)
+        logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_open"_s,
+            u"reason=open_file issues=%1 path=%2 error="_s.arg(count).arg(path));
+}
+
 } // namespace
 
 bool DocumentModel::matchesDocumentState(const QJsonObject& request)
@@ -149,7 +158,10 @@ bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferred
     if (!m_fileService)
         return false;
     m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->openChart(path, ChartDocumentOrigin(origin), preferredDifficulty);
+    // The diagnostics only make a log line: the check of a long chart runs off
+    // this thread, and the line is written from there.
+    const WorkspaceSaveResult result = m_fileService->openChart(path, ChartDocumentOrigin(origin), preferredDifficulty,
+        [path](const QList<WorkspaceDiagnostic>& diagnostics) { logOpenDiagnostics(path, diagnostics.size()); });
     m_editInProgress = false;
     if (!result.ok) {
         if (m_uiRequests) {
@@ -161,10 +173,6 @@ bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferred
             notice(UiRequestService::Error, LocalizedText::translated("document.open_failed"), text);
         }
         return false;
-    }
-    if (!result.diagnostics.isEmpty()) {
-        logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_open"_s,
-            u"reason=open_file issues=%1 path=%2 error=%3"_s.arg(result.diagnostics.size()).arg(path, result.code));
     }
     // Mode 0: the unified-designer mode comes back from the chart's own preference.
     if (DocumentBridge* host = bridge())

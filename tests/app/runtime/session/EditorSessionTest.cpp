@@ -208,6 +208,9 @@ TEST_F(EditorSessionTest, ADeferredMediaStartWaitsForItsOwnerUnlessAChartNeedsIt
     const std::unique_ptr<Session> session = makeEditorSession(services, nullptr, Session::MediaStart::Deferred);
     ASSERT_EQ(services.workspace.state().filePath, chart) << "reopened during construction";
     EXPECT_NE(session->runtimeContext().stageMediaHost, nullptr) << "the reopened chart needed its stage media";
+    EXPECT_EQ(session->runtimeContext().compositeSurface, nullptr) << "the hidden surface waits for the start";
+    session->startDeferredMedia();
+    EXPECT_NE(session->runtimeContext().compositeSurface, nullptr);
 }
 
 // The close flow through a real session: each step sees the effects of the

@@ -6,12 +6,15 @@
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -194,6 +197,26 @@ TEST_F(ChartWorkspaceFileServiceTest, OpenReportsPositionedDiagnostics)
     ASSERT_EQ(result.diagnostics.size(), 1);
     EXPECT_EQ(result.diagnostics[0].line, 3);
     EXPECT_EQ(result.diagnostics[0].column, 3);
+
+    // Deferred: the same findings come from a pool thread, after the open.
+    std::mutex mutex;
+    std::optional<QList<WorkspaceDiagnostic>> later;
+    const WorkspaceSaveResult deferred = service.openChart(file, {}, 0, [&](const QList<WorkspaceDiagnostic>& found) {
+        const std::lock_guard lock(mutex);
+        later = found;
+    });
+    ASSERT_TRUE(deferred.ok);
+    EXPECT_TRUE(deferred.diagnostics.isEmpty());
+    EXPECT_TRUE(workspace.state().renderedText.contains(u"2,Q,E"_s)) << "loaded all the same";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::lock_guard lock(mutex);
+        return later.has_value();
+    }));
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(later->size(), 1);
+    EXPECT_EQ(later->at(0).line, 3);
+    EXPECT_EQ(later->at(0).column, 3);
+    EXPECT_EQ(later->at(0).message, result.diagnostics[0].message);
 }
 
 TEST_F(ChartWorkspaceFileServiceTest, SavesWriteUtf8AndRespectTheOriginAndScope)
