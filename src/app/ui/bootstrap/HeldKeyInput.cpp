@@ -18,6 +18,15 @@ HeldKeyInput::HeldKeyInput(QWindow* window, QObject* parent)
 
 bool HeldKeyInput::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's frames come from a timer, whose pass of the event loop runs
+    // before the one that reads the platform's input: the first frame after the
+    // release is asked for again once that input has been handled.
+    if (m_deferringFrame && watched == m_window.data() && event->type() == QEvent::UpdateRequest) {
+        m_deferringFrame = false;
+        m_window->removeEventFilter(this);
+        QMetaObject::invokeMethod(m_window.data(), &QWindow::requestUpdate, Qt::QueuedConnection);
+        return true;
+    }
     if (!m_holding || watched != m_window.data()
         || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QObject::eventFilter(watched, event);
@@ -40,7 +49,7 @@ void HeldKeyInput::release()
         m_keys.clear();
         return;
     }
-    window->removeEventFilter(this);
+    m_deferringFrame = true;
     for (const Key& key : std::as_const(m_keys))
         QWindowSystemInterface::handleExtendedKeyEvent(window, ulong(key.timestamp), key.type, key.key, key.modifiers,
             key.scanCode, key.virtualKey, key.nativeModifiers, key.text, key.autoRepeat, key.count);

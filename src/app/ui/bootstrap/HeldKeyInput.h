@@ -21,8 +21,9 @@ public:
     explicit HeldKeyInput(QWindow* window, QObject* parent = nullptr);
 
     // Stops holding and hands the held keys to the window at once, before any
-    // key typed after this call and before the window's next frame: keys typed
-    // at a new editor reach it ahead of its first layout.
+    // key typed after this call. The window's next frame waits for the input
+    // the platform has already queued: keys typed at a new editor reach it
+    // ahead of its first layout.
     void release();
     bool holding() const { return m_holding; }
     int heldCount() const { return int(m_keys.size()); }
@@ -47,6 +48,7 @@ private:
     QPointer<QWindow> m_window;
     QList<Key> m_keys;
     bool m_holding = true;
+    bool m_deferringFrame = false;
 };
 
 } // namespace vorlane::ui

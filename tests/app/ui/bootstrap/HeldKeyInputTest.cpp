@@ -4,6 +4,8 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
@@ -64,4 +66,48 @@ TEST(HeldKeyInput, HeldKeysReachTheFocusItemInTheirOrderOnRelease)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("text").toString().size() == 4; }, 5000));
     EXPECT_EQ(window->property("text").toString(), u"abcd"_s);
     EXPECT_EQ(window->property("shortcutHits").toInt(), 1) << "a held shortcut key still finds its shortcut";
+}
+
+namespace {
+
+// The order in which a window sees keys and frame requests.
+class WindowEventOrder : public QObject {
+public:
+    QStringList seen;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            seen.append(u"key"_s);
+        else if (event->type() == QEvent::UpdateRequest)
+            seen.append(u"frame"_s);
+        return false;
+    }
+};
+
+} // namespace
+
+// The first frame asked for after the release waits for the input the
+// platform queued before it, although its timer came due first.
+TEST(HeldKeyInput, TheNextFrameComesAfterInputAlreadyQueued)
+{
+    QWindow window;
+    window.resize(100, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    WindowEventOrder order;
+    window.installEventFilter(&order);
+    HeldKeyInput held(&window);
+    held.release();
+
+    window.requestUpdate();
+    QThread::msleep(30); // the frame's timer is due before the key is queued
+    QWindowSystemInterface::handleKeyEvent(&window, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.seen.size() >= 2; }, 2000)) << order.seen.join(u',').toStdString();
+    EXPECT_EQ(order.seen.mid(0, 2), QStringList({ u"key"_s, u"frame"_s }));
+
+    // Only that one frame: later ones come as asked.
+    order.seen.clear();
+    window.requestUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.seen.contains(u"frame"_s); }, 2000));
 }

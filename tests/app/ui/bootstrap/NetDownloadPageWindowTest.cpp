@@ -104,7 +104,8 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
     ASSERT_TRUE(QMetaObject::invokeMethod(bootstrap->context()->pages(), "openNetPage"));
     QQuickItem* page = findItem(m_window->contentItem(), u"netDownloadPage"_s);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 10000));
+    // Shown, and placed by the window's next frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, 10000));
     QQuickItem* field = findItem(page, u"searchField"_s);
     QQuickItem* table = findItem(page, u"resultTable"_s);
     ASSERT_TRUE(field && table);

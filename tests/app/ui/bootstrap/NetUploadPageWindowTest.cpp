@@ -139,7 +139,8 @@ TEST_F(NetUploadPageWindowTest, SignInScanAndUploadAFolderInTheWindow)
     EXPECT_TRUE(opened);
     QQuickItem* page = findItem(m_window->contentItem(), u"netUploadPage"_s);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 10000));
+    // Shown, and placed by the window's next frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, 10000));
 
     // The form: every keystroke reaches the model; the password stays masked.
     click(findItem(page, u"usernameInput"_s));
