@@ -771,16 +771,20 @@ Item {
         font.pixelSize: Theme.uiFontSize
     }
 
-    WelcomePage {
-        id: welcomePage
-        objectName: "welcomePage"
+    // Made at once when the editor starts without a chart; else between frames
+    // once the workbench has settled.
+    DeferredLoader {
         anchors.fill: parent
         z: 10
-        visible: !(root.documentSession && root.documentSession.hasDocument)
-                 && !(root.viewState && root.viewState.netEditorActive)
-        documentSession: root.documentSession
-        onNewRequested: if (root.commands) root.commands.newDocument()
-        onOpenRequested: root.openRequested()
-        onOpenRecentRequested: function(path) { if (root.commands) root.commands.openRecentDocument(path) }
+        shown: !(root.documentSession && root.documentSession.hasDocument)
+               && !(root.viewState && root.viewState.netEditorActive)
+        visible: shown
+        sourceComponent: WelcomePage {
+            objectName: "welcomePage"
+            documentSession: root.documentSession
+            onNewRequested: if (root.commands) root.commands.newDocument()
+            onOpenRequested: root.openRequested()
+            onOpenRecentRequested: function(path) { if (root.commands) root.commands.openRecentDocument(path) }
+        }
     }
 }
