@@ -53,7 +53,7 @@ Item {
     readonly property Item chartSidebarItem: sidebar.chartSidebarItem
     readonly property Item sourceEditorItem: editorPane.sourceEditorItem
     readonly property Item difficultyFieldsItem: editorPane.difficultyFieldsItem
-    readonly property Item preview: previewDetached ? detachedPreview : workspacePreview
+    readonly property Item preview: previewDetached && detachedPreview ? detachedPreview : workspacePreview
     readonly property Item transportItem: preview ? preview.transportItem : null
     readonly property Item timelineGuideItem: bottomPanel.timelineGuideItem
     readonly property Item timelineSettingsGuideItem: bottomPanel.timelineSettingsGuideItem
@@ -97,7 +97,9 @@ Item {
     readonly property alias editorPane: editorPane
     readonly property alias bottomPanel: bottomPanel
     readonly property alias workspacePreview: workspacePreview
-    readonly property alias detachedPreview: detachedPreview
+    // The detached window's pane: made between frames once the workbench has
+    // settled, or at once while the preview is detached.
+    readonly property Item detachedPreview: detachedPreviewLoader.item
     readonly property alias detachedWindow: detachedWindow
     readonly property alias workspaceSplit: workspaceSplit
     readonly property alias centerSplit: centerSplit
@@ -216,6 +218,7 @@ Item {
     }
 
     function detachPreview() {
+        detachedPreviewLoader.ensure()
         workspacePreview.closeMenus()
         previewSurfaceMoving = true
         if (preferences)
@@ -229,7 +232,8 @@ Item {
     }
 
     function dockPreview() {
-        detachedPreview.closeMenus()
+        if (detachedPreview)
+            detachedPreview.closeMenus()
         previewSurfaceMoving = true
         if (detachedWindow.windowChrome)
             detachedWindow.windowChrome.saveWindowState()
@@ -751,9 +755,11 @@ Item {
         visible: false
         width: 560
         height: 680
-        minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil(detachedPreview.minimumWidth * Theme.uiScale))
+        // The docked pane's minimums stand in until the detached one is made.
+        readonly property Item sizedPane: root.detachedPreview ? root.detachedPreview : workspacePreview
+        minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil(sizedPane.minimumWidth * Theme.uiScale))
         minimumHeight: Math.min(Screen.desktopAvailableHeight,
-                                Math.ceil((detachedPreview.minimumHeight + detachedTitleBar.height + detachedToolBar.height)
+                                Math.ceil((sizedPane.minimumHeight + detachedTitleBar.height + detachedToolBar.height)
                                           * Theme.uiScale))
         flags: {
             let f = Qt.Window
@@ -904,11 +910,16 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
 
-                WorkbenchPreviewPane {
-                    id: detachedPreview
-                    objectName: "detachedPreviewPane"
-                    detached: true
-                    transportMirrored: false
+                DeferredLoader {
+                    id: detachedPreviewLoader
+                    objectName: "detachedPreviewLoader"
+                    anchors.fill: parent
+                    shown: root.previewDetached
+                    sourceComponent: WorkbenchPreviewPane {
+                        objectName: "detachedPreviewPane"
+                        detached: true
+                        transportMirrored: false
+                    }
                 }
             }
         }
