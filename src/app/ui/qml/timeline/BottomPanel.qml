@@ -266,149 +266,157 @@ Item {
         }
     }
 
-    Item {
-        id: validationPage
-        objectName: "validationPage"
+    // Made at once when its tab is picked; else between frames once the workbench has settled.
+    DeferredLoader {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.top: tabs.bottom
         anchors.topMargin: panel.contentTopMargin
-        visible: panel.currentTabId === "validation"
+        shown: panel.currentTabId === "validation"
+        visible: shown
+        sourceComponent: Item {
+            id: validationPage
+            objectName: "validationPage"
 
-        readonly property var rows: panel.analysisSession.validationRows
-        readonly property bool pending: panel.analysisSession.validationPending
+            readonly property var rows: panel.analysisSession.validationRows
+            readonly property bool pending: panel.analysisSession.validationPending
 
-        Row {
-            id: summaryRow
-            objectName: "summaryRow"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.leftMargin: panel.analysisTextLeftInset
-            anchors.rightMargin: Theme.panelPadding
-            anchors.topMargin: panel.analysisVerticalSpacing
+            Row {
+                id: summaryRow
+                objectName: "summaryRow"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.leftMargin: panel.analysisTextLeftInset
+                anchors.rightMargin: Theme.panelPadding
+                anchors.topMargin: panel.analysisVerticalSpacing
+
+                Label {
+                    objectName: "validationSummary"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: validationPage.pending ? qsTrId("qml.analyzing")
+                                                 : qsTrId("qml.1_errors_2_warnings")
+                                                       .arg(panel.countText(panel.documentSession ? panel.documentSession.syntaxErrorCount : 0,
+                                                                            qsTrId("qml.one_error"), qsTrId("qml.n_errors")))
+                                                       .arg(panel.countText(panel.documentSession ? panel.documentSession.syntaxWarningCount : 0,
+                                                                            qsTrId("qml.one_warning"), qsTrId("qml.n_warnings")))
+                    textFormat: Text.PlainText
+                    color: Theme.colors.text.secondary
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.uiFontSize
+                }
+            }
+
+            ListView {
+                id: validationList
+                objectName: "validationList"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.top: summaryRow.bottom
+                anchors.topMargin: panel.analysisVerticalSpacing
+                anchors.leftMargin: panel.analysisListLeftInset
+                anchors.rightMargin: Theme.panelPadding
+                clip: true
+                model: validationPage.rows
+                ScrollBar.vertical: AppScrollBar {}
+
+                delegate: AnalysisIssueRow {
+                    readonly property bool difficultyHeader: modelData.code === "missing_difficulty_level"
+                    leadingText: difficultyHeader ? qsTrId("validation.difficulty_header")
+                                 : modelData.severity === "error" ? qsTrId("qml.errors")
+                                                                  : qsTrId("validation.muri.alert.warning")
+                    locationText: difficultyHeader ? "" : "L%1:C%2".arg(modelData.line).arg(modelData.column)
+                    bodyText: String(modelData.detail || "")
+                }
+            }
 
             Label {
-                objectName: "validationSummary"
-                anchors.verticalCenter: parent.verticalCenter
-                text: validationPage.pending ? qsTrId("qml.analyzing")
-                                             : qsTrId("qml.1_errors_2_warnings")
-                                                   .arg(panel.countText(panel.documentSession ? panel.documentSession.syntaxErrorCount : 0,
-                                                                        qsTrId("qml.one_error"), qsTrId("qml.n_errors")))
-                                                   .arg(panel.countText(panel.documentSession ? panel.documentSession.syntaxWarningCount : 0,
-                                                                        qsTrId("qml.one_warning"), qsTrId("qml.n_warnings")))
+                objectName: "validationEmpty"
+                anchors.centerIn: parent
+                visible: !validationPage.rows || validationPage.rows.length === 0
+                text: validationPage.pending ? qsTrId("qml.analyzing") : qsTrId("validation.no_syntax_errors_detected")
                 textFormat: Text.PlainText
                 color: Theme.colors.text.secondary
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.uiFontSize
             }
-        }
-
-        ListView {
-            id: validationList
-            objectName: "validationList"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.top: summaryRow.bottom
-            anchors.topMargin: panel.analysisVerticalSpacing
-            anchors.leftMargin: panel.analysisListLeftInset
-            anchors.rightMargin: Theme.panelPadding
-            clip: true
-            model: validationPage.rows
-            ScrollBar.vertical: AppScrollBar {}
-
-            delegate: AnalysisIssueRow {
-                readonly property bool difficultyHeader: modelData.code === "missing_difficulty_level"
-                leadingText: difficultyHeader ? qsTrId("validation.difficulty_header")
-                             : modelData.severity === "error" ? qsTrId("qml.errors")
-                                                              : qsTrId("validation.muri.alert.warning")
-                locationText: difficultyHeader ? "" : "L%1:C%2".arg(modelData.line).arg(modelData.column)
-                bodyText: String(modelData.detail || "")
-            }
-        }
-
-        Label {
-            objectName: "validationEmpty"
-            anchors.centerIn: parent
-            visible: !validationPage.rows || validationPage.rows.length === 0
-            text: validationPage.pending ? qsTrId("qml.analyzing") : qsTrId("validation.no_syntax_errors_detected")
-            textFormat: Text.PlainText
-            color: Theme.colors.text.secondary
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.uiFontSize
         }
     }
 
-    Item {
-        id: muriPage
-        objectName: "muriPage"
+    // Made at once when its tab is picked; else between frames once the workbench has settled.
+    DeferredLoader {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.top: tabs.bottom
         anchors.topMargin: panel.contentTopMargin
-        visible: panel.currentTabId === "muri"
+        shown: panel.currentTabId === "muri"
+        visible: shown
+        sourceComponent: Item {
+            id: muriPage
+            objectName: "muriPage"
 
-        readonly property bool pending: panel.analysisSession.pending
+            readonly property bool pending: panel.analysisSession.pending
 
-        Row {
-            id: muriSummaryRow
-            objectName: "muriSummaryRow"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.leftMargin: panel.analysisTextLeftInset
-            anchors.rightMargin: Theme.panelPadding
-            anchors.topMargin: panel.analysisVerticalSpacing
+            Row {
+                id: muriSummaryRow
+                objectName: "muriSummaryRow"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.leftMargin: panel.analysisTextLeftInset
+                anchors.rightMargin: Theme.panelPadding
+                anchors.topMargin: panel.analysisVerticalSpacing
+
+                Label {
+                    objectName: "muriSummary"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: muriPage.pending ? qsTrId("qml.analyzing")
+                                           : qsTrId("validation.muri.summary").arg(panel.muriIssueCount)
+                                                 .arg(panel.countText(panel.muriWarningCount, qsTrId("qml.one_warning"),
+                                                                      qsTrId("qml.n_warnings")))
+                    textFormat: Text.PlainText
+                    color: Theme.colors.text.secondary
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.uiFontSize
+                }
+            }
+
+            ListView {
+                id: muriList
+                objectName: "muriList"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.top: muriSummaryRow.bottom
+                anchors.topMargin: panel.analysisVerticalSpacing
+                anchors.leftMargin: panel.analysisListLeftInset
+                anchors.rightMargin: Theme.panelPadding
+                clip: true
+                model: panel.analysisSession.muriRows
+                ScrollBar.vertical: AppScrollBar {}
+
+                delegate: AnalysisIssueRow {
+                    leadingText: qsTrId("validation.muri.issue_heading").arg(String(modelData.title || ""))
+                                 .arg(modelData.alert === "warning" ? qsTrId("validation.muri.alert.warning")
+                                                                    : qsTrId("validation.muri.alert.muri"))
+                    locationText: "L%1:C%2".arg(modelData.line).arg(modelData.column)
+                    bodyText: String(modelData.detail || "")
+                }
+            }
 
             Label {
-                objectName: "muriSummary"
-                anchors.verticalCenter: parent.verticalCenter
-                text: muriPage.pending ? qsTrId("qml.analyzing")
-                                       : qsTrId("validation.muri.summary").arg(panel.muriIssueCount)
-                                             .arg(panel.countText(panel.muriWarningCount, qsTrId("qml.one_warning"),
-                                                                  qsTrId("qml.n_warnings")))
+                objectName: "muriEmpty"
+                anchors.centerIn: parent
+                visible: panel.analysisSession.muriRowCount === 0
+                text: muriPage.pending ? qsTrId("qml.analyzing") : qsTrId("validation.no_muri_issues_detected")
                 textFormat: Text.PlainText
                 color: Theme.colors.text.secondary
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.uiFontSize
             }
-        }
-
-        ListView {
-            id: muriList
-            objectName: "muriList"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.top: muriSummaryRow.bottom
-            anchors.topMargin: panel.analysisVerticalSpacing
-            anchors.leftMargin: panel.analysisListLeftInset
-            anchors.rightMargin: Theme.panelPadding
-            clip: true
-            model: panel.analysisSession.muriRows
-            ScrollBar.vertical: AppScrollBar {}
-
-            delegate: AnalysisIssueRow {
-                leadingText: qsTrId("validation.muri.issue_heading").arg(String(modelData.title || ""))
-                             .arg(modelData.alert === "warning" ? qsTrId("validation.muri.alert.warning")
-                                                                : qsTrId("validation.muri.alert.muri"))
-                locationText: "L%1:C%2".arg(modelData.line).arg(modelData.column)
-                bodyText: String(modelData.detail || "")
-            }
-        }
-
-        Label {
-            objectName: "muriEmpty"
-            anchors.centerIn: parent
-            visible: panel.analysisSession.muriRowCount === 0
-            text: muriPage.pending ? qsTrId("qml.analyzing") : qsTrId("validation.no_muri_issues_detected")
-            textFormat: Text.PlainText
-            color: Theme.colors.text.secondary
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.uiFontSize
         }
     }
 
