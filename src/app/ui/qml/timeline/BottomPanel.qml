@@ -420,14 +420,18 @@ Item {
         }
     }
 
-    PreviewRateToast {
-        id: rateToast
-        objectName: "rateToast"
+    // Made between frames once the workbench has settled: it announces rate
+    // changes from then on.
+    DeferredLoader {
         anchors.fill: parent
-        previewSession: panel.previewSession
-        noteViewportRect: Qt.rect(timelineItem.noteViewportRect.x + timelineItem.x,
-                                  timelineItem.noteViewportRect.y + timelineItem.y,
-                                  timelineItem.noteViewportRect.width, timelineItem.noteViewportRect.height)
+        enabled: false
+        sourceComponent: PreviewRateToast {
+            objectName: "rateToast"
+            previewSession: panel.previewSession
+            noteViewportRect: Qt.rect(timelineItem.noteViewportRect.x + timelineItem.x,
+                                      timelineItem.noteViewportRect.y + timelineItem.y,
+                                      timelineItem.noteViewportRect.width, timelineItem.noteViewportRect.height)
+        }
     }
 
     Connections {
