@@ -47,13 +47,6 @@ DifficultyFieldPositions locateDifficultyFields(const QString& text)
     return positions;
 }
 
-ParsedChartDocument parseChartDocumentUnchecked(const QString& text)
-{
-    ParsedChartDocument parsed;
-    parsed.document = SimaiDocument::parse(text);
-    return parsed;
-}
-
 ParsedChartDocument parseChartDocument(const QString& text, SimaiValidationLocale locale)
 {
     ParsedChartDocument parsed;
@@ -115,7 +108,7 @@ WorkspaceEditResult ChartWorkspace::loadDocument(const QString& text, const QStr
 {
     ParsedChartDocument parsed = diagnostics == Diagnostics::Reported
         ? parseChartDocument(text, SimaiValidationLocale::English)
-        : parseChartDocumentUnchecked(text);
+        : ParsedChartDocument { SimaiDocument::parse(text), {}, true };
     m_document = std::move(parsed.document);
     m_selectedDifficulty
         = resolveSelectedDifficulty(m_document, preferredDifficulty <= 0 ? m_selectedDifficulty : preferredDifficulty);

@@ -156,8 +156,6 @@ private:
 // `locale`; each finding's message is the report's display text ("[ERROR] ..."),
 // shifted to its place in the whole text. A blank chart text is an error.
 ParsedChartDocument parseChartDocument(const QString& text, SimaiValidationLocale locale);
-// The document alone: no validation, no diagnostics, `valid` left true.
-ParsedChartDocument parseChartDocumentUnchecked(const QString& text);
 // The requested difficulty when present; else 5, 6, 4, 7, 3, 2, 1 in that
 // order, else the lowest present; 0 for a document without difficulties.
 int resolveSelectedDifficulty(const simai::SimaiDocument& document, int requested);

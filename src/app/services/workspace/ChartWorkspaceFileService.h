@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "app/services/workspace/ChartFileOps.h"
 #include "app/services/workspace/ChartFileReading.h"
 #include "app/services/workspace/ChartMediaImport.h"
@@ -11,6 +9,7 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vorlane {
