@@ -247,8 +247,9 @@ bool Bootstrap::start(const QString& startupFilePath)
     logUiAction(u"start_ok"_s);
     appendStartupBeaconLine("ui/start_ok");
 
-    // The workbench is created once the shell's first frame is on screen; a root
-    // that does not defer it has it already.
+    // The workbench is created once the shell's first frame has gone to the render
+    // thread, while that thread draws it; a root that does not defer it has it
+    // already.
     const QMetaObject* meta = root->metaObject();
     if (meta->indexOfMethod("loadWorkbench()") < 0 || meta->indexOfSignal("workbenchLoaded()") < 0) {
         m_session->startDeferredMedia();
@@ -262,7 +263,7 @@ bool Bootstrap::start(const QString& startupFilePath)
     if (meta->indexOfSignal("workbenchFailed()") >= 0)
         connect(root, SIGNAL(workbenchFailed()), this, SLOT(onWorkbenchFailed()));
     if (QQuickWindow* window = m_rootWindow)
-        connect(window, &QQuickWindow::frameSwapped, this, &Bootstrap::loadWorkbench, Qt::QueuedConnection);
+        connect(window, &QQuickWindow::afterSynchronizing, this, &Bootstrap::loadWorkbench, Qt::QueuedConnection);
     QTimer::singleShot(kWorkbenchFrameWaitMs, this, &Bootstrap::loadWorkbench);
     return true;
 }
@@ -272,7 +273,7 @@ void Bootstrap::loadWorkbench()
     if (m_workbenchRequested || m_rootReleased || m_shutdownBegun || !m_rootWindow)
         return;
     m_workbenchRequested = true;
-    disconnect(m_rootWindow, &QQuickWindow::frameSwapped, this, &Bootstrap::loadWorkbench);
+    disconnect(m_rootWindow, &QQuickWindow::afterSynchronizing, this, &Bootstrap::loadWorkbench);
     appendStartupBeaconLine("ui/workbench_load_begin");
     logUiAction(u"workbench_load_begin"_s);
     // The chart opens before the workbench is made: the workbench is then built

@@ -43,8 +43,8 @@ class WindowChrome;
 // registry, runtime session, application context, then the QML engine loading
 // Vorlane.UI's Main with the context as its initial property. It attaches the
 // window chrome and shows the main window as saved with the shell alone; the
-// workbench is created after that first frame (keys typed meanwhile wait for
-// it), and once it is there the preview window gets its chrome and the start-up
+// workbench is created while that first frame is drawn (keys typed meanwhile
+// wait for it), and once it is there the preview window gets its chrome and the start-up
 // chart opens (workbenchReady). It runs the two-step shutdown once the QML shell
 // has approved closing. GUI thread only.
 class Bootstrap : public QObject {

@@ -41,7 +41,7 @@ ApplicationWindow {
     signal workbenchFailed()
 
     // Creates the workbench; the start-up code calls it once the shell's first
-    // frame is on screen. Its file is loaded here, not named in this one, so that
+    // frame is synchronized to the render thread, which draws it meanwhile. Its file is loaded here, not named in this one, so that
     // the shell compiles without the workbench's types.
     function loadWorkbench() {
         if (workbenchLoader.status !== Loader.Null)
