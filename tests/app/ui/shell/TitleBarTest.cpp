@@ -16,10 +16,16 @@ class TitleBarTest : public MainWindowTest {
 protected:
     QQuickItem* titleBar() { return item("windowTitleBar"); }
     QObject* mainMenu() { return titleBar()->property("mainMenu").value<QObject*>(); }
-    // Below the title bar: the native menu bar holds a second, disabled copy of every menu.
-    QObject* menuObject(const char* name) { return titleBar()->findChild<QObject*>(QLatin1String(name)); }
+    // Below the title bar: the native menu bar holds a second, disabled copy of
+    // every menu. The bar's menus are made between frames after it, or at once
+    // when one is asked for.
+    QObject* menuObject(const char* name)
+    {
+        QMetaObject::invokeMethod(mainMenu(), "ensureMenus");
+        return titleBar()->findChild<QObject*>(QLatin1String(name));
+    }
     // The row named `name` below any menu of the title bar.
-    QObject* row(const char* name) { return titleBar()->findChild<QObject*>(QLatin1String(name)); }
+    QObject* row(const char* name) { return menuObject(name); }
     // The row of an open `menu` that opens `subMenu`.
     static QQuickItem* subMenuRow(QObject* menu, QObject* subMenu)
     {
@@ -41,6 +47,8 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
     ASSERT_NE(window, nullptr);
     ASSERT_NE(mainMenu(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    // The menus come between frames without being asked for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainMenu()->property("menusReady").toBool(); }, 5000));
 
     // Row, key text, enabled without a chart, enabled with the demo chart.
     const struct {

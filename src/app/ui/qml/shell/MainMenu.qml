@@ -61,10 +61,22 @@ Item {
         return String(text).replace(/&/g, "&&")
     }
 
+    readonly property var menuTitles: [menuTitle(qsTrId("menu.file")), menuTitle(qsTrId("metadata.edit_e")),
+        menuTitle(qsTrId("menu.transform")), menuTitle(qsTrId("menu.tools")), menuTitle(qsTrId("metadata.preview_p")),
+        menuTitle(qsTrId("menu.didade_n")), menuTitle(qsTrId("menu.extras"))]
+    readonly property bool menusReady: !!menusLoader.item
+
+    // The seven menus, or seven nulls while they are still being made.
     function topMenus() {
-        return [fileMenu, editMenu, adjustMenu, toolsMenu, previewMenu, networkMenu, extrasMenu]
+        return menusLoader.item ? menusLoader.item.menus : [null, null, null, null, null, null, null]
     }
-    function nativeMenus() { return topMenus() }
+    // Makes the menus now if they are not there yet.
+    function ensureMenus() {
+        if (!menusLoader.item)
+            menusLoader.asynchronous = false
+        return topMenus()
+    }
+    function nativeMenus() { return ensureMenus() }
     function topButtons() {
         const list = []
         for (let i = 0; i < entries.count; ++i)
@@ -137,11 +149,19 @@ Item {
         if (n === visibleCount)
             return
         closeActiveMenu()
+        visibleCount = n
+        fillOverflow()
+    }
+
+    // The "more" menu holds the menus whose entries do not fit; it is filled
+    // once the menus are there.
+    function fillOverflow() {
         while (overflowMenu.count > 0)
             overflowMenu.takeMenu(overflowMenu.count - 1)
+        if (!menusLoader.item)
+            return
         const menus = topMenus()
-        visibleCount = n
-        for (let i = n; i < 7; ++i)
+        for (let i = visibleCount; i < 7; ++i)
             overflowMenu.addMenu(menus[i])
     }
 
@@ -181,7 +201,7 @@ Item {
                 visible: bar.visibleCount > index
                 focusPolicy: Qt.NoFocus
                 selected: !!menu && menu.active
-                text: menu ? menu.title : ""
+                text: bar.menuTitles[index]
                 contentItem: MnemonicLabel {
                     id: label
                     text: entry.text
@@ -194,7 +214,7 @@ Item {
                                           : (entry.hovered || (entry.menu && entry.menu.active)) ? Theme.colors.text.active
                                                                                                : Theme.colors.text.chrome
                 }
-                onClicked: bar.toggleAnchoredMenu(menu, entry)
+                onClicked: bar.toggleAnchoredMenu(bar.ensureMenus()[index], entry)
                 onHoveredChanged: if (hovered) bar.hoverAnchoredMenu(menu, entry)
             }
         }
@@ -212,7 +232,10 @@ Item {
             active: overflowMenu.active
             popupOpen: overflowMenu.visible
             visible: bar.visibleCount < 7
-            onClicked: bar.toggleAnchoredMenu(overflowMenu, moreButton)
+            onClicked: {
+                bar.ensureMenus()
+                bar.toggleAnchoredMenu(overflowMenu, moreButton)
+            }
             onHoveredChanged: if (hovered) bar.hoverAnchoredMenu(overflowMenu, moreButton)
         }
     }
@@ -233,339 +256,365 @@ Item {
         shortcutText: keyLabel
     }
 
-    // The menus; their entries stand in the bar above.
-    Item {
-        visible: false
-        width: 0
-        height: 0
+    // The commands with keys in this window: made with the bar, so that their
+    // keys work before the menus that show them are made.
+    Action {
+        id: newAction
+        enabled: bar.commandsEnabled
+        text: qsTrId("action.new")
+        shortcut: bar.keySequence("file.new", "Ctrl+Shift+N")
+        onTriggered: bar.commands.newDocumentRequested()
+    }
+    Action {
+        id: openAction
+        enabled: bar.commandsEnabled
+        text: qsTrId("action.open")
+        shortcut: bar.keySequence("file.open", "Ctrl+Shift+O")
+        onTriggered: bar.commands.openRequested()
+    }
+    Action {
+        id: saveAction
+        text: qsTrId("action.save")
+        enabled: bar.commandsEnabled && bar.saveEnabled
+        shortcut: StandardKey.Save
+        onTriggered: bar.commands.saveRequested()
+    }
+    Action {
+        id: saveAsAction
+        text: qsTrId("action.save_as")
+        enabled: bar.commandsEnabled && bar.documentAvailable
+        shortcut: StandardKey.SaveAs
+        onTriggered: bar.commands.saveAsRequested()
+    }
+    Action { id: undoAction; text: qsTrId("qml.undo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canUndo; shortcut: StandardKey.Undo; onTriggered: bar.commands.undoRequested() }
+    Action { id: redoAction; text: qsTrId("action.redo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canRedo; shortcut: StandardKey.Redo; onTriggered: bar.commands.redoRequested() }
+    Action { id: cutAction; text: qsTrId("action.cut"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCut; shortcut: StandardKey.Cut; onTriggered: bar.commands.cutRequested() }
+    Action { id: copyAction; text: qsTrId("action.copy"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCopy; shortcut: StandardKey.Copy; onTriggered: bar.commands.copyRequested() }
+    Action { id: pasteAction; text: qsTrId("action.paste"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canPaste; shortcut: StandardKey.Paste; onTriggered: bar.commands.pasteRequested() }
+    Action { id: findAction; text: qsTrId("metadata.find"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; shortcut: StandardKey.Find; onTriggered: bar.commands.findRequested() }
+    Action { id: selectAllAction; text: qsTrId("net.select_all"); enabled: bar.commandsEnabled && bar.editorCommandsEnabled; shortcut: StandardKey.SelectAll; onTriggered: bar.commands.selectAllRequested() }
 
-        AppMenu {
-            id: fileMenu
-            objectName: "fileMenu"
-            title: bar.menuTitle(qsTrId("menu.file"))
-            retainBackdrop: true
+    // The menus; their entries stand in the bar above. They are made between
+    // frames after the bar, or at once when one is wanted (ensureMenus).
+    Loader {
+        id: menusLoader
+        objectName: "mainMenusLoader"
+        asynchronous: !bar.nativeMenuMode
+        onLoaded: bar.fillOverflow()
+        sourceComponent: Item {
+            readonly property var menus: [fileMenu, editMenu, adjustMenu, toolsMenu, previewMenu, networkMenu, extrasMenu]
+            visible: false
+            width: 0
+            height: 0
 
-            Entry {
-                objectName: "fileNew"
-                keyLabel: bar.keyText("file.new", "Ctrl+Shift+N")
-                action: Action {
-                    enabled: bar.commandsEnabled
-                    text: qsTrId("action.new")
-                    shortcut: bar.keySequence("file.new", "Ctrl+Shift+N")
-                    onTriggered: bar.commands.newDocumentRequested()
-                }
-            }
-            Entry {
-                objectName: "fileOpen"
-                keyLabel: bar.keyText("file.open", "Ctrl+Shift+O")
-                action: Action {
-                    enabled: bar.commandsEnabled
-                    text: qsTrId("action.open")
-                    shortcut: bar.keySequence("file.open", "Ctrl+Shift+O")
-                    onTriggered: bar.commands.openRequested()
-                }
-            }
             AppMenu {
-                id: recentMenu
-                objectName: "recentMenu"
-                title: qsTrId("cover.open_recent")
+                id: fileMenu
+                objectName: "fileMenu"
+                title: bar.menuTitles[0]
                 retainBackdrop: true
-                onAboutToShow: {
-                    const list = bar.documentSession ? bar.documentSession.recentDocuments() : []
-                    bar.recentDocuments = list.length > 0 ? list : [{ label: qsTrId("qml.no_recent_documents"), path: "" }]
+
+                Entry {
+                    objectName: "fileNew"
+                    keyLabel: bar.keyText("file.new", "Ctrl+Shift+N")
+                    action: newAction
                 }
-                Instantiator {
-                    model: bar.recentDocuments
-                    delegate: AppMenuItem {
-                        required property var modelData
-                        objectName: "recentDocument"
-                        text: bar.literal(modelData.label)
-                        tooltip: modelData.path
-                        enabled: String(modelData.path).length > 0
-                        onTriggered: if (String(modelData.path).length > 0) bar.commands.openRecentRequested(modelData.path)
+                Entry {
+                    objectName: "fileOpen"
+                    keyLabel: bar.keyText("file.open", "Ctrl+Shift+O")
+                    action: openAction
+                }
+                AppMenu {
+                    id: recentMenu
+                    objectName: "recentMenu"
+                    title: qsTrId("cover.open_recent")
+                    retainBackdrop: true
+                    onAboutToShow: {
+                        const list = bar.documentSession ? bar.documentSession.recentDocuments() : []
+                        bar.recentDocuments = list.length > 0 ? list : [{ label: qsTrId("qml.no_recent_documents"), path: "" }]
                     }
-                    onObjectAdded: function(index, object) { recentMenu.insertItem(index, object) }
-                    onObjectRemoved: function(index, object) { recentMenu.removeItem(object) }
-                }
-            }
-            AppMenu {
-                id: backupMenu
-                objectName: "backupMenu"
-                title: qsTrId("qml.restore_backup")
-                retainBackdrop: true
-                onAboutToShow: {
-                    const list = bar.documentSession ? bar.documentSession.backupDocuments() : []
-                    bar.backupDocuments = list.length > 0 ? list : [{ label: qsTrId("qml.no_backups"), path: "" }]
-                }
-                contentItem: ListView {
-                    readonly property real averageRow: count > 0 ? contentHeight / count : 0
-                    implicitHeight: Math.min(contentHeight, 10 * averageRow)
-                    model: backupMenu.contentModel
-                    clip: true
-                    interactive: contentHeight > height
-                    boundsBehavior: Flickable.StopAtBounds
-                    currentIndex: backupMenu.currentIndex
-                    ScrollBar.vertical: AppScrollBar {}
-                }
-                Instantiator {
-                    model: bar.backupDocuments
-                    delegate: AppMenuItem {
-                        required property var modelData
-                        objectName: "backupDocument"
-                        text: bar.literal(modelData.label)
-                        tooltip: modelData.path
-                        enabled: String(modelData.path).length > 0
-                        onTriggered: if (String(modelData.path).length > 0) bar.commands.restoreBackupRequested(modelData.path)
+                    Instantiator {
+                        model: bar.recentDocuments
+                        delegate: AppMenuItem {
+                            required property var modelData
+                            objectName: "recentDocument"
+                            text: bar.literal(modelData.label)
+                            tooltip: modelData.path
+                            enabled: String(modelData.path).length > 0
+                            onTriggered: if (String(modelData.path).length > 0) bar.commands.openRecentRequested(modelData.path)
+                        }
+                        onObjectAdded: function(index, object) { recentMenu.insertItem(index, object) }
+                        onObjectRemoved: function(index, object) { recentMenu.removeItem(object) }
                     }
-                    onObjectAdded: function(index, object) { backupMenu.insertItem(index, object) }
-                    onObjectRemoved: function(index, object) { backupMenu.removeItem(object) }
                 }
-            }
-            Entry {
-                objectName: "fileCloseDocument"
-                keyLabel: bar.standardText(StandardKey.Close)
-                action: Action {
-                    text: qsTrId("qml.close_document")
-                    enabled: bar.commandsEnabled && bar.documentAvailable
-                    shortcut: bar.nativeMenuMode ? StandardKey.Close : ""
-                    onTriggered: bar.commands.closeDocumentRequested()
+                AppMenu {
+                    id: backupMenu
+                    objectName: "backupMenu"
+                    title: qsTrId("qml.restore_backup")
+                    retainBackdrop: true
+                    onAboutToShow: {
+                        const list = bar.documentSession ? bar.documentSession.backupDocuments() : []
+                        bar.backupDocuments = list.length > 0 ? list : [{ label: qsTrId("qml.no_backups"), path: "" }]
+                    }
+                    contentItem: ListView {
+                        readonly property real averageRow: count > 0 ? contentHeight / count : 0
+                        implicitHeight: Math.min(contentHeight, 10 * averageRow)
+                        model: backupMenu.contentModel
+                        clip: true
+                        interactive: contentHeight > height
+                        boundsBehavior: Flickable.StopAtBounds
+                        currentIndex: backupMenu.currentIndex
+                        ScrollBar.vertical: AppScrollBar {}
+                    }
+                    Instantiator {
+                        model: bar.backupDocuments
+                        delegate: AppMenuItem {
+                            required property var modelData
+                            objectName: "backupDocument"
+                            text: bar.literal(modelData.label)
+                            tooltip: modelData.path
+                            enabled: String(modelData.path).length > 0
+                            onTriggered: if (String(modelData.path).length > 0) bar.commands.restoreBackupRequested(modelData.path)
+                        }
+                        onObjectAdded: function(index, object) { backupMenu.insertItem(index, object) }
+                        onObjectRemoved: function(index, object) { backupMenu.removeItem(object) }
+                    }
                 }
-            }
-            AppMenuSeparator {}
-            Entry {
-                objectName: "fileSave"
-                keyLabel: bar.standardText(StandardKey.Save)
-                action: Action {
-                    text: qsTrId("action.save")
-                    enabled: bar.commandsEnabled && bar.saveEnabled
-                    shortcut: StandardKey.Save
-                    onTriggered: bar.commands.saveRequested()
-                }
-            }
-            Entry {
-                objectName: "fileSaveWhole"
-                action: Action {
-                    text: qsTrId("qml.save_entire_document")
-                    enabled: bar.commandsEnabled && bar.wholeDocumentSaveEnabled
-                    onTriggered: bar.commands.saveWholeDocumentRequested()
-                }
-            }
-            Entry {
-                objectName: "fileSaveAs"
-                keyLabel: bar.standardText(StandardKey.SaveAs)
-                action: Action {
-                    text: qsTrId("action.save_as")
-                    enabled: bar.commandsEnabled && bar.documentAvailable
-                    shortcut: StandardKey.SaveAs
-                    onTriggered: bar.commands.saveAsRequested()
-                }
-            }
-        }
-
-        AppMenu {
-            id: editMenu
-            objectName: "editMenu"
-            title: bar.menuTitle(qsTrId("metadata.edit_e"))
-            retainBackdrop: true
-
-            Entry {
-                objectName: "editUndo"
-                keyLabel: bar.standardText(StandardKey.Undo)
-                action: Action { text: qsTrId("qml.undo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canUndo; shortcut: StandardKey.Undo; onTriggered: bar.commands.undoRequested() }
-            }
-            Entry {
-                objectName: "editRedo"
-                keyLabel: bar.standardText(StandardKey.Redo)
-                action: Action { text: qsTrId("action.redo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canRedo; shortcut: StandardKey.Redo; onTriggered: bar.commands.redoRequested() }
-            }
-            AppMenuSeparator {}
-            Entry {
-                objectName: "editCut"
-                keyLabel: bar.standardText(StandardKey.Cut)
-                action: Action { text: qsTrId("action.cut"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCut; shortcut: StandardKey.Cut; onTriggered: bar.commands.cutRequested() }
-            }
-            Entry {
-                objectName: "editCopy"
-                keyLabel: bar.standardText(StandardKey.Copy)
-                action: Action { text: qsTrId("action.copy"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCopy; shortcut: StandardKey.Copy; onTriggered: bar.commands.copyRequested() }
-            }
-            Entry {
-                objectName: "editPaste"
-                keyLabel: bar.standardText(StandardKey.Paste)
-                action: Action { text: qsTrId("action.paste"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canPaste; shortcut: StandardKey.Paste; onTriggered: bar.commands.pasteRequested() }
-            }
-            AppMenuSeparator {}
-            Entry {
-                objectName: "editFind"
-                keyLabel: bar.standardText(StandardKey.Find)
-                action: Action { text: qsTrId("metadata.find"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; shortcut: StandardKey.Find; onTriggered: bar.commands.findRequested() }
-            }
-            Entry {
-                objectName: "editSelectAll"
-                keyLabel: bar.standardText(StandardKey.SelectAll)
-                action: Action { text: qsTrId("net.select_all"); enabled: bar.commandsEnabled && bar.editorCommandsEnabled; shortcut: StandardKey.SelectAll; onTriggered: bar.commands.selectAllRequested() }
-            }
-            Entry {
-                objectName: "editSelectLine"
-                action: Action { text: qsTrId("qml.select_current_line"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; onTriggered: bar.commands.selectCurrentLineRequested() }
-            }
-            AppMenuSeparator {}
-            Entry {
-                objectName: "editMetadata"
-                action: Action { text: qsTrId("dialog.unsaved_field_changes.field.metadata"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.metadataRequested() }
-            }
-        }
-
-        AppMenu {
-            id: adjustMenu
-            objectName: "adjustMenu"
-            title: bar.menuTitle(qsTrId("menu.transform"))
-            retainBackdrop: true
-            readonly property var rows: bar.documentSession ? bar.documentSession.chartTransformMenu() : []
-            readonly property bool rowsEnabled: bar.chartCommandsEnabled && !!bar.commands && bar.commands.canTransform
-
-            function rowsOf(section) {
-                return rows.filter(function(row) { return row.section === section })
-            }
-
-            Component {
-                id: transformRow
-                AppMenuItem {
-                    required property var row
-                    objectName: "adjustTransform_" + row.id
-                    shortcutText: bar.keyText(row.id, "")
+                Entry {
+                    objectName: "fileCloseDocument"
+                    keyLabel: bar.standardText(StandardKey.Close)
                     action: Action {
-                        text: qsTrId(row.labelKey)
-                        enabled: bar.commandsEnabled && adjustMenu.rowsEnabled
-                        shortcut: bar.nativeMenuMode ? bar.keySequence(row.id, "") : ""
-                        onTriggered: bar.commands.chartTransformRequested(row.id)
+                        text: qsTrId("qml.close_document")
+                        enabled: bar.commandsEnabled && bar.documentAvailable
+                        shortcut: bar.nativeMenuMode ? StandardKey.Close : ""
+                        onTriggered: bar.commands.closeDocumentRequested()
                     }
                 }
-            }
-            AppMenu {
-                id: adjustMoreMenu
-                objectName: "adjustMoreMenu"
-                title: qsTrId("action.transform.more")
-                retainBackdrop: true
-                enabled: adjustMenu.rowsEnabled
-            }
-            Component.onCompleted: {
-                let at = 0
-                for (let section = 0; section < 3; ++section) {
-                    if (section > 0)
-                        insertItem(at++, separatorRow.createObject(adjustMenu.contentItem))
-                    const list = rowsOf(section)
-                    for (let i = 0; i < list.length; ++i)
-                        insertItem(at++, transformRow.createObject(adjustMenu.contentItem, { row: list[i] }))
-                }
-                const more = rowsOf(3)
-                for (let i = 0; i < more.length; ++i)
-                    adjustMoreMenu.addItem(transformRow.createObject(adjustMoreMenu.contentItem, { row: more[i] }))
-            }
-            Component {
-                id: separatorRow
                 AppMenuSeparator {}
-            }
-        }
-
-        AppMenu {
-            id: toolsMenu
-            objectName: "toolsMenu"
-            title: bar.menuTitle(qsTrId("menu.tools"))
-            retainBackdrop: true
-
-            Entry {
-                objectName: "toolsLatency"
-                action: Action { text: qsTrId("qml.latency_calibration"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.latencyCalibrationRequested() }
-            }
-            AppMenuSeparator {}
-            AudioProcessingMenu {
-                objectName: "audioProcessingMenu"
-                enabled: bar.commandsEnabled && bar.documentAvailable
-                documentAvailable: bar.documentAvailable
-                onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
-            }
-            VideoProcessingMenu {
-                objectName: "videoProcessingMenu"
-                enabled: bar.commandsEnabled && bar.documentAvailable
-                documentAvailable: bar.documentAvailable
-                onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
-            }
-        }
-
-        AppMenu {
-            id: previewMenu
-            objectName: "previewMenu"
-            title: bar.menuTitle(qsTrId("metadata.preview_p"))
-            retainBackdrop: true
-
-            Entry {
-                objectName: "previewSpeedDown"
-                keyLabel: bar.keyText("preview.speed_down", "Ctrl+O")
-                action: Action {
-                    text: qsTrId("action.preview_speed_down")
-                    enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
-                    shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_down", "Ctrl+O") : ""
-                    onTriggered: bar.commands.previewRateStepRequested(-1)
+                Entry {
+                    objectName: "fileSave"
+                    keyLabel: bar.standardText(StandardKey.Save)
+                    action: saveAction
+                }
+                Entry {
+                    objectName: "fileSaveWhole"
+                    action: Action {
+                        text: qsTrId("qml.save_entire_document")
+                        enabled: bar.commandsEnabled && bar.wholeDocumentSaveEnabled
+                        onTriggered: bar.commands.saveWholeDocumentRequested()
+                    }
+                }
+                Entry {
+                    objectName: "fileSaveAs"
+                    keyLabel: bar.standardText(StandardKey.SaveAs)
+                    action: saveAsAction
                 }
             }
-            Entry {
-                objectName: "previewSpeedUp"
-                keyLabel: bar.keyText("preview.speed_up", "Ctrl+P")
-                action: Action {
-                    text: qsTrId("action.preview_speed_up")
-                    enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
-                    shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_up", "Ctrl+P") : ""
-                    onTriggered: bar.commands.previewRateStepRequested(1)
+
+            AppMenu {
+                id: editMenu
+                objectName: "editMenu"
+                title: bar.menuTitles[1]
+                retainBackdrop: true
+
+                Entry {
+                    objectName: "editUndo"
+                    keyLabel: bar.standardText(StandardKey.Undo)
+                    action: undoAction
+                }
+                Entry {
+                    objectName: "editRedo"
+                    keyLabel: bar.standardText(StandardKey.Redo)
+                    action: redoAction
+                }
+                AppMenuSeparator {}
+                Entry {
+                    objectName: "editCut"
+                    keyLabel: bar.standardText(StandardKey.Cut)
+                    action: cutAction
+                }
+                Entry {
+                    objectName: "editCopy"
+                    keyLabel: bar.standardText(StandardKey.Copy)
+                    action: copyAction
+                }
+                Entry {
+                    objectName: "editPaste"
+                    keyLabel: bar.standardText(StandardKey.Paste)
+                    action: pasteAction
+                }
+                AppMenuSeparator {}
+                Entry {
+                    objectName: "editFind"
+                    keyLabel: bar.standardText(StandardKey.Find)
+                    action: findAction
+                }
+                Entry {
+                    objectName: "editSelectAll"
+                    keyLabel: bar.standardText(StandardKey.SelectAll)
+                    action: selectAllAction
+                }
+                Entry {
+                    objectName: "editSelectLine"
+                    action: Action { text: qsTrId("qml.select_current_line"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; onTriggered: bar.commands.selectCurrentLineRequested() }
+                }
+                AppMenuSeparator {}
+                Entry {
+                    objectName: "editMetadata"
+                    action: Action { text: qsTrId("dialog.unsaved_field_changes.field.metadata"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.metadataRequested() }
                 }
             }
-            AppMenuSeparator {}
-            Entry {
-                objectName: "previewRenderModeMenuAction"
-                action: Action {
-                    text: qsTrId("menu.preview_rendering_mode")
-                    enabled: bar.commandsEnabled && !!bar.commands && bar.commands.renderModeMenuAvailable
-                    onTriggered: bar.commands.renderModeMenuRequested()
+
+            AppMenu {
+                id: adjustMenu
+                objectName: "adjustMenu"
+                title: bar.menuTitles[2]
+                retainBackdrop: true
+                readonly property var rows: bar.documentSession ? bar.documentSession.chartTransformMenu() : []
+                readonly property bool rowsEnabled: bar.chartCommandsEnabled && !!bar.commands && bar.commands.canTransform
+
+                function rowsOf(section) {
+                    return rows.filter(function(row) { return row.section === section })
+                }
+
+                Component {
+                    id: transformRow
+                    AppMenuItem {
+                        required property var row
+                        objectName: "adjustTransform_" + row.id
+                        shortcutText: bar.keyText(row.id, "")
+                        action: Action {
+                            text: qsTrId(row.labelKey)
+                            enabled: bar.commandsEnabled && adjustMenu.rowsEnabled
+                            shortcut: bar.nativeMenuMode ? bar.keySequence(row.id, "") : ""
+                            onTriggered: bar.commands.chartTransformRequested(row.id)
+                        }
+                    }
+                }
+                AppMenu {
+                    id: adjustMoreMenu
+                    objectName: "adjustMoreMenu"
+                    title: qsTrId("action.transform.more")
+                    retainBackdrop: true
+                    enabled: adjustMenu.rowsEnabled
+                }
+                Component.onCompleted: {
+                    let at = 0
+                    for (let section = 0; section < 3; ++section) {
+                        if (section > 0)
+                            insertItem(at++, separatorRow.createObject(adjustMenu.contentItem))
+                        const list = rowsOf(section)
+                        for (let i = 0; i < list.length; ++i)
+                            insertItem(at++, transformRow.createObject(adjustMenu.contentItem, { row: list[i] }))
+                    }
+                    const more = rowsOf(3)
+                    for (let i = 0; i < more.length; ++i)
+                        adjustMoreMenu.addItem(transformRow.createObject(adjustMoreMenu.contentItem, { row: more[i] }))
+                }
+                Component {
+                    id: separatorRow
+                    AppMenuSeparator {}
                 }
             }
-            AppMenuSeparator {}
-            Entry {
-                objectName: "previewAudioSettings"
-                action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.audio_settings"); onTriggered: bar.commands.audioSettingsRequested() }
-            }
-            Entry {
-                objectName: "previewSettings"
-                action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.video_settings"); onTriggered: bar.commands.previewSettingsRequested() }
-            }
-        }
 
-        DidadeActionsMenu {
-            id: networkMenu
-            objectName: "networkMenu"
-            title: bar.menuTitle(qsTrId("menu.didade_n"))
-            actionsEnabled: bar.commandsEnabled
-            uploadEnabled: !!bar.commands && bar.commands.netUploadEnabled
-            onDownloadRequested: bar.commands.netRequested()
-            onUploadRequested: bar.commands.netUploadRequested()
-        }
+            AppMenu {
+                id: toolsMenu
+                objectName: "toolsMenu"
+                title: bar.menuTitles[3]
+                retainBackdrop: true
 
-        AppMenu {
-            id: extrasMenu
-            objectName: "extrasMenu"
-            title: bar.menuTitle(qsTrId("menu.extras"))
-            retainBackdrop: true
-
-            Entry {
-                objectName: "extrasGuide"
-                action: Action { enabled: bar.commandsEnabled; text: qsTrId("setup.wizard"); onTriggered: bar.commands.setupWizardRequested() }
+                Entry {
+                    objectName: "toolsLatency"
+                    action: Action { text: qsTrId("qml.latency_calibration"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.latencyCalibrationRequested() }
+                }
+                AppMenuSeparator {}
+                AudioProcessingMenu {
+                    objectName: "audioProcessingMenu"
+                    enabled: bar.commandsEnabled && bar.documentAvailable
+                    documentAvailable: bar.documentAvailable
+                    onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
+                }
+                VideoProcessingMenu {
+                    objectName: "videoProcessingMenu"
+                    enabled: bar.commandsEnabled && bar.documentAvailable
+                    documentAvailable: bar.documentAvailable
+                    onToolRequested: function(toolId) { bar.requestMediaTool(toolId) }
+                }
             }
-            AppMenuSeparator {}
-            Entry {
-                objectName: "extrasPet"
-                action: Action {
-                    text: bar.pet && bar.pet.visible ? qsTrId("pet.hide") : qsTrId("pet.show")
-                    enabled: bar.commandsEnabled && !!bar.pet
-                    onTriggered: if (bar.pet) bar.pet.visible = !bar.pet.visible
+
+            AppMenu {
+                id: previewMenu
+                objectName: "previewMenu"
+                title: bar.menuTitles[4]
+                retainBackdrop: true
+
+                Entry {
+                    objectName: "previewSpeedDown"
+                    keyLabel: bar.keyText("preview.speed_down", "Ctrl+O")
+                    action: Action {
+                        text: qsTrId("action.preview_speed_down")
+                        enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
+                        shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_down", "Ctrl+O") : ""
+                        onTriggered: bar.commands.previewRateStepRequested(-1)
+                    }
+                }
+                Entry {
+                    objectName: "previewSpeedUp"
+                    keyLabel: bar.keyText("preview.speed_up", "Ctrl+P")
+                    action: Action {
+                        text: qsTrId("action.preview_speed_up")
+                        enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
+                        shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_up", "Ctrl+P") : ""
+                        onTriggered: bar.commands.previewRateStepRequested(1)
+                    }
+                }
+                AppMenuSeparator {}
+                Entry {
+                    objectName: "previewRenderModeMenuAction"
+                    action: Action {
+                        text: qsTrId("menu.preview_rendering_mode")
+                        enabled: bar.commandsEnabled && !!bar.commands && bar.commands.renderModeMenuAvailable
+                        onTriggered: bar.commands.renderModeMenuRequested()
+                    }
+                }
+                AppMenuSeparator {}
+                Entry {
+                    objectName: "previewAudioSettings"
+                    action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.audio_settings"); onTriggered: bar.commands.audioSettingsRequested() }
+                }
+                Entry {
+                    objectName: "previewSettings"
+                    action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.video_settings"); onTriggered: bar.commands.previewSettingsRequested() }
+                }
+            }
+
+            DidadeActionsMenu {
+                id: networkMenu
+                objectName: "networkMenu"
+                title: bar.menuTitles[5]
+                actionsEnabled: bar.commandsEnabled
+                uploadEnabled: !!bar.commands && bar.commands.netUploadEnabled
+                onDownloadRequested: bar.commands.netRequested()
+                onUploadRequested: bar.commands.netUploadRequested()
+            }
+
+            AppMenu {
+                id: extrasMenu
+                objectName: "extrasMenu"
+                title: bar.menuTitles[6]
+                retainBackdrop: true
+
+                Entry {
+                    objectName: "extrasGuide"
+                    action: Action { enabled: bar.commandsEnabled; text: qsTrId("setup.wizard"); onTriggered: bar.commands.setupWizardRequested() }
+                }
+                AppMenuSeparator {}
+                Entry {
+                    objectName: "extrasPet"
+                    action: Action {
+                        text: bar.pet && bar.pet.visible ? qsTrId("pet.hide") : qsTrId("pet.show")
+                        enabled: bar.commandsEnabled && !!bar.pet
+                        onTriggered: if (bar.pet) bar.pet.visible = !bar.pet.visible
+                    }
                 }
             }
         }

@@ -55,7 +55,13 @@ MenuBar {
         onTriggered: bar.commands.exitRequested()
     }
 
-    Component.onCompleted: {
+    // The menus are taken over once the definitions have made them (a bar made
+    // between frames makes its menus the same way).
+    property bool menusInstalled: false
+    function installMenus() {
+        if (menusInstalled || !menuDefinitions.menusReady)
+            return
+        menusInstalled = true
         const menus = menuDefinitions.nativeMenus()
         menus[0].addAction(quitApplicationAction)
         menus[1].addAction(preferencesApplicationAction)
@@ -63,4 +69,9 @@ MenuBar {
         for (let i = 0; i < menus.length; ++i)
             addMenu(menus[i])
     }
+    Connections {
+        target: bar.menuDefinitions
+        function onMenusReadyChanged() { bar.installMenus() }
+    }
+    Component.onCompleted: installMenus()
 }
