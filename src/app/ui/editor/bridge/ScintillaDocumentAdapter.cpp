@@ -150,6 +150,19 @@ void ScintillaDocumentAdapter::ensureCheckpoints()
     int bytes = 0;
     int last = 0;
     for (int i = 0; i < size;) {
+        // A whole spacing of ASCII units at a checkpoint is as many bytes.
+        if (i == last && size - i >= kCheckpointUnits) {
+            char16_t any = 0;
+            for (int k = 0; k < kCheckpointUnits; ++k)
+                any |= units[i + k];
+            if (any < 0x80) {
+                i += kCheckpointUnits;
+                bytes += kCheckpointUnits;
+                m_checkpoints.append({ i, bytes });
+                last = i;
+                continue;
+            }
+        }
         const char16_t u = units[i];
         if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
             i += 2;

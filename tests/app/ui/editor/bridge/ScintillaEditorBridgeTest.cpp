@@ -280,9 +280,10 @@ TEST(ScintillaEditorBridge, PositionConversionsAcrossSurrogatesAndCheckpoints)
 {
     BridgeFixture f;
     QString line = u"1,\U0001F600,\u00e9,\u4e66,"_s;
+    // Every fourth line also has a run of ASCII longer than two conversion spacings.
     QString body;
-    while (body.size() < 1200)
-        body += line + u'\n';
+    for (int n = 0; body.size() < 3000; ++n)
+        body += (n % 4 == 0 ? u"1,"_s.repeated(300) : QString()) + line + u'\n';
     ASSERT_TRUE(f.open(u"&inote_4="_s + body + u"E\n"_s, 4));
     auto& adapter = f.bridge->documentAdapter();
     ASSERT_EQ(adapter.text(), f.harness.model->chartText());
