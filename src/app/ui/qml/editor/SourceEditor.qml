@@ -171,7 +171,7 @@ Rectangle {
     function selectAll() { sourceArea.selectAll() }
     function selectCurrentLine() { sourceArea.selectCurrentLine() }
     function jumpToLine(line) { sourceArea.jumpToLine(line) }
-    function openFindReplace() { findReplaceBar.show() }
+    function openFindReplace() { findReplaceLoader.ensure().show() }
     function exportSelectionRange() { sourceArea.exportSelectionRange() }
     function exportSelectionGif() { sourceArea.exportSelectionGif() }
     function applyChartTransform(operation) { return sourceArea.applyChartTransform(operation) }
@@ -253,12 +253,17 @@ Rectangle {
             closeMenus()
     }
 
-    FindReplaceBar {
-        id: findReplaceBar
+    // The find strip, closed until asked for: made between frames once the
+    // workbench has settled, or when it is first opened.
+    DeferredLoader {
+        id: findReplaceLoader
+        objectName: "findReplaceLoader"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        editor: sourceArea
+        sourceComponent: FindReplaceBar {
+            editor: sourceArea
+        }
     }
 
     ScintillaEditor {
@@ -269,7 +274,7 @@ Rectangle {
 
         anchors.left: parent.left
         anchors.right: verticalBar.left
-        anchors.top: findReplaceBar.bottom
+        anchors.top: findReplaceLoader.bottom
         anchors.bottom: horizontalBar.top
         documentSession: root.documentSession
         controller: root.editorController
@@ -330,7 +335,7 @@ Rectangle {
             }
         }
         onActiveFocusChanged: {
-            if (!activeFocus && root.editorController && !completionPopup.pointerInside)
+            if (!activeFocus && root.editorController && !(completionLoader.item && completionLoader.item.pointerInside))
                 root.editorController.closeCompletion()
         }
         onFindRequested: root.openFindReplace()
@@ -514,11 +519,17 @@ Rectangle {
         }
     }
 
-    CompletionPopup {
-        id: completionPopup
-        editor: sourceArea
-        controller: root.editorController
-        onSettingsRequested: function(group) { root.completionSettingsRequested(group) }
+    // Made between frames once the workbench has settled, or when the first
+    // candidates come.
+    DeferredLoader {
+        id: completionLoader
+        objectName: "completionLoader"
+        shown: !!root.editorController && root.editorController.completionActive
+        sourceComponent: CompletionPopup {
+            editor: sourceArea
+            controller: root.editorController
+            onSettingsRequested: function(group) { root.completionSettingsRequested(group) }
+        }
     }
 
     Binding {
@@ -531,7 +542,7 @@ Rectangle {
         target: root.Window.window
         when: !!root.Window.window && root.Window.window.sourceEditorOverlayHeld !== undefined
         property: "sourceEditorOverlayHeld"
-        value: completionPopup.pointerInside
+        value: !!completionLoader.item && completionLoader.item.pointerInside
     }
 
     // The editor's context menu. Its entries are settled when it opens and
