@@ -16,7 +16,8 @@ Column {
     property bool flatNavigation: false
     property var rowStateColors: Theme.colors.listState
     readonly property bool sectionExpanded: true
-    readonly property bool popupActive: addDifficultyMenu.active || removeDifficultyDialog.visible
+    readonly property bool popupActive: (!!addMenuLoader.item && addMenuLoader.item.active)
+                                        || (!!removalLoader.item && removalLoader.item.visible)
 
     readonly property var difficulties: documentSession && documentSession.difficulties
                                         ? documentSession.difficulties : []
@@ -33,7 +34,7 @@ Column {
     }
 
     function openRemoval() {
-        removeDifficultyDialog.open()
+        removalLoader.ensure().open()
     }
 
     // "%1, line %2" filled in one pass, so a title holding "%1" stays as typed.
@@ -101,7 +102,7 @@ Column {
                 iconSource: Qt.resolvedUrl("../icons/add.svg")
                 tooltip: qsTrId("sidebar.add_difficulty")
                 enabled: root.availableDifficulties.length > 0
-                onClicked: addDifficultyMenu.open()
+                onClicked: addMenuLoader.ensure().open()
             }
 
             IconButton {
@@ -127,7 +128,7 @@ Column {
             textPixelSize: Theme.uiFontSize + 1
             stateColors: root.rowStateColors
             enabled: root.availableDifficulties.length > 0
-            onClicked: addDifficultyMenu.popup(addRow, 0, addRow.height)
+            onClicked: addMenuLoader.ensure().popup(addRow, 0, addRow.height)
         }
 
         IconButton {
@@ -286,36 +287,44 @@ Column {
         }
     }
 
-    AppMenu {
-        id: addDifficultyMenu
-        objectName: "addDifficultyMenu"
+    // The add menu and the removal question, made between frames once the
+    // window has settled, or when first opened.
+    DeferredLoader {
+        id: addMenuLoader
+        objectName: "addDifficultyMenuLoader"
+        sourceComponent: AppMenu {
+            objectName: "addDifficultyMenu"
 
-        Repeater {
-            model: root.availableDifficulties
+            Repeater {
+                model: root.availableDifficulties
 
-            delegate: AppMenuItem {
-                required property var modelData
-                objectName: "addDifficultyItem_" + modelData.id
-                text: String(modelData.label)
-                difficultyId: Number(modelData.id)
-                onTriggered: root.addDifficulty(Number(modelData.id))
+                delegate: AppMenuItem {
+                    required property var modelData
+                    objectName: "addDifficultyItem_" + modelData.id
+                    text: String(modelData.label)
+                    difficultyId: Number(modelData.id)
+                    onTriggered: root.addDifficulty(Number(modelData.id))
+                }
             }
         }
     }
 
-    ChoiceDialog {
-        id: removeDifficultyDialog
-        objectName: "removeDifficultyDialog"
-        title: qsTrId("qml.delete_current_difficulty")
-        message: qsTrId("qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d")
-        choices: [
-            { id: "cancel", label: qsTrId("action.cancel"), role: "reject" },
-            { id: "remove", label: qsTrId("action.ok"), role: "accept" }
-        ]
-        dismissChoiceId: "cancel"
-        onChosen: function(choiceId) {
-            if (choiceId === "remove" && root.commands && root.documentSession)
-                root.commands.removeDifficulty(root.documentSession.currentDifficultyId)
+    DeferredLoader {
+        id: removalLoader
+        objectName: "removeDifficultyDialogLoader"
+        sourceComponent: ChoiceDialog {
+            objectName: "removeDifficultyDialog"
+            title: qsTrId("qml.delete_current_difficulty")
+            message: qsTrId("qml.the_current_difficulty_and_its_source_will_be_removed_from_the_d")
+            choices: [
+                { id: "cancel", label: qsTrId("action.cancel"), role: "reject" },
+                { id: "remove", label: qsTrId("action.ok"), role: "accept" }
+            ]
+            dismissChoiceId: "cancel"
+            onChosen: function(choiceId) {
+                if (choiceId === "remove" && root.commands && root.documentSession)
+                    root.commands.removeDifficulty(root.documentSession.currentDifficultyId)
+            }
         }
     }
 }
