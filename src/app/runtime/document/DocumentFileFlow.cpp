@@ -356,12 +356,18 @@ QString DocumentFileFlow::autosaveSnapshotText() const
 {
     if (!m_workspace)
         return {};
-    simai::SimaiDocument copy = m_workspace->document();
     const int id = m_state->currentDifficultyId;
-    if (id >= 1 && id <= 7 && m_hooks.currentChartText) {
-        if (const std::optional<QString> chart = m_hooks.currentChartText())
-            copy.ensureDifficulty(id).chart = *chart;
-    }
+    std::optional<QString> chart;
+    if (id >= 1 && id <= 7 && m_hooks.currentChartText)
+        chart = m_hooks.currentChartText();
+    // While the editor holds the chart the document has, the snapshot is the
+    // document's own text, which the workspace keeps already.
+    const simai::SimaiDifficulty* held = chart ? m_workspace->document().difficulty(id) : nullptr;
+    if (m_workspace->hasDocument() && (!chart || (held && held->chart == *chart)))
+        return m_workspace->renderedText();
+    simai::SimaiDocument copy = m_workspace->document();
+    if (chart)
+        copy.ensureDifficulty(id).chart = *chart;
     return copy.toText();
 }
 

@@ -80,6 +80,10 @@ public:
     ~ChartWorkspace() override;
 
     const simai::SimaiDocument& document() const { return m_document; }
+    // The document's text as a save writes it, kept with every change; empty
+    // without a document.
+    const QString& renderedText() const { return m_renderedText; }
+    bool hasDocument() const { return m_hasDocument; }
 
     // Parses the text (a text with errors loads all the same; its
     // diagnostics are reported) and makes it the document and the baseline.
