@@ -64,15 +64,15 @@ void trimNoteText(QStringView text, qsizetype& front, qsizetype& back)
             moved = true;
             continue;
         }
-        qsizetype lineStart = back - 1;
-        while (lineStart > front && text.at(lineStart - 1) != u'\n')
-            --lineStart;
+        // The start of the last line, and its first comment before `back`:
+        // searched, not walked, so that a line of millions of characters
+        // costs a scan at memory speed.
+        const qsizetype lastBreak = back - 2 >= front ? text.lastIndexOf(u'\n', back - 2) : -1;
+        const qsizetype lineStart = lastBreak >= front ? lastBreak + 1 : front;
         if (lineStart != cutLine) {
             cutLine = lineStart;
-            qsizetype comment = lineStart;
-            while (comment + 1 < back && !(text.at(comment) == u'|' && text.at(comment + 1) == u'|'))
-                ++comment;
-            if (comment + 1 < back) {
+            const qsizetype comment = text.first(back).indexOf(u"||", lineStart);
+            if (comment >= 0) {
                 back = comment;
                 moved = true;
                 continue;
