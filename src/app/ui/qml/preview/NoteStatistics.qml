@@ -44,96 +44,103 @@ Item {
         font.pixelSize: Theme.uiFontSize
     }
 
-    Grid {
-        id: grid
-        objectName: "statisticsGrid"
+    // The cells come between frames once the window has settled, in the space
+    // kept for them: the counts show a frame after the panes around them.
+    DeferredLoader {
+        id: gridLoader
+        objectName: "statisticsGridLoader"
         anchors.fill: parent
         anchors.margins: 4
         visible: !stats.efficientMode
-        columns: stats.columns
-        rowSpacing: 0
-        columnSpacing: 0
+        sourceComponent: Grid {
+            id: grid
+            objectName: "statisticsGrid"
+            visible: !stats.efficientMode
+            columns: stats.columns
+            rowSpacing: 0
+            columnSpacing: 0
 
-        Repeater {
-            model: stats.entryCount
+            Repeater {
+                model: stats.entryCount
 
-            Item {
-                id: cell
-                required property int index
-                readonly property var entry: stats.statistics[index] || ({})
-                readonly property string kind: String(entry.kind || "")
+                Item {
+                    id: cell
+                    required property int index
+                    readonly property var entry: stats.statistics[index] || ({})
+                    readonly property string kind: String(entry.kind || "")
 
-                objectName: "statCell-" + kind
-                width: grid.width / stats.columns
-                height: grid.height / stats.rows
+                    objectName: "statCell-" + kind
+                    width: grid.width / stats.columns
+                    height: grid.height / stats.rows
 
-                Row {
-                    anchors.centerIn: parent
-                    width: Math.min(stats.contentWidth, cell.width - 8)
-                    height: Math.max(28, textColumn.implicitHeight)
-                    spacing: stats.contentSpacing
+                    Row {
+                        anchors.centerIn: parent
+                        width: Math.min(stats.contentWidth, cell.width - 8)
+                        height: Math.max(28, textColumn.implicitHeight)
+                        spacing: stats.contentSpacing
 
-                    Item {
-                        width: stats.iconSlotWidth
-                        height: 28
-                        anchors.verticalCenter: parent.verticalCenter
+                        Item {
+                            width: stats.iconSlotWidth
+                            height: 28
+                            anchors.verticalCenter: parent.verticalCenter
 
-                        Image {
-                            objectName: "noteImage"
-                            anchors.centerIn: parent
-                            visible: cell.kind !== "total"
-                            width: cell.kind === "hold" ? 18 : cell.kind === "slide" ? 24 : 20
-                            height: cell.kind === "hold" ? 26 : cell.kind === "slide" ? 24 : 20
-                            fillMode: cell.kind === "hold" ? Image.Stretch : Image.PreserveAspectFit
-                            smooth: true
-                            source: visible ? String(cell.entry.iconSource || "") : ""
-                            sourceSize: Theme.iconSourceSize(width, height)
+                            Image {
+                                objectName: "noteImage"
+                                anchors.centerIn: parent
+                                visible: cell.kind !== "total"
+                                width: cell.kind === "hold" ? 18 : cell.kind === "slide" ? 24 : 20
+                                height: cell.kind === "hold" ? 26 : cell.kind === "slide" ? 24 : 20
+                                fillMode: cell.kind === "hold" ? Image.Stretch : Image.PreserveAspectFit
+                                smooth: true
+                                source: visible ? String(cell.entry.iconSource || "") : ""
+                                sourceSize: Theme.iconSourceSize(width, height)
+                            }
+
+                            IconImage {
+                                objectName: "totalIcon"
+                                anchors.centerIn: parent
+                                anchors.verticalCenterOffset: -1
+                                visible: cell.kind === "total"
+                                width: 26
+                                height: 26
+                                source: "../icons/chart.svg"
+                                sourceSize: Theme.iconSourceSize(26, 26)
+                                color: Theme.colors.text.secondary
+                            }
                         }
 
-                        IconImage {
-                            objectName: "totalIcon"
-                            anchors.centerIn: parent
-                            anchors.verticalCenterOffset: -1
-                            visible: cell.kind === "total"
-                            width: 26
-                            height: 26
-                            source: "../icons/chart.svg"
-                            sourceSize: Theme.iconSourceSize(26, 26)
-                            color: Theme.colors.text.secondary
-                        }
-                    }
+                        Column {
+                            id: textColumn
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - stats.iconSlotWidth - parent.spacing
+                            spacing: 2
 
-                    Column {
-                        id: textColumn
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - stats.iconSlotWidth - parent.spacing
-                        spacing: 2
+                            Text {
+                                objectName: "nameLabel"
+                                width: parent.width
+                                text: String(cell.entry.name || "")
+                                textFormat: Text.PlainText
+                                color: Theme.colors.text.secondary
+                                font.family: Theme.uiFont
+                                font.pixelSize: Theme.secondaryFontSize
+                                horizontalAlignment: Text.AlignLeft
+                                elide: Text.ElideRight
+                            }
 
-                        Text {
-                            objectName: "nameLabel"
-                            width: parent.width
-                            text: String(cell.entry.name || "")
-                            textFormat: Text.PlainText
-                            color: Theme.colors.text.secondary
-                            font.family: Theme.uiFont
-                            font.pixelSize: Theme.secondaryFontSize
-                            horizontalAlignment: Text.AlignLeft
-                            elide: Text.ElideRight
-                        }
-
-                        Text {
-                            objectName: "valueLabel"
-                            width: parent.width
-                            height: valueWidthProbe.implicitHeight
-                            text: stats.dataAvailable ? String(cell.entry.value || "") : stats.unavailableText
-                            textFormat: Text.PlainText
-                            color: Theme.colors.text.primary
-                            font.family: Theme.uiFont
-                            font.pixelSize: stats.wideLayout ? Theme.uiFontSize : Theme.secondaryFontSize
-                            horizontalAlignment: Text.AlignLeft
-                            verticalAlignment: Text.AlignVCenter
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: Math.max(1, Theme.secondaryFontSize - 1)
+                            Text {
+                                objectName: "valueLabel"
+                                width: parent.width
+                                height: valueWidthProbe.implicitHeight
+                                text: stats.dataAvailable ? String(cell.entry.value || "") : stats.unavailableText
+                                textFormat: Text.PlainText
+                                color: Theme.colors.text.primary
+                                font.family: Theme.uiFont
+                                font.pixelSize: stats.wideLayout ? Theme.uiFontSize : Theme.secondaryFontSize
+                                horizontalAlignment: Text.AlignLeft
+                                verticalAlignment: Text.AlignVCenter
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: Math.max(1, Theme.secondaryFontSize - 1)
+                            }
                         }
                     }
                 }
