@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace vorlane::timeline;
 
@@ -113,13 +114,23 @@ bool TimelineChartIndex::update(
     const qsizetype oldLength = m_text.size();
     const qsizetype newLength = text.size();
     const qsizetype limit = std::min(oldLength, newLength);
-    qsizetype prefix = 0;
     const QChar* oldData = m_text.constData();
     const QChar* newData = text.constData();
+    // Whole blocks are compared at memory speed first: an edit in a long
+    // text leaves megabytes the same on either side of it.
+    constexpr qsizetype block = 4096;
+    qsizetype prefix = 0;
+    while (prefix + block <= limit && std::memcmp(oldData + prefix, newData + prefix, block * sizeof(QChar)) == 0)
+        prefix += block;
     while (prefix < limit && oldData[prefix] == newData[prefix])
         ++prefix;
     qsizetype oldEnd = oldLength;
     qsizetype newEnd = newLength;
+    while (std::min(oldEnd, newEnd) - block >= prefix
+        && std::memcmp(oldData + oldEnd - block, newData + newEnd - block, block * sizeof(QChar)) == 0) {
+        oldEnd -= block;
+        newEnd -= block;
+    }
     while (oldEnd > prefix && newEnd > prefix && oldData[oldEnd - 1] == newData[newEnd - 1]) {
         --oldEnd;
         --newEnd;

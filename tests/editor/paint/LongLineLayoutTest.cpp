@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,4 +105,33 @@ TEST(LongLineLayout, AStyleChangeDeepInALongLineIsLaidOutAgain)
     for (const Report& report : r.of("run"))
         restyled = restyled || (report.style == 1 && report.text == "xxxx");
     EXPECT_TRUE(restyled) << "the four restyled characters are drawn in their new style";
+}
+
+// Inside a long run of plain letters the runs still end at a shown control
+// character, a style change and the edges of the selection.
+TEST(LongLineLayout, ALongPlainRunBreaksWhereItsDrawingChanges)
+{
+    Painting_editor editor(QSizeF(400, 6000));
+    editor.item.send(SCI_SETWRAPMODE, SC_WRAP_CHAR);
+    editor.item.send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_TEXT, 0xFF0000FF);
+    std::string line(3000, 'x');
+    line[700] = '\x01';
+    editor.set_text(line.c_str());
+    editor.item.send(SCI_STARTSTYLING, 1500);
+    editor.item.send(SCI_SETSTYLING, 4, 1);
+    editor.item.send(SCI_SETSEL, 2000, 2010);
+    const Recording_collector r = editor.paint();
+    // Where each drawn run starts, counting a shown character as its one byte.
+    std::vector<std::size_t> starts;
+    std::size_t at = 0;
+    bool shownControl = false;
+    for (const Report& report : r.of("run")) {
+        starts.push_back(at);
+        const bool blob = report.flag > 0;
+        shownControl = shownControl || (blob && at == 700);
+        at += blob ? 1 : report.text.size();
+    }
+    EXPECT_TRUE(shownControl) << "the control character is drawn as its own blob";
+    for (const std::size_t edge : { 700, 701, 1500, 1504, 2000, 2010 })
+        EXPECT_NE(std::find(starts.begin(), starts.end(), edge), starts.end()) << "no run starts at " << edge;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,34 @@ qintptr rgba(const QColor& c)
 {
     return qintptr(
         quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16) | (quint32(c.alpha()) << 24));
+}
+
+// The last place of `c` in `bytes`, or -1; glibc's search reads many bytes at
+// a time, which matters on lines of millions of bytes.
+qsizetype lastIndexOfByte(QByteArrayView bytes, char c)
+{
+#ifdef __GLIBC__
+    const void* found = bytes.isEmpty() ? nullptr : memrchr(bytes.data(), c, size_t(bytes.size()));
+    return found == nullptr ? -1 : static_cast<const char*>(found) - bytes.data();
+#else
+    return bytes.lastIndexOf(c);
+#endif
+}
+
+// Whether `bytes` holds "||", the start of a comment.
+bool hasCommentMarker(QByteArrayView bytes)
+{
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const auto* bar = static_cast<const char*>(std::memchr(at, '|', size_t(end - at)));
+        if (bar == nullptr || bar + 1 >= end)
+            return false;
+        if (bar[1] == '|')
+            return true;
+        at = bar + 2;
+    }
+    return false;
 }
 
 bool isNoteByte(char c)
@@ -260,7 +289,7 @@ int SimaiSyntaxStyler::restyleCheckpoint(const SimaiLineState& state, const QByt
     // opened after the last '>' looks ahead across the change for its end.
     int from = std::max(offset - 1, 0);
     const QByteArrayView head(bytes.constData(), std::min<qsizetype>(offset, bytes.size()));
-    const qsizetype close = head.lastIndexOf('>');
+    const qsizetype close = lastIndexOfByte(head, '>');
     const qsizetype open = head.sliced(close + 1).indexOf('<');
     if (open >= 0)
         from = std::min(from, int(close + 1 + open));
@@ -282,15 +311,17 @@ void SimaiSyntaxStyler::restyle()
     QByteArray closers;
     if (m_firstDirtyLine >= 1 && m_firstDirtyLine - 1 < m_lineStates.size())
         closers = m_lineStates.at(m_firstDirtyLine - 1).closersAfter();
-    const QString& text = m_adapter->text();
     const LineEdit edit = m_editsSinceRestyle == 1 ? m_edit : LineEdit {};
+    const qintptr documentLength = send(SCI_GETLENGTH);
     for (int i = std::max(0, m_firstDirtyLine); i < lineCount; ++i) {
-        const int start = int(send(SCI_INDEXPOSITIONFROMLINE, quintptr(i), SC_LINECHARACTERINDEX_UTF16));
-        const int end = i + 1 < lineCount
-            ? int(send(SCI_INDEXPOSITIONFROMLINE, quintptr(i + 1), SC_LINECHARACTERINDEX_UTF16))
-            : int(text.size());
-        QString lineText = text.mid(start, std::max(0, end - start));
-        const QByteArray bytes = lineText.toUtf8();
+        // The line's bytes as the editor holds them, copied without converting.
+        const qintptr start = send(SCI_POSITIONFROMLINE, quintptr(i));
+        const qintptr end = i + 1 < lineCount ? send(SCI_POSITIONFROMLINE, quintptr(i + 1)) : documentLength;
+        QByteArray bytes(std::max<qintptr>(0, end - start), Qt::Uninitialized);
+        if (!bytes.isEmpty()) {
+            Sci_TextRangeFull range { { start, end }, bytes.data() };
+            send(SCI_GETTEXTRANGEFULL, 0, reinterpret_cast<qintptr>(&range));
+        }
         SimaiLineState& state = m_lineStates[i];
         if (i > m_lastChangedLine && state.valid && state.lineBytes == bytes && state.closersBefore() == closers)
             break;
@@ -337,10 +368,18 @@ void SimaiSyntaxStyler::restyle()
             closers = state.closersAfter();
         }
 
-        while (lineText.endsWith(u'\n') || lineText.endsWith(u'\r'))
-            lineText.chop(1);
-        const editor_assist::BookmarkComment comment = editor_assist::parseBookmarkComment(lineText);
-        const QString title = comment.found && !comment.notBookmark ? comment.title : QString();
+        // Most lines hold no comment marker; a line of millions of bytes is
+        // searched for one at memory speed before it is decoded.
+        QString title;
+        if (hasCommentMarker(bytes)) {
+            QByteArrayView line(bytes);
+            while (line.endsWith('\n') || line.endsWith('\r'))
+                line.chop(1);
+            const editor_assist::BookmarkComment comment
+                = editor_assist::parseBookmarkComment(QString::fromUtf8(line));
+            if (comment.found && !comment.notBookmark)
+                title = comment.title;
+        }
         const bool sameTitle = state.valid && state.bookmarkTitle().isNull() == title.isNull()
             && (title.isNull() || state.bookmarkTitle() == title);
         if (!sameTitle) {
@@ -352,7 +391,7 @@ void SimaiSyntaxStyler::restyle()
             }
         }
         state = SimaiLineState(bytes, closers, title, before, std::move(checkpoints));
-        send(SCI_STARTSTYLING, quintptr(m_adapter->toBytePosition(start) + from), 0);
+        send(SCI_STARTSTYLING, quintptr(start + from), 0);
         send(SCI_SETSTYLINGEX, quintptr(stop - from), qintptr(styles.constData() + from));
         ++m_restyledLineTotal;
         m_restyledByteTotal += stop - from;
